@@ -1,0 +1,28 @@
+# quorvel_library(<target> [QT <components>...] [DEPS <targets>...] SOURCES <files>...)
+# A static library for one folder; the folder's parent (src/) is the include root,
+# so headers are included as "shell/core/log.h".
+function(quorvel_library target)
+  cmake_parse_arguments(ARG "" "" "QT;DEPS;SOURCES" ${ARGN})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  foreach(c ${ARG_QT})
+    target_link_libraries(${target} PUBLIC Qt6::${c})
+  endforeach()
+  if(ARG_DEPS)
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  endif()
+endfunction()
+
+# quorvel_test(<name> [GUI] LIBS <targets>... SOURCES <files>...)
+# One test executable = one CTest entry; GUI tests run on the offscreen platform.
+function(quorvel_test name)
+  cmake_parse_arguments(ARG "GUI" "" "LIBS;SOURCES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} quorvel_test_main GTest::gtest GTest::gmock)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORVEL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
+    TIMEOUT 300)
+endfunction()

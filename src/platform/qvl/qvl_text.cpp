@@ -1,0 +1,1 @@
+#include "platform/qvl/qvl_text.h"
