@@ -26,3 +26,26 @@ function(quorvel_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORVEL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
     TIMEOUT 300)
 endfunction()
+
+# quorvel_folder_library(<target> DIRS <dirs>... [QT ...] [DEPS ...])
+# A library of every .cpp in the given folders (relative to the current source dir), so
+# adding a file needs no edit of a shared CMakeLists.txt.
+function(quorvel_folder_library target)
+  cmake_parse_arguments(ARG "" "" "DIRS;QT;DEPS" ${ARGN})
+  set(sources)
+  foreach(d ${ARG_DIRS})
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.h)
+    list(APPEND sources ${found})
+  endforeach()
+  quorvel_library(${target} QT ${ARG_QT} DEPS ${ARG_DEPS} SOURCES ${sources})
+endfunction()
+
+# quorvel_folder_test(<name> DIR <dir> LIBS <targets>...)
+# One test executable of every .cpp in the folder.
+function(quorvel_folder_test name)
+  cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.h)
+  if(sources)
+    quorvel_test(${name} LIBS ${ARG_LIBS} SOURCES ${sources})
+  endif()
+endfunction()
