@@ -1,0 +1,101 @@
+#include "shell/core/fileio.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+void Touch(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write("x");
+}
+} // namespace
+
+TEST(FileIO, AppendToPath)
+{
+    EXPECT_EQ(AppendToPath("", "x"), "/x");
+    EXPECT_EQ(AppendToPath("/a", "x"), "/a/x");
+    EXPECT_EQ(AppendToPath(" /a/ ", " x "), "/a/x");
+    EXPECT_EQ(AppendToPath("/a", "//x"), "/a//x"); // only one separator is dropped
+}
+
+TEST(FileIO, NamesOfPaths)
+{
+    cFileIO io;
+    struct Case
+    {
+        const char *path, *name, *ext, *base, *parent;
+    };
+    const Case cases[] = {
+        {"/d/archive.tar.gz", "archive.tar.gz", "gz", "archive.tar", "/d"},
+        {"/d/.txt", ".txt", "txt", "", "/d"},
+        {"/d/sub/", "", "", "", "/d"},
+        {"/file.txt", "file.txt", "txt", "file", "/"},
+        {"name", "name", "", "name", ""},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(io.GetFileName(c.path), c.name) << c.path;
+        EXPECT_EQ(io.GetExtension(c.path), c.ext) << c.path;
+        EXPECT_EQ(io.GetBaseName(c.path), c.base) << c.path;
+        EXPECT_EQ(io.GetParentFolderName(c.path), c.parent) << c.path;
+    }
+    EXPECT_EQ(io.QualifyPath("/a"), "/a/");
+    EXPECT_EQ(io.QualifyPath(""), "");
+    EXPECT_EQ(io.UnqualifyPath("/a/"), "/a");
+}
+
+TEST(FileIO, ExistenceDeleteAndListing)
+{
+    QTemporaryDir dir;
+    Touch(dir.filePath("a.dat"));
+    Touch(dir.filePath("b.dat"));
+    Touch(dir.filePath(".hidden.dat"));
+    QDir(dir.path()).mkdir("sub");
+    EXPECT_TRUE(DoesFileExist(dir.filePath("a.dat")));
+    EXPECT_TRUE(DoesFileExist(dir.filePath("*.dat")));
+    EXPECT_FALSE(DoesFileExist(dir.filePath("sub")));
+    EXPECT_FALSE(DoesFileExist(dir.filePath(".hidden.dat")));
+    EXPECT_FALSE(DoesFileExist("  "));
+    EXPECT_TRUE(DoesFolderExist(dir.path()));
+
+    cFileIO io;
+    QStringList folders{QString()};
+    EXPECT_EQ(io.GetFolderContents(dir.path(), "*.*", 0, folders, 1), 1);
+    EXPECT_EQ(folders[1], "sub");
+    QStringList files{QString()};
+    EXPECT_EQ(io.GetFolderContents(dir.path(), "*.dat,a.*", 0, files, 0), 3); // a.dat twice
+
+    EXPECT_EQ(DeleteFileProcedure(dir.filePath("nothing-*.xyz")).Number, 0);
+    EXPECT_EQ(DeleteFileProcedure(dir.filePath("*.dat")).Number, 0);
+    EXPECT_FALSE(QFile::exists(dir.filePath("a.dat")));
+    EXPECT_TRUE(QFile::exists(dir.filePath(".hidden.dat")));
+
+    EXPECT_EQ(CreateFolderIfMissing(dir.filePath("x/y")).Number, 76); // parent missing
+    EXPECT_TRUE(CreateFolderIfMissing(dir.filePath("x")).ok());
+    EXPECT_EQ(CopyFileSafe(dir.filePath("none"), dir.filePath("t")).Number, 53);
+    EXPECT_FALSE(GetUniqueFileName(dir.path(), ".tmp").isEmpty());
+    EXPECT_TRUE(GetUniqueFileName(dir.filePath("missing"), ".tmp").isEmpty());
+}
+
+TEST(FileIO, FilterStrings)
+{
+    const QString f = GetPictureFileFilter(false);
+    EXPECT_EQ(GetFilterPattern(2, f), "*.JPG;*.JPEG");
+    EXPECT_EQ(GetFilterIndex("all files", f), 7);
+    EXPECT_EQ(GetFilterPattern(8, f), "");
+    EXPECT_EQ(GetFilterDescription(1, f), "BITMAP FILES [*.BMP]");
+    EXPECT_EQ(GetFilterIndexForPattern("png", f), 5);
+    EXPECT_EQ(GetFilterIndexForFile("/x/photo.JPEG", f), 2);
+    EXPECT_EQ(GetFilterIndexForFile("/x/noext", f), 1);
+    EXPECT_TRUE(GetPictureFileFilter(true).contains("*.png;*.pdf;|All Files"));
+}
+
+TEST(FileIO, ShellAndWait)
+{
+    EXPECT_EQ(ShellAndWait(" ", {}), -1);
+    EXPECT_EQ(ShellAndWait("/no/such/program", {}), -2);
+    EXPECT_EQ(ShellAndWait("true", {}), 0);
+}

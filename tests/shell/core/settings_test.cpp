@@ -1,0 +1,169 @@
+#include "shell/core/app_paths.h"
+#include "shell/core/ini_file.h"
+#include "shell/core/options.h"
+#include "shell/core/settings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+class SettingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetOptionsToDefaults();
+        RealScreenSize = {1280, 1024};
+        MaxScreenSize = {1280, 1024};
+        DocumentsMakerFolder = dir.filePath("Tellmar Software");
+        DocumentsProgramFolder = DocumentsMakerFolder + "/Quorvel 4.0";
+        TemplatesPath = DocumentsProgramFolder + "/New Project Templates";
+        path = dir.filePath("Library.dat");
+    }
+    void Load(const QString &text)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+        f.close();
+        LoadSettingsFile(path);
+        GetRegistryInfo();
+    }
+    QTemporaryDir dir;
+    QString path;
+};
+} // namespace
+
+TEST(IniFileTest, NamesIgnoreCaseAndKeepOrderAndBlanks)
+{
+    IniFile ini;
+    ini.parse("[Settings]\r\nB Key=2\r\nA Key = 1 \r\n[Background Image Editor]\r\n Checkbox=1\r\n");
+    EXPECT_EQ(ini.value("settings", "b key"), "2");
+    EXPECT_EQ(ini.value("SETTINGS", "A Key"), "1");
+    EXPECT_EQ(ini.value("Background Image Editor", " Checkbox"), "1");
+    EXPECT_FALSE(ini.contains("Background Image Editor", "Checkbox"));
+    ini.setValue("settings", "a KEY", "3");
+    ini.setValue("New", "K", "line1\nline2");
+    EXPECT_EQ(ini.keys("Settings"), (QStringList{"B Key", "A Key"}));
+    EXPECT_EQ(ini.sections(), (QStringList{"Settings", "Background Image Editor", "New"}));
+    IniFile again;
+    again.parse(ini.toText());
+    EXPECT_EQ(again.value("Settings", "A Key"), "3");
+    EXPECT_EQ(again.value("New", "K"), "line1 line2");
+}
+
+TEST_F(SettingsTest, DefaultsWithoutAFile)
+{
+    LoadSettingsFile(path);
+    GetRegistryInfo();
+    EXPECT_EQ(TemplateMRUList[0].FileName, "Default New Project.vdf");
+    EXPECT_EQ(TemplateMRUList[0].FilePath, TemplatesPath);
+    EXPECT_TRUE(LoadLastProjectOnStart);
+    EXPECT_TRUE(CheckForUpdatesOnStart);
+    EXPECT_NEAR(DrawingToolDefaults.PenWidth, 0.0069444445, 1e-9);
+    EXPECT_EQ(DrawingToolDefaults.HatchName, "Solid");
+    for (int c = 1; c <= 6; ++c)
+        EXPECT_TRUE(CategoryPrinterSettings[c].PrinterName.isEmpty());
+    EXPECT_EQ(CurrentProjectFolder, DocumentsProgramFolder + "/Project Samples");
+    EXPECT_EQ(DatabasePath, DocumentsMakerFolder + "/Quorvel Inventory/Database");
+    EXPECT_EQ(VerticalDivider1, 1280 - 320);
+    EXPECT_NEAR(DrawingToolDefaults.TextStyle.Height, 8.0 / 72, 1e-12);
+}
+
+TEST_F(SettingsTest, ClampsOnReading)
+{
+    Load("[Settings]\nKeyboard R Rotate Value=200\nProperties Positioning Distance=0\nShow Drawing Tool Tips=7\n"
+         "Auto Rotate Objects To Wall=true\nForm Top=-999999\nForm Height=8490\nVertical Divider 0=-5\n"
+         "Horizontal Divider 0=10\n"
+         "[Drawing Tool Options]\nFill Mode=3\nFill Color=77\nText Back Color=0\nPen Style=abc\n"
+         "Text TextStyle Bold=1\nText TextStyle Strikeout=5\nText TextStyle Font Size=500\n"
+         "Text Horizontal Align=3\n"
+         "[Owner Info]\nDesigner Name=" + QString(80, 'd') + "\nPhone=" + QString(40, '5') + "\n");
+    EXPECT_EQ(RKeyRotateStep, 45.0f);
+    EXPECT_EQ(CustomPositionDistance, 1.0);
+    EXPECT_EQ(DrawingToolTipsMode, 2);
+    EXPECT_FALSE(AutoRotateObjectsToWall);
+    EXPECT_FALSE(AutoSpaceObjectsFromWall); // not read while rotation is off
+    EXPECT_EQ(WindowPlacement.Top, 1500.0 - 8490);
+    EXPECT_EQ(VerticalDivider0, 0);
+    EXPECT_EQ(HorizontalDivider0, 200);
+    EXPECT_EQ(DrawingToolDefaults.FillMode, 1);
+    EXPECT_EQ(DrawingToolDefaults.FillColor, 77);
+    EXPECT_EQ(DrawingToolDefaults.TextBackColor, 1);
+    EXPECT_EQ(DrawingToolDefaults.PenStyle, 1); // not a number: keeps its value
+    EXPECT_EQ(DrawingToolDefaults.TextStyle.Flags, 2 | 16); // bold is bit 1; strike-out 5 clamps to 1: bit 4
+    EXPECT_NEAR(DrawingToolDefaults.TextStyle.Height, 100 / 72.0, 1e-12);
+    EXPECT_EQ(DrawingToolDefaults.TextHorizontalAlign, 0);
+    EXPECT_EQ(OwnerInfoDefaults.DesignerName.size(), 70);
+    EXPECT_EQ(OwnerInfoDefaults.Phone.size(), 30);
+}
+
+TEST_F(SettingsTest, PrinterSections)
+{
+    Load("[Floor Plans Printer Settings]\nName=Office\nPaper Width=8.5\nPaper Height=11\nOrientation=0\n"
+         "Paper Index=1\nBin Index=7\n"
+         "[Documents Printer Settings]\nName=Desk\nPaper Width=8.5\nPaper Height=11\nOrientation=1\n"
+         "Paper Index=1\nBin Index=7\nMargin Minimum Y=3.5\nMargin Top=0.1\nMargin Left=9\n");
+    EXPECT_TRUE(CategoryPrinterSettings[1].PrinterName.isEmpty());
+    const CategoryPrinterInfo &p = CategoryPrinterSettings[2];
+    EXPECT_EQ(p.PrinterName, "Desk");
+    EXPECT_NEAR(p.MarginMinimumY, 8.5 / 3, 1e-5); // a third of the width, not the height
+    EXPECT_NEAR(p.MarginTop, 8.5 / 3, 1e-5);       // raised to the minimum
+    EXPECT_NEAR(p.MarginLeft, 8.5 / 3, 1e-5);      // cut to a third of the width
+}
+
+TEST_F(SettingsTest, SaveThenReadBack)
+{
+    LoadSettingsFile(path);
+    GetRegistryInfo();
+    ProjectMRUList[0] = {"House", "/home/x/projects", "House.vdf"};
+    LoadLastProjectOnStart = false;
+    DrawingToolDefaults.TextStyle.Flags = 2 | 8;
+    DrawingToolDefaults.PenColor = 12;
+    CategoryPrinterSettings[3].PrinterName = "P";
+    ScaleRatioCalculatorDistance = 99; // not written
+    ASSERT_TRUE(SaveRegistryInfo().ok());
+
+    ResetOptionsToDefaults();
+    LoadSettingsFile(path);
+    GetRegistryInfo();
+    EXPECT_EQ(ProjectMRUList[0].FileName, "House.vdf");
+    EXPECT_EQ(ProjectMRUList[0].FilePath, "/home/x/projects");
+    EXPECT_FALSE(LoadLastProjectOnStart);
+    EXPECT_EQ(DrawingToolDefaults.TextStyle.Flags, 2 | 8);
+    EXPECT_EQ(DrawingToolDefaults.PenColor, 12);
+    EXPECT_EQ(ScaleRatioCalculatorDistance, 120);
+    EXPECT_EQ(SettingsFile().value("Invoices Printer Settings", "Name"), "P");
+    EXPECT_EQ(SettingsFile().value("Settings", "Load Last Project"), "False");
+    EXPECT_EQ(SettingsFile().value("Drawing Tool Options", "Text TextStyle Font Size"), "8");
+}
+
+TEST_F(SettingsTest, GetIniValueTypesAndLimits)
+{
+    Load("[S]\nT=abcdefgh\nN=12\nX=7abc\n");
+    long type = IniText;
+    EXPECT_EQ(GetIniValue("", "S", "T", "", type, "NOTSET", 5).toString(), "abcde");
+    type = IniDetect;
+    EXPECT_EQ(GetIniValue("", "S", "N", "", type).toDouble(), 12);
+    EXPECT_EQ(type, IniNumber);
+    type = IniNumber;
+    EXPECT_EQ(GetIniValue("", "S", "N", 0, type, 0, 10).toDouble(), 10);
+    type = IniNumber;
+    EXPECT_EQ(GetIniValue("", "S", "X", 0, type).toDouble(), 7);
+    type = IniDetect;
+    EXPECT_EQ(GetIniValue("", "S", "Missing", "dflt", type).toString(), "dflt");
+    EXPECT_EQ(type, IniText);
+    EXPECT_EQ(ReadIniSetting("S", "Missing", "d"), "d");
+}
+
+TEST_F(SettingsTest, FailedWriteKeepsOldFile)
+{
+    LoadSettingsFile(path);
+    WriteIniSetting("A", "B", "1");
+    ASSERT_TRUE(QFile::exists(path));
+    SettingsFile().setPath(dir.filePath("missing-folder/Library.dat"));
+    EXPECT_FALSE(SaveRegistryInfo().ok());
+    IniFile back(path);
+    EXPECT_EQ(back.value("A", "B"), "1");
+}
