@@ -1,10 +1,15 @@
+#include "platform/gui/key_state.h"
+#include "shell/startup/startup.h"
+
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QLabel label(QStringLiteral("Quorvel 4.0"));
-    label.show();
+    QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    QApplication::setOrganizationName(QStringLiteral("Tellmar Software"));
+    InstallKeyStateTracker();
+    if (Main(StartupEnvironment::Desktop()) != StartupResult::Running)
+        return 1;
     return app.exec();
 }

@@ -1,1 +1,487 @@
-// Start-up and shut-down of the program.
+#include "shell/startup/startup.h"
+
+#include "platform/gui/key_state.h"
+#include "platform/qvl/qvl_text.h"
+#include "shell/core/fileio.h"
+#include "shell/core/ini_file.h"
+#include "shell/core/log.h"
+#include "shell/core/options.h"
+#include "shell/core/product_info.h"
+#include "shell/core/settings.h"
+#include "shell/dialogs/message_box.h"
+#include "shell/dialogs/splash.h"
+#include "shell/startup/standins.h"
+#include "shell/window/frm_main.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDirIterator>
+#include <QMessageBox>
+#include <QScreen>
+#include <QUrl>
+
+#include <cstdlib>
+
+namespace {
+QString TheStartupLogPath;
+frmSplash *Splash = nullptr;
+
+void ShowSplashWindow()
+{
+    Splash = new frmSplash;
+    Splash->Timer1.setInterval(1000);
+    Splash->Timer1.start();
+    Splash->show();
+}
+
+// Lets window messages run until the splash has hidden itself, then unloads it.
+void WaitForSplashHidden()
+{
+    if (!Splash)
+        return;
+    while (Splash->isVisible())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    delete Splash;
+    Splash = nullptr;
+}
+
+QString ExistsText(bool exists) { return exists ? QStringLiteral("True") : QStringLiteral("False"); }
+
+void Buffer(const QString &line) { AddStartupMessage(line); }
+void Log(const QString &line) { LogLine(line); }
+
+void BufferFolder(const QString &caption, const QString &folder)
+{
+    Buffer(caption + folder);
+    Buffer(QStringLiteral("Exists: ") + ExistsText(DoesFolderExist(folder)));
+}
+
+void BufferFile(const QString &caption, const QString &file)
+{
+    Buffer(caption + file);
+    Buffer(QStringLiteral("Exists: ") + ExistsText(DoesFileExist(file)));
+}
+
+void LetMessagesRun() { QCoreApplication::processEvents(); }
+
+// Writes the start-up log, opens its folder and tells the user where it is.
+void StopStartup(const StartupEnvironment &env)
+{
+    const QString folder = StartupLogFolder();
+    if (folder.isEmpty() || ActivityLogNumber == 0)
+        return;
+    const QString path = AppendToPath(folder, QStringLiteral("QVL4 Startup.log"));
+    const long log = std::labs(ActivityLogNumber);
+    WriteLog(log, QStringLiteral("QVL4 Startup Log"), path, true, -1);
+    for (int i = 1; i < StartupMessages.size(); ++i)
+        WriteLog(log, StartupMessages[i], QString(), false, -1);
+    TheStartupLogPath = path;
+    env.openFolder(folder);
+    env.systemMessage(
+        QStringLiteral("Error Log File"),
+        QStringLiteral("A log file name 'QVL4 Startup.log' was generated and saved to the location shown below. A folder "
+                       "window was also opened for that same location.")
+            + NewLine2 + QStringLiteral("Please email the log file, or the contents of the log file, to '")
+            + SupportEmailAddress()
+            + QStringLiteral("' to help us determine the problems that you are encountering with the program.")
+            + NewLine2 + QStringLiteral("Log File Location:") + NewLine + path);
+}
+
+// Creates one documents folder level; false (after buffering the stop lines and showing
+// the message) when it cannot be made.
+bool EnsureDocumentsFolder(const StartupEnvironment &env, const QString &folder, const QString &name,
+                           const QString &message)
+{
+    if (DoesFolderExist(folder))
+        return true;
+    Buffer(QStringLiteral("The ") + name + QStringLiteral(" folder doesn't exist"));
+    Buffer(QStringLiteral("Creating the ") + name + QStringLiteral(" folder"));
+    QString error;
+    cFileIO().CreateFolder(folder, error);
+    if (DoesFolderExist(folder))
+        return true;
+    Buffer(QStringLiteral("The ") + name + QStringLiteral(" folder couldn't be created"));
+    Buffer(QStringLiteral("Shutting down the program"));
+    env.systemMessage(QStringLiteral("Missing Folder"), message);
+    return false;
+}
+
+// On Linux no installer seeds the documents folder: copy the installed defaults that are
+// missing there (never overwriting the user's files).
+void SeedDocumentsFolder()
+{
+    const QString seed = AppendToPath(AppDataProgramFolder, QStringLiteral("Documents"));
+    if (!DoesFolderExist(seed))
+        return;
+    QDirIterator it(seed, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString to = AppendToPath(DocumentsProgramFolder, QDir(seed).relativeFilePath(from));
+        if (QFileInfo::exists(to))
+            continue;
+        QDir().mkpath(QFileInfo(to).absolutePath());
+        const ErrorInfo e = CopyFileSafe(from, to);
+        Log(QStringLiteral("    - Installed default copied: ") + to
+            + (e.ok() ? QString() : QStringLiteral(" (failed: ") + e.Description + QLatin1Char(')')));
+    }
+}
+
+void OpenFirstProject()
+{
+    const MRUEntry &last = ProjectMRUList[0];
+    bool needTemplate = true;
+    if (LoadLastProjectOnStart && !last.FilePath.trimmed().isEmpty() && !last.FileName.trimmed().isEmpty()) {
+        Log(QStringLiteral("Loading last project: ") + AppendToPath(last.FilePath, last.FileName));
+        StandIn(QStringLiteral("LoadFileProcedure (project)"));
+        Log(QStringLiteral("Error loading project, clearing"));
+        StandIn(QStringLiteral("ClearProject"));
+    } else {
+        Log(QStringLiteral("Clearing project"));
+        StandIn(QStringLiteral("ClearProject"));
+    }
+    if (needTemplate) {
+        const MRUEntry &tpl = TemplateMRUList[0];
+        if (tpl.FilePath.trimmed().isEmpty() || tpl.FileName.trimmed().isEmpty()) {
+            Log(QStringLiteral("Load default new project"));
+            StandIn(QStringLiteral("LoadDefaultNewProject"));
+        } else {
+            Log(QStringLiteral("Load new project MRU"));
+            StandIn(QStringLiteral("LoadFileProcedure (template ") + AppendToPath(tpl.FilePath, tpl.FileName)
+                    + QLatin1Char(')'));
+        }
+    }
+}
+
+void ImportWaitingInventoryPackage()
+{
+    const QString importPath = ReadIniSetting(QStringLiteral("Settings"), QStringLiteral("Import New Database Path"), QString());
+    if (importPath.trimmed().isEmpty())
+        return;
+    Log(QStringLiteral("Import new inventory items process"));
+    // A package folder that is, or holds, the user's database would delete the database's
+    // own files after the merge: refuse it.
+    const QString pkg = QDir::cleanPath(QFileInfo(importPath.trimmed()).absoluteFilePath());
+    const auto inside = [&](const QString &folder) {
+        if (folder.trimmed().isEmpty())
+            return false;
+        const QString f = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+        return f == pkg || f.startsWith(pkg + QLatin1Char('/'));
+    };
+    if (inside(DatabasePath) || inside(InventoryGroupsPath)) {
+        Log(QStringLiteral("    - Refused: the import folder is or contains the inventory database"));
+        WriteIniSetting(QStringLiteral("Settings"), QStringLiteral("Import New Database Path"), QString());
+        return;
+    }
+    StandIn(QStringLiteral("ImportInventoryDatabase and ImportQuickLinks from ") + importPath);
+}
+
+void CheckUpdatesAtStart()
+{
+    if (GETKEYSTATE('U')) {
+        CheckForUpdatesOnStart = false;
+        return;
+    }
+    Log(QStringLiteral("Check for updates on startup"));
+    if (LeadingNumber(GetCommandLineSwitch(QStringLiteral("Updates"))) == 0 && CheckForUpdatesOnStart)
+        StandIn(QStringLiteral("CheckForUpdates"));
+    Log(QStringLiteral("Set update buttons"));
+    StandIn(QStringLiteral("SetUpdateButtons"));
+}
+} // namespace
+
+bool IsScreenTooSmall(const ScreenSize &screen) { return screen.Width < 1024 || screen.Height < 768; }
+
+QString LastStartupLogPath() { return TheStartupLogPath; }
+
+QString StartupLogFolder()
+{
+    if (!ProgramFilesPath.isEmpty() && DoesFolderExist(ProgramFilesPath))
+        return ProgramFilesPath;
+    QString docs = GETSPECIALFOLDERLOCATION(CSIDL_COMMON_DOCUMENTS | CSIDL_FLAG_CREATE);
+    if (docs.isEmpty())
+        docs = GETSPECIALFOLDERLOCATION(CSIDL_PERSONAL | CSIDL_FLAG_CREATE);
+    if (docs.isEmpty())
+        return QString();
+    const QString folder = AppendToPath(docs, QStringLiteral("Tellmar Software Log Files"));
+    if (!DoesFolderExist(folder))
+        QDir().mkpath(folder);
+    return DoesFolderExist(folder) ? folder : QString();
+}
+
+StartupEnvironment StartupEnvironment::Desktop()
+{
+    StartupEnvironment env;
+    env.screenSize = [] {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        const QSize s = screen ? screen->size() : QSize(0, 0);
+        return ScreenSize{s.width(), s.height()};
+    };
+    env.systemMessage = [](const QString &title, const QString &text) {
+        QMessageBox::warning(nullptr, title, text);
+    };
+    env.openFolder = [](const QString &folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };
+    env.showSplash = [] { ShowSplashWindow(); };
+    env.waitSplashHidden = [] { WaitForSplashHidden(); };
+    return env;
+}
+
+StartupResult Main(const StartupEnvironment &env)
+{
+    TheStartupLogPath.clear();
+    ResetLogTable();
+    for (QString *path : {&ProgramFolder, &AppDataFolder, &AppDataProgramFolder, &DocumentsFolder, &DocumentsMakerFolder,
+                          &DocumentsProgramFolder, &ProgramFilesPath, &TempPath, &LibrariesPath, &SymbolsPath,
+                          &TemplatesPath, &SettingsFilePath, &ActivityLogFilePath})
+        path->clear();
+    ResetOptionsToDefaults();
+    // 1.
+    ActivityLogNumber = -1;
+    AddStartupMessage(QString(), 1);
+    StandIn(QStringLiteral("Clear the organizer key lists"));
+    // 2.
+    const char *const envNames[] = {"AllUsersProfile", "UserProfile", "AppData", "CommonProgramFiles", "HomeDrive",
+                                    "HomePath", "OS", "ProgramFiles", "CommonProgramFiles", "SystemRoot"};
+    for (const char *name : envNames)
+        Buffer(QString::fromLatin1(name) + QStringLiteral(": ") + qEnvironmentVariable(QByteArray(name).toUpper()));
+    Buffer(QStringLiteral("Home: ") + qEnvironmentVariable("HOME"));
+    // 3. and 4.
+    RealScreenSize = env.screenSize();
+    Buffer(QStringLiteral("Screen Resolution: %1, %2").arg(RealScreenSize.Width).arg(RealScreenSize.Height));
+    if (IsScreenTooSmall(RealScreenSize)) {
+        env.systemMessage(
+            QStringLiteral("Quorvel"),
+            QStringList{QStringLiteral("The Quorvel program needs a screen resolution of at least 1024 x 768 to run."),
+                        QStringLiteral("Increase your screen resolution and then restart the program."), QString(),
+                        QStringLiteral("IMPORTANT:"),
+                        QStringLiteral("If you are running your system with the font scale in the Windows environment "
+                                       "set above 100%, then you will need to reset the font scale back to 100%."),
+                        QStringLiteral("If you need to have the text fonts appear larger on your screen, then just "
+                                       "reduce your screen resolution.")}
+                .join(NewLine));
+        // The logging level is known only from the switch at this point.
+        const QString level = GetCommandLineSwitch(QStringLiteral("Logging Level"));
+        if (!level.isEmpty() && LeadingNumber(level) < 1)
+            ActivityLogNumber = 0;
+        StopStartup(env);
+        return StartupResult::StoppedScreen;
+    }
+    // 5.
+    ProgramFolder = QCoreApplication::applicationDirPath();
+    QDir::setCurrent(ProgramFolder);
+    Buffer(QStringLiteral("Current Path: ") + QDir::currentPath());
+    // 6.
+    const QString userDocs = GETSPECIALFOLDERLOCATION(CSIDL_PERSONAL | CSIDL_FLAG_CREATE);
+    const QString installFile = AppendToPath(userDocs, QStringLiteral("Tellmar Software/Quorvel 4.0/Program Files/UserInstall.dat"));
+    long type = IniText;
+    InstallMode = LeadingNumber(GetIniValue(installFile, QStringLiteral("Install"), QStringLiteral("Name"),
+                                            QStringLiteral("1"), type)
+                                    .toString())
+                          == 1
+                      ? 1
+                      : 0;
+    AppDataFolder = InstallMode == 1 ? GETSPECIALFOLDERLOCATION(CSIDL_COMMON_APPDATA)
+                                     : GETSPECIALFOLDERLOCATION(CSIDL_APPDATA | CSIDL_FLAG_CREATE);
+    Buffer(QStringLiteral("All Users: ") + QString::number(InstallMode));
+    BufferFolder(QStringLiteral("User AppData Folder: "), AppDataFolder);
+    // 7.
+    AppDataProgramFolder = AppendToPath(AppDataFolder, QStringLiteral("Tellmar Software/Quorvel 4.0"));
+    BufferFolder(QStringLiteral("User AppData Program Folder: "), AppDataProgramFolder);
+    if (!DoesFolderExist(AppDataProgramFolder)) {
+        env.systemMessage(QStringLiteral("Missing Folder User Application Data Program Folder"),
+                          QStringLiteral("The current user's application data program folder: ") + NewLine2
+                              + AppDataProgramFolder + NewLine2
+                              + QStringLiteral(" does not exist. The program cannot run without this folder. You may "
+                                               "need to reinstall the program to correct this problem."));
+        return StartupResult::MissingAppData;
+    }
+    // 8. Linux has no common documents folder: both install modes use the user's.
+    DocumentsFolder = userDocs;
+    BufferFolder(QStringLiteral("User Profile Folder: "), DocumentsFolder);
+    // 9. to 11.
+    const QString reinstall = QStringLiteral(" The program cannot run without this folder. You may need to reinstall "
+                                             "the program to correct this problem.");
+    DocumentsMakerFolder = AppendToPath(DocumentsFolder, QStringLiteral("Tellmar Software"));
+    DocumentsProgramFolder = AppendToPath(DocumentsMakerFolder, QStringLiteral("Quorvel 4.0"));
+    ProgramFilesPath = AppendToPath(DocumentsProgramFolder, QStringLiteral("Program Files"));
+    if (!EnsureDocumentsFolder(env, DocumentsMakerFolder, QStringLiteral("Tellmar Software"),
+                               QStringLiteral("The 'Tellmar Software' folder could not be created in the current user's "
+                                              "documents folder.")
+                                   + reinstall)) {
+        ProgramFilesPath.clear();
+        StopStartup(env);
+        return StartupResult::StoppedFolder;
+    }
+    if (!EnsureDocumentsFolder(env, DocumentsProgramFolder, QStringLiteral("Quorvel 4"),
+                               QStringLiteral("The Quorvel 4 folder could not be created in the current user's documents "
+                                              "folder.")
+                                   + reinstall)) {
+        ProgramFilesPath.clear();
+        StopStartup(env);
+        return StartupResult::StoppedFolder;
+    }
+    BufferFolder(QStringLiteral("User Documents Folder: "), DocumentsProgramFolder);
+    if (!EnsureDocumentsFolder(env, ProgramFilesPath, QStringLiteral("'Program Files'"),
+                               QStringLiteral("The 'Program Files' folder could not be created in the current user's "
+                                              "documents folder.")
+                                   + reinstall)) {
+        ProgramFilesPath.clear();
+        StopStartup(env);
+        return StartupResult::StoppedFolder;
+    }
+    // 12.
+    TempPath = AppendToPath(ProgramFilesPath, QStringLiteral("Temp"));
+    LibrariesPath = AppendToPath(ProgramFilesPath, QStringLiteral("Libraries"));
+    SymbolsPath = AppendToPath(AppDataProgramFolder, QStringLiteral("Symbols"));
+    TemplatesPath = AppendToPath(DocumentsProgramFolder, QStringLiteral("New Project Templates"));
+    SymbolDefaultInventoryFile = AppendToPath(ProgramFilesPath, QStringLiteral("Default Inventory Database.dat"));
+    SymbolDynamicSizeFilePath = AppendToPath(ProgramFilesPath, QStringLiteral("Symbol Dynamic Size.dat"));
+    SettingsFilePath = AppendToPath(ProgramFilesPath, QStringLiteral("Library.dat"));
+    ActivityLogFilePath = AppendToPath(ProgramFilesPath, QStringLiteral("QVL4 Activity Log File.log"));
+    // Later steps need these two; a failure here does not stop start-up.
+    CreateFolderIfMissing(TempPath);
+    CreateFolderIfMissing(LibrariesPath);
+    BufferFolder(QStringLiteral("User Documents Program Files Folder: "), ProgramFilesPath);
+    BufferFolder(QStringLiteral("Temp Path: "), TempPath);
+    BufferFolder(QStringLiteral("Libraries Path: "), LibrariesPath);
+    BufferFolder(QStringLiteral("Symbols Path: "), SymbolsPath);
+    BufferFolder(QStringLiteral("Project Templates Path: "), TemplatesPath);
+    BufferFile(QStringLiteral("Symbol Default DB File Path: "), SymbolDefaultInventoryFile);
+    BufferFile(QStringLiteral("Symbol Dynamic Size File Path: "), SymbolDynamicSizeFilePath);
+    NewLine = QStringLiteral("\r\n");
+    NewLine2 = NewLine + NewLine;
+    NewLine3 = NewLine2 + NewLine;
+    // 13.
+    const QString level = GetCommandLineSwitch(QStringLiteral("Logging Level"));
+    if (!level.isEmpty()) {
+        const double v = LeadingNumber(level);
+        if (v < 1)
+            ActivityLogNumber = 0;
+        else if (v > 1)
+            ActivityLogNumber = 1;
+    }
+    // 14.
+    const long log = std::labs(ActivityLogNumber);
+    WriteLog(log, QStringLiteral("QVL4 Activity Log"), ActivityLogFilePath, true, 1);
+    WriteLog(log, QString(), QString(), false, 0);
+    const QString dashes(25, QLatin1Char('-'));
+    WriteLog(log, dashes);
+    WriteLog(log, QStringLiteral("Startup"));
+    WriteLog(log, dashes);
+    for (int i = 1; i < StartupMessages.size(); ++i)
+        WriteLog(log, StartupMessages[i], QString(), false, -1);
+    AddStartupMessage(QString(), 1);
+    SeedDocumentsFolder();
+    // 15.
+    Log(QStringLiteral("Loading splash"));
+    if (env.showSplash)
+        env.showSplash();
+    LetMessagesRun();
+    // 16.
+    Log(QStringLiteral("Get command line switches"));
+    const double sw = LeadingNumber(GetCommandLineSwitch(QStringLiteral("ScreenWidth")));
+    const double sh = LeadingNumber(GetCommandLineSwitch(QStringLiteral("ScreenHeight")));
+    MaxScreenSize.Width = sw >= 800 ? long(sw) : RealScreenSize.Width;
+    MaxScreenSize.Height = sh >= 600 ? long(sh) : RealScreenSize.Height;
+    Log(QStringLiteral("Max Screen Values: %1, %2").arg(MaxScreenSize.Width).arg(MaxScreenSize.Height));
+    // 17. to 24.
+    Log(QStringLiteral("Initialize global values"));
+    StandIn(QStringLiteral("InitializeGlobalValues"));
+    Log(QStringLiteral("Initialize db categories"));
+    StandIn(QStringLiteral("InitInventoryCategoryNames"));
+    Log(QStringLiteral("Initialize DLL"));
+    INITIALIZEDLL();
+    Log(QStringLiteral("Initialize categories"));
+    StandIn(QStringLiteral("InitCategoryNodeTable"));
+    Log(QStringLiteral("Initialize symbol library info"));
+    StandIn(QStringLiteral("InitializeSymbolLibraryInfo, InitilizeDrawingToolValues"));
+    Log(QStringLiteral("Load hatch block info"));
+    StandIn(QStringLiteral("InitHatchPatternTable"));
+    Log(QStringLiteral("Load pen style infos"));
+    StandIn(QStringLiteral("InitPenStyleTable"));
+    Log(QStringLiteral("Get registry info"));
+    LoadSettingsFile(SettingsFilePath);
+    GetRegistryInfo();
+    Log(QStringLiteral("Set properties angle control images"));
+    StandIn(QStringLiteral("SetPropertiesAngleControlImages"));
+    // 25.
+    if (LeadingNumber(ReadIniSetting(QStringLiteral("Settings"), QStringLiteral("Create Record Ids"), QStringLiteral("1"))) != 0) {
+        Log(QStringLiteral("Create record id number in db files"));
+        WriteIniSetting(QStringLiteral("Settings"), QStringLiteral("Create Record Ids"), QStringLiteral("0"));
+        StandIn(QStringLiteral("AssignInventoryRecordNumbers ") + DatabasePath);
+    }
+    // 26.
+    Log(QStringLiteral("Loading main form"));
+    if (!MainForm)
+        MainForm = new frmMain;
+    MainForm->setAttribute(Qt::WA_DeleteOnClose, false);
+    MainForm->Tag = QStringLiteral("1");
+    WindowPlacement.Width = 1024 * TwipsPerPixel;
+    MainForm->setGeometry(int(WindowPlacement.Left / TwipsPerPixel), int(WindowPlacement.Top / TwipsPerPixel),
+                          1024, int(WindowPlacement.Height / TwipsPerPixel));
+    // 27. to 37.
+    Log(QStringLiteral("Build menu"));
+    Log(QStringLiteral("Build secondary window toolbar"));
+    Log(QStringLiteral("Set control defaults"));
+    StandIn(QStringLiteral("SetControlDefaults and the panel limits"));
+    Log(QStringLiteral("Erase project info"));
+    StandIn(QStringLiteral("EraseProjectInfo"));
+    Log(QStringLiteral("Set MRU menu lines"));
+    Log(QStringLiteral("Set new project MRU menu lines"));
+    Log(QStringLiteral("Main form enabled"));
+    MainForm->setEnabled(false);
+    Log(QStringLiteral("Set main form for usage"));
+    Log(QStringLiteral("Load colors"));
+    UseOwnMessageBox = true;
+    Log(QStringLiteral("Initialize drawing tool cursor"));
+    Log(QStringLiteral("Set scale ratio calc controls"));
+    Log(QStringLiteral("Set CT button text colors"));
+    Log(QStringLiteral("Preloading db info for 10 items"));
+    if (env.waitSplashHidden)
+        env.waitSplashHidden();
+    Log(QStringLiteral("Unloading splash"));
+    // 38. Single-byte text is handled as Latin-1 everywhere, so character 255 is always 255.
+    WriteIniSetting(QStringLiteral("Language"), QStringLiteral("Display Non-Unicode Message"), QStringLiteral("1"));
+    // 39. to 45.
+    Log(QStringLiteral("Set main menu defaults"));
+    Log(QStringLiteral("Enumerate font families"));
+    Log(QStringLiteral("Load font sizes"));
+    Log(QStringLiteral("Set VD libs and colors"));
+    Log(QStringLiteral("Set control colors"));
+    LetMessagesRun();
+    WindowPlacement.Spacings = {3, 4, 50, 2};
+    Log(QStringLiteral("Read object wall snap info"));
+    StandIn(QStringLiteral("LoadObjectWallSnapInfo"));
+    Log(QStringLiteral("Set snap"));
+    if (RebuildLibrariesFlag != 0) {
+        Log(QStringLiteral("Rebuild library flag set"));
+        StandIn(QStringLiteral("Rebuild Symbol Libraries (178)"));
+    }
+    // 46.
+    OpenFirstProject();
+    // 48.
+    Log(QStringLiteral("Showing main form"));
+    if (env.showMainWindow) {
+        MainForm->showMaximized();
+    }
+    Log(QStringLiteral("Resizing form objects"));
+    Log(QStringLiteral("Resize after vertical divider move"));
+    // 49. to 51.
+    Log(QStringLiteral("Draw page select pages 0"));
+    Log(QStringLiteral("Draw page select pages 1"));
+    Log(QStringLiteral("Set page outline position"));
+    Log(QStringLiteral("Set properties page selection width"));
+    Log(QStringLiteral("Set ruler controls"));
+    RANDOMIZEDLLGENERATOR();
+    MainForm->Tag.clear();
+    MainForm->setEnabled(true);
+    LetMessagesRun();
+    // 52. and 53.
+    ImportWaitingInventoryPackage();
+    CheckUpdatesAtStart();
+    // 54.
+    Log(dashes);
+    Log(QStringLiteral("Startup finished"));
+    Log(dashes);
+    return StartupResult::Running;
+}

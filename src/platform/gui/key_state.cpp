@@ -1,0 +1,125 @@
+#include "platform/gui/key_state.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <bitset>
+
+namespace {
+std::bitset<256> KeysDown;
+Qt::MouseButtons ButtonsDown;
+
+class KeyStateFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            auto *k = static_cast<QKeyEvent *>(event);
+            if (!k->isAutoRepeat() || event->type() == QEvent::KeyPress)
+                SetKeyDown(VirtualKeyFromQtKey(k->key()), event->type() == QEvent::KeyPress);
+            // Modifier state is known exactly with every key event.
+            SetKeyDown(VK::Shift, k->modifiers() & Qt::ShiftModifier);
+            SetKeyDown(VK::Control, k->modifiers() & Qt::ControlModifier);
+            SetKeyDown(VK::Menu, k->modifiers() & Qt::AltModifier);
+            break;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            ButtonsDown = static_cast<QMouseEvent *>(event)->buttons();
+            break;
+        case QEvent::ApplicationDeactivate:
+            ResetKeyState();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+KeyStateFilter *Filter = nullptr;
+} // namespace
+
+int VirtualKeyFromQtKey(int qtKey)
+{
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+        return 'A' + (qtKey - Qt::Key_A);
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+        return '0' + (qtKey - Qt::Key_0);
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        return VK::F1 + (qtKey - Qt::Key_F1);
+    switch (qtKey) {
+    case Qt::Key_Backspace: return VK::Back;
+    case Qt::Key_Tab: return VK::Tab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK::Return;
+    case Qt::Key_Shift: return VK::Shift;
+    case Qt::Key_Control: return VK::Control;
+    case Qt::Key_Alt: return VK::Menu;
+    case Qt::Key_Escape: return VK::Escape;
+    case Qt::Key_Space: return VK::Space;
+    case Qt::Key_PageUp: return VK::PageUp;
+    case Qt::Key_PageDown: return VK::PageDown;
+    case Qt::Key_End: return VK::End;
+    case Qt::Key_Home: return VK::Home;
+    case Qt::Key_Left: return VK::Left;
+    case Qt::Key_Up: return VK::Up;
+    case Qt::Key_Right: return VK::Right;
+    case Qt::Key_Down: return VK::Down;
+    case Qt::Key_Insert: return VK::Insert;
+    case Qt::Key_Delete: return VK::Delete;
+    default: return 0;
+    }
+}
+
+void SetKeyDown(int virtualKey, bool down)
+{
+    if (virtualKey > 0 && virtualKey < 256)
+        KeysDown.set(size_t(virtualKey), down);
+}
+
+long GETKEYSTATE(int virtualKey)
+{
+    switch (virtualKey) {
+    case VK::LButton: return (ButtonsDown & Qt::LeftButton) ? 1 : 0;
+    case VK::RButton: return (ButtonsDown & Qt::RightButton) ? 1 : 0;
+    case VK::MButton: return (ButtonsDown & Qt::MiddleButton) ? 1 : 0;
+    default: break;
+    }
+    if (virtualKey <= 0 || virtualKey >= 256)
+        return 0;
+    return KeysDown.test(size_t(virtualKey)) ? 1 : 0;
+}
+
+long GETMOUSEBUTTON(int)
+{
+    long state = 0;
+    if (ButtonsDown & Qt::LeftButton)
+        state |= 1;
+    if (ButtonsDown & Qt::RightButton)
+        state |= 2;
+    if (ButtonsDown & Qt::MiddleButton)
+        state |= 4;
+    return state;
+}
+
+void InstallKeyStateTracker()
+{
+    if (Filter || !qApp)
+        return;
+    Filter = new KeyStateFilter(qApp);
+    qApp->installEventFilter(Filter);
+}
+
+void ResetKeyState()
+{
+    KeysDown.reset();
+    ButtonsDown = Qt::NoButton;
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include <QObject>
+
+// True key and mouse-button state, tracked by an application-wide event filter, for the
+// polling loops that ask "is the key still down?" between events.
+
+// Virtual key codes as the rest of the program names keys (letters and digits are their
+// ASCII codes).
+namespace VK {
+constexpr int LButton = 0x01, RButton = 0x02, MButton = 0x04;
+constexpr int Back = 0x08, Tab = 0x09, Return = 0x0D, Shift = 0x10, Control = 0x11, Menu = 0x12;
+constexpr int Escape = 0x1B, Space = 0x20, PageUp = 0x21, PageDown = 0x22, End = 0x23, Home = 0x24;
+constexpr int Left = 0x25, Up = 0x26, Right = 0x27, Down = 0x28, Insert = 0x2D, Delete = 0x2E;
+constexpr int F1 = 0x70;
+} // namespace VK
+
+// 1 while the key is down, else 0.
+long GETKEYSTATE(int virtualKey);
+// Buttons held: 1 left, 2 right, 4 middle, 0 none.
+long GETMOUSEBUTTON(int unused = 0);
+
+// Maps a Qt key to the virtual key code (0 when it has none).
+int VirtualKeyFromQtKey(int qtKey);
+
+// Installs the filter on the application once; safe to call again.
+void InstallKeyStateTracker();
+// Forgets every held key and button (focus lost, tests).
+void ResetKeyState();
+// Marks a key as held or released, as the filter does (tests and synthetic input).
+void SetKeyDown(int virtualKey, bool down);

@@ -1,0 +1,5 @@
+#include "shell/startup/standins.h"
+
+#include "shell/core/log.h"
+
+void StandIn(const QString &what) { LogLine(QStringLiteral("    - (not available yet) ") + what); }

@@ -1,0 +1,172 @@
+#include "platform/qvl/qvl_text.h"
+#include "shell/core/ini_file.h"
+#include "shell/core/log.h"
+#include "shell/core/options.h"
+#include "shell/startup/startup.h"
+#include "shell/window/frm_main.h"
+#include "support/temp_home.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+QStringList ReadLines(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromLocal8Bit(f.readAll()).split("\r\n");
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+class StartupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QDir(home.path()).mkpath("share/Tellmar Software/Quorvel 4.0");
+        SetInstalledDataFolderOverride(home.file("share"));
+        SetCommandLineForSwitches(QString());
+        env.screenSize = [this] { return screen; };
+        env.systemMessage = [this](const QString &title, const QString &text) { messages << title + ": " + text; };
+        env.openFolder = [this](const QString &folder) { openedFolders << folder; };
+        env.showMainWindow = true; // offscreen
+    }
+    void TearDown() override
+    {
+        delete MainForm;
+        MainForm = nullptr;
+        SetInstalledDataFolderOverride(QString());
+        SetCommandLineForSwitches(QString());
+        ResetLogTable();
+    }
+    QString programFiles() const { return home.file("Documents/Tellmar Software/Quorvel 4.0/Program Files"); }
+    QString activityLog() const { return programFiles() + "/QVL4 Activity Log File.log"; }
+
+    TempHome home;
+    StartupEnvironment env;
+    ScreenSize screen{1280, 1024};
+    QStringList messages;
+    QStringList openedFolders;
+};
+} // namespace
+
+TEST_F(StartupTest, FirstStartCreatesFoldersLogsAndWritesSettingsAtExit)
+{
+    ASSERT_EQ(Main(env), StartupResult::Running);
+    EXPECT_TRUE(QDir(programFiles() + "/Temp").exists());
+    EXPECT_TRUE(QDir(programFiles() + "/Libraries").exists());
+    EXPECT_TRUE(messages.isEmpty());
+    const QStringList lines = ReadLines(activityLog());
+    ASSERT_GT(lines.size(), 10);
+    EXPECT_TRUE(lines.first().startsWith("QVL4 Activity Log (")) << lines.first().toStdString();
+    EXPECT_EQ(lines.last(), QString(25, '-'));
+    EXPECT_EQ(lines[lines.size() - 2], "Startup finished");
+    EXPECT_TRUE(lines.contains("Screen Resolution: 1280, 1024"));
+    EXPECT_TRUE(lines.contains("Load new project MRU")); // the default template is the first entry
+    EXPECT_EQ(InstallMode, 1); // no UserInstall.dat
+    ASSERT_NE(MainForm, nullptr);
+    EXPECT_TRUE(MainForm->Tag.isEmpty());
+    EXPECT_TRUE(MainForm->isEnabled());
+
+    // Exit: the settings are written back; a second start reads them.
+    LoadLastProjectOnStart = false;
+    VerticalDivider0 = 300;
+    MainForm->close();
+    EXPECT_TRUE(MainForm->Unloaded());
+    const IniFile written(programFiles() + "/Library.dat");
+    EXPECT_EQ(written.value("Settings", "Load Last Project"), "False");
+    EXPECT_EQ(written.value("Settings", "Create Record Ids"), "0");
+    EXPECT_EQ(written.value("Settings", "Form Width"), QString::number(1024 * 15));
+    delete MainForm;
+    MainForm = nullptr;
+
+    ASSERT_EQ(Main(env), StartupResult::Running);
+    EXPECT_FALSE(LoadLastProjectOnStart);
+    EXPECT_EQ(VerticalDivider0, 300);
+    EXPECT_FALSE(ReadLines(activityLog()).contains("Create record id number in db files"));
+}
+
+TEST_F(StartupTest, LoggingLevelSwitch)
+{
+    SetCommandLineForSwitches("/Logging Level=0");
+    ASSERT_EQ(Main(env), StartupResult::Running);
+    EXPECT_FALSE(QFile::exists(activityLog()));
+
+    delete MainForm;
+    MainForm = nullptr;
+    SetCommandLineForSwitches("/logging level=2 /ScreenWidth=700 /ScreenHeight=900");
+    ASSERT_EQ(Main(env), StartupResult::Running);
+    EXPECT_EQ(ActivityLogNumber, 1);
+    EXPECT_EQ(MaxScreenSize.Width, 1280); // below 800: the real width
+    EXPECT_EQ(MaxScreenSize.Height, 900);
+    EXPECT_TRUE(QFile::exists(activityLog()));
+}
+
+TEST_F(StartupTest, ScreenTooSmallStopsWithStartupLog)
+{
+    struct Case
+    {
+        long w, h;
+        bool small;
+    };
+    for (const Case &c : {Case{1023, 768, true}, Case{1024, 767, true}, Case{1024, 768, false}})
+        EXPECT_EQ(IsScreenTooSmall({c.w, c.h}), c.small) << c.w << "x" << c.h;
+
+    screen = {1023, 768};
+    EXPECT_EQ(Main(env), StartupResult::StoppedScreen);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].contains("at least 1024 x 768"));
+    EXPECT_TRUE(messages[1].startsWith("Error Log File: "));
+    const QString log = home.file("Documents/Tellmar Software Log Files/QVL4 Startup.log");
+    EXPECT_EQ(LastStartupLogPath(), log);
+    const QStringList lines = ReadLines(log);
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], "QVL4 Startup Log");
+    EXPECT_TRUE(lines.contains("Screen Resolution: 1023, 768"));
+    EXPECT_EQ(openedFolders, QStringList{home.file("Documents/Tellmar Software Log Files")});
+    EXPECT_EQ(MainForm, nullptr);
+}
+
+TEST_F(StartupTest, MissingApplicationDataFolderEndsWithoutLog)
+{
+    QDir(home.file("share")).removeRecursively();
+    EXPECT_EQ(Main(env), StartupResult::MissingAppData);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Missing Folder User Application Data Program Folder: "));
+    EXPECT_TRUE(LastStartupLogPath().isEmpty());
+    EXPECT_FALSE(QDir(home.file("share")).exists());
+    EXPECT_TRUE(openedFolders.isEmpty());
+}
+
+TEST_F(StartupTest, DocumentsFolderThatCannotBeMadeStops)
+{
+    // A file where the folder should be: the folder cannot be created.
+    QFile blocker(home.file("Documents/Tellmar Software"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_EQ(Main(env), StartupResult::StoppedFolder);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages[0].startsWith("Missing Folder: The 'Tellmar Software' folder could not be created"));
+    const QStringList lines = ReadLines(LastStartupLogPath());
+    EXPECT_TRUE(lines.contains("The Tellmar Software folder couldn't be created"));
+    EXPECT_TRUE(lines.contains("Shutting down the program"));
+}
+
+TEST_F(StartupTest, ImportFolderHoldingTheDatabaseIsRefused)
+{
+    ASSERT_EQ(Main(env), StartupResult::Running);
+    const QString inventory = home.file("Documents/Tellmar Software/Quorvel Inventory");
+    MainForm->close();
+    delete MainForm;
+    MainForm = nullptr;
+    IniFile ini(programFiles() + "/Library.dat");
+    ini.setValue("Settings", "Import New Database Path", inventory);
+    ASSERT_TRUE(ini.save().ok());
+    ASSERT_EQ(Main(env), StartupResult::Running);
+    EXPECT_TRUE(ReadLines(activityLog()).contains("    - Refused: the import folder is or contains the inventory database"));
+    EXPECT_TRUE(IniFile(programFiles() + "/Library.dat").value("Settings", "Import New Database Path").isEmpty());
+}
