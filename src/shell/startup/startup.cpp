@@ -1,6 +1,7 @@
 #include "shell/startup/startup.h"
 
 #include "platform/gui/key_state.h"
+#include "inventory/item_classes.h"
 #include "platform/qvl/qvl_text.h"
 #include "shell/core/fileio.h"
 #include "shell/core/ini_file.h"
@@ -388,7 +389,7 @@ StartupResult Main(const StartupEnvironment &env)
     Log(QStringLiteral("Initialize global values"));
     StandIn(QStringLiteral("InitializeGlobalValues"));
     Log(QStringLiteral("Initialize db categories"));
-    StandIn(QStringLiteral("InitInventoryCategoryNames"));
+    InitInventoryCategoryNames();
     Log(QStringLiteral("Initialize DLL"));
     INITIALIZEDLL();
     Log(QStringLiteral("Initialize categories"));

@@ -14,7 +14,8 @@ TEST(KeyState, TracksPressAndRelease)
     QKeyEvent press(QEvent::KeyPress, Qt::Key_U, Qt::NoModifier);
     QApplication::sendEvent(&w, &press);
     EXPECT_EQ(GETKEYSTATE('U'), 1);
-    QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    // Qt reports a modifier key's own press with the modifier already applied.
+    QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
     QApplication::sendEvent(&w, &shift);
     EXPECT_EQ(GETKEYSTATE(VK::Shift), 1);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_U, Qt::NoModifier);

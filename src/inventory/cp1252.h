@@ -1,0 +1,29 @@
+#pragma once
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// Windows-1252, the single-byte code page of the inventory files. Our own table: Qt's
+// codecs do not offer it without ICU, and the files must read the same everywhere.
+//
+// Bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D have no character in the code page; like the
+// original platform they map to the control characters U+0081 ... U+009D, so every byte
+// survives a decode and encode unchanged.
+
+// The character of one byte.
+QChar Cp1252ToChar(uchar byte);
+
+// The byte of one character; the replacement when the code page has no such character.
+uchar CharToCp1252(char32_t codePoint, uchar replacement = '?');
+
+// One character per byte.
+QString DecodeCp1252(QByteArrayView bytes);
+
+// One byte per character (a surrogate pair is one character); characters outside the
+// code page become '?'.
+QByteArray EncodeCp1252(QStringView text);
+
+// Upper-case form of a byte within the code page (a letter whose capital is not in the
+// code page, such as the sharp s, stays as it is).
+uchar Cp1252UpperCase(uchar byte);

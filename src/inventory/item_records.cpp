@@ -1,0 +1,460 @@
+#include "inventory/item_records.h"
+
+#include "inventory/cp1252.h"
+#include "inventory/retail_pricing.h"
+#include "inventory/text_forms.h"
+
+#include <QtEndian>
+
+#include <cstring>
+
+namespace {
+
+// One field of the record: its layout and where it lives in the structure.
+struct FieldAccess
+{
+    RecordFieldInfo info;
+    TextRef (*text)(DbItemRecord &);
+    qint32 DbItemRecord::*longMember;
+    float DbItemRecord::*singleMember;
+};
+
+#define QV_TEXT(f, offset)                                                                          \
+    FieldAccess{{RecordField::f, #f, RecordFieldKind::Text, offset, decltype(DbItemRecord::f)::width}, \
+                [](DbItemRecord &r) { return r.f.ref(); }, nullptr, nullptr}
+#define QV_LONG(f, offset)                                                                          \
+    FieldAccess{{RecordField::f, #f, RecordFieldKind::Long, offset, 4}, nullptr, &DbItemRecord::f, nullptr}
+#define QV_SINGLE(f, offset)                                                                        \
+    FieldAccess{{RecordField::f, #f, RecordFieldKind::Single, offset, 4}, nullptr, nullptr, &DbItemRecord::f}
+
+// The DbItemRecord in file order, offsets as the files have them.
+const FieldAccess kFields[] = {
+    QV_LONG(ItemClass, 0),
+    QV_SINGLE(RecordVersion, 4),
+    QV_TEXT(Description, 8),
+    QV_TEXT(ItemName, 108),
+    QV_TEXT(Text30_1, 148),
+    QV_TEXT(Text30_2, 178),
+    QV_TEXT(Text25_1, 208),
+    QV_TEXT(Text25_2, 233),
+    QV_TEXT(Text25_3, 258),
+    QV_TEXT(Text20_1, 283),
+    QV_TEXT(Text20_2, 303),
+    QV_TEXT(Text20_3, 323),
+    QV_TEXT(Text20_4, 343),
+    QV_TEXT(Text20_5, 363),
+    QV_TEXT(Text15_1, 383),
+    QV_TEXT(Text15_2, 398),
+    QV_TEXT(Text15_3, 413),
+    QV_TEXT(Text15_4, 428),
+    QV_TEXT(Text15_5, 443),
+    QV_TEXT(Text10_1, 458),
+    QV_TEXT(Text10_2, 468),
+    QV_TEXT(Text2_1, 478),
+    QV_LONG(Long1, 480),
+    QV_LONG(Long2, 484),
+    QV_LONG(Long3, 488),
+    QV_LONG(Long4, 492),
+    QV_LONG(Long5, 496),
+    QV_LONG(Long6, 500),
+    QV_LONG(Long7, 504),
+    QV_LONG(Long8, 508),
+    QV_LONG(Long9, 512),
+    QV_LONG(RecordId, 516),
+    QV_SINGLE(Single1, 520),
+    QV_SINGLE(Single2, 524),
+    QV_SINGLE(Single3, 528),
+    QV_SINGLE(Single4, 532),
+    QV_SINGLE(Single5, 536),
+    QV_SINGLE(Single6, 540),
+    QV_SINGLE(Single7, 544),
+    QV_SINGLE(Single8, 548),
+    QV_SINGLE(Single9, 552),
+    QV_SINGLE(Single10, 556),
+};
+
+#undef QV_TEXT
+#undef QV_LONG
+#undef QV_SINGLE
+
+constexpr int kFieldCount = int(sizeof(kFields) / sizeof(kFields[0]));
+
+const FieldAccess *AccessOf(RecordField field)
+{
+    // The enum follows the file order, one step per field after None.
+    const int i = int(field) - 1;
+    if (i < 0 || i >= kFieldCount)
+        return nullptr;
+    return &kFields[i];
+}
+
+// The texts both equality rules compare, in their order.
+constexpr RecordField kComparedTexts[] = {
+    RecordField::Text10_1, RecordField::Text10_2, RecordField::Text15_1, RecordField::Text15_2,
+    RecordField::Text15_3, RecordField::Text15_4, RecordField::Text15_5, RecordField::Text20_1,
+    RecordField::Text20_2, RecordField::Text20_3, RecordField::Text20_4, RecordField::Text20_5,
+    RecordField::Text25_1, RecordField::Text25_2, RecordField::Text25_3, RecordField::Text30_1,
+    RecordField::Text30_2, RecordField::ItemName, RecordField::Description,
+};
+
+int BlankTrimmedLength(const char *data, int width)
+{
+    int n = width;
+    while (n > 0 && data[n - 1] == ' ')
+        --n;
+    return n;
+}
+
+void PutLong(char *dest, qint32 value) { qToLittleEndian<qint32>(value, dest); }
+qint32 GetLong(const char *src) { return qFromLittleEndian<qint32>(src); }
+
+void PutSingle(char *dest, float value)
+{
+    quint32 bits;
+    std::memcpy(&bits, &value, 4);
+    qToLittleEndian<quint32>(bits, dest);
+}
+
+float GetSingle(const char *src)
+{
+    const quint32 bits = qFromLittleEndian<quint32>(src);
+    float value;
+    std::memcpy(&value, &bits, 4);
+    return value;
+}
+
+template <int W>
+void PutText(char *dest, const FixedText<W> &text) { std::memcpy(dest, text.bytes().data(), W); }
+template <int W>
+void GetText(const char *src, FixedText<W> &text) { std::memcpy(text.bytes().data(), src, W); }
+
+void WriteDbPart(char *out, const DbItemRecord &record)
+{
+    auto &r = const_cast<DbItemRecord &>(record); // the accessors are shared with writers
+    for (const FieldAccess &f : kFields) {
+        char *dest = out + f.info.offset;
+        switch (f.info.kind) {
+        case RecordFieldKind::Text: {
+            const TextRef t = f.text(r);
+            std::memcpy(dest, t.data(), size_t(t.width()));
+            break;
+        }
+        case RecordFieldKind::Long: PutLong(dest, record.*f.longMember); break;
+        case RecordFieldKind::Single: PutSingle(dest, record.*f.singleMember); break;
+        case RecordFieldKind::None: break;
+        }
+    }
+}
+
+void ReadDbPart(const char *in, DbItemRecord &record)
+{
+    for (const FieldAccess &f : kFields) {
+        const char *src = in + f.info.offset;
+        switch (f.info.kind) {
+        case RecordFieldKind::Text: {
+            const TextRef t = f.text(record);
+            std::memcpy(const_cast<char *>(t.data()), src, size_t(t.width()));
+            break;
+        }
+        case RecordFieldKind::Long: record.*f.longMember = GetLong(src); break;
+        case RecordFieldKind::Single: record.*f.singleMember = GetSingle(src); break;
+        case RecordFieldKind::None: break;
+        }
+    }
+}
+
+// Offsets of the project part.
+constexpr int kItemFileNameOffset = 560;
+constexpr int kProjectLongOffset = 760;
+constexpr int kProjectSingleOffset = 800;
+constexpr int kProjectTextOffset = 820;
+
+qint32 ProjectInventoryItem::*const kProjectLongs[10] = {
+    &ProjectInventoryItem::ProjectLong1, &ProjectInventoryItem::ProjectLong2,
+    &ProjectInventoryItem::ProjectLong3, &ProjectInventoryItem::ProjectLong4,
+    &ProjectInventoryItem::ProjectLong5, &ProjectInventoryItem::ProjectLong6,
+    &ProjectInventoryItem::ProjectLong7, &ProjectInventoryItem::ProjectLong8,
+    &ProjectInventoryItem::ProjectLong9, &ProjectInventoryItem::ProjectLong10,
+};
+float ProjectInventoryItem::*const kProjectSingles[5] = {
+    &ProjectInventoryItem::ProjectSingle1, &ProjectInventoryItem::ProjectSingle2,
+    &ProjectInventoryItem::ProjectSingle3, &ProjectInventoryItem::ProjectSingle4,
+    &ProjectInventoryItem::ProjectSingle5,
+};
+FixedText<20> ProjectInventoryItem::*const kProjectTexts[5] = {
+    &ProjectInventoryItem::ProjectText20_1, &ProjectInventoryItem::ProjectText20_2,
+    &ProjectInventoryItem::ProjectText20_3, &ProjectInventoryItem::ProjectText20_4,
+    &ProjectInventoryItem::ProjectText20_5,
+};
+
+bool SinglesEqual(const DbItemRecord &a, const DbItemRecord &b, int from, int to, const CostPair &skip)
+{
+    for (int n = from; n <= to; ++n) {
+        const RecordField f = SingleField(n);
+        if (f == skip.myCost || f == skip.storedRetail)
+            continue;
+        if (*RecordSingle(a, f) != *RecordSingle(b, f))
+            return false;
+    }
+    return true;
+}
+
+bool ComparedTextsEqual(const DbItemRecord &a, const DbItemRecord &b)
+{
+    for (RecordField f : kComparedTexts) {
+        if (!RecordText(a, f).sameText(RecordText(b, f)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---- text views ----
+
+QString TextView::value() const
+{
+    return m_data ? DecodeCp1252(QByteArrayView(m_data, m_width)) : QString();
+}
+
+QString TextView::trimmed() const
+{
+    if (!m_data)
+        return {};
+    int end = BlankTrimmedLength(m_data, m_width);
+    int start = 0;
+    while (start < end && m_data[start] == ' ')
+        ++start;
+    return DecodeCp1252(QByteArrayView(m_data + start, end - start));
+}
+
+QString TextView::rightTrimmed() const
+{
+    return m_data ? DecodeCp1252(QByteArrayView(m_data, BlankTrimmedLength(m_data, m_width))) : QString();
+}
+
+bool TextView::isBlank() const
+{
+    return !m_data || BlankTrimmedLength(m_data, m_width) == 0;
+}
+
+bool TextView::sameText(TextView other) const
+{
+    const int n = m_data ? BlankTrimmedLength(m_data, m_width) : 0;
+    const int m = other.m_data ? BlankTrimmedLength(other.m_data, other.m_width) : 0;
+    if (n != m)
+        return false;
+    for (int i = 0; i < n; ++i) {
+        if (Cp1252UpperCase(uchar(m_data[i])) != Cp1252UpperCase(uchar(other.m_data[i])))
+            return false;
+    }
+    return true;
+}
+
+void TextRef::set(const QString &text) const
+{
+    setBytes(EncodeCp1252(text));
+}
+
+void TextRef::setBytes(QByteArrayView bytes) const
+{
+    if (!m_data)
+        return;
+    const int n = int(qMin<qsizetype>(bytes.size(), m_width));
+    std::memcpy(mutableData(), bytes.data(), size_t(n));
+    std::memset(mutableData() + n, ' ', size_t(m_width - n));
+}
+
+void TextRef::clear() const
+{
+    if (m_data)
+        std::memset(mutableData(), ' ', size_t(m_width));
+}
+
+// ---- generic access ----
+
+const RecordFieldInfo &GetRecordFieldInfo(RecordField field)
+{
+    static const RecordFieldInfo none{RecordField::None, "", RecordFieldKind::None, -1, 0};
+    const FieldAccess *f = AccessOf(field);
+    return f ? f->info : none;
+}
+
+const QList<RecordFieldInfo> &DbItemRecordLayout()
+{
+    static const QList<RecordFieldInfo> layout = [] {
+        QList<RecordFieldInfo> l;
+        for (const FieldAccess &f : kFields)
+            l.append(f.info);
+        return l;
+    }();
+    return layout;
+}
+
+TextRef RecordText(DbItemRecord &record, RecordField field)
+{
+    const FieldAccess *f = AccessOf(field);
+    return (f && f->text) ? f->text(record) : TextRef();
+}
+
+TextView RecordText(const DbItemRecord &record, RecordField field)
+{
+    return RecordText(const_cast<DbItemRecord &>(record), field);
+}
+
+qint32 *RecordLong(DbItemRecord &record, RecordField field)
+{
+    const FieldAccess *f = AccessOf(field);
+    return (f && f->longMember) ? &(record.*f->longMember) : nullptr;
+}
+
+const qint32 *RecordLong(const DbItemRecord &record, RecordField field)
+{
+    return RecordLong(const_cast<DbItemRecord &>(record), field);
+}
+
+float *RecordSingle(DbItemRecord &record, RecordField field)
+{
+    const FieldAccess *f = AccessOf(field);
+    return (f && f->singleMember) ? &(record.*f->singleMember) : nullptr;
+}
+
+const float *RecordSingle(const DbItemRecord &record, RecordField field)
+{
+    return RecordSingle(const_cast<DbItemRecord &>(record), field);
+}
+
+RecordField SingleField(int n)
+{
+    return (n >= 1 && n <= 10) ? RecordField(int(RecordField::Single1) + n - 1) : RecordField::None;
+}
+
+RecordField LongField(int n)
+{
+    return (n >= 1 && n <= 9) ? RecordField(int(RecordField::Long1) + n - 1) : RecordField::None;
+}
+
+// ---- byte images ----
+
+QByteArray DbItemRecordToBytes(const DbItemRecord &record)
+{
+    QByteArray bytes(DbItemRecordSize, '\0');
+    WriteDbPart(bytes.data(), record);
+    return bytes;
+}
+
+bool DbItemRecordFromBytes(QByteArrayView bytes, DbItemRecord &record)
+{
+    if (bytes.size() < DbItemRecordSize)
+        return false;
+    ReadDbPart(bytes.data(), record);
+    return true;
+}
+
+QByteArray ProjectInventoryItemToBytes(const ProjectInventoryItem &item)
+{
+    QByteArray bytes(ProjectInventoryItemSize, '\0');
+    char *out = bytes.data();
+    WriteDbPart(out, item);
+    PutText(out + kItemFileNameOffset, item.ItemFileName);
+    for (int i = 0; i < 10; ++i)
+        PutLong(out + kProjectLongOffset + 4 * i, item.*kProjectLongs[i]);
+    for (int i = 0; i < 5; ++i)
+        PutSingle(out + kProjectSingleOffset + 4 * i, item.*kProjectSingles[i]);
+    for (int i = 0; i < 5; ++i)
+        PutText(out + kProjectTextOffset + 20 * i, item.*kProjectTexts[i]);
+    return bytes;
+}
+
+bool ProjectInventoryItemFromBytes(QByteArrayView bytes, ProjectInventoryItem &item)
+{
+    if (bytes.size() < ProjectInventoryItemSize)
+        return false;
+    const char *in = bytes.data();
+    ReadDbPart(in, item);
+    GetText(in + kItemFileNameOffset, item.ItemFileName);
+    for (int i = 0; i < 10; ++i)
+        item.*kProjectLongs[i] = GetLong(in + kProjectLongOffset + 4 * i);
+    for (int i = 0; i < 5; ++i)
+        item.*kProjectSingles[i] = GetSingle(in + kProjectSingleOffset + 4 * i);
+    for (int i = 0; i < 5; ++i)
+        GetText(in + kProjectTextOffset + 20 * i, item.*kProjectTexts[i]);
+    return true;
+}
+
+// ---- clearing and conversion ----
+
+void ClearDbItemRecord(DbItemRecord &record)
+{
+    for (const FieldAccess &f : kFields) {
+        if (f.info.field == RecordField::RecordId)
+            continue;
+        switch (f.info.kind) {
+        case RecordFieldKind::Text: f.text(record).clear(); break;
+        case RecordFieldKind::Long: record.*f.longMember = 0; break;
+        case RecordFieldKind::Single: record.*f.singleMember = 0; break;
+        case RecordFieldKind::None: break;
+        }
+    }
+}
+
+void ClearProjectItem(ProjectInventoryItem &item)
+{
+    ClearDbItemRecord(item);
+    item.ItemFileName.clear();
+    for (auto m : kProjectLongs)
+        item.*m = 0;
+    for (auto m : kProjectSingles)
+        item.*m = 0;
+    for (auto m : kProjectTexts)
+        (item.*m).clear();
+}
+
+ProjectInventoryItem DbRecordToProjectItem(const DbItemRecord &record, const QString &fileName)
+{
+    ProjectInventoryItem item;
+    ClearProjectItem(item);
+    item.ItemFileName.set(TrimBlanks(fileName));
+    static_cast<DbItemRecord &>(item) = record; // every field of the database part, unchanged
+    return item;
+}
+
+DbItemRecord ProjectItemToDbRecord(const ProjectInventoryItem &item)
+{
+    return static_cast<const DbItemRecord &>(item);
+}
+
+// ---- equality ----
+
+bool CompareDbItemRecords(const DbItemRecord &a, const DbItemRecord &b, bool compareCosts)
+{
+    if (a.ItemClass != b.ItemClass || a.RecordVersion != b.RecordVersion || a.Long1 != b.Long1
+        || a.Long2 != b.Long2 || a.Long3 != b.Long3 || a.Long4 != b.Long4)
+        return false;
+    if (a.ItemClass >= 1 && a.ItemClass <= 64) {
+        const CostPair skip = compareCosts ? CostPair{} : GetClassCostPair(a.ItemClass);
+        if (!SinglesEqual(a, b, 1, 7, skip))
+            return false;
+    }
+    return ComparedTextsEqual(a, b);
+}
+
+bool IsSameInventoryItem(const DbItemRecord &a, const DbItemRecord &b)
+{
+    if (a.Long1 != b.Long1 || a.Long2 != b.Long2 || a.Long3 != b.Long3 || a.Long4 != b.Long4)
+        return false;
+    if (!SinglesEqual(a, b, 1, 7, CostPair{}))
+        return false;
+    if (a.ItemClass != b.ItemClass || a.RecordVersion != b.RecordVersion)
+        return false;
+    return ComparedTextsEqual(a, b);
+}
+
+long FindDbItemInArray(const DbItemRecord &record, const QList<DbItemRecord> &items, bool compareCosts)
+{
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (CompareDbItemRecords(record, items[i], compareCosts))
+            return long(i);
+    }
+    return -1;
+}

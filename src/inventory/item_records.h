@@ -1,0 +1,179 @@
+#pragma once
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+#include <array>
+
+// The two fixed-layout records of an inventory item: DbItemRecord as the database files
+// hold it (560 bytes) and ProjectInventoryItem, the record plus the name of its item file
+// and reserved project fields (920 bytes), as it travels in projects, groups and windows.
+// On disk both are packed little-endian; texts are fixed-width Windows-1252, left-aligned
+// and padded with blanks. Records are read and written field by field at fixed offsets.
+
+constexpr int DbItemRecordSize = 560;
+constexpr int ProjectInventoryItemSize = 920;
+
+// Read-only view of one fixed-width text field.
+class TextView
+{
+public:
+    TextView() = default;
+    TextView(const char *data, int width) : m_data(data), m_width(width) {}
+
+    int width() const { return m_width; }
+    const char *data() const { return m_data; }
+    bool isValid() const { return m_data != nullptr; }
+
+    QString value() const;        // the whole field, padding kept
+    QString trimmed() const;      // blanks removed at both ends
+    QString rightTrimmed() const; // trailing blanks removed
+    bool isBlank() const;         // blanks only (or empty width)
+
+    // The item equality rule for texts: trailing blanks dropped, compared in upper case.
+    bool sameText(TextView other) const;
+
+protected:
+    const char *m_data = nullptr;
+    int m_width = 0;
+};
+
+// Writable view of one fixed-width text field.
+class TextRef : public TextView
+{
+public:
+    TextRef() = default;
+    TextRef(char *data, int width) : TextView(data, width) {}
+
+    // Left-aligned, padded with blanks, cut at the width; characters outside the code
+    // page are written as '?'.
+    void set(const QString &text) const;
+    void setBytes(QByteArrayView bytes) const; // raw code-page bytes, padded or cut
+    void clear() const;                        // all blanks
+
+private:
+    char *mutableData() const { return const_cast<char *>(m_data); }
+};
+
+// A text field of a record: Width bytes of the code page. A record that was never
+// assigned holds zero bytes here, as fresh memory did; clearing fills blanks.
+template <int Width>
+class FixedText
+{
+public:
+    static constexpr int width = Width;
+
+    QString value() const { return view().value(); }
+    QString trimmed() const { return view().trimmed(); }
+    QString rightTrimmed() const { return view().rightTrimmed(); }
+    void set(const QString &text) { ref().set(text); }
+    void clear() { ref().clear(); }
+
+    TextView view() const { return TextView(m_bytes.data(), Width); }
+    TextRef ref() { return TextRef(m_bytes.data(), Width); }
+    const std::array<char, Width> &bytes() const { return m_bytes; }
+    std::array<char, Width> &bytes() { return m_bytes; }
+
+private:
+    std::array<char, Width> m_bytes{};
+};
+
+struct DbItemRecord
+{
+    qint32 ItemClass = 0;     // item class 1..64, 0 none
+    float RecordVersion = 0;  // 1.0 in records this program creates
+    FixedText<100> Description;
+    FixedText<40> ItemName;
+    FixedText<30> Text30_1, Text30_2;
+    FixedText<25> Text25_1, Text25_2, Text25_3;
+    FixedText<20> Text20_1, Text20_2, Text20_3, Text20_4, Text20_5;
+    FixedText<15> Text15_1, Text15_2, Text15_3, Text15_4, Text15_5;
+    FixedText<10> Text10_1, Text10_2;
+    FixedText<2> Text2_1;
+    qint32 Long1 = 0, Long2 = 0, Long3 = 0, Long4 = 0, Long5 = 0, Long6 = 0, Long7 = 0, Long8 = 0,
+           Long9 = 0;
+    qint32 RecordId = 0; // 0 or below: no id yet
+    float Single1 = 0, Single2 = 0, Single3 = 0, Single4 = 0, Single5 = 0, Single6 = 0, Single7 = 0,
+          Single8 = 0, Single9 = 0, Single10 = 0;
+};
+
+struct ProjectInventoryItem : DbItemRecord
+{
+    FixedText<200> ItemFileName; // "<category key>.zqi", no folder
+    qint32 ProjectLong1 = 0, ProjectLong2 = 0, ProjectLong3 = 0, ProjectLong4 = 0, ProjectLong5 = 0,
+           ProjectLong6 = 0, ProjectLong7 = 0, ProjectLong8 = 0, ProjectLong9 = 0, ProjectLong10 = 0;
+    float ProjectSingle1 = 0, ProjectSingle2 = 0, ProjectSingle3 = 0, ProjectSingle4 = 0,
+          ProjectSingle5 = 0;
+    FixedText<20> ProjectText20_1, ProjectText20_2, ProjectText20_3, ProjectText20_4, ProjectText20_5;
+};
+
+// The fields of the DbItemRecord part, by name, for the tables that place item values.
+enum class RecordField : quint8 {
+    None,
+    ItemClass, RecordVersion,
+    Description, ItemName,
+    Text30_1, Text30_2,
+    Text25_1, Text25_2, Text25_3,
+    Text20_1, Text20_2, Text20_3, Text20_4, Text20_5,
+    Text15_1, Text15_2, Text15_3, Text15_4, Text15_5,
+    Text10_1, Text10_2,
+    Text2_1,
+    Long1, Long2, Long3, Long4, Long5, Long6, Long7, Long8, Long9,
+    RecordId,
+    Single1, Single2, Single3, Single4, Single5, Single6, Single7, Single8, Single9, Single10,
+};
+
+enum class RecordFieldKind { None, Text, Long, Single };
+
+struct RecordFieldInfo
+{
+    RecordField field;
+    const char *name; // "Text30_1"
+    RecordFieldKind kind;
+    int offset; // byte offset in the record
+    int width;  // bytes on disk
+};
+
+// Layout of a field (kind None, offset -1 for RecordField::None).
+const RecordFieldInfo &GetRecordFieldInfo(RecordField field);
+// Every field of the DbItemRecord part in file order.
+const QList<RecordFieldInfo> &DbItemRecordLayout();
+
+// Generic access by field; an invalid view or a null pointer when the field is of
+// another kind.
+TextView RecordText(const DbItemRecord &record, RecordField field);
+TextRef RecordText(DbItemRecord &record, RecordField field);
+const qint32 *RecordLong(const DbItemRecord &record, RecordField field);
+qint32 *RecordLong(DbItemRecord &record, RecordField field);
+const float *RecordSingle(const DbItemRecord &record, RecordField field);
+float *RecordSingle(DbItemRecord &record, RecordField field);
+
+// Singles 1..10 and Longs 1..9 by number (RecordField::None when out of range).
+RecordField SingleField(int n);
+RecordField LongField(int n);
+
+// Byte images. The readers take the first 560 (920) bytes and return false, leaving the
+// record as it was, when fewer are given.
+QByteArray DbItemRecordToBytes(const DbItemRecord &record);
+bool DbItemRecordFromBytes(QByteArrayView bytes, DbItemRecord &record);
+QByteArray ProjectInventoryItemToBytes(const ProjectInventoryItem &item);
+bool ProjectInventoryItemFromBytes(QByteArrayView bytes, ProjectInventoryItem &item);
+
+// Blank a record in place; RecordId is kept.
+void ClearDbItemRecord(DbItemRecord &record);
+void ClearProjectItem(ProjectInventoryItem &item);
+
+// A project item from a database record and the name of its item file (trimmed); the
+// project fields stay 0 and blank.
+ProjectInventoryItem DbRecordToProjectItem(const DbItemRecord &record, const QString &fileName);
+// The database part of a project item.
+DbItemRecord ProjectItemToDbRecord(const ProjectInventoryItem &item);
+
+// Equality of database records (the import's rule); without compareCosts the class's
+// cost pair is left out.
+bool CompareDbItemRecords(const DbItemRecord &a, const DbItemRecord &b, bool compareCosts);
+// Equality of project items: file name, record id and project fields do not count.
+bool IsSameInventoryItem(const DbItemRecord &a, const DbItemRecord &b);
+// Index of the first element equal to the record under CompareDbItemRecords; -1 when none.
+long FindDbItemInArray(const DbItemRecord &record, const QList<DbItemRecord> &items, bool compareCosts);

@@ -1,0 +1,3 @@
+#include "inventory/retail_cost_percent.h"
+
+float RetailCostPercent = 0;

@@ -1,0 +1,58 @@
+#include "shell/dialogs/dialog_util.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStringList>
+#include <QWidget>
+
+QFont DialogFont(double pointSize, bool bold, bool italic)
+{
+    QFont font = QApplication::font();
+    // Only families really installed are named, so the desktop's font stays the fallback.
+    static const QStringList families = [] {
+        QStringList found;
+        const QStringList installed = QFontDatabase::families();
+        for (const QString &name : {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
+                                    QStringLiteral("Arial")}) {
+            if (installed.contains(name, Qt::CaseInsensitive))
+                found << name;
+        }
+        return found;
+    }();
+    if (!families.isEmpty())
+        font.setFamilies(families);
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+QString ToDisplayText(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return out;
+}
+
+void MakeFixedDialog(QWidget *dialog, int clientWidth, int clientHeight)
+{
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    dialog->setFixedSize(clientWidth, clientHeight);
+}
+
+void CentreOnScreen(QWidget *window, bool framed)
+{
+    QScreen *screen = window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The frame is not known before the window is shown; centre the frame as the layouts count it.
+    const QSize outer = window->size() + (framed ? QSize(DialogFrameWidth, DialogFrameHeight) : QSize());
+    window->move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+}

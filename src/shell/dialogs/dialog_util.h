@@ -1,0 +1,29 @@
+#pragma once
+#include <QFont>
+#include <QString>
+
+class QWidget;
+
+// Small helpers shared by the shell's own dialogs.
+
+// Dialog layouts are given in twips; 15 twips make one pixel at 96 dpi.
+constexpr int DialogTwipsPerPixel = 15;
+constexpr int TwipsToPixels(long twips) { return static_cast<int>(twips / DialogTwipsPerPixel); }
+
+// A fixed dialog's frame as the layouts count it: outer size = client size + this.
+constexpr int DialogFrameWidth = 7;
+constexpr int DialogFrameHeight = 31;
+
+// The dialogs' font: "Microsoft Sans Serif" where installed, else the metric-compatible
+// sans serif, else the desktop's own.
+QFont DialogFont(double pointSize, bool bold = false, bool italic = false);
+
+// Message texts join lines with CR LF; widgets want plain LF.
+QString ToDisplayText(const QString &text);
+
+// Fixed dialog without minimise and maximise boxes; the window frame adds the close box.
+void MakeFixedDialog(QWidget *dialog, int clientWidth, int clientHeight);
+
+// Centres a top-level window on the screen that holds it (or the primary screen);
+// framed windows are centred with their frame as the layouts count it.
+void CentreOnScreen(QWidget *window, bool framed = true);

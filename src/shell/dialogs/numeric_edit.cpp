@@ -1,0 +1,107 @@
+#include "shell/dialogs/numeric_edit.h"
+
+#include <QKeyEvent>
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+QValidator::State NumericValidator::validate(QString &input, int &) const
+{
+    int i = 0;
+    const int n = static_cast<int>(input.size());
+    if (i < n && input.at(i) == QLatin1Char('-'))
+        ++i;
+    int whole = 0;
+    while (i < n && input.at(i).isDigit() && input.at(i).unicode() < 128) {
+        ++whole;
+        ++i;
+    }
+    int decimals = 0;
+    bool point = false;
+    if (i < n && input.at(i) == QLatin1Char('.')) {
+        if (mode != NumberMode::Decimal || decimalPlaces <= 0)
+            return Invalid;
+        point = true;
+        ++i;
+        while (i < n && input.at(i).isDigit() && input.at(i).unicode() < 128) {
+            ++decimals;
+            ++i;
+        }
+    }
+    if (i != n)
+        return Invalid;
+    if (wholeDigits > 0 && whole > wholeDigits)
+        return Invalid;
+    if (point && decimals > decimalPlaces)
+        return Invalid;
+    // "", "-", "." and "-." are on the way to a number.
+    if (whole == 0 && decimals == 0)
+        return Intermediate;
+    return Acceptable;
+}
+
+NumericEdit::NumericEdit(QWidget *parent) : QLineEdit(parent), m_validator(new NumericValidator(this))
+{
+    setValidator(m_validator);
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void NumericEdit::setNumberMode(NumberMode mode) { m_validator->mode = mode; }
+
+void NumericEdit::setWholeDigits(int digits) { m_validator->wholeDigits = digits > 0 ? digits : 0; }
+
+void NumericEdit::setDecimalPlaces(int places) { m_validator->decimalPlaces = places > 0 ? places : 0; }
+
+bool NumericEdit::parseNumber(const QString &text, double *value)
+{
+    bool ok = false;
+    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    if (value)
+        *value = v;
+    return true;
+}
+
+double NumericEdit::value() const
+{
+    double v = 0;
+    return parseNumber(text(), &v) ? v : 0.0;
+}
+
+QString NumericEdit::formatValue(double value) const
+{
+    if (!std::isfinite(value))
+        value = 0;
+    if (m_validator->mode == NumberMode::Whole) {
+        constexpr double limit = 9.0e18; // beyond this llround has no answer
+        return QString::number(static_cast<long long>(std::llround(std::clamp(value, -limit, limit))));
+    }
+    QString out = QString::number(value, 'f', m_validator->decimalPlaces);
+    if (out == QLatin1String("-") + QString::number(0.0, 'f', m_validator->decimalPlaces))
+        out.remove(0, 1); // no "-0.00"
+    return out;
+}
+
+void NumericEdit::setValue(double value) { setText(formatValue(value)); }
+
+void NumericEdit::setNumberText(const QString &text)
+{
+    double v = 0;
+    if (text.trimmed().isEmpty() || !parseNumber(text, &v))
+        setText(QString());
+    else
+        setValue(v);
+}
+
+void NumericEdit::keyPressEvent(QKeyEvent *event)
+{
+    bool swallow = false;
+    Q_EMIT keyPressing(event, &swallow);
+    if (swallow) {
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}

@@ -1,0 +1,280 @@
+#include "inventory/item_records.h"
+#include "inventory/retail_pricing.h"
+#include "test_helpers.h"
+
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// The record of the hex fixture, built through the setters.
+DbItemRecord FixtureRecord()
+{
+    DbItemRecord r;
+    ClearDbItemRecord(r);
+    r.ItemClass = 25;
+    r.RecordVersion = 1.0f;
+    r.Description.set(QStringLiteral("6in recessed can\r\nIC rated \u2013 2 bulbs"));
+    r.ItemName.set(QStringLiteral("Can 6in Caf\u00e9"));
+    r.Text30_2.set(QStringLiteral("C6"));
+    r.Text25_1.set(QStringLiteral("Recessed"));
+    r.Text15_1.set(QStringLiteral("White"));
+    r.Text10_1.set(QStringLiteral("120/240"));
+    r.Text2_1.bytes() = {0, 0}; // never assigned
+    r.Long1 = -5;
+    r.Long9 = 3;
+    r.RecordId = 1234567;
+    r.Single1 = 120.0f;
+    r.Single2 = 0.5f;
+    r.Single4 = 12.75f;
+    r.Single10 = -1.5f;
+    return r;
+}
+
+qint32 LongAt(const QByteArray &bytes, int offset) { return qFromLittleEndian<qint32>(bytes.constData() + offset); }
+
+float SingleAt(const QByteArray &bytes, int offset)
+{
+    const quint32 bits = qFromLittleEndian<quint32>(bytes.constData() + offset);
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+
+// A blank record of a class with every compared text set, for the equality rules.
+DbItemRecord BaseRecord(int itemClass)
+{
+    DbItemRecord r;
+    ClearDbItemRecord(r);
+    r.ItemClass = itemClass;
+    r.RecordVersion = 1.0f;
+    r.ItemName.set(QStringLiteral("Breaker 20A"));
+    r.Text30_1.set(QStringLiteral("Square D"));
+    r.Description.set(QStringLiteral("Single pole"));
+    for (int n = 1; n <= 7; ++n)
+        *RecordSingle(r, SingleField(n)) = float(n);
+    return r;
+}
+
+} // namespace
+
+TEST(ItemRecordLayout, FieldsAreContiguousAndFillTheRecord)
+{
+    int next = 0;
+    for (const RecordFieldInfo &f : DbItemRecordLayout()) {
+        EXPECT_EQ(f.offset, next) << f.name;
+        EXPECT_EQ(GetRecordFieldInfo(f.field).field, f.field) << f.name; // enum and table agree
+        next += f.width;
+    }
+    EXPECT_EQ(next, DbItemRecordSize);
+    EXPECT_EQ(GetRecordFieldInfo(RecordField::Text2_1).offset, 478);
+    EXPECT_EQ(GetRecordFieldInfo(RecordField::Single10).offset, 556);
+    EXPECT_EQ(GetRecordFieldInfo(RecordField::None).kind, RecordFieldKind::None);
+}
+
+TEST(ItemRecordBytes, DatabaseRecordMatchesTheHexFixtureBothWays)
+{
+    const QByteArray fixture = ReadHexFixture(QStringLiteral("db_item_record.hex"));
+    ASSERT_EQ(fixture.size(), DbItemRecordSize);
+
+    // Built in code, the record writes the fixture's bytes.
+    EXPECT_EQ(DbItemRecordToBytes(FixtureRecord()).toHex(' '), fixture.toHex(' '));
+
+    // Read from the fixture, the fields hold what was written at their offsets.
+    DbItemRecord r;
+    ASSERT_TRUE(DbItemRecordFromBytes(fixture, r));
+    EXPECT_EQ(r.ItemClass, 25);
+    EXPECT_EQ(r.RecordVersion, 1.0f);
+    EXPECT_EQ(r.ItemName.rightTrimmed(), QStringLiteral("Can 6in Caf\u00e9"));
+    EXPECT_EQ(r.Description.trimmed(), QStringLiteral("6in recessed can\r\nIC rated \u2013 2 bulbs"));
+    EXPECT_EQ(r.Text30_2.value(), QStringLiteral("C6").leftJustified(30));
+    EXPECT_EQ(r.Text2_1.value(), QString(2, QChar(0)));
+    EXPECT_EQ(r.Long1, -5);
+    EXPECT_EQ(r.Long9, 3);
+    EXPECT_EQ(r.RecordId, 1234567);
+    EXPECT_EQ(r.Single1, 120.0f);
+    EXPECT_EQ(r.Single10, -1.5f);
+
+    // Offsets of a few fields in the byte image.
+    EXPECT_EQ(LongAt(fixture, 0), 25);
+    EXPECT_EQ(uchar(fixture[108 + 11]), 0xE9); // e acute of the name
+    EXPECT_EQ(uchar(fixture[8 + 27]), 0x96);   // en dash of the description
+    EXPECT_EQ(LongAt(fixture, 516), 1234567);
+    EXPECT_EQ(SingleAt(fixture, 520), 120.0f);
+    EXPECT_EQ(SingleAt(fixture, 556), -1.5f);
+
+    // And written again, the same bytes.
+    EXPECT_EQ(DbItemRecordToBytes(r), fixture);
+}
+
+TEST(ItemRecordBytes, ProjectItemMatchesTheHexFixtureBothWays)
+{
+    const QByteArray fixture = ReadHexFixture(QStringLiteral("project_item.hex"));
+    ASSERT_EQ(fixture.size(), ProjectInventoryItemSize);
+
+    ProjectInventoryItem item = DbRecordToProjectItem(FixtureRecord(), QStringLiteral("Lights.zqi"));
+    item.ProjectLong1 = 7;
+    item.ProjectLong10 = -1;
+    item.ProjectSingle1 = 2.5f;
+    item.ProjectSingle5 = 99.0f;
+    item.ProjectText20_1.set(QStringLiteral("Kitchen"));
+    item.ProjectText20_5.set(QStringLiteral("Note \u00ff"));
+    EXPECT_EQ(ProjectInventoryItemToBytes(item).toHex(' '), fixture.toHex(' '));
+
+    ProjectInventoryItem read;
+    ASSERT_TRUE(ProjectInventoryItemFromBytes(fixture, read));
+    EXPECT_EQ(read.ItemFileName.trimmed(), QStringLiteral("Lights.zqi"));
+    EXPECT_EQ(read.ProjectLong10, -1);
+    EXPECT_EQ(read.ProjectSingle5, 99.0f);
+    EXPECT_EQ(read.ProjectText20_5.trimmed(), QStringLiteral("Note \u00ff"));
+    EXPECT_EQ(read.RecordId, 1234567);
+    EXPECT_EQ(ProjectInventoryItemToBytes(read), fixture);
+
+    EXPECT_EQ(fixture.mid(560, 10), QByteArray("Lights.zqi"));
+    EXPECT_EQ(LongAt(fixture, 760), 7);
+    EXPECT_EQ(LongAt(fixture, 796), -1);
+    EXPECT_EQ(SingleAt(fixture, 800), 2.5f);
+    EXPECT_EQ(fixture.mid(900, 6), QByteArray("Note \xff"));
+    // The database part of the project item is the database record's image.
+    EXPECT_EQ(fixture.left(DbItemRecordSize), ReadHexFixture(QStringLiteral("db_item_record.hex")));
+}
+
+TEST(ItemRecordBytes, ShortInputIsRefusedAndLeavesTheRecord)
+{
+    DbItemRecord r = FixtureRecord();
+    EXPECT_FALSE(DbItemRecordFromBytes(QByteArray(DbItemRecordSize - 1, 'x'), r));
+    EXPECT_EQ(DbItemRecordToBytes(r), DbItemRecordToBytes(FixtureRecord()));
+    ProjectInventoryItem item;
+    item.ProjectLong3 = 9;
+    EXPECT_FALSE(ProjectInventoryItemFromBytes(QByteArray(DbItemRecordSize, ' '), item));
+    EXPECT_EQ(item.ProjectLong3, 9);
+}
+
+TEST(ItemRecordBytes, FreshRecordsAreZeroBytesAndTextsArePaddedOrCut)
+{
+    EXPECT_EQ(DbItemRecordToBytes(DbItemRecord()), QByteArray(DbItemRecordSize, '\0'));
+    DbItemRecord r;
+    r.Text10_1.set(QStringLiteral("abcdefghijklmno"));
+    EXPECT_EQ(r.Text10_1.value(), QStringLiteral("abcdefghij"));
+    r.Text10_1.set(QStringLiteral("ab"));
+    EXPECT_EQ(r.Text10_1.value(), QStringLiteral("ab        "));
+    r.Text10_1.set(QStringLiteral("  ab"));
+    EXPECT_EQ(r.Text10_1.trimmed(), QStringLiteral("ab"));
+    EXPECT_EQ(r.Text10_1.rightTrimmed(), QStringLiteral("  ab"));
+}
+
+TEST(ItemRecordConversion, DatabaseRecordToProjectItemAndBackKeepsEveryByte)
+{
+    const DbItemRecord original = FixtureRecord();
+    const ProjectInventoryItem item = DbRecordToProjectItem(original, QStringLiteral("   Lights_Recessed.zqi  "));
+    EXPECT_EQ(item.ItemFileName.value(), QStringLiteral("Lights_Recessed.zqi").leftJustified(200));
+    EXPECT_EQ(item.ProjectLong1, 0);
+    EXPECT_TRUE(item.ProjectText20_3.view().isBlank());
+    EXPECT_EQ(DbItemRecordToBytes(ProjectItemToDbRecord(item)), DbItemRecordToBytes(original));
+    // Also when the record still holds fresh-memory bytes.
+    EXPECT_EQ(DbItemRecordToBytes(ProjectItemToDbRecord(DbRecordToProjectItem(DbItemRecord(), QString()))),
+              QByteArray(DbItemRecordSize, '\0'));
+}
+
+TEST(ItemRecordClear, BlanksEverythingButTheRecordId)
+{
+    ProjectInventoryItem item = DbRecordToProjectItem(FixtureRecord(), QStringLiteral("Lights.zqi"));
+    item.ProjectLong4 = 4;
+    item.ProjectSingle2 = 2;
+    item.ProjectText20_2.set(QStringLiteral("x"));
+    ClearProjectItem(item);
+    EXPECT_EQ(item.RecordId, 1234567);
+    ProjectInventoryItem blank;
+    blank.RecordId = 1234567;
+    ClearProjectItem(blank);
+    EXPECT_EQ(ProjectInventoryItemToBytes(item), ProjectInventoryItemToBytes(blank));
+    EXPECT_TRUE(item.ItemFileName.view().isBlank());
+    EXPECT_EQ(item.Text2_1.value(), QStringLiteral("  "));
+
+    DbItemRecord r = FixtureRecord();
+    ClearDbItemRecord(r);
+    EXPECT_EQ(r.RecordId, 1234567);
+    EXPECT_EQ(r.ItemClass, 0);
+    EXPECT_EQ(r.Single10, 0.0f);
+    EXPECT_EQ(r.Description.value(), QString(100, QLatin1Char(' ')));
+}
+
+TEST(ItemRecordEquality, RulesOverTheKindsOfDifference)
+{
+    using Change = std::function<void(DbItemRecord &)>;
+    struct Case
+    {
+        const char *what;
+        int itemClass;
+        Change change;
+        bool dbWithCosts, dbWithoutCosts, sameItem;
+    };
+    const Case cases[] = {
+        {"nothing", 3, [](DbItemRecord &) {}, true, true, true},
+        {"letter case", 3, [](DbItemRecord &r) { r.ItemName.set(QStringLiteral("BREAKER 20a")); }, true, true, true},
+        {"trailing blanks", 3, [](DbItemRecord &r) { r.Text30_1.ref().setBytes("Square D  "); }, true, true, true},
+        {"leading blank", 3, [](DbItemRecord &r) { r.Text30_1.set(QStringLiteral(" Square D")); }, false, false,
+         false},
+        {"class 3 my cost", 3, [](DbItemRecord &r) { r.Single1 += 1; }, false, true, false},
+        {"class 3 stored retail", 3, [](DbItemRecord &r) { r.Single2 += 1; }, false, true, false},
+        {"class 3 other Single", 3, [](DbItemRecord &r) { r.Single3 += 1; }, false, false, false},
+        {"class 39 cost pair", 39, [](DbItemRecord &r) { r.Single6 += 1; r.Single7 += 1; }, false, true, false},
+        {"class 39 Single1", 39, [](DbItemRecord &r) { r.Single1 += 1; }, false, false, false},
+        {"class 0 Singles", 0, [](DbItemRecord &r) { r.Single1 += 1; r.Single7 += 1; }, true, true, false},
+        {"class 65 Singles", 65, [](DbItemRecord &r) { r.Single3 += 1; }, true, true, false},
+        {"record id", 3, [](DbItemRecord &r) { r.RecordId = 99; }, true, true, true},
+        {"Long9 (group quantity)", 3, [](DbItemRecord &r) { r.Long9 = 5; }, true, true, true},
+        {"Long5", 3, [](DbItemRecord &r) { r.Long5 = 5; }, true, true, true},
+        {"Single8 to Single10", 3, [](DbItemRecord &r) { r.Single8 = 1; r.Single10 = 5; }, true, true, true},
+        {"Text2_1", 3, [](DbItemRecord &r) { r.Text2_1.set(QStringLiteral("X")); }, true, true, true},
+        {"Long4", 3, [](DbItemRecord &r) { r.Long4 = 1; }, false, false, false},
+        {"record version", 3, [](DbItemRecord &r) { r.RecordVersion = 2; }, false, false, false},
+        {"item class", 3, [](DbItemRecord &r) { r.ItemClass = 4; }, false, false, false},
+        {"description", 3, [](DbItemRecord &r) { r.Description.set(QStringLiteral("Double pole")); }, false, false,
+         false},
+        {"Text10_2", 3, [](DbItemRecord &r) { r.Text10_2.set(QStringLiteral("x")); }, false, false, false},
+    };
+    for (const Case &c : cases) {
+        const DbItemRecord a = BaseRecord(c.itemClass);
+        DbItemRecord b = a;
+        c.change(b);
+        EXPECT_EQ(CompareDbItemRecords(a, b, true), c.dbWithCosts) << c.what;
+        EXPECT_EQ(CompareDbItemRecords(a, b, false), c.dbWithoutCosts) << c.what;
+        EXPECT_EQ(IsSameInventoryItem(a, b), c.sameItem) << c.what;
+    }
+}
+
+TEST(ItemRecordEquality, UpperCaseOfTheCodePageCounts)
+{
+    DbItemRecord a = BaseRecord(3), b = BaseRecord(3);
+    a.ItemName.set(QStringLiteral("caf\u00e9 \u0161"));
+    b.ItemName.set(QStringLiteral("CAF\u00c9 \u0160"));
+    EXPECT_TRUE(IsSameInventoryItem(a, b));
+}
+
+TEST(ItemRecordEquality, ProjectItemsFromDifferentFilesAreTheSameItem)
+{
+    ProjectInventoryItem a = DbRecordToProjectItem(BaseRecord(12), QStringLiteral("Audio_SPEAKERS.zqi"));
+    ProjectInventoryItem b = DbRecordToProjectItem(BaseRecord(12), QStringLiteral("Other.zqi"));
+    b.RecordId = 77;
+    b.ProjectLong1 = 3;
+    b.ProjectText20_1.set(QStringLiteral("note"));
+    EXPECT_TRUE(IsSameInventoryItem(a, b));
+}
+
+TEST(ItemRecordEquality, FindDbItemInArray)
+{
+    const DbItemRecord wanted = BaseRecord(3);
+    DbItemRecord cheaper = wanted;
+    cheaper.Single1 = 0.5f;
+    DbItemRecord other = wanted;
+    other.ItemName.set(QStringLiteral("Other"));
+
+    EXPECT_EQ(FindDbItemInArray(wanted, {wanted}, true), 0); // index 0 is searched too
+    EXPECT_EQ(FindDbItemInArray(wanted, {other}, true), -1);
+    EXPECT_EQ(FindDbItemInArray(wanted, {}, true), -1);
+    EXPECT_EQ(FindDbItemInArray(wanted, {other, cheaper, wanted}, true), 2);
+    EXPECT_EQ(FindDbItemInArray(wanted, {other, cheaper, wanted}, false), 1);
+}

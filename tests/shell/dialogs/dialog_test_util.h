@@ -1,0 +1,77 @@
+#pragma once
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <deque>
+#include <functional>
+
+// Runs the event loop until pred() holds (or a generous limit passes); never sleeps.
+inline bool ProcessUntil(const std::function<bool()> &pred, int limitMs = 5000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!pred()) {
+        if (clock.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+inline void SendKey(QWidget *target, int key, const QString &text = QString(),
+                    Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(target, &release);
+}
+
+// Types text into a widget one character at a time, as the keyboard would.
+inline void TypeText(QWidget *target, const QString &text)
+{
+    for (const QChar c : text) {
+        int key = c.toUpper().unicode();
+        if (c == QLatin1Char('.'))
+            key = Qt::Key_Period;
+        SendKey(target, key, QString(c));
+    }
+}
+
+// Plays a script against the modal windows that a blocking call opens: each step runs
+// once on the next new modal window. Create it before the blocking call.
+class ModalScript
+{
+public:
+    using Step = std::function<void(QWidget *modal)>;
+
+    explicit ModalScript(std::initializer_list<Step> steps) : m_steps(steps)
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+        m_timer.start();
+    }
+    bool Done() const { return m_steps.empty(); }
+
+private:
+    void Poll()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == m_last || !modal->isVisible() || m_steps.empty())
+            return;
+        m_last = modal;
+        Step step = m_steps.front();
+        m_steps.pop_front();
+        step(modal);
+        if (m_steps.empty())
+            m_timer.stop();
+    }
+
+    std::deque<Step> m_steps;
+    QPointer<QWidget> m_last;
+    QTimer m_timer;
+};
