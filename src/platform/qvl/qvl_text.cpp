@@ -1,5 +1,7 @@
 #include "platform/qvl/qvl_text.h"
 
+#include "platform/qvl/paper.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QRandomGenerator>
@@ -20,7 +22,11 @@ QStringList SplitFields(const QString &text, const QString &delimiter)
 QString NormalisedPath(const QString &path) { return QDir::fromNativeSeparators(path.trimmed()); }
 } // namespace
 
-void INITIALIZEDLL() { RANDOMIZEDLLGENERATOR(); }
+void INITIALIZEDLL()
+{
+    InitializePaperInfoTable();
+    RANDOMIZEDLLGENERATOR();
+}
 void RANDOMIZEDLLGENERATOR() { QRandomGenerator::global(); }
 
 double GETVALUEFROMSTRINGBYPOSITION(const QString &text, int n, const QString &delimiter)

@@ -37,11 +37,11 @@ int SetDelimitedField(QString &text, int n, const QString &value, const QString 
 int SetDataStringField(QString &text, int n, const QString &value, const QString &delimiter)
 {
     text = text.trimmed();
-    const int count = CountDelimitedFields(text, delimiter);
+    // The field counter takes an empty text as one empty field, so part n of a new value
+    // is stored behind exactly n - 1 delimiters.
+    const int count = std::max(1, CountDelimitedFields(text, delimiter));
     if (count < n && !delimiter.isEmpty())
         text += QString(n - count, delimiter.at(0));
-    // An empty text counts as no fields, so padding gives n + 1 fields; only fields up to
-    // n are ever read.
     return SetDelimitedField(text, n, value, delimiter);
 }
 

@@ -327,10 +327,9 @@ QString GetVDFileErrorText(long code)
     case 22: return QStringLiteral("Cannot create file.");
     case 25: return QStringLiteral("The file is locked for reading and cannot be written to.");
     case 26: return QStringLiteral("The file is locked for writing and cannot be read.");
-    case VDFileErrorDamaged: return QStringLiteral("The file is damaged and cannot be read.");
-    case VDFileErrorIncomplete: return QStringLiteral("The file is incomplete and cannot be read.");
-    case VDFileErrorNewerVersion:
-        return QStringLiteral("The file was made by a newer version of the program and cannot be read.");
+    case VDFileErrorChecksum: return QStringLiteral("The file is damaged (a checksum does not match).");
+    case VDFileErrorBadContent: return QStringLiteral("The file is damaged (its content is not valid).");
+    case VDFileErrorNewerVersion: return QStringLiteral("The file was written by a newer version of the program.");
     default: return QStringLiteral("An unspecified error occurred.");
     }
 }

@@ -107,9 +107,10 @@ int ValidateEntry(const QString &entry, bool showMessage, long maxLength, const 
 // ---------------------------------------------------------------------------------------
 // File error texts of the drawing documents
 
-// Our own codes for damaged files, beside the drawing control's codes.
-constexpr long VDFileErrorDamaged = 27;
-constexpr long VDFileErrorIncomplete = 28;
+// Our own codes for damaged and newer files, beside the drawing control's codes (the
+// drawing engine reports them: FileError in platform/vd/vd_core.h).
+constexpr long VDFileErrorChecksum = 27;
+constexpr long VDFileErrorBadContent = 28;
 constexpr long VDFileErrorNewerVersion = 29;
 
 QString GetVDFileErrorText(long code);

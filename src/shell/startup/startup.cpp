@@ -1,6 +1,7 @@
 #include "shell/startup/startup.h"
 
 #include "platform/gui/key_state.h"
+#include "canvas/model/style_tables.h"
 #include "inventory/item_classes.h"
 #include "platform/qvl/qvl_text.h"
 #include "shell/core/fileio.h"
@@ -13,6 +14,7 @@
 #include "shell/dialogs/splash.h"
 #include "shell/startup/standins.h"
 #include "shell/window/frm_main.h"
+#include "shell/window/helpers_gui.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -392,14 +394,15 @@ StartupResult Main(const StartupEnvironment &env)
     InitInventoryCategoryNames();
     Log(QStringLiteral("Initialize DLL"));
     INITIALIZEDLL();
+    InstallValidateEntryMessageBox();
     Log(QStringLiteral("Initialize categories"));
     StandIn(QStringLiteral("InitCategoryNodeTable"));
     Log(QStringLiteral("Initialize symbol library info"));
     StandIn(QStringLiteral("InitializeSymbolLibraryInfo, InitilizeDrawingToolValues"));
     Log(QStringLiteral("Load hatch block info"));
-    StandIn(QStringLiteral("InitHatchPatternTable"));
+    InitHatchPatternTable();
     Log(QStringLiteral("Load pen style infos"));
-    StandIn(QStringLiteral("InitPenStyleTable"));
+    InitPenStyleTable();
     Log(QStringLiteral("Get registry info"));
     LoadSettingsFile(SettingsFilePath);
     GetRegistryInfo();

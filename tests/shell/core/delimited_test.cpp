@@ -33,8 +33,8 @@ TEST(Delimited, SetFieldAndDataString)
     EXPECT_EQ(GetDelimitedField(two, 2, d), "q");
     EXPECT_EQ(CountDelimitedFields(two, d), 5);
     QString blank;
-    SetDataStringField(blank, 2, "v", d);
-    EXPECT_EQ(GetDelimitedField(blank, 2, d), "v");
+    SetDataStringField(blank, 3, "5", d);
+    EXPECT_EQ(blank, d + d + "5");
 }
 
 TEST(Delimited, RemoveItem)
