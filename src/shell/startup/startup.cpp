@@ -13,7 +13,9 @@
 #include "shell/dialogs/message_box.h"
 #include "shell/dialogs/splash.h"
 #include "shell/startup/standins.h"
+#include "shell/window/colors.h"
 #include "shell/window/frm_main.h"
+#include "shell/window/main_setup.h"
 #include "shell/window/helpers_gui.h"
 
 #include <QApplication>
@@ -241,6 +243,7 @@ StartupResult Main(const StartupEnvironment &env)
     // 1.
     ActivityLogNumber = -1;
     AddStartupMessage(QString(), 1);
+    CanvasFocusWindow = nullptr;
     StandIn(QStringLiteral("Clear the organizer key lists"));
     // 2.
     const char *const envNames[] = {"AllUsersProfile", "UserProfile", "AppData", "CommonProgramFiles", "HomeDrive",
@@ -389,7 +392,7 @@ StartupResult Main(const StartupEnvironment &env)
     Log(QStringLiteral("Max Screen Values: %1, %2").arg(MaxScreenSize.Width).arg(MaxScreenSize.Height));
     // 17. to 24.
     Log(QStringLiteral("Initialize global values"));
-    StandIn(QStringLiteral("InitializeGlobalValues"));
+    InitializeGlobalValues();
     Log(QStringLiteral("Initialize db categories"));
     InitInventoryCategoryNames();
     Log(QStringLiteral("Initialize DLL"));
@@ -398,7 +401,8 @@ StartupResult Main(const StartupEnvironment &env)
     Log(QStringLiteral("Initialize categories"));
     StandIn(QStringLiteral("InitCategoryNodeTable"));
     Log(QStringLiteral("Initialize symbol library info"));
-    StandIn(QStringLiteral("InitializeSymbolLibraryInfo, InitilizeDrawingToolValues"));
+    InitializeSymbolLibraryInfo();
+    StandIn(QStringLiteral("InitilizeDrawingToolValues"));
     Log(QStringLiteral("Load hatch block info"));
     InitHatchPatternTable();
     Log(QStringLiteral("Load pen style infos"));
@@ -425,9 +429,12 @@ StartupResult Main(const StartupEnvironment &env)
                           1024, int(WindowPlacement.Height / TwipsPerPixel));
     // 27. to 37.
     Log(QStringLiteral("Build menu"));
+    MainForm->BuildMenu();
     Log(QStringLiteral("Build secondary window toolbar"));
+    MainForm->BuildSecondaryWindowToolbar();
     Log(QStringLiteral("Set control defaults"));
-    StandIn(QStringLiteral("SetControlDefaults and the panel limits"));
+    SetControlDefaults();
+    SetPanelLimits();
     Log(QStringLiteral("Erase project info"));
     StandIn(QStringLiteral("EraseProjectInfo"));
     Log(QStringLiteral("Set MRU menu lines"));
@@ -435,11 +442,14 @@ StartupResult Main(const StartupEnvironment &env)
     Log(QStringLiteral("Main form enabled"));
     MainForm->setEnabled(false);
     Log(QStringLiteral("Set main form for usage"));
+    SetMainFormForUsage(false);
     Log(QStringLiteral("Load colors"));
-    UseOwnMessageBox = true;
+    LoadColors();
     Log(QStringLiteral("Initialize drawing tool cursor"));
+    InitializeDrawingToolCursor();
     Log(QStringLiteral("Set scale ratio calc controls"));
     Log(QStringLiteral("Set CT button text colors"));
+    SetCTButtonTextColors(ColorTable[12]);
     Log(QStringLiteral("Preloading db info for 10 items"));
     if (env.waitSplashHidden)
         env.waitSplashHidden();
@@ -448,10 +458,12 @@ StartupResult Main(const StartupEnvironment &env)
     WriteIniSetting(QStringLiteral("Language"), QStringLiteral("Display Non-Unicode Message"), QStringLiteral("1"));
     // 39. to 45.
     Log(QStringLiteral("Set main menu defaults"));
+    SetMainMenuDefaults();
     Log(QStringLiteral("Enumerate font families"));
     Log(QStringLiteral("Load font sizes"));
     Log(QStringLiteral("Set VD libs and colors"));
     Log(QStringLiteral("Set control colors"));
+    SetMainControlColors();
     LetMessagesRun();
     WindowPlacement.Spacings = {3, 4, 50, 2};
     Log(QStringLiteral("Read object wall snap info"));
@@ -469,16 +481,21 @@ StartupResult Main(const StartupEnvironment &env)
         MainForm->showMaximized();
     }
     Log(QStringLiteral("Resizing form objects"));
+    MainForm->ResizeFormObjects();
     Log(QStringLiteral("Resize after vertical divider move"));
+    MainForm->ResizeAfterVerticalDividerMove();
     // 49. to 51.
     Log(QStringLiteral("Draw page select pages 0"));
     Log(QStringLiteral("Draw page select pages 1"));
     Log(QStringLiteral("Set page outline position"));
     Log(QStringLiteral("Set properties page selection width"));
     Log(QStringLiteral("Set ruler controls"));
+    SetMainCaption(CurrentProjectFileName);
     RANDOMIZEDLLGENERATOR();
+    RedrawMainDrawing();
     MainForm->Tag.clear();
     MainForm->setEnabled(true);
+    RestoreDrawingFocus();
     LetMessagesRun();
     // 52. and 53.
     ImportWaitingInventoryPackage();

@@ -1,0 +1,275 @@
+#include "shell/window/dispatcher.h"
+
+#include "shell/core/delimited.h"
+#include "shell/core/log.h"
+#include "shell/core/options.h"
+#include "shell/startup/standins.h"
+#include "shell/window/canvas_view.h"
+#include "shell/window/command_bars.h"
+#include "shell/window/frm_main.h"
+#include "shell/window/main_services.h"
+#include "shell/window/main_setup.h"
+#include "shell/window/main_toolbar.h"
+
+#include <QHash>
+
+#include <exception>
+
+MainWindowServices MainServices;
+
+namespace {
+QHash<long, CommandHandler> &Handlers()
+{
+    static QHash<long, CommandHandler> handlers;
+    return handlers;
+}
+
+QString PlainCaption(long id)
+{
+    const MenuItemDef *def = FindMenuItemDef(id);
+    QString caption = def ? QString::fromUtf8(def->caption) : QString();
+    caption.remove(QLatin1Char('&'));
+    return caption;
+}
+
+// A command whose subsystem is not in the program yet.
+void StandInCommand(long id)
+{
+    const QString caption = PlainCaption(id);
+    StandIn(QStringLiteral("Command %1%2").arg(id).arg(caption.isEmpty() ? QString() : QStringLiteral(" ") + caption));
+}
+
+void SelectAll(bool currentLayerOnly, const QString &key)
+{
+    if (MainServices.SelectAllProcedure)
+        MainServices.SelectAllProcedure(currentLayerOnly, key);
+    else
+        StandIn(QStringLiteral("SelectAllProcedure (%1, \"%2\")")
+                    .arg(currentLayerOnly ? QStringLiteral("True") : QStringLiteral("False"), key));
+}
+
+// Select All By Object Type: the entry chosen in the list, or, when none is (its key),
+// the type chosen last time.
+void SelectAllByObjectType(long id)
+{
+    CommandBars *m = MainForm->commandbarMainMenu();
+    int k = m->ListIndex(id);
+    const QStringList texts = m->ListTexts(id);
+    if (k > 0)
+        LastSelectByTypeText = texts.value(k - 1);
+    if (k == 0 && !LastSelectByTypeText.isEmpty())
+        k = int(texts.indexOf(LastSelectByTypeText)) + 1;
+    if (k > 0)
+        SelectAll(false, GetDelimitedField(m->ListKeys(id), k, QStringLiteral(";")));
+    m->SetListIndex(id, 0);
+}
+
+// Zoom to page n of the current category; the document's modified state is kept.
+void ZoomToPage(long page)
+{
+    const std::optional<QRectF> r = MainServices.PageRectangle(page);
+    MainCanvas *canvas = MainForm->VDPro1();
+    if (!r || !canvas)
+        return;
+    const bool modified = frmMain::DocumentModified && frmMain::DocumentModified();
+    canvas->ZoomWindow(r->topLeft(), r->bottomRight());
+    MainServices.SetDocumentModified(modified);
+}
+
+void InstallBuiltInHandlers()
+{
+    QHash<long, CommandHandler> &h = Handlers();
+    h.clear();
+    for (const MenuItemDef &def : MainMenuTable()) {
+        if (def.kind == MenuKind::Command || def.kind == MenuKind::DropDownList)
+            h.insert(def.id, StandInCommand);
+    }
+    h.insert(MenuId::Exit, [](long) { MainForm->StartUtilityTimer(99, 100); });
+    h.insert(MenuId::SelectAllOnLayer, [](long) { SelectAll(true, QString()); });
+    h.insert(MenuId::SelectAll, [](long) { SelectAll(false, QString()); });
+    h.insert(MenuId::SelectByType, SelectAllByObjectType);
+    for (long id = MenuId::ZoomIn; id <= MenuId::ZoomPrevious; ++id)
+        h.insert(id, [](long id) { MainForm->ctToolBar1_ButtonClick(int(18 + id - MenuId::ZoomIn)); });
+    for (long id = 153; id <= 161; ++id)
+        h.insert(id, [](long id) { ZoomToPage(id - 152); });
+    h.insert(MenuId::CheckForUpdates, [](long) { MainForm->ctToolBar1_ButtonClick(35); });
+}
+
+QHash<long, CommandHandler> &InstalledHandlers()
+{
+    static const bool once = [] {
+        InstallBuiltInHandlers();
+        return true;
+    }();
+    (void)once;
+    return Handlers();
+}
+} // namespace
+
+void SetCommandHandler(long id, CommandHandler handler) { InstalledHandlers().insert(id, std::move(handler)); }
+
+void SetCommandHandlers(long firstId, long lastId, const CommandHandler &handler)
+{
+    for (long id = firstId; id <= lastId; ++id) {
+        if (FindMenuItemDef(id))
+            SetCommandHandler(id, handler);
+    }
+}
+
+void ResetCommandHandlers()
+{
+    InstalledHandlers();
+    InstallBuiltInHandlers();
+}
+
+QList<long> CommandGuardMenus(long id)
+{
+    if (id == MenuId::SaveProject)
+        return {MenuId::File};
+    if (id == MenuId::ExportPdf)
+        return {MenuId::Export};
+    if (id >= 133 && id <= 136)
+        return {MenuId::Edit, MenuId::ObjectAlignment};
+    if (id == 138 || id == 140 || id == 141 || id == 142 || id == 144)
+        return {MenuId::Edit};
+    if ((id >= MenuId::ZoomIn && id <= MenuId::ZoomPrevious) || (id >= 153 && id <= 161))
+        return {MenuId::Zoom};
+    if (id == MenuId::ProjectReport)
+        return {MenuId::Reports};
+    if (id == MenuId::InventoryManager)
+        return {MenuId::Tools};
+    return {};
+}
+
+bool CommandSkipsFocusWhenGuarded(long id) { return id == MenuId::ProjectReport || id == MenuId::InventoryManager; }
+
+long CountEntitiesByFilter(const QStringList &layers, const QStringList &kinds)
+{
+    return MainServices.CountEntitiesByFilter ? MainServices.CountEntitiesByFilter(layers, kinds) : 0;
+}
+
+QString DefaultCategoryLayerName(long category, long subCategory)
+{
+    static const char *const floorPlan[] = {"FLOORPLAN", "WALLS", "APPLIANCES", "PLUMBING", "POWER", "STRUCTURED"};
+    static const char *const others[] = {"DOCUMENT", "INVOICE", "ESTIMATE", "INVENTORY", "LABEL"};
+    if (category == 1)
+        return QString::fromLatin1(subCategory >= 0 && subCategory <= 5 ? floorPlan[subCategory] : floorPlan[0]);
+    if (category >= 2 && category <= 6)
+        return QString::fromLatin1(others[category - 2]);
+    return QString();
+}
+
+// ---- frmMain: the command-executed event, MainMenuExecute and the popup-time rules
+
+void frmMain::MainMenuExecute(long id)
+{
+    if (m_menu)
+        m_menu->Execute(id);
+}
+
+void frmMain::CommandExecuted(MenuItem *item)
+{
+    if (!isEnabled() || !item || !item->Enabled)
+        return;
+    if (item->Kind != MenuKind::Command && item->Kind != MenuKind::DropDownList)
+        return;
+    const long id = item->Id;
+    for (long menu : CommandGuardMenus(id)) {
+        if (!m_menu->IsEnabled(menu)) {
+            if (!CommandSkipsFocusWhenGuarded(id))
+                RestoreDrawingFocus();
+            return;
+        }
+    }
+    const CommandHandler handler = InstalledHandlers().value(id);
+    if (handler) {
+        try {
+            handler(id);
+        } catch (const std::exception &e) {
+            LogLine(QStringLiteral("    - Command %1 failed: %2").arg(id).arg(QString::fromLocal8Bit(e.what())));
+        } catch (...) {
+            LogLine(QStringLiteral("    - Command %1 failed").arg(id));
+        }
+    }
+    RestoreDrawingFocus();
+}
+
+void frmMain::MenuPopupInit(MenuItem *item)
+{
+    if (!item || !m_menu)
+        return;
+    CommandBars *m = m_menu;
+    const long floorPlanPages = MainServices.FloorPlanPageCount();
+    switch (item->Id) {
+    case MenuId::Edit: {
+        if (!isEnabled())
+            return;
+        const auto [category, subCategory] = MainServices.SelectedTreeCategory();
+        const QString layer = MainServices.CategoryLayerName ? MainServices.CategoryLayerName(category, subCategory)
+                                                             : DefaultCategoryLayerName(category, subCategory);
+        long n = CountEntitiesByFilter(QStringList{layer});
+        const bool onLayer = n > 0 && category == 1;
+        m->SetVisible(MenuId::SelectAllOnLayer, onLayer);
+        if (onLayer)
+            m->SetCaption(MenuId::SelectAllOnLayer, QStringLiteral("Select All On Current '")
+                                                        + MainServices.TreeNodeCaption(category, subCategory)
+                                                        + QStringLiteral("' Layer"));
+        QStringList texts;
+        QString keys;
+        MainServices.SelectSpecificTypeList(texts, keys);
+        m->SetListItems(MenuId::SelectByType, texts, keys);
+        if (n == 0)
+            n = CountEntitiesByFilter(MainServices.SelectableLayers(category));
+        m->SetEnabled(MenuId::SelectAll, n > 0);
+        m->SetVisible(MenuId::SelectByType, n > 0 && category == 1);
+        const long position = MainServices.UndoPosition();
+        m->SetEnabled(MenuId::Undo, position > 0);
+        m->SetEnabled(MenuId::Redo, position < MainServices.UndoSlotCount() / 2);
+        break;
+    }
+    case MenuId::Zoom:
+        for (int b = 18; b <= 22; ++b)
+            m->SetEnabled(MenuId::ZoomIn + (b - 18), m_toolbar->IsEnabled(b));
+        for (long n = 1; n <= 9; ++n)
+            m->SetVisible(152 + n, floorPlanPages >= n);
+        break;
+    case MenuId::Options:
+        SetOptionsMenu();
+        break;
+    case MenuId::BackgroundImage:
+        for (long n = 1; n <= 9; ++n) {
+            const bool shown = floorPlanPages >= n;
+            m->SetVisible(290 + n, shown);
+            if (shown)
+                m->SetCaption(290 + n, MainServices.PageHasBackgroundImage(n)
+                                           ? QStringLiteral("Edit Page %1 Image...").arg(n)
+                                           : QStringLiteral("Add Image To Page %1...").arg(n));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMain::SetOptionsMenu()
+{
+    if (!m_menu)
+        return;
+    CommandBars *m = m_menu;
+    const MeasurementOptions o = MainServices.Measurement();
+    m->SetChecked(192, o.Scale == 0);
+    m->SetChecked(193, o.Scale != 0);
+    for (long id = 196; id <= 208; ++id)
+        m->SetChecked(id, id == 196 + o.USFormat);
+    m->SetChecked(209, o.PartialInch == 0);
+    m->SetChecked(210, o.PartialInch != 0);
+    const bool decimalFeet = o.USFormat == 3 || o.USFormat == 4 || o.USFormat == 5 || o.USFormat == 8;
+    m->SetEnabled(209, !decimalFeet);
+    m->SetEnabled(210, !decimalFeet);
+    for (long id = 212; id <= 216; ++id)
+        m->SetChecked(id, id == 212 + o.MetricFormat);
+    m->SetChecked(MenuId::AllWallsFilled, WallFillType != 0);
+    m->SetChecked(MenuId::AddCircuitIdText, AddCircuitIdTextBoxOption != 0);
+    for (long mode = 0; mode <= 2; ++mode)
+        m->SetChecked(232 + mode, DrawingToolTipsMode == mode);
+}

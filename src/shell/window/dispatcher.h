@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The command dispatcher of the main window. Every command id arrives at one handler
+// (frmMain's command-executed event) that applies the dispatch rule:
+//  1. nothing happens while the main window is disabled;
+//  2. nothing happens when the item is disabled or no item carries the id;
+//  3. some commands run only while another menu is enabled (their guard);
+//  4. the command runs; a failing step is skipped and logged;
+//  5. the keyboard focus goes back to the drawing (RestoreDrawingFocus).
+//
+// Commands of subsystems that are not in the program yet reach stand-ins that log. Their
+// owners put the real command in place with SetCommandHandler; the rule above stays the
+// dispatcher's.
+
+using CommandHandler = std::function<void(long id)>;
+void SetCommandHandler(long id, CommandHandler handler);
+void SetCommandHandlers(long firstId, long lastId, const CommandHandler &handler);
+// Back to the handlers the dispatcher starts with (tests).
+void ResetCommandHandlers();
+
+// The menus that must be enabled for a command to run (empty for most commands), and
+// whether the command then also skips the focus return.
+QList<long> CommandGuardMenus(long id);
+bool CommandSkipsFocusWhenGuarded(long id);
+
+// Entities of the main drawing on the listed layers (and of the listed kinds, when given).
+long CountEntitiesByFilter(const QStringList &layers, const QStringList &kinds = QStringList());
+
+// The layer name of a (category, sub-category) as the project document names it.
+QString DefaultCategoryLayerName(long category, long subCategory);
