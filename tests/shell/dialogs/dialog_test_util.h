@@ -1,4 +1,5 @@
 #pragma once
+#include "support/process_until.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -9,18 +10,6 @@
 #include <deque>
 #include <functional>
 
-// Runs the event loop until pred() holds (or a generous limit passes); never sleeps.
-inline bool ProcessUntil(const std::function<bool()> &pred, int limitMs = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!pred()) {
-        if (clock.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 inline void SendKey(QWidget *target, int key, const QString &text = QString(),
                     Qt::KeyboardModifiers mods = Qt::NoModifier)

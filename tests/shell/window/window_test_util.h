@@ -1,4 +1,5 @@
 #pragma once
+#include "support/process_until.h"
 #include "shell/core/app_paths.h"
 #include "shell/core/options.h"
 #include "shell/core/settings.h"
@@ -19,18 +20,6 @@
 
 #include <functional>
 
-// Runs the event loop until pred() holds (or a generous limit passes); never sleeps.
-inline bool ProcessUntil(const std::function<bool()> &pred, int limitMs = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!pred()) {
-        if (clock.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 // Qt's own entry for a key from the window system (the one its test library uses).
 Q_GUI_EXPORT void qt_handleKeyEvent(QWindow *w, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
