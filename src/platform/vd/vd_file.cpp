@@ -1,0 +1,1784 @@
+#include "platform/vd/vd_file.h"
+
+#include "platform/vd/vd_document.h"
+#include "platform/vd/vd_spatial.h"
+
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborStreamReader>
+#include <QCborStreamWriter>
+#include <QCborValue>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QSet>
+#include <QtEndian>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <functional>
+#include <cmath>
+#include <cstring>
+
+namespace vd {
+
+// ================= CRC-32 (IEEE 802.3, as zlib computes it) =================
+
+namespace {
+std::array<quint32, 256> makeCrcTable()
+{
+    std::array<quint32, 256> t{};
+    for (quint32 i = 0; i < 256; ++i) {
+        quint32 c = i;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        t[i] = c;
+    }
+    return t;
+}
+} // namespace
+
+quint32 crc32(const char *data, qsizetype size, quint32 crc)
+{
+    static const std::array<quint32, 256> table = makeCrcTable();
+    crc = ~crc;
+    const auto *p = reinterpret_cast<const uchar *>(data);
+    for (qsizetype i = 0; i < size; ++i)
+        crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+// A reading failure carried out of the nested loaders.
+struct LoadError
+{
+    int code;
+    QString detail;
+};
+
+namespace {
+
+const char kMagic[8] = {'Q', 'V', 'D', 'F', '\r', '\n', '\x1a', '\n'};
+constexpr quint32 kFlagCompressed = 1;
+constexpr quint32 kFlagOptional = 2;
+constexpr qsizetype kChunkHeader = 16;
+constexpr int kMaxChunks = 1000000;
+constexpr qint64 kMaxVertexValues = 3LL * 10000000;
+
+// ---- keys ----
+namespace EK {
+enum : int {
+    Type = 0, Handle, Layer, Label, Url, ToolTip, PenColor, PenStyle, PenWidth, LineWeight, FillMode, FillColor,
+    FillBkColor, HatchBlock, HatchScale, HatchAngle, HighLight, XProps,
+    StartPoint = 20, EndPoint, VertexList, InsertionPoint, Width, Height, Rotation, CenterPoint, Radius, StartAngle,
+    EndAngle, MajorLength, MinorLength, MajorAngle, TextString, StyleName, HorJustify, VerJustify, Flag, DimType,
+    DefPoint1, DefPoint2, LinePosition, DimText, ImageFileName, Display, BlockName, Xscale, Yscale,
+    Count
+};
+}
+namespace LK { enum : int { Name = 0, Frozen, Locked, Color, Count }; }
+namespace TK { enum : int { Name = 0, Font, Height, Flags, Count }; }
+namespace DK {
+enum : int { Name = 0, TextStyle, TextHeight, ArrowSize, Flag, ColorIndex, DimLineColor, ExtLineColor, TextColor,
+             ExtOffset, ExtOvershoot, TextGap, Count };
+}
+namespace IK { enum : int { Name = 0, FileName, Format, Width, Height, Quality, Data, Count }; }
+namespace BK { enum : int { Name = 0, Base, Entities, Count }; }
+namespace HK {
+enum : int { Producer = 0, HandleSeed, EntityCount, BlockCount, LayerCount, TextStyleCount, DimStyleCount, ImageCount,
+             Settings, Count };
+}
+namespace SK {
+enum : int { Layer = 0, PenColor, PenStyle, PenWidth, FillMode, FillColor, FillBkColor, TextStyle, DimStyle, HorJustify,
+             VerJustify, TextHeight, GridSnap, GridSpacingX, GridSpacingY, GridBaseX, GridBaseY, GridAngle,
+             ImageQuality, ImageHeight, Count };
+}
+
+// ---- JSON names and value types of every key ----
+enum class FT { Kind, Handle, Int, Double, Text, Bool, Color, Point, Vertices, XProps, Bytes, Entities, Settings };
+struct FieldDef
+{
+    int key;
+    const char *name;
+    FT type;
+};
+enum class Schema { Entity, Layer, TextStyle, DimStyle, Image, Block, Head, Settings };
+
+const FieldDef kEntityFields[] = {
+    {EK::Type, "Type", FT::Kind}, {EK::Handle, "Handle", FT::Handle}, {EK::Layer, "Layer", FT::Text},
+    {EK::Label, "Label", FT::Text}, {EK::Url, "URL", FT::Text}, {EK::ToolTip, "ToolTip", FT::Text},
+    {EK::PenColor, "PenColor", FT::Color}, {EK::PenStyle, "PenStyle", FT::Int}, {EK::PenWidth, "PenWidth", FT::Double},
+    {EK::LineWeight, "LineWeight", FT::Int}, {EK::FillMode, "FillMode", FT::Int}, {EK::FillColor, "FillColor", FT::Color},
+    {EK::FillBkColor, "FillBkColor", FT::Color}, {EK::HatchBlock, "HatchBlock", FT::Text},
+    {EK::HatchScale, "HatchScale", FT::Double}, {EK::HatchAngle, "HatchAngle", FT::Double},
+    {EK::HighLight, "HighLight", FT::Int}, {EK::XProps, "XProperties", FT::XProps},
+    {EK::StartPoint, "StartPoint", FT::Point}, {EK::EndPoint, "EndPoint", FT::Point},
+    {EK::VertexList, "VertexList", FT::Vertices}, {EK::InsertionPoint, "InsertionPoint", FT::Point},
+    {EK::Width, "Width", FT::Double}, {EK::Height, "Height", FT::Double}, {EK::Rotation, "Rotation", FT::Double},
+    {EK::CenterPoint, "CenterPoint", FT::Point}, {EK::Radius, "Radius", FT::Double},
+    {EK::StartAngle, "StartAngle", FT::Double}, {EK::EndAngle, "EndAngle", FT::Double},
+    {EK::MajorLength, "MajorLength", FT::Double}, {EK::MinorLength, "MinorLength", FT::Double},
+    {EK::MajorAngle, "MajorAngle", FT::Double}, {EK::TextString, "TextString", FT::Text},
+    {EK::StyleName, "StyleName", FT::Text}, {EK::HorJustify, "HorJustify", FT::Int},
+    {EK::VerJustify, "VerJustify", FT::Int}, {EK::Flag, "Flag", FT::Int}, {EK::DimType, "DimType", FT::Int},
+    {EK::DefPoint1, "DefPoint1", FT::Point}, {EK::DefPoint2, "DefPoint2", FT::Point},
+    {EK::LinePosition, "LinePosition", FT::Point}, {EK::DimText, "DimText", FT::Text},
+    {EK::ImageFileName, "ImageFileName", FT::Text}, {EK::Display, "Display", FT::Int},
+    {EK::BlockName, "BlockName", FT::Text}, {EK::Xscale, "Xscale", FT::Double}, {EK::Yscale, "Yscale", FT::Double},
+};
+const FieldDef kLayerFields[] = {
+    {LK::Name, "Name", FT::Text}, {LK::Frozen, "Frozen", FT::Bool}, {LK::Locked, "Locked", FT::Bool},
+    {LK::Color, "Color", FT::Color},
+};
+const FieldDef kTextStyleFields[] = {
+    {TK::Name, "Name", FT::Text}, {TK::Font, "FontName", FT::Text}, {TK::Height, "Height", FT::Double},
+    {TK::Flags, "Flags", FT::Int},
+};
+const FieldDef kDimStyleFields[] = {
+    {DK::Name, "Name", FT::Text}, {DK::TextStyle, "TextStyle", FT::Text}, {DK::TextHeight, "TextHeight", FT::Double},
+    {DK::ArrowSize, "ArrowSize", FT::Double}, {DK::Flag, "Flag", FT::Int}, {DK::ColorIndex, "ColorIndex", FT::Int},
+    {DK::DimLineColor, "DimLineColor", FT::Color}, {DK::ExtLineColor, "ExtLineColor", FT::Color},
+    {DK::TextColor, "TextColor", FT::Color}, {DK::ExtOffset, "ExtOffset", FT::Double},
+    {DK::ExtOvershoot, "ExtOvershoot", FT::Double}, {DK::TextGap, "TextGap", FT::Double},
+};
+const FieldDef kImageFields[] = {
+    {IK::Name, "Name", FT::Text}, {IK::FileName, "FileName", FT::Text}, {IK::Format, "Format", FT::Text},
+    {IK::Width, "PixelWidth", FT::Int}, {IK::Height, "PixelHeight", FT::Int}, {IK::Quality, "Quality", FT::Int},
+    {IK::Data, "Data", FT::Bytes},
+};
+const FieldDef kBlockFields[] = {
+    {BK::Name, "Name", FT::Text}, {BK::Base, "BasePoint", FT::Point}, {BK::Entities, "Entities", FT::Entities},
+};
+const FieldDef kHeadFields[] = {
+    {HK::Producer, "Producer", FT::Text}, {HK::HandleSeed, "HandleSeed", FT::Handle},
+    {HK::EntityCount, "EntityCount", FT::Int}, {HK::BlockCount, "BlockCount", FT::Int},
+    {HK::LayerCount, "LayerCount", FT::Int}, {HK::TextStyleCount, "TextStyleCount", FT::Int},
+    {HK::DimStyleCount, "DimStyleCount", FT::Int}, {HK::ImageCount, "ImageCount", FT::Int},
+    {HK::Settings, "Settings", FT::Settings},
+};
+const FieldDef kSettingsFields[] = {
+    {SK::Layer, "Layer", FT::Text}, {SK::PenColor, "PenColor", FT::Color}, {SK::PenStyle, "PenStyle", FT::Int},
+    {SK::PenWidth, "PenWidth", FT::Double}, {SK::FillMode, "FillMode", FT::Int}, {SK::FillColor, "FillColor", FT::Color},
+    {SK::FillBkColor, "FillBkColor", FT::Color}, {SK::TextStyle, "TextStyle", FT::Text},
+    {SK::DimStyle, "DimStyle", FT::Text}, {SK::HorJustify, "HorJustify", FT::Int},
+    {SK::VerJustify, "VerJustify", FT::Int}, {SK::TextHeight, "TextHeight", FT::Double},
+    {SK::GridSnap, "GridSnap", FT::Bool}, {SK::GridSpacingX, "GridSpacingX", FT::Double},
+    {SK::GridSpacingY, "GridSpacingY", FT::Double}, {SK::GridBaseX, "GridBaseX", FT::Double},
+    {SK::GridBaseY, "GridBaseY", FT::Double}, {SK::GridAngle, "GridAngle", FT::Double},
+    {SK::ImageQuality, "ImageQuality", FT::Int}, {SK::ImageHeight, "ImageHeight", FT::Int},
+};
+
+struct SchemaDef
+{
+    const FieldDef *fields;
+    size_t count;
+};
+SchemaDef schemaOf(Schema s)
+{
+    switch (s) {
+    case Schema::Entity: return {kEntityFields, std::size(kEntityFields)};
+    case Schema::Layer: return {kLayerFields, std::size(kLayerFields)};
+    case Schema::TextStyle: return {kTextStyleFields, std::size(kTextStyleFields)};
+    case Schema::DimStyle: return {kDimStyleFields, std::size(kDimStyleFields)};
+    case Schema::Image: return {kImageFields, std::size(kImageFields)};
+    case Schema::Block: return {kBlockFields, std::size(kBlockFields)};
+    case Schema::Head: return {kHeadFields, std::size(kHeadFields)};
+    case Schema::Settings: return {kSettingsFields, std::size(kSettingsFields)};
+    }
+    return {nullptr, 0};
+}
+
+QCborValue cborPoint(Pt p) { return QCborArray{p.x, p.y}; }
+
+// Reads the fields of one CBOR map into slots by key, checking each value's type.
+class MapReader
+{
+public:
+    MapReader(const QCborValue &v, int slots, QString where) : m_where(std::move(where)), m_slots(size_t(slots))
+    {
+        if (!v.isMap())
+            fail(QStringLiteral("not a map"));
+        const QCborMap m = v.toMap();
+        for (auto it = m.constBegin(); it != m.constEnd(); ++it) {
+            const QCborValue k = it.key();
+            if (!k.isInteger())
+                fail(QStringLiteral("a key is not a number"));
+            const qint64 key = k.toInteger();
+            // Keys beyond ours come from a newer minor version: ignored.
+            if (key >= 0 && key < slots)
+                m_slots[size_t(key)] = it.value();
+        }
+    }
+    [[noreturn]] void fail(const QString &what) const { throw LoadError{FileError::BadContent, m_where + QStringLiteral(": ") + what}; }
+    bool has(int k) const { return !m_slots[size_t(k)].isUndefined(); }
+    const QCborValue &raw(int k) const { return m_slots[size_t(k)]; }
+
+    double dbl(int k, double def) const
+    {
+        const QCborValue &v = m_slots[size_t(k)];
+        if (v.isUndefined())
+            return def;
+        if (v.isDouble())
+            return v.toDouble();
+        if (v.isInteger())
+            return double(v.toInteger());
+        fail(QStringLiteral("field %1 is not a number").arg(k));
+    }
+    qint64 integer(int k, qint64 def, qint64 lo, qint64 hi) const
+    {
+        const QCborValue &v = m_slots[size_t(k)];
+        if (v.isUndefined())
+            return def;
+        if (!v.isInteger())
+            fail(QStringLiteral("field %1 is not a whole number").arg(k));
+        const qint64 n = v.toInteger();
+        if (n < lo || n > hi)
+            fail(QStringLiteral("field %1 is out of range (%2)").arg(k).arg(n));
+        return n;
+    }
+    quint64 handle(int k) const
+    {
+        const QCborValue &v = m_slots[size_t(k)];
+        if (v.isUndefined())
+            return 0;
+        if (!v.isInteger() || v.toInteger() <= 0)
+            fail(QStringLiteral("invalid handle"));
+        return quint64(v.toInteger());
+    }
+    bool boolean(int k, bool def) const
+    {
+        const QCborValue &v = m_slots[size_t(k)];
+        if (v.isUndefined())
+            return def;
+        if (!v.isBool())
+            fail(QStringLiteral("field %1 is not true or false").arg(k));
+        return v.toBool();
+    }
+    QString text(int k, const QString &def = QString()) const
+    {
+        const QCborValue &v = m_slots[size_t(k)];
+        if (v.isUndefined())
+            return def;
+        if (!v.isString())
+            fail(QStringLiteral("field %1 is not a text").arg(k));
+        return v.toString();
+    }
+    Pt point(int k, Pt def = {}) const
+    {
+        const QCborValue &v = m_slots[size_t(k)];
+        if (v.isUndefined())
+            return def;
+        const QCborArray a = v.toArray();
+        if (!v.isArray() || a.size() != 2 || !num(a.at(0)) || !num(a.at(1)))
+            fail(QStringLiteral("field %1 is not a point").arg(k));
+        return {numVal(a.at(0)), numVal(a.at(1))};
+    }
+    Color color(int k, Color def) const
+    {
+        const QCborValue &v = m_slots[size_t(k)];
+        if (v.isUndefined())
+            return def;
+        Color c;
+        if (!v.isInteger() || !Color::fromCode(v.toInteger(), &c))
+            fail(QStringLiteral("field %1 is not a colour").arg(k));
+        return c;
+    }
+    QByteArray bytes(int k) const
+    {
+        const QCborValue &v = m_slots[size_t(k)];
+        if (v.isUndefined())
+            return {};
+        if (!v.isByteArray())
+            fail(QStringLiteral("field %1 is not binary data").arg(k));
+        return v.toByteArray();
+    }
+    static bool num(const QCborValue &v) { return v.isDouble() || v.isInteger(); }
+    static double numVal(const QCborValue &v) { return v.isDouble() ? v.toDouble() : double(v.toInteger()); }
+    const QString &where() const { return m_where; }
+
+private:
+    QString m_where;
+    std::vector<QCborValue> m_slots;
+};
+
+bool isPlusZero(double v) { return v == 0 && !std::signbit(v); }
+
+} // namespace
+
+// ================= the codec (a friend of the model classes) =================
+
+struct FileCodec
+{
+    // ---- writing ----
+    static QCborMap entity(const Entity &e);
+    static QCborArray xprops(const XPropList &l);
+    static QCborMap layer(const Layer &l);
+    static QCborMap textStyle(const TextStyle &s);
+    static QCborMap dimStyle(const DimStyle &s);
+    static QCborMap image(const ImageDef &d);
+    static QCborMap block(const Block &b);
+    static QCborMap head(const Document &doc);
+    static QCborMap settings(const CurrentSettings &s);
+    static QByteArray write(const Document &doc);
+
+    // ---- reading ----
+    struct Ctx
+    {
+        Document &doc;
+        QSet<quint64> handles;
+        std::vector<Entity *> unhandled; // entities of authored files without a handle
+        quint64 seed = 1;
+        qint64 expectedEntities = -1;
+        QSet<QString> layerNames, textStyleNames, dimStyleNames, blockNames, imageNames;
+        bool sawHead = false;
+    };
+    static EntityPtr readEntity(Ctx &ctx, const QCborValue &v, const QString &where);
+    static void readXprops(XPropList &l, const QCborValue &v, const MapReader &r);
+    static void readLayer(Ctx &ctx, const QCborValue &v, int i);
+    static void readTextStyle(Ctx &ctx, const QCborValue &v, int i);
+    static void readDimStyle(Ctx &ctx, const QCborValue &v, int i);
+    static void readImage(Ctx &ctx, const QCborValue &v, int i);
+    static void readBlock(Ctx &ctx, const QCborValue &v, int i);
+    static void readHead(Ctx &ctx, const QCborValue &v);
+    static CurrentSettings readSettings(const QCborValue &v);
+    static void addTopLevel(Ctx &ctx, const EntityPtr &e);
+    static void begin(Ctx &ctx);
+    static void finish(Ctx &ctx);
+    static void read(Document &doc, const QByteArray &data);
+    static void readJson(Document &doc, const QJsonObject &json);
+};
+
+QCborArray FileCodec::xprops(const XPropList &l)
+{
+    QCborArray a;
+    for (const XProp &p : l.items()) {
+        QCborValue v;
+        switch (p.m_code) {
+        case XCode::Text: v = p.m_text; break;
+        case XCode::Double: v = p.m_d[0]; break;
+        case XCode::Point: v = QCborArray{p.m_d[0], p.m_d[1], p.m_d[2]}; break;
+        default: v = qint64(p.m_i);
+        }
+        a.append(QCborArray{p.m_name, p.m_code, v});
+    }
+    return a;
+}
+
+QCborMap FileCodec::entity(const Entity &e)
+{
+    QCborMap m;
+    m.insert(EK::Type, int(e.m_kind));
+    if (e.m_handle)
+        m.insert(EK::Handle, qint64(e.m_handle));
+    if (e.m_layer != QLatin1String("0"))
+        m.insert(EK::Layer, e.m_layer);
+    if (!e.m_label.isEmpty())
+        m.insert(EK::Label, e.m_label);
+    if (!e.m_url.isEmpty())
+        m.insert(EK::Url, e.m_url);
+    if (!e.m_toolTip.isEmpty())
+        m.insert(EK::ToolTip, e.m_toolTip);
+    if (e.m_penColor != Color::byLayer())
+        m.insert(EK::PenColor, e.m_penColor.toCode());
+    if (e.m_penStyle)
+        m.insert(EK::PenStyle, e.m_penStyle);
+    if (!isPlusZero(e.m_penWidth))
+        m.insert(EK::PenWidth, e.m_penWidth);
+    if (e.m_lineWeight)
+        m.insert(EK::LineWeight, e.m_lineWeight);
+    if (e.m_fillMode)
+        m.insert(EK::FillMode, e.m_fillMode);
+    if (e.m_fillColor != Color::byLayer())
+        m.insert(EK::FillColor, e.m_fillColor.toCode());
+    if (e.m_fillBkColor != Color::index(0))
+        m.insert(EK::FillBkColor, e.m_fillBkColor.toCode());
+    if (!e.m_hatchBlock.isEmpty())
+        m.insert(EK::HatchBlock, e.m_hatchBlock);
+    if (e.m_hatchScale != 1 || std::signbit(e.m_hatchScale))
+        m.insert(EK::HatchScale, e.m_hatchScale);
+    if (!isPlusZero(e.m_hatchAngle))
+        m.insert(EK::HatchAngle, e.m_hatchAngle);
+    if (e.m_highLight)
+        m.insert(EK::HighLight, e.m_highLight);
+    if (!e.m_xprops.isEmpty())
+        m.insert(EK::XProps, xprops(e.m_xprops));
+
+    switch (e.m_kind) {
+    case EntityKind::Line: {
+        const auto &l = static_cast<const LineEnt &>(e);
+        m.insert(EK::StartPoint, cborPoint(l.startPoint()));
+        m.insert(EK::EndPoint, cborPoint(l.endPoint()));
+        break;
+    }
+    case EntityKind::Polyline: {
+        const auto &p = static_cast<const PolylineEnt &>(e);
+        QCborArray a;
+        for (const Vertex &v : p.vertices()) {
+            a.append(v.x);
+            a.append(v.y);
+            a.append(v.bulge);
+        }
+        m.insert(EK::VertexList, a);
+        break;
+    }
+    case EntityKind::Rect:
+    case EntityKind::Image: {
+        const auto &r = static_cast<const RectEnt &>(e);
+        m.insert(EK::InsertionPoint, cborPoint(r.insertionPoint()));
+        m.insert(EK::Width, r.width());
+        m.insert(EK::Height, r.height());
+        m.insert(EK::Rotation, r.rotation());
+        if (e.m_kind == EntityKind::Image) {
+            const auto &i = static_cast<const ImageEnt &>(e);
+            m.insert(EK::ImageFileName, i.imageFileName());
+            m.insert(EK::Display, i.display());
+        }
+        break;
+    }
+    case EntityKind::Circle: {
+        const auto &c = static_cast<const CircleEnt &>(e);
+        m.insert(EK::CenterPoint, cborPoint(c.centerPoint()));
+        m.insert(EK::Radius, c.radius());
+        break;
+    }
+    case EntityKind::Arc: {
+        const auto &a = static_cast<const ArcEnt &>(e);
+        m.insert(EK::CenterPoint, cborPoint(a.centerPoint()));
+        m.insert(EK::Radius, a.radius());
+        m.insert(EK::StartAngle, a.startAngle());
+        m.insert(EK::EndAngle, a.endAngle());
+        break;
+    }
+    case EntityKind::Ellipse: {
+        const auto &el = static_cast<const EllipseEnt &>(e);
+        m.insert(EK::CenterPoint, cborPoint(el.centerPoint()));
+        m.insert(EK::MajorLength, el.majorLength());
+        m.insert(EK::MinorLength, el.minorLength());
+        m.insert(EK::MajorAngle, el.majorAngle());
+        m.insert(EK::StartAngle, el.startAngle());
+        m.insert(EK::EndAngle, el.endAngle());
+        break;
+    }
+    case EntityKind::Text: {
+        const auto &t = static_cast<const TextEnt &>(e);
+        m.insert(EK::InsertionPoint, cborPoint(t.insertionPoint()));
+        m.insert(EK::TextString, t.textString());
+        m.insert(EK::Height, t.height());
+        m.insert(EK::StyleName, t.styleName());
+        m.insert(EK::HorJustify, t.horJustify());
+        m.insert(EK::VerJustify, t.verJustify());
+        m.insert(EK::Rotation, t.rotation());
+        m.insert(EK::Flag, t.flag());
+        break;
+    }
+    case EntityKind::Dimension: {
+        const auto &d = static_cast<const DimensionEnt &>(e);
+        m.insert(EK::DimType, d.dimType());
+        m.insert(EK::DefPoint1, cborPoint(d.defPoint1()));
+        m.insert(EK::DefPoint2, cborPoint(d.defPoint2()));
+        m.insert(EK::LinePosition, cborPoint(d.linePosition()));
+        m.insert(EK::Rotation, d.rotation());
+        m.insert(EK::DimText, d.dimText());
+        m.insert(EK::StyleName, d.styleName());
+        break;
+    }
+    case EntityKind::Insert: {
+        const auto &i = static_cast<const InsertEnt &>(e);
+        m.insert(EK::BlockName, i.blockName());
+        m.insert(EK::InsertionPoint, cborPoint(i.insertionPoint()));
+        m.insert(EK::Xscale, i.xScale());
+        m.insert(EK::Yscale, i.yScale());
+        m.insert(EK::Rotation, i.rotation());
+        break;
+    }
+    }
+    return m;
+}
+
+QCborMap FileCodec::layer(const Layer &l)
+{
+    QCborMap m;
+    m.insert(LK::Name, l.m_name);
+    m.insert(LK::Frozen, l.m_frozen);
+    m.insert(LK::Locked, l.m_locked);
+    m.insert(LK::Color, l.m_color.toCode());
+    return m;
+}
+
+QCborMap FileCodec::textStyle(const TextStyle &s)
+{
+    QCborMap m;
+    m.insert(TK::Name, s.name());
+    m.insert(TK::Font, s.fontName());
+    m.insert(TK::Height, s.height());
+    m.insert(TK::Flags, s.flags());
+    return m;
+}
+
+QCborMap FileCodec::dimStyle(const DimStyle &s)
+{
+    QCborMap m;
+    m.insert(DK::Name, s.name());
+    m.insert(DK::TextStyle, s.textStyleName());
+    m.insert(DK::TextHeight, s.textHeight());
+    m.insert(DK::ArrowSize, s.arrowSize());
+    m.insert(DK::Flag, s.flag());
+    m.insert(DK::ColorIndex, s.colorIndex());
+    m.insert(DK::DimLineColor, s.dimLineColor().toCode());
+    m.insert(DK::ExtLineColor, s.extLineColor().toCode());
+    m.insert(DK::TextColor, s.textColor().toCode());
+    m.insert(DK::ExtOffset, s.extOffset());
+    m.insert(DK::ExtOvershoot, s.extOvershoot());
+    m.insert(DK::TextGap, s.textGap());
+    return m;
+}
+
+QCborMap FileCodec::image(const ImageDef &d)
+{
+    QCborMap m;
+    m.insert(IK::Name, d.m_name);
+    m.insert(IK::FileName, d.m_fileName);
+    m.insert(IK::Format, d.m_format);
+    m.insert(IK::Width, d.m_width);
+    m.insert(IK::Height, d.m_height);
+    m.insert(IK::Quality, d.m_quality);
+    m.insert(IK::Data, d.m_data);
+    return m;
+}
+
+QCborMap FileCodec::block(const Block &b)
+{
+    QCborMap m;
+    m.insert(BK::Name, b.name());
+    m.insert(BK::Base, cborPoint(b.basePoint()));
+    QCborArray ents;
+    for (const EntityPtr &e : b.entities())
+        ents.append(entity(*e));
+    m.insert(BK::Entities, ents);
+    return m;
+}
+
+QCborMap FileCodec::settings(const CurrentSettings &s)
+{
+    QCborMap m;
+    m.insert(SK::Layer, s.layer);
+    m.insert(SK::PenColor, s.penColor.toCode());
+    m.insert(SK::PenStyle, s.penStyle);
+    m.insert(SK::PenWidth, s.penWidth);
+    m.insert(SK::FillMode, s.fillMode);
+    m.insert(SK::FillColor, s.fillColor.toCode());
+    m.insert(SK::FillBkColor, s.fillBkColor.toCode());
+    m.insert(SK::TextStyle, s.textStyle);
+    m.insert(SK::DimStyle, s.dimStyle);
+    m.insert(SK::HorJustify, s.horJustify);
+    m.insert(SK::VerJustify, s.verJustify);
+    m.insert(SK::TextHeight, s.textHeight);
+    m.insert(SK::GridSnap, s.gridSnap);
+    m.insert(SK::GridSpacingX, s.gridSpacingX);
+    m.insert(SK::GridSpacingY, s.gridSpacingY);
+    m.insert(SK::GridBaseX, s.gridBaseX);
+    m.insert(SK::GridBaseY, s.gridBaseY);
+    m.insert(SK::GridAngle, s.gridAngle);
+    m.insert(SK::ImageQuality, s.imageQuality);
+    m.insert(SK::ImageHeight, s.imageHeight);
+    return m;
+}
+
+QCborMap FileCodec::head(const Document &doc)
+{
+    QCborMap m;
+    m.insert(HK::Producer, QStringLiteral("Quorvel"));
+    m.insert(HK::HandleSeed, qint64(doc.m_handleSeed));
+    m.insert(HK::EntityCount, doc.count());
+    m.insert(HK::BlockCount, doc.m_blocks.namedCount());
+    m.insert(HK::LayerCount, doc.m_layers.count());
+    m.insert(HK::TextStyleCount, doc.m_textStyles.count());
+    m.insert(HK::DimStyleCount, doc.m_dimStyles.count());
+    m.insert(HK::ImageCount, doc.m_images.count());
+    m.insert(HK::Settings, settings(doc.m_settings));
+    return m;
+}
+
+namespace {
+
+void putLE16(QByteArray &out, quint16 v)
+{
+    char b[2];
+    qToLittleEndian(v, b);
+    out.append(b, 2);
+}
+
+void appendChunk(QByteArray &out, const char *tag, QByteArray payload, bool compress)
+{
+    quint32 flags = 0;
+    if (compress && payload.size() > 256) {
+        payload = qCompress(payload, 1);
+        flags |= kFlagCompressed;
+    }
+    char hdr[kChunkHeader];
+    std::memcpy(hdr, tag, 4);
+    qToLittleEndian(flags, hdr + 4);
+    qToLittleEndian(quint64(payload.size()), hdr + 8);
+    quint32 crc = crc32(hdr, kChunkHeader);
+    crc = crc32(payload.constData(), payload.size(), crc);
+    char tail[4];
+    qToLittleEndian(crc, tail);
+    out.append(hdr, kChunkHeader);
+    out.append(payload);
+    out.append(tail, 4);
+}
+
+QByteArray cborBytes(const QCborValue &v) { return v.toCbor(); }
+
+} // namespace
+
+QByteArray FileCodec::write(const Document &doc)
+{
+    QByteArray out;
+    out.append(kMagic, 8);
+    putLE16(out, kVdfMajor);
+    putLE16(out, kVdfMinor);
+
+    appendChunk(out, "HEAD", cborBytes(head(doc)), false);
+    QCborArray layers;
+    for (const auto &l : doc.m_layers)
+        layers.append(layer(*l));
+    appendChunk(out, "LAYR", cborBytes(layers), true);
+    QCborArray ts;
+    for (const auto &s : doc.m_textStyles)
+        ts.append(textStyle(*s));
+    appendChunk(out, "TSTY", cborBytes(ts), true);
+    QCborArray ds;
+    for (const auto &s : doc.m_dimStyles)
+        ds.append(dimStyle(*s));
+    appendChunk(out, "DSTY", cborBytes(ds), true);
+    // Pictures are stored as loaded; compressing PNG or JPEG bytes gains nothing.
+    for (const auto &d : doc.m_images)
+        appendChunk(out, "IMAG", cborBytes(image(*d)), d->m_format == QLatin1String("bmp") || d->m_format.isEmpty());
+
+    {
+        QByteArray buf;
+        QCborStreamWriter w(&buf);
+        w.startArray(quint64(doc.m_blocks.namedCount()));
+        for (const auto &b : doc.m_blocks)
+            if (!b->isBuiltIn())
+                QCborValue(block(*b)).toCbor(w);
+        w.endArray();
+        appendChunk(out, "BLKS", buf, true);
+    }
+    {
+        QByteArray buf;
+        buf.reserve(qsizetype(doc.count()) * 96);
+        QCborStreamWriter w(&buf);
+        w.startArray(quint64(doc.count()));
+        for (const EntityPtr &e : doc.m_entities)
+            if (e)
+                QCborValue(entity(*e)).toCbor(w);
+        w.endArray();
+        appendChunk(out, "ENTS", buf, true);
+    }
+    appendChunk(out, "END ", QByteArray(), false);
+    return out;
+}
+
+// ---- reading ----
+
+void FileCodec::readXprops(XPropList &l, const QCborValue &v, const MapReader &r)
+{
+    if (!v.isArray())
+        r.fail(QStringLiteral("extended properties are not a list"));
+    const QCborArray a = v.toArray();
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const QCborArray item = a.at(i).toArray();
+        if (!a.at(i).isArray() || item.size() != 3 || !item.at(0).isString() || !item.at(1).isInteger())
+            r.fail(QStringLiteral("extended property %1 is malformed").arg(i));
+        const int code = int(item.at(1).toInteger());
+        if (!XCode::isValid(code) || item.at(1).toInteger() != code)
+            r.fail(QStringLiteral("extended property %1 has the unknown type code %2").arg(i).arg(item.at(1).toInteger()));
+        XProp p(item.at(0).toString(), code);
+        const QCborValue val = item.at(2);
+        switch (code) {
+        case XCode::Text:
+            if (!val.isString())
+                r.fail(QStringLiteral("extended property %1 is not a text").arg(i));
+            p.m_text = val.toString();
+            break;
+        case XCode::Double:
+            if (!MapReader::num(val))
+                r.fail(QStringLiteral("extended property %1 is not a number").arg(i));
+            p.m_d[0] = MapReader::numVal(val);
+            break;
+        case XCode::Point: {
+            const QCborArray pt = val.toArray();
+            if (!val.isArray() || pt.size() != 3 || !MapReader::num(pt.at(0)) || !MapReader::num(pt.at(1)) || !MapReader::num(pt.at(2)))
+                r.fail(QStringLiteral("extended property %1 is not a point").arg(i));
+            for (int k = 0; k < 3; ++k)
+                p.m_d[k] = MapReader::numVal(pt.at(k));
+            break;
+        }
+        default: {
+            const qint64 lo = code == XCode::Int16 ? -32768 : -2147483648LL;
+            const qint64 hi = code == XCode::Int16 ? 32767 : 2147483647LL;
+            if (!val.isInteger() || val.toInteger() < lo || val.toInteger() > hi)
+                r.fail(QStringLiteral("extended property %1 is not a whole number in range").arg(i));
+            p.m_i = qint32(val.toInteger());
+        }
+        }
+        l.m_items.push_back(std::move(p));
+    }
+    l.m_indexValid = false;
+}
+
+EntityPtr FileCodec::readEntity(Ctx &ctx, const QCborValue &v, const QString &where)
+{
+    MapReader r(v, EK::Count, where);
+    const qint64 kind = r.integer(EK::Type, -1, 0, 100);
+    EntityKind k = EntityKind(kind);
+    if (kind < 0 || typeNameOf(k).isEmpty())
+        r.fail(QStringLiteral("unknown entity type %1").arg(kind));
+    EntityPtr ep = createEntity(k);
+    Entity &e = *ep;
+    const quint64 h = r.handle(EK::Handle);
+    if (h) {
+        if (ctx.handles.contains(h))
+            r.fail(QStringLiteral("handle %1 occurs twice").arg(QString::number(h, 16).toUpper()));
+        ctx.handles.insert(h);
+        ctx.seed = std::max(ctx.seed, h + 1);
+    } else {
+        ctx.unhandled.push_back(ep.get());
+    }
+    e.m_handle = h;
+    e.m_layer = r.text(EK::Layer, QStringLiteral("0"));
+    e.m_label = r.text(EK::Label);
+    e.m_url = r.text(EK::Url);
+    e.m_toolTip = r.text(EK::ToolTip);
+    e.m_penColor = r.color(EK::PenColor, Color::byLayer());
+    e.m_penStyle = int(r.integer(EK::PenStyle, 0, INT_MIN, INT_MAX));
+    e.m_penWidth = r.dbl(EK::PenWidth, 0);
+    e.m_lineWeight = int(r.integer(EK::LineWeight, 0, INT_MIN, INT_MAX));
+    e.m_fillMode = int(r.integer(EK::FillMode, 0, INT_MIN, INT_MAX));
+    e.m_fillColor = r.color(EK::FillColor, Color::byLayer());
+    e.m_fillBkColor = r.color(EK::FillBkColor, Color::index(0));
+    e.m_hatchBlock = r.text(EK::HatchBlock);
+    e.m_hatchScale = r.dbl(EK::HatchScale, 1);
+    e.m_hatchAngle = r.dbl(EK::HatchAngle, 0);
+    e.m_highLight = qint8(r.integer(EK::HighLight, 0, 0, 2));
+    if (r.has(EK::XProps))
+        readXprops(e.m_xprops, r.raw(EK::XProps), r);
+
+    auto i32 = [&](int key, int def) { return int(r.integer(key, def, INT_MIN, INT_MAX)); };
+    switch (k) {
+    case EntityKind::Line: {
+        auto &l = static_cast<LineEnt &>(e);
+        l.setStartPoint(r.point(EK::StartPoint));
+        l.setEndPoint(r.point(EK::EndPoint));
+        break;
+    }
+    case EntityKind::Polyline: {
+        auto &p = static_cast<PolylineEnt &>(e);
+        if (r.has(EK::VertexList)) {
+            const QCborValue &raw = r.raw(EK::VertexList);
+            if (!raw.isArray())
+                r.fail(QStringLiteral("the vertex list is not a list"));
+            const QCborArray a = raw.toArray();
+            if (a.size() % 3 != 0 || a.size() > kMaxVertexValues)
+                r.fail(QStringLiteral("the vertex list has %1 values").arg(a.size()));
+            std::vector<Vertex> vs;
+            vs.reserve(size_t(a.size() / 3));
+            for (qsizetype i = 0; i < a.size(); i += 3) {
+                if (!MapReader::num(a.at(i)) || !MapReader::num(a.at(i + 1)) || !MapReader::num(a.at(i + 2)))
+                    r.fail(QStringLiteral("vertex %1 is not a number triple").arg(i / 3));
+                vs.push_back({MapReader::numVal(a.at(i)), MapReader::numVal(a.at(i + 1)), MapReader::numVal(a.at(i + 2))});
+            }
+            p.setVertices(std::move(vs));
+        }
+        break;
+    }
+    case EntityKind::Rect:
+    case EntityKind::Image: {
+        auto &rc = static_cast<RectEnt &>(e);
+        rc.setInsertionPoint(r.point(EK::InsertionPoint));
+        rc.setWidth(r.dbl(EK::Width, 0));
+        rc.setHeight(r.dbl(EK::Height, 0));
+        rc.setRotation(r.dbl(EK::Rotation, 0));
+        if (k == EntityKind::Image) {
+            auto &im = static_cast<ImageEnt &>(e);
+            // Direct: naming the picture must not read files while opening.
+            im.setImageFileName(r.text(EK::ImageFileName));
+            im.setDisplay(i32(EK::Display, 9));
+        }
+        break;
+    }
+    case EntityKind::Circle: {
+        auto &c = static_cast<CircleEnt &>(e);
+        c.setCenterPoint(r.point(EK::CenterPoint));
+        c.setRadius(r.dbl(EK::Radius, 0));
+        break;
+    }
+    case EntityKind::Arc: {
+        auto &a = static_cast<ArcEnt &>(e);
+        a.setCenterPoint(r.point(EK::CenterPoint));
+        a.setRadius(r.dbl(EK::Radius, 0));
+        a.setStartAngle(r.dbl(EK::StartAngle, 0));
+        a.setEndAngle(r.dbl(EK::EndAngle, 0));
+        break;
+    }
+    case EntityKind::Ellipse: {
+        auto &el = static_cast<EllipseEnt &>(e);
+        el.setCenterPoint(r.point(EK::CenterPoint));
+        el.setMajorLength(r.dbl(EK::MajorLength, 0));
+        el.setMinorLength(r.dbl(EK::MinorLength, 0));
+        el.setMajorAngle(r.dbl(EK::MajorAngle, 0));
+        el.setStartAngle(r.dbl(EK::StartAngle, 0));
+        el.setEndAngle(r.dbl(EK::EndAngle, 0));
+        break;
+    }
+    case EntityKind::Text: {
+        auto &t = static_cast<TextEnt &>(e);
+        t.setInsertionPoint(r.point(EK::InsertionPoint));
+        t.setTextString(r.text(EK::TextString));
+        t.setHeight(r.dbl(EK::Height, 0.125));
+        t.setStyleName(r.text(EK::StyleName, QStringLiteral("STANDARD")));
+        t.setHorJustify(i32(EK::HorJustify, 0));
+        t.setVerJustify(i32(EK::VerJustify, 0));
+        t.setRotation(r.dbl(EK::Rotation, 0));
+        t.setFlag(i32(EK::Flag, 0));
+        break;
+    }
+    case EntityKind::Dimension: {
+        auto &d = static_cast<DimensionEnt &>(e);
+        d.setDimType(i32(EK::DimType, 0));
+        d.setDefPoint1(r.point(EK::DefPoint1));
+        d.setDefPoint2(r.point(EK::DefPoint2));
+        d.setLinePosition(r.point(EK::LinePosition));
+        d.setRotation(r.dbl(EK::Rotation, 0));
+        d.setDimText(r.text(EK::DimText));
+        d.setStyleName(r.text(EK::StyleName, QStringLiteral("Standard")));
+        break;
+    }
+    case EntityKind::Insert: {
+        auto &i = static_cast<InsertEnt &>(e);
+        i.setBlockName(r.text(EK::BlockName));
+        i.setInsertionPoint(r.point(EK::InsertionPoint));
+        i.setXScale(r.dbl(EK::Xscale, 1));
+        i.setYScale(r.dbl(EK::Yscale, 1));
+        i.setRotation(r.dbl(EK::Rotation, 0));
+        break;
+    }
+    }
+    return ep;
+}
+
+void FileCodec::begin(Ctx &ctx)
+{
+    Document &doc = ctx.doc;
+    doc.clear();
+    // The tables are rebuilt in file order; the defaults come back at the end if missing.
+    doc.m_layers.m_items.clear();
+    doc.m_layers.m_byName.clear();
+    ++doc.m_layers.m_gen;
+    doc.m_textStyles.m_items.clear();
+    doc.m_textStyles.m_byName.clear();
+    doc.m_dimStyles.m_items.clear();
+    doc.m_dimStyles.m_byName.clear();
+}
+
+void FileCodec::readHead(Ctx &ctx, const QCborValue &v)
+{
+    MapReader r(v, HK::Count, QStringLiteral("chunk HEAD"));
+    const quint64 seed = r.handle(HK::HandleSeed);
+    ctx.seed = std::max<quint64>(ctx.seed, seed ? seed : 1);
+    ctx.expectedEntities = r.integer(HK::EntityCount, -1, -1, INT_MAX);
+    if (r.has(HK::Settings))
+        ctx.doc.m_settings = readSettings(r.raw(HK::Settings));
+    ctx.sawHead = true;
+}
+
+CurrentSettings FileCodec::readSettings(const QCborValue &v)
+{
+    MapReader r(v, SK::Count, QStringLiteral("settings"));
+    CurrentSettings s;
+    auto i32 = [&](int key, int def) { return int(r.integer(key, def, INT_MIN, INT_MAX)); };
+    s.layer = r.text(SK::Layer, s.layer);
+    s.penColor = r.color(SK::PenColor, s.penColor);
+    s.penStyle = i32(SK::PenStyle, s.penStyle);
+    s.penWidth = r.dbl(SK::PenWidth, s.penWidth);
+    s.fillMode = i32(SK::FillMode, s.fillMode);
+    s.fillColor = r.color(SK::FillColor, s.fillColor);
+    s.fillBkColor = r.color(SK::FillBkColor, s.fillBkColor);
+    s.textStyle = r.text(SK::TextStyle, s.textStyle);
+    s.dimStyle = r.text(SK::DimStyle, s.dimStyle);
+    s.horJustify = i32(SK::HorJustify, s.horJustify);
+    s.verJustify = i32(SK::VerJustify, s.verJustify);
+    s.textHeight = r.dbl(SK::TextHeight, s.textHeight);
+    s.gridSnap = r.boolean(SK::GridSnap, s.gridSnap);
+    s.gridSpacingX = r.dbl(SK::GridSpacingX, s.gridSpacingX);
+    s.gridSpacingY = r.dbl(SK::GridSpacingY, s.gridSpacingY);
+    s.gridBaseX = r.dbl(SK::GridBaseX, s.gridBaseX);
+    s.gridBaseY = r.dbl(SK::GridBaseY, s.gridBaseY);
+    s.gridAngle = r.dbl(SK::GridAngle, s.gridAngle);
+    s.imageQuality = i32(SK::ImageQuality, s.imageQuality);
+    s.imageHeight = i32(SK::ImageHeight, s.imageHeight);
+    return s;
+}
+
+namespace {
+void checkUnique(QSet<QString> &seen, const QString &name, const MapReader &r, const char *what)
+{
+    const QString key = nameKey(name);
+    if (seen.contains(key))
+        r.fail(QStringLiteral("%1 \"%2\" occurs twice").arg(QLatin1String(what), name));
+    seen.insert(key);
+}
+} // namespace
+
+void FileCodec::readLayer(Ctx &ctx, const QCborValue &v, int i)
+{
+    MapReader r(v, LK::Count, QStringLiteral("layer %1").arg(i));
+    auto l = std::make_unique<Layer>();
+    l->m_doc = &ctx.doc;
+    l->m_name = r.text(LK::Name);
+    checkUnique(ctx.layerNames, l->m_name, r, "layer");
+    l->m_frozen = r.boolean(LK::Frozen, false);
+    l->m_locked = r.boolean(LK::Locked, false);
+    l->m_color = r.color(LK::Color, Color::index(7));
+    ctx.doc.m_layers.insert(std::move(l));
+}
+
+void FileCodec::readTextStyle(Ctx &ctx, const QCborValue &v, int i)
+{
+    MapReader r(v, TK::Count, QStringLiteral("text style %1").arg(i));
+    TextStyle s(r.text(TK::Name), r.text(TK::Font, QStringLiteral("Arial")), r.dbl(TK::Height, 0),
+                int(r.integer(TK::Flags, 0, INT_MIN, INT_MAX)));
+    checkUnique(ctx.textStyleNames, s.name(), r, "text style");
+    auto p = std::make_unique<TextStyle>(s);
+    p->m_doc = &ctx.doc;
+    ctx.doc.m_textStyles.insert(std::move(p));
+}
+
+void FileCodec::readDimStyle(Ctx &ctx, const QCborValue &v, int i)
+{
+    MapReader r(v, DK::Count, QStringLiteral("dimension style %1").arg(i));
+    auto s = std::make_unique<DimStyle>(r.text(DK::Name));
+    checkUnique(ctx.dimStyleNames, s->m_name, r, "dimension style");
+    s->m_textStyle = r.text(DK::TextStyle, s->m_textStyle);
+    s->m_textHeight = r.dbl(DK::TextHeight, s->m_textHeight);
+    s->m_arrowSize = r.dbl(DK::ArrowSize, s->m_arrowSize);
+    s->m_flag = int(r.integer(DK::Flag, 0, INT_MIN, INT_MAX));
+    s->m_colorIndex = int(r.integer(DK::ColorIndex, 0, INT_MIN, INT_MAX));
+    s->m_dimLineColor = r.color(DK::DimLineColor, s->m_dimLineColor);
+    s->m_extLineColor = r.color(DK::ExtLineColor, s->m_extLineColor);
+    s->m_textColor = r.color(DK::TextColor, s->m_textColor);
+    s->m_extOffset = r.dbl(DK::ExtOffset, s->m_extOffset);
+    s->m_extOvershoot = r.dbl(DK::ExtOvershoot, s->m_extOvershoot);
+    s->m_textGap = r.dbl(DK::TextGap, s->m_textGap);
+    s->m_doc = &ctx.doc;
+    ctx.doc.m_dimStyles.insert(std::move(s));
+}
+
+void FileCodec::readImage(Ctx &ctx, const QCborValue &v, int i)
+{
+    MapReader r(v, IK::Count, QStringLiteral("image %1").arg(i));
+    auto d = std::make_unique<ImageDef>();
+    d->m_doc = &ctx.doc;
+    d->m_name = r.text(IK::Name);
+    checkUnique(ctx.imageNames, d->m_name, r, "image");
+    d->m_fileName = r.text(IK::FileName);
+    d->m_format = r.text(IK::Format);
+    d->m_width = int(r.integer(IK::Width, 0, 0, INT_MAX));
+    d->m_height = int(r.integer(IK::Height, 0, 0, INT_MAX));
+    d->m_quality = int(r.integer(IK::Quality, 100, INT_MIN, INT_MAX));
+    d->m_data = r.bytes(IK::Data);
+    ctx.doc.m_images.insert(std::move(d));
+}
+
+void FileCodec::readBlock(Ctx &ctx, const QCborValue &v, int i)
+{
+    MapReader r(v, BK::Count, QStringLiteral("block %1").arg(i));
+    const QString name = r.text(BK::Name);
+    checkUnique(ctx.blockNames, name, r, "block");
+    if (ctx.doc.m_blocks.find(name))
+        r.fail(QStringLiteral("the block name \"%1\" is reserved").arg(name));
+    auto b = std::make_unique<Block>(name);
+    b->m_doc = &ctx.doc;
+    b->m_base = r.point(BK::Base);
+    Block *raw = ctx.doc.m_blocks.insert(std::move(b));
+    if (r.has(BK::Entities)) {
+        if (!r.raw(BK::Entities).isArray())
+            r.fail(QStringLiteral("the entities are not a list"));
+        const QCborArray a = r.raw(BK::Entities).toArray();
+        raw->m_entities.reserve(size_t(a.size()));
+        for (qsizetype k = 0; k < a.size(); ++k) {
+            EntityPtr e = readEntity(ctx, a.at(k), QStringLiteral("block \"%1\" entity %2").arg(name).arg(k));
+            e->m_doc = &ctx.doc;
+            e->m_owner = Entity::Owner::Block;
+            e->m_block = raw;
+            raw->m_entities.push_back(e);
+        }
+    }
+}
+
+void FileCodec::addTopLevel(Ctx &ctx, const EntityPtr &e)
+{
+    Document &doc = ctx.doc;
+    e->m_doc = &doc;
+    e->m_owner = Entity::Owner::Document;
+    e->m_pos = qint64(doc.m_entities.size());
+    doc.m_entities.push_back(e);
+}
+
+void FileCodec::finish(Ctx &ctx)
+{
+    Document &doc = ctx.doc;
+    if (ctx.expectedEntities >= 0 && ctx.expectedEntities != doc.count())
+        throw LoadError{FileError::BadContent, QStringLiteral("chunk ENTS: %1 entities where the header names %2").arg(doc.count()).arg(ctx.expectedEntities)};
+    doc.m_handleSeed = ctx.seed;
+    for (Entity *e : ctx.unhandled)
+        e->m_handle = doc.takeHandle();
+    // Defaults that every document has.
+    if (!doc.m_layers.find(QStringLiteral("0"))) {
+        auto l = std::make_unique<Layer>();
+        l->m_doc = &doc;
+        l->m_name = QStringLiteral("0");
+        doc.m_layers.insert(std::move(l));
+    }
+    if (!doc.m_textStyles.find(QStringLiteral("STANDARD"))) {
+        auto s = std::make_unique<TextStyle>(QStringLiteral("STANDARD"));
+        s->m_doc = &doc;
+        doc.m_textStyles.insert(std::move(s));
+    }
+    if (!doc.m_dimStyles.find(QStringLiteral("Standard"))) {
+        auto s = std::make_unique<DimStyle>(QStringLiteral("Standard"));
+        s->m_doc = &doc;
+        doc.m_dimStyles.insert(std::move(s));
+    }
+    doc.m_byHandle.reserve(qsizetype(doc.m_entities.size()));
+    for (const EntityPtr &e : doc.m_entities) {
+        doc.m_byHandle.insert(e->m_handle, e.get());
+        doc.ensureLayer(e->m_layer);
+    }
+    for (const auto &b : doc.m_blocks)
+        for (const EntityPtr &e : b->entities())
+            doc.ensureLayer(e->m_layer);
+    doc.ensureLayer(doc.m_settings.layer);
+    ++doc.m_layers.m_gen;
+    ++doc.m_derivedGen;
+    doc.m_byLayerValid = false;
+    doc.m_index->markAllDirty();
+    doc.m_modified = false;
+    doc.notifyDocumentChanged();
+}
+
+namespace {
+
+struct Chunk
+{
+    QByteArray tag;
+    quint32 flags = 0;
+    QByteArray payload; // decompressed
+};
+
+// Splits the container into checked chunks.
+QList<Chunk> parseContainer(const QByteArray &data, bool keepPayloads, quint16 *majorOut, quint16 *minorOut, QList<ChunkInfo> *infos)
+{
+    const qsizetype n = data.size();
+    const char *d = data.constData();
+    if (std::memcmp(d, kMagic, size_t(std::min<qsizetype>(n, 8))) != 0)
+        throw LoadError{FileError::Unsupported, QStringLiteral("not a drawing file of this program (unknown signature)")};
+    if (n < 12)
+        throw LoadError{FileError::EndOfFile, QStringLiteral("the file ends inside its header (%1 bytes)").arg(n)};
+    const quint16 major = qFromLittleEndian<quint16>(d + 8);
+    const quint16 minor = qFromLittleEndian<quint16>(d + 10);
+    if (majorOut)
+        *majorOut = major;
+    if (minorOut)
+        *minorOut = minor;
+    if (major > kVdfMajor)
+        throw LoadError{FileError::NewerVersion, QStringLiteral("format version %1.%2 is newer than this program reads (%3.x)").arg(major).arg(minor).arg(kVdfMajor)};
+    if (major == 0)
+        throw LoadError{FileError::Unsupported, QStringLiteral("format version 0.%1 is unknown").arg(minor)};
+
+    QList<Chunk> chunks;
+    qsizetype pos = 12;
+    bool ended = false;
+    while (!ended) {
+        if (chunks.size() >= kMaxChunks)
+            throw LoadError{FileError::BadContent, QStringLiteral("more than %1 chunks").arg(kMaxChunks)};
+        if (n - pos < kChunkHeader)
+            throw LoadError{FileError::EndOfFile, QStringLiteral("the file ends at byte %1, before its last chunk").arg(n)};
+        Chunk c;
+        c.tag = QByteArray(d + pos, 4);
+        c.flags = qFromLittleEndian<quint32>(d + pos + 4);
+        const quint64 len = qFromLittleEndian<quint64>(d + pos + 8);
+        const QString where = QStringLiteral("chunk %1 at byte %2").arg(QString::fromLatin1(c.tag.toPercentEncoding())).arg(pos);
+        if (len > quint64(n - pos - kChunkHeader) || n - pos - kChunkHeader - qsizetype(len) < 4)
+            throw LoadError{FileError::EndOfFile, where + QStringLiteral(": the file ends inside the chunk (length %1)").arg(len)};
+        if (len > quint64(kMaxChunkBytes))
+            throw LoadError{FileError::Memory, where + QStringLiteral(": %1 bytes is more than a chunk may hold").arg(len)};
+        const char *payload = d + pos + kChunkHeader;
+        quint32 crc = crc32(d + pos, kChunkHeader);
+        crc = crc32(payload, qsizetype(len), crc);
+        const quint32 stored = qFromLittleEndian<quint32>(payload + len);
+        if (crc != stored)
+            throw LoadError{FileError::Checksum, where + QStringLiteral(": checksum mismatch")};
+        if (infos)
+            infos->append({c.tag, c.flags, len});
+        if (keepPayloads) {
+            if (c.flags & kFlagCompressed) {
+                if (len < 4)
+                    throw LoadError{FileError::BadContent, where + QStringLiteral(": compressed data too short")};
+                const quint32 expect = qFromBigEndian<quint32>(payload);
+                if (qint64(expect) > kMaxChunkBytes)
+                    throw LoadError{FileError::Memory, where + QStringLiteral(": %1 bytes unpacked is more than a chunk may hold").arg(expect)};
+                c.payload = qUncompress(reinterpret_cast<const uchar *>(payload), qsizetype(len));
+                if (c.payload.size() != qsizetype(expect))
+                    throw LoadError{FileError::BadContent, where + QStringLiteral(": the compressed data is damaged")};
+            } else {
+                c.payload = QByteArray(payload, qsizetype(len));
+            }
+        }
+        ended = c.tag == "END ";
+        pos += kChunkHeader + qsizetype(len) + 4;
+        chunks.append(std::move(c));
+    }
+    if (pos != n)
+        throw LoadError{FileError::BadContent, QStringLiteral("%1 bytes follow the end chunk").arg(n - pos)};
+    return chunks;
+}
+
+QCborValue parseCbor(const QByteArray &bytes, const QString &where)
+{
+    QCborParserError err;
+    QCborValue v = QCborValue::fromCbor(bytes, &err);
+    if (err.error != QCborError::NoError)
+        throw LoadError{FileError::BadContent, where + QStringLiteral(": invalid data at byte %1 (%2)").arg(err.offset).arg(err.errorString())};
+    return v;
+}
+
+QCborArray parseArray(const QByteArray &bytes, const QString &where)
+{
+    const QCborValue v = parseCbor(bytes, where);
+    if (!v.isArray())
+        throw LoadError{FileError::BadContent, where + QStringLiteral(": not a list")};
+    return v.toArray();
+}
+
+} // namespace
+
+void FileCodec::read(Document &doc, const QByteArray &data)
+{
+    const QList<Chunk> chunks = parseContainer(data, true, nullptr, nullptr, nullptr);
+    Ctx ctx{doc, {}, {}, 1, -1, {}, {}, {}, {}, {}, false};
+    begin(ctx);
+    QSet<QByteArray> seen;
+    int imageNo = 0;
+    for (qsizetype ci = 0; ci < chunks.size(); ++ci) {
+        const Chunk &c = chunks[ci];
+        const QString where = QStringLiteral("chunk %1").arg(QString::fromLatin1(c.tag.toPercentEncoding()));
+        if (ci == 0 && c.tag != "HEAD")
+            throw LoadError{FileError::BadContent, QStringLiteral("the file does not start with a HEAD chunk")};
+        if (c.tag != "IMAG") {
+            if (seen.contains(c.tag))
+                throw LoadError{FileError::BadContent, where + QStringLiteral(" occurs twice")};
+            seen.insert(c.tag);
+        }
+        if (c.tag == "HEAD") {
+            readHead(ctx, parseCbor(c.payload, where));
+        } else if (c.tag == "LAYR") {
+            const QCborArray a = parseArray(c.payload, where);
+            for (qsizetype i = 0; i < a.size(); ++i)
+                readLayer(ctx, a.at(i), int(i));
+        } else if (c.tag == "TSTY") {
+            const QCborArray a = parseArray(c.payload, where);
+            for (qsizetype i = 0; i < a.size(); ++i)
+                readTextStyle(ctx, a.at(i), int(i));
+        } else if (c.tag == "DSTY") {
+            const QCborArray a = parseArray(c.payload, where);
+            for (qsizetype i = 0; i < a.size(); ++i)
+                readDimStyle(ctx, a.at(i), int(i));
+        } else if (c.tag == "IMAG") {
+            readImage(ctx, parseCbor(c.payload, where), imageNo++);
+        } else if (c.tag == "BLKS" || c.tag == "ENTS") {
+            // Streamed item by item: a large drawing never exists twice as a value tree.
+            QCborStreamReader rd(c.payload);
+            if (!rd.isArray())
+                throw LoadError{FileError::BadContent, where + QStringLiteral(": not a list")};
+            // Each item takes at least one byte, so the payload bounds the claimed count.
+            const bool known = rd.isLengthKnown();
+            const quint64 claimed = known ? rd.length() : 0;
+            if (known && claimed > quint64(c.payload.size()))
+                throw LoadError{FileError::BadContent, where + QStringLiteral(": the list claims %1 items").arg(claimed)};
+            if (!rd.enterContainer())
+                throw LoadError{FileError::BadContent, where + QStringLiteral(": unreadable list")};
+            const bool blocks = c.tag == "BLKS";
+            if (!blocks && known)
+                doc.m_entities.reserve(size_t(std::min<quint64>(claimed, 1u << 20)));
+            int i = 0;
+            while (rd.lastError() == QCborError::NoError && rd.hasNext()) {
+                const QCborValue v = QCborValue::fromCbor(rd);
+                if (rd.lastError() != QCborError::NoError)
+                    break;
+                if (blocks)
+                    readBlock(ctx, v, i);
+                else
+                    addTopLevel(ctx, readEntity(ctx, v, QStringLiteral("entity %1").arg(i)));
+                ++i;
+            }
+            if (rd.lastError() != QCborError::NoError)
+                throw LoadError{FileError::BadContent, where + QStringLiteral(": invalid data at byte %1 (%2)").arg(rd.currentOffset()).arg(rd.lastError().toString())};
+            rd.leaveContainer();
+            if (rd.lastError() != QCborError::NoError || rd.currentOffset() != c.payload.size())
+                throw LoadError{FileError::BadContent, where + QStringLiteral(": data after the list")};
+        } else if (c.tag == "END ") {
+            break;
+        } else if (!(c.flags & kFlagOptional)) {
+            throw LoadError{FileError::BadContent, where + QStringLiteral(" is unknown and not optional")};
+        }
+    }
+    finish(ctx);
+}
+
+// ================= JSON twin =================
+
+namespace {
+
+[[noreturn]] void jsonFail(const QString &what) { throw LoadError{FileError::BadContent, what}; }
+
+QJsonValue jsonDouble(double d)
+{
+    if (std::isnan(d))
+        return QStringLiteral("NaN");
+    if (std::isinf(d))
+        return d > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    if (d == 0 && std::signbit(d))
+        return QStringLiteral("-0");
+    return d;
+}
+
+double doubleFromJson(const QJsonValue &v, const QString &where)
+{
+    if (v.isDouble())
+        return v.toDouble();
+    if (v.isString()) {
+        const QString s = v.toString();
+        if (s == QLatin1String("NaN"))
+            return std::nan("");
+        if (s == QLatin1String("Infinity"))
+            return HUGE_VAL;
+        if (s == QLatin1String("-Infinity"))
+            return -HUGE_VAL;
+        if (s == QLatin1String("-0"))
+            return -0.0;
+    }
+    jsonFail(where + QStringLiteral(": not a number"));
+}
+
+qint64 intFromJson(const QJsonValue &v, const QString &where)
+{
+    if (!v.isDouble())
+        jsonFail(where + QStringLiteral(": not a whole number"));
+    const double d = v.toDouble();
+    if (d != std::floor(d) || std::fabs(d) > 9.0e15)
+        jsonFail(where + QStringLiteral(": not a whole number"));
+    return qint64(d);
+}
+
+QJsonValue toJson(const QCborValue &v, Schema schema);
+QCborValue fromJson(const QJsonValue &v, Schema schema, const QString &where);
+
+QJsonValue valueToJson(const QCborValue &v, FT type)
+{
+    switch (type) {
+    case FT::Kind:
+        return typeNameOf(EntityKind(v.toInteger()));
+    case FT::Handle:
+        return QString::number(quint64(v.toInteger()), 16).toUpper();
+    case FT::Int:
+        return double(v.toInteger());
+    case FT::Double:
+        return jsonDouble(MapReader::numVal(v));
+    case FT::Text:
+        return v.toString();
+    case FT::Bool:
+        return v.toBool();
+    case FT::Color: {
+        Color c;
+        Color::fromCode(v.toInteger(), &c);
+        if (c.isIndex())
+            return int(c.value);
+        return c.toText();
+    }
+    case FT::Point: {
+        const QCborArray a = v.toArray();
+        return QJsonArray{jsonDouble(MapReader::numVal(a.at(0))), jsonDouble(MapReader::numVal(a.at(1)))};
+    }
+    case FT::Vertices: {
+        const QCborArray a = v.toArray();
+        QJsonArray out;
+        for (qsizetype i = 0; i + 2 < a.size(); i += 3)
+            out.append(QJsonArray{jsonDouble(MapReader::numVal(a.at(i))), jsonDouble(MapReader::numVal(a.at(i + 1))),
+                                  jsonDouble(MapReader::numVal(a.at(i + 2)))});
+        return out;
+    }
+    case FT::XProps: {
+        QJsonArray out;
+        for (const QCborValue &item : v.toArray()) {
+            const QCborArray t = item.toArray();
+            const int code = int(t.at(1).toInteger());
+            QJsonValue val;
+            switch (code) {
+            case XCode::Text: val = t.at(2).toString(); break;
+            case XCode::Double: val = jsonDouble(MapReader::numVal(t.at(2))); break;
+            case XCode::Point: {
+                const QCborArray p = t.at(2).toArray();
+                val = QJsonArray{jsonDouble(MapReader::numVal(p.at(0))), jsonDouble(MapReader::numVal(p.at(1))),
+                                 jsonDouble(MapReader::numVal(p.at(2)))};
+                break;
+            }
+            default: val = double(t.at(2).toInteger());
+            }
+            out.append(QJsonObject{{QStringLiteral("Name"), t.at(0).toString()}, {QStringLiteral("Code"), code}, {QStringLiteral("Value"), val}});
+        }
+        return out;
+    }
+    case FT::Bytes:
+        return QString::fromLatin1(v.toByteArray().toBase64());
+    case FT::Entities: {
+        QJsonArray out;
+        for (const QCborValue &e : v.toArray())
+            out.append(toJson(e, Schema::Entity));
+        return out;
+    }
+    case FT::Settings:
+        return toJson(v, Schema::Settings);
+    }
+    return {};
+}
+
+QCborValue valueFromJson(const QJsonValue &v, FT type, const QString &where)
+{
+    switch (type) {
+    case FT::Kind: {
+        EntityKind k;
+        if (!v.isString() || !kindFromTypeName(v.toString(), &k))
+            jsonFail(where + QStringLiteral(": unknown entity type"));
+        return int(k);
+    }
+    case FT::Handle: {
+        bool ok = false;
+        const quint64 h = v.toString().toULongLong(&ok, 16);
+        if (!v.isString() || !ok || h == 0 || h > quint64(std::numeric_limits<qint64>::max()))
+            jsonFail(where + QStringLiteral(": not a handle"));
+        return qint64(h);
+    }
+    case FT::Int:
+        return intFromJson(v, where);
+    case FT::Double:
+        return doubleFromJson(v, where);
+    case FT::Text:
+        if (!v.isString())
+            jsonFail(where + QStringLiteral(": not a text"));
+        return v.toString();
+    case FT::Bool:
+        if (!v.isBool())
+            jsonFail(where + QStringLiteral(": not true or false"));
+        return v.toBool();
+    case FT::Color: {
+        bool ok = false;
+        Color c = v.isString() ? Color::fromText(v.toString(), &ok) : Color::index(int(intFromJson(v, where)));
+        if (v.isDouble()) {
+            const qint64 n = intFromJson(v, where);
+            ok = n >= 0 && n <= 256;
+        }
+        if (!ok)
+            jsonFail(where + QStringLiteral(": not a colour"));
+        return c.toCode();
+    }
+    case FT::Point: {
+        const QJsonArray a = v.toArray();
+        if (!v.isArray() || a.size() != 2)
+            jsonFail(where + QStringLiteral(": not a point [x, y]"));
+        return QCborArray{doubleFromJson(a.at(0), where), doubleFromJson(a.at(1), where)};
+    }
+    case FT::Vertices: {
+        if (!v.isArray())
+            jsonFail(where + QStringLiteral(": not a vertex list"));
+        QCborArray out;
+        for (const QJsonValue &vx : v.toArray()) {
+            const QJsonArray t = vx.toArray();
+            if (!vx.isArray() || (t.size() != 2 && t.size() != 3))
+                jsonFail(where + QStringLiteral(": a vertex is not [x, y, bulge]"));
+            out.append(doubleFromJson(t.at(0), where));
+            out.append(doubleFromJson(t.at(1), where));
+            out.append(t.size() == 3 ? doubleFromJson(t.at(2), where) : 0.0);
+        }
+        return out;
+    }
+    case FT::XProps: {
+        if (!v.isArray())
+            jsonFail(where + QStringLiteral(": extended properties are not a list"));
+        QCborArray out;
+        for (const QJsonValue &item : v.toArray()) {
+            const QJsonObject o = item.toObject();
+            const QString w = where + QStringLiteral(" extended property");
+            if (!item.isObject() || !o.value(QStringLiteral("Name")).isString())
+                jsonFail(w + QStringLiteral(": needs a Name"));
+            const int code = int(intFromJson(o.value(QStringLiteral("Code")), w));
+            const QJsonValue val = o.value(QStringLiteral("Value"));
+            QCborValue cv;
+            switch (code) {
+            case XCode::Text:
+                if (!val.isString())
+                    jsonFail(w + QStringLiteral(": not a text"));
+                cv = val.toString();
+                break;
+            case XCode::Double: cv = doubleFromJson(val, w); break;
+            case XCode::Point: {
+                const QJsonArray p = val.toArray();
+                if (p.size() != 3)
+                    jsonFail(w + QStringLiteral(": not a point [x, y, z]"));
+                cv = QCborArray{doubleFromJson(p.at(0), w), doubleFromJson(p.at(1), w), doubleFromJson(p.at(2), w)};
+                break;
+            }
+            case XCode::Int16:
+            case XCode::Int32: cv = intFromJson(val, w); break;
+            default: jsonFail(w + QStringLiteral(": unknown type code %1").arg(code));
+            }
+            out.append(QCborArray{o.value(QStringLiteral("Name")).toString(), code, cv});
+        }
+        return out;
+    }
+    case FT::Bytes:
+        if (!v.isString())
+            jsonFail(where + QStringLiteral(": not base64 text"));
+        return QByteArray::fromBase64(v.toString().toLatin1());
+    case FT::Entities: {
+        if (!v.isArray())
+            jsonFail(where + QStringLiteral(": not a list"));
+        QCborArray out;
+        int i = 0;
+        for (const QJsonValue &e : v.toArray())
+            out.append(fromJson(e, Schema::Entity, where + QStringLiteral(" entity %1").arg(i++)));
+        return out;
+    }
+    case FT::Settings:
+        return fromJson(v, Schema::Settings, where + QStringLiteral(" settings"));
+    }
+    return {};
+}
+
+QJsonValue toJson(const QCborValue &v, Schema schema)
+{
+    const SchemaDef s = schemaOf(schema);
+    QJsonObject o;
+    const QCborMap m = v.toMap();
+    // Field order of the schema, so the text reads the same every time.
+    for (size_t i = 0; i < s.count; ++i) {
+        const QCborValue fv = m.value(s.fields[i].key);
+        if (!fv.isUndefined())
+            o.insert(QLatin1String(s.fields[i].name), valueToJson(fv, s.fields[i].type));
+    }
+    return o;
+}
+
+QCborValue fromJson(const QJsonValue &v, Schema schema, const QString &where)
+{
+    if (!v.isObject())
+        jsonFail(where + QStringLiteral(": not an object"));
+    const SchemaDef s = schemaOf(schema);
+    const QJsonObject o = v.toObject();
+    QCborMap m;
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        const FieldDef *def = nullptr;
+        for (size_t i = 0; i < s.count; ++i)
+            if (it.key() == QLatin1String(s.fields[i].name))
+                def = &s.fields[i];
+        // A misspelt key would silently lose a value: refuse it.
+        if (!def)
+            jsonFail(where + QStringLiteral(": unknown key \"%1\"").arg(it.key()));
+        m.insert(def->key, valueFromJson(it.value(), def->type, where + QStringLiteral(" ") + it.key()));
+    }
+    return m;
+}
+
+QJsonArray arrayToJson(const QCborArray &a, Schema s)
+{
+    QJsonArray out;
+    for (const QCborValue &v : a)
+        out.append(toJson(v, s));
+    return out;
+}
+
+} // namespace
+
+void FileCodec::readJson(Document &doc, const QJsonObject &json)
+{
+    if (json.value(QStringLiteral("Format")).toString() != QLatin1String("QVDF"))
+        throw LoadError{FileError::Unsupported, QStringLiteral("not a drawing in JSON form (\"Format\" is not \"QVDF\")")};
+    const QJsonArray ver = json.value(QStringLiteral("Version")).toArray();
+    const int major = ver.size() == 2 ? ver.at(0).toInt(-1) : -1;
+    if (major <= 0)
+        throw LoadError{FileError::Unsupported, QStringLiteral("the \"Version\" is missing")};
+    if (major > kVdfMajor)
+        throw LoadError{FileError::NewerVersion, QStringLiteral("format version %1 is newer than this program reads").arg(major)};
+    static const QSet<QString> known{QStringLiteral("Format"), QStringLiteral("Version"), QStringLiteral("Header"),
+                                     QStringLiteral("Layers"), QStringLiteral("TextStyles"), QStringLiteral("DimStyles"),
+                                     QStringLiteral("Images"), QStringLiteral("Blocks"), QStringLiteral("Entities")};
+    for (auto it = json.begin(); it != json.end(); ++it)
+        if (!known.contains(it.key()))
+            jsonFail(QStringLiteral("unknown key \"%1\"").arg(it.key()));
+
+    Ctx ctx{doc, {}, {}, 1, -1, {}, {}, {}, {}, {}, false};
+    begin(ctx);
+    if (json.contains(QStringLiteral("Header")))
+        readHead(ctx, fromJson(json.value(QStringLiteral("Header")), Schema::Head, QStringLiteral("Header")));
+    auto each = [&](const char *key, Schema schema, const std::function<void(const QCborValue &, int)> &f) {
+        const QJsonValue v = json.value(QLatin1String(key));
+        if (v.isUndefined())
+            return;
+        if (!v.isArray())
+            jsonFail(QStringLiteral("\"%1\" is not a list").arg(QLatin1String(key)));
+        int i = 0;
+        for (const QJsonValue &item : v.toArray()) {
+            f(fromJson(item, schema, QStringLiteral("%1 %2").arg(QLatin1String(key)).arg(i)), i);
+            ++i;
+        }
+    };
+    each("Layers", Schema::Layer, [&](const QCborValue &v, int i) { readLayer(ctx, v, i); });
+    each("TextStyles", Schema::TextStyle, [&](const QCborValue &v, int i) { readTextStyle(ctx, v, i); });
+    each("DimStyles", Schema::DimStyle, [&](const QCborValue &v, int i) { readDimStyle(ctx, v, i); });
+    each("Images", Schema::Image, [&](const QCborValue &v, int i) { readImage(ctx, v, i); });
+    each("Blocks", Schema::Block, [&](const QCborValue &v, int i) { readBlock(ctx, v, i); });
+    each("Entities", Schema::Entity, [&](const QCborValue &v, int i) {
+        addTopLevel(ctx, readEntity(ctx, v, QStringLiteral("entity %1").arg(i)));
+    });
+    // Hand-written files need not count their entities.
+    if (!json.value(QStringLiteral("Header")).toObject().contains(QStringLiteral("EntityCount")))
+        ctx.expectedEntities = -1;
+    finish(ctx);
+}
+
+// ================= public functions =================
+
+namespace {
+
+FileResult guarded(Document &doc, const std::function<void()> &f)
+{
+    try {
+        f();
+        return {};
+    } catch (const LoadError &e) {
+        doc.clear();
+        return {e.code, e.detail};
+    } catch (const DrawError &e) {
+        doc.clear();
+        return {FileError::BadContent, e.description()};
+    } catch (const std::bad_alloc &) {
+        doc.clear();
+        return {FileError::Memory, QStringLiteral("out of memory")};
+    } catch (const std::exception &e) {
+        // Nothing below should throw anything else; a damaged file must still not end the program.
+        doc.clear();
+        return {FileError::BadContent, QString::fromLocal8Bit(e.what())};
+    }
+}
+
+bool looksLikeJson(const QByteArray &data)
+{
+    for (char c : data) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+            continue;
+        return c == '{';
+    }
+    return false;
+}
+
+} // namespace
+
+FileResult readDrawing(Document &doc, const QByteArray &data)
+{
+    if (looksLikeJson(data)) {
+        QJsonParseError err;
+        const QJsonDocument jd = QJsonDocument::fromJson(data, &err);
+        if (err.error != QJsonParseError::NoError || !jd.isObject()) {
+            doc.clear();
+            return {FileError::BadContent, QStringLiteral("invalid JSON at byte %1: %2").arg(err.offset).arg(err.errorString())};
+        }
+        return drawingFromJson(doc, jd.object());
+    }
+    return guarded(doc, [&] { FileCodec::read(doc, data); });
+}
+
+FileResult openDrawing(Document &doc, const QString &path)
+{
+    const QFileInfo fi(path);
+    FileResult r;
+    if (path.isEmpty() || !fi.exists()) {
+        r = {fi.absoluteDir().exists() || path.isEmpty() ? FileError::NotFound : FileError::BadPath,
+             QStringLiteral("\"%1\" does not exist").arg(path)};
+    } else if (fi.isDir()) {
+        r = {FileError::AccessDenied, QStringLiteral("\"%1\" is a folder").arg(path)};
+    } else if (fi.size() > kMaxFileBytes) {
+        r = {FileError::Memory, QStringLiteral("\"%1\" is too large (%2 bytes)").arg(path).arg(fi.size())};
+    } else {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            r = {FileError::AccessDenied, QStringLiteral("\"%1\" cannot be read: %2").arg(path, f.errorString())};
+        } else {
+            QByteArray data;
+            try {
+                data = f.readAll();
+            } catch (const std::bad_alloc &) {
+                doc.clear();
+                return {FileError::Memory, QStringLiteral("out of memory reading \"%1\"").arg(path)};
+            }
+            if (f.error() != QFileDevice::NoError)
+                r = {FileError::AccessDenied, QStringLiteral("\"%1\" cannot be read: %2").arg(path, f.errorString())};
+            else
+                return readDrawing(doc, data);
+        }
+    }
+    doc.clear();
+    return r;
+}
+
+QByteArray writeDrawing(const Document &doc) { return FileCodec::write(doc); }
+
+namespace {
+
+FileResult writeAtomically(const QString &path, const QByteArray &bytes)
+{
+    const QFileInfo fi(path);
+    if (path.isEmpty() || !fi.absoluteDir().exists())
+        return {FileError::BadPath, QStringLiteral("the folder of \"%1\" does not exist").arg(path)};
+    if (fi.isDir())
+        return {FileError::AccessDenied, QStringLiteral("\"%1\" is a folder").arg(path)};
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        const int code = f.error() == QFileDevice::PermissionsError || !QFileInfo(fi.absolutePath()).isWritable()
+            ? FileError::AccessDenied : FileError::CannotCreate;
+        return {code, QStringLiteral("\"%1\" cannot be written: %2").arg(path, f.errorString())};
+    }
+    const qint64 written = f.write(bytes);
+    if (written != bytes.size()) {
+        const bool full = f.error() == QFileDevice::ResourceError || errno == ENOSPC;
+        const QString why = f.errorString();
+        f.cancelWriting();
+        return {full ? FileError::DiskFull : FileError::CannotCreate, QStringLiteral("writing \"%1\" failed: %2").arg(path, why)};
+    }
+    if (!f.commit()) {
+        const bool full = f.error() == QFileDevice::ResourceError || errno == ENOSPC;
+        return {full ? FileError::DiskFull : FileError::AccessDenied, QStringLiteral("\"%1\" could not be replaced: %2").arg(path, f.errorString())};
+    }
+    return {};
+}
+
+} // namespace
+
+FileResult saveDrawing(const Document &doc, const QString &path)
+{
+    QByteArray bytes;
+    try {
+        bytes = FileCodec::write(doc);
+    } catch (const std::bad_alloc &) {
+        return {FileError::Memory, QStringLiteral("out of memory while writing \"%1\"").arg(path)};
+    }
+    return writeAtomically(path, bytes);
+}
+
+QJsonObject drawingToJson(const Document &doc)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("Format"), QStringLiteral("QVDF"));
+    o.insert(QStringLiteral("Version"), QJsonArray{kVdfMajor, kVdfMinor});
+    o.insert(QStringLiteral("Header"), toJson(FileCodec::head(doc), Schema::Head));
+    QCborArray layers, ts, ds, images, blocks, ents;
+    for (const auto &l : doc.layers())
+        layers.append(FileCodec::layer(*l));
+    for (const auto &s : doc.textStyles())
+        ts.append(FileCodec::textStyle(*s));
+    for (const auto &s : doc.dimStyles())
+        ds.append(FileCodec::dimStyle(*s));
+    for (const auto &d : doc.images())
+        images.append(FileCodec::image(*d));
+    for (const auto &b : doc.blocks())
+        if (!b->isBuiltIn())
+            blocks.append(FileCodec::block(*b));
+    doc.forEach([&](const EntityPtr &e) { ents.append(FileCodec::entity(*e)); });
+    o.insert(QStringLiteral("Layers"), arrayToJson(layers, Schema::Layer));
+    o.insert(QStringLiteral("TextStyles"), arrayToJson(ts, Schema::TextStyle));
+    o.insert(QStringLiteral("DimStyles"), arrayToJson(ds, Schema::DimStyle));
+    o.insert(QStringLiteral("Images"), arrayToJson(images, Schema::Image));
+    o.insert(QStringLiteral("Blocks"), arrayToJson(blocks, Schema::Block));
+    o.insert(QStringLiteral("Entities"), arrayToJson(ents, Schema::Entity));
+    return o;
+}
+
+FileResult drawingFromJson(Document &doc, const QJsonObject &json)
+{
+    return guarded(doc, [&] { FileCodec::readJson(doc, json); });
+}
+
+FileResult saveDrawingJson(const Document &doc, const QString &path)
+{
+    return writeAtomically(path, QJsonDocument(drawingToJson(doc)).toJson(QJsonDocument::Indented));
+}
+
+FileResult inspectDrawing(const QByteArray &data, quint16 *major, quint16 *minor, QList<ChunkInfo> *chunks)
+{
+    try {
+        parseContainer(data, false, major, minor, chunks);
+        return {};
+    } catch (const LoadError &e) {
+        return {e.code, e.detail};
+    }
+}
+
+// ================= Document file members =================
+
+bool Document::open(const QString &path)
+{
+    const FileResult r = openDrawing(*this, path);
+    setLastFileError(r.code, r.detail);
+    return r.ok();
+}
+
+namespace {
+RasterWriter &rasterWriterSlot()
+{
+    static RasterWriter writer;
+    return writer;
+}
+} // namespace
+
+void setRasterWriter(RasterWriter writer) { rasterWriterSlot() = std::move(writer); }
+
+bool isRasterExtension(const QString &suffix)
+{
+    static const QStringList raster{QStringLiteral("bmp"), QStringLiteral("emf"), QStringLiteral("gif"), QStringLiteral("jpg"),
+                                    QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("tga"), QStringLiteral("tif"),
+                                    QStringLiteral("tiff")};
+    return raster.contains(suffix.toLower());
+}
+
+bool Document::saveAs(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    if (isRasterExtension(suffix)) {
+        const RasterWriter &w = rasterWriterSlot();
+        const FileResult r = w ? w(*this, path, suffix.toLower())
+                               : FileResult{FileError::Unsupported, QStringLiteral("no picture writer for \"%1\"").arg(path)};
+        setLastFileError(r.code, r.detail);
+        return r.ok();
+    }
+    const FileResult r = saveDrawing(*this, path);
+    setLastFileError(r.code, r.detail);
+    if (r.ok())
+        m_modified = false;
+    return r.ok();
+}
+
+} // namespace vd

@@ -1,0 +1,321 @@
+// .vdf files: round trips, the JSON twin, damaged files and atomic saves.
+#include "sample_doc.h"
+#include "support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QtEndian>
+
+#include <cstring>
+
+using namespace vd;
+using vdtest::buildSampleDocument;
+using vdtest::expectSameDocument;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+class VdfFile : public ::testing::Test
+{
+protected:
+    void SetUp() override { buildSampleDocument(doc); }
+    QString path(const QString &name) const { return home.file(name); }
+    TempHome home;
+    Document doc;
+};
+
+} // namespace
+
+TEST_F(VdfFile, SavesAndReopensEveryField)
+{
+    ASSERT_TRUE(doc.modified());
+    ASSERT_TRUE(doc.saveAs(path("a.vdf"))) << doc.lastFileErrorDetail().toStdString();
+    EXPECT_EQ(doc.lastFileError(), 0);
+    EXPECT_FALSE(doc.modified());
+
+    Document back;
+    ASSERT_TRUE(back.open(path("a.vdf"))) << back.lastFileErrorDetail().toStdString();
+    EXPECT_FALSE(back.modified());
+    expectSameDocument(doc, back);
+
+    // The same document gives the same bytes (library files record their sizes).
+    ASSERT_TRUE(back.saveAs(path("b.vdf")));
+    EXPECT_EQ(readAll(path("a.vdf")), readAll(path("b.vdf")));
+}
+
+TEST_F(VdfFile, ReopenedDocumentKeepsHandlesAndNeverReusesThem)
+{
+    QStringList handles;
+    doc.forEach([&](const EntityPtr &e) { handles << e->handle(); });
+    ASSERT_TRUE(doc.saveAs(path("h.vdf")));
+    Document back;
+    ASSERT_TRUE(back.open(path("h.vdf")));
+    for (const QString &h : handles) {
+        EntityPtr e = back.findByHandle(h);
+        ASSERT_TRUE(e) << h.toStdString();
+        EXPECT_EQ(e->handle(), h);
+    }
+    // The erased entity's handle was the highest; a new one goes beyond it.
+    const QString fresh = back.add(createEntity(EntityKind::Line));
+    EXPECT_FALSE(handles.contains(fresh));
+    EXPECT_GE(fresh.toULongLong(nullptr, 16), doc.handleSeed());
+}
+
+TEST_F(VdfFile, JsonTwinIsLosslessBothWays)
+{
+    const QJsonObject json = drawingToJson(doc);
+    Document fromJson;
+    ASSERT_TRUE(drawingFromJson(fromJson, json).ok());
+    expectSameDocument(doc, fromJson);
+
+    // Through text and a .vdf, back to the same JSON text.
+    const QByteArray text = QJsonDocument(json).toJson();
+    Document viaText;
+    const FileResult r = readDrawing(viaText, text);
+    ASSERT_TRUE(r.ok()) << r.detail.toStdString();
+    EXPECT_EQ(writeDrawing(viaText), writeDrawing(doc));
+    EXPECT_EQ(QJsonDocument(drawingToJson(viaText)).toJson(), text);
+}
+
+TEST(VdfJson, HandWrittenDrawingNeedsNoHandlesAndRefusesUnknownKeys)
+{
+    const QByteArray ok = R"({"Format": "QVDF", "Version": [1, 0],
+        "Layers": [{"Name": "0"}, {"Name": "POWER", "Frozen": true}],
+        "Entities": [{"Type": "VDBOX", "Layer": "POWER", "InsertionPoint": [0, 0], "Width": 2, "Height": 1},
+                     {"Type": "VDLINE", "StartPoint": [0, 0], "EndPoint": [1, 1], "PenColor": "BYBLOCK"}]})";
+    Document d;
+    const FileResult r = readDrawing(d, ok);
+    ASSERT_TRUE(r.ok()) << r.detail.toStdString();
+    ASSERT_EQ(d.count(), 2);
+    EXPECT_EQ(d.entityAt(0)->typeName(), QStringLiteral("VDRECT"));
+    EXPECT_NE(d.entityAt(0)->handle(), d.entityAt(1)->handle());
+    EXPECT_TRUE(d.layers().find(QStringLiteral("power"))->frozen());
+
+    const QByteArray typo = R"({"Format": "QVDF", "Version": [1, 0], "Entities": [{"Type": "VDLINE", "StartPont": [0, 0]}]})";
+    const FileResult bad = readDrawing(d, typo);
+    EXPECT_EQ(bad.code, FileError::BadContent);
+    EXPECT_TRUE(bad.detail.contains(QStringLiteral("StartPont"))) << bad.detail.toStdString();
+    EXPECT_EQ(d.count(), 0);
+}
+
+// Damaged files: each gives its code and a reason, never a crash, and leaves the
+// document empty.
+TEST_F(VdfFile, DamagedFilesGiveTheirErrors)
+{
+    const QByteArray good = writeDrawing(doc);
+    struct Case
+    {
+        const char *name;
+        QByteArray data;
+        int code;
+    };
+    QByteArray newer = good;
+    qToLittleEndian<quint16>(kVdfMajor + 1, newer.data() + 8);
+    QByteArray flippedPayload = good;
+    flippedPayload[good.size() / 2] = char(flippedPayload[good.size() / 2] ^ 0x10);
+    QByteArray flippedHeader = good;
+    flippedHeader[13] = char(flippedHeader[13] ^ 0x01); // inside the first chunk's flags
+    const Case cases[] = {
+        {"wrong magic", QByteArray("VDF 5.0 written elsewhere") + good.mid(25), FileError::Unsupported},
+        {"empty file", QByteArray(), FileError::EndOfFile},
+        {"header only", good.left(10), FileError::EndOfFile},
+        {"truncated", good.left(good.size() - 100), FileError::EndOfFile},
+        {"truncated in the last chunk", good.left(good.size() - 2), FileError::EndOfFile},
+        {"newer major version", newer, FileError::NewerVersion},
+        {"flipped payload byte", flippedPayload, FileError::Checksum},
+        {"flipped chunk header byte", flippedHeader, FileError::Checksum},
+        {"trailing bytes", good + "xyz", FileError::BadContent},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Document d;
+        d.add(createEntity(EntityKind::Line));
+        const FileResult r = readDrawing(d, c.data);
+        EXPECT_EQ(r.code, c.code) << r.detail.toStdString();
+        EXPECT_FALSE(r.detail.isEmpty());
+        EXPECT_EQ(d.count(), 0);
+        EXPECT_NE(d.layers().find(QStringLiteral("0")), nullptr);
+    }
+}
+
+TEST_F(VdfFile, EveryFlippedBitAndEveryTruncationFailsCleanly)
+{
+    Document small;
+    auto l = createEntity(EntityKind::Line, &small);
+    l->setLabel(QStringLiteral("x"));
+    small.add(l);
+    const QByteArray good = writeDrawing(small);
+    for (qsizetype i = 0; i < good.size(); ++i) {
+        QByteArray bad = good;
+        bad[i] = char(bad[i] ^ (1 << (i % 8)));
+        Document d;
+        const FileResult r = readDrawing(d, bad);
+        // Bytes 10 and 11 are the minor version, which a reader accepts.
+        if (i == 10 || i == 11)
+            EXPECT_TRUE(r.ok()) << i;
+        else
+            EXPECT_FALSE(r.ok()) << "byte " << i;
+    }
+    for (qsizetype n = 0; n < good.size(); ++n) {
+        Document d;
+        EXPECT_FALSE(readDrawing(d, good.left(n)).ok()) << n;
+    }
+}
+
+TEST_F(VdfFile, OpenErrorsOfThePath)
+{
+    Document d;
+    EXPECT_FALSE(d.open(path("missing.vdf")));
+    EXPECT_EQ(d.lastFileError(), FileError::NotFound);
+    EXPECT_FALSE(d.open(path("no/such/folder/x.vdf")));
+    EXPECT_EQ(d.lastFileError(), FileError::BadPath);
+    EXPECT_FALSE(d.open(home.path()));
+    EXPECT_EQ(d.lastFileError(), FileError::AccessDenied);
+    writeAll(path("foreign.vdf"), QByteArray("\x00\x01\x02 some other program's drawing", 33));
+    EXPECT_FALSE(d.open(path("foreign.vdf")));
+    EXPECT_EQ(d.lastFileError(), FileError::Unsupported);
+    EXPECT_FALSE(d.lastFileErrorDetail().isEmpty());
+}
+
+TEST_F(VdfFile, FailedSaveLeavesTheOldFileWhole)
+{
+    QDir(home.path()).mkdir(QStringLiteral("ro"));
+    const QString target = path("ro/plan.vdf");
+    ASSERT_TRUE(doc.saveAs(target));
+    const QByteArray before = readAll(target);
+    ASSERT_TRUE(QFile::setPermissions(path("ro"), QFile::ReadOwner | QFile::ExeOwner));
+
+    doc.add(createEntity(EntityKind::Circle));
+    const bool saved = doc.saveAs(target);
+    QFile::setPermissions(path("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (saved)
+        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    EXPECT_EQ(doc.lastFileError(), FileError::AccessDenied);
+    EXPECT_TRUE(doc.modified());
+    EXPECT_EQ(readAll(target), before);
+    EXPECT_EQ(QDir(path("ro")).entryList(QDir::Files), QStringList{QStringLiteral("plan.vdf")});
+
+    EXPECT_FALSE(doc.saveAs(path("nowhere/plan.vdf")));
+    EXPECT_EQ(doc.lastFileError(), FileError::BadPath);
+}
+
+TEST_F(VdfFile, SaveDoesNotChangeTheDocument)
+{
+    const QByteArray before = writeDrawing(doc);
+    const quint64 seed = doc.handleSeed();
+    ASSERT_TRUE(doc.saveAs(path("s.vdf")));
+    EXPECT_EQ(writeDrawing(doc), before);
+    EXPECT_EQ(doc.handleSeed(), seed);
+}
+
+TEST_F(VdfFile, OpenAsBlockBringsNestedBlocksStylesAndPictures)
+{
+    ASSERT_TRUE(doc.saveAs(path("sym.vdf")));
+    Document lib;
+    Block *b = lib.openAsBlock(path("sym.vdf"), QStringLiteral("SYM1"));
+    ASSERT_NE(b, nullptr) << lib.lastFileErrorDetail().toStdString();
+    EXPECT_EQ(b->count(), doc.count());
+    EXPECT_NE(lib.blocks().find(QStringLiteral("outer")), nullptr);
+    EXPECT_NE(lib.blocks().find(QStringLiteral("inner")), nullptr);
+    EXPECT_NE(lib.textStyles().find(QStringLiteral("1234567")), nullptr);
+    EXPECT_NE(lib.dimStyles().find(QStringLiteral("DimStyle_99")), nullptr);
+    ASSERT_NE(lib.images().find(QStringLiteral("logo.png")), nullptr);
+    EXPECT_EQ(lib.images().find(QStringLiteral("logo.png"))->data(), vdtest::samplePng());
+    EXPECT_TRUE(lib.layers().find(QStringLiteral("PROPERTIES"))->frozen());
+
+    EXPECT_EQ(lib.openAsBlock(path("none.vdf"), QStringLiteral("SYM2")), nullptr);
+    EXPECT_EQ(lib.lastFileError(), FileError::NotFound);
+}
+
+TEST_F(VdfFile, PictureExtensionsGoThroughTheRasterWriter)
+{
+    EXPECT_FALSE(doc.saveAs(path("plan.PNG")));
+    EXPECT_EQ(doc.lastFileError(), FileError::Unsupported);
+    EXPECT_FALSE(QFile::exists(path("plan.PNG")));
+    QString seenFormat;
+    setRasterWriter([&](const Document &, const QString &, const QString &format) {
+        seenFormat = format;
+        return FileResult{};
+    });
+    EXPECT_TRUE(doc.saveAs(path("plan.Jpg")));
+    EXPECT_EQ(seenFormat, QStringLiteral("jpg"));
+    EXPECT_TRUE(doc.modified()); // a picture is not the drawing's file
+    setRasterWriter(nullptr);
+}
+
+namespace {
+
+// A file whose chunk `tag` carries `payload` (uncompressed) with a correct checksum, so the
+// damage reaches the content decoders.
+QByteArray withPayload(const QByteArray &good, const QByteArray &tag, const QByteArray &payload)
+{
+    QList<ChunkInfo> chunks;
+    quint16 major = 0, minor = 0;
+    EXPECT_TRUE(inspectDrawing(good, &major, &minor, &chunks).ok());
+    QByteArray out = good.left(12);
+    qsizetype at = 12;
+    for (const ChunkInfo &c : chunks) {
+        QByteArray body = good.mid(at + 16, qsizetype(c.length));
+        quint32 flags = c.flags;
+        if (c.tag == tag) {
+            body = payload;
+            flags &= ~1u;
+        }
+        char hdr[16];
+        std::memcpy(hdr, c.tag.constData(), 4);
+        qToLittleEndian<quint32>(flags, hdr + 4);
+        qToLittleEndian<quint64>(quint64(body.size()), hdr + 8);
+        char crc[4];
+        qToLittleEndian<quint32>(crc32(body.constData(), body.size(), crc32(hdr, 16)), crc);
+        out.append(hdr, 16).append(body).append(crc, 4);
+        at += 16 + qsizetype(c.length) + 4;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(VdfFile, InvalidContentBehindGoodChecksumsIsRefused)
+{
+    const QByteArray good = writeDrawing(doc);
+    struct Case
+    {
+        const char *name;
+        const char *tag;
+        QByteArray payload;
+    };
+    const Case cases[] = {
+        {"list without its end", "ENTS", QByteArray("\x9f\x0a", 2)},
+        {"list claiming 2^40 items", "ENTS", QByteArray("\x9b\x00\x00\x01\x00\x00\x00\x00\x00", 9)},
+        {"item that is not a map", "ENTS", QByteArray("\x81\x0a", 2)},
+        {"unknown entity type", "ENTS", QByteArray("\x81\xa1\x00\x18\x63", 5)},
+        {"point that is a text", "ENTS", QByteArray("\x81\xa2\x00\x03\x14\x61\x78", 7)},
+        {"highlight out of range", "ENTS", QByteArray("\x81\xa2\x00\x03\x10\x07", 6)},
+        {"fewer entities than the header names", "ENTS", QByteArray("\x80", 1)},
+        {"not CBOR at all", "LAYR", QByteArray("\xff\xff\xff", 3)},
+        {"duplicate layer", "LAYR", QByteArray("\x82\xa1\x00\x61\x41\xa1\x00\x61\x61", 9)},
+        {"bad extended property code", "ENTS", QByteArray("\x81\xa2\x00\x03\x11\x81\x83\x61\x4b\x19\x03\xe9\x01", 13)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Document d;
+        const FileResult r = readDrawing(d, withPayload(good, c.tag, c.payload));
+        EXPECT_EQ(r.code, FileError::BadContent) << r.detail.toStdString();
+        EXPECT_EQ(d.count(), 0);
+    }
+}

@@ -1,0 +1,196 @@
+// vdftool: looks into drawing files and converts them between .vdf and the JSON twin.
+//
+//   vdftool dump FILE                 layers, styles, images, blocks and entities
+//   vdftool validate FILE             checks a file; exit code 0 when it reads cleanly
+//   vdftool tojson IN.vdf OUT.json    lossless conversion to JSON
+//   vdftool fromjson IN.json OUT.vdf  and back
+#include "platform/vd/vd.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QTextStream>
+
+#include <cstdio>
+
+using namespace vd;
+
+namespace {
+
+QTextStream &out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+QTextStream &err()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+int usage()
+{
+    err() << "usage: vdftool dump FILE\n"
+             "       vdftool validate FILE\n"
+             "       vdftool tojson IN.vdf OUT.json\n"
+             "       vdftool fromjson IN.json OUT.vdf\n";
+    err().flush();
+    return 2;
+}
+
+QString codeText(int code)
+{
+    switch (code) {
+    case FileError::NotFound: return QStringLiteral("file not found");
+    case FileError::BadPath: return QStringLiteral("invalid path");
+    case FileError::AccessDenied: return QStringLiteral("access denied");
+    case FileError::DiskFull: return QStringLiteral("disk full");
+    case FileError::EndOfFile: return QStringLiteral("file ends early");
+    case FileError::Memory: return QStringLiteral("too large");
+    case FileError::Unsupported: return QStringLiteral("unsupported file type");
+    case FileError::CannotCreate: return QStringLiteral("cannot create file");
+    default: return FileError::ownCodeText(code);
+    }
+}
+
+int fail(const QString &path, const FileResult &r)
+{
+    err() << path << ": error " << r.code << " (" << codeText(r.code) << "): " << r.detail << "\n";
+    err().flush();
+    return 1;
+}
+
+// Separators Chr(127) to Chr(159) as visible escapes (JSON escapes only those below 32).
+QString visible(const QString &s)
+{
+    QString r;
+    r.reserve(s.size());
+    for (QChar c : s) {
+        if (c.unicode() >= 0x7F && c.unicode() <= 0x9F)
+            r += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            r += c;
+    }
+    return r;
+}
+
+// One JSON value on one line; control characters come out escaped.
+QString compact(const QJsonValue &v)
+{
+    if (v.isString()) {
+        const QByteArray j = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+        return visible(QString::fromUtf8(j.mid(1, j.size() - 2)));
+    }
+    if (v.isArray())
+        return visible(QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact)));
+    if (v.isObject())
+        return visible(QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact)));
+    if (v.isBool())
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+}
+
+void dumpObject(const QString &indent, const QJsonObject &o, const QStringList &lead)
+{
+    QStringList parts;
+    for (const QString &k : lead)
+        if (o.contains(k))
+            parts << (o.value(k).isString() ? o.value(k).toString() : compact(o.value(k)));
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        if (lead.contains(it.key()) || it.key() == QLatin1String("Entities"))
+            continue;
+        QString value = compact(it.value());
+        if (it.key() == QLatin1String("Data"))
+            value = QStringLiteral("<%1 bytes>").arg(QByteArray::fromBase64(it.value().toString().toLatin1()).size());
+        parts << it.key() + u'=' + value;
+    }
+    out() << indent << parts.join(u' ') << "\n";
+}
+
+int dump(const QString &path)
+{
+    QFile f(path);
+    Document doc;
+    if (!doc.open(path))
+        return fail(path, {doc.lastFileError(), doc.lastFileErrorDetail()});
+    if (f.open(QIODevice::ReadOnly)) {
+        quint16 major = 0, minor = 0;
+        QList<ChunkInfo> chunks;
+        if (inspectDrawing(f.readAll(), &major, &minor, &chunks).ok())
+            out() << "format QVDF " << major << "." << minor << ", " << chunks.size() << " chunks\n";
+    }
+    const QJsonObject j = drawingToJson(doc);
+    out() << "header: ";
+    dumpObject(QString(), j.value(QStringLiteral("Header")).toObject(), {});
+    const struct { const char *key; const char *title; } tables[] = {
+        {"Layers", "layers"}, {"TextStyles", "text styles"}, {"DimStyles", "dimension styles"}, {"Images", "images"},
+    };
+    for (const auto &t : tables) {
+        const QJsonArray a = j.value(QLatin1String(t.key)).toArray();
+        out() << t.title << " (" << a.size() << "):\n";
+        for (const QJsonValue &v : a)
+            dumpObject(QStringLiteral("  "), v.toObject(), {QStringLiteral("Name")});
+    }
+    const QJsonArray blocks = j.value(QStringLiteral("Blocks")).toArray();
+    out() << "blocks (" << blocks.size() << " named, after the " << BlockTable::kBuiltInCount << " built-in):\n";
+    for (const QJsonValue &b : blocks) {
+        const QJsonObject bo = b.toObject();
+        const QJsonArray ents = bo.value(QStringLiteral("Entities")).toArray();
+        dumpObject(QStringLiteral("  "), bo, {QStringLiteral("Name")});
+        for (int i = 0; i < ents.size(); ++i)
+            dumpObject(QStringLiteral("    #%1 ").arg(i), ents.at(i).toObject(), {QStringLiteral("Type"), QStringLiteral("Handle")});
+    }
+    const QJsonArray ents = j.value(QStringLiteral("Entities")).toArray();
+    out() << "entities (" << ents.size() << ", in draw order):\n";
+    for (int i = 0; i < ents.size(); ++i)
+        dumpObject(QStringLiteral("  #%1 ").arg(i), ents.at(i).toObject(), {QStringLiteral("Type"), QStringLiteral("Handle")});
+    out().flush();
+    return 0;
+}
+
+int validate(const QString &path)
+{
+    Document doc;
+    if (!doc.open(path))
+        return fail(path, {doc.lastFileError(), doc.lastFileErrorDetail()});
+    int blockEntities = 0;
+    for (const auto &b : doc.blocks())
+        blockEntities += b->count();
+    out() << path << ": OK, " << doc.count() << " entities, " << doc.layers().count() << " layers, "
+          << doc.blocks().namedCount() << " blocks (" << blockEntities << " entities), " << doc.textStyles().count()
+          << " text styles, " << doc.dimStyles().count() << " dimension styles, " << doc.images().count() << " images\n";
+    out().flush();
+    return 0;
+}
+
+int convert(const QString &in, const QString &outPath, bool toJson)
+{
+    Document doc;
+    if (!doc.open(in))
+        return fail(in, {doc.lastFileError(), doc.lastFileErrorDetail()});
+    const FileResult r = toJson ? saveDrawingJson(doc, outPath) : saveDrawing(doc, outPath);
+    if (!r.ok())
+        return fail(outPath, r);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 2 && args[0] == QLatin1String("dump"))
+        return dump(args[1]);
+    if (args.size() == 2 && args[0] == QLatin1String("validate"))
+        return validate(args[1]);
+    if (args.size() == 3 && args[0] == QLatin1String("tojson"))
+        return convert(args[1], args[2], true);
+    if (args.size() == 3 && args[0] == QLatin1String("fromjson"))
+        return convert(args[1], args[2], false);
+    return usage();
+}
