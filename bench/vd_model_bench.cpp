@@ -1,0 +1,109 @@
+// Drawing model benchmark: save, open, file size, peak memory, pick at a point and
+// crossing-window select on synthetic plans. Each size runs in a fresh process so the
+// peak memory is that size's own.
+//   vd_model_bench            all sizes (10,000, 50,000, 100,000), one table
+//   vd_model_bench N          one size
+#include "synthetic_plan.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+long PeakMemoryKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+int RunOne(int target)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plan.vdf"));
+    bench::PlanStats stats;
+    // Save and open: the best of five runs, so other load on the machine counts less.
+    double saveMs = 1e300, openMs = 1e300;
+    {
+        vd::Document doc;
+        stats = bench::BuildSyntheticPlan(doc, target);
+        for (int run = 0; run < 5; ++run) {
+            QElapsedTimer t;
+            t.start();
+            if (!vd::saveDrawing(doc, path).ok())
+                return 2;
+            saveMs = std::min(saveMs, t.nsecsElapsed() / 1e6);
+        }
+    }
+    vd::Document doc;
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer t;
+        t.start();
+        if (!vd::openDrawing(doc, path).ok())
+            return 3;
+        openMs = std::min(openMs, t.nsecsElapsed() / 1e6);
+    }
+
+    QRandomGenerator rng(42);
+    doc.entityAtPoint({1, 1}, 0.5); // builds the index
+    std::vector<double> picks;
+    for (int i = 0; i < 20000; ++i) {
+        const vd::Pt p{rng.generateDouble() * stats.width, rng.generateDouble() * stats.height};
+        QElapsedTimer pt;
+        pt.start();
+        doc.entityAtPoint(p, 0.5);
+        picks.push_back(pt.nsecsElapsed() / 1e3);
+    }
+    std::vector<double> crossings;
+    for (int i = 0; i < 50; ++i) {
+        const double x = rng.generateDouble() * stats.width, y = rng.generateDouble() * stats.height;
+        vd::SelectionSet *set = doc.sets().open(QStringLiteral("bench"));
+        set->clear();
+        QElapsedTimer ct;
+        ct.start();
+        set->selectCrossing({x, y}, {x + 432, y + 432}); // about a 3 x 3 room window
+        crossings.push_back(ct.nsecsElapsed() / 1e6);
+    }
+    std::printf("| %d | %.0f | %.0f | %.1f | %.0f | %.2f | %.3f |\n", stats.entities, saveMs, openMs,
+                QFileInfo(path).size() / 1048576.0, PeakMemoryKb() / 1024.0, Median(picks), Median(crossings));
+    return 0;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    std::printf("| entities | save ms | open ms | file MB | peak memory MB | pick median us | crossing select ms |\n");
+    std::printf("|---|---|---|---|---|---|---|\n");
+    std::fflush(stdout);
+    if (argc > 1)
+        return RunOne(QString::fromLocal8Bit(argv[1]).toInt());
+    for (int n : {10000, 50000, 100000}) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QCoreApplication::applicationFilePath(), {QString::number(n)});
+        p.waitForFinished(-1);
+        const QList<QByteArray> lines = p.readAllStandardOutput().split('\n');
+        std::printf("%s\n", lines.value(2).constData());
+        std::fflush(stdout);
+    }
+    return 0;
+}
