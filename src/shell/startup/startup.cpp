@@ -2,7 +2,10 @@
 
 #include "platform/gui/key_state.h"
 #include "canvas/model/style_tables.h"
+#include "inventory/inventory_import.h"
 #include "inventory/item_classes.h"
+#include "inventory/record_ids.h"
+#include "inventory/starter_inventory.h"
 #include "platform/qvl/qvl_text.h"
 #include "shell/core/fileio.h"
 #include "shell/core/ini_file.h"
@@ -12,9 +15,11 @@
 #include "shell/core/settings.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/dialogs/splash.h"
+#include "shell/startup/command_registry.h"
 #include "shell/startup/standins.h"
 #include "shell/window/colors.h"
 #include "shell/window/frm_main.h"
+#include "shell/window/progress_bar.h"
 #include "shell/window/main_setup.h"
 #include "shell/window/helpers_gui.h"
 
@@ -160,25 +165,33 @@ void OpenFirstProject()
 
 void ImportWaitingInventoryPackage()
 {
-    const QString importPath = ReadIniSetting(QStringLiteral("Settings"), QStringLiteral("Import New Database Path"), QString());
-    if (importPath.trimmed().isEmpty())
+    if (ReadIniSetting(QStringLiteral("Settings"), QStringLiteral("Import New Database Path"), QString()).trimmed().isEmpty())
         return;
-    Log(QStringLiteral("Import new inventory items process"));
-    // A package folder that is, or holds, the user's database would delete the database's
-    // own files after the merge: refuse it.
-    const QString pkg = QDir::cleanPath(QFileInfo(importPath.trimmed()).absoluteFilePath());
-    const auto inside = [&](const QString &folder) {
-        if (folder.trimmed().isEmpty())
-            return false;
-        const QString f = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-        return f == pkg || f.startsWith(pkg + QLatin1Char('/'));
+    if (MainForm)
+        MainForm->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    LetMessagesRun();
+    const auto ask = [](const QString &title, const QString &text) {
+        QApplication::restoreOverrideCursor();
+        const bool yes = ShowMessageBox(text, MsgYesNo | MsgQuestion, title) == MsgResultYes;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return yes;
     };
-    if (inside(DatabasePath) || inside(InventoryGroupsPath)) {
-        Log(QStringLiteral("    - Refused: the import folder is or contains the inventory database"));
-        WriteIniSetting(QStringLiteral("Settings"), QStringLiteral("Import New Database Path"), QString());
-        return;
-    }
-    StandIn(QStringLiteral("ImportInventoryDatabase and ImportQuickLinks from ") + importPath);
+    const auto progress = [](int done, int total, const QString &caption) {
+        if (done < 0) {
+            HideProgressBar();
+            return;
+        }
+        if (done == 0)
+            ShowProgressBar(caption, 0, 0, 0, 0, 0);
+        StepProgressBar(float(total > 0 ? 100.0 * done / total : 0), 0, caption, true);
+        LetMessagesRun();
+    };
+    ImportNewInventoryAtStartup(ask, progress);
+    HideProgressBar();
+    QApplication::restoreOverrideCursor();
+    if (MainForm)
+        MainForm->setEnabled(true);
 }
 
 void CheckUpdatesAtStart()
@@ -412,11 +425,13 @@ StartupResult Main(const StartupEnvironment &env)
     GetRegistryInfo();
     Log(QStringLiteral("Set properties angle control images"));
     StandIn(QStringLiteral("SetPropertiesAngleControlImages"));
+    // No installer seeds the inventory folder on Linux: a first start gets the starter inventory.
+    CopyStarterInventoryIfMissing(AppendToPath(AppDataProgramFolder, StarterInventoryFolderName()), InventoryPath);
     // 25.
     if (LeadingNumber(ReadIniSetting(QStringLiteral("Settings"), QStringLiteral("Create Record Ids"), QStringLiteral("1"))) != 0) {
         Log(QStringLiteral("Create record id number in db files"));
         WriteIniSetting(QStringLiteral("Settings"), QStringLiteral("Create Record Ids"), QStringLiteral("0"));
-        StandIn(QStringLiteral("AssignInventoryRecordNumbers ") + DatabasePath);
+        AssignInventoryRecordNumbers(DatabasePath);
     }
     // 26.
     Log(QStringLiteral("Loading main form"));
@@ -459,6 +474,7 @@ StartupResult Main(const StartupEnvironment &env)
     // 39. to 45.
     Log(QStringLiteral("Set main menu defaults"));
     SetMainMenuDefaults();
+    RegisterSubsystemCommands();
     Log(QStringLiteral("Enumerate font families"));
     Log(QStringLiteral("Load font sizes"));
     Log(QStringLiteral("Set VD libs and colors"));

@@ -7,6 +7,8 @@
 #include "support/temp_home.h"
 
 #include <QDir>
+
+#include <algorithm>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -163,10 +165,19 @@ TEST_F(StartupTest, ImportFolderHoldingTheDatabaseIsRefused)
     MainForm->close();
     delete MainForm;
     MainForm = nullptr;
+    QDir(inventory).mkpath("Database");
+    QFile item(inventory + "/Database/Receptacles.zqi");
+    ASSERT_TRUE(item.open(QIODevice::WriteOnly));
+    item.write(QByteArray(560, ' '));
+    item.close();
     IniFile ini(programFiles() + "/Library.dat");
     ini.setValue("Settings", "Import New Database Path", inventory);
     ASSERT_TRUE(ini.save().ok());
     ASSERT_EQ(Main(env), StartupResult::Running);
-    EXPECT_TRUE(ReadLines(activityLog()).contains("    - Refused: the import folder is or contains the inventory database"));
+    const QStringList lines = ReadLines(activityLog());
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &l) {
+        return l.startsWith("    - Refused: the import folder is, or holds, the inventory database");
+    }));
+    EXPECT_TRUE(QFile::exists(inventory + "/Database/Receptacles.zqi")); // nothing deleted
     EXPECT_TRUE(IniFile(programFiles() + "/Library.dat").value("Settings", "Import New Database Path").isEmpty());
 }

@@ -1,0 +1,627 @@
+#include "inventory/inventory_import.h"
+
+#include "inventory/cp1252.h"
+#include "inventory/database_files.h"
+#include "inventory/item_classes.h"
+#include "inventory/record_ids.h"
+#include "inventory/retail_pricing.h"
+#include "inventory/text_forms.h"
+#include "shell/core/app_paths.h"
+#include "shell/core/fileio.h"
+#include "shell/core/log.h"
+#include "shell/core/options.h"
+#include "shell/core/settings.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <optional>
+
+namespace {
+
+const QString kQuickLinkFile = QStringLiteral("QuickLink.dat");
+
+void Show(const ImportProgress &p, const QString &caption)
+{
+    if (p.show)
+        p.show(caption);
+}
+void SetValue(const ImportProgress &p, int value)
+{
+    if (p.setValue)
+        p.setValue(value);
+}
+void Hide(const ImportProgress &p)
+{
+    if (p.hide)
+        p.hide();
+}
+
+QString FileNameOf(const QString &path) { return QFileInfo(path).fileName(); }
+
+void LogProblem(const QString &what, const QString &path, const ErrorInfo &e = {})
+{
+    QString line = QStringLiteral("  - ") + what + QStringLiteral(": ") + FileNameOf(path);
+    if (!e.Description.isEmpty())
+        line += QStringLiteral(" (") + e.Description + QLatin1Char(')');
+    LogLine(line);
+}
+
+// A package file worth opening: a plain name of its kind and a sane size.
+bool AcceptPackageFile(const QString &path, const QString &extension)
+{
+    if (!IsPlainInventoryFileName(FileNameOf(path), extension)) {
+        LogProblem(QStringLiteral("Not a plain file name, skipped"), path);
+        return false;
+    }
+    if (QFileInfo(path).size() > MaxImportFileBytes) {
+        LogProblem(QStringLiteral("File too large, skipped"), path);
+        return false;
+    }
+    return true;
+}
+
+// Merges one text record file (categories, selection lists); true when it merged without
+// an error.
+bool MergeTextFile(const QString &sourcePath, const QString &destinationFolder, int width,
+                   InventoryImportReport &report)
+{
+    ErrorInfo e;
+    DatabaseFile source = OpenDatabaseFile(sourcePath, FileAccess::Read, FileShare::Read, FileCreation::OpenExisting, e);
+    if (!source) {
+        LogProblem(QStringLiteral("Cannot open, skipped"), sourcePath, e);
+        return false;
+    }
+    QStringList entries;
+    e = ReadAllTextRecords(source, width, entries);
+    source.close();
+    if (!e.ok()) {
+        LogProblem(QStringLiteral("Cannot read"), sourcePath, e);
+        return false;
+    }
+    if (entries.size() <= 1)
+        return true;
+
+    const QString destinationPath = ResolveFileNameNoCase(destinationFolder, FileNameOf(sourcePath));
+    DatabaseFile destination =
+        OpenDatabaseFile(destinationPath, FileAccess::ReadWrite, FileShare::None, FileCreation::OpenAlways, e);
+    if (!destination) {
+        LogProblem(QStringLiteral("Cannot open"), destinationPath, e);
+        return false;
+    }
+    QStringList held;
+    e = ReadAllTextRecords(destination, width, held);
+    if (!e.ok()) {
+        LogProblem(QStringLiteral("Cannot read"), destinationPath, e);
+        return false;
+    }
+    QSet<QString> heldKeys;
+    for (qsizetype i = 1; i < held.size(); ++i)
+        heldKeys.insert(held[i].toUpper());
+
+    bool failed = false;
+    QStringList toAdd;
+    for (qsizetype i = 1; i < entries.size(); ++i) {
+        const QString key = entries[i].toUpper();
+        if (heldKeys.contains(key))
+            continue;
+        if (EncodeCp1252(entries[i]).size() > width) {
+            ++report.FailedWrites;
+            failed = true;
+            LogProblem(QStringLiteral("Entry longer than the record, not added"), sourcePath);
+            continue;
+        }
+        heldKeys.insert(key);
+        toAdd.append(entries[i]);
+    }
+    e = AppendFixedTextRecords(destination, width, toAdd);
+    if (e.ok()) {
+        report.EntriesAdded += long(toAdd.size());
+    } else {
+        report.FailedWrites += long(toAdd.size());
+        LogProblem(QStringLiteral("Cannot write"), destinationPath, e);
+        failed = true;
+    }
+    return !failed;
+}
+
+// Whether a package item is to be added to the destination records.
+bool IsItemToAdd(const DbItemRecord &item, const QList<DbItemRecord> &destination)
+{
+    if (FindDbItemInArray(item, destination, false) < 0)
+        return true;
+    if (FindDbItemInArray(item, destination, true) >= 0)
+        return false;
+    float myCost = 0, storedRetail = 0;
+    GetDbItemCosts(item, myCost, storedRetail);
+    return myCost > 0;
+}
+
+bool MergeItemFile(const QString &sourcePath, const QString &destinationFolder, RecordIdList &runIds,
+                   InventoryImportReport &report)
+{
+    ErrorInfo e;
+    DatabaseFile source = OpenDatabaseFile(sourcePath, FileAccess::Read, FileShare::None, FileCreation::OpenExisting, e);
+    if (!source) {
+        LogProblem(QStringLiteral("Cannot open, skipped"), sourcePath, e);
+        return false;
+    }
+    if (GetDbItemRecordCount(source) < 1)
+        return true;
+    const QString destinationPath = ResolveFileNameNoCase(destinationFolder, FileNameOf(sourcePath));
+    DatabaseFile destination =
+        OpenDatabaseFile(destinationPath, FileAccess::ReadWrite, FileShare::None, FileCreation::OpenAlways, e);
+    if (!destination) {
+        LogProblem(QStringLiteral("Cannot open"), destinationPath, e);
+        return false;
+    }
+    QList<DbItemRecord> items, held;
+    e = ReadAllDbItemRecords(source, items);
+    if (e.ok())
+        e = ReadAllDbItemRecords(destination, held);
+    if (!e.ok()) {
+        LogProblem(QStringLiteral("Cannot read"), sourcePath, e);
+        return false;
+    }
+    QList<DbItemRecord> toAdd;
+    for (const DbItemRecord &item : items) {
+        if (IsItemToAdd(item, held))
+            toAdd.append(item);
+    }
+    if (toAdd.isEmpty())
+        return true;
+    QVector<long> heldIds;
+    e = GetAllDbItemRecordIds(destination, heldIds);
+    if (!e.ok()) {
+        report.FailedWrites += long(toAdd.size());
+        LogProblem(QStringLiteral("Cannot read the record ids"), destinationPath, e);
+        return false;
+    }
+    runIds.append(heldIds);
+    for (DbItemRecord &item : toAdd)
+        item.RecordId = qint32(runIds.takeNewId());
+    e = AppendDbItemRecords(destination, toAdd);
+    if (!e.ok()) {
+        report.FailedWrites += long(toAdd.size());
+        LogProblem(QStringLiteral("Cannot write"), destinationPath, e);
+        return false;
+    }
+    report.RecordsAdded += long(toAdd.size());
+    return true;
+}
+
+const QStringList &PackagePatterns()
+{
+    static const QStringList patterns{QStringLiteral("*.zqc"), QStringLiteral("*.zqi"), QStringLiteral("*.zql")};
+    return patterns;
+}
+
+QStringList FilesOfKind(const QString &folder, const QString &extension)
+{
+    return ListInventoryFiles(folder, {QStringLiteral("*.") + extension});
+}
+
+} // namespace
+
+QString GetImportNewDatabasePath()
+{
+    return ReadIniSetting(QStringLiteral("Settings"), QStringLiteral("Import New Database Path"), QString());
+}
+
+void SetImportNewDatabasePath(const QString &path)
+{
+    WriteIniSetting(QStringLiteral("Settings"), QStringLiteral("Import New Database Path"), path);
+}
+
+QString GetSelectionListNameFromFile(const QString &fileName)
+{
+    const QString name = fileName.trimmed();
+    if (name.size() < 4 || name.right(4).compare(QStringLiteral(".zql"), Qt::CaseInsensitive) != 0)
+        return QString();
+    const QStringList parts = name.split(QLatin1Char('_'));
+    if (parts.size() < 2)
+        return QString();
+    const QStringList pieces = parts.last().split(QLatin1Char('.'));
+    if (pieces.size() >= 2 && !pieces.first().trimmed().isEmpty())
+        return pieces.first().trimmed();
+    return QString();
+}
+
+long ImportInventoryDatabase(const QString &sourceFolder, const QString &destinationFolder,
+                             const ImportProgress &progress, long &filesProcessed, long &recordsAdded,
+                             bool deleteSource, InventoryImportReport *reportOut)
+{
+    InventoryImportReport report;
+    filesProcessed = 0;
+    recordsAdded = 0;
+    const QString source = sourceFolder.trimmed();
+    const QString destination = destinationFolder.trimmed();
+    bool barShown = false;
+    long result = 0;
+    try {
+        const QStringList lists = FilesOfKind(source, QStringLiteral("zql"));
+        const QStringList categories = FilesOfKind(source, QStringLiteral("zqc"));
+        const QStringList itemFiles = FilesOfKind(source, QStringLiteral("zqi"));
+        const long total = long(lists.size() + categories.size() + itemFiles.size());
+        if (total == 0 || source.isEmpty()) {
+            if (reportOut)
+                *reportOut = report;
+            return 0;
+        }
+        LogLine(QString());
+        LogLine(QStringLiteral("Import Inventory Database"));
+        LogLine(QStringLiteral("  - From: ") + source);
+        LogLine(QStringLiteral("  - To: ") + destination);
+        if (IsSameFolder(source, destination)) {
+            LogLine(QStringLiteral("  - The package folder is the database folder: nothing imported"));
+            if (reportOut)
+                *reportOut = report;
+            return 0;
+        }
+        filesProcessed = total;
+        report.FilesProcessed = total;
+        if (!DoesFolderExist(destination))
+            CreateFolderIfMissing(destination);
+        if (!DoesFolderExist(destination)) {
+            LogLine(QStringLiteral("  - The database folder cannot be made"));
+            if (reportOut)
+                *reportOut = report;
+            return 0;
+        }
+
+        Show(progress, QStringLiteral("Importing Inventory..."));
+        SetValue(progress, 0);
+        barShown = true;
+        float done = 0;
+        const auto step = [&] {
+            done += 100.0f / float(total);
+            SetValue(progress, int(std::lround(done)));
+        };
+        const auto finish = [&](const QString &path, bool merged) {
+            if (merged) {
+                report.MergedFiles.append(path);
+                if (deleteSource)
+                    DeleteFileProcedure(path);
+            } else {
+                report.FailedFiles.append(path);
+            }
+            step();
+        };
+
+        for (const QString &path : lists) {
+            const int width = GetSelectionListWidth(GetSelectionListNameFromFile(FileNameOf(path)));
+            if (width <= 0) {
+                LogProblem(QStringLiteral("Not a known selection list, skipped"), path);
+                finish(path, false);
+                continue;
+            }
+            finish(path, AcceptPackageFile(path, QStringLiteral("zql"))
+                             && MergeTextFile(path, destination, width, report));
+        }
+        for (const QString &path : categories)
+            finish(path, AcceptPackageFile(path, QStringLiteral("zqc"))
+                             && MergeTextFile(path, destination, CategoryRecordSize, report));
+        RecordIdList runIds;
+        for (const QString &path : itemFiles)
+            finish(path, AcceptPackageFile(path, QStringLiteral("zqi")) && MergeItemFile(path, destination, runIds, report));
+        SetValue(progress, 100);
+    } catch (const std::exception &e) {
+        LogLine(QStringLiteral("  - Error:"));
+        LogLine(QStringLiteral("    - Desc: ") + QString::fromLocal8Bit(e.what()));
+        result = -2;
+    }
+    if (barShown)
+        Hide(progress);
+    recordsAdded = report.RecordsAdded;
+    if (barShown) {
+        LogLine(QStringLiteral("  - Records added: ") + QString::number(report.RecordsAdded)
+                + QStringLiteral(", entries added: ") + QString::number(report.EntriesAdded)
+                + QStringLiteral(", failed writes: ") + QString::number(report.FailedWrites));
+    }
+    if (reportOut)
+        *reportOut = report;
+    return result;
+}
+
+// ---- quick links ----
+
+namespace {
+
+// Item records of files, read once each; nothing when the file is missing or unreadable.
+class ItemFileCache
+{
+public:
+    explicit ItemFileCache(QString folder) : m_folder(std::move(folder)) {}
+
+    bool exists(const QString &fileName) const
+    {
+        const QFileInfo info(ResolveFileNameNoCase(m_folder, fileName));
+        return info.isFile() && !info.isSymLink();
+    }
+
+    const QList<DbItemRecord> *records(const QString &fileName)
+    {
+        const QString key = fileName.toLower();
+        auto it = m_cache.find(key);
+        if (it == m_cache.end()) {
+            std::optional<QList<DbItemRecord>> loaded;
+            if (exists(fileName)) {
+                ErrorInfo e;
+                DatabaseFile file = OpenDatabaseFile(ResolveFileNameNoCase(m_folder, fileName), FileAccess::Read,
+                                                     FileShare::Read, FileCreation::OpenExisting, e);
+                QList<DbItemRecord> list;
+                if (file && ReadAllDbItemRecords(file, list).ok())
+                    loaded = std::move(list);
+            }
+            it = m_cache.insert(key, loaded);
+        }
+        return it->has_value() ? &it->value() : nullptr;
+    }
+
+private:
+    QString m_folder;
+    QHash<QString, std::optional<QList<DbItemRecord>>> m_cache;
+};
+
+// Points a package link at its item's record in the destination; false when the item
+// cannot be found there.
+bool RenumberQuickLink(QuickLinkRecord &link, ItemFileCache &package, ItemFileCache &destination)
+{
+    if (link.LinkRecordNumber == -1)
+        return true; // a divider points nowhere
+    const QString target = link.LinkTarget.trimmed();
+    if (!IsPlainInventoryFileName(target, QStringLiteral("zqi")) || link.LinkRecordNumber < 1)
+        return false;
+    const QList<DbItemRecord> *held = destination.records(target);
+    if (!held)
+        return false;
+    if (!package.exists(target))
+        return link.LinkRecordNumber <= held->size(); // made for this database: kept as it is
+    const QList<DbItemRecord> *items = package.records(target);
+    if (!items || link.LinkRecordNumber > items->size())
+        return false;
+    const DbItemRecord &item = items->at(link.LinkRecordNumber - 1);
+    long at = FindDbItemInArray(item, *held, true);
+    if (at < 0)
+        at = FindDbItemInArray(item, *held, false);
+    if (at < 0)
+        return false;
+    link.LinkRecordNumber = qint32(at + 1);
+    return true;
+}
+
+} // namespace
+
+void ImportQuickLinks(const QString &sourceFolder, const QString &destinationFolder, const ImportProgress &progress,
+                      long &added, bool deleteSource, QuickLinkImportReport *reportOut)
+{
+    QuickLinkImportReport report;
+    added = 0;
+    const QString source = sourceFolder.trimmed();
+    const QString destination = destinationFolder.trimmed();
+    bool barShown = false;
+    try {
+        if (source.isEmpty() || IsSameFolder(source, destination)) {
+            if (reportOut)
+                *reportOut = report;
+            return;
+        }
+        const QString sourcePath = ResolveFileNameNoCase(source, kQuickLinkFile);
+        ErrorInfo e;
+        QList<QuickLinkRecord> links;
+        {
+            DatabaseFile file = OpenDatabaseFile(sourcePath, FileAccess::Read, FileShare::None, FileCreation::OpenExisting, e);
+            if (!file || QFileInfo(sourcePath).isSymLink() || file.size() > MaxImportFileBytes
+                || !ReadAllQuickLinkRecords(file, links).ok()) {
+                if (reportOut)
+                    *reportOut = report;
+                return;
+            }
+        }
+        report.SourceRead = true;
+        if (links.isEmpty()) {
+            if (reportOut)
+                *reportOut = report;
+            return;
+        }
+        LogLine(QString());
+        LogLine(QStringLiteral("Import Quick Links"));
+        LogLine(QStringLiteral("  - From: ") + source);
+
+        Show(progress, QStringLiteral("Importing Quick Links..."));
+        SetValue(progress, 0);
+        barShown = true;
+
+        ItemFileCache packageItems(source), destinationItems(destination);
+        const QString destinationPath = ResolveFileNameNoCase(destination, kQuickLinkFile);
+        DatabaseFile file =
+            OpenDatabaseFile(destinationPath, FileAccess::ReadWrite, FileShare::None, FileCreation::OpenAlways, e);
+        QList<QuickLinkRecord> held;
+        if (file)
+            e = ReadAllQuickLinkRecords(file, held);
+        if (!file || !e.ok()) {
+            LogProblem(QStringLiteral("Cannot open"), destinationPath, e);
+            report.FailedWrites = long(links.size());
+        } else {
+            QList<QuickLinkRecord> toAdd;
+            float done = 0;
+            for (QuickLinkRecord link : links) {
+                done += 100.0f / float(links.size());
+                SetValue(progress, int(std::lround(done)));
+                if (!RenumberQuickLink(link, packageItems, destinationItems)) {
+                    ++report.Dropped;
+                    LogLine(QStringLiteral("  - Dropped, its item was not found: ") + link.LinkText.trimmed()
+                            + QStringLiteral(" -> ") + link.LinkTarget.trimmed() + QStringLiteral(" #")
+                            + QString::number(link.LinkRecordNumber));
+                    continue;
+                }
+                if (FindQuickLinkInArray(link, held) >= 0 || FindQuickLinkInArray(link, toAdd) >= 0)
+                    continue;
+                toAdd.append(link);
+            }
+            e = AppendQuickLinkRecords(file, toAdd);
+            if (e.ok()) {
+                report.Added = long(toAdd.size());
+            } else {
+                report.FailedWrites = long(toAdd.size());
+                LogProblem(QStringLiteral("Cannot write"), destinationPath, e);
+            }
+        }
+        file.close();
+        if (deleteSource && report.Clean())
+            DeleteFileProcedure(sourcePath);
+        SetValue(progress, 100);
+        LogLine(QStringLiteral("  - Links added: ") + QString::number(report.Added) + QStringLiteral(", dropped: ")
+                + QString::number(report.Dropped) + QStringLiteral(", failed writes: ")
+                + QString::number(report.FailedWrites));
+    } catch (const std::exception &e) {
+        LogLine(QStringLiteral("  - Error:"));
+        LogLine(QStringLiteral("    - Desc: ") + QString::fromLocal8Bit(e.what()));
+        report.FailedWrites = std::max(report.FailedWrites, 1L);
+    }
+    if (barShown)
+        Hide(progress);
+    added = report.Added;
+    if (reportOut)
+        *reportOut = report;
+}
+
+QString ImportInventoryResultsText(const InventoryImportReport &report)
+{
+    QString text = report.FilesProcessed == 1
+                       ? QStringLiteral("1 file was processed with ")
+                       : QString::number(report.FilesProcessed) + QStringLiteral(" files were processed with ");
+    text += report.RecordsAdded == 1 ? QStringLiteral("1 record added.")
+                                     : QString::number(report.RecordsAdded) + QStringLiteral(" records added.");
+    if (report.FailedWrites > 0 || !report.FailedFiles.isEmpty()) {
+        text += NewLine2.isEmpty() ? QStringLiteral("\r\n\r\n") : NewLine2;
+        if (report.FailedWrites > 0)
+            text += QString::number(report.FailedWrites)
+                    + QStringLiteral(" new records or list entries could not be written. ");
+        if (!report.FailedFiles.isEmpty())
+            text += QString::number(report.FailedFiles.size())
+                    + QStringLiteral(" files were not imported completely and were kept. ");
+        text += QStringLiteral("See the activity log for details.");
+    }
+    return text;
+}
+
+QString ImportQuickLinksResultsText(const QuickLinkImportReport &report)
+{
+    QString text = report.Added == 1 ? QStringLiteral("1 record was added.")
+                                     : QString::number(report.Added) + QStringLiteral(" records were added.");
+    if (report.FailedWrites > 0 || report.Dropped > 0) {
+        text += NewLine2.isEmpty() ? QStringLiteral("\r\n\r\n") : NewLine2;
+        if (report.FailedWrites > 0)
+            text += QString::number(report.FailedWrites) + QStringLiteral(" quick links could not be written. ");
+        if (report.Dropped > 0)
+            text += QString::number(report.Dropped)
+                    + QStringLiteral(" quick links were left out because their items were not found. ");
+        text += QStringLiteral("See the activity log for details.");
+    }
+    return text;
+}
+
+// ---- start-up ----
+
+StartupImportResult ImportNewInventoryAtStartup(const ImportQuestion &ask, const ImportProgressCallback &progress)
+{
+    StartupImportResult result;
+    const QString package = GetImportNewDatabasePath().trimmed();
+    if (package.isEmpty())
+        return result;
+    result.PackageWaiting = true;
+    LogLine(QStringLiteral("Import new inventory items process"));
+    const QString paragraph = NewLine2.isEmpty() ? QStringLiteral("\r\n\r\n") : NewLine2;
+
+    if (IsFolderInside(DatabasePath, package) || IsFolderInside(InventoryGroupsPath, package)) {
+        // Merging would delete the database's own files afterwards.
+        LogLine(QStringLiteral("    - Refused: the import folder is, or holds, the inventory database: ") + package);
+        result.Refused = true;
+        SetImportNewDatabasePath(QString());
+        return result;
+    }
+    if (!DoesFolderExist(package)) {
+        LogLine(QStringLiteral("    - The import folder does not exist: ") + package);
+        SetImportNewDatabasePath(QString());
+        return result;
+    }
+
+    ImportProgress bar;
+    QString caption;
+    bar.show = [&](const QString &c) {
+        caption = c;
+        if (progress)
+            progress(0, 100, caption);
+    };
+    bar.setValue = [&](int v) {
+        if (progress)
+            progress(v, 100, caption);
+    };
+    bar.hide = [&] {
+        if (progress)
+            progress(-1, 100, QString());
+    };
+
+    const QStringList packageFiles = ListInventoryFiles(package, PackagePatterns());
+    if (!packageFiles.isEmpty()) {
+        bool yes = true;
+        if (!ListInventoryFiles(DatabasePath, PackagePatterns()).isEmpty()) {
+            result.InventoryAsked = true;
+            yes = ask && ask(QStringLiteral("Import Inventory Items"),
+                             QStringLiteral("New inventory items were found that are available for importing into "
+                                            "your existing inventory.")
+                                 + paragraph
+                                 + QStringLiteral("Do you wish to import these new items into your existing inventory?"));
+        }
+        if (yes) {
+            long files = 0, records = 0;
+            ImportInventoryDatabase(package, DatabasePath, bar, files, records, false, &result.Inventory);
+            result.InventoryImported = true;
+        }
+    }
+
+    const QString packageLinks = ResolveFileNameNoCase(package, kQuickLinkFile);
+    const QFileInfo linksInfo(packageLinks);
+    bool linksMerged = false;
+    if (linksInfo.isFile() && !linksInfo.isSymLink()) {
+        if (linksInfo.size() == 0) {
+            linksMerged = true; // nothing in it to lose
+        } else {
+            bool yes = true;
+            if (QFileInfo(ResolveFileNameNoCase(DatabasePath, kQuickLinkFile)).isFile()) {
+                result.QuickLinksAsked = true;
+                yes = ask && ask(QStringLiteral("Import Inventory Quick Links"),
+                                 QStringLiteral("New inventory quick link items were found that are available for "
+                                                "importing into your existing inventory quick links.")
+                                     + paragraph
+                                     + QStringLiteral("Do you wish to import these new items into your existing "
+                                                      "inventory quick links?"));
+            }
+            if (yes) {
+                long added = 0;
+                ImportQuickLinks(package, DatabasePath, bar, added, false, &result.QuickLinks);
+                result.QuickLinksImported = true;
+                linksMerged = result.QuickLinks.Clean();
+            }
+        }
+    }
+
+    // Only now, with the quick links renumbered through them, the merged files go.
+    QStringList toDelete = result.Inventory.MergedFiles;
+    if (linksMerged)
+        toDelete.append(packageLinks);
+    for (const QString &path : toDelete) {
+        if (DeleteFileProcedure(path).ok())
+            ++result.FilesDeleted;
+    }
+    result.FilesKept = long(packageFiles.size()) + (linksInfo.isFile() ? 1 : 0) - result.FilesDeleted;
+    if (result.FilesKept > 0)
+        LogLine(QStringLiteral("    - Package files kept: ") + QString::number(result.FilesKept));
+    SetImportNewDatabasePath(QString());
+    return result;
+}

@@ -1,0 +1,20 @@
+#include "shell/startup/command_registry.h"
+
+#include "inventory/record_ids.h"
+#include "shell/core/options.h"
+#include "shell/dialogs/message_box.h"
+#include "shell/window/dispatcher.h"
+
+#include <QApplication>
+
+void RegisterSubsystemCommands()
+{
+    // 275 Create Inventory Record Id Numbers...
+    SetCommandHandler(275, [](long) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const RecordIdPassResult result = AssignInventoryRecordNumbers(DatabasePath);
+        QApplication::restoreOverrideCursor();
+        ShowMessageBox(RecordIdPassMessage(result), (result.Succeeded() ? MsgInformation : MsgExclamation) | MsgOkOnly,
+                       RecordIdPassTitle());
+    });
+}

@@ -1,0 +1,361 @@
+#include "db_fixture.h"
+
+#include "inventory/inventory_import.h"
+#include "shell/core/settings.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+class ImportTest : public DbFixture
+{
+protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        package = folder(QStringLiteral("Package"));
+    }
+
+    QString pkg(const QString &name) const { return package + QLatin1Char('/') + name; }
+
+    long Import(bool deleteSource, InventoryImportReport *report = nullptr)
+    {
+        long files = -1, records = -1;
+        const long r = ImportInventoryDatabase(package, DatabasePath, progress, files, records, deleteSource, report);
+        lastFiles = files;
+        lastRecords = records;
+        return r;
+    }
+
+    QString package;
+    ImportProgress progress{[this](const QString &c) { captions << c; }, [this](int v) { values << v; },
+                            [this] { hidden = true; }};
+    QStringList captions;
+    QList<int> values;
+    bool hidden = false;
+    long lastFiles = 0, lastRecords = 0;
+};
+
+TEST_F(ImportTest, EmptyPackageDoesNothing)
+{
+    QDir(DatabasePath).removeRecursively();
+    WriteRaw(pkg("readme.txt"), "not inventory");
+    EXPECT_EQ(Import(true), 0);
+    EXPECT_EQ(lastFiles, 0);
+    EXPECT_EQ(lastRecords, 0);
+    EXPECT_TRUE(captions.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(DatabasePath));
+}
+
+TEST_F(ImportTest, ItemMergeRules)
+{
+    // Destination: A (cost 5), B (cost 5).
+    WriteRaw(db("RECEPTACLES.zqi"), Bytes({Item("A", 5, 11), Item("B", 5, 12)}));
+    struct Case { const char *what; DbItemRecord item; bool added; };
+    const Case cases[] = {
+        {"costs differ, my cost 0", Item("A", 0, 50), false},
+        {"costs differ, my cost 12.5", Item("A", 12.5f, 51), true},
+        {"equal but another id", Item("B", 5, 999), false},
+        {"differs only in letter case", Item("b", 5, 52), false},
+        {"new item", Item("C", 3, 53), true},
+        {"the same new item again", Item("C", 3, 54), true},
+    };
+    QList<DbItemRecord> source;
+    long expectedAdded = 0;
+    for (const Case &c : cases) {
+        source << c.item;
+        expectedAdded += c.added ? 1 : 0;
+    }
+    WriteRaw(pkg("RECEPTACLES.zqi"), Bytes(source));
+    InventoryImportReport report;
+    EXPECT_EQ(Import(true, &report), 0);
+    EXPECT_EQ(lastFiles, 1);
+    EXPECT_EQ(lastRecords, expectedAdded);
+    EXPECT_EQ(report.FailedWrites, 0);
+
+    const QList<DbItemRecord> result = ReadItems(db("RECEPTACLES.zqi"));
+    EXPECT_EQ(Names(result), (QStringList{"A", "B", "A", "C", "C"}));
+    QSet<long> ids;
+    for (const DbItemRecord &r : result) {
+        EXPECT_GT(r.RecordId, 0);
+        ids.insert(r.RecordId);
+    }
+    EXPECT_EQ(ids.size(), result.size()) << "each added record has its own new id";
+    EXPECT_FALSE(QFileInfo::exists(pkg("RECEPTACLES.zqi"))) << "merged without error: deleted";
+    EXPECT_EQ(captions, QStringList{"Importing Inventory..."});
+    EXPECT_EQ(values.last(), 100);
+    EXPECT_TRUE(hidden);
+}
+
+TEST_F(ImportTest, EmptySourceItemFileIsDeleted)
+{
+    WriteRaw(pkg("WIRE.zqi"), QByteArray(100, 'x'));
+    EXPECT_EQ(Import(true), 0);
+    EXPECT_EQ(lastFiles, 1);
+    EXPECT_EQ(lastRecords, 0);
+    EXPECT_FALSE(QFileInfo::exists(pkg("WIRE.zqi")));
+    EXPECT_FALSE(QFileInfo::exists(db("WIRE.zqi")));
+}
+
+TEST_F(ImportTest, ListsAndCategories)
+{
+    WriteRaw(db("Receptacles_Color.zql"), TextRecords({"WHITE"}, 15));
+    WriteRaw(pkg("Receptacles_Color.zql"), TextRecords({"white", "Ivory", "IVORY", "Black"}, 15));
+    WriteRaw(pkg("Ranges_GAS TYPE.ZQL"), TextRecords({"Propane"}, 10));
+    WriteRaw(pkg("Receptacles_Flavor.zql"), TextRecords({"Sweet"}, 15));   // not a list
+    WriteRaw(pkg("ReceptaclesColor.zql"), TextRecords({"Red"}, 15));       // no "_"
+    WriteRaw(db("LIGHTS.zqc"), TextRecords({"RECESSED"}, 30));
+    WriteRaw(pkg("lights.zqc"), TextRecords({"recessed", "EXTERIOR"}, 30));
+    InventoryImportReport report;
+    EXPECT_EQ(Import(true, &report), 0);
+    EXPECT_EQ(lastFiles, 5);
+
+    DatabaseFile colors = OpenForRead(db("Receptacles_Color.zql"));
+    QStringList entries;
+    ASSERT_TRUE(ReadAllTextRecords(colors, 15, entries).ok());
+    EXPECT_EQ(entries, (QStringList{"", "WHITE", "Ivory", "Black"}));
+    DatabaseFile gas = OpenForRead(db("Ranges_GAS TYPE.ZQL"));
+    ASSERT_TRUE(ReadAllTextRecords(gas, 10, entries).ok());
+    EXPECT_EQ(entries, (QStringList{"", "Propane"}));
+    DatabaseFile lights = OpenForRead(db("LIGHTS.zqc"));
+    ASSERT_TRUE(ReadAllTextRecords(lights, 30, entries).ok());
+    EXPECT_EQ(entries, (QStringList{"", "RECESSED", "EXTERIOR"}));
+    EXPECT_EQ(QDir(DatabasePath).entryList({"*.zqc"}, QDir::Files).size(), 1) << "merged into LIGHTS.zqc, any case";
+
+    EXPECT_TRUE(QFileInfo::exists(pkg("Receptacles_Flavor.zql")));
+    EXPECT_TRUE(QFileInfo::exists(pkg("ReceptaclesColor.zql")));
+    EXPECT_FALSE(QFileInfo::exists(pkg("Receptacles_Color.zql")));
+    EXPECT_EQ(report.FailedFiles.size(), 2);
+}
+
+TEST_F(ImportTest, SelectionListNames)
+{
+    struct Case { QString file; QString list; };
+    const Case cases[] = {
+        {"Ranges_GAS TYPE.ZQL", "GAS TYPE"}, {" Receptacles_Color.zql ", "Color"}, {"Ranges.zql", ""},
+        {"Ranges_Color.txt", ""}, {"Ranges_.zql", ""}, {"A_B_Manufacturer.zql", "Manufacturer"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(GetSelectionListNameFromFile(c.file), c.list) << c.file.toStdString();
+}
+
+TEST_F(ImportTest, FailedWritesAreCountedAndKeepThePackage)
+{
+    WriteRaw(db("RECEPTACLES.zqi"), Bytes({Item("A", 5, 11)}));
+    WriteRaw(pkg("RECEPTACLES.zqi"), Bytes({Item("B", 5), Item("C", 5)}));
+    const QByteArray before = ReadRaw(db("RECEPTACLES.zqi"));
+    SetDatabaseFileFaults({[](const QString &p) { return p.endsWith("/Database/RECEPTACLES.zqi"); }, {}});
+    InventoryImportReport report;
+    EXPECT_EQ(Import(true, &report), 0);
+    EXPECT_EQ(lastRecords, 0) << "only written records count";
+    EXPECT_EQ(report.FailedWrites, 2);
+    EXPECT_EQ(ReadRaw(db("RECEPTACLES.zqi")), before);
+    EXPECT_TRUE(QFileInfo::exists(pkg("RECEPTACLES.zqi")));
+    const QString text = ImportInventoryResultsText(report);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("1 file was processed with 0 records added.")));
+    EXPECT_TRUE(text.contains(QStringLiteral("could not be written")));
+}
+
+TEST_F(ImportTest, SameFolderImportsNothing)
+{
+    WriteRaw(db("RECEPTACLES.zqi"), Bytes({Item("A", 5, 11)}));
+    long files = 0, records = 0;
+    EXPECT_EQ(ImportInventoryDatabase(DatabasePath, DatabasePath + "/", progress, files, records, true), 0);
+    EXPECT_TRUE(QFileInfo::exists(db("RECEPTACLES.zqi")));
+    long added = 0;
+    WriteRaw(db("QuickLink.dat"), LinkBytes({Link("a", "RECEPTACLES.zqi", 1)}));
+    ImportQuickLinks(DatabasePath, DatabasePath, progress, added, true);
+    EXPECT_TRUE(QFileInfo::exists(db("QuickLink.dat")));
+}
+
+class QuickLinkImportTest : public ImportTest
+{
+};
+
+TEST_F(QuickLinkImportTest, NewLinksLandAfterExistingOnes)
+{
+    QList<QuickLinkRecord> existing;
+    for (int i = 1; i <= 10; ++i)
+        existing << Link(QStringLiteral("old %1").arg(i), "", -1);
+    WriteRaw(db("QuickLink.dat"), LinkBytes(existing));
+    WriteRaw(pkg("QuickLink.dat"), LinkBytes({Link("new 1", "", -1), Link("old 2", "", -1), Link("new 2", "", -1),
+                                              Link("new 3", "", -1)}));
+    QuickLinkImportReport report;
+    long added = 0;
+    ImportQuickLinks(package, DatabasePath, progress, added, true, &report);
+    EXPECT_EQ(added, 3);
+    const QList<QuickLinkRecord> links = ReadLinks(db("QuickLink.dat"));
+    ASSERT_EQ(links.size(), 13);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(links[i].LinkText.trimmed(), QStringLiteral("old %1").arg(i + 1));
+    EXPECT_EQ(links[10].LinkText.trimmed(), QStringLiteral("new 1"));
+    EXPECT_EQ(links[12].LinkText.trimmed(), QStringLiteral("new 3"));
+    EXPECT_FALSE(QFileInfo::exists(pkg("QuickLink.dat")));
+    EXPECT_EQ(captions, QStringList{"Importing Quick Links..."});
+}
+
+TEST_F(QuickLinkImportTest, LinksFollowTheirItems)
+{
+    // The destination already holds X and Y; the package brings Z and X with other ids.
+    WriteRaw(db("LIGHTS.zqi"), Bytes({Item("X", 1, 1), Item("Y", 1, 2)}));
+    WriteRaw(db("WIRE.zqi"), Bytes({Item("W1", 1, 1), Item("W2", 1, 2), Item("W3", 1, 3)}));
+    WriteRaw(pkg("LIGHTS.zqi"), Bytes({Item("Z", 1, 7), Item("X", 1, 8)}));
+    WriteRaw(pkg("QuickLink.dat"),
+             LinkBytes({Link("to Z", "LIGHTS.zqi", 1), Link("to X", "lights.zqi", 2), Link("gone", "LIGHTS.zqi", 9),
+                        Link("outside", "../LIGHTS.zqi", 1), Link("no file", "FANS.zqi", 1),
+                        Link("this database", "WIRE.zqi", 3), Link("past the end", "WIRE.zqi", 4),
+                        Link("-- divider --", "", -1)}));
+    long files = 0, records = 0;
+    ImportInventoryDatabase(package, DatabasePath, progress, files, records, false);
+    EXPECT_EQ(records, 1);
+    QuickLinkImportReport report;
+    long added = 0;
+    ImportQuickLinks(package, DatabasePath, progress, added, true, &report);
+    EXPECT_EQ(report.Dropped, 4);
+    const QList<QuickLinkRecord> links = ReadLinks(db("QuickLink.dat"));
+    ASSERT_EQ(links.size(), 4);
+    struct Expect { QString text; qint32 number; };
+    const Expect expected[] = {{"to Z", 3}, {"to X", 1}, {"this database", 3}, {"-- divider --", -1}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(links[i].LinkText.trimmed(), expected[i].text);
+        EXPECT_EQ(links[i].LinkRecordNumber, expected[i].number) << expected[i].text.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(pkg("QuickLink.dat"))) << "kept: some links could not be placed";
+    EXPECT_TRUE(ImportQuickLinksResultsText(report).contains(QStringLiteral("left out")));
+}
+
+// ---- start-up ----
+
+class StartupImportTest : public ImportTest
+{
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        LoadSettingsFile(home.file("Library.dat"));
+    }
+    StartupImportResult Run(bool answer)
+    {
+        asked.clear();
+        return ImportNewInventoryAtStartup(
+            [&](const QString &title, const QString &) {
+                asked << title;
+                return answer;
+            },
+            [&](int done, int total, const QString &caption) { steps << QStringLiteral("%1/%2 %3").arg(done).arg(total).arg(caption); });
+    }
+    QStringList asked, steps;
+};
+
+TEST_F(StartupImportTest, MergesAndDeletesOnlyWhatMerged)
+{
+    WriteRaw(db("LIGHTS.zqi"), Bytes({Item("X", 1, 1)}));
+    WriteRaw(db("QuickLink.dat"), LinkBytes({Link("old", "LIGHTS.zqi", 1)}));
+    WriteRaw(pkg("LIGHTS.zqi"), Bytes({Item("Z", 1, 5)}));
+    WriteRaw(pkg("Receptacles_Flavor.zql"), TextRecords({"Sweet"}, 15));
+    WriteRaw(pkg("QuickLink.dat"), LinkBytes({Link("to Z", "LIGHTS.zqi", 1)}));
+    SetImportNewDatabasePath(package);
+
+    const StartupImportResult r = Run(true);
+    EXPECT_TRUE(r.PackageWaiting);
+    EXPECT_EQ(asked, (QStringList{"Import Inventory Items", "Import Inventory Quick Links"}));
+    EXPECT_EQ(r.Inventory.RecordsAdded, 1);
+    EXPECT_EQ(r.QuickLinks.Added, 1);
+    const QList<QuickLinkRecord> links = ReadLinks(db("QuickLink.dat"));
+    ASSERT_EQ(links.size(), 2);
+    EXPECT_EQ(links[1].LinkRecordNumber, 2) << "Z landed as record 2, after X";
+    EXPECT_FALSE(QFileInfo::exists(pkg("LIGHTS.zqi")));
+    EXPECT_FALSE(QFileInfo::exists(pkg("QuickLink.dat")));
+    EXPECT_TRUE(QFileInfo::exists(pkg("Receptacles_Flavor.zql"))) << "not merged: kept";
+    EXPECT_EQ(r.FilesKept, 1);
+    EXPECT_TRUE(GetImportNewDatabasePath().isEmpty());
+    EXPECT_FALSE(steps.isEmpty());
+    EXPECT_EQ(steps.last(), QStringLiteral("-1/100 "));
+}
+
+TEST_F(StartupImportTest, AsksOnlyWhenTheDatabaseHasFiles)
+{
+    WriteRaw(pkg("LIGHTS.zqi"), Bytes({Item("Z", 1, 5)}));
+    WriteRaw(pkg("QuickLink.dat"), LinkBytes({Link("to Z", "LIGHTS.zqi", 1)}));
+    SetImportNewDatabasePath(package);
+    const StartupImportResult r = Run(false);
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(Names(ReadItems(db("LIGHTS.zqi"))), QStringList{"Z"});
+    EXPECT_EQ(ReadLinks(db("QuickLink.dat")).size(), 1);
+    EXPECT_EQ(r.FilesDeleted, 2);
+}
+
+TEST_F(StartupImportTest, NoKeepsEverything)
+{
+    WriteRaw(db("LIGHTS.zqi"), Bytes({Item("X", 1, 1)}));
+    WriteRaw(pkg("LIGHTS.zqi"), Bytes({Item("Z", 1, 5)}));
+    SetImportNewDatabasePath(package);
+    const StartupImportResult r = Run(false);
+    EXPECT_EQ(asked, QStringList{"Import Inventory Items"});
+    EXPECT_FALSE(r.InventoryImported);
+    EXPECT_EQ(Names(ReadItems(db("LIGHTS.zqi"))), QStringList{"X"});
+    EXPECT_TRUE(QFileInfo::exists(pkg("LIGHTS.zqi")));
+    EXPECT_TRUE(GetImportNewDatabasePath().isEmpty());
+}
+
+// A package crafted to reach outside: names with "../", oversized data, a link out of the
+// folder, and package folders that are or hold the database.
+TEST_F(StartupImportTest, CraftedPackagesChangeNothingOutsideAndLoseNothingInside)
+{
+    WriteRaw(db("LIGHTS.zqi"), Bytes({Item("X", 1, 1), Item("Y", 1, 2)}));
+    WriteRaw(db("LIGHTS.zqc"), TextRecords({"RECESSED"}, 30));
+    WriteRaw(db("QuickLink.dat"), LinkBytes({Link("old", "LIGHTS.zqi", 2)}));
+    WriteRaw(InventoryGroupsPath + "/Kitchen.dbg", QByteArray(948, 'g'));
+    const QString outside = folder("Outside");
+    WriteRaw(outside + "/LIGHTS.zqi", Bytes({Item("precious", 1, 3)}));
+    WriteRaw(outside + "/secret.zqc", TextRecords({"SECRET"}, 30));
+
+    // Refused folders: the database itself, the inventory folder holding it, a link to it.
+    QFile::link(DatabasePath, home.file("LinkToDatabase"));
+    for (const QString &bad : {DatabasePath, InventoryPath, InventoryPath + "/./Database/..", home.file("LinkToDatabase"),
+                               InventoryGroupsPath}) {
+        const auto inventoryBefore = Snapshot(InventoryPath);
+        SetImportNewDatabasePath(bad);
+        const StartupImportResult r = Run(true);
+        EXPECT_TRUE(r.Refused) << bad.toStdString();
+        EXPECT_EQ(Snapshot(InventoryPath), inventoryBefore) << bad.toStdString();
+        EXPECT_TRUE(GetImportNewDatabasePath().isEmpty());
+    }
+
+    // A package with hostile contents.
+    WriteRaw(pkg("Receptacles_Color.zql"), TextRecords({"White"}, 15));
+    QFile::link(outside + "/LIGHTS.zqi", pkg("WIRE.zqi"));          // a link out of the package
+    QFile::link(db("LIGHTS.zqi"), pkg("FANS.zqi"));                  // a link into the database
+    WriteRaw(pkg("L*.zqi"), Bytes({Item("wild", 1, 1)}));            // would be a wildcard to delete
+    WriteRaw(pkg("Receptacles_Color.zql.zqi"), QByteArray());
+    {
+        QFile big(pkg("SWITCHES.zqi"));                               // oversized: sparse, never read
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(MaxImportFileBytes + DbItemRecordSize));
+    }
+    WriteRaw(pkg("QuickLink.dat"),
+             LinkBytes({Link("escape", "../Outside/LIGHTS.zqi", 1), Link("absolute", outside + "/LIGHTS.zqi", 1),
+                        Link("huge", "LIGHTS.zqi", 2147483647), Link("negative", "LIGHTS.zqi", -7)}));
+    const auto outsideBefore = Snapshot(outside);
+    const auto groupsBefore = Snapshot(InventoryGroupsPath);
+    SetImportNewDatabasePath(package);
+    const StartupImportResult r = Run(true);
+    EXPECT_FALSE(r.Refused);
+    EXPECT_EQ(Snapshot(outside), outsideBefore);
+    EXPECT_EQ(Snapshot(InventoryGroupsPath), groupsBefore);
+    EXPECT_EQ(Names(ReadItems(db("LIGHTS.zqi"))), (QStringList{"X", "Y"}));
+    EXPECT_EQ(ReadLinks(db("QuickLink.dat")).size(), 1) << "every hostile link dropped";
+    EXPECT_EQ(r.QuickLinks.Dropped, 4);
+    EXPECT_FALSE(QFileInfo::exists(db("SWITCHES.zqi")));
+    EXPECT_FALSE(QFileInfo::exists(db("WIRE.zqi")));
+    EXPECT_FALSE(QFileInfo::exists(db("FANS.zqi")));
+    EXPECT_TRUE(QFileInfo::exists(pkg("L*.zqi")));
+    EXPECT_TRUE(QFileInfo::exists(pkg("SWITCHES.zqi")));
+    EXPECT_TRUE(QFileInfo::exists(pkg("QuickLink.dat")));
+    EXPECT_TRUE(QFileInfo(pkg("WIRE.zqi")).isSymLink());
+    for (const QString &f : QDir(DatabasePath).entryList(QDir::Files))
+        EXPECT_TRUE(IsPlainInventoryFileName(f, QFileInfo(f).suffix())) << f.toStdString();
+}
+
+} // namespace

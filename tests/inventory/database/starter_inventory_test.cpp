@@ -1,0 +1,216 @@
+#include "db_fixture.h"
+
+#include "inventory/inventory_import.h"
+#include "inventory/record_ids.h"
+#include "inventory/starter_inventory.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+namespace {
+
+QString StarterSource()
+{
+    // QUORVEL_TEST_DATA is <source>/tests/data (the folder need not exist).
+    return QDir::cleanPath(QString::fromLocal8Bit(qgetenv("QUORVEL_TEST_DATA"))
+                           + QStringLiteral("/../../data/inventory/starter-inventory.json"));
+}
+
+// The starter is built once for the suite; tests only read it.
+class StarterInventoryTest : public DbFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        builtIn = new QTemporaryDir;
+        buildProblems = new QStringList;
+        BuildStarterInventory(StarterSource(), builtIn->path(), *buildProblems);
+    }
+    static void TearDownTestSuite()
+    {
+        delete builtIn;
+        delete buildProblems;
+    }
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        ASSERT_TRUE(buildProblems->isEmpty()) << buildProblems->join("\n").toStdString();
+        starter = builtIn->path();
+    }
+    QString starterDb() const { return starter + QStringLiteral("/Database"); }
+    QString starter;
+    static inline QTemporaryDir *builtIn = nullptr;
+    static inline QStringList *buildProblems = nullptr;
+};
+
+TEST_F(StarterInventoryTest, IsConsistent)
+{
+    const QStringList itemFiles = ListInventoryFiles(starterDb(), {"*.zqi"});
+    ASSERT_GE(itemFiles.size(), 20);
+    QSet<QString> mains;
+    long items = 0, storedRetail = 0;
+    for (const QString &path : itemFiles) {
+        const QString key = QFileInfo(path).completeBaseName();
+        const int itemClass = GetItemClassFromCategoryPath(key.split('_'));
+        ASSERT_GT(itemClass, 0) << key.toStdString();
+        mains.insert(key.section('_', 0, 0));
+        QSet<long> ids;
+        const QList<DbItemRecord> records = ReadItems(path);
+        EXPECT_FALSE(records.isEmpty()) << key.toStdString();
+        for (const DbItemRecord &r : records) {
+            ++items;
+            EXPECT_EQ(r.ItemClass, itemClass) << key.toStdString() << " / " << r.ItemName.trimmed().toStdString();
+            EXPECT_GT(r.RecordId, 0);
+            EXPECT_FALSE(ids.contains(r.RecordId)) << key.toStdString();
+            ids.insert(r.RecordId);
+            float myCost = 0, retail = 0;
+            ASSERT_TRUE(GetDbItemCosts(r, myCost, retail));
+            EXPECT_GT(myCost, 0) << r.ItemName.trimmed().toStdString();
+            storedRetail += retail > 0 ? 1 : 0;
+            EXPECT_EQ(r.RecordVersion, 1.0f);
+        }
+        EXPECT_EQ(QFileInfo(path).size() % DbItemRecordSize, 0);
+    }
+    EXPECT_GE(items, 80);
+    EXPECT_GE(storedRetail, 3);
+    for (const char *m : {"RECEPTACLES", "SWITCHES", "LIGHTS", "WIRE", "OUTLET BOXES", "JUNCTION BOXES", "WALL PLATES",
+                          "CIRCUIT BREAKERS", "LOAD CENTERS", "DETECTORS", "NETWORK", "TELEPHONE", "VIDEO", "CABLE",
+                          "FANS", "LABOR", "PERMITS", "RANGES", "DISH WASHERS"})
+        EXPECT_TRUE(mains.contains(QString::fromLatin1(m))) << m;
+
+    // Every sub-category file names categories whose key leads somewhere.
+    for (const QString &path : ListInventoryFiles(starterDb(), {"*.zqc"})) {
+        DatabaseFile f = OpenForRead(path);
+        QStringList subs;
+        ASSERT_TRUE(ReadAllTextRecords(f, CategoryRecordSize, subs).ok());
+        EXPECT_GT(subs.size(), 1);
+        const QString key = QFileInfo(path).completeBaseName();
+        for (qsizetype i = 1; i < subs.size(); ++i) {
+            const QString child = key + '_' + subs[i];
+            EXPECT_TRUE(QFileInfo::exists(starterDb() + '/' + child + ".zqi")
+                        || QFileInfo::exists(starterDb() + '/' + child + ".zqc"))
+                << child.toStdString();
+        }
+    }
+    // Selection lists carry a known list of a main category.
+    const QStringList lists = ListInventoryFiles(starterDb(), {"*.zql"});
+    EXPECT_GE(lists.size(), 3);
+    for (const QString &path : lists) {
+        const int width = GetSelectionListWidth(GetSelectionListNameFromFile(QFileInfo(path).fileName()));
+        EXPECT_GT(width, 0) << path.toStdString();
+        EXPECT_EQ(QFileInfo(path).size() % width, 0);
+    }
+}
+
+TEST_F(StarterInventoryTest, QuickLinksAndGroupsPointAtItems)
+{
+    DatabasePath = starterDb();
+    const QList<QuickLinkRecord> links = ReadLinks(starterDb() + "/QuickLink.dat");
+    ASSERT_GE(links.size(), 3);
+    long dividers = 0;
+    for (const QuickLinkRecord &l : links) {
+        if (l.LinkRecordNumber == -1) {
+            ++dividers;
+            continue;
+        }
+        const QString path = starterDb() + '/' + l.LinkTarget.trimmed();
+        const QList<DbItemRecord> items = ReadItems(path);
+        ASSERT_GE(items.size(), l.LinkRecordNumber) << l.LinkTarget.trimmed().toStdString();
+        EXPECT_GE(l.LinkRecordNumber, 1);
+        EXPECT_FALSE(items[l.LinkRecordNumber - 1].ItemName.trimmed().isEmpty());
+    }
+    EXPECT_GE(dividers, 1);
+
+    const QStringList groups = ListInventoryFiles(starter + "/Inventory Groups", {"*.dbg"});
+    ASSERT_GE(groups.size(), 3);
+    long withoutMain = 0;
+    for (const QString &path : groups) {
+        const QByteArray b = ReadRaw(path);
+        ASSERT_GE(b.size(), 28 + ProjectInventoryItemSize);
+        EXPECT_EQ(b.left(20), QByteArray("QVL Inventory Group "));
+        const qint32 n = qFromLittleEndian<qint32>(b.constData() + 24);
+        ASSERT_EQ(b.size(), 28 + qint64(n + 1) * ProjectInventoryItemSize) << path.toStdString();
+        for (qint32 i = 0; i <= n; ++i) {
+            ProjectInventoryItem item;
+            ASSERT_TRUE(ProjectInventoryItemFromBytes(QByteArrayView(b).sliced(28 + i * ProjectInventoryItemSize), item));
+            if (i == 0 && item.RecordId == 0) {
+                ++withoutMain;
+                EXPECT_TRUE(item.ItemFileName.trimmed().isEmpty());
+                continue;
+            }
+            // The item is found again by its file and id, and is the same item.
+            DatabaseFile f = OpenForRead(starterDb() + '/' + item.ItemFileName.trimmed());
+            const long number = FindDbItemRecordById(f, item.RecordId);
+            ASSERT_GT(number, 0) << path.toStdString();
+            DbItemRecord record;
+            ASSERT_TRUE(ReadDbItemRecord(f, number, record).ok());
+            EXPECT_TRUE(IsSameInventoryItem(record, item));
+            if (i > 0) {
+                EXPECT_GE(item.Long9, 1);
+            }
+        }
+    }
+    EXPECT_EQ(withoutMain, 1);
+}
+
+TEST_F(StarterInventoryTest, BuildsTheSameFilesEveryTime)
+{
+    const QString again = folder(QStringLiteral("Again"));
+    folder(QStringLiteral("Again/Database"));
+    WriteRaw(again + "/Database/STALE.zqi", "left by a former run"); // replaced, not kept
+    QStringList problems;
+    ASSERT_TRUE(BuildStarterInventory(StarterSource(), again, problems));
+    EXPECT_EQ(Snapshot(again), Snapshot(starter));
+}
+
+TEST_F(StarterInventoryTest, BadSourceIsReported)
+{
+    const QString bad = home.file("bad.json");
+    WriteRaw(bad, R"({"categories": {
+        "RECEPTACLES": {"items": [{"Name": "No cost"}, {"Name": "X", "My Cost": 1, "Poles": 2},
+                                  {"Name": "Y", "My Cost": 1, "Color": "A very long colour name"}]},
+        "RECEPTACLES_GFCI": {"items": [{"Name": "Z", "My Cost": 1}]},
+        "GADGETS": {}},
+      "quickLinks": [{"text": "t", "file": "RECEPTACLES.zqi", "item": "Missing"}]})");
+    QStringList problems;
+    EXPECT_FALSE(BuildStarterInventory(bad, home.file("out"), problems));
+    const QString all = problems.join('\n');
+    for (const char *p : {"no cost", "no field \"Poles\"", "too long", "not listed", "not under a main", "no item"})
+        EXPECT_TRUE(all.contains(QString::fromLatin1(p))) << p << "\n" << all.toStdString();
+}
+
+TEST_F(StarterInventoryTest, CopiedOnlyIntoAnEmptyInventory)
+{
+    QDir(InventoryPath).removeRecursively();
+    long copied = 0;
+    ASSERT_TRUE(CopyStarterInventoryIfMissing(starter, InventoryPath, &copied).ok());
+    EXPECT_EQ(Snapshot(DatabasePath), Snapshot(starterDb()));
+    EXPECT_EQ(Snapshot(InventoryGroupsPath), Snapshot(starter + "/Inventory Groups"));
+    EXPECT_GT(copied, 60);
+    EXPECT_EQ(QDir(InventoryPath).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"Database", "Inventory Groups"}));
+    // The first start numbers nothing: every record has its id already.
+    EXPECT_EQ(AssignInventoryRecordNumbers(DatabasePath).IdsGiven, 0);
+
+    // A database with any item, category or list file is left alone.
+    QDir(DatabasePath).removeRecursively();
+    QDir().mkpath(DatabasePath);
+    WriteRaw(db("My_List.zql"), "x");
+    WriteRaw(db("QuickLink.dat"), "mine");
+    ASSERT_TRUE(CopyStarterInventoryIfMissing(starter, InventoryPath, &copied).ok());
+    EXPECT_EQ(copied, 0);
+    EXPECT_EQ(QDir(DatabasePath).entryList(QDir::Files).size(), 2);
+
+    // A database folder with only a quick link file gets the starter, and keeps its own.
+    QFile::remove(db("My_List.zql"));
+    ASSERT_TRUE(CopyStarterInventoryIfMissing(starter, InventoryPath, &copied).ok());
+    EXPECT_GT(copied, 0);
+    EXPECT_EQ(ReadRaw(db("QuickLink.dat")), QByteArray("mine"));
+
+    EXPECT_EQ(CopyStarterInventoryIfMissing(home.file("nowhere"), home.file("Other"), &copied).Number,
+              PlatformError::FileNotFound);
+}
+
+} // namespace
