@@ -4,11 +4,14 @@
 #include "shell/core/options.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/window/dispatcher.h"
+#include "shell/window/update_buttons.h"
 
 #include <QApplication>
 
 void RegisterSubsystemCommands()
 {
+    InstallUpdateButtonHandlers();
+
     // 275 Create Inventory Record Id Numbers...
     SetCommandHandler(275, [](long) {
         QApplication::setOverrideCursor(Qt::WaitCursor);

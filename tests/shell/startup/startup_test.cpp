@@ -30,8 +30,14 @@ protected:
     void SetUp() override
     {
         QDir(home.path()).mkpath("share/Tellmar Software/Quorvel 4.0");
+        // The default new-project template start-up opens (its JSON source reads as a drawing).
+        const QString templates = home.file("share/Tellmar Software/Quorvel 4.0/Documents/New Project Templates");
+        QDir().mkpath(templates);
+        QFile::copy(QDir::cleanPath(QString::fromLocal8Bit(qgetenv("QUORVEL_TEST_DATA"))
+                                    + "/../../data/templates/New Project Template.json"),
+                    templates + "/Default New Project.vdf");
         SetInstalledDataFolderOverride(home.file("share"));
-        SetCommandLineForSwitches(QString());
+        SetCommandLineForSwitches("/Updates=1"); // no update check from tests
         env.screenSize = [this] { return screen; };
         env.systemMessage = [this](const QString &title, const QString &text) { messages << title + ": " + text; };
         env.openFolder = [this](const QString &folder) { openedFolders << folder; };
@@ -94,13 +100,13 @@ TEST_F(StartupTest, FirstStartCreatesFoldersLogsAndWritesSettingsAtExit)
 
 TEST_F(StartupTest, LoggingLevelSwitch)
 {
-    SetCommandLineForSwitches("/Logging Level=0");
+    SetCommandLineForSwitches("/Updates=1 /Logging Level=0");
     ASSERT_EQ(Main(env), StartupResult::Running);
     EXPECT_FALSE(QFile::exists(activityLog()));
 
     delete MainForm;
     MainForm = nullptr;
-    SetCommandLineForSwitches("/logging level=2 /ScreenWidth=700 /ScreenHeight=900");
+    SetCommandLineForSwitches("/Updates=1 /logging level=2 /ScreenWidth=700 /ScreenHeight=900");
     ASSERT_EQ(Main(env), StartupResult::Running);
     EXPECT_EQ(ActivityLogNumber, 1);
     EXPECT_EQ(MaxScreenSize.Width, 1280); // below 800: the real width

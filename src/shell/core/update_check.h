@@ -1,0 +1,20 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// The online update check: a small version file on the maker's web server names the newest
+// version ("4_1_9" on line 1) and the download page (line 2).
+
+// Server path of the version file.
+inline QString UpdateVersionFilePath() { return QStringLiteral("/QVLD/QVL4U.dat"); }
+// Server address, a setting ([Settings] "Update Server"); HTTPS unless the setting says otherwise.
+QString UpdateServerAddress();
+
+// The download page named by a version file when its version is newer than the program's
+// (same major number as text; then (major, minor, revision) compared as whole numbers), and
+// line 2 is an absolute http or https address; "" otherwise.
+QString ParseVersionFile(const QByteArray &contents, long major, long minor, long revision);
+
+// Fetches the version file (in memory, with a timeout) and returns the download page of a
+// newer version, or "" (also on every failure). Shows nothing.
+QString CheckForUpdates(int timeoutMs = 15000);

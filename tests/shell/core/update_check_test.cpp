@@ -1,0 +1,90 @@
+#include "shell/core/settings.h"
+#include "shell/core/update_check.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(UpdateCheck, VersionFileCases)
+{
+    struct Case
+    {
+        const char *file;
+        long major, minor, revision;
+        const char *result;
+    };
+    const char *page = "https://example.com/download";
+    const Case cases[] = {
+        {"4_1_9\nhttps://example.com/download\n", 4, 1, 8, page},
+        {"4_2_0\r\nhttps://example.com/download\r\n", 4, 1, 8, page},
+        {"4_1_10\nhttps://example.com/download", 4, 1, 8, page},
+        {"4_2_1\nhttps://example.com/download", 4, 1, 10, page}, // compared as numbers, not joined digits
+        {"4_1_8\nhttps://example.com/download", 4, 1, 8, ""},    // same
+        {"4_1_7\nhttps://example.com/download", 4, 1, 8, ""},    // older
+        {"5_0_0\nhttps://example.com/download", 4, 1, 8, ""},    // another major version
+        {"04_2_0\nhttps://example.com/download", 4, 1, 8, ""},   // major compared as text
+        {"4_1\nhttps://example.com/download", 4, 1, 8, ""},
+        {"", 4, 1, 8, ""},
+        {"4_x_9\nhttps://example.com/download", 4, 1, 8, ""},
+        {"4_1_9\nfile:///etc/passwd", 4, 1, 8, ""},              // only web addresses are opened
+        {"4_1_9\njavascript:alert(1)", 4, 1, 8, ""},
+        {"4_1_9\n/relative/page", 4, 1, 8, ""},
+        {"4_1_9", 4, 1, 8, ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ParseVersionFile(c.file, c.major, c.minor, c.revision), QString(c.result)) << c.file;
+}
+
+namespace {
+// Answers every request on the loopback address with one fixed HTTP response.
+class OneFileServer : public QTcpServer
+{
+public:
+    explicit OneFileServer(QByteArray body, int status = 200) : m_body(std::move(body)), m_status(status)
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    requests << s->readAll();
+                    const QByteArray reply = "HTTP/1.1 " + QByteArray::number(m_status) + " X\r\nContent-Length: "
+                                             + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n"
+                                             + m_body;
+                    s->write(reply);
+                    s->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
+    QList<QByteArray> requests;
+
+private:
+    QByteArray m_body;
+    int m_status;
+};
+} // namespace
+
+TEST(UpdateCheck, FetchesFromTheConfiguredServer)
+{
+    QTemporaryDir dir;
+    LoadSettingsFile(dir.filePath("Library.dat"));
+    {
+        OneFileServer server("4_9_9\nhttps://example.com/new\n");
+        WriteIniSetting("Settings", "Update Server", server.address());
+        EXPECT_EQ(CheckForUpdates(5000), "https://example.com/new");
+        ASSERT_FALSE(server.requests.isEmpty());
+        EXPECT_TRUE(server.requests[0].startsWith("GET /QVLD/QVL4U.dat "));
+    }
+    {
+        OneFileServer missing("not here", 404);
+        WriteIniSetting("Settings", "Update Server", missing.address());
+        EXPECT_EQ(CheckForUpdates(5000), "");
+    }
+    // Nothing listens there: no update, no hang.
+    WriteIniSetting("Settings", "Update Server", "http://127.0.0.1:1");
+    EXPECT_EQ(CheckForUpdates(2000), "");
+    WriteIniSetting("Settings", "Update Server", "ftp://127.0.0.1");
+    EXPECT_EQ(CheckForUpdates(2000), "");
+}
