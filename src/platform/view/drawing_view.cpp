@@ -1,0 +1,269 @@
+#include "platform/view/drawing_view.h"
+
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace vd {
+
+int viewButton(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+
+int viewButtons(Qt::MouseButtons b)
+{
+    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
+}
+
+int viewShift(Qt::KeyboardModifiers m)
+{
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+
+DrawingView::DrawingView(QWidget *parent) : QWidget(parent), m_ctl(new DrawingControl(this))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
+    m_ctl->setViewportSize(size());
+    connect(m_ctl, &DrawingControl::updateRequested, this, [this](const QRect &r) { update(r); });
+    connect(m_ctl, &DrawingControl::viewChanged, this, [this] { update(); });
+    updateCursorShape();
+}
+
+DrawingView::~DrawingView() = default;
+
+void DrawingView::setCursorMode(int mode)
+{
+    if (mode == m_cursorMode)
+        return;
+    m_cursorMode = mode;
+    updateCursorShape();
+    update();
+}
+
+void DrawingView::setCrossHairSize(int pixels)
+{
+    m_crossHair = std::max(pixels, 1);
+    update();
+}
+
+void DrawingView::updateCursorShape()
+{
+    setCursor(m_cursorMode == 0 || m_cursorMode == -1 ? Qt::BlankCursor : Qt::ArrowCursor);
+}
+
+QRect DrawingView::crossHairRect(QPointF pos) const
+{
+    const int s = m_crossHair;
+    const QPoint p = pos.toPoint();
+    return QRect(p.x() - s - 1, p.y() - s - 1, 2 * s + 3, 2 * s + 3);
+}
+
+void DrawingView::updateCrossHair(QPointF oldPos, QPointF newPos)
+{
+    if (m_cursorMode != 0)
+        return;
+    // Only the two arms, not their square: a large cross-hair spans the whole window.
+    for (QPointF p : {oldPos, newPos}) {
+        const QRect r = crossHairRect(p);
+        const QPoint c = p.toPoint();
+        update(QRect(r.left(), c.y() - 1, r.width(), 3));
+        update(QRect(c.x() - 1, r.top(), 3, r.height()));
+    }
+}
+
+void DrawingView::paintEvent(QPaintEvent *e)
+{
+    syncViewport();
+    const QImage &img = m_ctl->surface().screenImage();
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect &r : e->region())
+        p.drawImage(r.topLeft(), img, r);
+    if (m_cursorMode == 0 && m_inside) {
+        // The cross-hair is painted over the surface, never into it.
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(Qt::white, 0));
+        const QPoint c = m_ctl->cursorPixel().toPoint();
+        const int s = m_crossHair;
+        p.drawLine(QPoint(c.x() - s, c.y()), QPoint(c.x() + s, c.y()));
+        p.drawLine(QPoint(c.x(), c.y() - s), QPoint(c.x(), c.y() - 1));
+        p.drawLine(QPoint(c.x(), c.y() + 1), QPoint(c.x(), c.y() + s));
+    }
+}
+
+void DrawingView::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    m_ctl->setViewportSize(size());
+}
+
+ViewMouseEvent DrawingView::makeEvent(QPointF pos, int button, Qt::KeyboardModifiers mods) const
+{
+    const_cast<DrawingView *>(this)->syncViewport();
+    ViewMouseEvent ev;
+    ev.button = button;
+    ev.shift = viewShift(mods);
+    ev.pixel = pos;
+    const Pt raw = m_ctl->toWorld(pos);
+    const Pt snapped = snapToGrid(m_ctl->doc(), raw);
+    ev.x = snapped.x;
+    ev.y = snapped.y;
+    ev.rawX = raw.x;
+    ev.rawY = raw.y;
+    return ev;
+}
+
+void DrawingView::mousePressEvent(QMouseEvent *e)
+{
+    syncViewport();
+    const QPointF old = m_ctl->cursorPixel();
+    m_ctl->setCursorPixel(e->position());
+    updateCrossHair(old, e->position());
+    if (e->button() == Qt::MiddleButton && !m_displayOnly) {
+        // Set up before the handler runs: it may wait for the button in a nested loop,
+        // during which the moves below pan the view.
+        m_panning = true;
+        m_panLast = e->position();
+    }
+    Q_EMIT mouseDown(makeEvent(e->position(), viewButton(e->button()), e->modifiers()));
+}
+
+void DrawingView::mouseMoveEvent(QMouseEvent *e)
+{
+    syncViewport();
+    const QPointF old = m_ctl->cursorPixel();
+    if (m_panning && (e->buttons() & Qt::MiddleButton)) {
+        const QPointF d = e->position() - m_panLast;
+        m_panLast = e->position();
+        if (d.x() != 0 || d.y() != 0) {
+            const double ps = m_ctl->view().pixelSize();
+            ViewPanEvent pe;
+            pe.dx = d.x() * ps;
+            pe.dy = d.y() * ps;
+            Q_EMIT pan(&pe);
+            if (pe.dx != 0 || pe.dy != 0) {
+                const Pt c = m_ctl->view().center();
+                m_ctl->view().setCenter({c.x - pe.dx, c.y + pe.dy});
+            }
+        }
+    } else if (m_panning) {
+        m_panning = false;
+    }
+    m_ctl->setCursorPixel(e->position());
+    updateCrossHair(old, e->position());
+    Q_EMIT mouseMove(makeEvent(e->position(), viewButtons(e->buttons()), e->modifiers()));
+}
+
+void DrawingView::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::MiddleButton)
+        m_panning = false;
+    m_ctl->setCursorPixel(e->position());
+    Q_EMIT mouseUp(makeEvent(e->position(), viewButton(e->button()), e->modifiers()));
+}
+
+void DrawingView::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    m_ctl->setCursorPixel(e->position());
+    Q_EMIT doubleClick(makeEvent(e->position(), viewButton(e->button()), e->modifiers()));
+}
+
+void DrawingView::wheelEvent(QWheelEvent *e)
+{
+    syncViewport();
+    const int delta = e->angleDelta().y();
+    if (delta == 0) {
+        e->ignore();
+        return;
+    }
+    m_ctl->setCursorPixel(e->position());
+    const ViewMouseEvent at = makeEvent(e->position(), 0, e->modifiers());
+    ViewWheelEvent we;
+    we.delta = delta;
+    we.shift = at.shift;
+    we.x = at.x;
+    we.y = at.y;
+    Q_EMIT wheel(&we);
+    if (!we.cancel && !m_displayOnly) {
+        // Towards the user zooms in, as the program's own wheel handling does; the point
+        // under the cursor stays put.
+        const double factor = std::pow(1.15, -delta / 120.0);
+        m_ctl->view().zoomAbout({at.rawX, at.rawY}, factor);
+    }
+    e->accept();
+}
+
+void DrawingView::enterEvent(QEnterEvent *e)
+{
+    m_inside = true;
+    m_ctl->setCursorPixel(e->position());
+    updateCrossHair(e->position(), e->position());
+}
+
+void DrawingView::leaveEvent(QEvent *)
+{
+    m_inside = false;
+    updateCrossHair(m_ctl->cursorPixel(), m_ctl->cursorPixel());
+}
+
+void DrawingView::dragEnterEvent(QDragEnterEvent *e)
+{
+    ViewDropEvent de;
+    const ViewMouseEvent at = makeEvent(e->position(), 0, e->modifiers());
+    de.mime = e->mimeData();
+    de.x = at.x;
+    de.y = at.y;
+    de.shift = at.shift;
+    Q_EMIT dragOver(&de);
+    if (de.accept)
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void DrawingView::dragMoveEvent(QDragMoveEvent *e)
+{
+    ViewDropEvent de;
+    const ViewMouseEvent at = makeEvent(e->position(), 0, e->modifiers());
+    de.mime = e->mimeData();
+    de.x = at.x;
+    de.y = at.y;
+    de.shift = at.shift;
+    Q_EMIT dragOver(&de);
+    if (de.accept)
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void DrawingView::dropEvent(QDropEvent *e)
+{
+    ViewDropEvent de;
+    const ViewMouseEvent at = makeEvent(e->position(), 0, e->modifiers());
+    de.mime = e->mimeData();
+    de.x = at.x;
+    de.y = at.y;
+    de.shift = at.shift;
+    Q_EMIT dropped(&de);
+    if (de.accept)
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+} // namespace vd

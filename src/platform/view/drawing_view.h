@@ -1,0 +1,130 @@
+#pragma once
+// The drawing control on screen: shows the control's surface, draws its cross-hair, pans
+// with the middle button and zooms with the wheel (both cancellable by the handlers), and
+// reports the mouse in drawing units, snapped to the grid.
+#include "platform/view/drawing_control.h"
+
+#include <QWidget>
+
+class QMimeData;
+
+namespace vd {
+
+// Mouse events: button 1 left, 2 right, 4 middle (for a move: the buttons held); shift
+// bits 0 Shift, 1 Ctrl, 2 Alt; x and y in drawing units, snapped while grid snap is on.
+struct ViewMouseEvent
+{
+    int button = 0;
+    int shift = 0;
+    double x = 0, y = 0;
+    double rawX = 0, rawY = 0; // before the grid snap
+    QPointF pixel;
+};
+
+// Wheel: delta in the usual 120 per notch (positive away from the user). Setting cancel
+// stops the built-in zoom.
+struct ViewWheelEvent
+{
+    int delta = 0;
+    int shift = 0;
+    double x = 0, y = 0;
+    bool cancel = false;
+};
+
+// Middle-button pan, before the view moves: the displacement in drawing units, in screen
+// directions. A positive dx moves the view towards smaller x, a positive dy towards larger
+// y. The handler may set either to 0 to stop the view moving that way.
+struct ViewPanEvent
+{
+    double dx = 0, dy = 0;
+};
+
+// Drag over and drop. Set accept to take the drop.
+struct ViewDropEvent
+{
+    const QMimeData *mime = nullptr;
+    double x = 0, y = 0;
+    int shift = 0;
+    bool accept = false;
+};
+
+class DrawingView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DrawingView(QWidget *parent = nullptr);
+    ~DrawingView() override;
+
+    // The viewport follows the widget's size, also while the widget is hidden (a hidden
+    // widget gets no resize events).
+    DrawingControl &control() { syncViewport(); return *m_ctl; }
+    Document &doc() { return m_ctl->doc(); }
+    ViewState &view() { syncViewport(); return m_ctl->view(); }
+    RenderSurface &surface() { syncViewport(); return m_ctl->surface(); }
+
+    // Cursor mode: 0 the control's cross-hair, -1 none (a tool draws its own), any other
+    // value the ordinary arrow.
+    int cursorMode() const { return m_cursorMode; }
+    void setCursorMode(int mode);
+    // Half length of the cross-hair's arms in pixels (20000 reaches across the screen).
+    int crossHairSize() const { return m_crossHair; }
+    void setCrossHairSize(int pixels);
+    // Display only: no built-in pan or wheel zoom (the events still come).
+    bool displayOnly() const { return m_displayOnly; }
+    void setDisplayOnly(bool on) { m_displayOnly = on; }
+
+    // The cursor point in drawing units, snapped (readable at any time).
+    Pt cursorPoint() { syncViewport(); return m_ctl->cursorPoint(); }
+
+    // "Cancel the running action": the control keeps no interactive command.
+    void cancelAction() {}
+
+    QSize sizeHint() const override { return {640, 480}; }
+
+Q_SIGNALS:
+    void mouseDown(const vd::ViewMouseEvent &e);
+    void mouseMove(const vd::ViewMouseEvent &e);
+    void mouseUp(const vd::ViewMouseEvent &e);
+    void doubleClick(const vd::ViewMouseEvent &e);
+    void wheel(vd::ViewWheelEvent *e);
+    void pan(vd::ViewPanEvent *e);
+    void dragOver(vd::ViewDropEvent *e);
+    void dropped(vd::ViewDropEvent *e);
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
+    void leaveEvent(QEvent *e) override;
+    void enterEvent(QEnterEvent *e) override;
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dragMoveEvent(QDragMoveEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
+
+private:
+    void syncViewport() { if (m_ctl->viewportSize() != size()) m_ctl->setViewportSize(size()); }
+    ViewMouseEvent makeEvent(QPointF pos, int button, Qt::KeyboardModifiers mods) const;
+    void updateCursorShape();
+    void updateCrossHair(QPointF oldPos, QPointF newPos);
+    QRect crossHairRect(QPointF pos) const;
+
+    DrawingControl *m_ctl;
+    int m_cursorMode = 0;
+    int m_crossHair = 20;
+    bool m_displayOnly = false;
+    bool m_inside = false;
+    bool m_panning = false;
+    QPointF m_panLast;
+};
+
+// Button number (1 left, 2 right, 4 middle) and shift bits (0 Shift, 1 Ctrl, 2 Alt).
+int viewButton(Qt::MouseButton b);
+int viewButtons(Qt::MouseButtons b);
+int viewShift(Qt::KeyboardModifiers m);
+
+} // namespace vd

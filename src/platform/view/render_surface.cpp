@@ -1,0 +1,249 @@
+#include "platform/view/render_surface.h"
+
+#include "platform/vd/vd_document.h"
+#include "platform/view/view_state.h"
+
+#include <QElapsedTimer>
+#include <QPainter>
+
+#include <cmath>
+
+namespace vd {
+
+namespace {
+
+// dst = base ^ (img ^ oldBase) shifted by (dx, dy): what was drawn over the old base,
+// carried onto the new one. Alpha stays opaque.
+QImage carryOver(const QImage &base, const QImage &img, const QImage &oldBase, int dx, int dy)
+{
+    QImage out = base.copy();
+    if (img.isNull() || oldBase.isNull() || img.size() != oldBase.size())
+        return out;
+    const int w = img.width(), h = img.height();
+    for (int y = 0; y < h; ++y) {
+        const int ty = y + dy;
+        if (ty < 0 || ty >= out.height())
+            continue;
+        const auto *a = reinterpret_cast<const quint32 *>(img.constScanLine(y));
+        const auto *b = reinterpret_cast<const quint32 *>(oldBase.constScanLine(y));
+        auto *o = reinterpret_cast<quint32 *>(out.scanLine(ty));
+        for (int x = 0; x < w; ++x) {
+            const quint32 diff = (a[x] ^ b[x]) & 0x00FFFFFFu;
+            if (!diff)
+                continue;
+            const int tx = x + dx;
+            if (tx >= 0 && tx < out.width())
+                o[tx] ^= diff;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+RenderSurface::RenderSurface(Document &doc, ViewState &view, Renderer &renderer)
+    : m_doc(doc), m_view(view), m_renderer(renderer)
+{
+}
+
+int RenderSurface::setRasterMode(int mode)
+{
+    const int old = m_mode;
+    m_mode = mode == kXor ? kXor : kCopy;
+    return old;
+}
+
+void RenderSurface::setPen(Color color, int lineType, double width)
+{
+    m_penColor = color;
+    m_penType = lineType;
+    m_penWidth = std::isfinite(width) && width > 0 ? width : 0;
+}
+
+QSize RenderSurface::size() const { return m_view.pixelExtent(); }
+
+void RenderSurface::changed(const QRect &r)
+{
+    if (onUpdate)
+        onUpdate(r);
+}
+
+void RenderSurface::ground(QImage &img, const QRect &clip)
+{
+    QPainter p(&img);
+    p.fillRect(clip, QColor::fromRgb(qrgbOf(m_doc.palette().rgb(0))));
+}
+
+void RenderSurface::renderBase(QImage &img, const QRect &clip)
+{
+    QElapsedTimer t;
+    t.start();
+    ground(img, clip);
+    QPainter p(&img);
+    m_renderer.render(p, m_view.mapping(), clip, m_options);
+    p.end();
+    m_lastRenderMs = t.nsecsElapsed() / 1e6;
+}
+
+void RenderSurface::ensureFresh()
+{
+    const QSize sz = m_view.pixelExtent();
+    const ViewMapping vm = m_view.mapping();
+    const bool sameView = !m_base.isNull() && m_base.size() == sz && vm.scale == m_baseScale && vm.ox == m_baseOx
+        && vm.oy == m_baseOy;
+    if (!m_stale && sameView) {
+        if (!m_dirty.isEmpty()) {
+            const QRegion dirty = m_dirty.intersected(QRect(QPoint(0, 0), sz));
+            m_dirty = QRegion();
+            QPainter sp(&m_screen);
+            sp.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const QRect &r : dirty) {
+                renderBase(m_base, r);
+                sp.drawImage(r.topLeft(), m_base, r);
+            }
+            sp.end();
+            changed(dirty.boundingRect());
+        }
+        return;
+    }
+
+    const QRect full(QPoint(0, 0), sz);
+    const bool hadBase = !m_base.isNull();
+    const bool sameScale = hadBase && std::fabs(vm.scale - m_baseScale) <= 1e-12 * vm.scale;
+    const double sx = vm.ox - m_baseOx, sy = vm.oy - m_baseOy;
+    const bool wholeShift = sameScale && std::fabs(sx - std::round(sx)) < 1e-6 && std::fabs(sy - std::round(sy)) < 1e-6;
+    const int dx = wholeShift ? int(std::lround(sx)) : 0, dy = wholeShift ? int(std::lround(sy)) : 0;
+
+    if (!m_stale && wholeShift && m_base.size() != sz) {
+        // A resize: the same drawing, shifted by whole pixels; previews and the snapshot
+        // follow it.
+        const QImage oldBase = m_base, oldScreen = m_screen, oldSnap = m_snapshot;
+        m_base = QImage(sz, QImage::Format_RGB32);
+        renderBase(m_base, full);
+        m_screen = carryOver(m_base, oldScreen, oldBase, dx, dy);
+        if (!oldSnap.isNull())
+            m_snapshot = carryOver(m_base, oldSnap, oldBase, dx, dy);
+    } else if (!m_stale && wholeShift && hadBase && std::abs(dx) < sz.width() && std::abs(dy) < sz.height()) {
+        // A pan by whole pixels: move the base and render only what came into view.
+        QImage moved(sz, QImage::Format_RGB32);
+        {
+            QPainter p(&moved);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(QPoint(dx, dy), m_base);
+        }
+        m_base = moved;
+        QRegion uncovered(full);
+        uncovered -= QRect(QPoint(dx, dy), sz);
+        QElapsedTimer t;
+        t.start();
+        for (const QRect &r : uncovered)
+            renderBase(m_base, r);
+        m_lastRenderMs = t.nsecsElapsed() / 1e6;
+        m_screen = m_base.copy();
+    } else {
+        if (m_base.size() != sz)
+            m_base = QImage(sz, QImage::Format_RGB32);
+        renderBase(m_base, full);
+        m_screen = m_base.copy();
+    }
+    m_baseScale = vm.scale;
+    m_baseOx = vm.ox;
+    m_baseOy = vm.oy;
+    m_stale = false;
+    m_dirty = QRegion();
+    changed(full);
+}
+
+const QImage &RenderSurface::screenImage()
+{
+    ensureFresh();
+    return m_screen;
+}
+
+const QImage &RenderSurface::baseImage()
+{
+    ensureFresh();
+    return m_base;
+}
+
+void RenderSurface::redraw()
+{
+    m_stale = true;
+    changed(QRect(QPoint(0, 0), size()));
+}
+
+void RenderSurface::refresh()
+{
+    ensureFresh();
+    changed(QRect(QPoint(0, 0), size()));
+}
+
+void RenderSurface::invalidate(const Box &area)
+{
+    if (area.isEmpty() || !area.isFinite())
+        return;
+    const ViewMapping vm = m_view.mapping();
+    const QRectF r = QRectF(vm.map({area.xmin, area.ymax}), vm.map({area.xmax, area.ymin})).normalized();
+    const QRect pix = r.toAlignedRect().adjusted(-4, -4, 4, 4).intersected(QRect(QPoint(0, 0), size()));
+    if (!pix.isEmpty()) {
+        m_dirty += pix;
+        changed(pix);
+    }
+}
+
+void RenderSurface::invalidate(const Entity &e) { invalidate(e.bbox()); }
+
+void RenderSurface::drawEntity(const Entity &e)
+{
+    ensureFresh();
+    QPainter p(&m_screen);
+    if (m_mode == kXor)
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    m_renderer.renderEntity(p, e, m_view.mapping(), m_options, m_mode == kXor);
+    p.end();
+    const Box b = e.bbox();
+    if (b.isEmpty() || !b.isFinite()) {
+        changed(QRect(QPoint(0, 0), size()));
+        return;
+    }
+    const ViewMapping vm = m_view.mapping();
+    const double pen = e.penWidth() * vm.scale;
+    const int grow = 4 + int(std::min(std::isfinite(pen) ? pen : 0.0, 4096.0));
+    const QRectF r = QRectF(vm.map({b.xmin, b.ymax}), vm.map({b.xmax, b.ymin})).normalized();
+    changed(r.toAlignedRect().adjusted(-grow, -grow, grow, grow).intersected(QRect(QPoint(0, 0), size())));
+}
+
+void RenderSurface::drawLine(Pt from, Pt to)
+{
+    LineEnt line;
+    line.setStartPoint(from);
+    line.setEndPoint(to);
+    line.setPenColor(m_penColor.kind == Color::Kind::ByLayer || m_penColor.kind == Color::Kind::ByBlock ? Color::index(7)
+                                                                                                          : m_penColor);
+    line.setPenStyle(m_penType);
+    line.setPenWidth(m_penWidth);
+    line.setLayerName(QString());
+    drawEntity(line);
+}
+
+void RenderSurface::takeSnapshot()
+{
+    ensureFresh();
+    m_snapshot = m_screen.copy();
+}
+
+void RenderSurface::restoreSnapshot()
+{
+    ensureFresh();
+    if (m_snapshot.isNull())
+        return;
+    QPainter p(&m_screen);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QPoint(0, 0), m_snapshot);
+    p.end();
+    changed(QRect(QPoint(0, 0), size()));
+}
+
+void RenderSurface::releaseSnapshot() { m_snapshot = QImage(); }
+
+} // namespace vd
