@@ -1,5 +1,5 @@
 #include "platform/gui/key_state.h"
-#include "shell/startup/startup.h"
+#include "app/startup/startup.h"
 
 #include <QApplication>
 

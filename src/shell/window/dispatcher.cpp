@@ -3,7 +3,7 @@
 #include "shell/core/delimited.h"
 #include "shell/core/log.h"
 #include "shell/core/options.h"
-#include "shell/startup/standins.h"
+#include "shell/core/standins.h"
 #include "shell/window/canvas_view.h"
 #include "shell/window/command_bars.h"
 #include "shell/window/frm_main.h"

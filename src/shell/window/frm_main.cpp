@@ -6,7 +6,7 @@
 #include "shell/core/settings.h"
 #include "shell/dialogs/dialog_util.h"
 #include "shell/dialogs/message_box.h"
-#include "shell/startup/standins.h"
+#include "shell/core/standins.h"
 #include "shell/window/canvas_placeholder.h"
 #include "shell/window/command_bars.h"
 #include "shell/window/divider_tracker.h"

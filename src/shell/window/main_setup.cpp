@@ -2,7 +2,7 @@
 
 #include "shell/core/app_paths.h"
 #include "shell/core/options.h"
-#include "shell/startup/standins.h"
+#include "shell/core/standins.h"
 #include "shell/window/canvas_view.h"
 #include "shell/window/colors.h"
 #include "shell/window/command_bars.h"

@@ -1,7 +1,7 @@
 // The main toolbar's button actions (members of frmMain).
 #include "shell/core/options.h"
 #include "shell/core/settings.h"
-#include "shell/startup/standins.h"
+#include "shell/core/standins.h"
 #include "shell/window/canvas_view.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/main_services.h"

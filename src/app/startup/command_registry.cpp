@@ -1,4 +1,4 @@
-#include "shell/startup/command_registry.h"
+#include "app/startup/command_registry.h"
 
 #include "inventory/record_ids.h"
 #include "shell/core/options.h"

@@ -1,4 +1,4 @@
-#include "shell/startup/standins.h"
+#include "shell/core/standins.h"
 
 #include "shell/core/log.h"
 

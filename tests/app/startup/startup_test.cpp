@@ -2,7 +2,7 @@
 #include "shell/core/ini_file.h"
 #include "shell/core/log.h"
 #include "shell/core/options.h"
-#include "shell/startup/startup.h"
+#include "app/startup/startup.h"
 #include "shell/window/frm_main.h"
 #include "support/temp_home.h"
 

@@ -1,4 +1,4 @@
-#include "shell/startup/startup.h"
+#include "app/startup/startup.h"
 
 #include "platform/gui/key_state.h"
 #include "canvas/model/style_tables.h"
@@ -15,10 +15,18 @@
 #include "shell/core/settings.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/dialogs/splash.h"
-#include "shell/startup/command_registry.h"
-#include "shell/startup/standins.h"
+#include "document/model/project_files.h"
+#include "document/model/version_info.h"
+#include "document/ui/project_commands.h"
+#include "document/browser/project_save_ui.h"
+#include "app/startup/command_registry.h"
+#include "shell/core/standins.h"
 #include "shell/window/colors.h"
+#include "shell/window/command_bars.h"
 #include "shell/window/frm_main.h"
+#include "shell/window/recent_menu.h"
+#include "shell/window/update_buttons.h"
+#include "shell/core/update_check.h"
 #include "shell/window/progress_bar.h"
 #include "shell/window/main_setup.h"
 #include "shell/window/helpers_gui.h"
@@ -143,22 +151,30 @@ void OpenFirstProject()
     bool needTemplate = true;
     if (LoadLastProjectOnStart && !last.FilePath.trimmed().isEmpty() && !last.FileName.trimmed().isEmpty()) {
         Log(QStringLiteral("Loading last project: ") + AppendToPath(last.FilePath, last.FileName));
-        StandIn(QStringLiteral("LoadFileProcedure (project)"));
-        Log(QStringLiteral("Error loading project, clearing"));
-        StandIn(QStringLiteral("ClearProject"));
+        QString folder = last.FilePath, name = last.FileName;
+        if (LoadFileProcedure(false, folder, name, true, false).ok()) {
+            CurrentProjectFolder = last.FilePath;
+            CurrentProjectFileName = last.FileName;
+            needTemplate = false;
+        } else {
+            Log(QStringLiteral("Error loading project, clearing"));
+            ClearProject();
+        }
     } else {
         Log(QStringLiteral("Clearing project"));
-        StandIn(QStringLiteral("ClearProject"));
+        ClearProject();
     }
     if (needTemplate) {
         const MRUEntry &tpl = TemplateMRUList[0];
         if (tpl.FilePath.trimmed().isEmpty() || tpl.FileName.trimmed().isEmpty()) {
             Log(QStringLiteral("Load default new project"));
-            StandIn(QStringLiteral("LoadDefaultNewProject"));
+            LoadDefaultNewProject();
         } else {
             Log(QStringLiteral("Load new project MRU"));
-            StandIn(QStringLiteral("LoadFileProcedure (template ") + AppendToPath(tpl.FilePath, tpl.FileName)
-                    + QLatin1Char(')'));
+            QString folder = tpl.FilePath, name = tpl.FileName;
+            if (!LoadFileProcedure(true, folder, name, false, false).ok())
+                LoadDefaultNewProject();
+            VersionInfo.FileVersion = CurrentFileVersion;
         }
     }
 }
@@ -197,14 +213,20 @@ void ImportWaitingInventoryPackage()
 void CheckUpdatesAtStart()
 {
     if (GETKEYSTATE('U')) {
+        if (MainForm && MainForm->commandbarMainMenu()->FindControl(235))
+            MainForm->commandbarMainMenu()->SetChecked(235, false);
         CheckForUpdatesOnStart = false;
         return;
     }
     Log(QStringLiteral("Check for updates on startup"));
+    QString address;
     if (LeadingNumber(GetCommandLineSwitch(QStringLiteral("Updates"))) == 0 && CheckForUpdatesOnStart)
-        StandIn(QStringLiteral("CheckForUpdates"));
+        address = CheckForUpdates();
     Log(QStringLiteral("Set update buttons"));
-    StandIn(QStringLiteral("SetUpdateButtons"));
+    if (!address.isEmpty())
+        SetUpdateButtons(-1, address);
+    else
+        SetUpdateButtons(0, QString());
 }
 } // namespace
 
@@ -450,10 +472,14 @@ StartupResult Main(const StartupEnvironment &env)
     Log(QStringLiteral("Set control defaults"));
     SetControlDefaults();
     SetPanelLimits();
+    InstallProjectDocumentUi();
+    InstallProjectSaving();
     Log(QStringLiteral("Erase project info"));
-    StandIn(QStringLiteral("EraseProjectInfo"));
+    EraseProjectInfo();
     Log(QStringLiteral("Set MRU menu lines"));
+    SetMRUMenuLines();
     Log(QStringLiteral("Set new project MRU menu lines"));
+    SetNewProjectMRUMenuLines();
     Log(QStringLiteral("Main form enabled"));
     MainForm->setEnabled(false);
     Log(QStringLiteral("Set main form for usage"));

@@ -1,0 +1,278 @@
+#include "document/model/page_info.h"
+
+#include "document/model/category_layers.h"
+#include "document/model/main_drawing.h"
+#include "document/model/property_records.h"
+#include "platform/qvl/qvl_text.h"
+#include "shell/core/options.h"
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+std::array<PageInfo, PageCategoryCount + 1> PageInfos;
+
+namespace {
+enum class Kind { Int, Text, Real };
+
+struct KeyDef
+{
+    const char *key;
+    int code;
+    Kind kind;
+    std::function<QVariant(const PageInfo &)> get;
+    std::function<void(PageInfo &, const QVariant &)> set;
+};
+
+#define PI_INT(name, field) {name, vd::XCode::Int32, Kind::Int, [](const PageInfo &p) { return QVariant(qint32(p.field)); }, [](PageInfo &p, const QVariant &v) { p.field = v.toInt(); }}
+#define PI_TEXT(name, field) {name, vd::XCode::Text, Kind::Text, [](const PageInfo &p) { return QVariant(p.field.trimmed()); }, [](PageInfo &p, const QVariant &v) { p.field = v.toString().trimmed(); }}
+#define PI_REAL(name, field) {name, vd::XCode::Double, Kind::Real, [](const PageInfo &p) { return QVariant(double(p.field)); }, [](PageInfo &p, const QVariant &v) { p.field = float(v.toDouble()); }}
+#define PI_MASK(name, field) {name, vd::XCode::Double, Kind::Int, [](const PageInfo &p) { return QVariant(double(p.field)); }, [](PageInfo &p, const QVariant &v) { p.field = v.toInt(); }}
+
+// The 19 keys that carry a field, in the record's order.
+const std::vector<KeyDef> &FieldKeys()
+{
+    static const std::vector<KeyDef> keys{
+        PI_INT("PAGECOLUMNS", Columns),
+        PI_INT("PAGEROWS", Rows),
+        PI_TEXT("PRINTERNAME", PrinterName),
+        PI_TEXT("PRINTERPORT", PrinterPort),
+        PI_TEXT("PAPERBINNAME", PaperBinName),
+        PI_INT("PAPERBININDEX", PaperBinIndex),
+        PI_TEXT("PAPERNAME", PaperName),
+        PI_INT("PAPERINDEX", PaperIndex),
+        PI_INT("PAPERORIENTATION", Orientation),
+        PI_REAL("PAPERWIDTH", PaperWidth),
+        PI_REAL("PAPERHEIGHT", PaperHeight),
+        PI_REAL("LEFTMARGIN", LeftMargin),
+        PI_REAL("RIGHTMARGIN", RightMargin),
+        PI_REAL("TOPMARGIN", TopMargin),
+        PI_REAL("BOTTOMMARGIN", BottomMargin),
+        PI_REAL("MINMARGINX", MinMarginX),
+        PI_REAL("MINMARGINY", MinMarginY),
+        PI_MASK("PAGESELECTIONBITS", PageSelectionBits),
+        PI_MASK("EXPORTSELECTIONBITS", ExportSelectionBits),
+    };
+    return keys;
+}
+
+QString ExtraKey(const char *stem, int n) { return QString::fromLatin1(stem) + QString::number(n); }
+
+// A stored value as the field wants it; false when it does not convert.
+bool Convert(const vd::XProp &p, Kind kind, QVariant &out)
+{
+    if (kind == Kind::Text) {
+        out = p.toText();
+        return true;
+    }
+    double d = 0;
+    if (p.code() == vd::XCode::Text) {
+        bool ok = false;
+        d = p.toText().trimmed().toDouble(&ok);
+        if (!ok)
+            return false;
+    } else if (p.code() == vd::XCode::Point) {
+        return false;
+    } else {
+        d = p.toDouble();
+    }
+    if (!std::isfinite(d))
+        return false;
+    if (kind == Kind::Int) {
+        const double r = std::nearbyint(d);
+        if (r < double(std::numeric_limits<qint32>::min()) || r > double(std::numeric_limits<qint32>::max()))
+            return false;
+        out = qint32(r);
+    } else {
+        out = d;
+    }
+    return true;
+}
+
+// Sets an existing property; a value the property cannot hold costs only that field.
+void SetExisting(vd::XPropList &props, const QString &key, const QVariant &value)
+{
+    try {
+        props.setValue(key, value);
+    } catch (const vd::DrawError &) {
+    }
+}
+} // namespace
+
+PageInfo CreatedPageInfo()
+{
+    PageInfo p;
+    p.Columns = 1;
+    p.Rows = 1;
+    p.PaperName = QStringLiteral("Generic Letter");
+    p.PaperIndex = 0;
+    p.Orientation = 1;
+    p.PaperWidth = 8.5f;
+    p.PaperHeight = 11.0f;
+    p.LeftMargin = p.RightMargin = p.TopMargin = p.BottomMargin = 0.5f;
+    return p;
+}
+
+void ReadPageInfoProperties(const QString &recordName, PageInfo &target)
+{
+    target = PageInfo();
+    const vd::EntityPtr record = GetMainPropertyObjectProcedure(MainDrawing(), recordName.trimmed().toUpper());
+    if (!record)
+        return;
+    for (const KeyDef &k : FieldKeys()) {
+        const vd::XProp *p = record->xprops().find(QString::fromLatin1(k.key));
+        QVariant v;
+        if (p && Convert(*p, k.kind, v))
+            k.set(target, v);
+    }
+}
+
+void WritePageInfoProperties(const QString &recordName, const PageInfo &source)
+{
+    const vd::EntityPtr record = GetMainPropertyObjectProcedure(MainDrawing(), recordName.trimmed().toUpper());
+    if (!record)
+        return;
+    vd::XPropList &props = record->xprops();
+    for (const KeyDef &k : FieldKeys()) {
+        const QString key = QString::fromLatin1(k.key);
+        if (!props.find(key)) {
+            if (key != QLatin1String("EXPORTSELECTIONBITS"))
+                continue;
+            props.add(vd::XProp(key, vd::XCode::Double));
+        }
+        SetExisting(props, key, k.get(source));
+    }
+    for (int n = 1; n <= 5; ++n) {
+        for (const char *stem : {"EXTRALONG", "EXTRAREAL"}) {
+            if (props.find(ExtraKey(stem, n)))
+                SetExisting(props, ExtraKey(stem, n), 0);
+        }
+        if (props.find(ExtraKey("EXTRASTRING", n)))
+            SetExisting(props, ExtraKey("EXTRASTRING", n), QString());
+    }
+}
+
+vd::EntityPtr CreatePageInfoProperties(vd::Document &drawing)
+{
+    vd::EntityPtr record = vd::createEntity(vd::EntityKind::Rect, &drawing);
+    record->setLayerName(PropertiesLayerName());
+    record->setLabel(QStringLiteral("PAGEINFOPROPERTIES"));
+    const PageInfo created = CreatedPageInfo();
+    vd::XPropList &props = record->xprops();
+    for (const KeyDef &k : FieldKeys()) {
+        const QString key = QString::fromLatin1(k.key);
+        if (key == QLatin1String("PAGESELECTIONBITS") || key == QLatin1String("EXPORTSELECTIONBITS"))
+            continue;
+        props.add(vd::XProp::fromVariant(key, k.get(created), k.code));
+    }
+    for (int n = 1; n <= 5; ++n)
+        props.add(vd::XProp::int32(ExtraKey("EXTRALONG", n), 0));
+    for (int n = 1; n <= 5; ++n)
+        props.add(vd::XProp::real(ExtraKey("EXTRAREAL", n), 0));
+    for (int n = 1; n <= 5; ++n)
+        props.add(vd::XProp::text(ExtraKey("EXTRASTRING", n), QString()));
+    record->update();
+    drawing.add(record);
+    return record;
+}
+
+void AddPageInfoPropertyKeys(const vd::EntityPtr &record)
+{
+    if (!record)
+        return;
+    vd::XPropList &props = record->xprops();
+    for (const KeyDef &k : FieldKeys())
+        props.add(vd::XProp(QString::fromLatin1(k.key), k.code));
+    for (int n = 1; n <= 5; ++n)
+        props.add(vd::XProp::int32(ExtraKey("EXTRALONG", n), 0));
+    for (int n = 1; n <= 5; ++n)
+        props.add(vd::XProp::real(ExtraKey("EXTRAREAL", n), 0));
+    for (int n = 1; n <= 5; ++n)
+        props.add(vd::XProp::text(ExtraKey("EXTRASTRING", n), QString()));
+}
+
+long GetPageNumber(long category, long column, long row)
+{
+    const long columns = category >= 1 && category <= PageCategoryCount ? PageInfos[size_t(category)].Columns : 0;
+    return column + (row - 1) * columns;
+}
+
+namespace {
+long ShownColumns()
+{
+    const long c = CurrentCategory.MainCategory;
+    return c >= 1 && c <= PageCategoryCount ? PageInfos[size_t(c)].Columns : 0;
+}
+} // namespace
+
+long GetPageRow(long page)
+{
+    const long columns = ShownColumns();
+    if (columns <= 0)
+        return 0;
+    return (page - 1) / columns + 1;
+}
+
+long GetPageColumn(long page)
+{
+    const long columns = ShownColumns();
+    if (columns <= 0)
+        return 0;
+    return page - ((page - 1) / columns) * columns;
+}
+
+void GetPageColumnRow(long category, long page, long &column, long &row)
+{
+    column = row = 0;
+    const long columns = category >= 1 && category <= PageCategoryCount ? PageInfos[size_t(category)].Columns : 0;
+    if (page <= 0 || columns <= 0)
+        return;
+    const long rest = page % columns;
+    column = rest == 0 ? columns : rest;
+    row = page / columns + (rest != 0 ? 1 : 0);
+}
+
+float GetPaperDimension(long category, bool minusMargins, long direction, long source)
+{
+    if (category < 1 || category > PageCategoryCount)
+        return 0;
+    float width, height, left, right, top, bottom;
+    long orientation;
+    if (source == 1) {
+        const CategoryPrinterInfo &p = CategoryPrinterSettings[size_t(category)];
+        width = p.PaperWidth, height = p.PaperHeight, orientation = p.Orientation;
+        left = p.MarginLeft, right = p.MarginRight, top = p.MarginTop, bottom = p.MarginBottom;
+    } else {
+        const PageInfo &p = PageInfos[size_t(category)];
+        width = p.PaperWidth, height = p.PaperHeight, orientation = p.Orientation;
+        left = p.LeftMargin, right = p.RightMargin, top = p.TopMargin, bottom = p.BottomMargin;
+    }
+    float extent = direction == orientation ? width : height;
+    if (minusMargins)
+        extent -= direction == 1 ? left + right : top + bottom;
+    return extent < 0 ? 0.0f : extent;
+}
+
+long IsPaperObject(const vd::EntityPtr &entity)
+{
+    if (!entity)
+        return 0;
+    return entity->label().toUpper().startsWith(QLatin1String("PAPER")) ? 1 : 0;
+}
+
+void ValidatePageSelectionBits()
+{
+    for (int c = 1; c <= PageCategoryCount; ++c) {
+        PageInfo &p = PageInfos[size_t(c)];
+        const long pages = long(p.Columns) * long(p.Rows);
+        long print = p.PageSelectionBits, exportBits = p.ExportSelectionBits;
+        for (int j = 1; j <= MaxCategoryPages; ++j) {
+            if (j > pages) {
+                CLEARBIT(print, j);
+                CLEARBIT(exportBits, j);
+            }
+        }
+        p.PageSelectionBits = qint32(print);
+        p.ExportSelectionBits = qint32(exportBits);
+    }
+}

@@ -1,0 +1,71 @@
+#pragma once
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+#include "platform/vd/vd_document.h"
+
+// Page setup of the page categories: one record per category (1 Floor Plans, 2 Documents,
+// 3 Invoices, 4 Estimates, 5 Inventory, 6 Labels), kept in the property records
+// "FLOORPLANPROPERTIES" to "LABELPROPERTIES" of the main drawing. Paper sizes are inches in
+// portrait sense; the selection masks use bit n for page n (bits 1 to 9).
+struct PageInfo
+{
+    qint32 Columns = 0;
+    qint32 Rows = 0;
+    QString PrinterName;
+    QString PrinterPort;
+    qint32 PaperBinIndex = 0;
+    QString PaperBinName;
+    qint32 Orientation = 0; // 1 portrait, 2 landscape
+    qint32 PaperIndex = 0;
+    QString PaperName;
+    float PaperWidth = 0;
+    float PaperHeight = 0;
+    float TopMargin = 0;
+    float BottomMargin = 0;
+    float LeftMargin = 0;
+    float RightMargin = 0;
+    float MinMarginX = 0;
+    float MinMarginY = 0;
+    qint32 PageSelectionBits = 0;
+    qint32 ExportSelectionBits = 0;
+
+    bool operator==(const PageInfo &o) const = default;
+};
+
+constexpr int PageCategoryCount = 6;
+// Most pages a category can have.
+constexpr int MaxCategoryPages = 9;
+
+// Indexed by category 1 to 6 (0 unused).
+extern std::array<PageInfo, PageCategoryCount + 1> PageInfos;
+
+// The values a new page-info record is created with: 1 x 1, "Generic Letter" portrait
+// 8.5 x 11 inches, margins 0.5.
+PageInfo CreatedPageInfo();
+
+void ReadPageInfoProperties(const QString &recordName, PageInfo &target);
+void WritePageInfoProperties(const QString &recordName, const PageInfo &source);
+// Adds a "PAGEINFOPROPERTIES" record with the 32 created keys to a drawing (smart blocks).
+vd::EntityPtr CreatePageInfoProperties(vd::Document &drawing);
+// Adds all 34 keys to a record, each 0 or "".
+void AddPageInfoPropertyKeys(const vd::EntityPtr &record);
+
+// Page numbering: left to right, then row by row from the top.
+long GetPageNumber(long category, long column, long row);
+// Row and column of a page of the category shown.
+long GetPageRow(long page);
+long GetPageColumn(long page);
+void GetPageColumnRow(long category, long page, long &column, long &row);
+
+// Extent of a category's paper across (direction 1) or down (2) a page, from
+// CategoryPrinterSettings (source 1) or PageInfos (any other source); 0 when negative.
+float GetPaperDimension(long category, bool minusMargins, long direction, long source);
+
+// 1 when the entity's label begins with "PAPER" (paper and work rectangles), else 0.
+long IsPaperObject(const vd::EntityPtr &entity);
+
+// Clears the print and export selection bits of pages a category does not have.
+void ValidatePageSelectionBits();

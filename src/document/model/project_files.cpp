@@ -1,0 +1,485 @@
+#include "document/model/project_files.h"
+
+#include "document/model/category_layers.h"
+#include "document/model/editing_services.h"
+#include "document/model/main_drawing.h"
+#include "document/model/page_grid.h"
+#include "document/model/page_info.h"
+#include "document/model/project_info.h"
+#include "document/model/project_inventory.h"
+#include "document/model/project_services.h"
+#include "document/model/property_records.h"
+#include "document/model/version_info.h"
+#include "inventory/retail_cost_percent.h"
+#include "platform/qvl/qvl_text.h"
+#include "shell/core/app_paths.h"
+#include "shell/core/fileio.h"
+#include "shell/core/log.h"
+#include "shell/core/numbers.h"
+
+#include <exception>
+
+std::array<bool, 5> PasswordUnlocked{};
+
+namespace {
+bool LastLoadCancelled = false;
+
+// The trace log the open hands to the procedures it calls; no file is assigned to it.
+constexpr long OpenTraceLog = 3;
+
+QString TrueFalse(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+QString Dashes() { return QString(42, QLatin1Char('-')); }
+
+void Log(const QString &text) { WriteLog(StandardLog(), text, QString(), false, 0); }
+// The headline and the closing line carry the time.
+void Stamped(const QString &text) { WriteLog(StandardLog(), text, QString(), false, 1); }
+
+// A failure of a step: ends the open through its error exit.
+struct OpenFailure
+{
+    ErrorInfo error;
+    bool messageShown = false;
+};
+
+void AddLayerIfMissing(const QString &name, bool frozen, bool locked, const QString &logLine = QString())
+{
+    vd::Document &doc = MainDrawing();
+    if (doc.layers().find(name))
+        return;
+    if (!logLine.isEmpty())
+        Log(logLine);
+    vd::Layer *layer = doc.layers().add(name);
+    layer->setFrozen(frozen);
+    layer->setLocked(locked);
+}
+
+// A page record that is missing or has no columns or rows gives no sound page numbering:
+// the record gets the created values (columns and rows 1; paper Letter when it has none)
+// and the category's pages are made again.
+void RepairPageInfo(long category)
+{
+    const QString name = GetPageCategoryPropertiesName(category);
+    PageInfo &info = PageInfos[size_t(category)];
+    vd::EntityPtr rec = GetMainPropertyObjectProcedure(MainDrawing(), name);
+    if (rec && info.Columns >= 1 && info.Rows >= 1)
+        return;
+    const PageInfo created = CreatedPageInfo();
+    if (!rec) {
+        Log(QStringLiteral("    - Page info record missing, created: ") + name);
+        rec = vd::createEntity(vd::EntityKind::Rect, &MainDrawing());
+        rec->setLayerName(PropertiesLayerName());
+        rec->setLabel(name);
+        AddPageInfoPropertyKeys(rec);
+        MainDrawing().add(rec);
+        info = created;
+    } else {
+        Log(QStringLiteral("    - Page info record without pages repaired: ") + name);
+        info.Columns = created.Columns;
+        info.Rows = created.Rows;
+        if (!(info.PaperWidth > 0) || !(info.PaperHeight > 0)) {
+            info.PaperWidth = created.PaperWidth;
+            info.PaperHeight = created.PaperHeight;
+            info.PaperIndex = created.PaperIndex;
+            info.PaperName = created.PaperName;
+        }
+        if (info.Orientation != 1 && info.Orientation != 2)
+            info.Orientation = created.Orientation;
+    }
+    WritePageInfoProperties(name, info);
+    DeleteCategoryPages(category);
+    CreatePaperRectangles(category);
+}
+
+// Files before 1.01 did not keep the show-wires bit: every circuit shows its wires.
+void SetShowWiresOfAllCircuits()
+{
+    for (long s : {4L, 5L}) {
+        const vd::EntityPtr rec = GetMainPropertyObjectProcedure(MainDrawing(), GetCircuitPropertiesID(s));
+        if (!rec)
+            continue;
+        QStringList names;
+        for (const vd::XProp &p : rec->xprops().items())
+            names << p.name();
+        for (const QString &circuit : names) {
+            long flags = long(GetXpropFromPropertyObjectProcedure(rec, circuit, 3).toString().trimmed().toDouble());
+            SETBIT(flags, int(DisplayShowWiresBit));
+            SetObjectXProperty(rec, circuit, QString::number(flags), false, 3);
+        }
+    }
+}
+
+// Steps 3 to 29 of the open: fills the project from the file or throws OpenFailure.
+void OpenIntoProject(bool isTemplate, const QString &loadFolder, const QString &loadName, QString &folder,
+                     QString &fileName)
+{
+    vd::Document &doc = MainDrawing();
+    ProjectServices.SetWaitCursor(true);
+    ProjectServices.EnableMainWindow(false);
+    Log(QStringLiteral("Clear project"));
+    ClearProject();
+    ProjectServices.LetMessagesRun();
+
+    Log(QStringLiteral("Create selection set info"));
+    WorkingSelection().clear();
+
+    const QString path = AppendToPath(loadFolder, loadName);
+    Log(QStringLiteral("Loading VDF File Path: ") + loadFolder);
+    Log(QStringLiteral("Loading VDF File: ") + loadName);
+    Log(QStringLiteral("VDF File Exists: ") + TrueFalse(DoesFileExist(path)));
+    const ErrorInfo loaded = LoadVDFileProcedure(path, OpenTraceLog);
+    if (!loaded.ok()) {
+        Log(QStringLiteral("LoadVDFFile error value: ") + QString::number(loaded.Number));
+        Log(QStringLiteral("LoadVDFFile error description: ") + loaded.Description);
+        throw OpenFailure{loaded};
+    }
+
+    Log(QStringLiteral("Adding background layers process"));
+    if (!doc.layers().find(QStringLiteral("FLOORPLAN_BACKGROUNDIMAGE"))) {
+        Log(QStringLiteral("Adding layer"));
+        vd::Layer *layer = doc.layers().add(QStringLiteral("FLOORPLAN_BACKGROUNDIMAGE"));
+        Log(QStringLiteral("Locking layer"));
+        layer->setLocked(true);
+    }
+
+    Log(QStringLiteral("Create all drawing tool styles"));
+    ProjectServices.CreateAllDrawingToolStyles();
+
+    if (isTemplate) {
+        fileName.clear();
+    } else {
+        folder = loadFolder;
+        fileName = loadName;
+    }
+
+    Log(QStringLiteral("Add ruler layers"));
+    AddLayerIfMissing(QStringLiteral("RULERGRID_0"), true, true, QStringLiteral("   - Adding page ruler layer"));
+    AddLayerIfMissing(QStringLiteral("RULERGRID_1"), true, true, QStringLiteral("   - Adding floor plan ruler layer"));
+    Log(QStringLiteral("Adding ruler layers complete"));
+
+    Log(QStringLiteral("Read version info properties"));
+    ReadVersionInfoProperties(VersionInfo, ProjectZoom);
+    if (VersionInfo.FileVersion > CurrentFileVersion) {
+        const QString text = QStringLiteral("The file being loaded was created with a newer version of the program and it "
+                                            "cannot be loaded with this older version of the program.");
+        ProjectServices.ShowMessage(text, 64, QStringLiteral("Newer File Format"));
+        throw OpenFailure{ErrorInfo::failure(-1, text), true};
+    }
+
+    Log(QStringLiteral("Build tree from vd document"));
+    ProjectServices.BuildTreeFromVDDocumentProcedure();
+    Log(QString());
+
+    Log(QStringLiteral("Read project measurement info properties"));
+    ReadProjectInfoProperties(ProjectInfo);
+    if (RepairProjectScaleRatio(ProjectInfo))
+        Log(QStringLiteral("    - Scale ratio with a 0 part repaired to 1:1"));
+    SyncProjectMeasurement();
+
+    for (long n = 1; n <= PageCategoryCount; ++n) {
+        Log(QStringLiteral("Read page info properties page ") + QString::number(n));
+        ReadPageInfoProperties(GetPageCategoryPropertiesName(n), PageInfos[size_t(n)]);
+        RepairPageInfo(n);
+    }
+    Log(QStringLiteral("Validate page selection bits"));
+    ValidatePageSelectionBits();
+    Log(QStringLiteral("Load page boundaries"));
+    LoadPageBoundaries(1, PageBoundaries);
+
+    Log(QStringLiteral("Load symbol db info array"));
+    LoadSymbolDBInfoArray();
+    Log(QStringLiteral("Remove invalid symbol db info indexes"));
+    RemoveInvalidSymboldbInfoArrayIndexs(OpenTraceLog);
+
+    Log(QStringLiteral("Get main property object"));
+    const vd::EntityPtr inventory = GetMainPropertyObjectProcedure(doc, QStringLiteral("SYMBOLDBINFOPROPERTIES"));
+    Log(QStringLiteral("Erase main property object xproperties"));
+    if (inventory)
+        inventory->xprops().clear();
+
+    Log(QStringLiteral("Get registry page ruler url string"));
+    Log(QStringLiteral("Create page ruler"));
+    Log(QStringLiteral("Get registry floorplan ruler url string"));
+    Log(QStringLiteral("Create floorplan ruler"));
+    ProjectServices.BuildRulers();
+
+    Log(QStringLiteral("Check global versioninfo file version"));
+    if (VersionInfo.FileVersion < ShowWiresFileVersion) {
+        Log(QStringLiteral("Global versioninfo file version < 1.01"));
+        SetShowWiresOfAllCircuits();
+    }
+
+    // Floor Plans is shown before its view is restored: the extents of a category without a
+    // stored view are those of the layers shown, and a template keeps every layer frozen.
+    Log(QStringLiteral("Display category layers on cat_floor"));
+    DisplayCategoryLayersProcedure(1, OpenTraceLog);
+
+    Log(QStringLiteral("Set current zoom info cat_floor"));
+    SetCurrentZoomInfo(1, true);
+    Log(QStringLiteral("Set file name caption"));
+    ProjectServices.SetMainCaption(fileName);
+    Log(QStringLiteral("Set scale ratio label"));
+    ProjectServices.ShowScaleRatioStatus();
+
+    Log(QStringLiteral("Draw pages select pages on cat_floor (0)"));
+    ProjectServices.DrawPageSelectPages(0, 1);
+    Log(QStringLiteral("Draw pages select pages on cat_floor (1)"));
+    ProjectServices.DrawPageSelectPages(1, 1);
+    Log(QStringLiteral("Set page outlines"));
+    Log(QStringLiteral("Set properties page select vd width"));
+
+    Log(QStringLiteral("Set properties window for object"));
+    ProjectServices.SetupPropertiesWindow(1001, 1, 0);
+
+    if (isTemplate) {
+        Log(QStringLiteral("Add template MRU"));
+        if (loadName.trimmed().compare(QLatin1String(DefaultNewProjectFileName), Qt::CaseInsensitive) != 0)
+            ProjectServices.AddToMRU(true, loadFolder, loadName);
+    } else {
+        Log(QStringLiteral("Add template standard"));
+        ProjectServices.AddToMRU(false, loadFolder, loadName);
+    }
+
+    Log(QStringLiteral("Set tree floor plan checkboxes"));
+    SetTreeFloorPlanCheckboxes();
+    Log(QStringLiteral("Open floor plan node"));
+    Log(QStringLiteral("Highlight floor plan node"));
+    ProjectServices.OpenFloorPlanNode();
+    CurrentCategory = CategoryRecord{1, 0, 0, QString()};
+    ProjectServices.EnableMainWindow(true);
+
+    Log(QStringLiteral("Check EditLockLevel"));
+    const bool display = VersionInfo.EditLockLevel != 0 && VersionInfo.EditLockLevel != 1;
+    if (display)
+        MainView().SetShown(true);
+    Log(QStringLiteral("Set main form for usage"));
+    ProjectServices.SetMainFormForUsage(true);
+    Log(QStringLiteral("Update toolbar buttons for selectionset"));
+    UpdateToolbarButtonsForSelectionSet();
+    Log(QStringLiteral("Set vd focus"));
+    if (display)
+        MainView().SetFocus();
+    Log(QStringLiteral("Set password menu"));
+    Log(QStringLiteral("Set access menu level"));
+    Log(QStringLiteral("Set access level effected controls"));
+    ProjectServices.ApplyAccessLevels();
+    Log(QStringLiteral("Erase vdrect and xprop"));
+
+    if ((VersionInfo.FlagBits & 1) != 0) {
+        Log(QStringLiteral("Show project splash"));
+        ProjectServices.SetWaitCursor(false);
+        ProjectServices.ShowProjectSplash();
+    }
+
+    Log(QStringLiteral("Remove all objects from selectionset"));
+    RemoveAllObjectsFromSelectionSet(QStringLiteral("0"), false);
+    Log(QStringLiteral("Selectionset clear"));
+    Log(QStringLiteral("Add page ruler to selectionset"));
+    Log(QStringLiteral("Change selection set order"));
+    Log(QStringLiteral("Remove all objects from selectionset"));
+    Log(QStringLiteral("Add floorplan ruler to selectionset"));
+    Log(QStringLiteral("Change selectionset order"));
+    Log(QStringLiteral("Remove all objects from selectionset"));
+    Log(QStringLiteral("Set ruler visible"));
+    ProjectServices.ShowRulers();
+    Log(QStringLiteral("Create edit menu select specific type"));
+    CreateEditMenuSelectSpecificType();
+    Log(QStringLiteral("Set snap"));
+    Log(QStringLiteral("Clean project"));
+    ProjectServices.RemoveOrphanDrawingObjects();
+    Log(QStringLiteral("VD redraw"));
+    MainView().Redraw();
+    doc.setModified(false);
+}
+} // namespace
+
+ErrorInfo LoadFileProcedure(bool isTemplate, QString &folder, QString &fileName, bool showErrors, bool forceDialog)
+{
+    Log(QString());
+    Log(Dashes());
+    Stamped(QStringLiteral("Load File Procedure"));
+    Log(QStringLiteral("File Name: ") + fileName);
+    Log(QStringLiteral("File Path: ") + folder);
+    Log(QStringLiteral("Load Type: ") + QString::number(isTemplate ? 1 : 0));
+
+    ErrorInfo result;
+    QString loadFolder = folder;
+    QString loadName = fileName;
+    const bool showDialog = fileName.trimmed().isEmpty() || forceDialog;
+    Log(QStringLiteral("Display Dialog: ") + TrueFalse(showDialog));
+    bool cancelled = false;
+    LastLoadCancelled = false;
+    if (showDialog) {
+        Log(QStringLiteral("Displaying dialog"));
+        if (!loadName.trimmed().isEmpty() && !loadName.trimmed().toUpper().endsWith(QLatin1String(".VDF")))
+            loadName = loadName.trimmed() + QStringLiteral(".vdf");
+        QString chosenFolder = loadFolder, chosenName = loadName;
+        const bool ok = ProjectServices.ChooseProjectFile(isTemplate, chosenFolder, chosenName);
+        if (!ok || chosenFolder.trimmed().isEmpty() || chosenName.trimmed().isEmpty()) {
+            cancelled = true;
+            LastLoadCancelled = true;
+        } else {
+            loadFolder = chosenFolder.trimmed();
+            loadName = chosenName.trimmed();
+        }
+    }
+
+    if (!cancelled) {
+        OpenFailure failure;
+        bool failed = false, runtime = false;
+        try {
+            OpenIntoProject(isTemplate, loadFolder, loadName, folder, fileName);
+        } catch (const OpenFailure &f) {
+            failure = f;
+            failed = true;
+        } catch (const vd::DrawError &e) {
+            failure.error = ErrorInfo::failure(e.number() ? e.number() : -1, e.description());
+            failed = runtime = true;
+        } catch (const std::exception &e) {
+            failure.error = ErrorInfo::failure(-1, QString::fromLocal8Bit(e.what()));
+            failed = runtime = true;
+        }
+        if (runtime) {
+            Log(QStringLiteral("Error"));
+            Log(QStringLiteral("  - Value: ") + QString::number(failure.error.Number));
+            Log(QStringLiteral("  - Description: ") + failure.error.Description);
+        }
+        if (failed) {
+            result = failure.error;
+            Log(QStringLiteral("Exit With Error"));
+            EraseProjectInfo();
+            ProjectServices.SetWaitCursor(false);
+            if (showErrors && !failure.messageShown) {
+                ProjectServices.ShowMessage(QStringLiteral("The following error occurred while trying to load the file ")
+                                                + loadName + QStringLiteral(":") + NewLine2 + result.Description + NewLine,
+                                            48, QStringLiteral("Error Loading File"));
+            }
+            ProjectServices.EnableMainWindow(true);
+        }
+    }
+
+    Log(QStringLiteral("Exit procedure"));
+    Log(QStringLiteral("Unloading form load"));
+    ProjectServices.SetWaitCursor(false);
+    Stamped(QStringLiteral("Exit load procedure complete"));
+    Log(Dashes());
+    return result;
+}
+
+bool LoadFileWasCancelled() { return LastLoadCancelled; }
+
+ErrorInfo LoadVDFileProcedure(const QString &fullPath, long logNumber)
+{
+    const auto trace = [logNumber](const QString &line) {
+        if (logNumber >= 1)
+            WriteLog(logNumber, line);
+    };
+    trace(QStringLiteral("LoadVDFile Procedure Entered"));
+    if (fullPath.trimmed().isEmpty()) {
+        trace(QStringLiteral("   - No file path specified"));
+        return ErrorInfo::failure(-1, QStringLiteral("No file selected."));
+    }
+    if (!DoesFileExist(fullPath)) {
+        trace(QStringLiteral("   - File not found"));
+        return ErrorInfo::failure(-2, QStringLiteral("File not found."));
+    }
+    vd::Document &doc = MainDrawing();
+    trace(QStringLiteral("   - New active document"));
+    doc.clear();
+    trace(QStringLiteral("   - Active document open process"));
+    const bool opened = doc.open(fullPath);
+    trace(QStringLiteral("   - Open process = ") + (opened ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
+    if (!opened) {
+        const int code = doc.lastFileError();
+        LogLine(QStringLiteral("    - File error %1: %2").arg(code).arg(doc.lastFileErrorDetail()));
+        trace(QStringLiteral("   - Exit with error"));
+        doc.clear();
+        QString why = GetVDFileErrorText(code).trimmed();
+        return ErrorInfo::failure(-3, QStringLiteral("Error loading the project file.") + (why.isEmpty() ? QString() : QStringLiteral(" ") + why));
+    }
+    trace(QStringLiteral("   - Layers In VD: ") + QString::number(doc.layers().count()));
+    for (const auto &layer : doc.layers())
+        trace(QStringLiteral("      - ") + layer->name());
+    trace(QStringLiteral("   - End Of Layers In VD: "));
+    trace(QStringLiteral("   - Entities In VD: ") + QString::number(doc.count()));
+    trace(QStringLiteral("   - Blocks In VD: ") + QString::number(doc.blocks().namedCount()));
+    for (const auto &block : doc.blocks()) {
+        if (!block->isBuiltIn())
+            trace(QStringLiteral("      - ") + block->name());
+    }
+    trace(QStringLiteral("   - End Of Blocks In VD: "));
+    trace(QStringLiteral("   - Set VD color palette"));
+    ProjectServices.SetVDdrawColorPalette(doc);
+    trace(QStringLiteral("   - Set palette item(0)"));
+    doc.palette().setRgb(0, doc.palette().rgb(254));
+    trace(QStringLiteral("Exit LoadVDFile procedure"));
+    return ErrorInfo::success();
+}
+
+ErrorInfo LoadDefaultNewProject()
+{
+    const QString folder = TemplatesPath;
+    const QString name = QString::fromLatin1(DefaultNewProjectFileName);
+    QString inFolder = folder, inName = name;
+    const ErrorInfo result = LoadFileProcedure(true, inFolder, inName, false, false);
+    VersionInfo.FileVersion = CurrentFileVersion;
+    if (!result.ok()) {
+        const QString path = AppendToPath(folder, name);
+        const QString text = QStringLiteral("The following error was encountered while loading the default new project:") + NewLine
+                             + NewLine + QStringLiteral("Error code: ") + QString::number(result.Number) + NewLine
+                             + QStringLiteral("Error Description: ") + result.Description + NewLine + NewLine
+                             + QStringLiteral("The path being searched is:") + NewLine + folder + NewLine
+                             + QStringLiteral("The path exists = ") + TrueFalse(DoesFolderExist(folder)) + NewLine + NewLine
+                             + QStringLiteral("The file name is: ") + name + NewLine + QStringLiteral("The file exists = ")
+                             + TrueFalse(DoesFileExist(path));
+        ProjectServices.ShowMessage(text, 48, QStringLiteral("Default New Project Error"));
+        ClearProject();
+    }
+    ProjectServices.EnableMainWindow(true);
+    ProjectServices.SetWaitCursor(false);
+    return result;
+}
+
+void ClearProject()
+{
+    ProjectServices.SetMainFormForUsage(false);
+    EraseProjectInfo();
+    ClearUndo();
+}
+
+void EraseProjectInfo()
+{
+    LogLine(QString());
+    LogLine(QStringLiteral("Erase Project Info"));
+    ProjectServices.ClearSymbolInfoList();
+    ClearSymbolDBInfo();
+    PageBoundaries.assign(1, PageRect());
+    ProjectServices.ClearStatusLabels();
+    ProjectServices.SetMainCaption(QString());
+    ProjectServices.ResetSelectionInfo(false);
+    ResetVersionInfo(VersionInfo);
+    ResetCurrentCategory();
+    ProjectServices.ClearTreeView();
+    ProjectServices.ClearLibraryItemSelection();
+    ProjectServices.SetupPropertiesWindow(-1, 0, 0);
+    for (long c : {1L, 3L, 4L, 2L, 6L, 5L})
+        SetPageGrid(0, 0, c);
+    ResetProjectZoom(ProjectZoom);
+    PasswordUnlocked.fill(false);
+    VersionInfo.EditLockLevel = 2;
+    VersionInfo.PrintLockLevel = 1;
+    VersionInfo.ExportLockLevel = -1;
+    ProjectServices.FillLibraryOrganizerLists();
+    for (int c = 1; c <= PageCategoryCount; ++c) {
+        PageInfos[size_t(c)].PageSelectionBits = 0;
+        PageInfos[size_t(c)].ExportSelectionBits = 0;
+    }
+    RetailCostPercent = 0;
+    ProjectServices.StoreRulers();
+    MainView().SetShown(false);
+    vd::Document &doc = MainDrawing();
+    doc.clear();
+    SetTreeFloorPlanCheckboxes();
+    ProjectServices.CreateAllDrawingToolStyles();
+    doc.setModified(false);
+    LogLine(QStringLiteral("Exit erase project info"));
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+
+#include <array>
+
+#include "platform/error_info.h"
+
+// Opening, creating and clearing projects. A project is the main drawing with the global
+// records read from it; a template opens as a new, unnamed project.
+
+constexpr const char *DefaultNewProjectFileName = "Default New Project.vdf";
+constexpr const char *BlankProjectFileName = "_Blank_Project.vdf";
+
+// Per project password slot 1 to 4: entered, set or changed since the project opened.
+extern std::array<bool, 5> PasswordUnlocked;
+
+// Opens a .vdf file as the project (isTemplate false) or as a template. The open dialog is
+// shown when the name is blank or forceDialog is set; cancelling it leaves the open
+// project as it was and returns Number 0. On success a template gives back an empty name
+// and the folder unchanged, a project its folder and name. Any failure leaves no project
+// (every record erased); with showErrors the "Error Loading File" message says why. A
+// file of a newer format shows "Newer File Format" whatever showErrors says.
+ErrorInfo LoadFileProcedure(bool isTemplate, QString &folder, QString &fileName, bool showErrors, bool forceDialog);
+// Whether the last LoadFileProcedure ended at a cancelled dialog (nothing was opened).
+bool LoadFileWasCancelled();
+// Reads a file into the main drawing: -1 no path, -2 no file, -3 unreadable.
+ErrorInfo LoadVDFileProcedure(const QString &fullPath, long logNumber);
+// Opens "Default New Project.vdf" of the templates folder as a template; a failure shows
+// its report and clears the project.
+ErrorInfo LoadDefaultNewProject();
+// Leaves no project open.
+void ClearProject();
+// Resets all project state to an empty, hidden document.
+void EraseProjectInfo();

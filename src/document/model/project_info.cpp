@@ -1,0 +1,198 @@
+#include "document/model/project_info.h"
+
+#include "document/model/main_drawing.h"
+#include "document/model/property_records.h"
+#include "shell/core/numbers.h"
+
+#include <cmath>
+
+ProjectInfoRecord ProjectInfo;
+
+namespace {
+const QString RecordName = QStringLiteral("PROJECTINFOPROPERTIES");
+const QString LogoName = QStringLiteral("VERSIONINFOIMAGE");
+
+vd::EntityPtr Record() { return GetMainPropertyObjectProcedure(MainDrawing(), RecordName); }
+
+bool ReadLong(const vd::XProp *p, long &out)
+{
+    if (!p || p->code() == vd::XCode::Point)
+        return false;
+    double d = 0;
+    if (p->code() == vd::XCode::Text) {
+        bool ok = false;
+        d = p->toText().trimmed().toDouble(&ok);
+        if (!ok)
+            return false;
+    } else {
+        d = p->toDouble();
+    }
+    if (!std::isfinite(d) || std::abs(d) > 2147483647.0)
+        return false;
+    out = long(std::llround(d));
+    return true;
+}
+
+bool ReadPair(const vd::XProp *p, long out[2])
+{
+    if (!p || p->code() != vd::XCode::Point)
+        return false;
+    const vd::Pt3 v = p->toPoint();
+    if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || std::abs(v[0]) > 2147483647.0 || std::abs(v[1]) > 2147483647.0)
+        return false;
+    out[0] = long(std::llround(v[0]));
+    out[1] = long(std::llround(v[1]));
+    return true;
+}
+
+struct Keys
+{
+    const char *name;
+    bool pair;
+    long *(*field)(ProjectInfoRecord &);
+};
+
+const Keys KeyTable[] = {
+    {"MEASUREMENTSCALE", false, [](ProjectInfoRecord &r) { return &r.MeasurementScale; }},
+    {"DISPLAYFORMAT", true, [](ProjectInfoRecord &r) { return r.DisplayFormat; }},
+    {"DISPLAYFORMATFRACTION", false, [](ProjectInfoRecord &r) { return &r.DisplayFormatFraction; }},
+    {"DISPLAYFORMATACCURACY", true, [](ProjectInfoRecord &r) { return r.DisplayFormatAccuracy; }},
+    {"SYMBOLLISTNOFORMAT", true, [](ProjectInfoRecord &r) { return r.SymbolListNoFormat; }},
+    {"SYMBOLLISTSMALLFORMAT", true, [](ProjectInfoRecord &r) { return r.SymbolListSmallFormat; }},
+    {"SYMBOLLISTLARGEFORMAT", true, [](ProjectInfoRecord &r) { return r.SymbolListLargeFormat; }},
+    {"SYMBOLLISTFORMATFRACTION", false, [](ProjectInfoRecord &r) { return &r.SymbolListFormatFraction; }},
+    {"SCALERATIO", true, [](ProjectInfoRecord &r) { return r.ScaleRatio; }},
+};
+
+double RatioValue(const long ratio[2]) { return ratio[0] == 0 || ratio[1] == 0 ? 0.0 : double(ratio[0]) / double(ratio[1]); }
+
+vd::EntityPtr Logo() { return GetMainPropertyObjectProcedure(MainDrawing(), LogoName); }
+} // namespace
+
+void ReadProjectInfoProperties(ProjectInfoRecord &record)
+{
+    record = ProjectInfoRecord();
+    for (const Keys &k : KeyTable) {
+        long *f = k.field(record);
+        f[0] = 0;
+        if (k.pair)
+            f[1] = 0;
+    }
+    record.ScaleRatioValue = 0;
+    const vd::EntityPtr rec = Record();
+    if (!rec)
+        return;
+    for (const Keys &k : KeyTable) {
+        const vd::XProp *p = rec->xprops().find(QString::fromLatin1(k.name));
+        long *f = k.field(record);
+        if (k.pair) {
+            long pair[2] = {0, 0};
+            if (ReadPair(p, pair)) {
+                f[0] = pair[0];
+                f[1] = pair[1];
+            }
+        } else {
+            ReadLong(p, *f);
+        }
+        if (qstrcmp(k.name, "SCALERATIO") == 0)
+            record.ScaleRatioValue = RatioValue(record.ScaleRatio);
+    }
+}
+
+void WriteProjectInfoProperties(const ProjectInfoRecord &record)
+{
+    const vd::EntityPtr rec = Record();
+    if (!rec)
+        return;
+    ProjectInfoRecord copy = record;
+    for (const Keys &k : KeyTable) {
+        const QString key = QString::fromLatin1(k.name);
+        if (!rec->xprops().find(key))
+            continue;
+        const long *f = k.field(copy);
+        try {
+            if (k.pair)
+                rec->xprops().setValue(key, QVariantList{double(f[0]), double(f[1]), 0.0});
+            else
+                rec->xprops().setValue(key, qint64(f[0]));
+        } catch (const vd::DrawError &) {
+            // A key of another type cannot take the value: that key alone is skipped.
+        }
+    }
+}
+
+bool RepairProjectScaleRatio(ProjectInfoRecord &record)
+{
+    if (record.ScaleRatio[0] != 0 && record.ScaleRatio[1] != 0)
+        return false;
+    record.ScaleRatio[0] = record.ScaleRatio[1] = 1;
+    record.ScaleRatioValue = 1;
+    const vd::EntityPtr rec = Record();
+    if (rec && rec->xprops().find(QStringLiteral("SCALERATIO"))) {
+        try {
+            rec->xprops().setValue(QStringLiteral("SCALERATIO"), QVariantList{1.0, 1.0, 0.0});
+        } catch (const vd::DrawError &) {
+            rec->xprops().replaceAt(rec->xprops().indexOf(QStringLiteral("SCALERATIO")),
+                                    vd::XProp::point(QStringLiteral("SCALERATIO"), {1, 1, 0}));
+        }
+    }
+    return true;
+}
+
+void SyncProjectMeasurement()
+{
+    ProjectMeasurement.MeasurementScale = ProjectInfo.MeasurementScale;
+    ProjectMeasurement.DisplayFormat[0] = ProjectInfo.DisplayFormat[0];
+    ProjectMeasurement.DisplayFormat[1] = ProjectInfo.DisplayFormat[1];
+    ProjectMeasurement.DisplayFormatFraction = ProjectInfo.DisplayFormatFraction;
+    ProjectMeasurement.DisplayFormatAccuracy[0] = ProjectInfo.DisplayFormatAccuracy[0];
+    ProjectMeasurement.DisplayFormatAccuracy[1] = ProjectInfo.DisplayFormatAccuracy[1];
+    ProjectMeasurement.ScaleRatio[0] = ProjectInfo.ScaleRatio[0];
+    ProjectMeasurement.ScaleRatio[1] = ProjectInfo.ScaleRatio[1];
+}
+
+ErrorInfo SetVersionInfoImage(const QString &imagePath)
+{
+    const QString path = imagePath.trimmed();
+    vd::Document &doc = MainDrawing();
+    vd::EntityPtr logo = Logo();
+    try {
+        if (logo) {
+            if (path.isEmpty()) {
+                doc.erase(logo);
+            } else {
+                auto image = vd::entityCast<vd::ImageEnt>(logo);
+                if (!image)
+                    throw vd::DrawError(vd::DrawError::TypeMismatch, QStringLiteral("The owner logo record is not an image."));
+                image->setImageFileName(path);
+            }
+        } else if (!path.isEmpty()) {
+            logo = vd::createEntity(vd::EntityKind::Image, &doc);
+            logo->setLayerName(PropertiesLayerName());
+            logo->setLabel(LogoName);
+            vd::entityCast<vd::ImageEnt>(logo)->setImageFileName(path);
+            doc.add(logo);
+        }
+    } catch (const vd::DrawError &e) {
+        if (logo) {
+            if (auto image = vd::entityCast<vd::ImageEnt>(logo))
+                image->setImageFileName(QString());
+            doc.erase(logo);
+        }
+        return ErrorInfo::failure(-1, e.description());
+    }
+    return ErrorInfo::success();
+}
+
+long GetVersionInfoImageFile(QString &path)
+{
+    path.clear();
+    const vd::EntityPtr logo = Logo();
+    if (!logo)
+        return 0;
+    auto image = vd::entityCast<vd::ImageEnt>(logo);
+    if (!image)
+        return -1;
+    path = image->imageFileName();
+    return 0;
+}

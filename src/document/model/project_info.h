@@ -1,0 +1,38 @@
+#pragma once
+#include <QString>
+
+#include "platform/error_info.h"
+
+// The project information record "PROJECTINFOPROPERTIES": the measurement settings of the
+// project. It comes from the template; the program never creates it or its keys. Pairs
+// are stored as points (a, b, 0).
+struct ProjectInfoRecord
+{
+    long MeasurementScale = 0; // 0 US standard, 1 metric
+    long DisplayFormat[2] = {0, 0};
+    long DisplayFormatFraction = 0;
+    long DisplayFormatAccuracy[2] = {128, 3};
+    long SymbolListNoFormat[2] = {13, 5};
+    long SymbolListSmallFormat[2] = {12, 4};
+    long SymbolListLargeFormat[2] = {6, 0};
+    long SymbolListFormatFraction = 0;
+    long ScaleRatio[2] = {1, 1};
+    double ScaleRatioValue = 1; // a / b; 0 when a or b is 0
+};
+extern ProjectInfoRecord ProjectInfo;
+
+// Fills the record from the main drawing (every field 0 first; missing keys stay 0).
+void ReadProjectInfoProperties(ProjectInfoRecord &record);
+// Stores it; missing keys are skipped, a missing record writes nothing.
+void WriteProjectInfoProperties(const ProjectInfoRecord &record);
+
+// A ratio with a 0 part would divide by zero wherever lengths are scaled: it becomes 1:1
+// (in the record of the drawing too, when it has the key). True when it was repaired.
+bool RepairProjectScaleRatio(ProjectInfoRecord &record);
+// Copies the measurement settings to the shell's formatters (ProjectMeasurement).
+void SyncProjectMeasurement();
+
+// Sets, replaces (a path) or removes ("") the owner logo "VERSIONINFOIMAGE".
+ErrorInfo SetVersionInfoImage(const QString &imagePath);
+// The logo's image file name, "" when there is none; 0, or -1 after an error.
+long GetVersionInfoImageFile(QString &path);

@@ -1,0 +1,21 @@
+#pragma once
+#include <vector>
+
+#include "platform/vd/vd_xprop.h"
+
+// The project inventory while a project is open. Until the inventory data subsystem
+// brings the item array, the keys of "SYMBOLDBINFOPROPERTIES" read at opening are kept
+// here as they were stored, so a save can write them back and nothing is lost.
+extern std::vector<vd::XProp> SymbolDBInfoKeys;
+
+// Takes the keys of "SYMBOLDBINFOPROPERTIES" (six per item, three below file version
+// 1.1). A file without the record cannot be opened: throws vd::DrawError.
+void LoadSymbolDBInfoArray();
+void RemoveInvalidSymboldbInfoArrayIndexs(long logNumber);
+// Writes the kept keys back into "SYMBOLDBINFOPROPERTIES" (saving).
+void SaveSymbolDBInfoArray();
+void PurgeUnusedProjectInventory();
+// Empties the project inventory (clearing a project).
+void ClearSymbolDBInfo();
+// Items held: the kept keys per item.
+long SymbolDBInfoCount();

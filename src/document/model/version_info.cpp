@@ -1,0 +1,222 @@
+#include "document/model/version_info.h"
+
+#include "document/model/main_drawing.h"
+#include "document/model/property_records.h"
+#include "inventory/retail_cost_percent.h"
+#include "shell/core/options.h"
+
+#include <functional>
+#include <vector>
+
+VersionInfoRecord VersionInfo;
+ProjectZoomTable ProjectZoom;
+float SymbolsPointSize = 0.2f;
+
+namespace {
+using R = VersionInfoRecord;
+enum class Kind { Single, Long, Text, Double, Platform };
+
+struct Field
+{
+    const char *key;
+    int code; // the code the key is created with
+    Kind kind;
+    std::function<QVariant(const R &)> get;
+    std::function<void(R &, const vd::XProp &)> set;
+};
+
+#define V_TEXT(name, member) {name, vd::XCode::Text, Kind::Text, [](const R &r) { return QVariant(r.member.trimmed()); }, [](R &r, const vd::XProp &p) { r.member = p.toText(); }}
+#define V_LONG(name, member, code) {name, code, Kind::Long, [](const R &r) { return QVariant(qint64(r.member)); }, [](R &r, const vd::XProp &p) { r.member = long(p.toDouble()); }}
+#define V_DOUBLE(name, member) {name, vd::XCode::Double, Kind::Double, [](const R &r) { return QVariant(r.member); }, [](R &r, const vd::XProp &p) { r.member = p.toDouble(); }}
+
+// A single written as the double it reads as (1.2, not 1.2000000476837158).
+double SingleAsDouble(float f) { return QString::number(f, 'g', 7).toDouble(); }
+
+// The keys FILEVERSION to EXTRADOUBLE2, in the record's order.
+const std::vector<Field> &Fields()
+{
+    static const std::vector<Field> fields{
+        {"FILEVERSION", vd::XCode::Double, Kind::Single, [](const R &r) { return QVariant(SingleAsDouble(r.FileVersion)); },
+         [](R &r, const vd::XProp &p) { r.FileVersion = float(p.toDouble()); }},
+        {"DESIGNPLATFORM", vd::XCode::Int32, Kind::Platform, [](const R &r) { return QVariant(r.DesignPlatform); },
+         [](R &r, const vd::XProp &p) { r.DesignPlatform = p.toText(); }},
+        V_LONG("EDITLOCKLEVEL", EditLockLevel, vd::XCode::Int32),
+        V_LONG("PRINTLOCKLEVEL", PrintLockLevel, vd::XCode::Int32),
+        V_LONG("EXPORTLOCKLEVEL", ExportLockLevel, vd::XCode::Double),
+        V_TEXT("OWNERNAME", OwnerName),
+        V_TEXT("OWNERCOMPANY", OwnerCompany),
+        V_TEXT("OWNERADDRESS1", OwnerAddress1),
+        V_TEXT("OWNERADDRESS2", OwnerAddress2),
+        V_TEXT("OWNERADDRESS3", OwnerAddress3),
+        V_TEXT("OWNERADDRESS4", OwnerAddress4),
+        V_TEXT("OWNERPHONE", OwnerPhone),
+        V_TEXT("OWNEREMAIL", OwnerEmail),
+        V_TEXT("OWNERWEB", OwnerWeb),
+        V_TEXT("OWNERNOTE", OwnerNote),
+        V_TEXT("CREATENAME", CreateName),
+        V_TEXT("CREATETIME", CreateTime),
+        V_TEXT("CREATEDATE", CreateDate),
+        V_TEXT("MODIFYNAMES", ModifyNames),
+        V_TEXT("MODIFYTIMES", ModifyTimes),
+        V_TEXT("MODIFYDATES", ModifyDates),
+        V_TEXT("OWNERINFOPASSWORD", Passwords[1]),
+        V_TEXT("EDITLOCKPASSWORD", Passwords[2]),
+        V_TEXT("PRINTLOCKPASSWORD", Passwords[3]),
+        V_TEXT("EXPORTLOCKPASSWORD", Passwords[4]),
+        V_LONG("FLAGBITS", FlagBits, vd::XCode::Int32),
+        V_TEXT("EXTRASTRING1", ExtraString1),
+        V_TEXT("EXTRASTRING2", ExtraString2),
+        V_LONG("EXTRALONG1", ExtraLong1, vd::XCode::Int32),
+        V_LONG("EXTRALONG2", ExtraLong2, vd::XCode::Int32),
+        V_DOUBLE("EXTRADOUBLE1", ExtraDouble1),
+        V_DOUBLE("EXTRADOUBLE2", ExtraDouble2),
+    };
+    return fields;
+}
+
+QString ViewKey(const char *stem, int n) { return QString::fromLatin1(stem) + QString::number(n); }
+
+const char *const ViewSizeStem = "PROJECTZOOM_VIEWSIZE_";
+const char *const OriginXStem = "PROJECTZOOM_ORIGINX_";
+const char *const OriginYStem = "PROJECTZOOM_ORIGINY_";
+
+vd::EntityPtr Record() { return GetMainPropertyObjectProcedure(MainDrawing(), QStringLiteral("VERSIONINFOPROPERTIES")); }
+
+// Sets a key, or adds it with its code when missing.
+void SetOrAdd(const vd::EntityPtr &record, const QString &key, int code, const QVariant &value)
+{
+    vd::XPropList &props = record->xprops();
+    if (!props.find(key))
+        props.add(vd::XProp(key, code));
+    props.setValue(key, value);
+}
+} // namespace
+
+void ResetVersionInfo(VersionInfoRecord &record)
+{
+    VersionInfoRecord fresh;
+    fresh.DesignPlatform = record.DesignPlatform;
+    fresh.InventoryIndexString = record.InventoryIndexString;
+    fresh.InventoryQuantityString = record.InventoryQuantityString;
+    fresh.FileVersion = CurrentFileVersion;
+    record = fresh;
+}
+
+void ResetProjectZoom(ProjectZoomTable &table)
+{
+    for (ProjectZoomInfo &z : table)
+        z = ProjectZoomInfo();
+}
+
+void ReadVersionInfoProperties(VersionInfoRecord &record, ProjectZoomTable &table)
+{
+    ResetVersionInfo(record);
+    ResetProjectZoom(table);
+    const vd::EntityPtr rec = Record();
+    if (!rec) {
+        record.EditLockLevel = 2;
+        record.PrintLockLevel = 1;
+        record.ExportLockLevel = -1;
+        // A document without the record (a template) starts with the defaults rather than
+        // the values of the project open before it; the wall fill type stays, as it is
+        // also the user's setting.
+        RetailCostPercent = 0;
+        SymbolsPointSize = 0.2f;
+        record.InventoryIndexString.clear();
+        record.InventoryQuantityString.clear();
+        return;
+    }
+    const vd::XPropList &props = rec->xprops();
+    for (const Field &f : Fields()) {
+        const vd::XProp *p = props.find(QString::fromLatin1(f.key));
+        if (!p)
+            throw vd::DrawError(vd::DrawError::ObjectMissing,
+                                QStringLiteral("The version record of the file has no key \"%1\".").arg(QLatin1String(f.key)));
+        f.set(record, *p);
+    }
+    const vd::XProp *index = props.find(QStringLiteral("INVENTORYINDEXSTRING"));
+    record.InventoryIndexString = index ? index->toText().trimmed() : QString();
+    const vd::XProp *quantity = props.find(QStringLiteral("INVENTORYQUANTITYSTRING"));
+    record.InventoryQuantityString =
+        quantity && !record.InventoryIndexString.isEmpty() ? quantity->toText().trimmed() : QString();
+    for (int n = 1; n <= 6; ++n) {
+        if (const vd::XProp *p = props.find(ViewKey(ViewSizeStem, n)))
+            table[size_t(n)].ViewSize = p->toDouble();
+        if (const vd::XProp *p = props.find(ViewKey(OriginXStem, n)))
+            table[size_t(n)].CenterX = p->toDouble();
+        if (const vd::XProp *p = props.find(ViewKey(OriginYStem, n)))
+            table[size_t(n)].CenterY = p->toDouble();
+    }
+    const vd::XProp *wall = props.find(QStringLiteral("WALLFILLTYPE"));
+    WallFillType = wall ? long(wall->toDouble()) : 1;
+    const vd::XProp *retail = props.find(QStringLiteral("RETAILCOSTPERCENT"));
+    RetailCostPercent = retail ? float(retail->toDouble()) : 0.0f;
+    const vd::XProp *point = props.find(QStringLiteral("SYMBOLSPOINTSIZE"));
+    SymbolsPointSize = point ? float(point->toDouble()) : 0.2f;
+}
+
+void WriteVersionInfoProperties(const VersionInfoRecord &record, const ProjectZoomTable &table)
+{
+    vd::EntityPtr rec = Record();
+    if (!rec) {
+        CreateVersionInfoProperties();
+        rec = Record();
+        if (!rec)
+            return;
+    }
+    vd::XPropList &props = rec->xprops();
+    for (const Field &f : Fields()) {
+        const QString key = QString::fromLatin1(f.key);
+        QVariant value = f.get(record);
+        const vd::XProp *p = props.find(key);
+        if (f.kind == Kind::Platform && p && p->code() != vd::XCode::Text) {
+            // A number key cannot hold a mark that is not a number: store 0 rather than
+            // failing the save.
+            bool ok = false;
+            value.toString().trimmed().toDouble(&ok);
+            if (!ok)
+                value = 0;
+        }
+        SetOrAdd(rec, key, f.code, value);
+    }
+    SetOrAdd(rec, QStringLiteral("INVENTORYINDEXSTRING"), vd::XCode::Text, record.InventoryIndexString);
+    SetOrAdd(rec, QStringLiteral("INVENTORYQUANTITYSTRING"), vd::XCode::Text, record.InventoryQuantityString);
+    for (int n = 1; n <= 6; ++n) {
+        SetOrAdd(rec, ViewKey(ViewSizeStem, n), vd::XCode::Double, table[size_t(n)].ViewSize);
+        SetOrAdd(rec, ViewKey(OriginXStem, n), vd::XCode::Double, table[size_t(n)].CenterX);
+        SetOrAdd(rec, ViewKey(OriginYStem, n), vd::XCode::Double, table[size_t(n)].CenterY);
+    }
+    SetOrAdd(rec, QStringLiteral("WALLFILLTYPE"), vd::XCode::Int32, qint64(WallFillType));
+    SetOrAdd(rec, QStringLiteral("RETAILCOSTPERCENT"), vd::XCode::Double, SingleAsDouble(RetailCostPercent));
+    SetOrAdd(rec, QStringLiteral("SYMBOLSPOINTSIZE"), vd::XCode::Double, SingleAsDouble(SymbolsPointSize));
+}
+
+void CreateVersionInfoProperties()
+{
+    vd::Document &doc = MainDrawing();
+    if (!doc.layers().find(PropertiesLayerName())) {
+        vd::Layer *layer = doc.layers().add(PropertiesLayerName());
+        layer->setFrozen(true);
+    }
+    vd::EntityPtr rec = vd::createEntity(vd::EntityKind::Rect, &doc);
+    rec->setLayerName(PropertiesLayerName());
+    rec->setLabel(QStringLiteral("VERSIONINFOPROPERTIES"));
+    vd::XPropList &props = rec->xprops();
+    for (const Field &f : Fields()) {
+        const QString key = QString::fromLatin1(f.key);
+        if (key == QLatin1String("FILEVERSION"))
+            props.add(vd::XProp::fromVariant(key, SingleAsDouble(VersionInfo.FileVersion), f.code));
+        else if (f.kind == Kind::Text)
+            props.add(vd::XProp::fromVariant(key, QString(), f.code));
+        else
+            props.add(vd::XProp::fromVariant(key, 0, f.code));
+    }
+    props.add(vd::XProp::real(QStringLiteral("RETAILCOSTPERCENT"), 0));
+    for (int n = 1; n <= 6; ++n) {
+        props.add(vd::XProp::real(ViewKey(ViewSizeStem, n), NoStoredView));
+        props.add(vd::XProp::real(ViewKey(OriginXStem, n), 0));
+        props.add(vd::XProp::real(ViewKey(OriginYStem, n), 0));
+    }
+    rec->update();
+    doc.add(rec);
+}

@@ -1,0 +1,69 @@
+#pragma once
+#include <QString>
+
+#include <array>
+
+// The version record "VERSIONINFOPROPERTIES": the project file's header (format version,
+// owner card, access levels, passwords, flags), a few project-wide values and the last
+// view of each page category. Read once when a file opens, written at every save.
+
+// The current project file format; files above it are refused.
+constexpr float CurrentFileVersion = 1.2f;
+// Below it every circuit gets its show-wires bit when the file opens.
+constexpr float ShowWiresFileVersion = 1.01f;
+// Below it the project inventory has three keys per item instead of six.
+constexpr float SixKeyInventoryFileVersion = 1.1f;
+
+struct VersionInfoRecord
+{
+    float FileVersion = CurrentFileVersion;
+    QString DesignPlatform = QStringLiteral("2");
+    long EditLockLevel = 0;
+    long PrintLockLevel = 0;
+    long ExportLockLevel = 0;
+    QString OwnerName, OwnerCompany;
+    QString OwnerAddress1, OwnerAddress2, OwnerAddress3, OwnerAddress4;
+    QString OwnerPhone, OwnerEmail, OwnerWeb;
+    QString OwnerNote;
+    QString CreateName, CreateTime, CreateDate;
+    QString ModifyNames, ModifyTimes, ModifyDates;
+    // 1 owner information, 2 display and editing, 3 printing, 4 exporting (0 unused).
+    std::array<QString, 5> Passwords;
+    long FlagBits = 0; // bit 0: show the project splash on opening
+    QString ExtraString1, ExtraString2;
+    long ExtraLong1 = 0, ExtraLong2 = 0;
+    double ExtraDouble1 = 0, ExtraDouble2 = 0;
+    QString InventoryIndexString;
+    QString InventoryQuantityString;
+};
+extern VersionInfoRecord VersionInfo;
+
+// Last view of a page category; a view size of NoStoredView means none.
+constexpr double NoStoredView = -999999;
+struct ProjectZoomInfo
+{
+    double CenterX = 0;
+    double CenterY = 0;
+    double ViewSize = NoStoredView;
+};
+// Indexed by category 1 to 6 (0 unused).
+using ProjectZoomTable = std::array<ProjectZoomInfo, 7>;
+extern ProjectZoomTable ProjectZoom;
+
+// Pen size of the sized Power and Structured symbols.
+extern float SymbolsPointSize;
+
+// Texts empty except DesignPlatform and the two inventory strings; levels, flags and
+// extras 0; FileVersion 1.2.
+void ResetVersionInfo(VersionInfoRecord &record);
+void ResetProjectZoom(ProjectZoomTable &table);
+
+// Fills the record and the view table from the main drawing, with WallFillType,
+// RetailCostPercent and SymbolsPointSize. Without a version record the levels become
+// edit 2, print 1, export -1 and the project-wide values their defaults. A record that
+// lacks one of the keys FILEVERSION to EXTRADOUBLE2 throws vd::DrawError (the open fails).
+void ReadVersionInfoProperties(VersionInfoRecord &record, ProjectZoomTable &table);
+// Stores them into the main drawing, creating the record when it is missing.
+void WriteVersionInfoProperties(const VersionInfoRecord &record, const ProjectZoomTable &table);
+// Adds a new version record to the main drawing.
+void CreateVersionInfoProperties();
