@@ -18,8 +18,13 @@
 #include "document/model/project_files.h"
 #include "document/model/version_info.h"
 #include "document/ui/project_commands.h"
+#include "document/ui/page_select.h"
 #include "document/browser/project_save_ui.h"
 #include "app/startup/command_registry.h"
+#include "canvas/model/ruler_display.h"
+#include "canvas/ui/ruler_commands.h"
+#include "canvas/model/tool_record.h"
+#include "canvas/ui/canvas_install.h"
 #include "shell/core/standins.h"
 #include "shell/window/colors.h"
 #include "shell/window/command_bars.h"
@@ -437,7 +442,7 @@ StartupResult Main(const StartupEnvironment &env)
     StandIn(QStringLiteral("InitCategoryNodeTable"));
     Log(QStringLiteral("Initialize symbol library info"));
     InitializeSymbolLibraryInfo();
-    StandIn(QStringLiteral("InitilizeDrawingToolValues"));
+    InitilizeDrawingToolValues();
     Log(QStringLiteral("Load hatch block info"));
     InitHatchPatternTable();
     Log(QStringLiteral("Load pen style infos"));
@@ -445,6 +450,7 @@ StartupResult Main(const StartupEnvironment &env)
     Log(QStringLiteral("Get registry info"));
     LoadSettingsFile(SettingsFilePath);
     GetRegistryInfo();
+    ApplyDrawingToolSettings(DrawingToolDefaults);
     Log(QStringLiteral("Set properties angle control images"));
     StandIn(QStringLiteral("SetPropertiesAngleControlImages"));
     // No installer seeds the inventory folder on Linux: a first start gets the starter inventory.
@@ -474,6 +480,7 @@ StartupResult Main(const StartupEnvironment &env)
     SetPanelLimits();
     InstallProjectDocumentUi();
     InstallProjectSaving();
+    InstallDrawingCanvas();
     Log(QStringLiteral("Erase project info"));
     EraseProjectInfo();
     Log(QStringLiteral("Set MRU menu lines"));
@@ -504,6 +511,7 @@ StartupResult Main(const StartupEnvironment &env)
     Log(QStringLiteral("Enumerate font families"));
     Log(QStringLiteral("Load font sizes"));
     Log(QStringLiteral("Set VD libs and colors"));
+    InstallPageSelectors();
     Log(QStringLiteral("Set control colors"));
     SetMainControlColors();
     LetMessagesRun();
@@ -511,6 +519,7 @@ StartupResult Main(const StartupEnvironment &env)
     Log(QStringLiteral("Read object wall snap info"));
     StandIn(QStringLiteral("LoadObjectWallSnapInfo"));
     Log(QStringLiteral("Set snap"));
+    SetSnapMode(SnapOff);
     if (RebuildLibrariesFlag != 0) {
         Log(QStringLiteral("Rebuild library flag set"));
         StandIn(QStringLiteral("Rebuild Symbol Libraries (178)"));
@@ -528,10 +537,15 @@ StartupResult Main(const StartupEnvironment &env)
     MainForm->ResizeAfterVerticalDividerMove();
     // 49. to 51.
     Log(QStringLiteral("Draw page select pages 0"));
+    DrawPageSelectPages(vdPageSelect(0), 1, true, false);
     Log(QStringLiteral("Draw page select pages 1"));
+    DrawPageSelectPages(vdPageSelect(1), 1, true, true);
     Log(QStringLiteral("Set page outline position"));
+    SetPageOutlinePosition(1, GetPageTileHandle(1, 1));
     Log(QStringLiteral("Set properties page selection width"));
+    SetPropertiesPageSelectionWidth();
     Log(QStringLiteral("Set ruler controls"));
+    UpdateRulerMenuChecks();
     SetMainCaption(CurrentProjectFileName);
     RANDOMIZEDLLGENERATOR();
     RedrawMainDrawing();

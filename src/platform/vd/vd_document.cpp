@@ -204,8 +204,14 @@ void Document::removeObserver(DocumentObserver *o)
 
 void Document::ensureLayer(const QString &name)
 {
+    // Entities added in bulk mostly share their layer; the table changes generation on every
+    // removal or reset, so a name known to exist at this generation still does.
+    if (m_ensuredLayerGen == m_layers.generation() && name == m_ensuredLayer)
+        return;
     if (!m_layers.find(name))
         m_layers.add(name);
+    m_ensuredLayer = name;
+    m_ensuredLayerGen = m_layers.generation();
 }
 
 void Document::noteHandle(quint64 h)

@@ -289,6 +289,9 @@ private:
     int m_lastFileError = 0;
     QString m_lastFileErrorDetail;
     int m_bulk = 0;
+    // The last layer ensureLayer found, and the layer table's generation then.
+    QString m_ensuredLayer;
+    quint64 m_ensuredLayerGen = 0;
 
     std::unique_ptr<SpatialIndex> m_index;
     std::shared_ptr<DocLink> m_link;

@@ -1,0 +1,74 @@
+#pragma once
+#include <QPointF>
+#include <QtGlobal>
+
+#include "platform/vd/vd_document.h"
+
+// What the drawing tools need of the canvas they draw on: its document, the mouse point,
+// and the preview surface (exclusive-or drawing, the screen snapshot, redraws and the
+// cross-hair marker). The window layer gives the main drawing's view; without one a null
+// canvas keeps the tools working on the main document with nothing drawn (tests).
+
+// Identifies what the surface shows: the view (scale, origin, size in pixels) and the
+// picture of the drawing under the previews. When it changes, whatever was drawn over the
+// old picture is gone (a zoom, a pan, a redraw) or misplaced (a resize).
+struct ToolFrameKey
+{
+    double Scale = 0, OriginX = 0, OriginY = 0;
+    int Width = 0, Height = 0;
+    qint64 Picture = 0;
+    bool SameView(const ToolFrameKey &o) const
+    {
+        return Scale == o.Scale && OriginX == o.OriginX && OriginY == o.OriginY && Width == o.Width && Height == o.Height;
+    }
+    bool operator==(const ToolFrameKey &o) const { return SameView(o) && Picture == o.Picture; }
+};
+
+class ToolCanvas
+{
+public:
+    virtual ~ToolCanvas() = default;
+
+    virtual vd::Document &Drawing() = 0;
+    // Drawing units per screen pixel.
+    virtual double PixelSize() = 0;
+    // The mouse in drawing units (grid-snapped while snap is on).
+    virtual vd::Pt CursorPoint() = 0;
+    virtual QPointF ToPixel(vd::Pt p) = 0;
+
+    // ---- the preview surface
+    // 7 exclusive-or, 13 copy; returns the previous mode.
+    virtual int SetRasterMode(int mode) = 0;
+    virtual void SetPen(vd::Color color, int lineType, double width) = 0;
+    virtual void DrawEntity(const vd::Entity &e) = 0;
+    virtual void DrawLine(vd::Pt from, vd::Pt to) = 0;
+    // A copy of what the canvas shows, put back by RestoreSnapshot.
+    virtual void TakeSnapshot() = 0;
+    virtual void RestoreSnapshot() = 0;
+    virtual void ReleaseSnapshot() = 0;
+    virtual bool HasSnapshot() = 0;
+    // Regenerates the drawing (every preview is wiped); Refresh shows what was drawn.
+    virtual void Redraw() = 0;
+    virtual void Refresh() = 0;
+    // Renders an entity's area again from the document.
+    virtual void Invalidate(const vd::Entity &e) = 0;
+    virtual ToolFrameKey FrameKey() = 0;
+
+    // The drawing control's own cursor: 0 its cross-hair, -1 none (the tools draw theirs).
+    virtual void SetCursorMode(int mode) = 0;
+    // Sets the mouse where it is so the cursor shape is set again.
+    virtual void RefreshMouseCursor() = 0;
+
+    // ---- the cross-hair marker the tools draw themselves
+    // Draws it at (x, y) (in exclusive-or when asked) and marks it shown there.
+    virtual void DrawCrossHairMarker(double x, double y, bool exclusiveOr) = 0;
+    // Forgets it: not shown, no point (the pixels are left to a redraw).
+    virtual void EraseCrossHairMarker(bool resetPenMode) = 0;
+    virtual bool CrossHairMarkerShown() = 0;
+    virtual vd::Pt CrossHairMarkerPoint() = 0;
+};
+
+// The canvas of the main drawing; the null canvas when none is attached.
+ToolCanvas &MainToolCanvas();
+// Attaches the main drawing's canvas (nullptr detaches). It must outlive its attachment.
+void SetMainToolCanvas(ToolCanvas *canvas);

@@ -1,0 +1,62 @@
+#include "canvas/model/tool_services.h"
+
+#include "document/model/category_layers.h"
+#include "document/model/project_services.h"
+#include "platform/qvl/qvl_text.h"
+#include "platform/vd/vd_document.h"
+#include "shell/core/standins.h"
+
+DrawingToolServices ToolServices;
+
+namespace {
+std::map<long, DrawingToolExtension> &Extensions()
+{
+    static std::map<long, DrawingToolExtension> table;
+    return table;
+}
+} // namespace
+
+DrawingToolServices::DrawingToolServices()
+{
+    SelectedTreeNode = [] {
+        ToolTreeNode node;
+        node.MainCategory = CurrentCategory.MainCategory > 0 ? CurrentCategory.MainCategory : 1;
+        node.SubCategory = CurrentCategory.SubCategory;
+        node.ItemType = CurrentCategory.ItemType;
+        node.Text = CurrentCategory.CircuitName.trimmed();
+        if (node.Text.isEmpty())
+            node.Text = GETDESCRIPTIONFORCATEGORYTYPE(node.MainCategory, node.SubCategory);
+        return node;
+    };
+    PlacementInventoryKey = [] { return QString(); };
+    ClearSymbolCursor = [] {};
+    ResetPlacementSymbolIndex = [] {};
+    CreateTextBoxParts = [](vd::Document &drawing, const std::shared_ptr<vd::RectEnt> &rect, const QString &text) {
+        StandIn(QStringLiteral("CreateTextBoxParts (\"%1\"): the rectangle is kept as the text box's boundary").arg(text));
+        drawing.add(rect);
+        return vd::EntityPtr(rect);
+    };
+    DimensionTextInput = [] { return QString(); };
+    ResetSelectionInfo = [](bool clear) { ProjectServices.ResetSelectionInfo(clear); };
+    RefreshPropertiesForSelectedNode = [] { StandIn(QStringLiteral("RefreshPropertiesForSelectedNode")); };
+    SetPropertiesPathLabel = [](const QString &) {};
+    ReadoutsChanged = [] {};
+    SetCalculatorButtonCaption = [](bool) {};
+    SetStatusText = [](int, const QString &) {};
+    EnableCopyButton = [](bool) {};
+    SetPromptText = [](const QString &) {};
+    HideMouseInfo = [] {};
+    LetMessagesRun = [] {};
+}
+
+void ResetToolServices() { ToolServices = DrawingToolServices(); }
+
+void SetDrawingToolExtension(long tool, DrawingToolExtension extension) { Extensions()[tool] = std::move(extension); }
+
+const DrawingToolExtension *DrawingToolExtensionOf(long tool)
+{
+    const auto it = Extensions().find(tool);
+    return it == Extensions().end() ? nullptr : &it->second;
+}
+
+void ClearDrawingToolExtensions() { Extensions().clear(); }

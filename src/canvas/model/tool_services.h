@@ -1,0 +1,95 @@
+#pragma once
+#include <QString>
+
+#include <functional>
+#include <map>
+
+#include "platform/vd/vd_entity.h"
+
+namespace vd {
+class Document;
+class RectEnt;
+} // namespace vd
+
+// What the drawing tool engine needs of the windows and of subsystems that live elsewhere
+// (project tree, libraries, properties window, main window). Each entry has a default that
+// is right for a program without that part: neighbours log a stand-in line, the window
+// entries do nothing. The owner replaces its entries when it starts
+// (`ToolServices.ClearSymbolCursor = ...`).
+
+// The project tree's selected node as the tools read it.
+struct ToolTreeNode
+{
+    long MainCategory = 1;
+    long SubCategory = 0;
+    long ItemType = 0;
+    QString Text; // trimmed: the circuit's name when a circuit is selected
+};
+
+struct DrawingToolServices
+{
+    // ---- project tree (walls, circuits and project tree)
+    // The default reads the category shown (CurrentCategory): its circuit, else its caption.
+    std::function<ToolTreeNode()> SelectedTreeNode;
+
+    // ---- libraries
+    // Inventory key text of the library entry last chosen for placement (label field 16).
+    std::function<QString()> PlacementInventoryKey;
+    // Removes the symbol riding on the cursor; the symbol index of the placement becomes 0.
+    std::function<void()> ClearSymbolCursor;
+    std::function<void()> ResetPlacementSymbolIndex;
+    // Turns a completed text-box rectangle into a text box with the tool's text style and
+    // the text; returns the object to record for undo. The default adds the rectangle.
+    std::function<vd::EntityPtr(vd::Document &drawing, const std::shared_ptr<vd::RectEnt> &rect, const QString &text)>
+        CreateTextBoxParts;
+
+    // ---- properties window
+    // The first field of the dimension/text input: the text of a new text box.
+    std::function<QString()> DimensionTextInput;
+    std::function<void(bool clear)> ResetSelectionInfo;
+    std::function<void()> RefreshPropertiesForSelectedNode;
+    std::function<void(const QString &text)> SetPropertiesPathLabel;
+    // The read-outs (DrawingToolReadouts) changed.
+    std::function<void()> ReadoutsChanged;
+    // The calculator button: "Stop" while it runs, "Start The Calculator Tool" otherwise.
+    std::function<void(bool running)> SetCalculatorButtonCaption;
+
+    // ---- main window
+    // Status bar field 0 to 3.
+    std::function<void(int index, const QString &text)> SetStatusText;
+    // The toolbar's Copy button (leaving a tool disables it).
+    std::function<void(bool enabled)> EnableCopyButton;
+    // The prompt box: hidden, given its text and sized to it (the timer shows it).
+    std::function<void(const QString &text)> SetPromptText;
+    std::function<void()> HideMouseInfo;
+    std::function<void()> LetMessagesRun;
+
+    DrawingToolServices();
+};
+extern DrawingToolServices ToolServices;
+void ResetToolServices();
+
+// What the wall, wire and measuring tools add to the engine: each tool may replace a step
+// of the common life cycle. Unset entries keep the engine's own step.
+struct DrawingToolExtension
+{
+    // After the common first click has made the entity under construction (ToolEntity,
+    // WallBody, WallDimension) and its label.
+    std::function<void(long mode, double x, double y, long mainCategory, long subCategory, const QString &layer)>
+        Initialize;
+    // The preview, in place of the engine's for the tool (mode, x, y, erase only).
+    std::function<void(long mode, double x, double y, bool eraseOnly)> RubberBand;
+    // Completes the object at a further click; returns the object added to the document
+    // (its undo step is recorded by the engine), or none.
+    std::function<vd::EntityPtr(double x, double y)> Complete;
+    // Runs after the completion in place of the reset (the wall starts the next wall).
+    std::function<void()> AfterComplete;
+    // A right click or Esc with an object in progress (before the common end).
+    std::function<void()> Finish;
+    // A key while the tool is active (F5, F6); true when it was used.
+    std::function<bool(int virtualKey, int shift)> Key;
+};
+void SetDrawingToolExtension(long tool, DrawingToolExtension extension);
+// nullptr when the tool has none.
+const DrawingToolExtension *DrawingToolExtensionOf(long tool);
+void ClearDrawingToolExtensions();

@@ -1,0 +1,640 @@
+#include "canvas/ui/canvas_input.h"
+
+#include "canvas/model/canvas_input_state.h"
+#include "canvas/model/tool_engine.h"
+#include "canvas/model/tool_prompts.h"
+#include "canvas/model/tool_services.h"
+#include "canvas/model/tool_zoom.h"
+#include "canvas/ui/canvas_zoom.h"
+#include "canvas/ui/mouse_info.h"
+#include "canvas/ui/tool_canvas_view.h"
+#include "document/model/category_layers.h"
+#include "document/model/editing_services.h"
+#include "document/model/main_drawing.h"
+#include "document/model/object_kind.h"
+#include "document/model/page_grid.h"
+#include "document/model/page_info.h"
+#include "document/model/undo_steps.h"
+#include "document/model/version_info.h"
+#include "platform/gui/key_state.h"
+#include "platform/gui/wait_while.h"
+#include "platform/qvl/qvl_text.h"
+#include "platform/view/view.h"
+#include "shell/core/log.h"
+#include "shell/core/numbers.h"
+#include "shell/core/options.h"
+#include "shell/window/canvas_view.h"
+#include "shell/window/command_bars.h"
+#include "shell/window/frm_main.h"
+#include "shell/window/helpers_gui.h"
+#include "shell/window/main_setup.h"
+#include "shell/window/main_toolbar.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QToolTip>
+
+#include <cmath>
+#include <exception>
+
+namespace {
+CanvasInput *TheInput = nullptr;
+
+DrawingToolInfo &T() { return ActiveDrawingTool; }
+
+bool PointSet() { return T().ToolState == ToolStartSet || T().ToolState == ToolSegments; }
+
+// Distance within which a double click on a polyline segment inserts a vertex.
+constexpr double VertexInsertDistance = 0.02;
+} // namespace
+
+CanvasInput *MainCanvasInput() { return TheInput; }
+
+CanvasInput *AttachCanvasInput(vd::DrawingView *view)
+{
+    DetachCanvasInput();
+    if (!view)
+        return nullptr;
+    TheInput = new CanvasInput(view, view);
+    return TheInput;
+}
+
+void DetachCanvasInput()
+{
+    delete TheInput;
+    TheInput = nullptr;
+}
+
+CanvasInput::CanvasInput(vd::DrawingView *view, QObject *parent)
+    : QObject(parent), m_view(view), m_canvas(std::make_unique<DrawingViewToolCanvas>(view))
+{
+    InstallKeyStateTracker();
+    SetMainToolCanvas(m_canvas.get());
+    InstallMouseInfo(view);
+    connect(view, &vd::DrawingView::mouseDown, this, &CanvasInput::VDPro1_MouseDown);
+    connect(view, &vd::DrawingView::mouseMove, this, &CanvasInput::VDPro1_MouseMove);
+    connect(view, &vd::DrawingView::mouseUp, this, &CanvasInput::VDPro1_MouseUp);
+    connect(view, &vd::DrawingView::wheel, this, &CanvasInput::VDPro1_MouseWheel);
+    connect(view, &vd::DrawingView::pan, this, &CanvasInput::VDPro1_Pan);
+    connect(view, &vd::DrawingView::doubleClick, this, &CanvasInput::VDPro1_DoubleClick);
+    timerVDToolTip.setInterval(100);
+    connect(&timerVDToolTip, &QTimer::timeout, this, &CanvasInput::timerVDToolTip_Timer);
+    timerVDToolTip.start();
+    qApp->installEventFilter(this);
+}
+
+CanvasInput::~CanvasInput()
+{
+    qApp->removeEventFilter(this);
+    if (TheInput == this)
+        TheInput = nullptr;
+    if (&MainToolCanvas() == m_canvas.get())
+        SetMainToolCanvas(nullptr);
+}
+
+QWidget *CanvasInput::MainWindow() const
+{
+    if (MainForm)
+        return MainForm;
+    return m_view ? m_view->window() : nullptr;
+}
+
+bool CanvasInput::CanvasHasFocus() const { return m_view && QApplication::focusWidget() == m_view; }
+
+// ---------------------------------------------------------------------------------------
+// Mouse
+
+void CanvasInput::VDPro1_MouseDown(const vd::ViewMouseEvent &e)
+{
+    if (!m_view)
+        return;
+    if (e.button == 4) {
+        MiddleButtonPan();
+        return;
+    }
+    if (VersionInfo.EditLockLevel < 2 || SymbolCursorStarting)
+        return;
+    const ToolTreeNode node = ToolServices.SelectedTreeNode();
+    ToolServices.LetMessagesRun();
+
+    DrawingToolInfo &t = T();
+    if (t.ToolType != 0) {
+        const long tool = t.ToolType;
+        const bool measuring = tool == ToolLengthMeasure || tool == ToolAreaMeasure;
+        if (e.button == 1) {
+            if (PointSet()) {
+                DrawingToolAddPoint(t.ToolType, t.ToolMode, t.CursorX, t.CursorY);
+            } else {
+                DrawingToolInitialize(t.ToolMode, e.x, e.y, node.MainCategory, node.SubCategory,
+                                      GetCategoryLayerName(node.MainCategory, node.SubCategory));
+                ResetToolSizeReadouts(t.ToolType);
+            }
+        } else if (PointSet() && !measuring) {
+            EndDrawingToolObject();
+        } else {
+            ExitDrawingTool(!measuring);
+        }
+        return;
+    }
+
+    if (CanvasServices.SymbolOnCursor()) {
+        if (e.button == 1)
+            CanvasServices.AddNewSymbolProcedure(e.x, e.y, node.Text);
+        else
+            ExitDrawingTool(true);
+        return;
+    }
+
+    if (e.button != 1 || CanvasServices.PlacementInProgress()) {
+        HideMouseInfo();
+        ToolServices.LetMessagesRun();
+        RefreshMouseCursor();
+        if (e.button == 2) {
+            const bool editEnabled = !MainForm || !MainForm->commandbarMainMenu()
+                                     || MainForm->commandbarMainMenu()->IsEnabled(2);
+            if (editEnabled)
+                CanvasServices.ShowDrawingContextMenu(10);
+        }
+        return;
+    }
+
+    if (GETKEYSTATE('A')) {
+        StartMeasurement(ToolAreaMeasure, 0, e.x, e.y, node);
+        return;
+    }
+    if (GETKEYSTATE('Z')) {
+        ZoomToDraggedWindow(e.x, e.y);
+        return;
+    }
+    if (GETKEYSTATE('D')) {
+        StartMeasurement(ToolLengthMeasure, (e.shift & 1) ? ModeFree : ModeSnap15, e.x, e.y, node);
+        return;
+    }
+    Pick(e, node);
+}
+
+void CanvasInput::MiddleButtonPan()
+{
+    // The view pans itself while the button is held; what would smear is taken away
+    // first and put back after.
+    MouseMoveSuppressed = true;
+    HideMouseInfo();
+    enum class Put { Nothing, Preview, Symbol, Marker } put = Put::Nothing;
+    vd::Pt marker;
+    if (T().PreviewShown) {
+        UpdateDrawingToolRubberBand(T().ToolType, T().ToolMode, T().CursorX, T().CursorY, true);
+        m_canvas->Refresh();
+        put = Put::Preview;
+    } else if (CanvasServices.PlacementInProgress()) {
+        CanvasServices.MoveNewSymbol(true);
+        put = Put::Symbol;
+    } else if (m_canvas->CrossHairMarkerShown()) {
+        marker = m_canvas->CrossHairMarkerPoint();
+        RemoveCrossHairMarker();
+        put = Put::Marker;
+    }
+    waitWhile([] { return GETMOUSEBUTTON() != 0; });
+    if (!m_view) {
+        MouseMoveSuppressed = false;
+        return;
+    }
+    switch (put) {
+    case Put::Preview: {
+        const vd::Pt p = m_view->cursorPoint();
+        T().LastMouseX = p.x;
+        T().LastMouseY = p.y;
+        if (IsSnapshotDrawingTool(T().ToolType))
+            TakeScreenSnapshot();
+        UpdateDrawingToolRubberBand(T().ToolType, T().ToolMode, p.x, p.y, false);
+        break;
+    }
+    case Put::Symbol:
+        CanvasServices.MoveNewSymbol(false);
+        break;
+    case Put::Marker:
+        SyncDrawingToolWithCanvas();
+        DrawCrossHairMarker(marker.x, marker.y, true);
+        m_canvas->Refresh();
+        break;
+    case Put::Nothing:
+        break;
+    }
+    MouseMoveSuppressed = false;
+}
+
+void CanvasInput::StartMeasurement(long tool, long mode, double x, double y, const ToolTreeNode &node)
+{
+    T().ToolType = tool;
+    DrawingToolInitialize(mode, x, y, node.MainCategory, node.SubCategory,
+                          GetCategoryLayerName(node.MainCategory, node.SubCategory));
+    T().LastMouseX = x;
+    T().LastMouseY = y;
+    HideMouseInfo();
+    T().PreviewShown = 0;
+}
+
+void CanvasInput::ZoomToDraggedWindow(double x, double y)
+{
+    const vd::Pt corner = DrawRubberband(x, y);
+    ZoomToWindow({x, y}, corner);
+}
+
+void CanvasInput::ZoomToWindow(vd::Pt corner1, vd::Pt corner2)
+{
+    if (!m_view || corner1.x == corner2.x || corner1.y == corner2.y)
+        return; // no window to zoom to
+    if (MainForm && MainForm->VDPro1()) {
+        MainForm->PreviousView = {MainForm->VDPro1()->ViewCenter(), MainForm->VDPro1()->ViewSize()};
+        MainForm->VDPro1()->ZoomWindow(QPointF(corner1.x, corner1.y), QPointF(corner2.x, corner2.y));
+        if (MainForm->ctToolBar1())
+            MainForm->ctToolBar1()->SetEnabled(22, true);
+    } else {
+        m_view->control().zoom(QStringLiteral("w"), corner1, corner2);
+    }
+    SavePageView(CurrentCategory.MainCategory);
+}
+
+void CanvasInput::SelectionChanged()
+{
+    CanvasServices.SelectTreeNodeForSelection();
+    CanvasServices.AnalyzeSelectionSet();
+    CanvasServices.SetupPropertiesForSelection();
+    UpdateToolbarButtonsForSelectionSet();
+    m_canvas->Redraw();
+}
+
+void CanvasInput::Pick(const vd::ViewMouseEvent &e, const ToolTreeNode &node)
+{
+    vd::DrawingControl &ctl = m_view->control();
+    vd::Document &doc = ctl.doc();
+    const vd::Pt at{e.x, e.y};
+    const bool ctrl = (e.shift & 2) != 0;
+    vd::SelectionSet &selection = *doc.sets().open(QStringLiteral("0"));
+
+    // A grip of the one selected object is dragged.
+    if (CountSelectionObjects(doc, QStringLiteral("0")) == 1) {
+        const vd::EntityPtr only = selection.at(0);
+        const int grip = only->isInDocument() ? ctl.gripAt(*only, at) : -1;
+        if (grip >= 0) {
+            CanvasServices.ResizeObjectWithGrips(only, grip);
+            return;
+        }
+    }
+
+    vd::EntityPtr hit = ctl.entityAtPoint(at);
+    // A click inside a shown ruler's rectangle reaches what lies beneath it.
+    if (hit) {
+        const int ruler = CanvasServices.RulerNumberOf(hit);
+        if (ruler >= 0 && CanvasServices.GetRulerHitZone(ruler, e.x, e.y) == 1) {
+            vd::ModifiedGuard keep(doc);
+            const int visibility = hit->highLight();
+            hit->setHighLight(2);
+            const vd::EntityPtr beneath = ctl.entityAtPoint(at);
+            hit->setHighLight(visibility != 0 ? 1 : 0);
+            hit = beneath;
+        }
+    }
+
+    if (!hit || IsPaperObject(hit)) {
+        // The window is dragged from the click (Z held at release zooms to it).
+        vd::ModifiedGuard keep(doc);
+        CanvasServices.ClearSelection(0);
+        const vd::Pt corner = DrawRubberband(e.x, e.y);
+        if (GETKEYSTATE('Z')) {
+            ZoomToWindow(at, corner);
+        } else {
+            CanvasServices.SelectObjectsInWindow(e.x, e.y, corner.x, corner.y);
+        }
+        CanvasServices.AnalyzeSelectionSet();
+        CanvasServices.SelectTreeNodeForSelection();
+        UpdateToolbarButtonsForSelectionSet();
+        m_canvas->Redraw();
+        CanvasServices.SetupPropertiesForCategory(node.MainCategory, node.SubCategory, node.ItemType);
+        ToolServices.LetMessagesRun();
+        RefreshMouseCursor();
+        return;
+    }
+
+    const bool toolsObject = IsToolsCategoryObject(hit->label());
+    if (selection.contains(hit.get())) {
+        if (ctrl && !GETKEYSTATE('R')) {
+            if (hit->highLight() == 1)
+                hit->setHighLight(0);
+            RemoveObjectFromSelectionSet(doc, hit, QStringLiteral("0"));
+            SelectionChanged();
+            return;
+        }
+    } else if (ctrl) {
+        vd::EntityPtr object = hit;
+        AddObjectToSelectionSet(doc, object, QStringLiteral("0"));
+        SelectionChanged();
+    } else {
+        if (PreviousWindowTab.isEmpty())
+            PreviousWindowTab = CanvasServices.GetSelectedWindowTab();
+        CanvasServices.SelectWindowTab(QStringLiteral("Properties"));
+        CanvasServices.ClearSelection(0);
+        vd::EntityPtr object = hit;
+        AddObjectToSelectionSet(doc, object, QStringLiteral("0"));
+        if (!toolsObject)
+            CanvasServices.SelectTreeNodeForSelection();
+        CanvasServices.AnalyzeSelectionSet();
+        UpdateToolbarButtonsForSelectionSet();
+    }
+
+    // The drag.
+    if (selection.count() > 0) {
+        for (const vd::EntityPtr &s : selection.items()) {
+            if (s->isInDocument() && s->highLight() == 0) {
+                s->setHighLight(1);
+                m_canvas->Invalidate(*s);
+            }
+        }
+        m_canvas->Refresh();
+    }
+    CanvasServices.SetupPropertiesForSelection();
+    if (ctrl && GETKEYSTATE('R'))
+        CanvasServices.RotateSelectionSetWithMouse(QStringLiteral("0"));
+    else
+        CanvasServices.MoveSelectionSetWithMouse(e.x, e.y);
+    if (!toolsObject)
+        CanvasServices.SelectTreeNodeForSelection();
+}
+
+void CanvasInput::VDPro1_MouseMove(const vd::ViewMouseEvent &e)
+{
+    if (MouseMoveSuppressed || !m_view)
+        return;
+    if (e.x == LastCanvasMousePoint.x && e.y == LastCanvasMousePoint.y)
+        return;
+    MouseMoveSuppressed = true;
+    const long page = GetPageFromPoint(e.x, e.y);
+    LastCanvasMousePoint = {e.x, e.y};
+    CanvasServices.SetPageStatusLabel(page, e.x, e.y);
+    CanvasServices.UpdateGridSnap(e.x, e.y);
+
+    const long tool = T().ToolType;
+    if (tool != 0 && !CanvasServices.PlacementInProgress()) {
+        PositionMouseInfo();
+        if (tool != ToolLengthMeasure && tool != ToolAreaMeasure)
+            ResetMouseInfoTimer(PromptTimerArmed());
+        UpdateDrawingToolRubberBand(tool, T().ToolMode, e.x, e.y, false);
+    } else if (CanvasServices.SymbolOnCursor() && !GETKEYSTATE(107) && !GETKEYSTATE(109) && !GETKEYSTATE(187)
+               && !GETKEYSTATE(189)) {
+        PositionMouseInfo();
+        ResetMouseInfoTimer(PromptTimerArmed());
+        CanvasServices.MoveNewSymbol(false);
+    }
+    MouseMoveSuppressed = false;
+}
+
+void CanvasInput::VDPro1_MouseUp(const vd::ViewMouseEvent &)
+{
+    if (m_view)
+        m_view->setFocus(Qt::MouseFocusReason);
+}
+
+void CanvasInput::VDPro1_MouseWheel(vd::ViewWheelEvent *e)
+{
+    if (T().ObjectInProgress)
+        UpdateDrawingToolRubberBand(T().ToolType, T().ToolMode, T().CursorX, T().CursorY, true);
+    RunZoomButton(e->delta < 0 ? 18 : 19);
+    e->cancel = true;
+    SavePageView(CurrentCategory.MainCategory);
+}
+
+void CanvasInput::VDPro1_Pan(vd::ViewPanEvent *e)
+{
+    if (!m_view)
+        return;
+    const vd::ViewState &view = m_view->view();
+    const vd::Box ext = m_view->doc().extents();
+    const vd::Pt c = view.center();
+    const double halfW = view.viewWidth() / 2, halfH = view.viewSize() / 2;
+    // A component stops once the view's edge on that side lies beyond the drawing.
+    if (e->dx > 0 && !(c.x - halfW >= ext.xmin))
+        e->dx = 0;
+    else if (e->dx < 0 && !(c.x + halfW <= ext.xmax))
+        e->dx = 0;
+    if (e->dy > 0 && !(c.y + halfH <= ext.ymax))
+        e->dy = 0;
+    else if (e->dy < 0 && !(c.y - halfH >= ext.ymin))
+        e->dy = 0;
+    SavePageView(CurrentCategory.MainCategory);
+}
+
+void CanvasInput::VDPro1_DoubleClick(const vd::ViewMouseEvent &e)
+{
+    if (!m_view || VersionInfo.EditLockLevel < 2)
+        return;
+    vd::Document &doc = m_view->doc();
+    const long selected = CountSelectionObjects(doc, QStringLiteral("0"));
+    if (selected == 0) {
+        ZoomToSavedWindow(GetPageFromPoint(e.x, e.y));
+        return;
+    }
+    if (selected != 1)
+        return;
+    const vd::EntityPtr under = m_view->control().entityAtPoint({e.x, e.y});
+    if (!under || ISOBJECTAWALL(under->label()))
+        return;
+    if (under->kind() == vd::EntityKind::Polyline) {
+        EditPolylineVertex(e);
+        return;
+    }
+    const vd::EntityPtr object = doc.sets().open(QStringLiteral("0"))->at(0);
+    if (CanvasServices.GetSmartBlockInsertInfo(object) != 0)
+        CanvasServices.OpenSmartBlockEditorLater();
+}
+
+void CanvasInput::EditPolylineVertex(const vd::ViewMouseEvent &e)
+{
+    vd::Document &doc = m_view->doc();
+    const vd::EntityPtr object = doc.sets().open(QStringLiteral("0"))->at(0);
+    const auto pl = vd::entityCast<vd::PolylineEnt>(object);
+    if (!pl || !pl->isInDocument())
+        return;
+    const vd::Pt at{e.x, e.y};
+    const int grip = m_view->control().gripAt(*pl, at);
+    const QString kind = GetObjectKindName(object);
+    long step = 0;
+    if (grip < 0) {
+        // The segment within reach of the click gets a vertex at the click.
+        int segment = -1;
+        const auto &v = pl->vertices();
+        for (int i = 0; i + 1 < int(v.size()); ++i) {
+            if (vd::distanceToSegment(at, v[size_t(i)].pt(), v[size_t(i) + 1].pt()) <= VertexInsertDistance) {
+                segment = i;
+                break;
+            }
+        }
+        if (segment < 0)
+            return;
+        const QString description = kind + QStringLiteral(" Vertex Insertion");
+        AddUndoStepForObject(description, UndoActionChange, pl, step, 0);
+        pl->insertVertex(segment + 1, {e.x, e.y, 0});
+        AddUndoStepForObject(description, UndoActionChange, pl, step, 0);
+    } else {
+        // A polyline keeps at least its two ends.
+        if (pl->vertexCount() <= 2)
+            return;
+        const QString description = kind + QStringLiteral(" Vertex Deletion");
+        AddUndoStepForObject(description, UndoActionChange, pl, step, 0);
+        pl->removeVertex(grip);
+        AddUndoStepForObject(description, UndoActionChange, pl, step, 0);
+    }
+    pl->update();
+    m_canvas->Redraw();
+}
+
+// ---------------------------------------------------------------------------------------
+// Keys
+
+void CanvasInput::SetGridSnapForCursor()
+{
+    if (!m_view)
+        return;
+    const vd::Pt p = m_view->control().rawCursorPoint();
+    CanvasServices.UpdateGridSnap(p.x, p.y);
+}
+
+bool CanvasInput::WinHook1_KeyDown(int key, int shift)
+{
+    QWidget *main = MainWindow();
+    if (SuspendMainKeyHook || !main || !main->isEnabled() || !m_view)
+        return false;
+    vd::Document &doc = m_view->doc();
+    const bool modified = doc.modified();
+    try {
+        if (key != VK::Escape) {
+            const QString cls = GetFocusClassName();
+            if (cls.contains(QLatin1String("EDIT")) || cls.contains(QLatin1String("TEXTBOX")))
+                return false;
+        }
+        CanvasFocusWindow = QApplication::focusWidget();
+        const bool space = key == VK::Space ? true : GETKEYSTATE(VK::Space) != 0;
+        if (space != SpaceBarHeld) {
+            SpaceBarHeld = space;
+            SetGridSnapForCursor();
+        }
+        // Ctrl+Z and Ctrl+O belong to the menu, which has run them already.
+        if (shift & 2)
+            return false;
+
+        const bool arrow = key >= VK::Left && key <= VK::Down;
+        vd::SelectionSet *selection = doc.sets().find(QStringLiteral("0"));
+        const long selected = selection ? selection->count() : 0;
+        const double step = (shift != 0) ? -double(RKeyRotateStep) : double(RKeyRotateStep);
+        if (arrow && selected > 0 && CanvasHasFocus()) {
+            CanvasServices.StartKeyboardMoveObjects(key);
+            return true;
+        }
+        if (CanvasServices.SymbolOnCursor()) {
+            if (key == VK::Escape) {
+                ExitDrawingTool(true);
+            } else if (key == 'R') {
+                SuspendMainKeyHook = true;
+                CanvasServices.RotateProcedure(step, 82);
+                SuspendMainKeyHook = false;
+                RefreshMouseCursor();
+            }
+            return false;
+        }
+        if (DrawingToolActive()) {
+            DrawingToolInfo &t = T();
+            if (const DrawingToolExtension *ext = DrawingToolExtensionOf(t.ToolType); ext && ext->Key) {
+                if (ext->Key(key, shift))
+                    return false;
+            }
+            if (key == VK::Escape) {
+                if (!CanvasHasFocus()) {
+                    RestoreDrawingFocus();
+                } else if (!PointSet()) {
+                    ExitDrawingTool(true);
+                } else {
+                    UpdateDrawingToolRubberBand(t.ToolType, t.ToolMode, t.CursorX, t.CursorY, true);
+                    EndDrawingToolObject();
+                    UpdateDrawingToolRubberBand(t.ToolType, t.ToolMode, t.LastMouseX, t.LastMouseY, false);
+                }
+            } else if (key == 'R' && t.ToolType == ToolDimension && t.ToolMode == ModeRotatableDimension) {
+                SuspendMainKeyHook = true;
+                CanvasServices.RotateProcedure(step, 82);
+                SuspendMainKeyHook = false;
+                if (const auto dim = vd::entityCast<vd::DimensionEnt>(t.ToolEntity))
+                    t.RotationValue = dim->rotation();
+            }
+            return false;
+        }
+        if (key == VK::Delete) {
+            const bool copyEnabled = MainForm && MainForm->ctToolBar1() ? MainForm->ctToolBar1()->IsEnabled(8) : selected > 0;
+            const bool rulerSelected = selected > 0 && CanvasServices.RulerNumberOf(selection->at(0)) >= 0;
+            if (copyEnabled && !CanvasServices.FocusInPropertiesField() && !rulerSelected) {
+                CanvasServices.DeleteProcedure(QStringLiteral("0"));
+                UpdateToolbarButtonsForSelectionSet();
+            }
+        } else if (key == 'R' && GETMOUSEBUTTON() == 0) {
+            if (selected > 0 && CanvasServices.RotationSectionVisible() && CanvasHasFocus()) {
+                main->setEnabled(false);
+                CanvasServices.RotateProcedure(step, 82);
+                main->setEnabled(true);
+                SuspendMainKeyHook = false;
+            }
+        } else if (key == VK::Escape && selected > 0) {
+            CanvasServices.ClearSelection(2);
+            ExitDrawingTool(true);
+            m_view->setFocus(Qt::OtherFocusReason);
+            doc.setModified(modified);
+        }
+    } catch (const std::exception &ex) {
+        LogLine(QStringLiteral("    - Key hook: ") + QString::fromLocal8Bit(ex.what()));
+        main->setEnabled(true);
+        SuspendMainKeyHook = false;
+    }
+    return false;
+}
+
+void CanvasInput::WinHook1_KeyUp(int key, int)
+{
+    if (key != VK::Space)
+        return;
+    if (SpaceBarHeld) {
+        SpaceBarHeld = false;
+        SetGridSnapForCursor();
+    }
+}
+
+bool CanvasInput::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+        return QObject::eventFilter(watched, event);
+    // A key event goes first to the focused widget, then up its parents: take it once, at
+    // its first delivery, and only for keys typed in the main window.
+    auto *widget = qobject_cast<QWidget *>(watched);
+    QWidget *main = MainWindow();
+    if (!widget || !main || widget->window() != main)
+        return QObject::eventFilter(watched, event);
+    QWidget *focus = QApplication::focusWidget();
+    if (focus ? widget != focus : widget != main)
+        return QObject::eventFilter(watched, event);
+    auto *k = static_cast<QKeyEvent *>(event);
+    if (k->isAutoRepeat())
+        return QObject::eventFilter(watched, event);
+    const int key = VirtualKeyFromQtKey(k->key());
+    const int shift = vd::viewShift(k->modifiers());
+    if (type == QEvent::KeyPress) {
+        if (WinHook1_KeyDown(key, shift))
+            return true;
+    } else {
+        WinHook1_KeyUp(key, shift);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void CanvasInput::timerVDToolTip_Timer()
+{
+    if (!m_view || QApplication::widgetAt(QCursor::pos()) != m_view) {
+        timerVDToolTip.stop();
+        QToolTip::hideText();
+    }
+}

@@ -1,0 +1,70 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include "platform/vd/vd_geom.h"
+#include "platform/view/drawing_view.h"
+
+#include <memory>
+
+struct ToolTreeNode;
+class DrawingViewToolCanvas;
+
+// Mouse and keyboard on the main drawing. Every event is routed: to the active drawing
+// tool, else to the symbol riding on the cursor (symbol placement), else to picking, grips,
+// window selection and drags; the middle button pans and the wheel zooms without losing
+// what is in progress. Keys come through the main window's key hook, an application event
+// filter that sees a key before the focused widget does (Esc, R, F5, F6, Delete, the
+// arrows, the space bar; A, Z and D are read as held keys at a click). Ctrl+Z and Ctrl+O
+// are the menu's bindings and never reach the hook a second time.
+class CanvasInput : public QObject
+{
+    Q_OBJECT
+public:
+    // Connects the view's events and installs the key hook on the application.
+    explicit CanvasInput(vd::DrawingView *view, QObject *parent = nullptr);
+    ~CanvasInput() override;
+
+    vd::DrawingView *View() const { return m_view; }
+    DrawingViewToolCanvas *ToolCanvasOfView() const { return m_canvas.get(); }
+
+    // The handlers, by control and event.
+    void VDPro1_MouseDown(const vd::ViewMouseEvent &e);
+    void VDPro1_MouseMove(const vd::ViewMouseEvent &e);
+    void VDPro1_MouseUp(const vd::ViewMouseEvent &e);
+    void VDPro1_MouseWheel(vd::ViewWheelEvent *e);
+    void VDPro1_Pan(vd::ViewPanEvent *e);
+    void VDPro1_DoubleClick(const vd::ViewMouseEvent &e);
+    // Key down; true when the key is consumed (the focused widget does not get it).
+    bool WinHook1_KeyDown(int virtualKey, int shift);
+    void WinHook1_KeyUp(int virtualKey, int shift);
+    // Hides the main window's tool tip once the cursor has left the canvas.
+    void timerVDToolTip_Timer();
+    QTimer timerVDToolTip;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void MiddleButtonPan();
+    void StartMeasurement(long tool, long mode, double x, double y, const ToolTreeNode &node);
+    void ZoomToDraggedWindow(double x, double y);
+    void ZoomToWindow(vd::Pt corner1, vd::Pt corner2);
+    void Pick(const vd::ViewMouseEvent &e, const ToolTreeNode &node);
+    void SelectionChanged();
+    void EditPolylineVertex(const vd::ViewMouseEvent &e);
+    void SetGridSnapForCursor();
+    QWidget *MainWindow() const;
+    bool CanvasHasFocus() const;
+
+    QPointer<vd::DrawingView> m_view;
+    std::unique_ptr<DrawingViewToolCanvas> m_canvas;
+};
+
+// The canvas input of the main drawing (nullptr before start-up made it).
+CanvasInput *MainCanvasInput();
+// Makes the canvas input of a view the main one: the view becomes the tools' canvas and the
+// prompt box sits over it. The previous one is deleted.
+CanvasInput *AttachCanvasInput(vd::DrawingView *view);
+void DetachCanvasInput();

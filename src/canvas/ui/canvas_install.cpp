@@ -1,0 +1,110 @@
+#include "canvas/ui/canvas_install.h"
+
+#include "canvas/model/canvas_input_state.h"
+#include "canvas/model/text_dim_styles.h"
+#include "canvas/model/tool_engine.h"
+#include "canvas/model/tool_services.h"
+#include "canvas/model/tool_zoom.h"
+#include "canvas/ui/canvas_input.h"
+#include "canvas/ui/canvas_zoom.h"
+#include "canvas/ui/mouse_info.h"
+#include "canvas/ui/tool_palette.h"
+#include "document/model/category_layers.h"
+#include "document/model/main_drawing.h"
+#include "document/model/project_services.h"
+#include "document/ui/main_drawing_canvas.h"
+#include "document/ui/page_select.h"
+#include "shell/core/options.h"
+#include "shell/window/frm_main.h"
+#include "shell/window/main_services.h"
+#include "shell/window/main_setup.h"
+#include "shell/window/main_toolbar.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+
+namespace {
+// The tool's styles go back to the settings before the main window writes them at exit.
+class StoreToolSettingsOnClose : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close)
+            StoreDrawingToolSettings(DrawingToolDefaults);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+template <class F> void Chain(std::function<void()> &slot, F after)
+{
+    const std::function<void()> before = slot;
+    slot = [before, after] {
+        if (before)
+            before();
+        after();
+    };
+}
+} // namespace
+
+void InstallDrawingCanvas()
+{
+    auto *canvas = dynamic_cast<MainDrawingCanvas *>(MainForm ? MainForm->VDPro1() : nullptr);
+    if (!canvas || !canvas->View())
+        return;
+    AttachCanvasInput(canvas->View());
+    DrawingToolPalette *palette = InstallDrawingToolPalette();
+
+    ToolServices.SetPromptText = SetMouseInfoText;
+    ToolServices.HideMouseInfo = [] { HideMouseInfo(); };
+    ToolServices.LetMessagesRun = [] { QCoreApplication::processEvents(); };
+    ToolServices.SetStatusText = [](int index, const QString &text) {
+        if (MainForm && index >= 0 && index < 4 && MainForm->lblStatus(index))
+            MainForm->lblStatus(index)->setText(text);
+    };
+    ToolServices.EnableCopyButton = [](bool enabled) {
+        if (MainForm && MainForm->ctToolBar1())
+            MainForm->ctToolBar1()->SetEnabled(8, enabled);
+    };
+    if (palette) {
+        ToolServices.ReadoutsChanged = [] {
+            if (ToolPalette())
+                ToolPalette()->UpdateReadouts();
+        };
+        ToolServices.DimensionTextInput = [] { return ToolPalette() ? ToolPalette()->TextInput() : QString(); };
+    }
+
+    CanvasServices.SetPageStatusLabel = [](long page, double x, double y) {
+        SetPageStatusLabel(page, x, y);
+        if (MainCanvasInput() && !MainCanvasInput()->timerVDToolTip.isActive())
+            MainCanvasInput()->timerVDToolTip.start();
+    };
+    CanvasServices.GetSelectedWindowTab = [] { return GetSelectedWindowTab(); };
+    CanvasServices.SelectWindowTab = [](const QString &caption) { SelectWindowTab(caption); };
+
+    // Each project gets the tool's styles (equal styles are shared).
+    ProjectServices.CreateAllDrawingToolStyles = [] {
+        DrawingToolInfo &t = ActiveDrawingTool;
+        CreateAllDrawingToolStyles(MainDrawing(), t.TextStyle, t.DimensionTextStyle, t.DimensionStyle);
+    };
+
+    MainServices.DrawingToolActive = [] { return DrawingToolActive(); };
+    MainServices.HideCursorFollowers = HideCursorFollowers;
+    MainServices.ShowCursorFollowers = ShowCursorFollowers;
+    MainServices.SavePageView = [] { SavePageView(CurrentCategory.MainCategory); };
+    MainServices.ZoomExtentsKeepingTool = ZoomExtentsKeepingTool;
+    MainServices.EraseCrossHairMarker = [] { RemoveCrossHairMarker(); };
+    // Moving the columns resizes the canvas: the preview goes before and comes back after.
+    Chain(MainServices.ColumnLayoutStarting, [] { HideCursorFollowers(); });
+    Chain(MainServices.ColumnLayoutDone, [] {
+        if (DrawingToolActive())
+            ShowCursorFollowers();
+    });
+    PageSelectServices.ZoomToSavedWindow = ZoomToSavedWindow;
+
+    MainForm->installEventFilter(new StoreToolSettingsOnClose(MainForm));
+}

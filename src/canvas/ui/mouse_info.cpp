@@ -1,0 +1,108 @@
+#include "canvas/ui/mouse_info.h"
+
+#include "canvas/model/tool_prompts.h"
+#include "platform/view/drawing_view.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+QPointer<QFrame> Box;
+QPointer<QLabel> Label;
+QPointer<QTimer> Timer;
+} // namespace
+
+void InstallMouseInfo(QWidget *canvas)
+{
+    if (!canvas)
+        return;
+    if (Box) {
+        if (Box->parentWidget() != canvas)
+            Box->setParent(canvas);
+        Box->hide();
+        return;
+    }
+    Box = new QFrame(canvas);
+    Box->setObjectName(QStringLiteral("picMouseInfo"));
+    Box->setFrameShape(QFrame::Box);
+    Box->setAutoFillBackground(true);
+    QPalette pal = Box->palette();
+    pal.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xC0)); // &H00C0FFFF&
+    pal.setColor(QPalette::WindowText, Qt::black);
+    Box->setPalette(pal);
+    // Clicks pass through to the drawing underneath.
+    Box->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Box->hide();
+    Label = new QLabel(Box);
+    Label->setObjectName(QStringLiteral("lblMouseInfo"));
+    Label->setAttribute(Qt::WA_TranslucentBackground);
+    Label->move(5, 2);
+    Timer = new QTimer(Box);
+    Timer->setObjectName(QStringLiteral("timerMouseInfo"));
+    Timer->setInterval(500);
+    QObject::connect(Timer, &QTimer::timeout, Box, [] { timerMouseInfo_Timer(); });
+}
+
+QFrame *picMouseInfo() { return Box; }
+QLabel *lblMouseInfo() { return Label; }
+QTimer *timerMouseInfo() { return Timer; }
+
+void SetMouseInfoText(const QString &text)
+{
+    if (!Box)
+        return;
+    Box->hide();
+    Label->setText(text);
+    Label->adjustSize();
+    Label->move(5, 2);
+    Box->resize(Label->width() + 12, Label->height() + 6);
+}
+
+void PositionMouseInfo()
+{
+    if (!Box || !Box->parentWidget())
+        return;
+    QWidget *canvas = Box->parentWidget();
+    // The drawing's own cursor point, in its pixels.
+    const auto *view = qobject_cast<vd::DrawingView *>(canvas);
+    const QPoint p = view ? const_cast<vd::DrawingView *>(view)->control().cursorPixel().toPoint()
+                          : canvas->mapFromGlobal(QCursor::pos());
+    int left = p.x() + 15;
+    if (left + Box->width() > canvas->width())
+        left = canvas->width() - Box->width();
+    int top = p.y() - 25;
+    if (top - Box->height() < 0)
+        top = Box->height();
+    Box->move(left, top);
+}
+
+void HideMouseInfo()
+{
+    if (Box)
+        Box->hide();
+    if (Timer)
+        Timer->stop();
+}
+
+void ResetMouseInfoTimer(bool arm)
+{
+    HideMouseInfo();
+    if (arm && Timer)
+        Timer->start();
+}
+
+void timerMouseInfo_Timer()
+{
+    if (Timer)
+        Timer->stop();
+    if (Box && !Label->text().isEmpty()) {
+        Box->show();
+        Box->raise();
+    }
+    NotePromptShown();
+    QCoreApplication::processEvents();
+}

@@ -1,0 +1,132 @@
+#include "canvas/ui/tool_canvas_view.h"
+
+#include "platform/view/view.h"
+#include "shell/window/colors.h"
+#include "shell/window/helpers_gui.h"
+#include "shell/window/main_setup.h"
+
+#include <QCursor>
+
+#include <algorithm>
+#include <cmath>
+
+DrawingViewToolCanvas::DrawingViewToolCanvas(vd::DrawingView *view) : m_view(view) {}
+
+vd::Document &DrawingViewToolCanvas::Drawing() { return m_view->doc(); }
+
+double DrawingViewToolCanvas::PixelSize() { return m_view->view().pixelSize(); }
+
+vd::Pt DrawingViewToolCanvas::CursorPoint() { return m_view->cursorPoint(); }
+
+QPointF DrawingViewToolCanvas::ToPixel(vd::Pt p) { return m_view->control().toPixel(p); }
+
+int DrawingViewToolCanvas::SetRasterMode(int mode) { return m_view->surface().setRasterMode(mode); }
+
+void DrawingViewToolCanvas::SetPen(vd::Color color, int lineType, double width)
+{
+    m_view->surface().setPen(color, lineType, width);
+}
+
+void DrawingViewToolCanvas::DrawEntity(const vd::Entity &e) { m_view->surface().drawEntity(e); }
+
+void DrawingViewToolCanvas::DrawLine(vd::Pt from, vd::Pt to) { m_view->surface().drawLine(from, to); }
+
+void DrawingViewToolCanvas::TakeSnapshot() { m_view->surface().takeSnapshot(); }
+
+void DrawingViewToolCanvas::RestoreSnapshot() { m_view->surface().restoreSnapshot(); }
+
+void DrawingViewToolCanvas::ReleaseSnapshot()
+{
+    if (m_view)
+        m_view->surface().releaseSnapshot();
+}
+
+bool DrawingViewToolCanvas::HasSnapshot() { return m_view->surface().hasSnapshot(); }
+
+void DrawingViewToolCanvas::Redraw()
+{
+    m_view->control().redraw();
+    m_view->update();
+}
+
+void DrawingViewToolCanvas::Refresh() { m_view->surface().refresh(); }
+
+void DrawingViewToolCanvas::Invalidate(const vd::Entity &e) { m_view->surface().invalidate(e); }
+
+ToolFrameKey DrawingViewToolCanvas::FrameKey()
+{
+    ToolFrameKey key;
+    const vd::ViewMapping m = m_view->view().mapping();
+    const QSize size = m_view->view().pixelExtent();
+    key.Scale = m.scale;
+    key.OriginX = m.ox;
+    key.OriginY = m.oy;
+    key.Width = size.width();
+    key.Height = size.height();
+    // The picture under the previews: a new one whenever the drawing is rendered again.
+    key.Picture = m_view->surface().baseImage().cacheKey();
+    return key;
+}
+
+void DrawingViewToolCanvas::SetCursorMode(int mode) { m_view->setCursorMode(mode); }
+
+void DrawingViewToolCanvas::RefreshMouseCursor() { ::RefreshMouseCursor(); }
+
+void DrawingViewToolCanvas::DrawCrossHairMarker(double x, double y, bool exclusiveOr)
+{
+    vd::RenderSurface &surface = m_view->surface();
+    const vd::ViewState &view = m_view->view();
+    const int old = surface.setRasterMode(exclusiveOr ? vd::RenderSurface::kXor : vd::RenderSurface::kCopy);
+    // In exclusive-or the pen is the marker's colour against the background, so that the
+    // marker shows in its own colour on the background (a black marker would otherwise
+    // change nothing and the user would see no cursor at all while a tool is active).
+    const quint32 colour = quint32(TranslateColor(CrossHairMarker.Color)) & 0xFFFFFFu;
+    quint32 pen = colour;
+    if (exclusiveOr) {
+        pen = colour ^ (m_view->doc().palette().rgb(0) & 0xFFFFFFu);
+        if (pen == 0)
+            pen = 0xFFFFFFu;
+    }
+    surface.setPen(vd::Color::fromRgbValue(pen), 0, 0);
+    // The arms (pixel size x the size factor) reach across the window: only the part in
+    // view is drawn, in pieces of at most 64 pixels from pixel centre to pixel centre, so
+    // they join without gaps. Long single lines are slow in exclusive-or (the raster
+    // engine hands them to worker threads); the pieces keep a frame well under a
+    // millisecond, and the same pieces drawn again take the marker away exactly.
+    const double reach = MarkerSizeFactor;
+    const QPointF c = view.toPixel({x, y});
+    const QSize size = view.pixelExtent();
+    const auto arm = [&](bool horizontal) {
+        const double centre = horizontal ? c.x() : c.y();
+        const int extent = horizontal ? size.width() : size.height();
+        const int first = int(std::floor(std::max(0.0, centre - reach)));
+        const int last = int(std::ceil(std::min(double(extent - 1), centre + reach)));
+        for (int from = first; from <= last; from += 64) {
+            const double a = from + 0.5, b = std::min(from + 63, last) + 0.5;
+            const QPointF p = horizontal ? QPointF(a, c.y()) : QPointF(c.x(), a);
+            const QPointF q = horizontal ? QPointF(b, c.y()) : QPointF(c.x(), b);
+            surface.drawLine(view.toWorld(p), view.toWorld(q));
+        }
+    };
+    arm(true);
+    arm(false);
+    surface.setRasterMode(exclusiveOr ? vd::RenderSurface::kCopy : old);
+    CrossHairMarker.X = x;
+    CrossHairMarker.Y = y;
+    CrossHairMarker.Drawn = true;
+}
+
+void DrawingViewToolCanvas::EraseCrossHairMarker(bool resetPenMode)
+{
+    if (!CrossHairMarker.Drawn)
+        return;
+    if (resetPenMode)
+        m_view->surface().setRasterMode(vd::RenderSurface::kCopy);
+    CrossHairMarker.X = 0;
+    CrossHairMarker.Y = 0;
+    CrossHairMarker.Drawn = false;
+}
+
+bool DrawingViewToolCanvas::CrossHairMarkerShown() { return CrossHairMarker.Drawn; }
+
+vd::Pt DrawingViewToolCanvas::CrossHairMarkerPoint() { return {CrossHairMarker.X, CrossHairMarker.Y}; }

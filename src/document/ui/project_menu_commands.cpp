@@ -1,0 +1,159 @@
+#include "document/ui/project_menu_commands.h"
+
+#include "canvas/model/text_dim_styles.h"
+#include "document/model/category_layers.h"
+#include "document/model/editing_services.h"
+#include "document/model/main_drawing.h"
+#include "document/model/page_grid.h"
+#include "document/model/page_info.h"
+#include "document/model/project_info.h"
+#include "document/model/project_services.h"
+#include "document/model/version_info.h"
+#include "document/ui/access_levels.h"
+#include "document/ui/owner_information.h"
+#include "shell/core/delimited.h"
+#include "shell/window/command_services.h"
+#include "shell/window/dispatcher.h"
+#include "shell/window/frm_main.h"
+#include "shell/window/main_services.h"
+
+#include <QCoreApplication>
+
+namespace {
+// Field 3 of an entity's label: the item type (negative for plain drawing objects).
+QString ItemType(const vd::EntityPtr &e) { return GetDelimitedField(e->label(), 3, QStringLiteral(",")).trimmed(); }
+
+const std::vector<vd::EntityPtr> *WorkingItems()
+{
+    const vd::SelectionSet *set = MainDrawing().sets().find(QStringLiteral("0"));
+    return set ? &set->items() : nullptr;
+}
+
+bool SelectionHasOnlyPlainObjects()
+{
+    const std::vector<vd::EntityPtr> *items = WorkingItems();
+    if (!items || items->empty())
+        return false;
+    for (const vd::EntityPtr &e : *items) {
+        bool ok = false;
+        if (ItemType(e).toLong(&ok) >= 0 || !ok)
+            return false;
+    }
+    return true;
+}
+
+long CountSelectedGraphicObjects()
+{
+    const std::vector<vd::EntityPtr> *items = WorkingItems();
+    if (!items)
+        return 0;
+    for (const vd::EntityPtr &e : *items) {
+        if (e->kind() != vd::EntityKind::Insert || ItemType(e) != QLatin1String("10201"))
+            return 0;
+    }
+    return long(items->size());
+}
+
+void InstallServices()
+{
+    ProjectServices.ApplyAccessLevels = ApplyProjectAccessLevels;
+    ProjectServices.ShowProjectSplash = ShowProjectSplash;
+
+    // One hook per neighbour service: these follow the project document's own.
+    CommandServices.UpdateToolbarButtonsForSelectionSet = [] { ProjectServices.UpdateToolbarButtonsForSelectionSet(); };
+    CommandServices.ClearLibraryItemSelection = [] { ProjectServices.ClearLibraryItemSelection(); };
+    CommandServices.ExportingBits = [] { return VersionInfo.ExportLockLevel; };
+    CommandServices.EditingLevel = [] { return VersionInfo.EditLockLevel; };
+    CommandServices.CurrentCategory = [] { return std::make_pair(CurrentCategory.MainCategory, CurrentCategory.SubCategory); };
+    CommandServices.CurrentCategoryPageCount = [] { return PageBoundaries.empty() ? 0L : long(PageBoundaries.size()) - 1; };
+    CommandServices.PageRowColumn = [](long page) { return std::make_pair(GetPageRow(page), GetPageColumn(page)); };
+    CommandServices.ReloadPageBoundaries = [] { LoadPageBoundaries(CurrentCategory.MainCategory, PageBoundaries); };
+    CommandServices.SelectionObjectCount = [] { return CountSelectionObjects(MainDrawing(), QStringLiteral("0")); };
+    CommandServices.SelectionHasOnlyPlainObjects = SelectionHasOnlyPlainObjects;
+    CommandServices.CountSelectedGraphicObjects = CountSelectedGraphicObjects;
+}
+} // namespace
+
+void MeasurementCommand(long id)
+{
+    ProjectInfoRecord &p = ProjectInfo;
+    const bool scale = id == 192 || id == 193;
+    const bool usFormat = id >= 196 && id <= 208;
+    if (scale)
+        p.MeasurementScale = id - 192;
+    else if (usFormat)
+        p.DisplayFormat[0] = id - 196;
+    else if (id == 209 || id == 210)
+        p.DisplayFormatFraction = id - 209;
+    else if (id >= 212 && id <= 216)
+        p.DisplayFormat[1] = id - 212;
+    else
+        return;
+    SyncProjectMeasurement();
+    // The settings are written with the project.
+    MainServices.SetDocumentModified(true);
+
+    if (MainForm)
+        MainForm->SetOptionsMenu();
+    CommandServices.ResetSelectionStamp();
+    ProjectServices.SetupPropertiesWindow(-1, 0, 0);
+    if (MainServices.DrawingToolActive()) {
+        CommandServices.RefreshDrawingToolProperties();
+    } else {
+        auto [category, subCategory] = MainServices.SelectedTreeCategory();
+        // With a ruler selected the scale commands show the general properties, the US
+        // formats those of the category's page.
+        if ((scale || usFormat) && CommandServices.SelectedRulerIndex() >= 0) {
+            category = 0;
+            if (scale)
+                subCategory = 0;
+        }
+        ProjectServices.SetupPropertiesWindow(0, category, subCategory);
+    }
+    RefreshAllDimensionTexts(MainDrawing());
+    if (scale)
+        CommandServices.RebuildRulers();
+    MainView().Redraw();
+}
+
+void InsertSmartBlockCommand()
+{
+    QCoreApplication::processEvents();
+    CommandServices.ClearSelection();
+    CommandServices.ExitDrawingTool(0);
+    const auto [category, subCategory] = MainServices.SelectedTreeCategory();
+    ProjectServices.EnableMainWindow(false);
+    struct Enable
+    {
+        ~Enable() { ProjectServices.EnableMainWindow(true); }
+    } enableAtEnd;
+
+    const ErrorInfo result = CommandServices.LoadSmartBlockFile(category, subCategory, GetCategoryLayerName(category, subCategory),
+                                                                MainServices.TreeNodeCaption(category, subCategory));
+    vd::Document &doc = MainDrawing();
+    if (!result.ok() || doc.count() == 0)
+        return;
+    vd::EntityPtr insert = doc.entityAt(doc.count() - 1);
+    if (auto block = vd::entityCast<vd::InsertEnt>(insert)) {
+        // Centred on the last cursor position over the drawing.
+        const vd::Box box = insert->bbox();
+        const auto [cx, cy] = CommandServices.CursorPoint();
+        if (!box.isEmpty())
+            block->setInsertionPoint({cx - box.width() / 2, cy - box.height() / 2});
+    }
+    CommandServices.AddUndoStepForLastEntity(QStringLiteral("Insert Smart Block"));
+    AddObjectToSelectionSet(doc, insert, QStringLiteral("0"));
+    CommandServices.ShowSelectionProperties(category, subCategory, 10101);
+    UpdateToolbarButtonsForSelectionSet();
+    MainView().Redraw();
+}
+
+void InstallProjectMenuCommands()
+{
+    InstallServices();
+    SetCommandHandler(180, [](long) { EditProjectOwnerInformation(); });
+    SetCommandHandlers(184, 186, AccessLevelCommand);
+    SetCommandHandlers(187, 190, PasswordCommand);
+    SetCommandHandlers(192, 216, MeasurementCommand);
+    SetCommandHandler(144, [](long) { InsertSmartBlockCommand(); });
+}

@@ -1,0 +1,355 @@
+// Mouse and keys on the canvas: previews that leave no trace, polylines finished by a right
+// click, zooms and pans during a tool, the measurements started by held keys, the window
+// rubber band, double clicks and the key hook.
+#include "canvas_fixture.h"
+
+#include "canvas/ui/canvas_zoom.h"
+#include "document/model/editing_services.h"
+#include "support/process_until.h"
+
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+
+namespace {
+struct ToolCase
+{
+    long tool, mode;
+    const char *name;
+};
+const ToolCase PreviewTools[] = {
+    {ToolLine, ModeFree, "line"},          {ToolLine, ModeSnap30, "line_snap30"},   {ToolPolyline, ModeFree, "polyline"},
+    {ToolRectangle, 0, "rectangle"},       {ToolCircle, ModeFree, "circle_centre"}, {ToolCircle, ModeSnap90, "circle_square"},
+    {ToolEllipse, 0, "ellipse"},           {ToolArc, 0, "arc"},                     {ToolTextBox, 0, "text_box"},
+    {ToolImageBox, 0, "image_box"},        {ToolDimension, ModeSnap15, "dimension"}, {ToolDimension, ModeRotatableDimension, "dimension_rotated"},
+    {ToolBox, 0, "box"},                   {ToolCurvedWire, ModeFree, "curved_wire"}, {ToolSweepingWire, 0, "sweeping_wire"},
+};
+} // namespace
+
+TEST_F(CanvasTest, EveryPreviewIsDrawnAndTakenAwayExactly)
+{
+    ActiveDrawingTool.FillMode = 1; // filled shapes cross the drawing too
+    ActiveDrawingTool.ArcBulge = 0.4;
+    ActiveDrawingTool.WireBulge = 0.3;
+    ActiveDrawingTool.DimensionLineOffset = 6;
+    // Dimension text and arrows large enough to see at this scale.
+    vd::DimStyle *standard = view->doc().dimStyles().find(QStringLiteral("Standard"));
+    standard->setTextHeight(4);
+    standard->setArrowSize(2);
+    view->doc().setModified(false);
+    const QString shots = qEnvironmentVariable("QUORVEL_SCREENSHOT_DIR");
+    for (const ToolCase &c : PreviewTools) {
+        Start(c.tool, c.mode);
+        Move(12, 62);
+        Click(12, 62);
+        Move(55, 40);
+        Move(60, 33);
+        EXPECT_GT(Remains(), 50) << c.name << ": the rubber band shows";
+        if (!shots.isEmpty())
+            view->grab().save(QDir(shots).filePath(QStringLiteral("tool_%1.png").arg(QString::fromLatin1(c.name))));
+        EXPECT_EQ(RemainsAfterErase(), 0) << c.name;
+        ExitDrawingTool(false);
+    }
+}
+
+TEST_F(CanvasTest, PolylineFinishedByARightClick)
+{
+    Start(ToolPolyline, ModeFree);
+    const vd::Pt points[] = {{10, 10}, {40, 10}, {40, 50}};
+    for (const vd::Pt p : points) {
+        Move(p.x, p.y);
+        Click(p.x, p.y);
+    }
+    Move(70, 60);
+    Click(70, 60, Qt::RightButton);
+    ASSERT_EQ(view->doc().count(), 12);
+    const auto pl = vd::entityCast<vd::PolylineEnt>(view->doc().entityAt(11));
+    ASSERT_TRUE(pl);
+    ASSERT_EQ(pl->vertexCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(pl->vertexAt(i).pt(), points[i]);
+    EXPECT_EQ(steps, (QStringList{"Polyline Creation", "Polyline Creation", "Polyline Segment Creation",
+                                  "Polyline Segment Creation"}));
+    EXPECT_EQ(ActiveDrawingTool.ToolType, ToolPolyline) << "the tool waits for the next polyline";
+    EXPECT_EQ(ActiveDrawingTool.ToolState, ToolWaiting);
+    EXPECT_EQ(RemainsAfterErase(), 0);
+    // A second right click leaves the tool.
+    Click(70, 60, Qt::RightButton);
+    EXPECT_EQ(ActiveDrawingTool.ToolType, 0);
+}
+
+TEST_F(CanvasTest, WheelZoomDuringAToolLeavesNoRemains)
+{
+    for (const ToolCase &c : {ToolCase{ToolRectangle, 0, "rectangle"}, ToolCase{ToolDimension, ModeFree, "dimension"},
+                              ToolCase{ToolPolyline, ModeFree, "polyline"}}) {
+        view->view().setCenter({50, 37.5});
+        view->view().setViewSize(75);
+        Start(c.tool, c.mode);
+        Move(30, 30);
+        Click(30, 30);
+        Move(60, 45);
+        if (c.tool == ToolPolyline) {
+            Click(60, 45);
+            Move(65, 20);
+        }
+        const double size = view->view().viewSize();
+        Wheel(60, 45, -120); // towards the user: zoom in
+        EXPECT_LT(view->view().viewSize(), size) << c.name;
+        EXPECT_EQ(ActiveDrawingTool.ObjectInProgress, 1) << c.name << ": the object stays";
+        Move(58, 40);
+        EXPECT_GT(Remains(), 0);
+        EXPECT_EQ(RemainsAfterErase(), 0) << c.name;
+        Wheel(58, 40, 120);
+        EXPECT_EQ(RemainsAfterErase(), 0) << c.name << " after zooming out";
+        ExitDrawingTool(false);
+    }
+}
+
+TEST_F(CanvasTest, AnyViewChangeRetakesTheSnapshot)
+{
+    // A zoom that is not the canvas's own (a menu command): the dimension's snapshot is
+    // taken again, so restoring it never shows the old view.
+    Start(ToolDimension, ModeFree);
+    Move(30, 30);
+    Click(30, 30);
+    Move(60, 45);
+    view->control().zoom(QStringLiteral("s"), 1.5);
+    Move(55, 40);
+    EXPECT_EQ(RemainsAfterErase(), 0);
+    // A redraw by someone else wipes the preview: nothing stale is drawn back.
+    Move(50, 40);
+    view->control().redraw();
+    Move(52, 42);
+    EXPECT_EQ(RemainsAfterErase(), 0);
+}
+
+TEST_F(CanvasTest, MiddleButtonPanKeepsThePreview)
+{
+    Start(ToolRectangle, 0);
+    Move(30, 30);
+    Click(30, 30);
+    Move(60, 45);
+    const vd::Pt centre = view->view().center();
+    QTimer::singleShot(0, view, [this] {
+        Move(65, 45, Qt::MiddleButton);
+        Move(75, 50, Qt::MiddleButton);
+        Release(75, 50, Qt::MiddleButton);
+    });
+    Press(60, 45, Qt::MiddleButton);
+    EXPECT_NE(view->view().center(), centre) << "the view panned while the button was held";
+    EXPECT_FALSE(MouseMoveSuppressed);
+    EXPECT_EQ(ActiveDrawingTool.PreviewShown, 1);
+    EXPECT_EQ(RemainsAfterErase(), 0);
+}
+
+TEST_F(CanvasTest, PanStopsAtTheDrawingsEdges)
+{
+    struct Case
+    {
+        vd::Pt centre;
+        double dx, dy, keptDx, keptDy;
+    };
+    // The view is 100 x 75 units; the drawing spans 0..100 by 0..75.
+    for (const Case &c : {Case{{50, 37.5}, 1, 1, 1, 1}, Case{{40, 37.5}, 1, 0, 0, 0}, Case{{40, 37.5}, -1, 0, -1, 0},
+                          Case{{60, 37.5}, -1, 0, 0, 0}, Case{{50, 45}, 0, 1, 0, 0}, Case{{50, 45}, 0, -1, 0, -1},
+                          Case{{50, 30}, 0, -1, 0, 0}, Case{{40, 45}, 2, 2, 0, 0}}) {
+        view->view().setCenter(c.centre);
+        vd::ViewPanEvent e;
+        e.dx = c.dx;
+        e.dy = c.dy;
+        MainCanvasInput()->VDPro1_Pan(&e);
+        EXPECT_EQ(e.dx, c.keptDx) << c.centre.x << "," << c.centre.y;
+        EXPECT_EQ(e.dy, c.keptDy) << c.centre.x << "," << c.centre.y;
+    }
+}
+
+TEST_F(CanvasTest, HeldKeysStartTheMeasurements)
+{
+    struct Case
+    {
+        std::vector<int> keys;
+        Qt::KeyboardModifiers mods;
+        long tool, mode;
+    };
+    for (const Case &c : {Case{{'A'}, {}, ToolAreaMeasure, 0}, Case{{'D'}, {}, ToolLengthMeasure, ModeSnap15},
+                          Case{{'D'}, Qt::ShiftModifier, ToolLengthMeasure, ModeFree},
+                          Case{{'A', 'D'}, {}, ToolAreaMeasure, 0}}) {
+        for (int k : c.keys)
+            SetKeyDown(k, true);
+        Move(20, 20);
+        Click(20, 20, Qt::LeftButton, c.mods);
+        for (int k : c.keys)
+            SetKeyDown(k, false);
+        EXPECT_EQ(ActiveDrawingTool.ToolType, c.tool);
+        EXPECT_EQ(ActiveDrawingTool.ToolState, ToolStartSet);
+        if (c.tool == ToolLengthMeasure)
+            EXPECT_EQ(ActiveDrawingTool.ToolMode, c.mode);
+        EXPECT_EQ(ActiveDrawingTool.LastMouseX, 20);
+        // A right click always leaves the measurement.
+        Click(40, 40, Qt::RightButton);
+        EXPECT_EQ(ActiveDrawingTool.ToolType, 0);
+    }
+    EXPECT_EQ(view->doc().count(), 11);
+}
+
+TEST_F(CanvasTest, WindowRubberBandFollowsTheDragAndZ)
+{
+    // A press and release without a move returns the press point.
+    QTimer::singleShot(0, view, [this] { Release(20, 20); });
+    Press(20, 20);
+    // The press above picked nothing and dragged a selection window.
+    Move(25, 25);
+
+    // Z held at the press zooms to the dragged window.
+    SetKeyDown('Z', true);
+    QTimer::singleShot(0, view, [this] {
+        Move(30, 30, Qt::LeftButton);
+        Move(50, 45, Qt::LeftButton);
+        QTimer::singleShot(0, view, [this] { Release(50, 45); });
+    });
+    Press(10, 15);
+    SetKeyDown('Z', false);
+    const vd::Box visible = view->view().visibleBox();
+    EXPECT_NEAR(visible.height(), 30, 1e-6) << "the window's height fills the view";
+    EXPECT_EQ(RemainsAfterErase(), 0);
+}
+
+TEST_F(CanvasTest, RubberBandColoursChangeWithZAtOnce)
+{
+    view->view().setCenter({50, 37.5});
+    QRgb plain = 0, zoom = 0, back = 0;
+    QTimer::singleShot(0, view, [&] {
+        Move(60, 60, Qt::LeftButton);
+        QTimer::singleShot(30, view, [&] {
+            plain = surface().screenImage().pixel(Px(55, 55).toPoint());
+            SetKeyDown('Z', true);
+            QTimer::singleShot(30, view, [&] {
+                zoom = surface().screenImage().pixel(Px(55, 55).toPoint());
+                SetKeyDown('Z', false);
+                QTimer::singleShot(30, view, [&] {
+                    back = surface().screenImage().pixel(Px(55, 55).toPoint());
+                    Release(60, 60);
+                });
+            });
+        });
+    });
+    // The button is down (pressed elsewhere, so only the key and button state sees it).
+    QWidget elsewhere;
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(&elsewhere, &down);
+    Move(52, 52, Qt::LeftButton);
+    const vd::Pt p = DrawRubberband(52, 52);
+    EXPECT_EQ(p, (vd::Pt{60, 60}));
+    EXPECT_NE(plain, zoom) << "Z switches the colours without a mouse move";
+    EXPECT_EQ(plain, back);
+    EXPECT_EQ(RemainsAfterErase(), 0);
+}
+
+TEST_F(CanvasTest, AMouseMoveToTheSamePointChangesNothing)
+{
+    Start(ToolLine, ModeFree);
+    Move(20, 20);
+    Click(20, 20);
+    Move(40, 30);
+    const QImage before = surface().screenImage().copy();
+    Move(40, 30);
+    EXPECT_EQ(surface().screenImage(), before);
+}
+
+TEST_F(CanvasTest, DoubleClicksInsertAndDeleteVertices)
+{
+    vd::Document &doc = view->doc();
+    auto pl = vd::entityCast<vd::PolylineEnt>(vd::createEntity(vd::EntityKind::Polyline, &doc));
+    pl->setVertices({{10, 60, 0}, {50, 60, 0}, {50, 70, 0}});
+    pl->setLabel(QStringLiteral("1,0,-2,0,1,1,1,0,0,0,0,0,,,0,,Floor Plans,25,"));
+    doc.add(pl);
+    vd::EntityPtr object = pl;
+    AddObjectToSelectionSet(doc, object, QStringLiteral("0"));
+
+    Mouse(QEvent::MouseButtonDblClick, 30, 60, Qt::LeftButton, Qt::LeftButton);
+    ASSERT_EQ(pl->vertexCount(), 4);
+    EXPECT_EQ(pl->vertexAt(1).pt(), (vd::Pt{30, 60}));
+    Mouse(QEvent::MouseButtonDblClick, 50, 70, Qt::LeftButton, Qt::LeftButton);
+    ASSERT_EQ(pl->vertexCount(), 3);
+    EXPECT_EQ(pl->vertexAt(2).pt(), (vd::Pt{50, 60}));
+    EXPECT_EQ(steps.size(), 4);
+    EXPECT_TRUE(steps[0].endsWith("Vertex Insertion"));
+    EXPECT_TRUE(steps[2].endsWith("Vertex Deletion"));
+
+    // With a locked project nothing happens.
+    VersionInfo.EditLockLevel = 1;
+    Mouse(QEvent::MouseButtonDblClick, 30, 60, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(pl->vertexCount(), 3);
+}
+
+TEST_F(CanvasTest, EscapeEndsTheObjectThenTheTool)
+{
+    CanvasInput *input = MainCanvasInput();
+    view->show();
+    QApplication::setActiveWindow(view);
+    view->setFocus();
+    ASSERT_TRUE(ProcessUntil([this] { return QApplication::focusWidget() == view; }));
+    Start(ToolLine, ModeFree);
+    Move(20, 20);
+    Click(20, 20);
+    Move(40, 30);
+    input->WinHook1_KeyDown(VK::Escape, 0);
+    EXPECT_EQ(ActiveDrawingTool.ToolType, ToolLine) << "a point was set: the object goes, the tool stays";
+    EXPECT_EQ(ActiveDrawingTool.ObjectInProgress, 0);
+    EXPECT_EQ(view->doc().count(), 11);
+    EXPECT_EQ(RemainsAfterErase(), 0);
+    input->WinHook1_KeyDown(VK::Escape, 0);
+    EXPECT_EQ(ActiveDrawingTool.ToolType, 0);
+    // Ctrl+Z belongs to the menu: the hook runs nothing.
+    int deletes = 0;
+    CanvasServices.DeleteProcedure = [&](const QString &) { ++deletes; };
+    input->WinHook1_KeyDown('Z', 2);
+    EXPECT_EQ(deletes, 0);
+    view->hide();
+}
+
+TEST_F(CanvasTest, PromptBoxShowsWhenTheCursorRests)
+{
+    Start(ToolRectangle, 0);
+    EXPECT_EQ(lblMouseInfo()->text(), "Select the starting point for the new rectangle (right click to exit)");
+    Move(98, 40); // near the right edge
+    EXPECT_TRUE(timerMouseInfo()->isActive());
+    EXPECT_FALSE(picMouseInfo()->isVisible());
+    view->show();
+    timerMouseInfo_Timer();
+    EXPECT_TRUE(picMouseInfo()->isVisible());
+    EXPECT_LE(picMouseInfo()->geometry().right(), view->width());
+    Click(98, 40);
+    EXPECT_EQ(lblMouseInfo()->text(), "Select rectangle size (right click to restart)");
+    Move(90, 30);
+    timerMouseInfo_Timer();
+    EXPECT_EQ(ToolTipPhase, 3);
+    Move(80, 20);
+    EXPECT_FALSE(timerMouseInfo()->isActive()) << "tips mode 1: each prompt once";
+    ExitDrawingTool(true);
+    EXPECT_FALSE(picMouseInfo()->isVisible());
+    view->hide();
+}
+
+TEST_F(CanvasTest, ClicksRouteToPlacementAndPicking)
+{
+    QStringList calls;
+    CanvasServices.SymbolOnCursor = [] { return true; };
+    CanvasServices.AddNewSymbolProcedure = [&](double x, double y, const QString &) { calls << QStringLiteral("place %1,%2").arg(x).arg(y); };
+    Click(20, 30);
+    EXPECT_EQ(calls, QStringList{"place 20,30"});
+    CanvasServices.SymbolOnCursor = [] { return false; };
+
+    calls.clear();
+    CanvasServices.ShowDrawingContextMenu = [&](long code) { calls << QStringLiteral("menu %1").arg(code); };
+    CanvasServices.MoveSelectionSetWithMouse = [&](double, double) { calls << QStringLiteral("drag"); };
+    Click(50, 37.5, Qt::RightButton);
+    Click(50, 37.5); // on the filled rectangle: picked and dragged
+    EXPECT_EQ(calls, (QStringList{"menu 10", "drag"}));
+    EXPECT_EQ(CountSelectionObjects(view->doc(), QStringLiteral("0")), 1);
+
+    // Ctrl+click on the selected object takes it out of the selection.
+    Click(50, 37.5, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(CountSelectionObjects(view->doc(), QStringLiteral("0")), 0);
+    EXPECT_FALSE(view->doc().modified());
+}
