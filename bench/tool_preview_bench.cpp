@@ -1,8 +1,9 @@
 // Drawing-tool benchmark on the synthetic plans in a 1280 x 1024 view: one preview frame of
 // a tool's rubber band (the previous frame and the cross-hair marker taken away, the new
-// one drawn, as every mouse move does) for an exclusive-or tool (rectangle, filled), a
-// guided one (circle in its square), a line with angle snap and a tool drawn over the
-// screen snapshot (dimension), with the whole plan in view and at about one page.
+// one drawn and the window's repaint of what changed, as every mouse move does) for an
+// exclusive-or tool (rectangle, outlined and filled), a guided one (circle in its square),
+// a line with angle snap and a tool drawn over the screen snapshot (dimension), with the
+// whole plan in view and at about one page. Milliseconds, median / 95th percentile.
 //   tool_preview_bench            10,000, 50,000 and 100,000 entities
 //   tool_preview_bench N ...      the given sizes
 #include "synthetic_plan.h"
@@ -52,6 +53,8 @@ Figures Frames(vd::DrawingView &view, long tool, long mode, vd::Pt from, double 
         QElapsedTimer clock;
         clock.start();
         UpdateDrawingToolRubberBand(tool, mode, x, y, false);
+        // The window repaints what changed, as it does after every mouse move.
+        QCoreApplication::processEvents();
         const double ms = clock.nsecsElapsed() / 1e6;
         if (i >= 10) // the first frames warm the caches
             t.push_back(ms);
@@ -64,29 +67,34 @@ void RunOne(int target)
 {
     vd::DrawingView view;
     view.resize(1280, 1024);
+    view.show();
     const bench::PlanStats stats = bench::BuildSyntheticPlan(view.doc(), target);
     view.control().zoom(QStringLiteral("e"));
     view.surface().screenImage();
     DrawingViewToolCanvas canvas(&view);
     SetMainToolCanvas(&canvas);
 
-    ActiveDrawingTool.FillMode = 1;
     ActiveDrawingTool.PenStyle = 1;
     struct Tool
     {
-        long tool, mode;
+        long tool, mode, fill;
     };
-    const Tool tools[] = {{ToolRectangle, 0}, {ToolCircle, ModeSnap90}, {ToolLine, ModeSnap15}, {ToolDimension, ModeFree}};
+    const Tool tools[] = {{ToolRectangle, 0, 0}, {ToolRectangle, 0, 1}, {ToolCircle, ModeSnap90, 0}, {ToolLine, ModeSnap15, 0},
+                          {ToolDimension, ModeFree, 0}};
     std::vector<Figures> whole, page;
     const vd::Pt origin{stats.width * 0.2, stats.height * 0.2};
-    for (const Tool &t : tools)
+    for (const Tool &t : tools) {
+        ActiveDrawingTool.FillMode = t.fill;
         whole.push_back(Frames(view, t.tool, t.mode, origin, std::min(stats.width, stats.height), 200));
+    }
 
     const vd::Pt mid{stats.width / 2, stats.height / 2};
     view.control().zoom(QStringLiteral("w"), {mid.x - 216, mid.y - 216}, {mid.x + 216, mid.y + 216});
     view.surface().screenImage();
-    for (const Tool &t : tools)
+    for (const Tool &t : tools) {
+        ActiveDrawingTool.FillMode = t.fill;
         page.push_back(Frames(view, t.tool, t.mode, {mid.x - 150, mid.y - 150}, 400, 200));
+    }
 
     std::printf("| %d |", stats.entities);
     for (size_t i = 0; i < whole.size(); ++i)
@@ -105,9 +113,10 @@ int main(int argc, char **argv)
     InitHatchPatternTable();
     InitilizeDrawingToolValues();
     CrossHairMarker.Color = RGBValue(0, 0, 255);
-    std::printf("| entities | rectangle, plan ms | rectangle, page ms | circle in square, plan ms | circle in square, page ms "
-                "| line 15 degrees, plan ms | line 15 degrees, page ms | dimension (snapshot), plan ms | dimension (snapshot), page ms |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("| entities | rectangle, plan | rectangle, page | filled rectangle, plan | filled rectangle, page "
+                "| circle in square, plan | circle in square, page | line 15 degrees, plan | line 15 degrees, page "
+                "| dimension (snapshot), plan | dimension (snapshot), page |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
     std::fflush(stdout);
     std::vector<int> sizes;
     for (const QString &a : app.arguments().mid(1))

@@ -74,7 +74,9 @@ CanvasInputServices::CanvasInputServices()
     RulerNumberOf = [](const vd::EntityPtr &) { return -1; };
     GetRulerHitZone = [](int, double, double) { return 0L; };
 
-    ShowDrawingContextMenu = [](long code) { StandIn(QStringLiteral("ShowDrawingContextMenu (%1)").arg(code)); };
+    ShowDrawingContextMenu = [](long code, long page, QPoint) {
+        StandIn(QStringLiteral("ShowDrawingContextMenu (%1, page %2)").arg(code).arg(page));
+    };
     SetPageStatusLabel = [](long, double, double) {};
     OpenSmartBlockEditorLater = [] { StandIn(QStringLiteral("Open the smart block editor (utility timer action 5)")); };
 }

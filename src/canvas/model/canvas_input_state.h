@@ -1,4 +1,5 @@
 #pragma once
+#include <QPoint>
 #include <QString>
 
 #include <functional>
@@ -84,8 +85,9 @@ struct CanvasInputServices
     std::function<long(int ruler, double x, double y)> GetRulerHitZone;
 
     // ---- main window
-    // The drawing's context menu for the page under the click (code 10).
-    std::function<void(long code)> ShowDrawingContextMenu;
+    // The drawing's context menu (code 10) for the page under the click, at the click
+    // (screen pixels); returns when the menu has closed.
+    std::function<void(long code, long page, QPoint globalPos)> ShowDrawingContextMenu;
     // The page readout of the status bar for the page under the cursor.
     std::function<void(long page, double x, double y)> SetPageStatusLabel;
     // The smart block editor through the deferred-action timer (action 5).

@@ -566,6 +566,7 @@ void UpdateDrawingToolRubberBand(long tool, long mode, double x, double y, bool 
 {
     SyncDrawingToolWithCanvas();
     ToolCanvas &c = Canvas();
+    c.BeginFrame();
     c.SetCursorMode(-1);
     if (c.CrossHairMarkerShown())
         RemoveCrossHairMarker();
@@ -604,6 +605,7 @@ void UpdateDrawingToolRubberBand(long tool, long mode, double x, double y, bool 
         c.DrawCrossHairMarker(x, y, true);
         c.Refresh();
     }
+    c.EndFrame();
     NoteFrame();
 }
 

@@ -154,7 +154,7 @@ void CanvasInput::VDPro1_MouseDown(const vd::ViewMouseEvent &e)
             const bool editEnabled = !MainForm || !MainForm->commandbarMainMenu()
                                      || MainForm->commandbarMainMenu()->IsEnabled(2);
             if (editEnabled)
-                CanvasServices.ShowDrawingContextMenu(10);
+                CanvasServices.ShowDrawingContextMenu(10, GetPageFromPoint(e.x, e.y), m_view->mapToGlobal(e.pixel.toPoint()));
         }
         return;
     }

@@ -16,6 +16,7 @@
 #include "document/ui/page_select.h"
 #include "shell/core/options.h"
 #include "shell/window/frm_main.h"
+#include "shell/window/frm_popup_menu.h"
 #include "shell/window/main_services.h"
 #include "shell/window/main_setup.h"
 #include "shell/window/main_toolbar.h"
@@ -82,6 +83,9 @@ void InstallDrawingCanvas()
         SetPageStatusLabel(page, x, y);
         if (MainCanvasInput() && !MainCanvasInput()->timerVDToolTip.isActive())
             MainCanvasInput()->timerVDToolTip.start();
+    };
+    CanvasServices.ShowDrawingContextMenu = [](long code, long page, QPoint globalPos) {
+        ShowDrawingContextMenu(code, page, globalPos);
     };
     CanvasServices.GetSelectedWindowTab = [] { return GetSelectedWindowTab(); };
     CanvasServices.SelectWindowTab = [](const QString &caption) { SelectWindowTab(caption); };

@@ -49,7 +49,9 @@ void DrawingViewToolCanvas::Redraw()
     m_view->update();
 }
 
-void DrawingViewToolCanvas::Refresh() { m_view->surface().refresh(); }
+// What was drawn has asked the window to repaint its areas already: only bring the surface
+// up to date, so a frame repaints the figures and the marker, not the whole window.
+void DrawingViewToolCanvas::Refresh() { m_view->surface().screenImage(); }
 
 void DrawingViewToolCanvas::Invalidate(const vd::Entity &e) { m_view->surface().invalidate(e); }
 
@@ -66,6 +68,22 @@ ToolFrameKey DrawingViewToolCanvas::FrameKey()
     // The picture under the previews: a new one whenever the drawing is rendered again.
     key.Picture = m_view->surface().baseImage().cacheKey();
     return key;
+}
+
+void DrawingViewToolCanvas::BeginFrame()
+{
+    // The figures of a frame (the marker alone is some forty pieces) would each queue a
+    // repaint of their area; one repaint of the window is cheaper.
+    if (m_frames++ == 0 && m_view) {
+        m_updatesWere = m_view->updatesEnabled();
+        m_view->setUpdatesEnabled(false);
+    }
+}
+
+void DrawingViewToolCanvas::EndFrame()
+{
+    if (m_frames > 0 && --m_frames == 0 && m_view && m_updatesWere)
+        m_view->setUpdatesEnabled(true); // repaints the window
 }
 
 void DrawingViewToolCanvas::SetCursorMode(int mode) { m_view->setCursorMode(mode); }

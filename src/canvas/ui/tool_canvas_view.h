@@ -32,6 +32,8 @@ public:
     void Refresh() override;
     void Invalidate(const vd::Entity &e) override;
     ToolFrameKey FrameKey() override;
+    void BeginFrame() override;
+    void EndFrame() override;
     void SetCursorMode(int mode) override;
     void RefreshMouseCursor() override;
     void DrawCrossHairMarker(double x, double y, bool exclusiveOr) override;
@@ -44,4 +46,6 @@ public:
 
 private:
     QPointer<vd::DrawingView> m_view;
+    int m_frames = 0;
+    bool m_updatesWere = true;
 };

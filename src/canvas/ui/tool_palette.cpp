@@ -82,7 +82,7 @@ DrawingToolPalette::DrawingToolPalette(QWidget *parent) : QWidget(parent)
     m_mode->setFocusPolicy(Qt::NoFocus);
     for (const char *text : {"Free", "90°", "45°", "30°", "22.5°", "15°"})
         m_mode->addItem(QString::fromUtf8(text));
-    m_mode->setCurrentIndex(3); // 30 degrees
+    m_mode->setCurrentIndex(5); // 15 degrees
     tools->addWidget(m_mode);
     tools->addStretch(1);
     grid->addLayout(tools, 0, 0);

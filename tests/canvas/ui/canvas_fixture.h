@@ -11,6 +11,7 @@
 #include "canvas/ui/canvas_input.h"
 #include "canvas/ui/mouse_info.h"
 #include "document/model/category_layers.h"
+#include "document/model/main_drawing.h"
 #include "document/model/undo_steps.h"
 #include "document/model/version_info.h"
 #include "platform/gui/key_state.h"
@@ -72,6 +73,7 @@ protected:
         doc.add(rect);
         doc.setModified(false);
 
+        SetMainDrawingDocument(&doc); // the view's document is the project's, as in the program
         AttachCanvasInput(view);
         ToolServices.SetPromptText = SetMouseInfoText;
         ToolServices.HideMouseInfo = [] { HideMouseInfo(); };
@@ -80,6 +82,7 @@ protected:
     void TearDown() override
     {
         DetachCanvasInput();
+        SetMainDrawingDocument(nullptr);
         delete view;
         ResetUndoStepRecorder();
         ResetToolServices();

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 
 namespace {
@@ -293,7 +294,9 @@ TEST_F(CanvasTest, EscapeEndsTheObjectThenTheTool)
     Move(20, 20);
     Click(20, 20);
     Move(40, 30);
-    input->WinHook1_KeyDown(VK::Escape, 0);
+    // Through the key hook, as the window system delivers the key to the focused canvas.
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(view, &esc);
     EXPECT_EQ(ActiveDrawingTool.ToolType, ToolLine) << "a point was set: the object goes, the tool stays";
     EXPECT_EQ(ActiveDrawingTool.ObjectInProgress, 0);
     EXPECT_EQ(view->doc().count(), 11);
@@ -305,6 +308,20 @@ TEST_F(CanvasTest, EscapeEndsTheObjectThenTheTool)
     CanvasServices.DeleteProcedure = [&](const QString &) { ++deletes; };
     input->WinHook1_KeyDown('Z', 2);
     EXPECT_EQ(deletes, 0);
+
+    // With a selection, the arrows go to the nudge timer and the canvas never sees them.
+    vd::EntityPtr first = view->doc().entityAt(0);
+    AddObjectToSelectionSet(view->doc(), first, QStringLiteral("0"));
+    std::vector<int> nudged;
+    CanvasServices.StartKeyboardMoveObjects = [&](int key) { nudged.push_back(key); };
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QApplication::sendEvent(view, &left);
+    EXPECT_EQ(nudged, std::vector<int>{VK::Left});
+    EXPECT_TRUE(left.isAccepted());
+    // Delete goes to the selection's deletion.
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(view, &del);
+    EXPECT_EQ(deletes, 1);
     view->hide();
 }
 
@@ -341,15 +358,40 @@ TEST_F(CanvasTest, ClicksRouteToPlacementAndPicking)
     CanvasServices.SymbolOnCursor = [] { return false; };
 
     calls.clear();
-    CanvasServices.ShowDrawingContextMenu = [&](long code) { calls << QStringLiteral("menu %1").arg(code); };
+    CanvasServices.ShowDrawingContextMenu = [&](long code, long page, QPoint) { calls << QStringLiteral("menu %1 page %2").arg(code).arg(page); };
     CanvasServices.MoveSelectionSetWithMouse = [&](double, double) { calls << QStringLiteral("drag"); };
     Click(50, 37.5, Qt::RightButton);
     Click(50, 37.5); // on the filled rectangle: picked and dragged
-    EXPECT_EQ(calls, (QStringList{"menu 10", "drag"}));
+    EXPECT_EQ(calls, (QStringList{"menu 10 page 0", "drag"}));
     EXPECT_EQ(CountSelectionObjects(view->doc(), QStringLiteral("0")), 1);
 
     // Ctrl+click on the selected object takes it out of the selection.
     Click(50, 37.5, Qt::LeftButton, Qt::ControlModifier);
     EXPECT_EQ(CountSelectionObjects(view->doc(), QStringLiteral("0")), 0);
     EXPECT_FALSE(view->doc().modified());
+
+    // A click inside a shown ruler's rectangle reaches what lies beneath; outside it, the
+    // ruler itself is picked.
+    vd::Document &doc = view->doc();
+    auto ruler = vd::entityCast<vd::RectEnt>(vd::createEntity(vd::EntityKind::Rect, &doc));
+    ruler->setInsertionPoint({40, 30});
+    ruler->setWidth(20);
+    ruler->setHeight(10);
+    ruler->setFillMode(1);
+    doc.add(ruler);
+    doc.setModified(false);
+    CanvasServices.RulerNumberOf = [ruler](const vd::EntityPtr &e) { return e == ruler ? 0 : -1; };
+    CanvasServices.GetRulerHitZone = [](int, double x, double y) { return x > 45 && x < 55 && y > 32 && y < 38 ? 1L : 0L; };
+    CanvasServices.ClearSelection(0);
+    Click(50, 35);
+    vd::SelectionSet *selection = doc.sets().find(QStringLiteral("0"));
+    ASSERT_EQ(selection->count(), 1);
+    EXPECT_NE(selection->at(0), vd::EntityPtr(ruler)) << "the filled rectangle beneath";
+    EXPECT_EQ(ruler->highLight(), 0);
+    CanvasServices.ClearSelection(0);
+    Click(42, 31);
+    ASSERT_EQ(selection->count(), 1);
+    EXPECT_EQ(selection->at(0), vd::EntityPtr(ruler));
+    CanvasServices.ClearSelection(0);
+    EXPECT_FALSE(doc.modified());
 }
