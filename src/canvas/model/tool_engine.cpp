@@ -609,6 +609,24 @@ void UpdateDrawingToolRubberBand(long tool, long mode, double x, double y, bool 
     NoteFrame();
 }
 
+// Erases the preview drawn last by drawing it again in exclusive-or (with its guides when
+// guideMode is not negative). False when only erasing was asked; otherwise the new
+// preview counts as shown.
+static bool ErasePreview(const vd::Entity &e, bool eraseOnly, long guideMode = -1)
+{
+    DrawingToolInfo &t = T();
+    if (t.PreviewShown) {
+        Canvas().DrawEntity(e);
+        if (guideMode >= 0)
+            DrawGuides(guideMode, t.CursorX, t.CursorY);
+        t.PreviewShown = 0;
+    }
+    if (eraseOnly)
+        return false;
+    t.PreviewShown = 1;
+    return true;
+}
+
 void RubberBandLine(long mode, double x, double y, bool eraseOnly)
 {
     DrawingToolInfo &t = T();
@@ -616,13 +634,8 @@ void RubberBandLine(long mode, double x, double y, bool eraseOnly)
     if (!line)
         return;
     ToolCanvas &c = Canvas();
-    if (t.PreviewShown) {
-        c.DrawEntity(*line);
-        t.PreviewShown = 0;
-    }
-    if (eraseOnly)
+    if (!ErasePreview(*line, eraseOnly))
         return;
-    t.PreviewShown = 1;
     const vd::Pt end = SnappedEnd(mode, StartPoint(), x, y);
     t.CursorX = end.x;
     t.CursorY = end.y;
@@ -685,13 +698,8 @@ void RubberBandRectangle(long, double x, double y, bool eraseOnly)
     if (!rect)
         return;
     ToolCanvas &c = Canvas();
-    if (t.PreviewShown) {
-        c.DrawEntity(*rect);
-        t.PreviewShown = 0;
-    }
-    if (eraseOnly)
+    if (!ErasePreview(*rect, eraseOnly))
         return;
-    t.PreviewShown = 1;
     t.CursorX = x;
     t.CursorY = y;
     double x1 = t.StartX, y1 = t.StartY, x2 = x, y2 = y;
@@ -717,15 +725,8 @@ void RubberBandCircle(long mode, double x, double y, bool eraseOnly)
         return;
     ToolCanvas &c = Canvas();
     const bool guided = mode == ModeFree || mode == ModeSnap90;
-    if (t.PreviewShown) {
-        c.DrawEntity(*circle);
-        if (guided)
-            DrawGuides(mode, t.CursorX, t.CursorY);
-        t.PreviewShown = 0;
-    }
-    if (eraseOnly)
+    if (!ErasePreview(*circle, eraseOnly, guided ? mode : -1))
         return;
-    t.PreviewShown = 1;
     t.CursorX = x;
     t.CursorY = y;
     if (mode == ModeFree) {
@@ -756,14 +757,8 @@ void RubberBandEllipse(long, double x, double y, bool eraseOnly)
     if (!ellipse)
         return;
     ToolCanvas &c = Canvas();
-    if (t.PreviewShown) {
-        c.DrawEntity(*ellipse);
-        DrawGuides(ModeSnap90, t.CursorX, t.CursorY);
-        t.PreviewShown = 0;
-    }
-    if (eraseOnly)
+    if (!ErasePreview(*ellipse, eraseOnly, ModeSnap90))
         return;
-    t.PreviewShown = 1;
     t.CursorX = x;
     t.CursorY = y;
     const double hx = std::fabs(t.StartX - x) / 2, hy = std::fabs(t.StartY - y) / 2;
@@ -841,13 +836,8 @@ void RubberBandTextBox(long, double x, double y, bool eraseOnly)
     if (!rect)
         return;
     ToolCanvas &c = Canvas();
-    if (t.PreviewShown) {
-        c.DrawEntity(*rect);
-        t.PreviewShown = 0;
-    }
-    if (eraseOnly)
+    if (!ErasePreview(*rect, eraseOnly))
         return;
-    t.PreviewShown = 1;
     SpanRectangle(*rect, x, y);
     rect->setPenColor(vd::Color::index(255));
     rect->setPenWidth(0);
@@ -869,13 +859,8 @@ void RubberBandImageBox(long, double x, double y, bool eraseOnly)
     if (!rect)
         return;
     ToolCanvas &c = Canvas();
-    if (t.PreviewShown) {
-        c.DrawEntity(*rect);
-        t.PreviewShown = 0;
-    }
-    if (eraseOnly)
+    if (!ErasePreview(*rect, eraseOnly))
         return;
-    t.PreviewShown = 1;
     SpanRectangle(*rect, x, y);
     rect->setPenColor(vd::Color::index(255));
     rect->setPenWidth(0);
@@ -894,14 +879,8 @@ void RubberBandBox(long, double x, double y, bool eraseOnly)
     if (!rect)
         return;
     ToolCanvas &c = Canvas();
-    if (t.PreviewShown) {
-        c.DrawEntity(*rect);
-        DrawGuides(ModeSnap90, t.CursorX, t.CursorY);
-        t.PreviewShown = 0;
-    }
-    if (eraseOnly)
+    if (!ErasePreview(*rect, eraseOnly, ModeSnap90))
         return;
-    t.PreviewShown = 1;
     t.CursorX = x;
     t.CursorY = y;
     const double side = std::min(std::fabs(t.StartX - x), std::fabs(t.StartY - y));
