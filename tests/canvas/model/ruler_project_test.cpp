@@ -14,7 +14,7 @@ namespace {
 // The new-project template, from its source in the repository.
 QString TemplateSource()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../../data/templates/New Project Template.json"));
+    return QStringLiteral(QUORVEL_SOURCE_DIR "/data/templates/New Project Template.json");
 }
 
 bool IsRulerName(const QString &name) { return GetRulerIndexFromBlock(name.toUpper()) >= 0; }
