@@ -1,5 +1,7 @@
 #include "platform/view/drawing_view.h"
 
+#include <functional>
+
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -221,49 +223,33 @@ void DrawingView::leaveEvent(QEvent *)
     updateCrossHair(m_ctl->cursorPixel(), m_ctl->cursorPixel());
 }
 
-void DrawingView::dragEnterEvent(QDragEnterEvent *e)
+namespace {
+// A drop event in drawing coordinates, answered with the handler's decision.
+void AnswerDrop(QDropEvent *e, const ViewMouseEvent &at, const std::function<void(ViewDropEvent *)> &emitter)
 {
     ViewDropEvent de;
-    const ViewMouseEvent at = makeEvent(e->position(), 0, e->modifiers());
     de.mime = e->mimeData();
     de.x = at.x;
     de.y = at.y;
     de.shift = at.shift;
-    Q_EMIT dragOver(&de);
+    emitter(&de);
     if (de.accept)
         e->acceptProposedAction();
     else
         e->ignore();
 }
+} // namespace
+
+void DrawingView::dragEnterEvent(QDragEnterEvent *e) { dragMoveEvent(e); }
 
 void DrawingView::dragMoveEvent(QDragMoveEvent *e)
 {
-    ViewDropEvent de;
-    const ViewMouseEvent at = makeEvent(e->position(), 0, e->modifiers());
-    de.mime = e->mimeData();
-    de.x = at.x;
-    de.y = at.y;
-    de.shift = at.shift;
-    Q_EMIT dragOver(&de);
-    if (de.accept)
-        e->acceptProposedAction();
-    else
-        e->ignore();
+    AnswerDrop(e, makeEvent(e->position(), 0, e->modifiers()), [this](ViewDropEvent *de) { Q_EMIT dragOver(de); });
 }
 
 void DrawingView::dropEvent(QDropEvent *e)
 {
-    ViewDropEvent de;
-    const ViewMouseEvent at = makeEvent(e->position(), 0, e->modifiers());
-    de.mime = e->mimeData();
-    de.x = at.x;
-    de.y = at.y;
-    de.shift = at.shift;
-    Q_EMIT dropped(&de);
-    if (de.accept)
-        e->acceptProposedAction();
-    else
-        e->ignore();
+    AnswerDrop(e, makeEvent(e->position(), 0, e->modifiers()), [this](ViewDropEvent *de) { Q_EMIT dropped(de); });
 }
 
 } // namespace vd
