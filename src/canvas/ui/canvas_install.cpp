@@ -1,8 +1,10 @@
 #include "canvas/ui/canvas_install.h"
 
 #include "canvas/model/canvas_input_state.h"
+#include "canvas/model/ruler_project.h"
 #include "canvas/model/text_dim_styles.h"
 #include "canvas/model/tool_engine.h"
+#include "canvas/model/tool_record.h"
 #include "canvas/model/tool_services.h"
 #include "canvas/model/tool_zoom.h"
 #include "canvas/ui/canvas_input.h"
@@ -58,6 +60,11 @@ void InstallDrawingCanvas()
     if (!canvas || !canvas->View())
         return;
     AttachCanvasInput(canvas->View());
+    MainServices.FinishDrawingObject = [] {
+        if (ActiveDrawingTool.ToolState > 0)
+            DrawingToolFinishObject(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode);
+    };
+    MainServices.StoreRulerSettings = [] { StoreRulerSettings(); };
     DrawingToolPalette *palette = InstallDrawingToolPalette();
 
     ToolServices.SetPromptText = SetMouseInfoText;

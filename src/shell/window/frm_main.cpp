@@ -238,14 +238,14 @@ bool frmMain::QueryUnload()
             return false;
         }
     }
-    StandIn(QStringLiteral("Finish an unfinished drawing object"));
+    MainServices.FinishDrawingObject();
     return true;
 }
 
 void frmMain::Unload()
 {
     SaveRegistryInfo();
-    StandIn(QStringLiteral("Store ruler positions and ruler settings"));
+    MainServices.StoreRulerSettings();
     StandIn(QStringLiteral("Release the drawing tool styles, symbol cursor and selection set"));
     m_unloaded = true;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "shell/core/standins.h"
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -57,6 +58,9 @@ struct MainWindowServices
     // Drawing tool and symbol placement: what follows the cursor is hidden before a zoom
     // and drawn again after it (with neither, the mouse cursor is refreshed).
     std::function<bool()> DrawingToolActive = [] { return false; };
+    // Exit: the drawing tool finishes an object in progress; the rulers store their settings.
+    std::function<void()> FinishDrawingObject = [] { StandIn(QStringLiteral("Finish an unfinished drawing object")); };
+    std::function<void()> StoreRulerSettings = [] { StandIn(QStringLiteral("Store ruler positions and ruler settings")); };
     std::function<void()> HideCursorFollowers = [] {};
     std::function<void()> ShowCursorFollowers = [] { RefreshMouseCursor(); };
     std::function<void(double factor)> UpdateRulerGridLayers = [](double) {};
