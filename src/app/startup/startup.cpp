@@ -25,6 +25,9 @@
 #include "canvas/ui/ruler_commands.h"
 #include "canvas/model/tool_record.h"
 #include "canvas/ui/canvas_install.h"
+#include "editing/model/scale_objects.h"
+#include "libraries/ui/frm_custom_symbol_size.h"
+#include "plan/model/circuits.h"
 #include "shell/core/standins.h"
 #include "shell/window/colors.h"
 #include "shell/window/command_bars.h"
@@ -480,7 +483,10 @@ StartupResult Main(const StartupEnvironment &env)
     SetPanelLimits();
     InstallProjectDocumentUi();
     InstallProjectSaving();
+    InstallPlanModelServices();
+    InstallEditingModelServices();
     InstallDrawingCanvas();
+    InstallCustomSizeDialog();
     Log(QStringLiteral("Erase project info"));
     EraseProjectInfo();
     Log(QStringLiteral("Set MRU menu lines"));

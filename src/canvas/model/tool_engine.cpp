@@ -416,14 +416,7 @@ void DrawingToolAddPoint(long, long, double x, double y)
                         end = *p;
                 }
                 SetLabelField(dim, 9, RadiansText(DirectionRadians(StartPoint(), end)));
-                const QString match = FindMatchingDimensionStyle(doc, &t.DimensionStyle);
-                if (match.isEmpty()) {
-                    t.DimensionStyle.setName(MakeUniqueDimStyleName(doc));
-                    AddDimensionStyleToDocument(doc, t.DimensionStyle);
-                } else {
-                    t.DimensionStyle.setName(match);
-                }
-                dim->setStyleName(t.DimensionStyle.name());
+                ApplyToolDimensionStyle(doc, dim);
                 dim->setPenColor(pen);
                 dim->update();
                 doc.add(dim);
@@ -1038,4 +1031,26 @@ void ShowDrawingToolPrompt(long tool)
     }
     ToolServices.SetPromptText(
         DrawingToolPromptText(tool, T().ToolMode, T().ToolState == ToolStartSet || T().ToolState == ToolSegments));
+}
+
+// ---------------------------------------------------------------------------------------
+// Shared with the tool extensions
+
+vd::Pt SnappedToolEnd(long mode, vd::Pt from, double x, double y) { return SnappedEnd(mode, from, x, y); }
+
+void SetToolLabelField(const vd::EntityPtr &e, int n, const QString &value) { SetLabelField(e, n, value); }
+
+void RecordToolCreation(const QString &description, const vd::EntityPtr &object) { RecordCreation(description, object); }
+
+void ApplyToolDimensionStyle(vd::Document &drawing, const std::shared_ptr<vd::DimensionEnt> &dim)
+{
+    DrawingToolInfo &t = T();
+    const QString match = FindMatchingDimensionStyle(drawing, &t.DimensionStyle);
+    if (match.isEmpty()) {
+        t.DimensionStyle.setName(MakeUniqueDimStyleName(drawing));
+        AddDimensionStyleToDocument(drawing, t.DimensionStyle);
+    } else {
+        t.DimensionStyle.setName(match);
+    }
+    dim->setStyleName(t.DimensionStyle.name());
 }

@@ -75,3 +75,13 @@ long DrawingToolReadoutConversion();
 
 // The preview pen: colour index 255, the tool's pen width and the line type of its pen style.
 void ApplyPreviewPen(vd::Entity &e);
+
+// ---- shared with the tool extensions (walls, wires, measuring tools)
+// The cursor snapped from `from` by the tool's angle increment unless the mode is free.
+vd::Pt SnappedToolEnd(long mode, vd::Pt from, double x, double y);
+void SetToolLabelField(const vd::EntityPtr &e, int n, const QString &value);
+// A creation as the undo list keeps it: two steps in a row.
+void RecordToolCreation(const QString &description, const vd::EntityPtr &object);
+// The dimension takes the document's style equal to the tool's dimension style, which is
+// added under a new name when there is none.
+void ApplyToolDimensionStyle(vd::Document &drawing, const std::shared_ptr<vd::DimensionEnt> &dim);

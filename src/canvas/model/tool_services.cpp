@@ -1,7 +1,9 @@
 #include "canvas/model/tool_services.h"
 
 #include "document/model/category_layers.h"
+#include "document/model/main_drawing.h"
 #include "document/model/project_services.h"
+#include "document/model/property_records.h"
 #include "platform/qvl/qvl_text.h"
 #include "platform/vd/vd_document.h"
 #include "shell/core/standins.h"
@@ -24,6 +26,12 @@ DrawingToolServices::DrawingToolServices()
         node.SubCategory = CurrentCategory.SubCategory;
         node.ItemType = CurrentCategory.ItemType;
         node.Text = CurrentCategory.CircuitName.trimmed();
+        // Without a project tree to pick one, a circuit category means its first circuit.
+        if (node.Text.isEmpty() && IsCircuitCategory(node.MainCategory, node.SubCategory)) {
+            const vd::EntityPtr record = GetMainPropertyObjectProcedure(MainDrawing(), GetCircuitPropertiesID(node.SubCategory));
+            if (record && record->xprops().count() > 0)
+                node.Text = record->xprops().at(0).name().trimmed();
+        }
         if (node.Text.isEmpty())
             node.Text = GETDESCRIPTIONFORCATEGORYTYPE(node.MainCategory, node.SubCategory);
         return node;
@@ -35,6 +43,13 @@ DrawingToolServices::DrawingToolServices()
         StandIn(QStringLiteral("CreateTextBoxParts (\"%1\"): the rectangle is kept as the text box's boundary").arg(text));
         drawing.add(rect);
         return vd::EntityPtr(rect);
+    };
+    AskCustomSize = [](const CustomSizeRequest &request) {
+        StandIn(QStringLiteral("frmCustomSymbolSize (setup type %1)").arg(request.SetupType));
+        return CustomSizeResult();
+    };
+    RescaleDrawingObjects = [](double oldRatio, double newRatio) {
+        StandIn(QStringLiteral("ScaleCopiedObjects (%1 to %2)").arg(oldRatio).arg(newRatio));
     };
     DimensionTextInput = [] { return QString(); };
     ResetSelectionInfo = [](bool clear) { ProjectServices.ResetSelectionInfo(clear); };

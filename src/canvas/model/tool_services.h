@@ -17,6 +17,29 @@ class RectEnt;
 // entries do nothing. The owner replaces its entries when it starts
 // (`ToolServices.ClearSymbolCursor = ...`).
 
+// The measurement input dialog (frmCustomSymbolSize): what its Setup takes and what it
+// returns. Values are inches; -999999 marks a value or limit that is not given.
+struct CustomSizeRequest
+{
+    long SetupType = 0;
+    long MainCategory = 0;
+    long SubCategory = 0;
+    long ItemType = 0;
+    long ScaleReference = 0; // 1: values are floor-plan lengths (shown and returned through the scale ratio)
+    double Value1 = -999999, Value2 = -999999, Value3 = -999999;
+    double Minimum1 = -999999, Maximum1 = -999999, Minimum2 = -999999, Maximum2 = -999999;
+    QString Label1, Label2;
+    long LibraryIndex = 0;
+    QString Caption;
+};
+struct CustomSizeResult
+{
+    bool Canceled = true;
+    double ReturnValue0 = -999999;
+    double ReturnValue1 = -999999;
+    QString ReturnText;
+};
+
 // The project tree's selected node as the tools read it.
 struct ToolTreeNode
 {
@@ -42,6 +65,14 @@ struct DrawingToolServices
     // the text; returns the object to record for undo. The default adds the rectangle.
     std::function<vd::EntityPtr(vd::Document &drawing, const std::shared_ptr<vd::RectEnt> &rect, const QString &text)>
         CreateTextBoxParts;
+
+    // The measurement input dialog, shown modally. The default logs and answers Cancel.
+    std::function<CustomSizeResult(const CustomSizeRequest &request)> AskCustomSize;
+
+    // ---- editing operations
+    // Rescales every object of the main drawing from one decimal scale ratio to another
+    // (a new project scale ratio). The default logs and changes nothing.
+    std::function<void(double oldRatio, double newRatio)> RescaleDrawingObjects;
 
     // ---- properties window
     // The first field of the dimension/text input: the text of a new text box.

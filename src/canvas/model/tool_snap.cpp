@@ -10,7 +10,10 @@ std::optional<vd::Pt> Meet(vd::Pt a0, vd::Pt a1, vd::Pt b0, vd::Pt b1)
 {
     const vd::Pt r = a1 - a0, s = b1 - b0;
     const double d = vd::cross(r, s);
-    if (d == 0 || !std::isfinite(d))
+    // A ray turned by a whole number of right angles is off its axis by rounding only:
+    // such lines count as parallel, or a cursor straight above the start would meet the
+    // vertical guide at the start itself.
+    if (!std::isfinite(d) || std::fabs(d) <= 1e-7 * r.length() * s.length())
         return std::nullopt;
     const double t = vd::cross(b0 - a0, s) / d;
     const vd::Pt p = a0 + r * t;

@@ -1,17 +1,21 @@
 #include "canvas/ui/canvas_install.h"
 
 #include "canvas/model/canvas_input_state.h"
+#include "canvas/model/measure_tools.h"
 #include "canvas/model/ruler_project.h"
 #include "canvas/model/text_dim_styles.h"
 #include "canvas/model/tool_engine.h"
 #include "canvas/model/tool_record.h"
 #include "canvas/model/tool_services.h"
 #include "canvas/model/tool_zoom.h"
+#include "canvas/model/wall_wire_tools.h"
 #include "canvas/ui/canvas_input.h"
 #include "canvas/ui/canvas_zoom.h"
 #include "canvas/ui/mouse_info.h"
 #include "canvas/ui/tool_palette.h"
 #include "document/model/category_layers.h"
+#include "plan/model/walls.h"
+#include "shell/window/command_services.h"
 #include "document/model/main_drawing.h"
 #include "document/model/project_services.h"
 #include "document/ui/main_drawing_canvas.h"
@@ -60,6 +64,16 @@ void InstallDrawingCanvas()
     if (!canvas || !canvas->View())
         return;
     AttachCanvasInput(canvas->View());
+    RegisterWallAndWireTools();
+    RegisterMeasuringTools();
+    CommandServices.SetAllWallsFilled = [](bool filled) { SetAllWallsFilled(filled); };
+    // Filling the walls redraws under the tool's preview: it goes first and comes back after.
+    WallServices.RedrawMainDrawing = [redraw = WallServices.RedrawMainDrawing] {
+        HideCursorFollowers();
+        redraw();
+        if (DrawingToolActive())
+            ShowCursorFollowers();
+    };
     MainServices.FinishDrawingObject = [] {
         if (ActiveDrawingTool.ToolState > 0)
             DrawingToolFinishObject(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode);
@@ -84,6 +98,14 @@ void InstallDrawingCanvas()
                 ToolPalette()->UpdateReadouts();
         };
         ToolServices.DimensionTextInput = [] { return ToolPalette() ? ToolPalette()->TextInput() : QString(); };
+        ToolServices.SetCalculatorButtonCaption = [](bool running) {
+            if (ToolPalette())
+                ToolPalette()->SetCalculatorCaption(running);
+        };
+        MeasuringServices.SetCalculatorLabel = [](const QString &text) {
+            if (ToolPalette())
+                ToolPalette()->SetCalculatorText(text);
+        };
     }
 
     CanvasServices.SetPageStatusLabel = [](long page, double x, double y) {

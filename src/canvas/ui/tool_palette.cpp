@@ -1,9 +1,13 @@
 #include "canvas/ui/tool_palette.h"
 
+#include "document/model/category_layers.h"
+
 #include "canvas/model/canvas_input_state.h"
+#include "canvas/model/measure_tools.h"
 #include "canvas/model/tool_engine.h"
 #include "canvas/model/tool_prompts.h"
 #include "canvas/model/tool_services.h"
+#include "document/model/category_layers.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/main_setup.h"
 
@@ -14,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPointer>
 #include <QTimer>
 #include <QToolButton>
@@ -32,8 +37,11 @@ const Entry Entries[] = {
     {"Box", ToolBox, 0},             {"Circle", ToolCircle, ModeFree},    {"Square Circle", ToolCircle, ModeSnap90},
     {"Ellipse", ToolEllipse, 0},     {"Arc", ToolArc, 0},                 {"Text Box", ToolTextBox, 0},
     {"Image Box", ToolImageBox, 0},  {"Dimension", ToolDimension, -1},    {"Rotated Dim.", ToolDimension, ModeRotatableDimension},
-    {"Label", ToolLabel, 0},
+    {"Label", ToolLabel, 0},         {"Wall", ToolWall, -1},              {"Curved Wire", ToolCurvedWire, -1},
+    {"Straight Wire", ToolStraightWire, -1}, {"Sweeping Wire", ToolSweepingWire, 0},
 };
+// The walls and wires share the second row with the sub-category they draw on.
+constexpr long FirstPlanEntry = 13;
 
 // Keeps the palette as large as the strip it fills.
 class FillParent : public QObject
@@ -66,6 +74,25 @@ DrawingToolPalette::DrawingToolPalette(QWidget *parent) : QWidget(parent)
     tools->setSpacing(2);
     m_buttons = new QButtonGroup(this);
     m_buttons->setExclusive(false);
+    auto *plan = new QHBoxLayout;
+    plan->setSpacing(2);
+    // Until the project tree comes, the floor-plan sub-category new objects go to is picked
+    // here (Power and Structured draw wires into their first circuit).
+    plan->addWidget(new QLabel(QStringLiteral("Draw on:"), this));
+    m_subCategory = new QComboBox(this);
+    m_subCategory->setObjectName(QStringLiteral("cboSubCategory"));
+    m_subCategory->setFocusPolicy(Qt::NoFocus);
+    for (const char *text : {"Floor Plans", "Walls", "Appliances", "Plumbing", "Power", "Structured"})
+        m_subCategory->addItem(QString::fromLatin1(text));
+    plan->addWidget(m_subCategory);
+    plan->addSpacing(8);
+    connect(m_subCategory, &QComboBox::activated, this, [this](int index) {
+        if (CurrentCategory.MainCategory == 1) {
+            CurrentCategory.SubCategory = index;
+            CurrentCategory.CircuitName.clear();
+        }
+        RestoreDrawingFocus();
+    });
     int id = 0;
     for (const Entry &e : Entries) {
         auto *b = new QToolButton(this);
@@ -73,9 +100,12 @@ DrawingToolPalette::DrawingToolPalette(QWidget *parent) : QWidget(parent)
         b->setCheckable(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoRaise(true);
+        (id >= FirstPlanEntry ? plan : tools)->addWidget(b);
         m_buttons->addButton(b, id++);
-        tools->addWidget(b);
     }
+    tools->addStretch(1);
+    grid->addLayout(tools, 0, 0);
+    tools = plan;
     tools->addSpacing(8);
     tools->addWidget(new QLabel(QStringLiteral("Snap:"), this));
     m_mode = new QComboBox(this);
@@ -84,8 +114,22 @@ DrawingToolPalette::DrawingToolPalette(QWidget *parent) : QWidget(parent)
         m_mode->addItem(QString::fromUtf8(text));
     m_mode->setCurrentIndex(5); // 15 degrees
     tools->addWidget(m_mode);
+    tools->addSpacing(8);
+    // The scale-ratio calculator's button and read-out, until the properties window has them.
+    m_calculator = new QPushButton(QStringLiteral("Start The Calculator Tool"), this);
+    m_calculator->setObjectName(QStringLiteral("ctcmdPropertiesScaleRatioCalculator"));
+    m_calculator->setFocusPolicy(Qt::NoFocus);
+    tools->addWidget(m_calculator);
+    m_calculatorText = new QLabel(this);
+    m_calculatorText->setObjectName(QStringLiteral("lblPropertiesScaleRatioCalculatorText_1"));
+    m_calculatorText->setMinimumWidth(90);
+    tools->addWidget(m_calculatorText);
+    connect(m_calculator, &QPushButton::clicked, this, [] {
+        ScaleRatioCalculatorButtonClick();
+        RestoreDrawingFocus();
+    });
     tools->addStretch(1);
-    grid->addLayout(tools, 0, 0);
+    grid->addLayout(tools, 1, 0);
 
     auto *info = new QHBoxLayout;
     info->setSpacing(6);
@@ -112,7 +156,7 @@ DrawingToolPalette::DrawingToolPalette(QWidget *parent) : QWidget(parent)
     m_path->setMinimumWidth(90);
     info->addWidget(m_path);
     info->addStretch(1);
-    grid->addLayout(info, 1, 0);
+    grid->addLayout(info, 2, 0);
 
     connect(m_buttons, &QButtonGroup::idClicked, this, [this](int i) {
         const Entry &e = Entries[i];
@@ -121,7 +165,8 @@ DrawingToolPalette::DrawingToolPalette(QWidget *parent) : QWidget(parent)
     connect(m_mode, &QComboBox::activated, this, [this] {
         // A snapping tool already chosen takes the new increment from its next object.
         const long tool = ActiveDrawingTool.ToolType;
-        if ((tool == ToolLine || tool == ToolPolyline || (tool == ToolDimension && ActiveDrawingTool.ToolMode != ModeRotatableDimension))
+        if ((tool == ToolLine || tool == ToolPolyline || tool == ToolWall || tool == ToolCurvedWire
+             || tool == ToolStraightWire || (tool == ToolDimension && ActiveDrawingTool.ToolMode != ModeRotatableDimension))
             && ActiveDrawingTool.ToolState == ToolWaiting)
             ActiveDrawingTool.ToolMode = AngleMode();
         RestoreDrawingFocus();
@@ -163,6 +208,9 @@ void DrawingToolPalette::UpdateActiveTool()
         UpdateReadouts();
     }
     m_lastTool = tool;
+    m_subCategory->setEnabled(CurrentCategory.MainCategory == 1);
+    if (CurrentCategory.MainCategory == 1 && m_subCategory->currentIndex() != CurrentCategory.SubCategory)
+        m_subCategory->setCurrentIndex(int(CurrentCategory.SubCategory));
     int i = 0;
     for (const Entry &e : Entries) {
         bool on = e.tool == tool;
@@ -189,3 +237,11 @@ DrawingToolPalette *InstallDrawingToolPalette()
 }
 
 DrawingToolPalette *ToolPalette() { return ThePalette; }
+
+void DrawingToolPalette::SetCalculatorCaption(bool running)
+{
+    m_calculator->setText(running ? QStringLiteral("Stop") : QStringLiteral("Start The Calculator Tool"));
+    m_calculatorText->clear();
+}
+
+void DrawingToolPalette::SetCalculatorText(const QString &text) { m_calculatorText->setText(text); }

@@ -5,9 +5,10 @@ class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 // A temporary palette of the drawing tools in the library strip, until the strip's own
-// drawing-tools entries come: a button per tool (line to box), the angle snap of the tools
+// drawing-tools entries come: a button per tool (line to box, walls and wires), the angle snap of the tools
 // that snap, the text of new text boxes, and the read-outs the properties window will show
 // (angle, sizes, dimension text).
 class DrawingToolPalette : public QWidget
@@ -25,11 +26,18 @@ public:
     void UpdateReadouts();
     void UpdateActiveTool();
 
+    // The scale-ratio calculator: "Stop" while it runs; its ratio read-out.
+    void SetCalculatorCaption(bool running);
+    void SetCalculatorText(const QString &text);
+
     QButtonGroup *ToolButtons() const { return m_buttons; }
 
 private:
     QButtonGroup *m_buttons = nullptr;
     QComboBox *m_mode = nullptr;
+    QComboBox *m_subCategory = nullptr;
+    QPushButton *m_calculator = nullptr;
+    QLabel *m_calculatorText = nullptr;
     QLineEdit *m_text = nullptr;
     QLabel *m_angle = nullptr;
     QLabel *m_size[3] = {};

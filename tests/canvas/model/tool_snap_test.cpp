@@ -33,6 +33,9 @@ TEST(AngleSnap, PointsLieOnTheCursorLineNearerTheStart)
              Case{2, 3, 2 - 10, 3 - 1, 90, -8, 3},  // 180 degrees
              Case{0, 0, 10, 6, 30, 10, 10 * t},     // 30 degrees: the vertical line is nearer
              Case{0, 0, 10, 0.2, 15, 10, 0},
+             Case{0, 0, 0, 5, 15, 0, 5},            // straight above the start
+             Case{1, 1, 1, -4, 45, 1, -4},          // straight below
+             Case{0, 0, -5, 0, 90, -5, 0},          // straight left
          }) {
         const std::optional<vd::Pt> p = SnapPointToAngleIncrement(c.sx, c.sy, c.cx, c.cy, c.increment);
         ASSERT_TRUE(p) << c.cx << "," << c.cy;

@@ -1,0 +1,50 @@
+#include "canvas/model/scale_ratio.h"
+
+#include "canvas/model/measure_tools.h"
+#include "canvas/model/ruler_build.h"
+#include "canvas/model/ruler_display.h"
+#include "canvas/model/ruler_settings.h"
+#include "canvas/model/tool_services.h"
+#include "document/model/main_drawing.h"
+#include "document/model/project_info.h"
+#include "shell/core/log.h"
+
+#include <QString>
+
+void SetProjectScaleRatio(long n)
+{
+    LogLine(QStringLiteral("Set Project Scale Ratio: 1:") + QString::number(n));
+    // A ratio below 1:1 would divide every length by zero or turn it over.
+    if (n < 1) {
+        LogLine(QStringLiteral("    - not a scale ratio; the project keeps 1:") + QString::number(ProjectInfo.ScaleRatio[1]));
+        return;
+    }
+    const double oldRatio = ProjectInfo.ScaleRatioValue;
+    ProjectInfo.ScaleRatio[1] = n;
+    const long a = ProjectInfo.ScaleRatio[0];
+    ProjectInfo.ScaleRatioValue = a == 0 ? 0.0 : double(a) / double(n);
+    SyncProjectMeasurement();
+
+    ToolServices.RescaleDrawingObjects(oldRatio, ProjectInfo.ScaleRatioValue);
+
+    if (RulerExists(1))
+        BuildFloorPlanRuler(QString());
+    if (GetVisibleRulerSetting() == 1)
+        SetVisibleRuler(1, false);
+
+    // The ratio is saved with the project: the drawing has changed even when it holds no
+    // object to rescale.
+    MainDrawing().setModified(true);
+    MainView().Redraw();
+    ShowScaleRatioStatus();
+    MeasuringServices.ShowPropertiesScaleRatio();
+    LogLine(QStringLiteral("    - scale ratio value: ") + QString::number(ProjectInfo.ScaleRatioValue, 'g', 12));
+}
+
+QString ScaleRatioStatusText()
+{
+    return QStringLiteral("Scale: ") + QString::number(ProjectInfo.ScaleRatio[0]) + QLatin1Char(':')
+           + QString::number(ProjectInfo.ScaleRatio[1]);
+}
+
+void ShowScaleRatioStatus() { ToolServices.SetStatusText(1, ScaleRatioStatusText()); }
