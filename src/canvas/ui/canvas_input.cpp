@@ -620,6 +620,14 @@ bool CanvasInput::eventFilter(QObject *watched, QEvent *event)
     auto *k = static_cast<QKeyEvent *>(event);
     if (k->isAutoRepeat())
         return QObject::eventFilter(watched, event);
+    // A handler that opened a modal dialog leaves the focus nowhere until the window is
+    // active again, so the same event would pass the test above once more on its way up.
+    static const QEvent *lastEvent = nullptr;
+    static quint64 lastStamp = 0;
+    if (event == lastEvent && k->timestamp() == lastStamp)
+        return QObject::eventFilter(watched, event);
+    lastEvent = event;
+    lastStamp = k->timestamp();
     const int key = VirtualKeyFromQtKey(k->key());
     const int shift = vd::viewShift(k->modifiers());
     if (type == QEvent::KeyPress) {

@@ -325,6 +325,34 @@ TEST_F(CanvasTest, EscapeEndsTheObjectThenTheTool)
     view->hide();
 }
 
+TEST_F(CanvasTest, AKeyThatOpensADialogRunsOnce)
+{
+    // A window around the canvas: the key travels up to it when the canvas ignores it.
+    QWidget frame;
+    view->setParent(&frame);
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    view->setFocus();
+    ASSERT_TRUE(ProcessUntil([this] { return QApplication::focusWidget() == view; }));
+    int calls = 0;
+    DrawingToolExtension ext;
+    ext.Key = [&](int key, int) {
+        if (key != VK::F1 + 5)
+            return false;
+        ++calls;
+        view->clearFocus(); // as a modal dialog leaves it
+        return true;
+    };
+    SetDrawingToolExtension(ToolWall, ext);
+    Start(ToolWall, ModeFree);
+    QKeyEvent f6(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier);
+    QApplication::sendEvent(view, &f6);
+    EXPECT_EQ(calls, 1);
+    ExitDrawingTool(false);
+    ClearDrawingToolExtensions();
+    view->setParent(nullptr);
+}
+
 TEST_F(CanvasTest, PromptBoxShowsWhenTheCursorRests)
 {
     Start(ToolRectangle, 0);
