@@ -29,13 +29,31 @@ void INITIALIZEDLL()
 }
 void RANDOMIZEDLLGENERATOR() { QRandomGenerator::global(); }
 
+std::optional<QStringView> DelimitedFieldView(QStringView text, int n, QStringView delimiter)
+{
+    if (n < 1 || text.isEmpty())
+        return std::nullopt;
+    if (delimiter.isEmpty())
+        return n == 1 ? std::optional<QStringView>(text) : std::nullopt;
+    // Labels are read field by field on every object of a plan: no split, no copies.
+    qsizetype from = 0;
+    for (int k = 1; k < n; ++k) {
+        const qsizetype at = text.indexOf(delimiter, from);
+        if (at < 0)
+            return std::nullopt;
+        from = at + delimiter.size();
+    }
+    const qsizetype end = text.indexOf(delimiter, from);
+    return text.sliced(from, (end < 0 ? text.size() : end) - from);
+}
+
 double GETVALUEFROMSTRINGBYPOSITION(const QString &text, int n, const QString &delimiter)
 {
-    const QStringList f = SplitFields(text, delimiter);
-    if (n < 1 || n > f.size())
+    const std::optional<QStringView> f = DelimitedFieldView(text, n, delimiter);
+    if (!f)
         return 0.0;
     bool ok = false;
-    const double v = f[n - 1].trimmed().toDouble(&ok);
+    const double v = f->trimmed().toDouble(&ok);
     return ok ? v : 0.0;
 }
 

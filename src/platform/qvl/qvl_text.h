@@ -1,7 +1,10 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVector>
+
+#include <optional>
 
 // Companion routine library: text fields, bits, paths, object tests, special folders.
 // Names are kept in the upper case the rest of the program calls them by.
@@ -9,6 +12,9 @@
 void INITIALIZEDLL();
 void RANDOMIZEDLLGENERATOR();
 
+// Field n (1-based) of a delimited text as the split with empty parts kept gives it; none
+// when there is no such field.
+std::optional<QStringView> DelimitedFieldView(QStringView text, int n, QStringView delimiter);
 // Number in field n (from 1) of delimited text; 0 when the field is missing or not a number.
 double GETVALUEFROMSTRINGBYPOSITION(const QString &text, int n, const QString &delimiter);
 // Number of fields (0 for an empty text).

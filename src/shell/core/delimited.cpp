@@ -1,5 +1,7 @@
 #include "shell/core/delimited.h"
 
+#include "platform/qvl/qvl_text.h"
+
 namespace {
 QStringList Fields(const QString &text, const QString &delimiter)
 {
@@ -13,10 +15,8 @@ QStringList Fields(const QString &text, const QString &delimiter)
 
 QString GetDelimitedField(const QString &text, int n, const QString &delimiter)
 {
-    if (n < 1)
-        return QString();
-    const QStringList f = Fields(text, delimiter);
-    return n <= f.size() ? f[n - 1] : QString();
+    const std::optional<QStringView> f = DelimitedFieldView(text, n, delimiter);
+    return f ? f->toString() : QString();
 }
 
 int CountDelimitedFields(const QString &text, const QString &delimiter)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
@@ -349,4 +350,30 @@ TEST_F(StylePickerTest, ShowReturnsTheChoice)
     }};
     EXPECT_EQ(ShowDrawingToolOptions(0, 20), 4);
     EXPECT_TRUE(script.Done());
+}
+
+// Pictures of the three kinds of picker, for looking at (QUORVEL_SCREENSHOT_DIR).
+TEST_F(StylePickerTest, Screenshots)
+{
+    const QString out = qEnvironmentVariable("QUORVEL_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "QUORVEL_SCREENSHOT_DIR not set";
+    QDir().mkpath(out);
+    const struct
+    {
+        const char *file;
+        long type;
+    } kinds[] = {{"picker-fill.png", 0}, {"picker-palette.png", 1}, {"picker-pen.png", 2}};
+    for (const auto &k : kinds) {
+        frmDrawingToolOptions picker;
+        if (k.type == 0)
+            picker.Setup(0, 5, 1, 255, 132, 3);
+        else if (k.type == 1)
+            picker.Setup(1, 1, 255, 254, 0, 12);
+        else
+            picker.Setup(2, 5, 255, 255, 132, 4);
+        picker.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(picker.grab().save(out + QLatin1Char('/') + QString::fromLatin1(k.file)));
+    }
 }

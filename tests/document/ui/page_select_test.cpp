@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -496,4 +497,25 @@ TEST_F(PageSelectWindowTest, SelectorsFollowTheProjectAndThePane)
     SetPageStatusLabel(1, x, y);
     EXPECT_EQ(MainForm->lblStatus(0)->text(), PageStatusText(1, x, y));
     EXPECT_TRUE(MainForm->lblStatus(0)->text().startsWith("Page: 1   ( "));
+}
+
+// Pictures of the quick page display for several grids, for looking at (QUORVEL_SCREENSHOT_DIR).
+TEST_F(PageSelectTest, Screenshots)
+{
+    const QString out = qEnvironmentVariable("QUORVEL_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "QUORVEL_SCREENSHOT_DIR not set";
+    QDir().mkpath(out);
+    host.show();
+    const struct
+    {
+        const char *file;
+        long rows, columns, orientation;
+    } grids[] = {{"pages-1x1.png", 1, 1, 1}, {"pages-2x3.png", 2, 3, 2}, {"pages-3x1.png", 3, 1, 1}, {"pages-3x3.png", 3, 3, 1}};
+    for (const auto &g : grids) {
+        PageInfos[2] = Paper(g.rows, g.columns, g.orientation);
+        DrawPageSelectPages(views[0], 2, true, false);
+        QApplication::processEvents();
+        EXPECT_TRUE(views[0]->grab().save(out + QLatin1Char('/') + QString::fromLatin1(g.file)));
+    }
 }
