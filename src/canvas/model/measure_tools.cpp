@@ -153,28 +153,15 @@ void CalculatorPreview(long, double x, double y, bool eraseOnly)
     if (!dim)
         return;
     ToolCanvas &c = Canvas();
-    if (t.PreviewShown) {
-        RestoreScreenSnapshot();
-        t.PreviewShown = 0;
-    }
-    if (eraseOnly)
+    if (!BeginSnapshotPreview(eraseOnly))
         return;
-    t.PreviewShown = 1;
     t.CursorX = x;
     t.CursorY = y;
     const vd::Pt start = StartPoint();
     vd::Pt end{x, y};
     if (const std::optional<vd::Pt> p = SnapPointToAngleIncrement(start.x, start.y, x, y, CalculatorIncrement))
         end = *p;
-    dim->setDimType(1);
-    dim->setRotation(0);
-    dim->setDefPoint1(start);
-    dim->setDefPoint2(end);
-    dim->setLinePosition(vd::polar(start, vd::direction(start, end) + vd::kPi / 2, t.DimensionLineOffset));
-    dim->setPenColor(vd::Color::rgb(210, 0, 0));
-    dim->setPenWidth(t.PenWidth);
-    dim->setLineWeight(1);
-    dim->setPenStyle(0);
+    SetAlignedPreviewDimension(*dim, start, end, t.DimensionLineOffset, vd::Color::rgb(210, 0, 0));
     const QString text = CalculatedScaleRatioText(CalculatedScaleRatio(ScaleRatioCalculatorDistance, dim->dimLength()));
     dim->setDimText(text);
     c.DrawEntity(*dim);
@@ -217,10 +204,7 @@ vd::EntityPtr CompleteSymbolSize(double x, double y)
     ToolCanvas &c = Canvas();
     MouseMoveSuppressed = true;
     ToolServices.HideMouseInfo();
-    if (t.PreviewShown) {
-        RestoreScreenSnapshot();
-        t.PreviewShown = 0;
-    }
+    BeginSnapshotPreview(true); // the preview goes
     c.Refresh();
     SuspendMainKeyHook = true;
 

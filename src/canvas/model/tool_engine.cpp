@@ -894,13 +894,8 @@ void RubberBandDimension(long mode, double x, double y, bool eraseOnly, double s
     if (!dim)
         return;
     ToolCanvas &c = Canvas();
-    if (t.PreviewShown) {
-        RestoreScreenSnapshot();
-        t.PreviewShown = 0;
-    }
-    if (eraseOnly)
+    if (!BeginSnapshotPreview(eraseOnly))
         return;
-    t.PreviewShown = 1;
     t.CursorX = x;
     t.CursorY = y;
     const vd::Pt start = StartPoint();
@@ -908,18 +903,13 @@ void RubberBandDimension(long mode, double x, double y, bool eraseOnly, double s
     if (mode == ModeRotatableDimension) {
         dim->setDimType(0);
         dim->setLinePosition({start.x, start.y + t.DimensionLineOffset});
+        dim->setDefPoint1(start);
+        dim->setDefPoint2(end);
+        SetPreviewDimensionPen(*dim, vd::Color::index(int(t.PenColor)));
     } else {
-        dim->setDimType(1);
-        dim->setRotation(0);
         end = SnappedEnd(mode, start, x, y);
-        dim->setLinePosition(vd::polar(start, vd::direction(start, end) + vd::kPi / 2, t.DimensionLineOffset));
+        SetAlignedPreviewDimension(*dim, start, end, t.DimensionLineOffset, vd::Color::index(int(t.PenColor)));
     }
-    dim->setDefPoint1(start);
-    dim->setDefPoint2(end);
-    dim->setPenColor(vd::Color::index(int(t.PenColor)));
-    dim->setPenWidth(t.PenWidth);
-    dim->setLineWeight(1);
-    dim->setPenStyle(0);
 
     double length = dim->dimLength();
     const double ratio = GetScaleRatioValue();
@@ -1053,4 +1043,35 @@ void ApplyToolDimensionStyle(vd::Document &drawing, const std::shared_ptr<vd::Di
         t.DimensionStyle.setName(match);
     }
     dim->setStyleName(t.DimensionStyle.name());
+}
+
+bool BeginSnapshotPreview(bool eraseOnly)
+{
+    DrawingToolInfo &t = T();
+    if (t.PreviewShown) {
+        RestoreScreenSnapshot();
+        t.PreviewShown = 0;
+    }
+    if (eraseOnly)
+        return false;
+    t.PreviewShown = 1;
+    return true;
+}
+
+void SetPreviewDimensionPen(vd::DimensionEnt &dim, vd::Color pen)
+{
+    dim.setPenColor(pen);
+    dim.setPenWidth(T().PenWidth);
+    dim.setLineWeight(1);
+    dim.setPenStyle(0);
+}
+
+void SetAlignedPreviewDimension(vd::DimensionEnt &dim, vd::Pt p1, vd::Pt p2, double offset, vd::Color pen)
+{
+    dim.setDimType(1);
+    dim.setRotation(0);
+    dim.setDefPoint1(p1);
+    dim.setDefPoint2(p2);
+    dim.setLinePosition(vd::polar(p1, vd::direction(p1, p2) + vd::kPi / 2, offset));
+    SetPreviewDimensionPen(dim, pen);
 }

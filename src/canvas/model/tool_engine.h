@@ -85,3 +85,11 @@ void RecordToolCreation(const QString &description, const vd::EntityPtr &object)
 // The dimension takes the document's style equal to the tool's dimension style, which is
 // added under a new name when there is none.
 void ApplyToolDimensionStyle(vd::Document &drawing, const std::shared_ptr<vd::DimensionEnt> &dim);
+// Begins a preview drawn over the screen snapshot: the last one is taken away by copying the
+// snapshot back. False when only erasing was asked; otherwise the new preview counts as shown.
+bool BeginSnapshotPreview(bool eraseOnly);
+// The pen of a dimension preview: the colour, the tool's pen width, line weight 1, pen style 0.
+void SetPreviewDimensionPen(vd::DimensionEnt &dim, vd::Color pen);
+// An aligned dimension from p1 to p2 whose line lies `offset` towards the direction + 90
+// degrees, with the preview pen.
+void SetAlignedPreviewDimension(vd::DimensionEnt &dim, vd::Pt p1, vd::Pt p2, double offset, vd::Color pen);

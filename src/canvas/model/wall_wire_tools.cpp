@@ -91,16 +91,8 @@ void DrawWallPreview(vd::Pt end)
     // The dimension lies on the side of the direction + 90 degrees, outside the body.
     const double side = theta + vd::kPi / 2;
     const double e = flipped ? 0 : thickness;
-    const vd::Pt p1 = vd::polar(start, side, e);
-    dim->setDimType(1);
-    dim->setRotation(0);
-    dim->setDefPoint1(p1);
-    dim->setDefPoint2(vd::polar(end, side, e));
-    dim->setLinePosition(vd::polar(p1, side, t.DimensionLineOffset));
-    dim->setPenWidth(t.PenWidth);
-    dim->setLineWeight(1);
-    dim->setPenStyle(0);
-    dim->setPenColor(vd::Color::index(int(t.PenColor)));
+    SetAlignedPreviewDimension(*dim, vd::polar(start, side, e), vd::polar(end, side, e), t.DimensionLineOffset,
+                               vd::Color::index(int(t.PenColor)));
     dim->setDimText(FormatInchesAsText(RealLength(dim->dimLength()), false));
     dim->setHighLight(t.IncludeWallDimension == 0 ? 2 : 0);
 
@@ -114,14 +106,8 @@ void DrawWallPreview(vd::Pt end)
 
 void WallRubberBand(long mode, double x, double y, bool eraseOnly)
 {
-    DrawingToolInfo &t = T();
-    if (t.PreviewShown) {
-        RestoreScreenSnapshot();
-        t.PreviewShown = 0;
-    }
-    if (eraseOnly)
+    if (!BeginSnapshotPreview(eraseOnly))
         return;
-    t.PreviewShown = 1;
     DrawWallPreview(SnappedToolEnd(mode, StartPoint(), x, y));
 }
 

@@ -17,6 +17,8 @@
 #include "shell/core/numbers.h"
 #include "shell/core/options.h"
 
+#include "tool_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,20 +39,10 @@ class MeasureToolsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SetMainDrawingDocument(nullptr);
-        MainDrawing().clear();
-        InitPenStyleTable();
-        InitHatchPatternTable();
-        ResetToolServices();
-        ResetProjectServices();
+        ResetDrawingToolsForTest();
         ResetMeasuringToolServices();
         ResetCanvasServices();
-        ClearDrawingToolExtensions();
         RegisterMeasuringTools();
-        ResetCurrentCategory();
-        CurrentCategory.MainCategory = 1;
-        ActiveDrawingTool = DrawingToolInfo();
-        InitilizeDrawingToolValues();
         MouseMoveSuppressed = false;
         SuspendMainKeyHook = false;
         ScaleRatioCalculatorDistance = 120;
@@ -316,6 +308,7 @@ TEST_F(MeasureToolsTest, AreaMeasurementInSquareFeetAndMetres)
 TEST_F(MeasureToolsTest, LengthMeasurementReadsRealLengths)
 {
     EXPECT_DOUBLE_EQ(LengthMeasurementThreshold(), 96);
+    ActiveDrawingTool.ScaleReference = 0; // page units: the preview reads real lengths all the same
     StartMeasurement(ToolLengthMeasure, ModeSnap15, 0, 0);
     EXPECT_TRUE(prompt.isEmpty()) << "the length measurement has no prompt";
     EXPECT_EQ(Standard()->textColor(), vd::Color::rgb(0, 200, 0));

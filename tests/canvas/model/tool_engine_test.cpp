@@ -15,6 +15,8 @@
 #include "shell/core/numbers.h"
 #include "shell/core/options.h"
 
+#include "tool_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -33,18 +35,7 @@ class ToolEngineTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SetMainDrawingDocument(nullptr);
-        MainDrawing().clear();
-        InitPenStyleTable();
-        InitHatchPatternTable();
-        ResetToolServices();
-        ClearDrawingToolExtensions();
-        ResetCurrentCategory();
-        CurrentCategory.MainCategory = 1;
-        ActiveDrawingTool = DrawingToolInfo();
-        InitilizeDrawingToolValues();
-        ApplyDrawingToolSettings(DrawingToolSettings());
-        ProjectMeasurement = ProjectMeasurementInfo();
+        ResetDrawingToolsForTest();
         SetUndoStepRecorder([this](const QString &d, long action, const vd::EntityPtr &e, long &) {
             steps.push_back({d, action, e.get()});
         });

@@ -17,6 +17,8 @@
 #include "shell/core/numbers.h"
 #include "shell/core/options.h"
 
+#include "tool_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -31,20 +33,8 @@ class WallWireToolTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SetMainDrawingDocument(nullptr);
-        MainDrawing().clear();
-        InitPenStyleTable();
-        InitHatchPatternTable();
-        ResetToolServices();
-        ResetProjectServices();
-        ClearDrawingToolExtensions();
+        ResetDrawingToolsForTest();
         RegisterWallAndWireTools();
-        ResetCurrentCategory();
-        CurrentCategory.MainCategory = 1;
-        ActiveDrawingTool = DrawingToolInfo();
-        InitilizeDrawingToolValues();
-        ApplyDrawingToolSettings(DrawingToolSettings());
-        ProjectMeasurement = ProjectMeasurementInfo();
         ProjectMeasurement.ScaleRatio[1] = 48;
         WallToolSize = 6;
         WallFlipped = 0;
