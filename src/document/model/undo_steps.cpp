@@ -8,11 +8,30 @@ UndoStepRecorder &Recorder()
     static UndoStepRecorder recorder;
     return recorder;
 }
+UndoSetRecorder &SetRecorder()
+{
+    static UndoSetRecorder recorder;
+    return recorder;
+}
 } // namespace
+
+void SetUndoSetRecorder(UndoSetRecorder recorder) { SetRecorder() = std::move(recorder); }
+
+long AddUndoStepForSelectionSet(const QString &description, long action, const QString &setName)
+{
+    if (SetRecorder())
+        return SetRecorder()(description, action, setName);
+    StandIn(QStringLiteral("AddUndoStepForSelectionSet (\"%1\", %2, %3)").arg(description).arg(action).arg(setName));
+    return 0;
+}
 
 void SetUndoStepRecorder(UndoStepRecorder recorder) { Recorder() = std::move(recorder); }
 
-void ResetUndoStepRecorder() { Recorder() = nullptr; }
+void ResetUndoStepRecorder()
+{
+    Recorder() = nullptr;
+    SetRecorder() = nullptr;
+}
 
 void AddUndoStepForObject(const QString &description, long action, const vd::EntityPtr &object, long &stepId, long newId)
 {

@@ -23,3 +23,12 @@ void ResetUndoStepRecorder();
 
 void AddUndoStepForObject(const QString &description, long action, const vd::EntityPtr &object, long &stepId,
                           long newId = 0);
+
+// The same for every object of a named selection set of the main drawing, in the set's
+// order; returns the step's id (0 from the stand-in).
+using UndoSetRecorder = std::function<long(const QString &description, long action, const QString &setName)>;
+void SetUndoSetRecorder(UndoSetRecorder recorder);
+long AddUndoStepForSelectionSet(const QString &description, long action, const QString &setName);
+
+// Deletion (action -1): one step before the objects are erased and one after.
+constexpr long UndoActionDeletion = -1;
