@@ -21,6 +21,7 @@
 #include "document/ui/page_select.h"
 #include "document/browser/project_save_ui.h"
 #include "app/startup/command_registry.h"
+#include "app/startup/subsystem_installs.h"
 #include "canvas/model/ruler_display.h"
 #include "canvas/ui/ruler_commands.h"
 #include "canvas/model/tool_record.h"
@@ -487,6 +488,7 @@ StartupResult Main(const StartupEnvironment &env)
     InstallEditingModelServices();
     InstallDrawingCanvas();
     InstallCustomSizeDialog();
+    InstallSubsystems();
     Log(QStringLiteral("Erase project info"));
     EraseProjectInfo();
     Log(QStringLiteral("Set MRU menu lines"));

@@ -1,0 +1,8 @@
+#include "app/startup/subsystem_installs.h"
+
+// Each subsystem puts its hooks and command handlers in place here (one include and one
+// call each), after the main window, the canvas and the project services stand.
+
+void InstallSubsystems()
+{
+}

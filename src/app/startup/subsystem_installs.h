@@ -1,0 +1,4 @@
+#pragma once
+
+// The Install functions of the editing operations, the plan and the libraries.
+void InstallSubsystems();
