@@ -135,7 +135,7 @@ long ISVALUEINLONGARRAY(long value, const QVector<long> &array, int upperBound, 
 
 int ISOBJECTPARTOFTEXTBOX(const QString &url)
 {
-    const QString role = SplitFields(url, QString(QChar(127))).value(0).trimmed().toUpper();
+    const QString role = DelimitedFieldView(url, 1, QString(QChar(127))).value_or(QStringView()).trimmed().toString().toUpper();
     if (role == QLatin1String("TEXTBOX PRIMARY"))
         return 1;
     if (role == QLatin1String("TEXTBOX SECONDARY"))

@@ -1,0 +1,77 @@
+#pragma once
+#include <QString>
+
+#include "platform/vd/vd_document.h"
+
+struct DrawingToolInfo;
+
+// Multi-part text boxes: framed, word-wrapped text made of a primary text (the whole text,
+// its first line), one secondary text per further line, a boundary rectangle (place and
+// size, hidden) and a background rectangle (frame and fill). The parts point to each other
+// through the Chr(127) fields of their URL; the secondary lines are derived and made anew
+// by every layout.
+
+enum TextBoxRole : int {
+    TextBoxNone = 0,
+    TextBoxPrimary = 1,
+    TextBoxSecondary = 2,
+    TextBoxBoundary = 3,
+    TextBoxBackground = 4,
+};
+
+// Fields of the primary's URL.
+constexpr int TextBoxBoundaryField = 2;
+constexpr int TextBoxAlignmentField = 3;
+constexpr int TextBoxTextField = 4;
+constexpr int TextBoxPreparedTextField = 5;
+constexpr int TextBoxLinesField = 6;
+constexpr int TextBoxBackgroundField = 7;
+constexpr int TextBoxIdField = 8;
+// Background: the transparency flag.
+constexpr int TextBoxTransparencyField = 4;
+
+int TextBoxRoleOf(const vd::Entity &e);
+QString TextBoxUrlField(const vd::Entity &e, int n);
+void SetTextBoxUrlField(const vd::EntityPtr &e, int n, const QString &value);
+
+// Makes a text box from a rectangle that is not in the drawing yet; on return `entity` is
+// the new primary and a blank `text` has become "Text Box". The caller lays it out with
+// UpdateTextBox and records the undo step.
+void CreateTextBoxParts(vd::Document &drawing, vd::EntityPtr &entity, const DrawingToolInfo &tool, QString &text,
+                        long flag = 0);
+void LinkTextBoxParts(const vd::EntityPtr &primary, const vd::EntityPtr &boundary, const vd::EntityPtr &background,
+                      const QString &circuitName, bool clearLines);
+// Lays the box of any of its parts out again (word wrap, alignment, rotation).
+void UpdateTextBox(vd::Document &drawing, const vd::EntityPtr &part, bool invalidate);
+
+// A secondary line, boundary or background is replaced by its primary; none when it is gone.
+vd::EntityPtr ResolveTextBoxPrimary(const vd::Document &drawing, const vd::EntityPtr &part);
+vd::EntityPtr GetTextBoxBoundary(const vd::Document &drawing, const vd::EntityPtr &part);
+vd::EntityPtr GetTextBoxBackground(const vd::Document &drawing, const vd::EntityPtr &part);
+
+// The box as one object in a named selection set of the main drawing; the number of
+// entities the set gained or lost.
+long AddTextBoxToSelection(const QString &setName, const vd::EntityPtr &primary, bool firstInSet);
+long RemoveTextBoxFromSelection(vd::SelectionSet &set, const vd::EntityPtr &primary);
+void RemoveTextBoxLinesFromSelection(vd::SelectionSet &set);
+long AddHandlesToSelection(vd::Document &drawing, const QString &handles, vd::SelectionSet &set);
+// Every primary of the set laid out again, its lines taken out of the set before and put
+// back after (the one protocol for boxes inside a selection).
+void RelayoutTextBoxesInSelection(vd::Document &drawing, vd::SelectionSet &set);
+
+// After the parts were copied into a drawing where their handles changed.
+void RelinkTextBoxParts(vd::Document &drawing, const vd::EntityPtr &primary);
+// Blanks opening a run become Chr(141) (the word breaks); blanks after a line break stay.
+QString MarkTextWordBreaks(const QString &text);
+
+// The circuit ID text beside a newly placed symbol (main drawing).
+vd::EntityPtr AddCircuitIdTextBox(const vd::Box &symbolBox, const QString &text, long subCategory,
+                                  const QString &circuitName);
+
+// Entities left without their box or without a proper label after a project was loaded.
+long RemoveOrphanDrawingObjects(vd::Document &drawing);
+// The set's count when it holds graphic object inserts only, else 0.
+long CountSelectedGraphicObjects(const QString &setName);
+
+// Points the drawing tools' text box hook and the project's orphan removal here.
+void InstallTextBoxServices();
