@@ -22,12 +22,14 @@
 #include "document/browser/project_save_ui.h"
 #include "app/startup/command_registry.h"
 #include "app/startup/subsystem_installs.h"
+#include "plan/model/wall_snap_table.h"
 #include "canvas/model/ruler_display.h"
 #include "canvas/ui/ruler_commands.h"
 #include "canvas/model/tool_record.h"
 #include "canvas/ui/canvas_install.h"
 #include "editing/model/scale_objects.h"
 #include "libraries/ui/frm_custom_symbol_size.h"
+#include "libraries/ui/library_build_commands.h"
 #include "plan/model/circuits.h"
 #include "shell/core/standins.h"
 #include "shell/window/colors.h"
@@ -443,7 +445,7 @@ StartupResult Main(const StartupEnvironment &env)
     INITIALIZEDLL();
     InstallValidateEntryMessageBox();
     Log(QStringLiteral("Initialize categories"));
-    StandIn(QStringLiteral("InitCategoryNodeTable"));
+    InitCategoryNodeTable();
     Log(QStringLiteral("Initialize symbol library info"));
     InitializeSymbolLibraryInfo();
     InitilizeDrawingToolValues();
@@ -525,13 +527,11 @@ StartupResult Main(const StartupEnvironment &env)
     LetMessagesRun();
     WindowPlacement.Spacings = {3, 4, 50, 2};
     Log(QStringLiteral("Read object wall snap info"));
-    StandIn(QStringLiteral("LoadObjectWallSnapInfo"));
+    InstallObjectWallSnap();
     Log(QStringLiteral("Set snap"));
     SetSnapMode(SnapOff);
-    if (RebuildLibrariesFlag != 0) {
-        Log(QStringLiteral("Rebuild library flag set"));
-        StandIn(QStringLiteral("Rebuild Symbol Libraries (178)"));
-    }
+    if (RebuildLibrariesFlag != 0)
+        RebuildLibrariesAtStartup();
     // 46.
     OpenFirstProject();
     // 48.

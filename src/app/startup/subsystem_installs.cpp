@@ -1,6 +1,20 @@
 #include "app/startup/subsystem_installs.h"
 
+#include "editing/model/delete_objects.h"
+#include "editing/ui/align_commands.h"
+#include "editing/ui/clipboard_commands.h"
+#include "editing/ui/nudge_rotate.h"
+#include "editing/ui/select_commands.h"
+#include "editing/ui/undo_commands.h"
+#include "libraries/model/library_install.h"
+#include "libraries/ui/library_build_commands.h"
+#include "libraries/model/library_names.h"
 #include "libraries/model/text_boxes.h"
+#include "plan/model/circuit_store.h"
+#include "plan/model/display_flags.h"
+#include "shell/window/command_services.h"
+#include "plan/ui/frm_circuit_id_properties.h"
+#include "plan/ui/project_tree.h"
 
 // Each subsystem puts its hooks and command handlers in place here (one include and one
 // call each), after the main window, the canvas and the project services stand.
@@ -8,4 +22,22 @@
 void InstallSubsystems()
 {
     InstallTextBoxServices();
+    InstallLibraryFiles();
+    InstallLibraryBuild();
+    InstallSelectionCommands();
+    InstallNudgeRotate();
+    InstallAlignCommands();
+    InstallCircuitIdTextDialog();
+    InstallUndoCommands();
+    InstallClipboardCommands();
+    InstallProjectTree();
+    CommandServices.CountSelectedGraphicObjects = [] { return CountSelectedGraphicObjects(QStringLiteral("0")); };
+    DeleteServices.CountCircuitItemsByType = [](long sub, const QString &circuit, std::vector<long> &counts) {
+        CountCircuitItemsByType(sub, circuit, counts);
+        return true;
+    };
+    // The strip reads library names through the plan's hooks; the names are the libraries'.
+    LibraryStripServices.LibraryName = [](long main, long sub, long itemType) {
+        return GETLIBRARYNAMEFROMCATEGORIES(main, sub, itemType);
+    };
 }

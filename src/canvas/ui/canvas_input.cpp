@@ -342,16 +342,9 @@ void CanvasInput::Pick(const vd::ViewMouseEvent &e, const ToolTreeNode &node)
         UpdateToolbarButtonsForSelectionSet();
     }
 
-    // The drag.
-    if (selection.count() > 0) {
-        for (const vd::EntityPtr &s : selection.items()) {
-            if (s->isInDocument() && s->highLight() == 0) {
-                s->setHighLight(1);
-                m_canvas->Invalidate(*s);
-            }
-        }
+    // The drag. Adding to the selection gave the objects their selection look.
+    if (selection.count() > 0)
         m_canvas->Refresh();
-    }
     CanvasServices.SetupPropertiesForSelection();
     if (ctrl && GETKEYSTATE('R'))
         CanvasServices.RotateSelectionSetWithMouse(QStringLiteral("0"));

@@ -15,6 +15,7 @@
 #include "canvas/ui/tool_palette.h"
 #include "document/model/category_layers.h"
 #include "plan/model/walls.h"
+#include "platform/gui/key_state.h"
 #include "shell/window/command_services.h"
 #include "document/model/main_drawing.h"
 #include "document/model/project_services.h"
@@ -67,6 +68,8 @@ void InstallDrawingCanvas()
     RegisterWallAndWireTools();
     RegisterMeasuringTools();
     CommandServices.SetAllWallsFilled = [](bool filled) { SetAllWallsFilled(filled); };
+    WallServices.ShiftKeyDown = [] { return GETKEYSTATE(VK::Shift) != 0; };
+    WallServices.PixelSize = [view = canvas->View()] { return view->control().pixelSize(); };
     // Filling the walls redraws under the tool's preview: it goes first and comes back after.
     WallServices.RedrawMainDrawing = [redraw = WallServices.RedrawMainDrawing] {
         HideCursorFollowers();

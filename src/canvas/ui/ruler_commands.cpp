@@ -90,7 +90,7 @@ void ShowRulerCommand(long id)
         if (InWorkingSelection(r)) {
             ProjectServices.ResetSelectionInfo(true);
             RemoveAllObjectsFromSelectionSet(QStringLiteral("0"), false);
-            StandIn(QStringLiteral("SelectTreeNodeForSelection (\"0\")"));
+            CanvasServices.SelectTreeNodeForSelection();
             StandIn(QStringLiteral("SetupPropertiesWindow (GetPropertiesSetupType of the selected tree node)"));
         }
         SetSnapMode(SnapOff);

@@ -1,13 +1,10 @@
 #include "canvas/ui/tool_palette.h"
 
-#include "document/model/category_layers.h"
-
 #include "canvas/model/canvas_input_state.h"
 #include "canvas/model/measure_tools.h"
 #include "canvas/model/tool_engine.h"
 #include "canvas/model/tool_prompts.h"
 #include "canvas/model/tool_services.h"
-#include "document/model/category_layers.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/main_setup.h"
 
@@ -40,7 +37,7 @@ const Entry Entries[] = {
     {"Label", ToolLabel, 0},         {"Wall", ToolWall, -1},              {"Curved Wire", ToolCurvedWire, -1},
     {"Straight Wire", ToolStraightWire, -1}, {"Sweeping Wire", ToolSweepingWire, 0},
 };
-// The walls and wires share the second row with the sub-category they draw on.
+// The walls and wires have the second row.
 constexpr long FirstPlanEntry = 13;
 
 // Keeps the palette as large as the strip it fills.
@@ -76,23 +73,6 @@ DrawingToolPalette::DrawingToolPalette(QWidget *parent) : QWidget(parent)
     m_buttons->setExclusive(false);
     auto *plan = new QHBoxLayout;
     plan->setSpacing(2);
-    // Until the project tree comes, the floor-plan sub-category new objects go to is picked
-    // here (Power and Structured draw wires into their first circuit).
-    plan->addWidget(new QLabel(QStringLiteral("Draw on:"), this));
-    m_subCategory = new QComboBox(this);
-    m_subCategory->setObjectName(QStringLiteral("cboSubCategory"));
-    m_subCategory->setFocusPolicy(Qt::NoFocus);
-    for (const char *text : {"Floor Plans", "Walls", "Appliances", "Plumbing", "Power", "Structured"})
-        m_subCategory->addItem(QString::fromLatin1(text));
-    plan->addWidget(m_subCategory);
-    plan->addSpacing(8);
-    connect(m_subCategory, &QComboBox::activated, this, [this](int index) {
-        if (CurrentCategory.MainCategory == 1) {
-            CurrentCategory.SubCategory = index;
-            CurrentCategory.CircuitName.clear();
-        }
-        RestoreDrawingFocus();
-    });
     int id = 0;
     for (const Entry &e : Entries) {
         auto *b = new QToolButton(this);
@@ -208,9 +188,6 @@ void DrawingToolPalette::UpdateActiveTool()
         UpdateReadouts();
     }
     m_lastTool = tool;
-    m_subCategory->setEnabled(CurrentCategory.MainCategory == 1);
-    if (CurrentCategory.MainCategory == 1 && m_subCategory->currentIndex() != CurrentCategory.SubCategory)
-        m_subCategory->setCurrentIndex(int(CurrentCategory.SubCategory));
     int i = 0;
     for (const Entry &e : Entries) {
         bool on = e.tool == tool;

@@ -35,7 +35,6 @@ public:
 private:
     QButtonGroup *m_buttons = nullptr;
     QComboBox *m_mode = nullptr;
-    QComboBox *m_subCategory = nullptr;
     QPushButton *m_calculator = nullptr;
     QLabel *m_calculatorText = nullptr;
     QLineEdit *m_text = nullptr;

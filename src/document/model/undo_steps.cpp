@@ -13,6 +13,11 @@ UndoSetRecorder &SetRecorder()
     static UndoSetRecorder recorder;
     return recorder;
 }
+std::function<void()> &Clearer()
+{
+    static std::function<void()> clearer;
+    return clearer;
+}
 } // namespace
 
 void SetUndoSetRecorder(UndoSetRecorder recorder) { SetRecorder() = std::move(recorder); }
@@ -31,17 +36,33 @@ void ResetUndoStepRecorder()
 {
     Recorder() = nullptr;
     SetRecorder() = nullptr;
+    Clearer() = nullptr;
 }
 
-void AddUndoStepForObject(const QString &description, long action, const vd::EntityPtr &object, long &stepId, long newId)
+void SetUndoHistoryClearer(std::function<void()> clearer) { Clearer() = std::move(clearer); }
+
+void ClearUndoHistory()
+{
+    if (Clearer())
+        Clearer()();
+}
+
+long AddUndoStepForObject(const QString &description, long action, const vd::EntityPtr &object)
+{
+    long stepId = 0;
+    return AddUndoStepForObject(description, action, object, stepId, 0);
+}
+
+long AddUndoStepForObject(const QString &description, long action, const vd::EntityPtr &object, long &stepId, long newId)
 {
     (void)newId;
     if (Recorder()) {
         Recorder()(description, action, object, stepId);
-        return;
+        return stepId;
     }
     StandIn(QStringLiteral("AddUndoStepForObject (\"%1\", %2, %3)")
                 .arg(description)
                 .arg(action)
                 .arg(object ? object->typeName() + QLatin1Char(' ') + object->handle() : QStringLiteral("none")));
+    return 0;
 }

@@ -5,9 +5,9 @@
 
 #include "platform/vd/vd_entity.h"
 
-// Undo steps of single objects, as the drawing tools and the canvas record them. Until the
-// editing subsystem brings the undo tables, a step is only logged; the editing subsystem
-// puts its own recorder in place with SetUndoStepRecorder.
+// Undo steps as every edit records them. The editing subsystem keeps the history and puts
+// its recorders in place with SetUndoStepRecorder and SetUndoSetRecorder; without them
+// (tests of the layers below) a step is only logged.
 
 // Actions of a step.
 constexpr long UndoActionChange = 0;
@@ -18,17 +18,23 @@ constexpr long UndoActionCreation = 1;
 // object is in the document). The recorder keeps the step's id in stepId; newId is 0.
 using UndoStepRecorder = std::function<void(const QString &description, long action, const vd::EntityPtr &object, long &stepId)>;
 void SetUndoStepRecorder(UndoStepRecorder recorder);
-// Back to the logging stand-in (tests).
+// Back to the logging stand-in (tests); also forgets the history's clearer.
 void ResetUndoStepRecorder();
 
-void AddUndoStepForObject(const QString &description, long action, const vd::EntityPtr &object, long &stepId,
+// Returns the step's id (as stepId holds it afterwards; 0 from the stand-in).
+long AddUndoStepForObject(const QString &description, long action, const vd::EntityPtr &object, long &stepId,
                           long newId = 0);
+long AddUndoStepForObject(const QString &description, long action, const vd::EntityPtr &object);
 
 // The same for every object of a named selection set of the main drawing, in the set's
 // order; returns the step's id (0 from the stand-in).
 using UndoSetRecorder = std::function<long(const QString &description, long action, const QString &setName)>;
 void SetUndoSetRecorder(UndoSetRecorder recorder);
 long AddUndoStepForSelectionSet(const QString &description, long action, const QString &setName);
+
+// Empties the history (ClearUndo: a project is cleared or saved); nothing without one.
+void SetUndoHistoryClearer(std::function<void()> clearer);
+void ClearUndoHistory();
 
 // Deletion (action -1): one step before the objects are erased and one after.
 constexpr long UndoActionDeletion = -1;

@@ -20,40 +20,6 @@
 #include <QCoreApplication>
 
 namespace {
-// Field 3 of an entity's label: the item type (negative for plain drawing objects).
-QString ItemType(const vd::EntityPtr &e) { return GetDelimitedField(e->label(), 3, QStringLiteral(",")).trimmed(); }
-
-const std::vector<vd::EntityPtr> *WorkingItems()
-{
-    const vd::SelectionSet *set = MainDrawing().sets().find(QStringLiteral("0"));
-    return set ? &set->items() : nullptr;
-}
-
-bool SelectionHasOnlyPlainObjects()
-{
-    const std::vector<vd::EntityPtr> *items = WorkingItems();
-    if (!items || items->empty())
-        return false;
-    for (const vd::EntityPtr &e : *items) {
-        bool ok = false;
-        if (ItemType(e).toLong(&ok) >= 0 || !ok)
-            return false;
-    }
-    return true;
-}
-
-long CountSelectedGraphicObjects()
-{
-    const std::vector<vd::EntityPtr> *items = WorkingItems();
-    if (!items)
-        return 0;
-    for (const vd::EntityPtr &e : *items) {
-        if (e->kind() != vd::EntityKind::Insert || ItemType(e) != QLatin1String("10201"))
-            return 0;
-    }
-    return long(items->size());
-}
-
 void InstallServices()
 {
     ProjectServices.ApplyAccessLevels = ApplyProjectAccessLevels;
@@ -69,8 +35,6 @@ void InstallServices()
     CommandServices.PageRowColumn = [](long page) { return std::make_pair(GetPageRow(page), GetPageColumn(page)); };
     CommandServices.ReloadPageBoundaries = [] { LoadPageBoundaries(CurrentCategory.MainCategory, PageBoundaries); };
     CommandServices.SelectionObjectCount = [] { return CountSelectionObjects(MainDrawing(), QStringLiteral("0")); };
-    CommandServices.SelectionHasOnlyPlainObjects = SelectionHasOnlyPlainObjects;
-    CommandServices.CountSelectedGraphicObjects = CountSelectedGraphicObjects;
 }
 } // namespace
 

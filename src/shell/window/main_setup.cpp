@@ -95,7 +95,7 @@ void InitializeGlobalValues()
     CircuitLimits.fill(0);
     CircuitLimits[4] = 99;
     CircuitLimits[5] = 99;
-    StandIn(QStringLiteral("Size WallSnapTable, empty MainLibraryCells and PageBoundaries, VersionInfo 1.2 / \"2\""));
+    StandIn(QStringLiteral("Empty MainLibraryCells and PageBoundaries, VersionInfo 1.2 / \"2\""));
 }
 
 void InitializeSymbolLibraryInfo() { LibraryStripLayout = LibraryStripLayoutInfo(); }

@@ -1,0 +1,1035 @@
+#include "editing/model/undo_history.h"
+
+#include "canvas/model/canvas_input_state.h"
+#include "canvas/model/tool_engine.h"
+#include "canvas/model/tool_services.h"
+#include "document/model/category_layers.h"
+#include "document/model/editing_services.h"
+#include "document/model/main_drawing.h"
+#include "document/model/project_services.h"
+#include "document/model/property_records.h"
+#include "document/model/undo_steps.h"
+#include "libraries/model/text_boxes.h"
+#include "plan/model/curved_wire.h"
+#include "platform/qvl/qvl_text.h"
+#include "shell/core/delimited.h"
+#include "shell/core/log.h"
+#include "shell/core/standins.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <algorithm>
+#include <chrono>
+
+std::vector<UndoStep> UndoSteps(1);
+std::vector<UndoItem> UndoItems(1);
+long UndoPosition = 0;
+long UndoHistoryLimit = 25;
+long LastUniqueTick = 0;
+
+UndoHistoryServiceTable UndoHistoryServices;
+
+namespace {
+
+constexpr long UndoCommandId = 124;
+constexpr long RedoCommandId = 125;
+constexpr long MessageOkWarning = 48; // OK button, warning icon
+
+QString UndoCaption = QStringLiteral("Undo");
+QString RedoCaption = QStringLiteral("Redo");
+
+void SetCaption(long id, const QString &caption)
+{
+    (id == UndoCommandId ? UndoCaption : RedoCaption) = caption;
+    if (UndoHistoryServices.SetCommandCaption)
+        UndoHistoryServices.SetCommandCaption(id, caption);
+}
+
+const QString &Del()
+{
+    static const QString d = DataStringDelimiter();
+    return d;
+}
+
+int PartRole(const vd::Entity &e) { return ISOBJECTPARTOFTEXTBOX(e.url()); }
+
+vd::Document &HomeOf(const vd::EntityPtr &e)
+{
+    vd::Document *d = e ? e->document() : nullptr;
+    return d ? *d : MainDrawing();
+}
+
+vd::EntityPtr EntityByDataField(const vd::EntityPtr &e, int field)
+{
+    const QString handle = GetDelimitedField(e->url(), field, Del()).trimmed();
+    return handle.isEmpty() ? nullptr : HomeOf(e).findByHandle(handle);
+}
+
+vd::EntityPtr CircuitRecord(long subCategory)
+{
+    return GetMainPropertyObjectProcedure(MainDrawing(), GetCircuitPropertiesID(subCategory));
+}
+
+ErrorInfo Missing() { return {vd::DrawError::ObjectMissing, QStringLiteral("Object variable not set")}; }
+
+vd::Pt PointOf(const std::array<double, 3> &row) { return {row[0], row[1]}; }
+std::array<double, 3> Row(vd::Pt p, double third = 0) { return {p.x, p.y, third}; }
+vd::Pt PointAt(const UndoItem &item, size_t i) { return i < item.Points.size() ? PointOf(item.Points[i]) : vd::Pt{}; }
+
+// One replay: handles of re-created entities and the texts whose box must be linked and
+// laid out again once every part of the entry is back. Collected so that the history is
+// walked once per replay, not once per object.
+struct ReplayContext
+{
+    long current = 0;                        // index of the item being restored
+    QHash<QString, vd::EntityPtr> recreated; // old handle -> new entity
+    QHash<QString, QString> newHandles;      // old handle -> new handle
+    struct Text
+    {
+        long index = 0;
+        vd::EntityPtr text;
+        bool recreated = false;
+    };
+    std::vector<Text> texts;
+};
+ReplayContext *Replay = nullptr;
+
+enum class Treatment { Recreate, Erase, InPlace };
+Treatment TreatmentFor(long direction, long action)
+{
+    if ((direction == 0 && action == -1) || (direction == 1 && action == 1))
+        return Treatment::Recreate;
+    if ((direction == 0 && action == 1) || (direction == 1 && action == -1))
+        return Treatment::Erase;
+    return Treatment::InPlace;
+}
+
+// Items that follow `first` with its step id.
+long CountItemsFrom(long first)
+{
+    if (first < 1 || first >= long(UndoItems.size()))
+        return 0;
+    const long id = UndoItems[size_t(first)].StepId;
+    long n = 0;
+    for (size_t i = size_t(first); i < UndoItems.size() && UndoItems[i].StepId == id; ++i)
+        ++n;
+    return n;
+}
+
+void ApplyHandleChanges(const QHash<QString, QString> &changes)
+{
+    if (changes.isEmpty())
+        return;
+    for (size_t i = 1; i < UndoItems.size(); ++i) {
+        auto it = changes.constFind(UndoItems[i].Handle);
+        if (it != changes.cend())
+            UndoItems[i].Handle = it.value();
+    }
+}
+
+using FieldChanges = QHash<QString, std::vector<std::pair<int, QString>>>;
+void ApplyFieldChanges(const FieldChanges &changes)
+{
+    if (changes.isEmpty())
+        return;
+    for (size_t i = 1; i < UndoItems.size(); ++i) {
+        auto it = changes.constFind(UndoItems[i].Handle);
+        if (it == changes.cend())
+            continue;
+        for (const auto &[n, value] : it.value())
+            SetDataStringField(UndoItems[i].URL, n, value, Del());
+    }
+}
+
+// A part of a text box named by the stored text: re-created in this replay, still in the
+// drawing, or (a re-creation outside a replay) one of the entities made just before the
+// text, which is the capture order background, boundary, text.
+vd::EntityPtr ResolvePart(vd::Document &doc, const vd::EntityPtr &text, const QString &oldHandle, int role,
+                          bool recreated, const QHash<QString, vd::EntityPtr> &remade)
+{
+    const QString h = oldHandle.trimmed();
+    if (remade.contains(h))
+        return remade.value(h);
+    if (!h.isEmpty()) {
+        if (vd::EntityPtr e = doc.findByHandle(h))
+            return e;
+    }
+    if (!recreated)
+        return nullptr;
+    const int at = doc.indexOf(text.get());
+    for (int i = at - 1; i >= 0 && i >= at - 2; --i) {
+        vd::EntityPtr e = doc.entityAt(i);
+        if (e && PartRole(*e) == role)
+            return e;
+    }
+    return nullptr;
+}
+
+// The text of a box is back: its parts linked again after a re-creation (the history's
+// stored URLs follow the new handles), the boundary hidden, the label set and the box laid
+// out, which rebuilds its secondary lines.
+void FinishTextBox(const UndoItem &item, const vd::EntityPtr &text, bool recreated,
+                   const QHash<QString, vd::EntityPtr> &remade, FieldChanges &changes)
+{
+    vd::Document &doc = HomeOf(text);
+    const vd::EntityPtr boundary = ResolvePart(doc, text, GetDelimitedField(item.URL, 2, Del()), 3, recreated, remade);
+    const vd::EntityPtr background = ResolvePart(doc, text, GetDelimitedField(item.URL, 7, Del()), 4, recreated, remade);
+    if (recreated && boundary && background) {
+        UndoHistoryServices.LinkTextBoxParts(text, boundary, background);
+        const QString t = text->handle(), r = boundary->handle(), b = background->handle();
+        changes[t].push_back({2, r});
+        changes[t].push_back({7, b});
+        changes[t].push_back({8, t});
+        changes[r].push_back({2, t});
+        changes[r].push_back({3, b});
+        changes[b].push_back({2, t});
+        changes[b].push_back({3, r});
+    }
+    if (boundary) {
+        boundary->setHighLight(2);
+        boundary->update();
+    }
+    text->setLabel(item.Label);
+    text->update();
+    UndoHistoryServices.UpdateTextBox(text);
+}
+
+// A background keeps its hidden state (a transparent box); the selection look is never
+// given back, the selection having been emptied before the replay.
+void RestoreBackgroundHighLight(vd::Entity &e, long captured)
+{
+    if (captured == 2)
+        e.setHighLight(2);
+    else if (e.highLight() == 2)
+        e.setHighLight(0);
+}
+
+ErrorInfo RestoreEntityInPlace(UndoItem &item, const vd::EntityPtr &object, bool recreated)
+{
+    if (!object)
+        return Missing();
+    if (object->typeName() != item.TypeName)
+        return {vd::DrawError::TypeMismatch, QStringLiteral("The object is a %1, the snapshot a %2").arg(object->typeName(), item.TypeName)};
+    vd::Entity &e = *object;
+    const QString comma = QStringLiteral(",");
+    const long itemType = long(GETVALUEFROMSTRINGBYPOSITION(item.Label, 3, comma));
+    const long wireKind = long(GETVALUEFROMSTRINGBYPOSITION(item.Label, 4, comma));
+
+    e.setLayerName(item.LayerName);
+    e.setPenColor(item.PenColorValue);
+    e.setPenStyle(int(item.PenStyle));
+    e.setPenWidth(item.PenWidth);
+    e.setLineWeight(int(item.LineWeight));
+    e.setToolTip(item.ToolTip);
+    e.setFillMode(int(item.FillMode));
+    e.setFillColor(item.FillColorValue);
+    e.setFillBkColor(item.FillBkColorValue);
+    e.setHatchBlock(item.HatchBlock);
+    e.setHatchScale(item.HatchScale);
+    e.setHatchAngle(item.HatchAngle);
+    e.xprops() = item.XProps;
+
+    if (e.kind() != vd::EntityKind::Text) {
+        e.setLabel(item.Label);
+        e.setUrl(item.URL);
+    }
+    switch (e.kind()) {
+    case vd::EntityKind::Rect: {
+        auto &r = static_cast<vd::RectEnt &>(e);
+        r.setWidth(item.Width);
+        r.setHeight(item.Height);
+        r.setInsertionPoint(PointAt(item, 0));
+        r.setRotation(item.Rotation);
+        if (PartRole(r) == 4)
+            RestoreBackgroundHighLight(r, item.HighLight);
+        break;
+    }
+    case vd::EntityKind::Image: {
+        auto &im = static_cast<vd::ImageEnt &>(e);
+        im.setInsertionPoint(PointAt(item, 0));
+        im.setWidth(item.Width);
+        im.setHeight(item.Height);
+        im.setRotation(item.Rotation);
+        im.setImageFileName(item.ImageFileName);
+        im.setDisplay(im.imageFileName().isEmpty() ? 9 : int(item.Display));
+        break;
+    }
+    case vd::EntityKind::Line: {
+        auto &l = static_cast<vd::LineEnt &>(e);
+        l.setStartPoint(PointAt(item, 0));
+        l.setEndPoint(PointAt(item, 1));
+        break;
+    }
+    case vd::EntityKind::Circle: {
+        auto &c = static_cast<vd::CircleEnt &>(e);
+        c.setCenterPoint(PointAt(item, 0));
+        c.setRadius(item.Radius);
+        break;
+    }
+    case vd::EntityKind::Arc: {
+        auto &a = static_cast<vd::ArcEnt &>(e);
+        a.setCenterPoint(PointAt(item, 0));
+        a.setRadius(item.Radius);
+        a.setStartAngle(item.StartAngle);
+        a.setEndAngle(item.EndAngle);
+        break;
+    }
+    case vd::EntityKind::Ellipse: {
+        auto &el = static_cast<vd::EllipseEnt &>(e);
+        el.setCenterPoint(PointAt(item, 0));
+        el.setMajorLength(item.MajorLength);
+        el.setMinorLength(item.MinorLength);
+        el.setMajorAngle(item.MajorAngle);
+        el.setStartAngle(item.StartAngle);
+        el.setEndAngle(item.EndAngle);
+        break;
+    }
+    case vd::EntityKind::Polyline: {
+        const auto pl = vd::entityCast<vd::PolylineEnt>(object);
+        std::vector<vd::Vertex> v;
+        v.reserve(item.Points.size());
+        for (const auto &row : item.Points)
+            v.push_back({row[0], row[1], row[2]});
+        pl->setVertices(std::move(v));
+        // A curved wire is kept rounded: its sharp corners come back from the stored offsets
+        // (nothing to do when the snapshot was taken sharp) and are rounded once more.
+        if (itemType == -12 || (itemType == 254 && wireKind == 1)) {
+            RestoreCurvedWireVertices(pl);
+            SmoothCurvedWire(pl, CurvedWireMaximumCut);
+        }
+        break;
+    }
+    case vd::EntityKind::Insert: {
+        auto &in = static_cast<vd::InsertEnt &>(e);
+        in.setInsertionPoint(PointAt(item, 0));
+        in.setBlockName(item.BlockName.isEmpty() ? QStringLiteral("EMPTYBLOCK") : item.BlockName);
+        in.setXScale(item.Scale);
+        in.setYScale(item.YScale);
+        in.setRotation(item.Rotation);
+        break;
+    }
+    case vd::EntityKind::Dimension: {
+        auto &d = static_cast<vd::DimensionEnt &>(e);
+        d.setDimType(int(item.DimType));
+        d.setDimText(item.Text);
+        d.setStyleName(item.StyleName);
+        d.setDefPoint1(PointAt(item, 0));
+        d.setDefPoint2(PointAt(item, 1));
+        d.setLinePosition(PointAt(item, 2));
+        d.setRotation(item.Rotation);
+        break;
+    }
+    case vd::EntityKind::Text: {
+        auto &t = static_cast<vd::TextEnt &>(e);
+        QString url = item.URL;
+        const bool primary = ISOBJECTPARTOFTEXTBOX(url) == 1;
+        // The lines the box has now, so that the layout removes them.
+        if (primary)
+            SetDataStringField(url, 6, GetDelimitedField(t.url(), 6, Del()), Del());
+        t.setUrl(url);
+        t.setTextString(item.Text);
+        t.setStyleName(item.StyleName);
+        t.setHeight(item.Height);
+        t.setHorJustify(int(item.HorJustify));
+        t.setVerJustify(int(item.VerJustify));
+        t.setFlag(int(item.TextFlag));
+        t.setInsertionPoint(PointAt(item, 0));
+        t.setRotation(item.Rotation);
+        t.setLabel(item.Label);
+        t.update();
+        if (primary) {
+            // Within a replay the box is finished once all of its parts are back.
+            if (Replay) {
+                Replay->texts.push_back({Replay->current, object, recreated});
+            } else {
+                FieldChanges changes;
+                FinishTextBox(item, object, recreated, {}, changes);
+                ApplyFieldChanges(changes);
+            }
+        }
+        break;
+    }
+    }
+    e.update();
+    return {};
+}
+
+ErrorInfo RecreateEntity(UndoItem &item)
+{
+    vd::Document &doc = MainDrawing();
+    const vd::EntityPtr e = vd::createEntityByTypeName(item.TypeName, &doc);
+    if (!e) {
+        UndoHistoryServices.ShowMessage(QStringLiteral("Undo object type not found: ") + item.TypeName + QLatin1Char('.'),
+                                        MessageOkWarning, QStringLiteral("Undo Error"));
+        return {-1, QStringLiteral("Undo object type not found: ") + item.TypeName};
+    }
+    doc.add(e);
+    const QString oldHandle = item.Handle;
+    if (Replay) {
+        Replay->recreated.insert(oldHandle, e);
+        Replay->newHandles.insert(oldHandle, e->handle());
+        item.Handle = e->handle();
+    } else {
+        ReplaceUndoItemHandle(oldHandle, e->handle());
+    }
+    return RestoreEntityInPlace(item, e, true);
+}
+
+void SetCircuitProperty(long subCategory, const vd::XProp &property)
+{
+    const vd::EntityPtr record = CircuitRecord(subCategory);
+    if (!record)
+        return;
+    vd::XPropList &list = record->xprops();
+    const int i = list.indexOf(property.name());
+    if (i >= 0)
+        list.replaceAt(i, property);
+    else
+        list.add(property);
+    record->update();
+}
+
+long AppendUndoEntry(const QString &description, long action)
+{
+    if (UndoPosition < UndoStepsUpperBound() / 2) {
+        // Recording discards what could be redone.
+        const size_t keep = size_t(std::max(0L, 2 * UndoPosition));
+        for (size_t i = keep + 1; i < UndoSteps.size(); ++i) {
+            if (UndoSteps[i].FirstItem > 0) {
+                UndoItems.resize(size_t(UndoSteps[i].FirstItem));
+                break;
+            }
+        }
+        UndoSteps.resize(keep + 1);
+        SetCaption(RedoCommandId, QStringLiteral("Redo"));
+    }
+    if (UndoStepsUpperBound() % 2 == 0)
+        TrimOldestUndoStep();
+    UndoStep entry;
+    entry.Description = description;
+    entry.Action = action;
+    entry.StepId = GetUniqueTickCount();
+    UndoSteps.push_back(entry);
+    UndoPosition = UndoStepsUpperBound() / 2;
+    SetCaption(UndoCommandId, QStringLiteral("Undo ") + description);
+    return entry.StepId;
+}
+
+QString WithCategory(const QString &description)
+{
+    const auto [category, subCategory] = UndoHistoryServices.SelectedCategory();
+    return description + QStringLiteral(" (") + GETDESCRIPTIONFORCATEGORYTYPE(category, subCategory) + QLatin1Char(')');
+}
+
+bool CaptureAndAppend(const vd::EntityPtr &object, long stepId)
+{
+    UndoItem item;
+    if (CaptureUndoItem(object, stepId, item).Number != 0)
+        return false;
+    AddUndoItem(item);
+    return true;
+}
+
+void UpdateCaptionsFromPosition()
+{
+    const long pairs = UndoStepsUpperBound() / 2;
+    if (UndoPosition < 1 || 2 * UndoPosition - 1 > UndoStepsUpperBound())
+        SetCaption(UndoCommandId, QStringLiteral("Undo"));
+    else
+        SetCaption(UndoCommandId, QStringLiteral("Undo ") + UndoSteps[size_t(2 * UndoPosition - 1)].Description);
+    if (UndoPosition < pairs)
+        SetCaption(RedoCommandId, QStringLiteral("Redo ") + UndoSteps[size_t(2 * UndoPosition + 1)].Description);
+    else
+        SetCaption(RedoCommandId, QStringLiteral("Redo"));
+}
+
+class ReplayScope
+{
+public:
+    explicit ReplayScope(ReplayContext *c) { Replay = c; }
+    ~ReplayScope() { Replay = nullptr; }
+};
+
+class BulkEdit
+{
+public:
+    explicit BulkEdit(vd::Document &d) : m_doc(d) { m_doc.beginBulk(); }
+    ~BulkEdit() { m_doc.endBulk(); }
+
+private:
+    vd::Document &m_doc;
+};
+
+void ReplayEntry(long entry, long direction, bool progress)
+{
+    const UndoStep step = UndoSteps[size_t(entry)];
+    if (step.FirstItem < 1 || step.FirstItem >= long(UndoItems.size()))
+        return;
+    vd::Document &doc = MainDrawing();
+    ReplayContext context;
+    {
+        BulkEdit bulk(doc);
+        ReplayScope scope(&context);
+        const long id = UndoItems[size_t(step.FirstItem)].StepId;
+        for (size_t i = size_t(step.FirstItem); i < UndoItems.size() && UndoItems[i].StepId == id; ++i) {
+            UndoItem &item = UndoItems[i];
+            context.current = long(i);
+            vd::EntityPtr object;
+            if (item.Kind == UndoKindEntity) {
+                object = doc.findByHandle(item.Handle);
+                const Treatment treatment = TreatmentFor(direction, step.Action);
+                // An entity that is gone can only be re-created; one that is still there is
+                // restored where it stands rather than doubled.
+                if (!object && treatment != Treatment::Recreate) {
+                    if (progress)
+                        UndoHistoryServices.AdvanceProgress();
+                    continue;
+                }
+                if (object && treatment == Treatment::Recreate) {
+                    try {
+                        RestoreEntityInPlace(item, object, false);
+                    } catch (const vd::DrawError &) {
+                        // as any failing item: the others are restored all the same
+                    }
+                    if (progress)
+                        UndoHistoryServices.AdvanceProgress();
+                    continue;
+                }
+            } else if (item.Kind == UndoKindCircuitName) {
+                object = CircuitRecord(item.FillMode);
+            }
+            RestoreUndoItem(item, object, direction, step.Action);
+            if (progress)
+                UndoHistoryServices.AdvanceProgress();
+        }
+    }
+    ApplyHandleChanges(context.newHandles);
+    FieldChanges changes;
+    for (const ReplayContext::Text &t : context.texts) {
+        if (t.text && !t.text->isErased())
+            FinishTextBox(UndoItems[size_t(t.index)], t.text, t.recreated, context.recreated, changes);
+    }
+    ApplyFieldChanges(changes);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+
+long UndoStepsUpperBound() { return long(UndoSteps.size()) - 1; }
+long UndoItemsUpperBound() { return long(UndoItems.size()) - 1; }
+
+QString UndoCommandCaption() { return UndoCaption; }
+QString RedoCommandCaption() { return RedoCaption; }
+void SetUndoCommandCaption(const QString &caption) { SetCaption(UndoCommandId, caption); }
+
+long RecordUndoStepForObject(const QString &description, long action, const vd::EntityPtr &object)
+{
+    const long id = AppendUndoEntry(WithCategory(description), action);
+    if (!object)
+        return id;
+    const int role = PartRole(*object);
+    if (role == 1) {
+        if (CaptureAndAppend(EntityByDataField(object, 7), id) && CaptureAndAppend(EntityByDataField(object, 2), id))
+            CaptureAndAppend(object, id);
+    } else if (role == 0) {
+        CaptureAndAppend(object, id);
+    }
+    return id;
+}
+
+long RecordUndoStepForSelectionSet(const QString &description, long action, const QString &setName)
+{
+    const long id = AppendUndoEntry(WithCategory(description).trimmed(), action);
+    vd::SelectionSet *set = MainDrawing().sets().find(setName);
+    if (!set)
+        return id;
+    for (const vd::EntityPtr &e : set->items()) {
+        if (e && PartRole(*e) != 2)
+            CaptureAndAppend(e, id);
+    }
+    return id;
+}
+
+ErrorInfo CaptureUndoItem(const vd::EntityPtr &object, long stepId, UndoItem &item)
+{
+    item = UndoItem();
+    item.Kind = UndoKindEntity;
+    item.StepId = stepId;
+    if (!object)
+        return Missing();
+    try {
+        const vd::Entity &e = *object;
+        item.TypeName = e.typeName();
+        item.CapturedHandle = e.handle();
+        item.Handle = item.CapturedHandle;
+        item.LayerName = e.layerName();
+        item.PenColorValue = e.penColor();
+        item.PenColor = e.penColor().colorIndex();
+        item.PenStyle = e.penStyle();
+        item.PenWidth = e.penWidth();
+        item.LineWeight = e.lineWeight();
+        item.ToolTip = e.toolTip();
+        item.URL = e.url();
+        item.Label = e.label();
+        item.FillMode = e.fillMode();
+        item.FillColorValue = e.fillColor();
+        item.FillColor = e.fillColor().colorIndex();
+        item.FillBkColorValue = e.fillBkColor();
+        item.FillBkColor = e.fillBkColor().colorIndex();
+        item.HatchBlock = e.hatchBlock();
+        item.HatchScale = e.hatchScale();
+        item.HatchAngle = e.hatchAngle();
+        item.HighLight = e.highLight();
+        item.XProps = e.xprops();
+        switch (e.kind()) {
+        case vd::EntityKind::Rect:
+        case vd::EntityKind::Image: {
+            const auto &r = static_cast<const vd::RectEnt &>(e);
+            item.Points = {Row(r.insertionPoint())};
+            item.Width = r.width();
+            item.Height = r.height();
+            item.Rotation = r.rotation();
+            if (e.kind() == vd::EntityKind::Image) {
+                const auto &im = static_cast<const vd::ImageEnt &>(e);
+                item.ImageFileName = im.imageFileName();
+                item.Display = im.display();
+            }
+            break;
+        }
+        case vd::EntityKind::Line: {
+            const auto &l = static_cast<const vd::LineEnt &>(e);
+            item.Points = {Row(l.startPoint()), Row(l.endPoint())};
+            break;
+        }
+        case vd::EntityKind::Circle: {
+            const auto &c = static_cast<const vd::CircleEnt &>(e);
+            item.Points = {Row(c.centerPoint())};
+            item.Radius = c.radius();
+            break;
+        }
+        case vd::EntityKind::Arc: {
+            const auto &a = static_cast<const vd::ArcEnt &>(e);
+            item.Points = {Row(a.centerPoint())};
+            item.Radius = a.radius();
+            item.StartAngle = a.startAngle();
+            item.EndAngle = a.endAngle();
+            break;
+        }
+        case vd::EntityKind::Ellipse: {
+            const auto &el = static_cast<const vd::EllipseEnt &>(e);
+            item.Points = {Row(el.centerPoint())};
+            item.MajorLength = el.majorLength();
+            item.MinorLength = el.minorLength();
+            item.MajorAngle = el.majorAngle();
+            item.StartAngle = el.startAngle();
+            item.EndAngle = el.endAngle();
+            break;
+        }
+        case vd::EntityKind::Polyline: {
+            const auto &pl = static_cast<const vd::PolylineEnt &>(e);
+            item.Points.reserve(pl.vertices().size());
+            for (const vd::Vertex &v : pl.vertices())
+                item.Points.push_back({v.x, v.y, v.bulge});
+            // A wire still being drawn comes back as a finished one.
+            const QString comma = QStringLiteral(",");
+            const long itemType = long(GETVALUEFROMSTRINGBYPOSITION(item.Label, 3, comma));
+            if (itemType == -12 || itemType == -13 || itemType == -14)
+                SetDataStringField(item.Label, 3, QStringLiteral("254"), comma);
+            break;
+        }
+        case vd::EntityKind::Text: {
+            const auto &t = static_cast<const vd::TextEnt &>(e);
+            item.Points = {Row(t.insertionPoint())};
+            item.Height = t.height();
+            item.Text = t.textString();
+            item.StyleName = t.styleName();
+            item.HorJustify = t.horJustify();
+            item.VerJustify = t.verJustify();
+            item.TextFlag = t.flag();
+            item.Rotation = t.rotation();
+            break;
+        }
+        case vd::EntityKind::Dimension: {
+            const auto &d = static_cast<const vd::DimensionEnt &>(e);
+            item.Points = {Row(d.defPoint1()), Row(d.defPoint2()), Row(d.linePosition())};
+            item.DimType = d.dimType();
+            item.Width = d.dimLength();
+            item.Text = d.dimText();
+            item.StyleName = d.styleName();
+            item.Rotation = d.rotation();
+            break;
+        }
+        case vd::EntityKind::Insert: {
+            const auto &in = static_cast<const vd::InsertEnt &>(e);
+            item.Points = {Row(in.insertionPoint())};
+            item.BlockName = in.blockName();
+            item.Scale = in.xScale();
+            item.YScale = in.yScale();
+            item.Rotation = in.rotation();
+            break;
+        }
+        }
+        item.PointCount = long(item.Points.size());
+    } catch (const vd::DrawError &err) {
+        return {err.number(), err.description()};
+    }
+    return {};
+}
+
+ErrorInfo CaptureUndoItem(const vd::XProp *property, long stepId, UndoItem &item, long kind, long subCategory,
+                          const QString &lookupName)
+{
+    item = UndoItem();
+    item.Kind = kind;
+    item.StepId = stepId;
+    item.FillMode = subCategory;
+    if (!property)
+        return Missing();
+    if (kind == UndoKindCircuitEntry) {
+        item.Property = *property;
+        item.StyleName = property->name();
+        item.DimType = property->code();
+        switch (property->code()) {
+        case vd::XCode::Int16:
+        case vd::XCode::Int32:
+            item.PenColor = property->toInt();
+            break;
+        case vd::XCode::Double:
+            item.HatchAngle = property->toDouble();
+            break;
+        case vd::XCode::Point: {
+            const vd::Pt3 p = property->toPoint();
+            item.Points = {{p[0], p[1], p[2]}};
+            break;
+        }
+        default:
+            item.Text = property->toText();
+            break;
+        }
+        return {};
+    }
+    if (kind == UndoKindCircuitName) {
+        item.Text = property->name();
+        item.StyleName = lookupName;
+        return {};
+    }
+    return {vd::DrawError::InvalidCall, QStringLiteral("An extended property is captured as kind 2 or 3, not %1").arg(kind)};
+}
+
+ErrorInfo CaptureUndoItem(const UndoTreeNode &node, long stepId, UndoItem &item, long subCategory, const QString &lookupName)
+{
+    item = UndoItem();
+    item.Kind = UndoKindTreeNodeText;
+    item.StepId = stepId;
+    item.FillMode = subCategory;
+    item.Text = node.Text;
+    item.StyleName = lookupName;
+    return {};
+}
+
+long AddCircuitEntryUndoStep(const QString &description, long action, long subCategory, const QString &name)
+{
+    const long id = RecordUndoStepForObject(description, action, nullptr);
+    const vd::EntityPtr record = CircuitRecord(subCategory);
+    UndoItem item;
+    if (CaptureUndoItem(record ? record->xprops().find(name.trimmed()) : nullptr, id, item, UndoKindCircuitEntry,
+                        subCategory, name.trimmed())
+            .Number == 0)
+        AddUndoItem(item);
+    return id;
+}
+
+long AddUndoItem(const UndoItem &item)
+{
+    UndoItems.push_back(item);
+    const long index = UndoItemsUpperBound();
+    if (UndoStepsUpperBound() >= 1) {
+        UndoStep &last = UndoSteps.back();
+        if (last.StepId == item.StepId && last.FirstItem < 1)
+            last.FirstItem = index;
+    }
+    return index;
+}
+
+void UndoRedo(long step, long direction)
+{
+    const long pairs = UndoStepsUpperBound() / 2;
+    if (step < 1 || step > pairs)
+        return;
+    UndoHistoryServiceTable &s = UndoHistoryServices;
+    const long entry = 2 * step + (direction == 0 ? 0 : 1) - 1;
+    LogLine(QString());
+    LogLine(direction == 0 ? QStringLiteral("Undo") : QStringLiteral("Redo"));
+    LogLine(QStringLiteral("    - ") + UndoSteps[size_t(entry)].Description);
+
+    s.EnableMainWindow(false);
+    s.EndActiveTool();
+    const QString handles = GetSelectionHandles(QStringLiteral("0"));
+    s.ClearSelection();
+    s.RefreshPropertiesForSelectedNode();
+    s.LetMessagesRun();
+
+    const long count = GetUndoStepItemCount(entry);
+    const bool progress = count > 20;
+    if (progress)
+        s.ShowProgress(QStringLiteral("Restoring ") + UndoSteps[size_t(entry)].Description + QStringLiteral("..."),
+                       100.0 / double(count));
+    ReplayEntry(entry, direction == 0 ? 0 : 1, progress);
+
+    UndoPosition = direction == 0 ? step - 1 : step;
+    ReselectByHandles(MainDrawing(), handles, QStringLiteral("0"));
+    if (CountSelectionObjects(MainDrawing(), QStringLiteral("0")) > 0)
+        s.SelectionRestored();
+    UpdateCaptionsFromPosition();
+
+    s.RedrawMainDrawing();
+    if (progress)
+        s.HideProgress();
+    s.EnableMainWindow(true);
+    s.LetMessagesRun();
+    s.RefreshMouseCursor();
+}
+
+ErrorInfo RestoreUndoItem(UndoItem &item, const vd::EntityPtr &object, long direction, long action)
+{
+    UndoHistoryServiceTable &s = UndoHistoryServices;
+    const Treatment treatment = TreatmentFor(direction, action);
+    const long sub = item.FillMode;
+    try {
+        switch (item.Kind) {
+        case UndoKindEntity:
+            if (treatment == Treatment::Recreate)
+                return RecreateEntity(item);
+            if (treatment == Treatment::Erase) {
+                if (!object)
+                    return Missing();
+                if (PartRole(*object) == 1)
+                    DeleteTextBoxParts(object);
+                HomeOf(object).erase(object);
+                object->update();
+                return {};
+            }
+            return RestoreEntityInPlace(item, object, false);
+        case UndoKindCircuitEntry:
+            if (treatment == Treatment::Recreate) {
+                s.AddCircuit(sub, item.StyleName);
+                SetCircuitProperty(sub, item.Property);
+            } else if (treatment == Treatment::Erase) {
+                if (const vd::EntityPtr record = CircuitRecord(sub)) {
+                    record->xprops().remove(item.StyleName);
+                    record->update();
+                }
+                s.RemoveCircuitTreeNode(sub, item.StyleName);
+            }
+            return {};
+        case UndoKindCircuitName: {
+            const vd::EntityPtr record = object ? object : CircuitRecord(sub);
+            if (!record)
+                return Missing();
+            if (treatment == Treatment::Erase) {
+                record->xprops().remove(item.StyleName);
+            } else if (!record->xprops().rename(item.StyleName, item.Text)) {
+                return {vd::DrawError::ObjectMissing, QStringLiteral("No circuit named ") + item.StyleName};
+            }
+            record->update();
+            return {};
+        }
+        case UndoKindTreeNodeText:
+            if (treatment == Treatment::Erase)
+                s.RemoveCircuitTreeNode(sub, item.StyleName);
+            else
+                s.SetCircuitTreeNodeText(sub, item.StyleName, item.Text);
+            return {};
+        default:
+            return {vd::DrawError::InvalidCall, QStringLiteral("Unknown undo item kind %1").arg(item.Kind)};
+        }
+    } catch (const vd::DrawError &err) {
+        return {err.number(), err.description()};
+    }
+}
+
+void ClearUndoTables()
+{
+    UndoSteps.assign(1, UndoStep());
+    UndoItems.assign(1, UndoItem());
+    UndoPosition = 0;
+    SetCaption(UndoCommandId, QStringLiteral("Undo"));
+    SetCaption(RedoCommandId, QStringLiteral("Redo"));
+}
+
+long GetUniqueTickCount()
+{
+    // Milliseconds of a steady clock; a step id is never handed out twice, so a second id
+    // within the same millisecond takes the next number instead of waiting for the clock.
+    static const auto start = std::chrono::steady_clock::now();
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    long tick = long(elapsed.count()) + 1;
+    if (tick <= LastUniqueTick)
+        tick = LastUniqueTick + 1;
+    LastUniqueTick = tick;
+    return tick;
+}
+
+long GetUndoStepItemCount(long entry)
+{
+    if (entry < 1 || entry > UndoStepsUpperBound())
+        return 0;
+    return CountItemsFrom(UndoSteps[size_t(entry)].FirstItem);
+}
+
+void TrimOldestUndoStep()
+{
+    const long limit = std::max(1L, UndoHistoryLimit);
+    if (UndoStepsUpperBound() / 2 < limit)
+        return;
+    const long first = UndoSteps[1].StepId, second = UndoSteps[2].StepId;
+    size_t removed = 0;
+    while (1 + removed < UndoItems.size()
+           && (UndoItems[1 + removed].StepId == first || UndoItems[1 + removed].StepId == second))
+        ++removed;
+    UndoItems.erase(UndoItems.begin() + 1, UndoItems.begin() + 1 + long(removed));
+    UndoSteps.erase(UndoSteps.begin() + 1, UndoSteps.begin() + 3);
+    for (size_t i = 1; i < UndoSteps.size(); ++i) {
+        if (UndoSteps[i].FirstItem > 0)
+            UndoSteps[i].FirstItem -= long(removed);
+    }
+    UndoPosition = std::max(0L, UndoPosition - 1);
+}
+
+void DropLastUndoStep()
+{
+    if (UndoStepsUpperBound() >= 1)
+        UndoSteps.pop_back();
+}
+
+void DropLastUndoStepItems()
+{
+    if (UndoItemsUpperBound() < 1)
+        return;
+    const long id = UndoItems.back().StepId;
+    // The items of a remaining entry stay (the dropped entry may have had none).
+    if (UndoStepsUpperBound() >= 1 && UndoSteps.back().StepId == id)
+        return;
+    while (UndoItemsUpperBound() >= 1 && UndoItems.back().StepId == id)
+        UndoItems.pop_back();
+}
+
+void ReplaceUndoItemHandle(const QString &oldHandle, const QString &newHandle)
+{
+    if (oldHandle.isEmpty())
+        return;
+    ApplyHandleChanges({{oldHandle, newHandle}});
+}
+
+void SetUndoEntryDataField(const QString &handle, int n, const QString &value)
+{
+    if (handle.isEmpty())
+        return;
+    FieldChanges changes;
+    changes[handle].push_back({n, value});
+    ApplyFieldChanges(changes);
+}
+
+QString GetSelectionHandles(const QString &setName)
+{
+    const vd::SelectionSet *set = MainDrawing().sets().find(setName);
+    if (!set)
+        return QString();
+    QStringList handles;
+    handles.reserve(set->count());
+    for (const vd::EntityPtr &e : set->items()) {
+        if (e)
+            handles << e->handle();
+    }
+    return handles.join(QLatin1Char(','));
+}
+
+void ReselectByHandles(vd::Document &drawing, const QString &handles, const QString &setName)
+{
+    if (handles.trimmed().isEmpty())
+        return;
+    for (const QString &h : handles.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        vd::EntityPtr e = drawing.findByHandle(h.trimmed());
+        if (e)
+            AddObjectToSelectionSet(drawing, e, setName);
+    }
+}
+
+long DeleteTextBoxParts(const vd::EntityPtr &text)
+{
+    if (!text || PartRole(*text) != 1)
+        return 0;
+    vd::Document &doc = HomeOf(text);
+    long n = 0;
+    for (const QString &h : GetDelimitedField(text->url(), 6, Del()).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (vd::EntityPtr line = doc.findByHandle(h.trimmed())) {
+            doc.erase(line);
+            line->update();
+            ++n;
+        }
+    }
+    return n;
+}
+
+// ---------------------------------------------------------------------------------------
+
+UndoHistoryServiceTable::UndoHistoryServiceTable()
+{
+    SetCommandCaption = [](long, const QString &) {};
+    EnableMainWindow = [](bool enabled) { ProjectServices.EnableMainWindow(enabled); };
+    LetMessagesRun = [] { ProjectServices.LetMessagesRun(); };
+    ShowProgress = [](const QString &, double) {};
+    AdvanceProgress = [] {};
+    HideProgress = [] {};
+    RedrawMainDrawing = [] { MainView().Redraw(); };
+    RefreshMouseCursor = [] {};
+    ShowMessage = [](const QString &prompt, long flags, const QString &title) {
+        return ProjectServices.ShowMessage(prompt, flags, title);
+    };
+
+    EndActiveTool = [] {
+        if (DrawingToolActive() || CanvasServices.SymbolOnCursor())
+            ExitDrawingTool(false);
+    };
+    ClearSelection = [] { CanvasServices.ClearSelection(0); };
+    RefreshPropertiesForSelectedNode = [] { ToolServices.RefreshPropertiesForSelectedNode(); };
+    SelectionRestored = [] {
+        CanvasServices.AnalyzeSelectionSet();
+        UpdateToolbarButtonsForSelectionSet();
+        CanvasServices.SetupPropertiesForSelection();
+    };
+
+    SelectedCategory = [] {
+        const ToolTreeNode node = ToolServices.SelectedTreeNode();
+        return std::make_pair(node.MainCategory, node.SubCategory);
+    };
+    AddCircuit = [](long subCategory, const QString &name) {
+        StandIn(QStringLiteral("AddCircuit (%1, \"%2\", \"\", False): the tree node").arg(subCategory).arg(name));
+    };
+    RemoveCircuitTreeNode = [](long subCategory, const QString &name) {
+        StandIn(QStringLiteral("Remove the tree node of circuit \"%2\" (1, %1)").arg(subCategory).arg(name));
+    };
+    SetCircuitTreeNodeText = [](long subCategory, const QString &name, const QString &text) {
+        StandIn(QStringLiteral("Tree node of circuit \"%2\" (1, %1) reads \"%3\"").arg(subCategory).arg(name, text));
+    };
+
+    LinkTextBoxParts = [](const vd::EntityPtr &primary, const vd::EntityPtr &boundary, const vd::EntityPtr &background) {
+        ::LinkTextBoxParts(primary, boundary, background, QString(), false);
+    };
+    UpdateTextBox = [](const vd::EntityPtr &primary) { ::UpdateTextBox(HomeOf(primary), primary, false); };
+}
+
+void ResetUndoHistoryServices() { UndoHistoryServices = UndoHistoryServiceTable(); }
+
+void InstallUndoHistory()
+{
+    SetUndoStepRecorder([](const QString &description, long action, const vd::EntityPtr &object, long &stepId) {
+        stepId = RecordUndoStepForObject(description, action, object);
+    });
+    SetUndoSetRecorder([](const QString &description, long action, const QString &setName) {
+        return RecordUndoStepForSelectionSet(description, action, setName);
+    });
+    SetUndoHistoryClearer(ClearUndoTables);
+}

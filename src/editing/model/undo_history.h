@@ -1,0 +1,219 @@
+#pragma once
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "platform/error_info.h"
+#include "platform/vd/vd_document.h"
+
+// The undo history of the main drawing. Every edit records one step as a pair of entries:
+// a snapshot of what it touches before the change and one after it (a creation records
+// both after the objects exist, a deletion both around the erase). Undo restores the
+// "before" entry of the last step, redo the "after" entry of the next one.
+//
+// Entries and items are kept in two arrays whose element 0 is never used, so the numbers
+// callers and captions work with start at 1: entry 2k - 1 is the "before" snapshot of step
+// k, entry 2k its "after" snapshot. The items of one entry are contiguous and carry the
+// entry's step id.
+//
+// Other subsystems record through document/model/undo_steps.h (AddUndoStepForObject,
+// AddUndoStepForSelectionSet); the circuit routines append their own items with
+// CaptureUndoItem and AddUndoItem right after such a call.
+
+// Item kinds.
+constexpr long UndoKindEntity = 1;       // a drawing entity
+constexpr long UndoKindCircuitEntry = 2; // a circuit's extended property on its circuit record
+constexpr long UndoKindCircuitName = 3;  // the name of that extended property
+constexpr long UndoKindTreeNodeText = 4; // the caption of the circuit's project tree node
+
+struct UndoStep
+{
+    QString Description; // "<desc> (<category description>)"
+    long Action = 0;     // 0 change, 1 creation, -1 deletion
+    long FirstItem = -1; // index in UndoItems, -1 while the entry has none
+    long StepId = 0;
+};
+
+// One snapshot. The first block of fields is the classic record; the second keeps what the
+// drawing engine holds beyond it, so a restore gives back the object exactly.
+struct UndoItem
+{
+    long Kind = 0;
+    long StepId = 0;
+    long PointCount = 0;
+    QString LayerName;
+    long PenColor = 0;    // palette index; kind 2: value of an integer property
+    long FillColor = 0;   // palette index
+    long FillMode = 0;    // kinds 2 to 4: the sub-category
+    long FillBkColor = 0; // palette index
+    double HatchScale = 0;
+    double HatchAngle = 0; // kind 2: value of a double property
+    long PenStyle = 0;
+    double PenWidth = 0;
+    double Rotation = 0; // rectangles, texts, dimensions, images, inserts
+    double Scale = 0;    // Xscale of an insert
+    double Radius = 0;   // circles and arcs
+    double MajorLength = 0;
+    double MinorLength = 0;
+    double MajorAngle = 0;
+    // Row i holds point i + 1: x, y and the bulge (polylines) or z (a point property).
+    std::vector<std::array<double, 3>> Points;
+    QString TypeName;
+    QString CapturedHandle; // the handle at capture; never changed
+    QString Handle;         // follows the entity when it is re-created
+    double Width = 0;       // rectangles and images; DimLength of a dimension
+    double Height = 0;      // rectangles, images and texts
+    QString URL;
+    QString Label;
+    QString Text;      // texts, dimensions; kind 2: a text value; kind 3: the name at capture; kind 4: the caption at capture
+    QString StyleName; // texts, dimensions; kind 2: the property's name; kinds 3, 4: the name looked up at restore
+    QString HatchBlock;
+    QString BlockName;
+    QString ImageFileName;
+    long HighLight = 0; // of a text-box background
+    long HorJustify = 0;
+    long DimType = 0; // kind 2: the property's type code
+
+    vd::Color PenColorValue;
+    vd::Color FillColorValue;
+    vd::Color FillBkColorValue;
+    QString ToolTip;
+    long LineWeight = 0;
+    double StartAngle = 0; // arcs and ellipses
+    double EndAngle = 0;
+    double YScale = 0; // inserts
+    long VerJustify = 0;
+    long TextFlag = 0;
+    long Display = 9; // images
+    vd::XPropList XProps;
+    vd::XProp Property; // kind 2: the whole extended property
+};
+
+// The history. Element 0 of both arrays is a placeholder.
+extern std::vector<UndoStep> UndoSteps;
+extern std::vector<UndoItem> UndoItems;
+// Number of the step undo would restore; 0 when there is nothing to undo.
+extern long UndoPosition;
+// Steps kept at most (start-up sets it from the program's limit, 25).
+extern long UndoHistoryLimit;
+extern long LastUniqueTick;
+
+// Upper bounds as the captions and the Edit menu count them (0 for an empty history).
+long UndoStepsUpperBound();
+long UndoItemsUpperBound();
+
+// The captions of Undo (command 124) and Redo (125) as last set.
+QString UndoCommandCaption();
+QString RedoCommandCaption();
+// A grip drag that changed nothing puts back the Undo caption it had.
+void SetUndoCommandCaption(const QString &caption);
+
+// ---- recording (what AddUndoStepForObject and AddUndoStepForSelectionSet reach)
+// Appends one entry and captures the object: a primary text as its background, boundary
+// and text (each only after the previous one was captured), any other text-box part or
+// none as an entry without items. Returns the entry's step id.
+long RecordUndoStepForObject(const QString &description, long action, const vd::EntityPtr &object);
+// The same for every object of a named set of the main drawing, in set order, secondary
+// text-box lines left out; a missing set gives an entry without items.
+long RecordUndoStepForSelectionSet(const QString &description, long action, const QString &setName);
+
+// Fills one item from an entity (kind 1).
+ErrorInfo CaptureUndoItem(const vd::EntityPtr &object, long stepId, UndoItem &item);
+// Kinds 2 and 3: a circuit's extended property (kind 2 keeps the whole property, kind 3 its
+// name, looked up again under lookupName when it is restored).
+ErrorInfo CaptureUndoItem(const vd::XProp *property, long stepId, UndoItem &item, long kind, long subCategory,
+                          const QString &lookupName);
+// Kind 4: the caption of a circuit's tree node.
+struct UndoTreeNode
+{
+    QString Text;
+};
+ErrorInfo CaptureUndoItem(const UndoTreeNode &node, long stepId, UndoItem &item, long subCategory,
+                          const QString &lookupName);
+// One entry for a circuit's entry on its record, as the circuit routines record it: the
+// entry without objects and an item of kind 2 capturing the circuit's extended property
+// (none when the record or the circuit is missing). Returns the step id.
+long AddCircuitEntryUndoStep(const QString &description, long action, long subCategory, const QString &name);
+// Appends a copy and returns its index. When the item carries the step id of the last
+// entry and that entry has no items yet, the entry's first item becomes this index.
+long AddUndoItem(const UndoItem &item);
+
+// ---- replay
+// direction 0 undoes step `step` (the menu passes UndoPosition), 1 redoes it (UndoPosition + 1).
+void UndoRedo(long step, long direction);
+// Re-creates, erases or restores in place one item: kind 1 the entity (none for a
+// re-creation), kind 3 the circuit record holding the property; nothing for kinds 2, 4.
+ErrorInfo RestoreUndoItem(UndoItem &item, const vd::EntityPtr &object, long direction, long action);
+
+// ---- table operations
+// Both tables emptied, the position 0, the captions "Undo" and "Redo".
+void ClearUndoTables();
+long GetUniqueTickCount();
+long GetUndoStepItemCount(long entry);
+void TrimOldestUndoStep();
+void DropLastUndoStep();
+void DropLastUndoStepItems();
+void ReplaceUndoItemHandle(const QString &oldHandle, const QString &newHandle);
+// Field n (Chr(127)-separated) of the stored URL of every item with that handle.
+void SetUndoEntryDataField(const QString &handle, int n, const QString &value);
+
+// ---- selection and text boxes
+// Comma list of the handles of a named set of the main drawing, in set order; "" when the
+// set does not exist.
+QString GetSelectionHandles(const QString &setName);
+// Each handle found in the drawing joins the named set (AddObjectToSelectionSet).
+void ReselectByHandles(vd::Document &drawing, const QString &handles, const QString &setName);
+// For a primary text: erases the secondary lines named in its URL field 6; their number.
+long DeleteTextBoxParts(const vd::EntityPtr &text);
+
+// What the replay needs of the windows, the project tree, circuits and text boxes. The
+// defaults suit a program without those parts (headless: nothing shown, stand-ins logged);
+// the owners replace their entries when they start.
+struct UndoHistoryServiceTable
+{
+    // ---- main window
+    std::function<void(long commandId, const QString &caption)> SetCommandCaption;
+    std::function<void(bool enabled)> EnableMainWindow;
+    std::function<void()> LetMessagesRun;
+    std::function<void(const QString &caption, double step)> ShowProgress;
+    std::function<void()> AdvanceProgress;
+    std::function<void()> HideProgress;
+    std::function<void()> RedrawMainDrawing;
+    std::function<void()> RefreshMouseCursor;
+    std::function<long(const QString &prompt, long flags, const QString &title)> ShowMessage;
+
+    // ---- drawing tool, selection, properties window
+    // Ends an active drawing tool or a symbol riding on the cursor.
+    std::function<void()> EndActiveTool;
+    std::function<void()> ClearSelection;
+    std::function<void()> RefreshPropertiesForSelectedNode;
+    // Objects were selected again after a replay: summary, command enabling, properties.
+    std::function<void()> SelectionRestored;
+
+    // ---- project tree and circuits
+    // (main category, sub-category) of the tree's selected node.
+    std::function<std::pair<long, long>()> SelectedCategory;
+    // Adds the circuit (record entry and tree node) without recording undo.
+    std::function<void(long subCategory, const QString &name)> AddCircuit;
+    // Removes the circuit's tree node; when it was selected, its next sibling, else its
+    // previous sibling, else its parent becomes selected.
+    std::function<void(long subCategory, const QString &name)> RemoveCircuitTreeNode;
+    std::function<void(long subCategory, const QString &name, const QString &text)> SetCircuitTreeNodeText;
+
+    // ---- text boxes
+    // Writes the cross references of the three parts into their URLs.
+    std::function<void(const vd::EntityPtr &primary, const vd::EntityPtr &boundary, const vd::EntityPtr &background)>
+        LinkTextBoxParts;
+    // Lays the box out again (rebuilds its secondary lines).
+    std::function<void(const vd::EntityPtr &primary)> UpdateTextBox;
+
+    UndoHistoryServiceTable();
+};
+extern UndoHistoryServiceTable UndoHistoryServices;
+void ResetUndoHistoryServices();
+
+// Puts the history behind AddUndoStepForObject, AddUndoStepForSelectionSet and ClearUndo.
+void InstallUndoHistory();

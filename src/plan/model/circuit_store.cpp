@@ -1,0 +1,123 @@
+#include "plan/model/circuit_store.h"
+
+#include "document/model/main_drawing.h"
+#include "document/model/undo_steps.h"
+#include "platform/qvl/qvl_text.h"
+#include "platform/vd/vd_document.h"
+#include "shell/core/delimited.h"
+#include "shell/core/log.h"
+#include "shell/core/standins.h"
+
+#include <algorithm>
+#include <optional>
+
+PlanCircuitServices CircuitServices;
+
+namespace {
+vd::EntityPtr CircuitRecordOf(long subCategory)
+{
+    return GetMainPropertyObjectProcedure(MainDrawing(), GetCircuitPropertiesID(subCategory));
+}
+} // namespace
+
+PlanCircuitServices::PlanCircuitServices()
+{
+    AddCircuitTreeNode = [](long subCategory, const QString &caption, const QString &tag) {
+        StandIn(QStringLiteral("Project tree: circuit node \"%1\" (%2) under sub-category %3").arg(caption, tag).arg(subCategory));
+        return true;
+    };
+    RemoveCircuitTreeNode = [](long subCategory, const QString &name) {
+        StandIn(QStringLiteral("Project tree: remove circuit node \"%1\" of sub-category %2").arg(name).arg(subCategory));
+        return false;
+    };
+    SetCircuitTreeNodeText = [](long subCategory, const QString &name, const QString &caption) {
+        StandIn(QStringLiteral("Project tree: circuit node \"%1\" of sub-category %2 becomes \"%3\"").arg(name).arg(subCategory).arg(caption));
+        return false;
+    };
+    SelectedTreeNodeTag = [] { return QString(); };
+    AddCircuitUndoStep = [](const QString &description, long action, long subCategory, const QString &name) {
+        long stepId = 0;
+        AddUndoStepForObject(description, action, nullptr, stepId);
+        StandIn(QStringLiteral("Undo item of circuit \"%1\" (sub-category %2)").arg(name).arg(subCategory));
+    };
+}
+
+void ResetPlanCircuitServices() { CircuitServices = PlanCircuitServices(); }
+
+long GetTotalCircuits(long subCategory)
+{
+    const vd::EntityPtr record = CircuitRecordOf(subCategory);
+    return record ? record->xprops().count() : 0;
+}
+
+QStringList GetCircuitNames(long subCategory)
+{
+    QStringList names;
+    if (const vd::EntityPtr record = CircuitRecordOf(subCategory)) {
+        for (const vd::XProp &p : record->xprops().items())
+            names << p.name();
+    }
+    return names;
+}
+
+long GetCircuitIndex(long subCategory, const QString &name)
+{
+    const vd::EntityPtr record = CircuitRecordOf(subCategory);
+    if (!record)
+        return -1;
+    const QString wanted = name.toUpper();
+    const std::vector<vd::XProp> &items = record->xprops().items();
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].name().toUpper() == wanted)
+            return long(i);
+    }
+    return -1;
+}
+
+QString NewCircuitRecordValue(const QString &organizerCode)
+{
+    return QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("5"), organizerCode, QStringLiteral("0"),
+                       QStringLiteral(" ")}
+        .join(CircuitRecordDelimiter());
+}
+
+void AddCircuit(long subCategory, const QString &name, const QString &organizerCode, bool recordUndo)
+{
+    LogLine(QStringLiteral("Add Circuit"));
+    LogLine(QStringLiteral("  - circuit name: ") + name);
+    const long before = GetTotalCircuits(subCategory);
+    const QString tag = CREATEDELIMITEDSTRING(
+        QStringLiteral(","), {QStringLiteral("1"), QString::number(subCategory), QStringLiteral("0"), QString::number(before + 2),
+                              QString::number(CategoryNodeType(1, subCategory, 1)), QString(), QString(), QString(), QString(),
+                              QString()});
+    if (!CircuitServices.AddCircuitTreeNode(subCategory, name, tag)) {
+        LogLine(QStringLiteral("  - no tree node for the sub-category: nothing added"));
+        LogLine(QStringLiteral("Exit add circuit"));
+        return;
+    }
+    const vd::EntityPtr record = CircuitRecordOf(subCategory);
+    SetObjectXProperty(record, name, NewCircuitRecordValue(organizerCode), false, 0, QStringLiteral(","));
+    if (recordUndo && record && record->xprops().find(name.trimmed())) {
+        for (int i = 0; i < 2; ++i)
+            CircuitServices.AddCircuitUndoStep(QStringLiteral("Add Circuit"), UndoActionCreation, subCategory, name);
+    }
+    LogLine(QStringLiteral("Exit add circuit"));
+}
+
+void CountCircuitItemsByType(long subCategory, const QString &name, std::vector<long> &counts)
+{
+    std::fill(counts.begin(), counts.end(), 0L);
+    const QString wanted = name.toUpper();
+    const QString comma = QStringLiteral(",");
+    for (const vd::EntityPtr &e : MainDrawing().entitiesOnLayer(GetCategoryLayerName(1, subCategory))) {
+        if (e->kind() != vd::EntityKind::Polyline && e->kind() != vd::EntityKind::Insert)
+            continue;
+        const QString &label = e->label();
+        const std::optional<QStringView> circuit = DelimitedFieldView(label, CircuitNameLabelField, comma);
+        if (!circuit || circuit->toString().toUpper() != wanted)
+            continue;
+        const long type = long(GETVALUEFROMSTRINGBYPOSITION(label, 3, comma));
+        if (type > 0 && type < 255 && size_t(type) < counts.size())
+            ++counts[size_t(type)];
+    }
+}

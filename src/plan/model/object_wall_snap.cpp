@@ -1,0 +1,385 @@
+#include "plan/model/object_wall_snap.h"
+
+#include "document/model/main_drawing.h"
+#include "document/model/undo_steps.h"
+#include "plan/model/wall_snap_table.h"
+#include "plan/model/walls.h"
+#include "platform/qvl/geometry.h"
+#include "platform/qvl/qvl_text.h"
+#include "shell/core/delimited.h"
+#include "shell/core/options.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+const QString Comma = QStringLiteral(",");
+constexpr double NoDistance = 999999;
+constexpr double HalfPi = vd::kPi / 2;
+// The probe that finds the wall straight across from a corner.
+constexpr double ProbeLength = 100;
+
+double LabelNumber(const vd::Entity &e, int field) { return GETVALUEFROMSTRINGBYPOSITION(e.label(), field, Comma); }
+
+double EntityRotation(const vd::Entity &e)
+{
+    switch (e.kind()) {
+    case vd::EntityKind::Insert:
+        return static_cast<const vd::InsertEnt &>(e).rotation();
+    case vd::EntityKind::Rect:
+    case vd::EntityKind::Image:
+        return static_cast<const vd::RectEnt &>(e).rotation();
+    case vd::EntityKind::Text:
+        return static_cast<const vd::TextEnt &>(e).rotation();
+    case vd::EntityKind::Dimension:
+        return static_cast<const vd::DimensionEnt &>(e).rotation();
+    default:
+        return 0;
+    }
+}
+
+// After the entity was turned to a direction: the same direction as the given angle.
+void SetEntityRotation(vd::Entity &e, double radians)
+{
+    switch (e.kind()) {
+    case vd::EntityKind::Insert:
+        static_cast<vd::InsertEnt &>(e).setRotation(radians);
+        break;
+    case vd::EntityKind::Rect:
+    case vd::EntityKind::Image:
+        static_cast<vd::RectEnt &>(e).setRotation(radians);
+        break;
+    case vd::EntityKind::Text:
+        static_cast<vd::TextEnt &>(e).setRotation(radians);
+        break;
+    default:
+        break;
+    }
+}
+
+std::optional<vd::Pt> InsertionPointOf(const vd::Entity &e)
+{
+    switch (e.kind()) {
+    case vd::EntityKind::Insert:
+        return static_cast<const vd::InsertEnt &>(e).insertionPoint();
+    case vd::EntityKind::Rect:
+    case vd::EntityKind::Image:
+        return static_cast<const vd::RectEnt &>(e).insertionPoint();
+    case vd::EntityKind::Text:
+        return static_cast<const vd::TextEnt &>(e).insertionPoint();
+    default:
+        return std::nullopt;
+    }
+}
+
+std::shared_ptr<vd::LineEnt> Probe(vd::Pt from, vd::Pt to)
+{
+    auto line = std::make_shared<vd::LineEnt>();
+    line->setStartPoint(from);
+    line->setEndPoint(to);
+    return line;
+}
+
+bool Meets(const vd::Entity &probe, const vd::Entity &wall) { return !probe.intersectWith(wall, 0).empty(); }
+
+QString RadiansText(double radians) { return QString::number(radians, 'g', 15); }
+
+// Drawing units for a distance in real inches, at least one screen pixel.
+double DrawingDistance(double realInches) { return std::max(realInches * WallScaleFactor(), WallSnapPixelSize()); }
+
+} // namespace
+
+std::vector<vd::Pt> ObjectCornerPoints(const vd::EntityPtr &entity)
+{
+    if (!entity)
+        return {};
+    if (const auto poly = vd::entityCast<vd::PolylineEnt>(entity)) {
+        std::vector<vd::Pt> out;
+        out.reserve(size_t(poly->vertexCount()));
+        for (const vd::Vertex &v : poly->vertices())
+            out.push_back(v.pt());
+        return out;
+    }
+    double r = EntityRotation(*entity);
+    std::optional<vd::Pt> p0 = InsertionPointOf(*entity);
+    double w = 0, h = 0;
+    if (entity->kind() == vd::EntityKind::Rect) {
+        const auto rect = vd::entityCast<vd::RectEnt>(entity);
+        w = rect->width();
+        h = rect->height();
+    } else {
+        if (!p0)
+            r = 0;
+        const vd::Box box = entity->boxUnder(vd::Affine2D::rotation(-r));
+        if (box.isEmpty())
+            return {};
+        w = box.width();
+        h = box.height();
+        if (!p0)
+            p0 = vd::Pt{box.xmin, box.ymin};
+    }
+    const vd::Pt c0 = *p0;
+    const vd::Pt c1 = vd::polar(c0, r, w);
+    const vd::Pt c2 = vd::polar(c1, ROTATERADIANSVALUE(r, HalfPi), h);
+    const vd::Pt c3 = vd::polar(c2, ROTATERADIANSVALUE(r, vd::kPi), w);
+    return {c0, c1, c2, c3};
+}
+
+long FindWallNearObject(const vd::EntityPtr &symbol, double distance, long mode, QStringList &handles)
+{
+    if (distance == 0 || !symbol)
+        return 0;
+    handles = QStringList{QString()};
+    if (mode != 1 && mode != 2)
+        return 0;
+    const double a = DrawingDistance(distance);
+    const double r = LabelNumber(*symbol, 9);
+    const std::vector<vd::Pt> corners = ObjectCornerPoints(symbol);
+    if (corners.size() < 4)
+        return 0;
+    // The symbol's box in its own frame, grown by the distance, turned back with it.
+    const vd::Pt centre = GetBoundingBoxCentre(symbol);
+    const vd::Box own = symbol->boxUnder(vd::Affine2D::rotationAbout(centre, -r));
+    if (own.isEmpty())
+        return 0;
+    vd::RectEnt search;
+    search.setInsertionPoint({own.xmin - a, own.ymin - a});
+    search.setWidth(own.width() + 2 * a);
+    search.setHeight(own.height() + 2 * a);
+    search.rotate(search.bbox().center(), r);
+
+    std::array<QString, 4> cells;
+    bool found = false;
+    for (const vd::EntityPtr &member : WallPolylinesNear(search.bbox())) {
+        if (member == symbol || (!symbol->handle().isEmpty() && member->handle() == symbol->handle()))
+            continue;
+        if (ISOBJECTAWALL(member->label()) == 0 || !Meets(search, *member))
+            continue;
+        for (size_t j = 0; j < 4; ++j) {
+            const vd::Pt c = corners[j];
+            QString h = Meets(*Probe({c.x - a, c.y}, {c.x + a, c.y}), *member) ? member->handle() : QString();
+            const QString v = Meets(*Probe({c.x, c.y - a}, {c.x, c.y + a}), *member) ? member->handle() : QString();
+            if (h.isEmpty() && v.isEmpty()) {
+                const vd::EntityPtr hit = WallSnapEntityAtPoint({c.x - a, c.y}, symbol.get());
+                if (hit && ISOBJECTAWALL(hit->label()) != 0)
+                    h = hit->handle();
+            }
+            if (!h.isEmpty()) {
+                cells[j] = h;
+                found = true;
+            } else if (!v.isEmpty()) {
+                cells[j] = v;
+                found = true;
+            }
+        }
+    }
+    if (!found)
+        return 0;
+
+    if (mode == 1) {
+        QString wall;
+        for (const QString &cell : cells) {
+            if (cell.isEmpty())
+                continue;
+            if (!wall.isEmpty() && cell != wall)
+                return 0;
+            wall = cell;
+        }
+        handles.append(wall);
+        return 1;
+    }
+    // Mode 2: one wall at each end of the symbol at most.
+    if (!cells[0].isEmpty() && !cells[3].isEmpty() && cells[0] != cells[3])
+        return 0;
+    if (!cells[1].isEmpty() && !cells[2].isEmpty() && cells[1] != cells[2])
+        return 0;
+    for (size_t k : {size_t(1), size_t(2)}) {
+        if (cells[k] == cells[0] || cells[k] == cells[3])
+            cells[k].clear();
+    }
+    if (!cells[0].isEmpty() || !cells[3].isEmpty())
+        handles.append(!cells[0].isEmpty() ? cells[0] : cells[3]);
+    if (!cells[1].isEmpty() || !cells[2].isEmpty())
+        handles.append(!cells[1].isEmpty() ? cells[1] : cells[2]);
+    return long(handles.size()) - 1;
+}
+
+QString SnapObjectToWall(const vd::EntityPtr &symbol, const ObjectWallSnapRecord &record, const QString &previousHandle)
+{
+    if (!symbol || WallSnapShiftDown() || !AutoRotateObjectsToWall || record.DetectionDistance == 0)
+        return {};
+    const double c = DrawingDistance(record.DetectionDistance);
+    const std::vector<vd::Pt> corners = ObjectCornerPoints(symbol);
+    if (corners.size() < 4)
+        return {};
+    QStringList handles;
+    if (FindWallNearObject(symbol, record.DetectionDistance, 1, handles) != 1)
+        return {};
+    const vd::EntityPtr wall = MainDrawing().findByHandle(handles.value(1));
+    if (!wall || wall == symbol || wall->handle() == symbol->handle())
+        return {};
+
+    // The contact point: where the probes of the last corner that met the wall met it.
+    std::optional<vd::Pt> contact;
+    bool taken = false;
+    for (size_t i = 0; i < 4; ++i) {
+        const vd::Pt p = corners[i];
+        double across = NoDistance, upDown = NoDistance;
+        const auto h = NearestPointInList(p, Probe({p.x - c, p.y}, {p.x + c, p.y})->intersectWith(*wall, 0), across);
+        const auto v = NearestPointInList(p, Probe({p.x, p.y - c}, {p.x, p.y + c})->intersectWith(*wall, 0), upDown);
+        if (h || v) {
+            contact = h;
+            if (v && (!h || across > upDown))
+                contact = v;
+        }
+        if (contact && vd::distance(*contact, p) <= c)
+            taken = true;
+    }
+    if (!taken || !contact)
+        return {};
+    if (wall->handle() == previousHandle)
+        return {};
+
+    // The side: the low face is the one with the smaller y with the wall turned back level.
+    const double wallAngle = LabelNumber(*wall, 9);
+    const vd::Box level = wall->boxUnder(vd::Affine2D::rotationAbout(*contact, -wallAngle));
+    const bool lowSide = std::fabs(contact->y - level.ymin) < std::fabs(contact->y - level.ymax);
+    const double target = ROTATERADIANSVALUE(wallAngle, record.WallSideRotation[lowSide ? 1 : 0]);
+
+    const double rotation = EntityRotation(*symbol);
+    if (float(rotation) != float(target)) {
+        symbol->rotate(GetBoundingBoxCentre(symbol), target - rotation);
+        SetEntityRotation(*symbol, target);
+        QString label = symbol->label();
+        SetDataStringField(label, 9, RadiansText(EntityRotation(*symbol)), Comma);
+        symbol->setLabel(label);
+        symbol->update();
+    }
+    return wall->handle();
+}
+
+long AlignObjectToWallSide(const vd::EntityPtr &symbol, const vd::EntityPtr &wall, const ObjectWallSnapRecord &record)
+{
+    if (!symbol || !wall || !AutoSpaceObjectsFromWall || WallSnapShiftDown() || ISOBJECTAWALL(wall->label()) == 0)
+        return 0;
+    const double w = LabelNumber(*wall, 9);
+    const std::vector<vd::Pt> corners = ObjectCornerPoints(symbol);
+    if (corners.size() < 4)
+        return 0;
+    const bool centred = record.PlacementDistance == WallSnapCentredInWall;
+
+    double best = NoDistance;
+    int bestCorner = -1;
+    vd::Pt wallPoint, middle;
+    bool haveMiddle = false;
+    for (size_t i = 0; i < 4; ++i) {
+        const vd::Pt p = corners[i];
+        // Straight across the wall from the corner, the probe made endless.
+        const std::vector<vd::Pt> hits = Probe(p, vd::polar(p, w + HalfPi, ProbeLength))->intersectWith(*wall, 1);
+        if (hits.empty())
+            continue;
+        // Centring needs both faces.
+        if (centred && hits.size() < 2)
+            continue;
+        double d = NoDistance;
+        const std::optional<vd::Pt> nearest = NearestPointInList(p, hits, d);
+        if (nearest && d < best) {
+            best = d;
+            bestCorner = int(i);
+            wallPoint = *nearest;
+            haveMiddle = hits.size() >= 2;
+            if (haveMiddle)
+                middle = vd::midpoint(hits[0], hits[1]);
+        }
+    }
+    if (bestCorner < 0)
+        return 0;
+
+    if (!centred) {
+        const vd::Pt from = corners[size_t(bestCorner)];
+        const double scale = std::max({1.0, std::fabs(from.x), std::fabs(from.y)});
+        double angle = vd::direction(wallPoint, from);
+        if (vd::distance(wallPoint, from) <= 1e-9 * scale) {
+            // The corner is on the face: away from the wall's middle through that face.
+            angle = haveMiddle && vd::distance(middle, wallPoint) > 1e-9 * scale ? vd::direction(middle, wallPoint)
+                                                                               : w + HalfPi;
+        }
+        symbol->move(from, vd::polar(wallPoint, angle, record.PlacementDistance * WallScaleFactor()));
+    } else {
+        const vd::Pt end = bestCorner == 1 || bestCorner == 2 ? vd::midpoint(corners[1], corners[2])
+                                                              : vd::midpoint(corners[0], corners[3]);
+        symbol->move(end, middle);
+    }
+    symbol->update();
+    return 1;
+}
+
+long CutWallForObject(const vd::EntityPtr &wall, const vd::EntityPtr &symbol, vd::SelectionSet *set)
+{
+    const auto poly = vd::entityCast<vd::PolylineEnt>(wall);
+    if (!poly || !symbol || poly->vertexCount() < 5)
+        return 0;
+    if (set) {
+        set->add(symbol);
+        set->add(wall);
+    }
+    // The wall's own frame: turned back by its angle, it runs along x.
+    const double w = LabelNumber(*wall, 9);
+    const vd::Pt pivot = GetBoundingBoxCentre(wall);
+    const vd::Affine2D level = vd::Affine2D::rotationAbout(pivot, -w);
+    const vd::Affine2D back = vd::Affine2D::rotationAbout(pivot, w);
+    const vd::Box W = wall->boxUnder(level);
+    const vd::Box S = symbol->boxUnder(level);
+    if (W.isEmpty() || S.isEmpty())
+        return 0;
+
+    // Moves vertices to x in the frame, each keeping its y there.
+    auto moveEnd = [&](vd::PolylineEnt &p, std::initializer_list<int> indexes, double x) {
+        for (int i : indexes) {
+            const vd::Vertex v = p.vertexAt(i);
+            vd::Pt q = level.map(v.pt());
+            q.x = x;
+            const vd::Pt moved = back.map(q);
+            p.setVertexAt(i, {moved.x, moved.y, v.bulge});
+        }
+        const double factor = WallScaleFactor();
+        const double length = factor != 0 ? p.boxUnder(level).width() / factor : 0;
+        QString label = p.label();
+        SetDataStringField(label, 12, QString::number(length, 'g', 15), Comma);
+        p.setLabel(label);
+        p.update();
+    };
+
+    const QString resize = QStringLiteral("Resize Wall");
+    long step = 0;
+    if (W.xmin < S.xmin && S.xmax < W.xmax) {
+        // Split: the wall keeps the part beyond the symbol, a new section takes the rest.
+        AddUndoStepForObject(resize, UndoActionChange, wall, step);
+        const auto section = vd::entityCast<vd::PolylineEnt>(wall->clone());
+        moveEnd(*poly, {0, 4, 3}, S.xmax);
+        AddUndoStepForObject(resize, UndoActionChange, wall, step);
+        moveEnd(*section, {1, 2}, S.xmin);
+        MainDrawing().add(section);
+        if (set)
+            set->add(section);
+        const QString added = QStringLiteral("Add Wall Section");
+        long sectionStep = 0;
+        AddUndoStepForObject(added, UndoActionCreation, section, sectionStep);
+        AddUndoStepForObject(added, UndoActionCreation, section, sectionStep);
+    } else if (W.xmin < S.xmin) {
+        // The symbol covers the wall's far end.
+        AddUndoStepForObject(resize, UndoActionChange, wall, step);
+        moveEnd(*poly, {1, 2}, S.xmin);
+        AddUndoStepForObject(resize, UndoActionChange, wall, step);
+    } else if (S.xmax < W.xmax) {
+        // The symbol covers the wall's start.
+        AddUndoStepForObject(resize, UndoActionChange, wall, step);
+        moveEnd(*poly, {0, 4, 3}, S.xmax);
+        AddUndoStepForObject(resize, UndoActionChange, wall, step);
+    } else {
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+#include "platform/vd/vd_document.h"
+
+struct ObjectWallSnapRecord;
+
+// A library symbol near a wall of the main drawing: finding the wall, turning the symbol to
+// it, moving it against (or into) it, and opening the wall for a door or a window. Each
+// operation is driven by the symbol's ObjectWallSnapRecord (plan/model/wall_snap_table.h);
+// callers look the record up and check RotateEnabled or SnapEnabled themselves, the
+// operations check "Auto Rotate Objects To Wall", "Auto Space Objects From Wall" and Shift.
+
+// The corners of an object in its own rotated frame: a polyline's vertices (a wall gives
+// five); otherwise the insertion corner, then along the width, the opposite corner, along
+// the height.
+std::vector<vd::Pt> ObjectCornerPoints(const vd::EntityPtr &entity);
+
+// Walls whose outline lies within distance (real inches) of the symbol's corners. handles
+// keeps an empty element 0 and gets the walls from 1; the result is their number. Mode 1
+// (one wall): 0 unless every corner that found a wall found the same one. Mode 2 (in a
+// wall opening): the wall at the symbol's start end, then the one at its far end; 0 when
+// the corners of one end found two different walls. Any other mode, a distance of 0 or no
+// symbol: 0.
+long FindWallNearObject(const vd::EntityPtr &symbol, double distance, long mode, QStringList &handles);
+
+// Turns the symbol to the direction of the one wall it is near, plus the record's rotation
+// for the side of the wall it is on, and writes the rotation into label field 9. Returns
+// the wall's handle; "" when nothing was done (Shift down, rotating off, no distance, no
+// single wall near, or that wall is previousHandle).
+QString SnapObjectToWall(const vd::EntityPtr &symbol, const ObjectWallSnapRecord &record, const QString &previousHandle);
+
+// Moves the symbol so that its corner nearest to the wall lies the record's placement
+// distance from the wall face, or (placement -999) so that its end nearest the wall is
+// centred across the wall. 1 when moved, 0 otherwise.
+long AlignObjectToWallSide(const vd::EntityPtr &symbol, const vd::EntityPtr &wall, const ObjectWallSnapRecord &record);
+
+// Opens the wall where a door or window sits: a symbol inside the wall splits it (the old
+// wall keeps the part beyond the symbol, a new section takes the part before it), one over
+// an end shortens it, one covering it all leaves it. Lengths in label field 12 follow.
+// Undo steps "Resize Wall" and "Add Wall Section" are recorded; the symbol, the wall and
+// a new section are added to the set (the caller's "temp"). 1 when the wall changed.
+long CutWallForObject(const vd::EntityPtr &wall, const vd::EntityPtr &symbol, vd::SelectionSet *set);

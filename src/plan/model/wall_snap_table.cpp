@@ -1,0 +1,491 @@
+#include "plan/model/wall_snap_table.h"
+
+#include "document/model/project_services.h"
+#include "platform/qvl/qvl_text.h"
+#include "shell/core/app_paths.h"
+#include "shell/core/fileio.h"
+#include "shell/core/log.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+std::vector<ObjectWallSnapRecord> WallSnapTable(size_t(GETHIGHESTOBJECTWALLSNAPINFOARRAYINDEX()) + 1);
+
+namespace {
+
+// Kinds with a record: floor-plan sub-categories 1 to 5, item types 1 to 50, sub item
+// types 1 to 10, laid out in that order from index 1. Changing these moves every record
+// of the users' files, so they stay fixed.
+constexpr long SnapSubCategories = 5;
+constexpr long SnapItemTypes = 50;
+constexpr long SnapSubItemTypes = 10;
+
+constexpr long WarningIcon = 48;
+constexpr double Pi = 3.14159265358979;
+
+const QString SnapFileName = QStringLiteral("owsi.dat");
+const QString DefaultsFileName = QStringLiteral("owsi_default.dat");
+
+// Byte offsets of the fields.
+constexpr int OffMark = 0, OffRotate = 8, OffSnap = 12, OffDetection = 16, OffKind = 24, OffPlacement = 28,
+              OffSide0 = 36, OffSide1 = 44;
+
+void PutDouble(char *out, double v)
+{
+    quint64 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    qToLittleEndian(bits, out);
+}
+double GetDouble(const char *in)
+{
+    const quint64 bits = qFromLittleEndian<quint64>(in);
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+void PutLong(char *out, long v)
+{
+    const qint32 n = qint32(std::clamp<long>(v, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+    qToLittleEndian(n, out);
+}
+long GetLong(const char *in) { return qFromLittleEndian<qint32>(in); }
+
+// A NaN would survive every clamp below.
+double Clamped(double v, double lo, double hi) { return std::isnan(v) ? lo : std::clamp(v, lo, hi); }
+
+ErrorInfo OpenError(const QFile &file)
+{
+    if (!QFileInfo::exists(file.fileName()))
+        return ErrorInfo::failure(PlatformError::FileNotFound, QStringLiteral("File not found"));
+    if (file.error() == QFileDevice::PermissionsError)
+        return ErrorInfo::failure(PlatformError::PermissionDenied, QStringLiteral("Permission denied"));
+    return ErrorInfo::failure(PlatformError::PathFileAccessError, file.errorString());
+}
+
+// The whole file; a missing file is empty when allowed.
+ErrorInfo ReadWholeFile(const QString &path, bool missingIsEmpty, QByteArray &bytes)
+{
+    bytes.clear();
+    QFile file(path);
+    if (missingIsEmpty && !QFileInfo::exists(path))
+        return ErrorInfo::success();
+    if (!file.open(QIODevice::ReadOnly))
+        return OpenError(file);
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return ErrorInfo::failure(PlatformError::PathFileAccessError, file.errorString());
+    return ErrorInfo::success();
+}
+
+void ShowFileMessage(const QString &text, const QString &title)
+{
+    if (text.trimmed().isEmpty())
+        return;
+    ProjectServices.ShowMessage(text, WarningIcon, title);
+}
+
+void LogError(const ErrorInfo &e)
+{
+    LogLine(QStringLiteral("    - Error %1: %2").arg(e.Number).arg(e.Description));
+}
+
+ObjectWallSnapRecord Record(long rotate, long snap, long kind, double detection, double placement, double side0,
+                            double side1)
+{
+    ObjectWallSnapRecord r;
+    r.ValidityMark = WallSnapValidityMark;
+    r.RotateEnabled = rotate;
+    r.SnapEnabled = snap;
+    r.PlacementKind = kind;
+    r.DetectionDistance = detection;
+    r.PlacementDistance = placement;
+    r.WallSideRotation[0] = side0;
+    r.WallSideRotation[1] = side1;
+    return r;
+}
+
+} // namespace
+
+// ---- the record
+
+QByteArray ObjectWallSnapRecord::ToBytes() const
+{
+    QByteArray b(WallSnapRecordSize, '\0');
+    char *p = b.data();
+    PutDouble(p + OffMark, ValidityMark);
+    PutLong(p + OffRotate, RotateEnabled);
+    PutLong(p + OffSnap, SnapEnabled);
+    PutDouble(p + OffDetection, DetectionDistance);
+    PutLong(p + OffKind, PlacementKind);
+    PutDouble(p + OffPlacement, PlacementDistance);
+    PutDouble(p + OffSide0, WallSideRotation[0]);
+    PutDouble(p + OffSide1, WallSideRotation[1]);
+    return b;
+}
+
+ObjectWallSnapRecord ObjectWallSnapRecord::FromBytes(const char *p)
+{
+    ObjectWallSnapRecord r;
+    r.ValidityMark = GetDouble(p + OffMark);
+    r.RotateEnabled = GetLong(p + OffRotate);
+    r.SnapEnabled = GetLong(p + OffSnap);
+    r.DetectionDistance = GetDouble(p + OffDetection);
+    r.PlacementKind = GetLong(p + OffKind);
+    r.PlacementDistance = GetDouble(p + OffPlacement);
+    r.WallSideRotation[0] = GetDouble(p + OffSide0);
+    r.WallSideRotation[1] = GetDouble(p + OffSide1);
+    return r;
+}
+
+bool ObjectWallSnapRecord::operator==(const ObjectWallSnapRecord &o) const
+{
+    // Bytes, so that two unset records with the same NaN compare equal.
+    return ToBytes() == o.ToBytes();
+}
+
+void NormalizeWallSnapRecord(ObjectWallSnapRecord &r)
+{
+    if (!r.IsValid()) {
+        r.RotateEnabled = 0;
+        r.SnapEnabled = 0;
+        r.DetectionDistance = 0;
+        r.PlacementKind = 0;
+        r.PlacementDistance = 0;
+        r.WallSideRotation[0] = 0;
+        r.WallSideRotation[1] = 0;
+        return;
+    }
+    if (r.RotateEnabled != 0)
+        r.RotateEnabled = 1;
+    if (r.SnapEnabled != 0)
+        r.SnapEnabled = 1;
+    r.DetectionDistance = Clamped(r.DetectionDistance, 0, 24);
+    for (double &side : r.WallSideRotation)
+        side = Clamped(side, 0, 359);
+    if (r.PlacementDistance != WallSnapCentredInWall)
+        r.PlacementDistance = Clamped(r.PlacementDistance, 0, 24);
+    if (r.PlacementKind != 1)
+        r.PlacementKind = 2;
+}
+
+// ---- indexes and the table
+
+long GETOBJECTWALLSNAPINDEXFROMCATEGORIES(long mainCategory, long subCategory, long itemType, long subItemType)
+{
+    if (mainCategory != 1 || subCategory < 1 || subCategory > SnapSubCategories || itemType < 1
+        || itemType > SnapItemTypes || subItemType < 1 || subItemType > SnapSubItemTypes)
+        return 0;
+    return ((subCategory - 1) * SnapItemTypes + (itemType - 1)) * SnapSubItemTypes + subItemType;
+}
+
+long GETHIGHESTOBJECTWALLSNAPINFOARRAYINDEX() { return SnapSubCategories * SnapItemTypes * SnapSubItemTypes; }
+
+void ResetWallSnapTable()
+{
+    WallSnapTable.assign(size_t(GETHIGHESTOBJECTWALLSNAPINFOARRAYINDEX()) + 1, ObjectWallSnapRecord());
+}
+
+const ObjectWallSnapRecord &WallSnapTableEntry(long index)
+{
+    static const ObjectWallSnapRecord none;
+    if (index < 0 || size_t(index) >= WallSnapTable.size())
+        return WallSnapTable.empty() ? none : WallSnapTable[0];
+    return WallSnapTable[size_t(index)];
+}
+
+const ObjectWallSnapRecord &WallSnapRecordForLabel(const QString &label)
+{
+    const QString comma = QStringLiteral(",");
+    auto field = [&](int n) { return long(GETVALUEFROMSTRINGBYPOSITION(label, n, comma)); };
+    return WallSnapTableEntry(GETOBJECTWALLSNAPINDEXFROMCATEGORIES(field(1), field(2), field(3), field(4)));
+}
+
+QString ObjectWallSnapFilePath() { return AppendToPath(ProgramFilesPath, SnapFileName); }
+
+QString ObjectWallSnapDefaultsFilePath()
+{
+    const QString temp = TempPath.isEmpty() ? AppendToPath(ProgramFilesPath, QStringLiteral("Temp")) : TempPath;
+    return AppendToPath(temp, DefaultsFileName);
+}
+
+// ---- the file
+
+struct WallSnapFile::Impl
+{
+    QFile file;
+};
+
+WallSnapFile::WallSnapFile() : m(std::make_unique<Impl>()) {}
+WallSnapFile::~WallSnapFile() = default;
+bool WallSnapFile::isOpen() const { return m->file.isOpen(); }
+
+ErrorInfo AccessWallSnapInfoFile(long index, ObjectWallSnapRecord &record, long mode, WallSnapFile &handle)
+{
+    QFile &file = handle.m->file;
+    if (mode == 0 || mode == 1) {
+        if (file.isOpen())
+            file.close();
+        file.setFileName(ObjectWallSnapFilePath());
+        if (!file.open(QIODevice::ReadOnly))
+            return OpenError(file);
+        if (mode == 1)
+            return ErrorInfo::success();
+    }
+    if (mode == 3) {
+        file.close();
+        return ErrorInfo::success();
+    }
+    if (mode != 0 && mode != 2)
+        return ErrorInfo::failure(5, QStringLiteral("Invalid procedure call or argument"));
+
+    ErrorInfo result;
+    if (!file.isOpen()) {
+        result = ErrorInfo::failure(52, QStringLiteral("Bad file name or number"));
+    } else if (index < 1) {
+        result = ErrorInfo::failure(PlatformError::BadRecordNumber, QStringLiteral("Bad record number"));
+    } else {
+        const qint64 offset = qint64(index - 1) * WallSnapRecordSize;
+        // A record cut short by the end of the file is as good as missing.
+        if (offset + WallSnapRecordSize > file.size()) {
+            result = ErrorInfo::failure(-1, QStringLiteral("Record index out of range."));
+        } else if (!file.seek(offset)) {
+            result = ErrorInfo::failure(PlatformError::PathFileAccessError, file.errorString());
+        } else {
+            const QByteArray bytes = file.read(WallSnapRecordSize);
+            if (bytes.size() != WallSnapRecordSize) {
+                result = ErrorInfo::failure(PlatformError::InputPastEnd, QStringLiteral("Input past end of file"));
+            } else {
+                record = ObjectWallSnapRecord::FromBytes(bytes.constData());
+                NormalizeWallSnapRecord(record);
+            }
+        }
+    }
+    if (mode == 0)
+        file.close();
+    return result;
+}
+
+ErrorInfo PutSnapInfoRecord(long index, ObjectWallSnapRecord &record)
+{
+    record.ValidityMark = WallSnapValidityMark;
+    // An index outside the table would only grow the file with records nothing reads.
+    if (index < 1 || index > GETHIGHESTOBJECTWALLSNAPINFOARRAYINDEX())
+        return ErrorInfo::failure(PlatformError::BadRecordNumber, QStringLiteral("Bad record number"));
+    const QString path = ObjectWallSnapFilePath();
+    QByteArray bytes;
+    ErrorInfo e = ReadWholeFile(path, true, bytes);
+    if (!e.ok())
+        return e;
+    const qint64 offset = qint64(index - 1) * WallSnapRecordSize;
+    if (bytes.size() < offset + WallSnapRecordSize)
+        bytes.append(QByteArray(int(offset + WallSnapRecordSize - bytes.size()), '\0'));
+    const QByteArray data = record.ToBytes();
+    std::memcpy(bytes.data() + offset, data.constData(), WallSnapRecordSize);
+    return WriteFileAtomic(path, bytes);
+}
+
+// ---- start-up
+
+void UpdateObjectWallSnapFile()
+{
+    LogLine(QStringLiteral("Update Object Wall Snap File"));
+    const QString defaultsPath = ObjectWallSnapDefaultsFilePath();
+    if (!DoesFileExist(defaultsPath))
+        return;
+    const QString title = QStringLiteral("Object Wall Snap Info, File Error");
+
+    QByteArray current;
+    ErrorInfo e = ReadWholeFile(ObjectWallSnapFilePath(), true, current);
+    if (!e.ok()) {
+        LogError(e);
+        ShowFileMessage(QStringLiteral("The following error occurred while trying to open the file '") + SnapFileName
+                            + QStringLiteral("':") + NewLine2 + e.Description,
+                        title);
+        return;
+    }
+    QByteArray defaults;
+    e = ReadWholeFile(defaultsPath, false, defaults);
+    if (!e.ok()) {
+        LogError(e);
+        ShowFileMessage(QStringLiteral("The following error occurred while trying to open the file 'owsi_default.dat':")
+                            + NewLine2 + e.Description + QStringLiteral(".") + NewLine2
+                            + QStringLiteral("This file is used to update the information file which stores the "
+                                             "information about how an object will snap and rotate when it is in close "
+                                             "proximity to a wall. Until this error can be corrected the file will not "
+                                             "be updated."),
+                        title);
+        return;
+    }
+
+    const qint64 count = defaults.size() / WallSnapRecordSize;
+    const bool existed = DoesFileExist(ObjectWallSnapFilePath());
+    bool changed = false;
+    if (current.size() < count * WallSnapRecordSize)
+        current.append(QByteArray(int(count * WallSnapRecordSize - current.size()), '\0'));
+    for (qint64 n = 0; n < count; ++n) {
+        const qint64 offset = n * WallSnapRecordSize;
+        // The user's settings are kept; only records never set take the default.
+        if (GetDouble(current.constData() + offset) == WallSnapValidityMark)
+            continue;
+        if (std::memcmp(current.constData() + offset, defaults.constData() + offset, WallSnapRecordSize) != 0) {
+            std::memcpy(current.data() + offset, defaults.constData() + offset, WallSnapRecordSize);
+            changed = true;
+        }
+    }
+    if (changed || !existed) {
+        e = WriteFileAtomic(ObjectWallSnapFilePath(), current);
+        if (e.ok())
+            LogLine(QStringLiteral("    - %1 records merged").arg(count));
+    }
+    if (e.ok())
+        e = DeleteFileProcedure(defaultsPath);
+    if (!e.ok()) {
+        LogError(e);
+        ShowFileMessage(QStringLiteral("The following error occurred while trying to access a file:") + NewLine2
+                            + e.Description,
+                        title);
+    }
+}
+
+void LoadObjectWallSnapInfo()
+{
+    LogLine(QStringLiteral("Load Object Wall Snap Info"));
+    ResetWallSnapTable();
+    WallSnapFile file;
+    ObjectWallSnapRecord record;
+    QString failure;
+    ErrorInfo e = AccessWallSnapInfoFile(0, record, 1, file);
+    if (!e.ok()) {
+        failure = QStringLiteral("The following error occurred while opening the data file '");
+    } else {
+        const long upper = GETHIGHESTOBJECTWALLSNAPINFOARRAYINDEX();
+        for (long n = 1; n <= upper; ++n) {
+            e = AccessWallSnapInfoFile(n, record, 2, file);
+            if (e.Number == -1) {
+                // A file shorter than the table: the rest stays zero.
+                e = ErrorInfo::success();
+                break;
+            }
+            if (!e.ok()) {
+                failure = QStringLiteral("The following error occurred while reading a record from the data file '");
+                break;
+            }
+            WallSnapTable[size_t(n)] = record;
+        }
+        const ErrorInfo closed = AccessWallSnapInfoFile(0, record, 3, file);
+        if (failure.isEmpty() && !closed.ok()) {
+            e = closed;
+            failure = QStringLiteral("The following error occurred while closing the data file '");
+        }
+    }
+    if (failure.isEmpty())
+        return;
+    LogError(e);
+    ShowFileMessage(failure + SnapFileName + QStringLiteral("': ") + NewLine2 + e.Description + NewLine2
+                        + QStringLiteral("The file '") + SnapFileName
+                        + QStringLiteral("' contains information that is used to determine how a symbol will be rotated "
+                                         "and snapped when it is placed on or near a wall. Without this information the "
+                                         "symbols will not rotate and snap properly.")
+                        + NewLine2
+                        + QStringLiteral("If you are running on a network the file may be in use and locked by another "
+                                         "program. If this is the case, you will need to restart the program once the "
+                                         "file is not in use any more. If this doesn't correct the problem then you "
+                                         "should contact technical support."),
+                    QStringLiteral("Data File Error"));
+}
+
+// ---- the shipped defaults
+
+std::vector<ObjectWallSnapRecord> DefaultObjectWallSnapRecords()
+{
+    std::vector<ObjectWallSnapRecord> out(size_t(GETHIGHESTOBJECTWALLSNAPINFOARRAYINDEX()) + 1);
+    auto set = [&out](long sub, long itemFrom, long itemTo, long subFrom, long subTo, const ObjectWallSnapRecord &r) {
+        for (long item = itemFrom; item <= itemTo; ++item)
+            for (long s = subFrom; s <= subTo; ++s)
+                out[size_t(GETOBJECTWALLSNAPINDEXFROMCATEGORIES(1, sub, item, s))] = r;
+    };
+    // Walls only use their detection distance, for the wall-to-wall snap.
+    const ObjectWallSnapRecord wall = Record(0, 0, 0, 6, 0, 0, 0);
+    const ObjectWallSnapRecord none = Record(0, 0, 0, 0, 0, 0, 0);
+    const ObjectWallSnapRecord window = Record(1, 1, 2, 6, WallSnapCentredInWall, 0, Pi);
+    const ObjectWallSnapRecord door = Record(1, 1, 2, 6, 1, 0, Pi);
+    const ObjectWallSnapRecord applianceFar = Record(1, 1, 1, 12, 24, Pi, 0);
+    const ObjectWallSnapRecord applianceNear = Record(1, 1, 1, 12, 2, Pi, 0);
+    const ObjectWallSnapRecord turnOnly = Record(1, 0, 1, 12, 2, Pi, 0);
+    const ObjectWallSnapRecord outlet = Record(1, 1, 1, 12, 24, Pi / 2, 3 * Pi / 2);
+    const ObjectWallSnapRecord turnAgainst = Record(1, 0, 1, 12, 0, Pi, 0);
+    const ObjectWallSnapRecord turnAcross = Record(1, 0, 1, 12, 0, Pi / 2, 3 * Pi / 2);
+    const ObjectWallSnapRecord still = Record(0, 0, 1, 0, 0, 0, 0);
+    const ObjectWallSnapRecord plain = Record(0, 0, 1, 12, 0, 0, 0);
+
+    set(1, 1, 1, 1, 1, wall);
+    set(1, 4, 4, 1, 1, none);
+    set(4, 8, 8, 1, 1, none);
+    set(1, 2, 2, 1, 4, window);
+    set(1, 3, 3, 1, 5, door);
+    set(2, 1, 1, 1, 4, applianceFar);
+    set(2, 3, 3, 1, 2, applianceFar);
+    set(2, 2, 2, 1, 3, applianceNear);
+    set(2, 4, 4, 1, 2, applianceNear);
+    set(2, 5, 14, 1, 1, applianceNear);
+    set(3, 1, 2, 1, 1, turnOnly);
+    set(3, 3, 4, 1, 1, applianceNear);
+    set(4, 1, 1, 1, 1, outlet);
+    set(4, 5, 5, 1, 1, turnAgainst);
+    set(4, 6, 7, 1, 1, turnAcross);
+    set(4, 10, 10, 1, 1, still);
+    set(4, 2, 4, 1, 1, plain);
+    set(4, 9, 9, 1, 1, plain);
+    set(4, 11, 30, 1, 1, plain);
+    set(5, 1, 39, 1, 1, plain);
+    return out;
+}
+
+ErrorInfo WriteObjectWallSnapDefaults(const QString &path)
+{
+    const std::vector<ObjectWallSnapRecord> records = DefaultObjectWallSnapRecords();
+    QByteArray bytes;
+    bytes.reserve(int(records.size() - 1) * WallSnapRecordSize);
+    for (size_t n = 1; n < records.size(); ++n)
+        bytes += records[n].ToBytes();
+    const ErrorInfo folder = CreateFolderIfMissing(QFileInfo(path).absolutePath());
+    if (!folder.ok())
+        return folder;
+    return WriteFileAtomic(path, bytes);
+}
+
+bool ObjectWallSnapFileNeedsDefaults()
+{
+    QByteArray current;
+    if (!ReadWholeFile(ObjectWallSnapFilePath(), true, current).ok())
+        return false; // the merge would fail the same way; the load reports it
+    const std::vector<ObjectWallSnapRecord> defaults = DefaultObjectWallSnapRecords();
+    for (size_t n = 1; n < defaults.size(); ++n) {
+        if (!defaults[n].IsValid())
+            continue;
+        const qint64 offset = qint64(n - 1) * WallSnapRecordSize;
+        if (offset + WallSnapRecordSize > current.size() || GetDouble(current.constData() + offset) != WallSnapValidityMark)
+            return true;
+    }
+    return false;
+}
+
+void InstallObjectWallSnap()
+{
+    LogLine(QStringLiteral("Install Object Wall Snap"));
+    // No installer drops the defaults on Linux: the program puts its own there when the
+    // user's file lacks kinds it knows. A defaults file already waiting is left as it is.
+    if (!DoesFileExist(ObjectWallSnapDefaultsFilePath()) && ObjectWallSnapFileNeedsDefaults()) {
+        const ErrorInfo e = WriteObjectWallSnapDefaults(ObjectWallSnapDefaultsFilePath());
+        if (!e.ok())
+            LogError(e);
+    }
+    UpdateObjectWallSnapFile();
+    LoadObjectWallSnapInfo();
+}

@@ -1,0 +1,109 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+#include "platform/error_info.h"
+
+// How each kind of floor-plan symbol (walls included) turns to, snaps to and keeps its
+// distance from a nearby wall: one 52-byte record per kind, kept in "owsi.dat" in the
+// "Program Files" data folder and loaded into WallSnapTable at start-up.
+
+// First Double of a record that has been set.
+constexpr double WallSnapValidityMark = 12345.54321;
+// Bytes of one record in the file.
+constexpr int WallSnapRecordSize = 52;
+// PlacementDistance of a symbol that sits centred in the wall.
+constexpr double WallSnapCentredInWall = -999;
+
+// The record: little-endian, no padding in the file (Double 0, Long 8, Long 12, Double 16,
+// Long 24, Double 28, Double 36, Double 44).
+struct ObjectWallSnapRecord
+{
+    double ValidityMark = 0;
+    long RotateEnabled = 0;        // non-zero: turns to the wall's direction near a wall
+    long SnapEnabled = 0;          // non-zero: put down near a wall, it moves against (or into) it
+    double DetectionDistance = 0;  // real inches, 0 to 24: how near a wall must be
+    long PlacementKind = 0;        // 1 one wall; 2 sits in a wall opening, may touch a wall at each end
+    double PlacementDistance = 0;  // real inches from the nearest corner to the face, 0 to 24; -999 centred
+    double WallSideRotation[2] = {0, 0}; // radians added to the wall angle: (0) high side, (1) low side
+
+    bool IsValid() const { return ValidityMark == WallSnapValidityMark; }
+    QByteArray ToBytes() const;
+    // From 52 bytes (nothing is checked or normalised here).
+    static ObjectWallSnapRecord FromBytes(const char *bytes);
+    bool operator==(const ObjectWallSnapRecord &o) const;
+};
+
+// Brings a record read from the file into range: a valid record gets its flags as 0 or 1,
+// distances and rotations clamped, any placement kind but 1 read as 2; any other record
+// keeps its first Double and is otherwise zero (nothing snaps).
+void NormalizeWallSnapRecord(ObjectWallSnapRecord &record);
+
+// Index of the snap record of a kind of symbol (EntityLabel fields 1 to 4: main category,
+// sub-category, item type, sub item type); 0 for anything that is no floor-plan symbol
+// kind. Indexes are fixed: records of the file are addressed by them.
+long GETOBJECTWALLSNAPINDEXFROMCATEGORIES(long mainCategory, long subCategory, long itemType, long subItemType);
+// Upper bound of WallSnapTable.
+long GETHIGHESTOBJECTWALLSNAPINFOARRAYINDEX();
+
+// Entries 0 to GETHIGHESTOBJECTWALLSNAPINFOARRAYINDEX(); entry 0 stays zero (nothing snaps).
+extern std::vector<ObjectWallSnapRecord> WallSnapTable;
+// Sizes the table and zeroes every entry.
+void ResetWallSnapTable();
+// The entry of an index; entry 0 for an index outside the table.
+const ObjectWallSnapRecord &WallSnapTableEntry(long index);
+// The entry of an entity's label (fields 1 to 4).
+const ObjectWallSnapRecord &WallSnapRecordForLabel(const QString &label);
+
+// "owsi.dat" in the "Program Files" folder and "owsi_default.dat" in its "Temp" folder.
+QString ObjectWallSnapFilePath();
+QString ObjectWallSnapDefaultsFilePath();
+
+// The open "owsi.dat" between calls of AccessWallSnapInfoFile.
+class WallSnapFile
+{
+public:
+    WallSnapFile();
+    ~WallSnapFile();
+    WallSnapFile(const WallSnapFile &) = delete;
+    WallSnapFile &operator=(const WallSnapFile &) = delete;
+    bool isOpen() const;
+
+private:
+    friend ErrorInfo AccessWallSnapInfoFile(long, ObjectWallSnapRecord &, long, WallSnapFile &);
+    struct Impl;
+    std::unique_ptr<Impl> m;
+};
+
+// Mode 1 opens "owsi.dat" for reading; 2 reads record index (from 1) of the open file and
+// normalises it; 0 opens, reads and closes; 3 closes. A record that does not lie whole
+// inside the file gives {-1, "Record index out of range."} (the file closed first in
+// mode 0); other errors give their number and description, the file closed in modes 0
+// and 3 only.
+ErrorInfo AccessWallSnapInfoFile(long index, ObjectWallSnapRecord &record, long mode, WallSnapFile &file);
+
+// Marks the record valid and writes it as record index of "owsi.dat" (the file made or
+// extended with empty records as needed), replacing the file atomically.
+ErrorInfo PutSnapInfoRecord(long index, ObjectWallSnapRecord &record);
+
+// Merges "owsi_default.dat" into "owsi.dat": every record of "owsi.dat" that was never set
+// takes the default; records set by the user are kept. The defaults file is then deleted.
+// A failure shows one message and leaves the defaults file in place.
+void UpdateObjectWallSnapFile();
+// Reads "owsi.dat" into WallSnapTable; a file shorter than the table leaves the rest zero.
+void LoadObjectWallSnapInfo();
+
+// The records the program ships: entry n of the list is record n (entry 0 unused).
+std::vector<ObjectWallSnapRecord> DefaultObjectWallSnapRecords();
+// Writes them as a defaults file (atomically).
+ErrorInfo WriteObjectWallSnapDefaults(const QString &path);
+// Whether "owsi.dat" lacks a set record where the shipped defaults have one (the file is
+// missing, shorter, or never got those kinds).
+bool ObjectWallSnapFileNeedsDefaults();
+
+// Start-up: puts the shipped defaults into the "Temp" folder when "owsi.dat" needs them,
+// merges them (UpdateObjectWallSnapFile) and loads the table (LoadObjectWallSnapInfo).
+void InstallObjectWallSnap();

@@ -1,0 +1,376 @@
+#include "plan/model/wall_snap_table.h"
+
+#include "document/model/project_services.h"
+#include "shell/core/app_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr double Pi = 3.14159265358979;
+
+class WallSnapTableTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_programFiles = ProgramFilesPath;
+        m_temp = TempPath;
+        ProgramFilesPath = m_dir.path();
+        TempPath = m_dir.filePath("Temp");
+        ResetWallSnapTable();
+        ProjectServices.ShowMessage = [this](const QString &prompt, long flags, const QString &title) {
+            m_messages.push_back({prompt, flags, title});
+            return 1L;
+        };
+    }
+    void TearDown() override
+    {
+        ProgramFilesPath = m_programFiles;
+        TempPath = m_temp;
+        ResetWallSnapTable();
+        ResetProjectServices();
+    }
+
+    QString SnapFile() const { return m_dir.filePath("owsi.dat"); }
+    QString DefaultsFile() const { return m_dir.filePath("Temp/owsi_default.dat"); }
+
+    static void WriteBytes(const QString &path, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray ReadBytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static ObjectWallSnapRecord Valid(double detection, double placement = 2, long kind = 1)
+    {
+        ObjectWallSnapRecord r;
+        r.ValidityMark = WallSnapValidityMark;
+        r.RotateEnabled = 1;
+        r.SnapEnabled = 1;
+        r.DetectionDistance = detection;
+        r.PlacementKind = kind;
+        r.PlacementDistance = placement;
+        r.WallSideRotation[0] = Pi;
+        r.WallSideRotation[1] = 0;
+        return r;
+    }
+    // Records 1..n back to back.
+    static QByteArray FileOf(const std::vector<ObjectWallSnapRecord> &records)
+    {
+        QByteArray out;
+        for (const ObjectWallSnapRecord &r : records)
+            out += r.ToBytes();
+        return out;
+    }
+
+    struct Message
+    {
+        QString prompt;
+        long flags;
+        QString title;
+    };
+    std::vector<Message> m_messages;
+    QTemporaryDir m_dir;
+
+private:
+    QString m_programFiles, m_temp;
+};
+
+} // namespace
+
+TEST_F(WallSnapTableTest, RecordHasTheFileLayout)
+{
+    ObjectWallSnapRecord r;
+    r.ValidityMark = WallSnapValidityMark;
+    r.RotateEnabled = 1;
+    r.SnapEnabled = -7;
+    r.DetectionDistance = 6.5;
+    r.PlacementKind = 2;
+    r.PlacementDistance = -999;
+    r.WallSideRotation[0] = 0.25;
+    r.WallSideRotation[1] = Pi;
+    const QByteArray b = r.ToBytes();
+    ASSERT_EQ(b.size(), 52);
+    auto dbl = [&](int at) {
+        double v;
+        const quint64 bits = qFromLittleEndian<quint64>(b.constData() + at);
+        std::memcpy(&v, &bits, 8);
+        return v;
+    };
+    auto lng = [&](int at) { return qFromLittleEndian<qint32>(b.constData() + at); };
+    EXPECT_EQ(dbl(0), 12345.54321);
+    EXPECT_EQ(lng(8), 1);
+    EXPECT_EQ(lng(12), -7);
+    EXPECT_EQ(dbl(16), 6.5);
+    EXPECT_EQ(lng(24), 2);
+    EXPECT_EQ(dbl(28), -999);
+    EXPECT_EQ(dbl(36), 0.25);
+    EXPECT_EQ(dbl(44), Pi);
+    EXPECT_EQ(ObjectWallSnapRecord::FromBytes(b.constData()), r);
+}
+
+TEST_F(WallSnapTableTest, ReadingBringsRecordsIntoRange)
+{
+    struct Case
+    {
+        long kind;
+        double detection, placement, side0, side1;
+        long expectKind;
+        double expectDetection, expectPlacement, expectSide0, expectSide1;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {1, 6, -999, 0, Pi, 1, 6, -999, 0, Pi},
+        {0, 30, -5, -1, 400, 2, 24, 0, 0, 359},
+        {3, -2, 30, 1, 2, 2, 0, 24, 1, 2},
+        {-1, nan, nan, nan, 5, 2, 0, 0, 0, 5},
+        {2, 24, 24, 359, 0, 2, 24, 24, 359, 0},
+    };
+    for (const Case &c : cases) {
+        ObjectWallSnapRecord r = Valid(c.detection, c.placement, c.kind);
+        r.RotateEnabled = -3;
+        r.SnapEnabled = 0;
+        r.WallSideRotation[0] = c.side0;
+        r.WallSideRotation[1] = c.side1;
+        NormalizeWallSnapRecord(r);
+        EXPECT_EQ(r.RotateEnabled, 1);
+        EXPECT_EQ(r.SnapEnabled, 0);
+        EXPECT_EQ(r.PlacementKind, c.expectKind) << c.kind;
+        EXPECT_EQ(r.DetectionDistance, c.expectDetection) << c.detection;
+        EXPECT_EQ(r.PlacementDistance, c.expectPlacement) << c.placement;
+        EXPECT_EQ(r.WallSideRotation[0], c.expectSide0);
+        EXPECT_EQ(r.WallSideRotation[1], c.expectSide1);
+    }
+    // A record never set does nothing, whatever it holds; its first Double stays.
+    ObjectWallSnapRecord junk = Valid(12);
+    junk.ValidityMark = 1.5;
+    NormalizeWallSnapRecord(junk);
+    ObjectWallSnapRecord expected;
+    expected.ValidityMark = 1.5;
+    EXPECT_EQ(junk, expected);
+}
+
+TEST_F(WallSnapTableTest, IndexesAreFixedAndDistinct)
+{
+    const long upper = GETHIGHESTOBJECTWALLSNAPINFOARRAYINDEX();
+    EXPECT_EQ(long(WallSnapTable.size()), upper + 1);
+    std::vector<bool> seen(size_t(upper) + 1, false);
+    for (long sub = 1; sub <= 5; ++sub)
+        for (long item = 1; item <= 50; ++item)
+            for (long s = 1; s <= 10; ++s) {
+                const long n = GETOBJECTWALLSNAPINDEXFROMCATEGORIES(1, sub, item, s);
+                ASSERT_GE(n, 1);
+                ASSERT_LE(n, upper);
+                EXPECT_FALSE(seen[size_t(n)]);
+                seen[size_t(n)] = true;
+            }
+    EXPECT_EQ(GETOBJECTWALLSNAPINDEXFROMCATEGORIES(1, 1, 1, 1), 1);
+    for (const auto &k : std::vector<std::array<long, 4>>{
+             {2, 1, 1, 1}, {1, 0, 1, 1}, {1, 6, 1, 1}, {1, 1, -10, 1}, {1, 1, 51, 1}, {1, 4, 1, 0}, {1, 4, 1, 11}})
+        EXPECT_EQ(GETOBJECTWALLSNAPINDEXFROMCATEGORIES(k[0], k[1], k[2], k[3]), 0);
+
+    WallSnapTable[size_t(GETOBJECTWALLSNAPINDEXFROMCATEGORIES(1, 4, 3, 1))] = Valid(9);
+    EXPECT_EQ(WallSnapRecordForLabel("1,4,3,1,0,0,0,0,1.5,").DetectionDistance, 9);
+    EXPECT_EQ(WallSnapRecordForLabel("1,4,-3,1").DetectionDistance, 0);
+    EXPECT_EQ(WallSnapTableEntry(upper + 1).DetectionDistance, 0);
+    EXPECT_EQ(WallSnapTableEntry(-1).DetectionDistance, 0);
+}
+
+TEST_F(WallSnapTableTest, RecordsAreReadByIndexWithChecks)
+{
+    WallSnapFile file;
+    ObjectWallSnapRecord r;
+    // No file.
+    ErrorInfo e = AccessWallSnapInfoFile(1, r, 0, file);
+    EXPECT_EQ(e.Number, 53);
+    EXPECT_FALSE(file.isOpen());
+
+    // Two whole records and a third cut short.
+    QByteArray bytes = FileOf({Valid(3), Valid(40, 2, 0)});
+    bytes += Valid(5).ToBytes().left(30);
+    WriteBytes(SnapFile(), bytes);
+
+    e = AccessWallSnapInfoFile(2, r, 0, file);
+    ASSERT_TRUE(e.ok()) << e.Description.toStdString();
+    EXPECT_EQ(r.DetectionDistance, 24);
+    EXPECT_EQ(r.PlacementKind, 2);
+    EXPECT_FALSE(file.isOpen());
+
+    for (long index : {3L, 4L}) {
+        e = AccessWallSnapInfoFile(index, r, 0, file);
+        EXPECT_EQ(e.Number, -1);
+        EXPECT_EQ(e.Description, "Record index out of range.");
+        EXPECT_FALSE(file.isOpen());
+    }
+
+    ASSERT_TRUE(AccessWallSnapInfoFile(0, r, 1, file).ok());
+    EXPECT_TRUE(file.isOpen());
+    ASSERT_TRUE(AccessWallSnapInfoFile(1, r, 2, file).ok());
+    EXPECT_EQ(r.DetectionDistance, 3);
+    EXPECT_EQ(AccessWallSnapInfoFile(0, r, 2, file).Number, 63);
+    EXPECT_TRUE(file.isOpen()) << "a failed read leaves the file open";
+    ASSERT_TRUE(AccessWallSnapInfoFile(0, r, 3, file).ok());
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(AccessWallSnapInfoFile(1, r, 2, file).Number, 52);
+}
+
+TEST_F(WallSnapTableTest, PuttingARecordMarksItAndGrowsTheFile)
+{
+    ObjectWallSnapRecord r = Valid(7);
+    r.ValidityMark = 0;
+    ASSERT_TRUE(PutSnapInfoRecord(3, r).ok());
+    EXPECT_TRUE(r.IsValid());
+    QByteArray bytes = ReadBytes(SnapFile());
+    ASSERT_EQ(bytes.size(), 3 * 52);
+    EXPECT_EQ(bytes.left(104), QByteArray(104, '\0'));
+    EXPECT_EQ(bytes.mid(104), r.ToBytes());
+
+    ObjectWallSnapRecord first = Valid(1);
+    ASSERT_TRUE(PutSnapInfoRecord(1, first).ok());
+    bytes = ReadBytes(SnapFile());
+    ASSERT_EQ(bytes.size(), 3 * 52);
+    EXPECT_EQ(bytes.left(52), first.ToBytes());
+    EXPECT_EQ(bytes.mid(104), r.ToBytes());
+
+    WallSnapFile file;
+    ObjectWallSnapRecord back;
+    ASSERT_TRUE(AccessWallSnapInfoFile(3, back, 0, file).ok());
+    EXPECT_EQ(back, r);
+
+    // Indexes outside the table write nothing.
+    for (long bad : {0L, -2L, GETHIGHESTOBJECTWALLSNAPINFOARRAYINDEX() + 1}) {
+        EXPECT_EQ(PutSnapInfoRecord(bad, r).Number, 63);
+        EXPECT_EQ(ReadBytes(SnapFile()).size(), 3 * 52);
+    }
+    // A folder that cannot be written: an error and the old file whole.
+    ProgramFilesPath = m_dir.filePath("missing/folder");
+    EXPECT_FALSE(PutSnapInfoRecord(2, r).ok());
+}
+
+TEST_F(WallSnapTableTest, DefaultsFillOnlyRecordsNeverSet)
+{
+    // The user set record 2; records 1 and 3 were never set; record 4 is beyond the file.
+    ObjectWallSnapRecord user = Valid(20, 7);
+    WriteBytes(SnapFile(), FileOf({ObjectWallSnapRecord(), user, ObjectWallSnapRecord()}));
+    const std::vector<ObjectWallSnapRecord> defaults = {Valid(1), Valid(2), Valid(3), Valid(4), ObjectWallSnapRecord()};
+    WriteBytes(DefaultsFile(), FileOf(defaults));
+
+    UpdateObjectWallSnapFile();
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_FALSE(QFileInfo::exists(DefaultsFile()));
+    const QByteArray merged = ReadBytes(SnapFile());
+    EXPECT_EQ(merged, FileOf({defaults[0], user, defaults[2], defaults[3], ObjectWallSnapRecord()}));
+
+    // Nothing waiting: nothing happens.
+    UpdateObjectWallSnapFile();
+    EXPECT_EQ(ReadBytes(SnapFile()), merged);
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(WallSnapTableTest, MissingSnapFileIsMadeFromTheDefaults)
+{
+    WriteBytes(DefaultsFile(), FileOf({Valid(1), Valid(2)}));
+    UpdateObjectWallSnapFile();
+    EXPECT_EQ(ReadBytes(SnapFile()), FileOf({Valid(1), Valid(2)}));
+    EXPECT_FALSE(QFileInfo::exists(DefaultsFile()));
+}
+
+TEST_F(WallSnapTableTest, AFileThatCannotBeOpenedLeavesTheDefaultsWithOneMessage)
+{
+    // "owsi.dat" is a folder: it can be neither read nor replaced.
+    WriteBytes(DefaultsFile(), FileOf({Valid(1)}));
+    ASSERT_TRUE(QDir().mkpath(SnapFile()));
+    UpdateObjectWallSnapFile();
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].title, "Object Wall Snap Info, File Error");
+    EXPECT_EQ(m_messages[0].flags, 48);
+    EXPECT_TRUE(m_messages[0].prompt.startsWith("The following error occurred while trying to open the file 'owsi.dat':\r\n\r\n"));
+    EXPECT_TRUE(QFileInfo::exists(DefaultsFile()));
+
+    m_messages.clear();
+    LoadObjectWallSnapInfo();
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_TRUE(m_messages[0].prompt.startsWith("The following error occurred while opening the data file 'owsi.dat': "));
+}
+
+TEST_F(WallSnapTableTest, LoadingFillsTheTableAsFarAsTheFileGoes)
+{
+    WriteBytes(SnapFile(), FileOf({Valid(1), ObjectWallSnapRecord(), Valid(30, 3, 5)}));
+    WallSnapTable[5] = Valid(9);
+    LoadObjectWallSnapInfo();
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(WallSnapTable[0], ObjectWallSnapRecord());
+    EXPECT_EQ(WallSnapTable[1], Valid(1));
+    EXPECT_EQ(WallSnapTable[2], ObjectWallSnapRecord());
+    EXPECT_EQ(WallSnapTable[3].DetectionDistance, 24);
+    EXPECT_EQ(WallSnapTable[3].PlacementKind, 2);
+    EXPECT_EQ(WallSnapTable[4], ObjectWallSnapRecord());
+    EXPECT_EQ(WallSnapTable[5], ObjectWallSnapRecord());
+}
+
+TEST_F(WallSnapTableTest, MissingSnapFileLoadsNothingWithAMessage)
+{
+    WallSnapTable[1] = Valid(9);
+    LoadObjectWallSnapInfo();
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].title, "Data File Error");
+    EXPECT_TRUE(m_messages[0].prompt.startsWith(
+        "The following error occurred while opening the data file 'owsi.dat': \r\n\r\nFile not found\r\n\r\nThe file "
+        "'owsi.dat' contains information"));
+    for (const ObjectWallSnapRecord &r : WallSnapTable)
+        ASSERT_EQ(r, ObjectWallSnapRecord());
+}
+
+TEST_F(WallSnapTableTest, StartUpInstallsTheShippedDefaultsOnce)
+{
+    const long window = GETOBJECTWALLSNAPINDEXFROMCATEGORIES(1, 1, 2, 3);
+    const long outletAcross = GETOBJECTWALLSNAPINDEXFROMCATEGORIES(1, 4, 6, 1);
+    const long sink = GETOBJECTWALLSNAPINDEXFROMCATEGORIES(1, 3, 1, 1);
+
+    InstallObjectWallSnap();
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_FALSE(QFileInfo::exists(DefaultsFile()));
+    EXPECT_EQ(ReadBytes(SnapFile()).size(), GETHIGHESTOBJECTWALLSNAPINFOARRAYINDEX() * 52);
+    EXPECT_EQ(WallSnapTable[size_t(window)].PlacementDistance, -999);
+    EXPECT_EQ(WallSnapTable[size_t(window)].PlacementKind, 2);
+    EXPECT_EQ(WallSnapTable[size_t(window)].WallSideRotation[1], Pi);
+    EXPECT_EQ(WallSnapTable[size_t(outletAcross)].WallSideRotation[0], Pi / 2);
+    EXPECT_EQ(WallSnapTable[size_t(outletAcross)].WallSideRotation[1], 3 * Pi / 2);
+    EXPECT_EQ(WallSnapTable[size_t(sink)].SnapEnabled, 0);
+    EXPECT_EQ(WallSnapTable[size_t(sink)].RotateEnabled, 1);
+    EXPECT_GT(WallSnapTable[1].DetectionDistance, 0) << "walls snap to walls out of the box";
+    EXPECT_FALSE(ObjectWallSnapFileNeedsDefaults());
+
+    // The user's choice survives the next start; nothing is rewritten.
+    ObjectWallSnapRecord mine = Valid(17, WallSnapCentredInWall, 2);
+    ASSERT_TRUE(PutSnapInfoRecord(window, mine).ok());
+    const QByteArray before = ReadBytes(SnapFile());
+    InstallObjectWallSnap();
+    EXPECT_EQ(ReadBytes(SnapFile()), before);
+    EXPECT_EQ(WallSnapTable[size_t(window)], mine);
+
+    // A file that lost the kinds the program knows gets them back.
+    WriteBytes(SnapFile(), before.left(52 * 20));
+    EXPECT_TRUE(ObjectWallSnapFileNeedsDefaults());
+    InstallObjectWallSnap();
+    EXPECT_EQ(WallSnapTable[size_t(sink)].RotateEnabled, 1);
+    EXPECT_TRUE(m_messages.empty());
+}
