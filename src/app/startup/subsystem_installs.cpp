@@ -2,12 +2,10 @@
 
 #include "editing/model/delete_objects.h"
 #include "editing/ui/align_commands.h"
-#include "editing/ui/clipboard_commands.h"
 #include "editing/ui/nudge_rotate.h"
 #include "editing/ui/select_commands.h"
 #include "editing/ui/undo_commands.h"
 #include "libraries/model/library_install.h"
-#include "libraries/ui/library_build_commands.h"
 #include "libraries/model/library_names.h"
 #include "libraries/model/text_boxes.h"
 #include "plan/model/circuit_store.h"
@@ -23,13 +21,11 @@ void InstallSubsystems()
 {
     InstallTextBoxServices();
     InstallLibraryFiles();
-    InstallLibraryBuild();
     InstallSelectionCommands();
     InstallNudgeRotate();
     InstallAlignCommands();
     InstallCircuitIdTextDialog();
     InstallUndoCommands();
-    InstallClipboardCommands();
     InstallProjectTree();
     CommandServices.CountSelectedGraphicObjects = [] { return CountSelectedGraphicObjects(QStringLiteral("0")); };
     DeleteServices.CountCircuitItemsByType = [](long sub, const QString &circuit, std::vector<long> &counts) {
