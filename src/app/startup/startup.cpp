@@ -29,7 +29,6 @@
 #include "canvas/ui/canvas_install.h"
 #include "editing/model/scale_objects.h"
 #include "libraries/ui/frm_custom_symbol_size.h"
-#include "libraries/ui/library_build_commands.h"
 #include "plan/model/circuits.h"
 #include "shell/core/standins.h"
 #include "shell/window/colors.h"
@@ -530,8 +529,10 @@ StartupResult Main(const StartupEnvironment &env)
     InstallObjectWallSnap();
     Log(QStringLiteral("Set snap"));
     SetSnapMode(SnapOff);
-    if (RebuildLibrariesFlag != 0)
-        RebuildLibrariesAtStartup();
+    if (RebuildLibrariesFlag != 0) {
+        Log(QStringLiteral("Rebuild library flag set"));
+        StandIn(QStringLiteral("Rebuild Symbol Libraries (178)"));
+    }
     // 46.
     OpenFirstProject();
     // 48.
