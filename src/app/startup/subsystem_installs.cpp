@@ -2,6 +2,7 @@
 
 #include "editing/model/delete_objects.h"
 #include "editing/ui/align_commands.h"
+#include "editing/ui/clipboard_commands.h"
 #include "editing/ui/nudge_rotate.h"
 #include "editing/ui/select_commands.h"
 #include "editing/ui/undo_commands.h"
@@ -26,6 +27,7 @@ void InstallSubsystems()
     InstallAlignCommands();
     InstallCircuitIdTextDialog();
     InstallUndoCommands();
+    InstallClipboardCommands();
     InstallProjectTree();
     CommandServices.CountSelectedGraphicObjects = [] { return CountSelectedGraphicObjects(QStringLiteral("0")); };
     DeleteServices.CountCircuitItemsByType = [](long sub, const QString &circuit, std::vector<long> &counts) {

@@ -1,0 +1,155 @@
+#include "editing/model/clipboard.h"
+
+#include "document/model/category_layers.h"
+#include "document/model/editing_services.h"
+#include "document/model/project_info.h"
+#include "document/model/project_services.h"
+#include "document/model/property_records.h"
+#include "plan/model/circuits.h"
+#include "platform/qvl/qvl_text.h"
+#include "platform/vd/vd_copy.h"
+#include "shell/core/log.h"
+
+#include <exception>
+
+namespace {
+const QString Comma = QStringLiteral(",");
+
+// Message box flags and the label field that names a circuit.
+constexpr long MsgOkInformation = 64;
+constexpr int CircuitField = 17;
+
+long ItemTypeOf(const QString &label) { return long(GETVALUEFROMSTRINGBYPOSITION(label, 3, Comma)); }
+
+// Layer and circuit of an object for the category rule; false for a label too short to say.
+bool ObjectCategory(const QString &label, QString &layer, QString &circuit)
+{
+    const QStringList f = label.split(Comma);
+    if (f.size() < CircuitField)
+        return false;
+    const long main = long(GETVALUEFROMSTRINGBYPOSITION(label, 1, Comma));
+    const long sub = long(GETVALUEFROMSTRINGBYPOSITION(label, 2, Comma));
+    layer = GetCategoryLayerName(main, sub);
+    circuit = f.at(CircuitField - 1);
+    if (circuit.compare(CategoryNodeCaption(0, sub, main), Qt::CaseInsensitive) == 0)
+        circuit.clear();
+    return true;
+}
+
+void AddClipboardRecord(vd::Document &clipboard)
+{
+    vd::Layer *layer = clipboard.layers().add(PropertiesLayerName());
+    layer->setFrozen(true);
+    vd::EntityPtr record = vd::createEntity(vd::EntityKind::Rect, &clipboard);
+    record->setLayerName(PropertiesLayerName());
+    record->setLabel(ClipboardRecordName());
+    record->xprops().add(vd::XProp::point(ClipboardScaleRatioKey(),
+                                          {double(ProjectInfo.ScaleRatio[0]), double(ProjectInfo.ScaleRatio[1]), 0}));
+    record->update();
+    clipboard.add(record);
+}
+} // namespace
+
+vd::Document &ClipboardDrawing()
+{
+    static vd::Document clipboard;
+    return clipboard;
+}
+
+long ClipboardObjectCount()
+{
+    const vd::Document &clipboard = ClipboardDrawing();
+    long n = 0;
+    for (int i = 0; i < clipboard.count(); ++i) {
+        const vd::EntityPtr e = clipboard.entityAt(i);
+        if (e->label() != ClipboardRecordName() && e->layerName().compare(PropertiesLayerName(), Qt::CaseInsensitive) != 0)
+            ++n;
+    }
+    return n;
+}
+
+bool IsBuiltInObjectType(const QString &label)
+{
+    const QStringList parts = label.split(Comma);
+    if (parts.size() < 3)
+        return false;
+    switch (ItemTypeOf(label)) {
+    case -1: case -2: case -3: case -4: case -5: case -6: case -7: case -9: case -10: case -11:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SelectionSpansCategories(const vd::Document &drawing, const QString &setName, bool skipDrawingTools)
+{
+    const vd::SelectionSet *set = drawing.sets().find(setName);
+    if (!set)
+        return false;
+    QString previousLayer, previousCircuit;
+    for (const vd::EntityPtr &e : set->items()) {
+        QString layer, circuit;
+        if (!ObjectCategory(e->label(), layer, circuit))
+            continue;
+        if (skipDrawingTools && IsBuiltInObjectType(e->label()))
+            continue;
+        if (!previousLayer.isEmpty() && (layer != previousLayer || circuit != previousCircuit))
+            return true;
+        previousLayer = layer;
+        previousCircuit = circuit;
+    }
+    return false;
+}
+
+long CopySelection(vd::Document &source, vd::Document &clipboard, const QString &setName)
+{
+    LogLine(QString());
+    LogLine(QStringLiteral("Copy Selection"));
+    if (SelectionSpansCategories(source, setName, true)) {
+        ProjectServices.ShowMessage(
+            QStringLiteral("Except for drawing tools, you cannot copy items from multiple categories.\r\n\r\n"
+                           "For Example: You cannot copy items from 'Electrical Appliances' and items from 'Power' "
+                           "together. Only drawing tool items can be copied from multiple categories because they "
+                           "are supported in all categories."),
+            MsgOkInformation, QStringLiteral("Copying"));
+        LogLine(QStringLiteral("    - refused: more than one category"));
+        return 0;
+    }
+
+    long copied = 0;
+    try {
+        clipboard.clear();
+        AddClipboardRecord(clipboard);
+
+        const vd::SelectionSet *set = source.sets().find(setName);
+        if (!set || set->count() == 0) {
+            LogLine(QStringLiteral("    - nothing selected"));
+            UpdateToolbarButtonsForSelectionSet();
+            return 0;
+        }
+        for (const auto &s : source.textStyles()) {
+            if (s->name().toUpper() != QLatin1String("STANDARD"))
+                vd::copyTextStyleTo(clipboard, *s);
+        }
+        for (const auto &d : source.dimStyles())
+            vd::copyDimStyleTo(clipboard, *d);
+
+        for (const vd::EntityPtr &e : set->items()) {
+            // Objects erased since they were selected have nothing left to copy.
+            if (!e || !e->isInDocument() || e->document() != &source)
+                continue;
+            if (auto insert = vd::entityCast<vd::InsertEnt>(e); insert && !clipboard.blocks().find(insert->blockName()))
+                vd::copyBlockTo(clipboard, source, insert->blockName());
+            clipboard.add(vd::copyEntityTo(clipboard, *e));
+            ++copied;
+        }
+    } catch (const std::exception &ex) {
+        // The drawing failed: the copy ends where it stands and counts as refused.
+        LogLine(QStringLiteral("    - Error: ") + QString::fromLocal8Bit(ex.what()));
+        UpdateToolbarButtonsForSelectionSet();
+        return 0;
+    }
+    LogLine(QStringLiteral("    - objects copied: ") + QString::number(copied));
+    UpdateToolbarButtonsForSelectionSet();
+    return copied;
+}
