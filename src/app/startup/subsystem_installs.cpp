@@ -3,6 +3,7 @@
 #include "editing/model/delete_objects.h"
 #include "editing/ui/align_commands.h"
 #include "editing/ui/clipboard_commands.h"
+#include "editing/ui/mouse_drag.h"
 #include "editing/ui/nudge_rotate.h"
 #include "editing/ui/select_commands.h"
 #include "editing/ui/undo_commands.h"
@@ -24,6 +25,7 @@ void InstallSubsystems()
     InstallLibraryFiles();
     InstallSelectionCommands();
     InstallNudgeRotate();
+    InstallMouseDrag();
     InstallAlignCommands();
     InstallCircuitIdTextDialog();
     InstallUndoCommands();

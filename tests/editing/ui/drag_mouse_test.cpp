@@ -1,0 +1,312 @@
+// Moving and turning the working selection with the mouse, and grip reshaping through the
+// mouse loop, on a scripted cursor: the undo steps they leave, the axis lock, wall snapping
+// on the drop and the Edit menu.
+#include "editing/ui/grips_mouse.h"
+#include "editing/ui/mouse_drag.h"
+
+#include "canvas/model/canvas_input_state.h"
+#include "document/model/main_drawing.h"
+#include "document/model/undo_steps.h"
+#include "editing/model/undo_history.h"
+#include "editing/ui/nudge_rotate.h"
+#include "plan/model/wall_snap_table.h"
+#include "plan/model/walls.h"
+#include "platform/vd/vd.h"
+#include "shell/core/options.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+constexpr double Eps = 1e-9;
+constexpr double Pi = 3.14159265358979323846;
+const QString Set0 = QStringLiteral("0");
+
+QString RectLabel(const QString &kind) { return QStringLiteral("1,0,-3,0,0,0,0,0,0,100,0,0,%1,%1s,0,,,1").arg(kind); }
+
+class MouseDragTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MainDrawing().clear();
+        ResetMouseDragServices();
+        ResetNudgeRotateServices();
+        ResetCanvasServices();
+        ClearUndoTables();
+        InstallUndoHistory();
+        m_auto = AutoSnapWallToWall;
+        AutoSnapWallToWall = true;
+        WallServices = PlanWallServices();
+        ResetWallSnapTable();
+        WallSnapTable[size_t(GETOBJECTWALLSNAPINDEXFROMCATEGORIES(1, 1, 1, 1))].DetectionDistance = 6;
+
+        MouseDragServices.CursorPoint = [this] { return cursor; };
+        MouseDragServices.MouseButtons = [this] { return buttons; };
+        MouseDragServices.ShiftDown = [this] { return shiftAtRelease && released ? true : shift; };
+        MouseDragServices.Track = [this](const std::function<void()> &pass) {
+            released = false;
+            pass();
+            for (const vd::Pt &p : path) {
+                cursor = p;
+                pass();
+            }
+            released = true;
+        };
+        MouseDragServices.LetMessagesRun = [] {};
+        MouseDragServices.EnableEditMenu = [this](bool on) { editMenu.push_back(on); };
+    }
+    void TearDown() override
+    {
+        AutoSnapWallToWall = m_auto;
+        WallServices = PlanWallServices();
+        ResetWallSnapTable();
+        ResetMouseDragServices();
+        ResetNudgeRotateServices();
+        ResetCanvasServices();
+        ClearUndoTables();
+        ResetUndoStepRecorder();
+        ResetUndoHistoryServices();
+        MainDrawing().clear();
+    }
+
+    std::shared_ptr<vd::RectEnt> AddRect(vd::Pt at, double w, double h, const QString &kind = "Rectangle",
+                                         bool select = true)
+    {
+        auto r = std::make_shared<vd::RectEnt>();
+        r->setInsertionPoint(at);
+        r->setWidth(w);
+        r->setHeight(h);
+        r->setLayerName("FLOORPLAN");
+        r->setLabel(RectLabel(kind));
+        MainDrawing().add(r);
+        if (select)
+            MainDrawing().sets().open(Set0)->add(r);
+        return r;
+    }
+    static vd::EntityPtr AddWall(vd::Pt start, double length, double thickness, double angle)
+    {
+        auto body = std::make_shared<vd::RectEnt>();
+        body->setInsertionPoint(start);
+        body->setWidth(length);
+        body->setHeight(thickness);
+        body->setRotation(angle);
+        body->setLabel(QStringLiteral("1,1,1,1,1,0,1,0,%1,0,%2,%3,Stud Wall,Walls,0,KEY,Walls,0,")
+                           .arg(angle, 0, 'g', 15)
+                           .arg(thickness)
+                           .arg(length));
+        const vd::EntityPtr wall = ConvertWallRectToPolyline(body);
+        MainDrawing().add(wall);
+        return wall;
+    }
+    // Descriptions of the recorded entries, without the category.
+    static QStringList Entries()
+    {
+        QStringList out;
+        for (long i = 1; i <= UndoStepsUpperBound(); ++i)
+            out.append(UndoSteps[size_t(i)].Description.section(" (", 0, 0));
+        return out;
+    }
+
+    vd::Pt cursor;
+    std::vector<vd::Pt> path;
+    long buttons = 1;
+    bool shift = false;
+    bool shiftAtRelease = false;
+    bool released = false;
+    std::vector<bool> editMenu;
+
+private:
+    bool m_auto = true;
+};
+} // namespace
+
+TEST_F(MouseDragTest, ADragMovesTheSetAsOneUndoStep)
+{
+    const auto a = AddRect({0, 0}, 2, 1);
+    const auto b = AddRect({5, 5}, 1, 1);
+    cursor = {1, 0.5};
+    path = {{1.5, 0.5}, {2, 1}, {4, 3}};
+    MoveSelectionSetWithMouse(1, 0.5, true);
+
+    EXPECT_NEAR(a->insertionPoint().x, 3, Eps);
+    EXPECT_NEAR(a->insertionPoint().y, 2.5, Eps);
+    EXPECT_NEAR(b->insertionPoint().x, 8, Eps);
+    EXPECT_EQ(Entries(), (QStringList{"Group Move", "Group Move"}));
+    EXPECT_TRUE(MainDrawing().modified());
+    EXPECT_EQ(editMenu, (std::vector<bool>{false, true}));
+
+    UndoRedo(UndoPosition, 0);
+    EXPECT_NEAR(a->insertionPoint().x, 0, Eps);
+    EXPECT_NEAR(b->insertionPoint().y, 5, Eps);
+}
+
+TEST_F(MouseDragTest, ShiftKeepsTheAxisOfTheFirstMovement)
+{
+    struct Case
+    {
+        vd::Pt first;
+        vd::Pt expected;
+    } cases[] = {
+        {{0.1, 1}, {0, 3}}, // mostly upward: vertical only
+        {{1, 0.1}, {4, 0}}, // mostly sideways: horizontal only
+    };
+    for (const Case &c : cases) {
+        MainDrawing().clear();
+        ClearUndoTables();
+        const auto r = AddRect({0, 0}, 1, 1);
+        shift = true;
+        cursor = {0, 0};
+        path = {c.first, {4, 3}};
+        MoveSelectionSetWithMouse(0, 0, true);
+        EXPECT_NEAR(r->insertionPoint().x, c.expected.x, Eps) << c.first.x;
+        EXPECT_NEAR(r->insertionPoint().y, c.expected.y, Eps) << c.first.x;
+    }
+}
+
+TEST_F(MouseDragTest, APressWithoutMovingRecordsNothingAndTheMenuComesBack)
+{
+    const auto r = AddRect({0, 0}, 1, 1);
+    cursor = {0.5, 0.5};
+    path = {{0.5, 0.5}};
+    MoveSelectionSetWithMouse(0.5, 0.5, true);
+    EXPECT_TRUE(Entries().isEmpty());
+    EXPECT_NEAR(r->insertionPoint().x, 0, Eps);
+    EXPECT_EQ(editMenu, (std::vector<bool>{false, true}));
+
+    // Released before the drag started: ends at once.
+    editMenu.clear();
+    buttons = 0;
+    path = {{3, 3}};
+    MoveSelectionSetWithMouse(0.5, 0.5, true);
+    EXPECT_NEAR(r->insertionPoint().x, 0, Eps);
+    EXPECT_EQ(editMenu, (std::vector<bool>{false, true}));
+
+    // Nothing selected: nothing at all.
+    editMenu.clear();
+    MainDrawing().sets().find(Set0)->clear();
+    MoveSelectionSetWithMouse(0.5, 0.5, true);
+    EXPECT_TRUE(editMenu.empty());
+}
+
+TEST_F(MouseDragTest, ADroppedWallSnapsUnlessShiftIsDownAtTheRelease)
+{
+    AddWall({0, 0}, 100, 10, 0);
+    for (const bool shiftUp : {false, true}) {
+        MainDrawing().sets().open(Set0)->clear();
+        ClearUndoTables();
+        const vd::EntityPtr moved = AddWall({97, 30}, 40, 6, Pi / 2);
+        MainDrawing().sets().open(Set0)->add(moved);
+        shiftAtRelease = shiftUp;
+        cursor = {97, 30};
+        path = {{97, 20}, {97, 4}};
+        MoveSelectionSetWithMouse(97, 30, true);
+        const vd::Pt corner = vd::entityCast<vd::PolylineEnt>(moved)->vertexAt(0).pt();
+        if (shiftUp) {
+            EXPECT_NEAR(corner.x, 97, Eps);
+            EXPECT_NEAR(corner.y, 4, Eps);
+        } else {
+            EXPECT_FALSE(std::fabs(corner.x - 97) < Eps && std::fabs(corner.y - 4) < Eps) << "snapped";
+            // Redo after undo gives back the snapped wall.
+            const vd::Pt snapped = corner;
+            UndoRedo(UndoPosition, 0);
+            UndoRedo(UndoPosition + 1, 1);
+            const vd::EntityPtr now = MainDrawing().findByHandle(moved->handle());
+            ASSERT_TRUE(now);
+            const vd::Pt again = vd::entityCast<vd::PolylineEnt>(now)->vertexAt(0).pt();
+            EXPECT_NEAR(again.x, snapped.x, Eps);
+            EXPECT_NEAR(again.y, snapped.y, Eps);
+        }
+        EXPECT_EQ(Entries(), (QStringList{"Wall Move", "Wall Move"}));
+        MainDrawing().erase(MainDrawing().findByHandle(moved->handle()));
+    }
+}
+
+TEST_F(MouseDragTest, TurningAGroupIsOneStepUndoneInOneGo)
+{
+    const auto a = AddRect({0, 0}, 2, 2);
+    const auto b = AddRect({4, 0}, 2, 2);
+    // Centre (3, 1); the cursor goes round a quarter turn in steps.
+    cursor = {6, 1};
+    path = {{3 + 3 * std::cos(Pi / 8), 1 + 3 * std::sin(Pi / 8)},
+            {3 + 3 * std::cos(Pi / 4), 1 + 3 * std::sin(Pi / 4)},
+            {3, 4}};
+    RotateSelectionSetWithMouse(Set0);
+    EXPECT_NEAR(a->rotation(), Pi / 2, 1e-6);
+    EXPECT_NEAR(b->insertionPoint().x, 4, 1e-6);
+    EXPECT_NEAR(b->insertionPoint().y, 2, 1e-6);
+    EXPECT_EQ(Entries(), (QStringList{"Group Rotate", "Group Rotate"}));
+    EXPECT_EQ(editMenu, (std::vector<bool>{false, true}));
+
+    UndoRedo(UndoPosition, 0);
+    EXPECT_NEAR(a->rotation(), 0, 1e-9);
+    EXPECT_NEAR(b->insertionPoint().x, 4, 1e-9);
+    EXPECT_NEAR(b->insertionPoint().y, 0, 1e-9);
+}
+
+TEST_F(MouseDragTest, AQuickSwingTurnsAtMost45DegreesAStep)
+{
+    EXPECT_NEAR(GETOFFSETFROMANGLES(10, 20, 45), 10, Eps);
+    EXPECT_NEAR(GETOFFSETFROMANGLES(350, 10, 45), 20, Eps);
+    EXPECT_NEAR(GETOFFSETFROMANGLES(10, 350, 45), -20, Eps);
+    EXPECT_NEAR(GETOFFSETFROMANGLES(0, 120, 45), 45, Eps);
+    EXPECT_NEAR(GETOFFSETFROMANGLES(0, 240, 45), -45, Eps);
+}
+
+TEST_F(MouseDragTest, AGripPressWithoutMovingLeavesNoUndoStepAndTheCaption)
+{
+    const auto done = AddRect({9, 9}, 1, 1, "Rectangle", false);
+    AddUndoStepForObject("Rectangle Move", UndoActionChange, done);
+    AddUndoStepForObject("Rectangle Move", UndoActionChange, done);
+    const QString caption = UndoCommandCaption();
+    const QStringList before = Entries();
+
+    const auto r = AddRect({0, 0}, 2, 1);
+    r->setPenColor(vd::Color::index(3));
+    cursor = {2, 1};
+    path = {{2, 1}};
+    ResizeObjectWithGrips(r, 1);
+    EXPECT_EQ(Entries(), before);
+    EXPECT_EQ(UndoCommandCaption(), caption);
+    EXPECT_EQ(r->penColor(), vd::Color::index(3));
+    EXPECT_TRUE(r->showGrips());
+    EXPECT_FALSE(MouseMoveSuppressed);
+
+    path = {{3, 2}, {4, 4}};
+    ResizeObjectWithGrips(r, 1);
+    EXPECT_NEAR(r->width(), 4, Eps);
+    EXPECT_NEAR(r->height(), 4, Eps);
+    EXPECT_EQ(Entries(), before + QStringList({"Rectangle Resize", "Rectangle Resize"}));
+    EXPECT_FALSE(MouseMoveSuppressed);
+    UndoRedo(UndoPosition, 0);
+    EXPECT_NEAR(r->width(), 2, Eps);
+}
+
+TEST_F(MouseDragTest, TheCanvasHookReshapesAndDragsASymbolPressedOnItsInsertionPoint)
+{
+    InstallMouseDrag();
+    const auto r = AddRect({0, 0}, 2, 1);
+    cursor = {2, 1};
+    path = {{3, 3}};
+    CanvasServices.ResizeObjectWithGrips(r, 1);
+    EXPECT_NEAR(r->width(), 3, Eps);
+    EXPECT_NEAR(r->height(), 3, Eps);
+
+    // A symbol shows no grips; the press on its insertion point moves it.
+    MainDrawing().sets().open(Set0)->clear();
+    ClearUndoTables();
+    auto symbol = std::make_shared<vd::InsertEnt>();
+    symbol->setInsertionPoint({10, 10});
+    symbol->setLayerName("FLOORPLAN");
+    symbol->setLabel(QStringLiteral("1,4,3,1,0,0,0,0,0,100,0,0,Duplex Outlet,Duplex Outlets,0,,,1"));
+    MainDrawing().add(symbol);
+    MainDrawing().sets().open(Set0)->add(symbol);
+    cursor = {10, 10};
+    path = {{12, 11}, {15, 13}};
+    CanvasServices.ResizeObjectWithGrips(symbol, 0);
+    EXPECT_NEAR(symbol->insertionPoint().x, 15, Eps);
+    EXPECT_NEAR(symbol->insertionPoint().y, 13, Eps);
+    ASSERT_EQ(Entries().size(), 2);
+    EXPECT_TRUE(Entries().at(0).endsWith(" Move")) << Entries().at(0).toStdString();
+}
