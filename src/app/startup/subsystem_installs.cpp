@@ -1,5 +1,7 @@
 #include "app/startup/subsystem_installs.h"
 
+#include "plan/ui/frm_wall_snap_settings.h"
+#include "editing/ui/explode_command.h"
 #include "editing/model/delete_objects.h"
 #include "editing/ui/align_commands.h"
 #include "editing/ui/clipboard_commands.h"
@@ -31,6 +33,8 @@ void InstallSubsystems()
     InstallUndoCommands();
     InstallClipboardCommands();
     InstallProjectTree();
+    InstallExplodeCommand();
+    InstallWallSnapSettings();
     CommandServices.CountSelectedGraphicObjects = [] { return CountSelectedGraphicObjects(QStringLiteral("0")); };
     DeleteServices.CountCircuitItemsByType = [](long sub, const QString &circuit, std::vector<long> &counts) {
         CountCircuitItemsByType(sub, circuit, counts);
