@@ -29,6 +29,7 @@
 #include "canvas/ui/canvas_install.h"
 #include "editing/model/scale_objects.h"
 #include "libraries/ui/frm_custom_symbol_size.h"
+#include "libraries/ui/library_build_commands.h"
 #include "plan/model/circuits.h"
 #include "shell/core/standins.h"
 #include "shell/window/colors.h"
@@ -529,10 +530,8 @@ StartupResult Main(const StartupEnvironment &env)
     InstallObjectWallSnap();
     Log(QStringLiteral("Set snap"));
     SetSnapMode(SnapOff);
-    if (RebuildLibrariesFlag != 0) {
-        Log(QStringLiteral("Rebuild library flag set"));
-        StandIn(QStringLiteral("Rebuild Symbol Libraries (178)"));
-    }
+    if (RebuildLibrariesFlag != 0)
+        RebuildLibrariesAtStartup();
     // 46.
     OpenFirstProject();
     // 48.

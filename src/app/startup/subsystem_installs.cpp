@@ -1,5 +1,7 @@
 #include "app/startup/subsystem_installs.h"
 
+#include "libraries/ui/smart_block_install.h"
+#include "libraries/ui/library_build_commands.h"
 #include "plan/ui/frm_wall_snap_settings.h"
 #include "editing/ui/explode_command.h"
 #include "editing/model/delete_objects.h"
@@ -35,6 +37,8 @@ void InstallSubsystems()
     InstallProjectTree();
     InstallExplodeCommand();
     InstallWallSnapSettings();
+    InstallLibraryBuild();
+    InstallSmartBlockFiles();
     CommandServices.CountSelectedGraphicObjects = [] { return CountSelectedGraphicObjects(QStringLiteral("0")); };
     DeleteServices.CountCircuitItemsByType = [](long sub, const QString &circuit, std::vector<long> &counts) {
         CountCircuitItemsByType(sub, circuit, counts);

@@ -1,0 +1,69 @@
+#pragma once
+#include <QString>
+
+#include <functional>
+
+#include "platform/error_info.h"
+
+namespace vd {
+class Document;
+}
+
+// Smart block files: a drawing saved as ".vdf" that holds the block's content, a hidden
+// "BUILDINGBLOCKFILEPROPERTIES" record, a "PAGEINFOPROPERTIES" record and a letter-size
+// paper frame. Loading one puts its content into another drawing as a new block with one
+// insert of it (item type 10101).
+
+constexpr long SmartBlockItemType = 10101;
+
+inline QString SmartBlockPropertiesName() { return QStringLiteral("BUILDINGBLOCKFILEPROPERTIES"); }
+inline QString PaperLayerName() { return QStringLiteral("PAPER"); }
+
+// What the loader needs of the window system. Every entry has a default that is right for
+// a program without windows (tests): no file is chosen, messages are logged and answer OK.
+struct SmartBlockFileServicesT
+{
+    // The program's file browser for a smart block file: folder and name in and out; false
+    // when cancelled.
+    std::function<bool(const QString &caption, QString &folder, QString &fileName)> ChooseFile;
+    // The program's message box (flags and result codes of ShowMessageBox).
+    std::function<long(const QString &prompt, long flags, const QString &title)> ShowMessage;
+    std::function<void(bool busy)> SetBusyPointer; // hourglass on or off
+
+    SmartBlockFileServicesT();
+};
+extern SmartBlockFileServicesT SmartBlockFileServices;
+void ResetSmartBlockFileServices();
+
+// Adds the hidden "BUILDINGBLOCKFILEPROPERTIES" record (version 1.0, type 10101, style 1,
+// the description, a single blank for a blank one) after the drawing's entities.
+void AddSmartBlockFileProperties(vd::Document &drawing, const QString &description);
+// Adds the paper frame on layer "PAPER": "PAPER" (8.5 x 11 at the origin, filled) first in
+// the drawing order, "PAPERWORKRECT" (7.5 x 10 at (0.5, 0.5)) second.
+void AddLetterPaperFrame(vd::Document &drawing);
+// 0 read; -1 the drawing has no record; -2 the record cannot be read. Type, style,
+// description and text are read only when the version is above 0.
+long ReadBuildingBlockFileProperties(const vd::Document &drawing, float &version, long &type, long &style,
+                                     QString &description, QString &text);
+
+// Gives the target every text style of the source it lacks: a source style equal to a
+// target style under another name is renamed to it in the source's texts; a source style
+// whose name the target uses for a different style comes in under a new name.
+void MergeSmartBlockTextStyles(vd::Document &source, vd::Document &target);
+
+// Writes the drawing as a smart block file: the layers "PROPERTIES" and "PAPER", the two
+// records and the paper frame are added, the drawing is saved, and the additions are taken
+// out again (the layers only when they were not there before).
+ErrorInfo SaveSmartBlockFile(vd::Document &drawing, const QString &path, const QString &description);
+
+// Loads a smart block file into the target as a new block and one insert of it at (0, 0)
+// on the layer, the target's last entity. The scratch drawing is the work drawing (left
+// empty). With ask the file browser chooses the file, else folder and name are used. On
+// success folder and name hold the file read and fullPath its full name; after a failure
+// with a description the name is emptied and, with showMessages, the error is shown.
+// -1 cancelled (no description) or not readable, -3 not a smart block file, -4 a newer
+// version. A failure leaves the target as it was.
+ErrorInfo LoadSmartBlockFile(vd::Document &target, vd::Document &scratch, const QString &caption, QString &folder,
+                             QString &fileName, const QString &layer, long mainCategory, long subCategory,
+                             const QString &labelText, bool basePointFlag, bool ask, QString &fullPath,
+                             bool showMessages);

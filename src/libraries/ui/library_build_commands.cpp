@@ -1,0 +1,49 @@
+#include "libraries/ui/library_build_commands.h"
+
+#include "libraries/model/library_build.h"
+#include "shell/core/log.h"
+#include "shell/core/numbers.h"
+#include "shell/dialogs/message_box.h"
+#include "shell/window/command_services.h"
+#include "shell/window/frm_main.h"
+#include "shell/window/progress_bar.h"
+#include "shell/window/shell_commands.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
+
+void InstallLibraryBuild()
+{
+    LibraryBuildServicesT &s = LibraryBuildServices;
+    s.ShowProgressBar = [](const QString &caption, double step) { ShowProgressBar(caption, 0, 0, 0, 0, step); };
+    s.AdvanceProgressBar = [] { AdvanceProgressBar(true); };
+    s.HideProgressBar = [] { HideProgressBar(); };
+    s.LetMessagesRun = [] { QCoreApplication::processEvents(); };
+    s.IsMainWindowEnabled = [] { return MainForm ? MainForm->isEnabled() : true; };
+    s.SetMainWindowEnabled = [](bool enabled) {
+        if (MainForm)
+            MainForm->setEnabled(enabled);
+    };
+    s.SetBusyPointer = [](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        else if (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+    };
+    s.ShowMessage = [](const QString &prompt, long flags, const QString &title) {
+        return ShowMessageBox(prompt, flags, title);
+    };
+    s.MeasurementSystem = [] { return ProjectMeasurement.MeasurementScale; };
+    CommandServices.BuildSymbolLibraries = [] { return BuildSymbolLibraries(); };
+}
+
+void RebuildLibrariesAtStartup()
+{
+    ShowMessageBox(QStringLiteral("One or more symbols have been modified or added to the program. Because of this the "
+                                  "symbol libraries will need to be rebuilt before the program can continue. The "
+                                  "rebuilding process may take a few minutes to complete."),
+                   MsgInformation, QStringLiteral("Rebuild The Libraries"));
+    LogLine(QStringLiteral("Rebuild library flag set"));
+    RebuildSymbolLibrariesCommand();
+}

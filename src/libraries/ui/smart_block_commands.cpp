@@ -1,0 +1,143 @@
+#include "libraries/ui/smart_block_commands.h"
+
+#include "document/model/main_drawing.h"
+#include "libraries/model/smart_block_calc.h"
+#include "libraries/model/smart_block_files.h"
+#include "libraries/model/text_boxes.h"
+#include "libraries/ui/frm_smart_block_text.h"
+#include "platform/vd/vd.h"
+#include "shell/core/log.h"
+#include "shell/core/options.h"
+#include "shell/dialogs/message_box.h"
+#include "shell/window/command_services.h"
+
+#include <QApplication>
+#include <QCursor>
+
+#include <cmath>
+
+namespace {
+
+const QString NumberCharacters = QStringLiteral("0123456789.-");
+constexpr long NumberLimit = 99999;
+
+bool IsNumberEntry(const vd::Entity &primary)
+{
+    const long kind = std::lround(LeadingNumber(TextBoxUrlField(primary, SmartBlockEntryKindField).trimmed()));
+    return kind == 1 || kind == 2;
+}
+
+// Shows why a number entry refuses the text; false when the text is accepted.
+bool RefuseNumberText(const QString &text)
+{
+    const double value = LeadingNumber(text);
+    if (value > NumberLimit || value < -NumberLimit) {
+        SmartBlockEditServices.ShowMessage(QStringLiteral("Number and currency values must be within the range of ")
+                                               + QString::number(NumberLimit) + QStringLiteral(" to ")
+                                               + QString::number(-NumberLimit) + QStringLiteral("."),
+                                           MsgInformation, QStringLiteral("Valid Numbers"));
+        return true;
+    }
+    for (const QChar c : text) {
+        if (!NumberCharacters.contains(c)) {
+            SmartBlockEditServices.ShowMessage(
+                QStringLiteral("The text being entered contains invalid characters. Valid characters are '")
+                    + NumberCharacters + QStringLiteral("'."),
+                MsgInformation, QStringLiteral("Invalid Charaters"));
+            return true;
+        }
+    }
+    return false;
+}
+
+vd::Document &ScratchDrawing()
+{
+    static vd::Document scratch;
+    return scratch;
+}
+
+} // namespace
+
+SmartBlockEditServicesT SmartBlockEditServices;
+
+SmartBlockEditServicesT::SmartBlockEditServicesT()
+{
+    SetKeyboardHooks = [](bool) {};
+    ShowMessage = [](const QString &prompt, long flags, const QString &title) {
+        return ShowMessageBox(prompt, flags, title);
+    };
+    RunTextDialog = [](frmBuildingBlockTextInput &dialog) { dialog.exec(); };
+    Redraw = [] {};
+}
+
+void ResetSmartBlockEditServices() { SmartBlockEditServices = SmartBlockEditServicesT(); }
+
+long EditSmartBlockTextBox(vd::Document &drawing, const vd::EntityPtr &box)
+{
+    const auto primary = vd::entityCast<vd::TextEnt>(ResolveTextBoxPrimary(drawing, box));
+    if (!primary || TextBoxRoleOf(*primary) != TextBoxPrimary)
+        return 0;
+    LogLine(QStringLiteral("Edit Smart Block Text Box"));
+    SmartBlockEditServices.SetKeyboardHooks(false);
+    struct HooksBack
+    {
+        ~HooksBack() { SmartBlockEditServices.SetKeyboardHooks(true); }
+    } hooksBack;
+
+    const long calcKind = std::lround(LeadingNumber(TextBoxUrlField(*primary, SmartBlockCalcKindField).trimmed()));
+    if (calcKind != 0) {
+        const QString sources = TextBoxUrlField(*primary, SmartBlockSourcesField);
+        const qsizetype count = sources.isEmpty() ? 0 : sources.split(QLatin1Char(',')).size();
+        const QString prompt =
+            count <= 1 ? QStringLiteral("This textbox is locked. The value is calculated from 1 other text box. You "
+                                        "cannot edit the text in this box.")
+                       : QStringLiteral("This textbox is locked. The value is calculated from ") + QString::number(count)
+                             + QStringLiteral(" other text boxes. You cannot edit the text in this box.");
+        SmartBlockEditServices.ShowMessage(prompt, MsgInformation, QStringLiteral("Textbox Is Locked"));
+        return 0;
+    }
+
+    const QString before = TextBoxUrlField(*primary, TextBoxTextField);
+    const int justifyBefore = primary->horJustify();
+    const bool numbersOnly = IsNumberEntry(*primary);
+    for (;;) {
+        frmBuildingBlockTextInput dialog(QApplication::activeWindow());
+        dialog.Setup(QStringLiteral("Edit Text"), 9000, QString(), before, 0, 5, 0, QString(), 0, 0, false, 0,
+                     justifyBefore);
+        SmartBlockEditServices.RunTextDialog(dialog);
+        if (dialog.PRV_Canceled != 0)
+            return 0;
+        const QString text = dialog.PRV_ReturnValue;
+        if (numbersOnly && RefuseNumberText(text))
+            continue;
+        SetTextBoxUrlField(primary, TextBoxTextField, text);
+        SetTextBoxUrlField(primary, TextBoxPreparedTextField, MarkTextWordBreaks(text));
+        primary->setHorJustify(int(dialog.PRV_ReturnJustify));
+        primary->update();
+        UpdateTextBox(drawing, primary, false);
+        RecalculateSmartBlock(drawing);
+        SmartBlockEditServices.Redraw();
+        // A new justification is a change to keep as much as a new text.
+        return text != before || primary->horJustify() != justifyBefore ? -1 : 0;
+    }
+}
+
+void InstallSmartBlockServices()
+{
+    SmartBlockFileServices.ShowMessage = [](const QString &prompt, long flags, const QString &title) {
+        return ShowMessageBox(prompt, flags, title);
+    };
+    SmartBlockFileServices.SetBusyPointer = [](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        else
+            QApplication::restoreOverrideCursor();
+    };
+    CommandServices.LoadSmartBlockFile = [](long category, long subCategory, const QString &layer,
+                                            const QString &nodeText) {
+        QString fullPath;
+        return LoadSmartBlockFile(MainDrawing(), ScratchDrawing(), QStringLiteral("Insert A Smart Block"),
+                                  SmartBlockPath, SmartBlockFileName, layer, category, subCategory, nodeText, true,
+                                  true, fullPath, true);
+    };
+}

@@ -1,0 +1,267 @@
+// The smart block text input dialog and the editing of a smart block's boxes through it.
+#include "libraries/ui/frm_smart_block_text.h"
+
+#include "libraries/model/smart_block_calc.h"
+#include "libraries/model/text_boxes.h"
+#include "libraries/ui/smart_block_commands.h"
+#include "libraries/model/smart_block_fixtures.h"
+#include "shell/dialogs/dialog_test_util.h"
+#include "shell/dialogs/message_box.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace {
+
+// The dialog as the smart block editor sets it up, with the caller's choices.
+struct DialogArgs
+{
+    QString label = QStringLiteral("Value:");
+    QString value;
+    long lines = 1;
+    long mustEnter = 0;
+    QString invalid;
+    bool cancel = true;
+    long align = 0;
+};
+
+void SetUpDialog(frmBuildingBlockTextInput &d, const DialogArgs &a)
+{
+    d.Setup(QStringLiteral("Edit Text"), 6000, a.label, a.value, 0, a.lines, a.mustEnter, a.invalid, 0, 0, a.cancel, 0,
+            a.align);
+    d.show();
+    QApplication::processEvents();
+}
+
+TEST(SmartBlockTextDialog, BlankLabelMovesTheTextUpAndShortensTheWindow)
+{
+    frmBuildingBlockTextInput withLabel, without;
+    SetUpDialog(withLabel, {});
+    DialogArgs blank;
+    blank.label = QString();
+    SetUpDialog(without, blank);
+    EXPECT_EQ(withLabel.Text1()->y(), 51);
+    EXPECT_EQ(without.Text1()->y(), 24);
+    EXPECT_EQ(withLabel.height() - without.height(), 21);
+    EXPECT_FALSE(without.Label1()->isVisible());
+    // The justification row sits below the text, the buttons below that.
+    EXPECT_GT(without.picJustify()->y(), without.Text1()->geometry().bottom());
+    EXPECT_GT(without.Command1(0)->y(), without.picJustify()->geometry().bottom());
+}
+
+TEST(SmartBlockTextDialog, MustEnterRuleForOk)
+{
+    frmBuildingBlockTextInput free, required;
+    SetUpDialog(free, {});
+    EXPECT_TRUE(free.Command1(0)->isEnabled());
+    free.Command1(0)->click();
+    EXPECT_EQ(free.PRV_Canceled, 0);
+    EXPECT_EQ(free.PRV_ReturnValue, QString());
+
+    DialogArgs must;
+    must.mustEnter = -1;
+    must.value = QStringLiteral("   ");
+    SetUpDialog(required, must);
+    EXPECT_FALSE(required.Command1(0)->isEnabled());
+    required.Text1()->setPlainText(QStringLiteral("x"));
+    EXPECT_TRUE(required.Command1(0)->isEnabled());
+}
+
+TEST(SmartBlockTextDialog, EnterConfirmsOneLineAndBreaksManyLines)
+{
+    frmBuildingBlockTextInput one;
+    DialogArgs a;
+    a.value = QStringLiteral("abc");
+    SetUpDialog(one, a);
+    SendKey(one.Text1(), Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(one.result(), QDialog::Accepted);
+    EXPECT_EQ(one.PRV_ReturnValue, QStringLiteral("abc"));
+
+    frmBuildingBlockTextInput many;
+    a.lines = 5;
+    SetUpDialog(many, a);
+    many.Text1()->moveCursor(QTextCursor::End);
+    SendKey(many.Text1(), Qt::Key_Return, QStringLiteral("\r"));
+    TypeText(many.Text1(), QStringLiteral("d"));
+    EXPECT_TRUE(many.isVisible());
+    many.Command1(0)->click();
+    EXPECT_EQ(many.PRV_ReturnValue, QStringLiteral("abc\r\nd"));
+}
+
+TEST(SmartBlockTextDialog, JustificationOptions)
+{
+    frmBuildingBlockTextInput d;
+    DialogArgs a;
+    a.align = 6;
+    SetUpDialog(d, a);
+    EXPECT_TRUE(d.ctoptJustify(2)->isChecked());
+    EXPECT_EQ(d.Text1()->document()->defaultTextOption().alignment(), Qt::AlignHCenter);
+    // Left to right: "Left Justify", "Center", "Right Justify".
+    EXPECT_LT(d.ctoptJustify(0)->x(), d.ctoptJustify(2)->x());
+    EXPECT_LT(d.ctoptJustify(2)->x(), d.ctoptJustify(1)->x());
+    d.ctoptJustify(1)->click();
+    EXPECT_EQ(d.Text1()->document()->defaultTextOption().alignment(), Qt::AlignRight);
+    d.Command1(0)->click();
+    EXPECT_EQ(d.PRV_ReturnJustify, 2);
+
+    frmBuildingBlockTextInput none;
+    a.align = 4;
+    SetUpDialog(none, a);
+    none.PRV_ReturnJustify = 6;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(none.ctoptJustify(i)->isChecked());
+    none.Command1(0)->click();
+    EXPECT_EQ(none.PRV_ReturnJustify, 6);
+}
+
+TEST(SmartBlockTextDialog, WithoutCancelOkIsCentredAndTheCloseBoxCancels)
+{
+    frmBuildingBlockTextInput d;
+    DialogArgs a;
+    a.cancel = false;
+    SetUpDialog(d, a);
+    EXPECT_FALSE(d.Command1(1)->isVisible());
+    EXPECT_EQ(d.Command1(0)->x(), (d.width() - frmBuildingBlockTextInput::ButtonWidth) / 2);
+    SendKey(d.Text1(), Qt::Key_Escape);
+    EXPECT_TRUE(d.isVisible());
+    d.close();
+    EXPECT_EQ(d.PRV_Canceled, -1);
+    EXPECT_FALSE(d.isVisible());
+}
+
+TEST(SmartBlockTextDialog, RefusedCharactersAreDropped)
+{
+    frmBuildingBlockTextInput d;
+    DialogArgs a;
+    a.invalid = QStringLiteral(",;");
+    SetUpDialog(d, a);
+    d.Text1()->clear();
+    TypeText(d.Text1(), QStringLiteral("a,b;c"));
+    EXPECT_EQ(d.Text1()->toPlainText(), QStringLiteral("abc"));
+    d.Text1()->insertPlainText(QStringLiteral(",d"));
+    EXPECT_EQ(d.Text1()->toPlainText(), QStringLiteral("abcd"));
+}
+
+// ---- editing the boxes of a smart block
+
+class SmartBlockEditTest : public ::testing::Test
+{
+protected:
+    vd::Document doc;
+    QStringList messages;
+    std::deque<QString> answers; // "" closes the dialog by its close box
+    QStringList offered;
+    int hooksOff = 0, hooksOn = 0;
+
+    void SetUp() override
+    {
+        ResetSmartBlockEditServices();
+        SmartBlockEditServices.ShowMessage = [this](const QString &prompt, long, const QString &title) {
+            messages.append(title + QStringLiteral("|") + prompt);
+            return 1L;
+        };
+        SmartBlockEditServices.SetKeyboardHooks = [this](bool on) { ++(on ? hooksOn : hooksOff); };
+        SmartBlockEditServices.RunTextDialog = [this](frmBuildingBlockTextInput &d) {
+            offered.append(d.Text1()->toPlainText());
+            EXPECT_FALSE(d.Command1(1)->isVisible());
+            if (answers.empty() || answers.front().isEmpty()) {
+                d.close();
+            } else {
+                d.Text1()->setPlainText(answers.front());
+                d.Command1(0)->click();
+            }
+            if (!answers.empty())
+                answers.pop_front();
+        };
+    }
+    void TearDown() override { ResetSmartBlockEditServices(); }
+};
+
+TEST_F(SmartBlockEditTest, NumberEntryRefusesAndAsksAgain)
+{
+    sbfix::BoxFields f;
+    f.Id = 1;
+    f.Text = QStringLiteral("5");
+    f.EntryKind = 2;
+    const vd::EntityPtr entry = sbfix::AddBox(doc, f);
+    f = {};
+    f.Id = 2;
+    f.CalcKind = SmartBlockCalcSum;
+    f.Sources = QStringLiteral("1");
+    f.Decimals = 2;
+    const vd::EntityPtr total = sbfix::AddBox(doc, f, 1, 3);
+    BuildSmartBlockCalculations(doc);
+
+    answers = {QStringLiteral("12a"), QStringLiteral("100000"), QStringLiteral("42")};
+    EXPECT_EQ(EditSmartBlockTextBox(doc, entry), -1);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Invalid Charaters|The text being entered contains invalid "
+                                                      "characters. Valid characters are '0123456789.-'.")));
+    EXPECT_EQ(messages[1], QStringLiteral("Valid Numbers|Number and currency values must be within the range of "
+                                          "99999 to -99999."));
+    EXPECT_EQ(offered, QStringList({"5", "5", "5"}));
+    EXPECT_EQ(sbfix::BoxText(entry), QStringLiteral("42"));
+    EXPECT_EQ(sbfix::BoxText(total), QStringLiteral("42.00"));
+    EXPECT_EQ(hooksOff, 1);
+    EXPECT_EQ(hooksOn, 1);
+}
+
+TEST_F(SmartBlockEditTest, FreeTextKeepsLinesAndJustification)
+{
+    const vd::EntityPtr box = sbfix::AddBox(doc, {1, QStringLiteral("old")});
+    answers = {QStringLiteral("two\nlines")};
+    // Any part of the box edits the box.
+    const vd::EntityPtr boundary = GetTextBoxBoundary(doc, box);
+    EXPECT_EQ(EditSmartBlockTextBox(doc, boundary), -1);
+    EXPECT_EQ(sbfix::BoxText(box), QStringLiteral("two\r\nlines"));
+    EXPECT_EQ(TextBoxUrlField(*box, TextBoxPreparedTextField), MarkTextWordBreaks(QStringLiteral("two\r\nlines")));
+
+    answers = {QStringLiteral("two\nlines")};
+    EXPECT_EQ(EditSmartBlockTextBox(doc, box), 0);
+}
+
+TEST_F(SmartBlockEditTest, CloseBoxLeavesTheBoxAlone)
+{
+    const vd::EntityPtr box = sbfix::AddBox(doc, {1, QStringLiteral("keep")});
+    answers = {QString()};
+    EXPECT_EQ(EditSmartBlockTextBox(doc, box), 0);
+    EXPECT_EQ(sbfix::BoxText(box), QStringLiteral("keep"));
+}
+
+TEST_F(SmartBlockEditTest, CalculatedBoxesAreLocked)
+{
+    struct Case
+    {
+        long kind;
+        const char *sources;
+        const char *count;
+    };
+    const Case cases[] = {
+        {SmartBlockCalcSum, "1,2,3", "3 other text boxes"},
+        {SmartBlockCalcPercentage, "7,6.5", "2 other text boxes"},
+        {SmartBlockCalcMaximum, "4", "1 other text box"},
+    };
+    for (const Case &c : cases) {
+        sbfix::BoxFields f;
+        f.Id = 9;
+        f.CalcKind = c.kind;
+        f.Sources = QString::fromLatin1(c.sources);
+        const vd::EntityPtr box = sbfix::AddBox(doc, f);
+        messages.clear();
+        EXPECT_EQ(EditSmartBlockTextBox(doc, box), 0);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0], QStringLiteral("Textbox Is Locked|This textbox is locked. The value is calculated from ")
+                                   + QString::fromLatin1(c.count)
+                                   + QStringLiteral(". You cannot edit the text in this box."));
+    }
+    EXPECT_TRUE(offered.isEmpty());
+}
+
+} // namespace
