@@ -1,5 +1,7 @@
 #include "app/startup/subsystem_installs.h"
 
+#include "libraries/ui/symbol_placement_commands.h"
+#include "libraries/ui/library_strip.h"
 #include "libraries/ui/smart_block_install.h"
 #include "libraries/ui/library_build_commands.h"
 #include "plan/ui/frm_wall_snap_settings.h"
@@ -39,6 +41,8 @@ void InstallSubsystems()
     InstallWallSnapSettings();
     InstallLibraryBuild();
     InstallSmartBlockFiles();
+    InstallLibraryStrip();
+    InstallSymbolPlacement();
     CommandServices.CountSelectedGraphicObjects = [] { return CountSelectedGraphicObjects(QStringLiteral("0")); };
     DeleteServices.CountCircuitItemsByType = [](long sub, const QString &circuit, std::vector<long> &counts) {
         CountCircuitItemsByType(sub, circuit, counts);

@@ -79,30 +79,34 @@ vd::EntityPtr WallSnapEntityAtPoint(vd::Pt p, const vd::Entity *except)
     return nullptr;
 }
 
-vd::EntityPtr ConvertWallRectToPolyline(const std::shared_ptr<vd::RectEnt> &rect)
+vd::EntityPtr WallOutlinePolyline(const vd::EntityPtr &source, double rotation)
 {
-    if (!rect)
+    if (!source)
         return nullptr;
-    // The outline in the wall's own frame: the rectangle turned back about the origin.
-    const double r = rect->rotation();
-    const vd::Box box = rect->boxUnder(vd::Affine2D::rotation(-r));
+    // The outline in the source's own frame: the source turned back about the origin.
+    const vd::Box box = source->boxUnder(vd::Affine2D::rotation(-rotation));
 
-    auto wall = vd::entityCast<vd::PolylineEnt>(vd::createEntity(vd::EntityKind::Polyline, rect->document()));
+    auto wall = vd::entityCast<vd::PolylineEnt>(vd::createEntity(vd::EntityKind::Polyline, source->document()));
     wall->setVertices({{box.xmin, box.ymin, 0},
                        {box.xmax, box.ymin, 0},
                        {box.xmax, box.ymax, 0},
                        {box.xmin, box.ymax, 0},
                        {box.xmin, box.ymin, 0}});
-    wall->setLabel(rect->label());
-    wall->setPenColor(rect->penColor());
-    wall->setPenStyle(rect->penStyle());
-    wall->setPenWidth(rect->penWidth());
-    wall->setFillColor(rect->penColor());
+    wall->setLabel(source->label());
+    wall->setPenColor(source->penColor());
+    wall->setPenStyle(source->penStyle());
+    wall->setPenWidth(source->penWidth());
+    wall->setFillColor(source->penColor());
     wall->setFillMode(WallFillType != 0 ? 1 : 0);
     wall->setLayerName(GetCategoryLayerName(1, 1));
-    wall->rotate({0, 0}, r);
+    wall->rotate({0, 0}, rotation);
     wall->update();
     return wall;
+}
+
+vd::EntityPtr ConvertWallRectToPolyline(const std::shared_ptr<vd::RectEnt> &rect)
+{
+    return rect ? WallOutlinePolyline(rect, rect->rotation()) : nullptr;
 }
 
 std::shared_ptr<vd::RectEnt> ConvertWallPolylineToRect(const vd::EntityPtr &wall)

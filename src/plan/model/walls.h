@@ -22,6 +22,9 @@ struct ObjectWallSnapRecord;
 // colour, fill on when WallFillType is not 0, layer "WALLS". Not added to any document;
 // the rectangle is not changed.
 vd::EntityPtr ConvertWallRectToPolyline(const std::shared_ptr<vd::RectEnt> &rect);
+// The same for any entity turned by `rotation` (radians): the closed outline of its
+// unturned box, turned again, with its label and pens.
+vd::EntityPtr WallOutlinePolyline(const vd::EntityPtr &source, double rotation);
 
 // The wall's body rectangle: a new rectangle (not in any document) at vertex 0 of the
 // wall, width = label field 12 and height = field 11 times the scale factor, turned by
