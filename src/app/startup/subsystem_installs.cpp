@@ -1,5 +1,7 @@
 #include "app/startup/subsystem_installs.h"
 
+#include "editing/ui/snippet_browser.h"
+#include "libraries/ui/frm_library_manager.h"
 #include "libraries/ui/symbol_placement_commands.h"
 #include "libraries/ui/library_strip.h"
 #include "libraries/ui/smart_block_install.h"
@@ -43,6 +45,9 @@ void InstallSubsystems()
     InstallSmartBlockFiles();
     InstallLibraryStrip();
     InstallSymbolPlacement();
+    InstallLibraryManager();
+    InstallSnippetCommands();
+    InstallSnippetFileBrowser();
     CommandServices.CountSelectedGraphicObjects = [] { return CountSelectedGraphicObjects(QStringLiteral("0")); };
     DeleteServices.CountCircuitItemsByType = [](long sub, const QString &circuit, std::vector<long> &counts) {
         CountCircuitItemsByType(sub, circuit, counts);

@@ -1,0 +1,571 @@
+#include "editing/model/snippet_files.h"
+
+#include "canvas/model/canvas_input_state.h"
+#include "document/model/category_layers.h"
+#include "document/model/editing_services.h"
+#include "document/model/main_drawing.h"
+#include "document/model/project_info.h"
+#include "document/model/project_services.h"
+#include "document/model/property_records.h"
+#include "document/model/undo_steps.h"
+#include "editing/model/clipboard.h"
+#include "editing/model/paste.h"
+#include "editing/model/scale_objects.h"
+#include "libraries/model/library_organizer_file.h"
+#include "libraries/model/text_boxes.h"
+#include "plan/model/circuit_store.h"
+#include "plan/model/circuits.h"
+#include "plan/model/display_flags.h"
+#include "platform/qvl/qvl_text.h"
+#include "platform/vd/vd_copy.h"
+#include "shell/core/delimited.h"
+#include "shell/core/fileio.h"
+#include "shell/core/log.h"
+#include "shell/core/numbers.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+#include <exception>
+#include <optional>
+
+namespace {
+const QString Comma = QStringLiteral(",");
+const QString WorkingSetName = QStringLiteral("0");
+const QString PastedSetName = QStringLiteral("temp_copy");
+
+constexpr long MsgOkInformation = 64;
+constexpr long PowerSubCategory = 4, StructuredSubCategory = 5;
+constexpr long DefaultCircuitLimit = 99;
+
+const QString NotASnippet = QStringLiteral("The file is not a snippet file or there is a problem with the file. ");
+const QString CannotBeLoaded = QStringLiteral(" The file cannot be loaded.");
+
+QString LabelField(const QString &label, int n) { return GetDelimitedField(label, n, Comma); }
+long LabelNumber(const QString &label, int n) { return long(GETVALUEFROMSTRINGBYPOSITION(label, n, Comma)); }
+
+// Index rebuilds deferred for a mass edit, also when the drawing fails midway.
+class BulkScope
+{
+public:
+    explicit BulkScope(vd::Document &d) : m_doc(d) { m_doc.beginBulk(); }
+    ~BulkScope() { m_doc.endBulk(); }
+    BulkScope(const BulkScope &) = delete;
+    BulkScope &operator=(const BulkScope &) = delete;
+
+private:
+    vd::Document &m_doc;
+};
+
+bool IsRecordEntity(const vd::Entity &e)
+{
+    return e.label() == ClipboardRecordName() || e.layerName().compare(PropertiesLayerName(), Qt::CaseInsensitive) == 0;
+}
+
+std::vector<vd::EntityPtr> SnippetObjects(const vd::Document &snippet)
+{
+    std::vector<vd::EntityPtr> objects;
+    for (int i = 0; i < snippet.count(); ++i) {
+        vd::EntityPtr e = snippet.entityAt(i);
+        if (!IsRecordEntity(*e))
+            objects.push_back(std::move(e));
+    }
+    return objects;
+}
+
+void AddSnippetRecord(vd::Document &scratch)
+{
+    vd::Layer *layer = scratch.layers().add(PropertiesLayerName());
+    layer->setFrozen(true);
+    vd::EntityPtr record = vd::createEntity(vd::EntityKind::Rect, &scratch);
+    record->setLayerName(PropertiesLayerName());
+    record->setLabel(ClipboardRecordName());
+    vd::XPropList &x = record->xprops();
+    x.add(vd::XProp::real(SnippetFileVersionKey(), SnippetFileVersion));
+    x.add(vd::XProp::real(SnippetFileTypeKey(), 1));
+    x.add(vd::XProp::point(ClipboardScaleRatioKey(),
+                           {double(ProjectInfo.ScaleRatio[0]), double(ProjectInfo.ScaleRatio[1]), 0}));
+    for (int i = 1; i <= 3; ++i)
+        x.add(vd::XProp::int32(QStringLiteral("INFOLONG%1").arg(i), 0));
+    for (int i = 1; i <= 3; ++i)
+        x.add(vd::XProp::real(QStringLiteral("INFOREAL%1").arg(i), 0));
+    for (int i = 1; i <= 3; ++i)
+        x.add(vd::XProp::text(QStringLiteral("INFOSTRING%1").arg(i), QString()));
+    record->update();
+    scratch.add(record);
+}
+
+QString WithVdfExtension(const QString &name)
+{
+    return name.toUpper().endsWith(QStringLiteral(".VDF")) ? name : name + QStringLiteral(".vdf");
+}
+
+// Where one inserted object lands: its category record, layer and the circuit text of its
+// label (field 17).
+struct Target
+{
+    CategoryRecord Record;
+    QString Layer;
+    QString NodeText;
+};
+
+// The circuit part of a category record: a circuit name only in Power and Structured, and
+// only when it is not the caption of the sub-category's own node.
+QString CircuitOfNode(long mainCategory, long subCategory, const QString &nodeText)
+{
+    if (!IsCircuitCategory(mainCategory, subCategory))
+        return QString();
+    const QString name = nodeText.trimmed();
+    if (name.compare(CategoryNodeCaption(0, subCategory, mainCategory), Qt::CaseInsensitive) == 0)
+        return QString();
+    return name;
+}
+
+Target OwnTarget(const vd::Entity &e)
+{
+    const QString &label = e.label();
+    Target t;
+    t.Record.MainCategory = LabelNumber(label, 1);
+    t.Record.SubCategory = LabelNumber(label, 2);
+    t.NodeText = LabelField(label, CircuitNameLabelField).trimmed();
+    t.Record.CircuitName = CircuitOfNode(t.Record.MainCategory, t.Record.SubCategory, t.NodeText);
+    t.Layer = GetCategoryLayerName(t.Record.MainCategory, t.Record.SubCategory);
+    return t;
+}
+
+void WriteCircuitFlags(long subCategory, const QString &circuit, long flags)
+{
+    const vd::EntityPtr record = GetMainPropertyObjectProcedure(MainDrawing(), GetCircuitPropertiesID(subCategory));
+    SetObjectXProperty(record, circuit, QString::number(flags), false, CircuitDisplayFlagsPart, CircuitRecordDelimiter());
+}
+
+void ShowSubCategory(long mainCategory, long subCategory)
+{
+    long flags = GetSubCategoryDisplayFlags(subCategory);
+    SETBIT(flags, int(DisplayVisibleBit));
+    SetSubCategoryDisplayFlags(subCategory, flags);
+    SetLayerStateProcedure(mainCategory, subCategory, flags);
+}
+
+// Makes the target show the object without asking: its circuit's wires shown for a wire,
+// the circuit or sub-category made visible. A lock stays as it is. True when something
+// had to be turned on.
+bool ShowTargetSilently(const vd::Entity &e, const Target &t)
+{
+    const CategoryRecord &r = t.Record;
+    const long a = r.MainCategory, b = r.SubCategory;
+    bool mismatch = false;
+    const long visible = GetCategoryVisibleState(r, mismatch);
+    bool repaired = false;
+    if (ISOBJECTAWIRE(e.label()) != 0 && !r.CircuitName.isEmpty() && GetCategoryShowWiresState(r) == 0) {
+        long flags = GetCircuitFlags(b, r.CircuitName);
+        SETBIT(flags, int(DisplayShowWiresBit));
+        WriteCircuitFlags(b, r.CircuitName, flags);
+        ApplyCircuitVisibility(t.Layer, r.CircuitName, EXAMINEBIT(flags, int(DisplayVisibleBit)), 1);
+        repaired = true;
+    }
+    if (visible != 0)
+        return repaired;
+    if (mismatch) {
+        ShowSubCategory(a, b);
+        return true;
+    }
+    if (IsCircuitCategory(a, b) && !r.CircuitName.isEmpty()) {
+        long flags = GetCircuitFlags(b, r.CircuitName);
+        SETBIT(flags, int(DisplayVisibleBit));
+        WriteCircuitFlags(b, r.CircuitName, flags);
+        // The wires follow the circuit's own option.
+        ApplyCircuitVisibility(t.Layer, r.CircuitName, 1, EXAMINEBIT(flags, int(DisplayShowWiresBit)));
+    } else {
+        ShowSubCategory(a, b);
+    }
+    bool again = false;
+    if (GetCategoryVisibleState(r, again) == 0)
+        ShowSubCategory(a, b);
+    return true;
+}
+
+// The library codes of the organizer "All" of the category, "" when there is none.
+QString AllOrganizerCodes(long mainCategory, long subCategory)
+{
+    ErrorInfo error;
+    const long n = FindLibraryOrganizerRecord(mainCategory, subCategory, QStringLiteral("All"), error);
+    if (n <= 0)
+        return QString();
+    LibraryOrganizerRecord record;
+    if (!GetLibraryOrganizerRecord(n, record).ok() || !record.isValid())
+        return QString();
+    return record.CodeString();
+}
+
+// A circuit an object names that the project lacks: whether insertion creates it.
+bool IsMissingCircuit(long mainCategory, long subCategory, const QString &name)
+{
+    return IsPowerOrStructuredCategory(mainCategory, subCategory) && !name.isEmpty()
+        && name.compare(CategoryNodeCaption(0, subCategory, mainCategory), Qt::CaseInsensitive) != 0
+        && GetCircuitIndex(subCategory, name) < 0;
+}
+
+// False, with the "Total Circuits" message, when the circuits the snippet brings would
+// exceed the limit of Power or Structured.
+bool CircuitsWithinLimits(const std::vector<vd::EntityPtr> &objects)
+{
+    std::vector<SnippetCircuitKey> keys;
+    for (const vd::EntityPtr &e : objects) {
+        const QString &label = e->label();
+        const long main = LabelNumber(label, 1), sub = LabelNumber(label, 2);
+        if (!IsPowerOrStructuredCategory(main, sub))
+            continue;
+        const QString name = LabelField(label, CircuitNameLabelField).trimmed();
+        if (FindCircuitKey(keys, sub, name) < 0)
+            AppendCircuitKey(keys, sub, name);
+    }
+    for (long sub : {PowerSubCategory, StructuredSubCategory}) {
+        long missing = 0;
+        for (const SnippetCircuitKey &k : keys)
+            missing += k.SubCategory == sub && IsMissingCircuit(1, sub, k.Name) ? 1 : 0;
+        const long limit = SnippetServices.CircuitLimit(sub);
+        if (missing > 0 && limit < GetTotalCircuits(sub) + missing) {
+            ProjectServices.ShowMessage(QStringLiteral("The maximum number of circuits that you can have in ")
+                                            + GETDESCRIPTIONFORCATEGORYTYPE(1, sub).toUpper() + QStringLiteral(" is ")
+                                            + QString::number(limit) + QStringLiteral("."),
+                                        MsgOkInformation, QStringLiteral("Total Circuits"));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Pictures and dimension styles inside the blocks copied from the snippet: a picture whose
+// name the main drawing already uses for another picture gets its own name; a dimension
+// takes the main drawing's style of the same look (or a copy of its own).
+void ReconcileCopiedBlocks(vd::Document &mainDrawing, vd::Document &snippet, const QStringList &copiedBlocks)
+{
+    for (const QString &name : copiedBlocks) {
+        vd::Block *block = mainDrawing.blocks().find(name);
+        if (!block)
+            continue;
+        for (const vd::EntityPtr &e : block->entities()) {
+            if (const auto image = vd::entityCast<vd::ImageEnt>(e))
+                EmbedImagePicture(mainDrawing, *image, snippet);
+            else if (const auto dim = vd::entityCast<vd::DimensionEnt>(e))
+                ReconcileDimensionStyle(mainDrawing, snippet, *dim);
+        }
+    }
+}
+
+QString NewCircuitKey(const QString &label)
+{
+    return CREATEDELIMITEDSTRING(Comma, {LabelField(label, 2), LabelField(label, CircuitNameLabelField)});
+}
+
+} // namespace
+
+SnippetNeighbourServices SnippetServices;
+
+SnippetNeighbourServices::SnippetNeighbourServices()
+{
+    SelectedNodeText = [] { return PasteServices.SelectedNodeText(); };
+    ViewCenter = [] {
+        const QPointF c = MainView().ViewCenter();
+        return vd::Pt{c.x(), c.y()};
+    };
+    CircuitLimit = [](long subCategory) {
+        return subCategory == PowerSubCategory || subCategory == StructuredSubCategory ? DefaultCircuitLimit : 0L;
+    };
+}
+
+void ResetSnippetServices() { SnippetServices = SnippetNeighbourServices(); }
+
+long FindCircuitKey(const std::vector<SnippetCircuitKey> &keys, long subCategory, const QString &name)
+{
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i].SubCategory == subCategory && keys[i].Name.compare(name, Qt::CaseInsensitive) == 0)
+            return long(i);
+    }
+    return -1;
+}
+
+long AppendCircuitKey(std::vector<SnippetCircuitKey> &keys, long subCategory, const QString &name)
+{
+    keys.push_back({subCategory, name});
+    return long(keys.size()) - 1;
+}
+
+bool EmbedImagePicture(vd::Document &target, vd::ImageEnt &image, const vd::Document &source)
+{
+    const QString name = image.imageFileName();
+    const vd::ImageDef *picture = source.images().find(name);
+    if (!picture)
+        return false;
+    const vd::ImageDef *have = target.images().find(name);
+    if (!have) {
+        vd::copyImageTo(target, *picture);
+        return true;
+    }
+    // The same picture is the same bytes, whatever name or source file it came under.
+    const auto samePicture = [&](const vd::ImageDef &d) { return d.data() == picture->data(); };
+    if (samePicture(*have))
+        return true;
+    // Another picture goes by this name here: the same picture already copied under a
+    // free name is used again, else one is made.
+    for (int n = 2;; ++n) {
+        const QString candidate = QStringLiteral("%1_%2").arg(name).arg(n);
+        const vd::ImageDef *other = target.images().find(candidate);
+        if (other && !samePicture(*other))
+            continue;
+        if (!other) {
+            vd::ImageDef *copy = target.images().add(candidate, picture->data(), picture->fileName());
+            copy->setQuality(picture->quality());
+        }
+        image.setImageFileName(candidate);
+        image.update();
+        return true;
+    }
+}
+
+ErrorInfo WriteSnippetFile(const QString &folder, const QString &fileName, const QString &setName)
+{
+    LogLine(QStringLiteral("Write Snippet File"));
+    vd::Document &main = MainDrawing();
+    const vd::SelectionSet *set = main.sets().find(setName);
+    if (!set || set->count() == 0) {
+        LogLine(QStringLiteral("    - nothing selected: no file written"));
+        return ErrorInfo::success();
+    }
+    const QString path = AppendToPath(folder, WithVdfExtension(fileName));
+    try {
+        vd::Document scratch;
+        AddSnippetRecord(scratch);
+        // Each copy brings what it uses: its block with the blocks nested in it, its text
+        // and dimension styles and its picture, also those of the objects inside blocks.
+        for (const vd::EntityPtr &e : set->items()) {
+            // Objects erased since they were selected have nothing left to write.
+            if (!e || !e->isInDocument() || e->document() != &main)
+                continue;
+            scratch.add(vd::copyEntityTo(scratch, *e));
+        }
+        if (!scratch.saveAs(path)) {
+            QString text = GetVDFileErrorText(scratch.lastFileError());
+            if (text.isEmpty())
+                text = scratch.lastFileErrorDetail();
+            LogLine(QStringLiteral("    - Error: ") + text);
+            return ErrorInfo::failure(-1, text);
+        }
+    } catch (const vd::DrawError &ex) {
+        LogLine(QStringLiteral("    - Error: ") + ex.description());
+        return ErrorInfo::failure(ex.number() ? ex.number() : -1, ex.description());
+    } catch (const std::exception &ex) {
+        LogLine(QStringLiteral("    - Error: ") + QString::fromLocal8Bit(ex.what()));
+        return ErrorInfo::failure(-1, QString::fromLocal8Bit(ex.what()));
+    }
+    LogLine(QStringLiteral("    - written: ") + path);
+    return ErrorInfo::success();
+}
+
+ErrorInfo InsertSnippetFile(const QString &fullPath)
+{
+    LogLine(QStringLiteral("Insert Snippet File"));
+    if (fullPath.trimmed().isEmpty())
+        return ErrorInfo::failure(SnippetNoFile, QStringLiteral("No file selected."));
+    if (!QFileInfo(fullPath).isFile())
+        return ErrorInfo::failure(SnippetFileNotFound, QStringLiteral("File not found."));
+    try {
+        vd::Document snippet;
+        if (!snippet.open(fullPath)) {
+            QString text = GetVDFileErrorText(snippet.lastFileError());
+            if (text.isEmpty())
+                text = snippet.lastFileErrorDetail();
+            return ErrorInfo::failure(SnippetCannotOpen, text);
+        }
+        const vd::EntityPtr record = GetMainPropertyObjectProcedure(snippet, ClipboardRecordName());
+        if (!record)
+            return ErrorInfo::failure(SnippetNoMainProperties,
+                                      NotASnippet + QStringLiteral("There was an error reading the snippet file main properties.")
+                                          + CannotBeLoaded);
+        const vd::XPropList &x = record->xprops();
+        if (!x.find(SnippetFileTypeKey()))
+            return ErrorInfo::failure(SnippetNoTypeOrScale,
+                                      NotASnippet + QStringLiteral("There was an error reading the snippet file type properties.")
+                                          + CannotBeLoaded);
+        const vd::XProp *version = x.find(SnippetFileVersionKey());
+        if (!version)
+            return ErrorInfo::failure(SnippetNoVersion,
+                                      NotASnippet
+                                          + QStringLiteral("There was an error reading the snippet file version properties.")
+                                          + CannotBeLoaded);
+        if (version->toDouble() >= 2) {
+            ProjectServices.ShowMessage(
+                QStringLiteral("The snippet file was created with a newer version of the program and cannot be loaded. You "
+                               "will need to upgrade to a newer version of the program before you can load this snippet file."),
+                MsgOkInformation, QStringLiteral("Newer Snippet File"));
+            return ErrorInfo::success();
+        }
+        if (!x.find(ClipboardScaleRatioKey()))
+            return ErrorInfo::failure(SnippetNoTypeOrScale,
+                                      NotASnippet + QStringLiteral("There was an error reading the snippet scale-ratio properties.")
+                                          + CannotBeLoaded);
+        InsertSnippetObjects(snippet, MainDrawing(), CurrentCategory.MainCategory, CurrentCategory.SubCategory);
+    } catch (const vd::DrawError &ex) {
+        LogLine(QStringLiteral("    - Error: ") + ex.description());
+        return ErrorInfo::failure(ex.number() ? ex.number() : -1, ex.description());
+    } catch (const std::exception &ex) {
+        LogLine(QStringLiteral("    - Error: ") + QString::fromLocal8Bit(ex.what()));
+        return ErrorInfo::failure(-1, QString::fromLocal8Bit(ex.what()));
+    }
+    return ErrorInfo::success();
+}
+
+void InsertSnippetObjects(vd::Document &snippet, vd::Document &mainDrawing, long mainCategory, long subCategory)
+{
+    LogLine(QStringLiteral("Insert Snippet Objects"));
+    const vd::EntityPtr record = GetMainPropertyObjectProcedure(snippet, ClipboardRecordName());
+    const vd::XProp *ratio = record ? record->xprops().find(ClipboardScaleRatioKey()) : nullptr;
+    const std::vector<vd::EntityPtr> objects = SnippetObjects(snippet);
+    if (!ratio || objects.empty()) {
+        LogLine(QStringLiteral("    - nothing to insert"));
+        return;
+    }
+
+    const long a = mainCategory, b = subCategory;
+    Target destination;
+    destination.Layer = GetCategoryLayerName(a, b);
+    if (destination.Layer.isEmpty()) {
+        LogLine(QStringLiteral("    - no category to insert into: %1, %2").arg(a).arg(b));
+        return;
+    }
+    destination.NodeText = SnippetServices.SelectedNodeText().trimmed();
+    destination.Record.MainCategory = a;
+    destination.Record.SubCategory = b;
+    destination.Record.CircuitName = destination.NodeText != CategoryNodeCaption(0, b, a) ? destination.NodeText : QString();
+
+    // Only drawing-tool objects and smart blocks go into the category shown; anything else
+    // keeps its own category and circuit, which only the floor plan can take.
+    bool ownTargets = false;
+    if (HasObjectTypeNotInList(snippet, PasteAllowedTypes) != 0) {
+        if (a != 1) {
+            ProjectServices.ShowMessage(
+                QStringLiteral("The item or items that you are trying to paste contain one or more 'Floor Plan' objects that "
+                               "are not supported in the areas of 'Documents', 'Invoices', 'Estimates', 'Inventory' and "
+                               "'Labels'.\r\n\r\nObjects that are supported in these areas are rectangles, boxes, arcs, "
+                               "circles, ellipses, lines, polylines, text boxes, images and smart blocks.\r\n\r\nExamples of "
+                               "items that cannot be copied to these areas are dimensions, symbols, wires or any item that is "
+                               "copied from any sub-category of 'Floor Plans' such as 'Walls', 'Power', 'Structured', etc.."),
+                MsgOkInformation, QStringLiteral("Paste"));
+            return;
+        }
+        if (!CircuitsWithinLimits(objects))
+            return;
+        ownTargets = true;
+    }
+    const auto targetOf = [&](const vd::Entity &e) { return ownTargets ? OwnTarget(e) : destination; };
+
+    ClearSelection(1);
+
+    bool repaired = false;
+    for (const vd::EntityPtr &e : objects)
+        repaired = ShowTargetSilently(*e, targetOf(*e)) || repaired;
+
+    vd::SelectionSet *pasted = mainDrawing.sets().open(PastedSetName);
+    pasted->clear();
+    try {
+        // Blocks the main drawing lacks (a block of the same name there is kept as it is).
+        QStringList copiedBlocks;
+        for (const auto &block : snippet.blocks()) {
+            if (block->isBuiltIn() || mainDrawing.blocks().find(block->name()))
+                continue;
+            if (vd::copyBlockTo(mainDrawing, snippet, block->name()))
+                copiedBlocks << block->name();
+        }
+        ReconcileCopiedBlocks(mainDrawing, snippet, copiedBlocks);
+
+        QStringList handles;
+        QStringList circuitKeys;
+        std::optional<BulkScope> bulk(std::in_place, mainDrawing);
+        for (const vd::EntityPtr &e : objects) {
+            const int role = TextBoxRoleOf(*e);
+            if (role == TextBoxPrimary) {
+                if (const auto text = vd::entityCast<vd::TextEnt>(e)) {
+                    text->setStyleName(ReconcileTextStyle(mainDrawing, snippet, text->styleName()));
+                    text->update();
+                }
+            } else if (const auto dim = vd::entityCast<vd::DimensionEnt>(e)) {
+                ReconcileDimensionStyle(mainDrawing, snippet, *dim);
+            }
+
+            if (ownTargets) {
+                const Target own = OwnTarget(*e);
+                const long main = own.Record.MainCategory, sub = own.Record.SubCategory;
+                if ((sub == PowerSubCategory || sub == StructuredSubCategory) && IsMissingCircuit(main, sub, own.NodeText))
+                    AddCircuit(sub, own.NodeText, AllOrganizerCodes(main, sub), true);
+            }
+
+            vd::EntityPtr copy = vd::copyEntityTo(mainDrawing, *e);
+            if (!ownTargets) {
+                QString label = copy->label();
+                SetDataStringField(label, 1, QString::number(a), Comma);
+                SetDataStringField(label, 2, QString::number(b), Comma);
+                SetDataStringField(label, CircuitNameLabelField, destination.NodeText, Comma);
+                copy->setLabel(label);
+                copy->setLayerName(destination.Layer);
+            }
+            mainDrawing.add(copy);
+            if (const auto image = vd::entityCast<vd::ImageEnt>(copy))
+                EmbedImagePicture(mainDrawing, *image, snippet);
+            copy->update();
+            pasted->add(copy);
+
+            if (role == TextBoxNone || role == TextBoxPrimary)
+                handles << copy->handle();
+            const QString &label = copy->label();
+            const long itemType = LabelNumber(label, 3);
+            if (IsPowerOrStructuredCategory(LabelNumber(label, 1), LabelNumber(label, 2)) && itemType > 0 && itemType < 255) {
+                const QString key = NewCircuitKey(label);
+                if (!circuitKeys.contains(key, Qt::CaseInsensitive))
+                    circuitKeys << key;
+            }
+        }
+        bulk.reset();
+
+        RelinkPastedTextBoxes(pasted->items());
+        for (const QString &h : handles) {
+            if (vd::EntityPtr e = mainDrawing.findByHandle(h))
+                AddObjectToSelectionSet(mainDrawing, e, WorkingSetName);
+        }
+        for (const QString &key : circuitKeys)
+            RecountCircuit(LabelNumber(key, 1), LabelField(key, 2));
+
+        const vd::Pt3 r = ratio->toPoint();
+        ScaleCopiedObjects(mainDrawing, WorkingSetName, r[1] != 0 ? r[0] / r[1] : 0.0, ProjectInfo.ScaleRatioValue, false);
+        CanvasServices.AnalyzeSelectionSet();
+
+        if (vd::SelectionSet *working = mainDrawing.sets().find(WorkingSetName); working && working->count() > 0) {
+            const vd::Box box = working->bbox();
+            const vd::Pt centre = SnippetServices.ViewCenter();
+            if (!box.isEmpty() && box.isFinite()) {
+                const BulkScope moving(mainDrawing);
+                working->transform(vd::Affine2D::translation(centre.x - (box.xmin + box.xmax) / 2,
+                                                             centre.y - (box.ymin + box.ymax) / 2));
+            }
+            AddUndoStepForSelectionSet(QStringLiteral("Paste"), UndoActionCreation, WorkingSetName);
+            AddUndoStepForSelectionSet(QStringLiteral("Paste"), UndoActionCreation, WorkingSetName);
+        }
+
+        UpdateToolbarButtonsForSelectionSet();
+        // The tree's check boxes show what was turned back on.
+        if (repaired)
+            SetTreeFloorPlanCheckboxes();
+        CanvasServices.SelectTreeNodeForSelection();
+        CanvasServices.SetupPropertiesForSelection();
+        LogLine(QStringLiteral("    - objects inserted: ") + QString::number(pasted->count()));
+    } catch (const std::exception &ex) {
+        // The drawing failed: the insertion ends where it stands.
+        LogLine(QStringLiteral("    - Error: ") + QString::fromLocal8Bit(ex.what()));
+    }
+    if (repaired)
+        ProjectServices.ShowMessage(QStringLiteral("One or more items were being pasted to a circuit or category that was "
+                                                   "turned off. The circuits or categories were turned back on in order to "
+                                                   "see the items that were pasted."),
+                                    MsgOkInformation, QStringLiteral("Pasting"));
+    mainDrawing.sets().remove(PastedSetName);
+}

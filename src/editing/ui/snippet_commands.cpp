@@ -1,0 +1,159 @@
+#include "editing/ui/snippet_commands.h"
+
+#include "document/model/project_services.h"
+#include "editing/model/snippet_files.h"
+#include "shell/core/fileio.h"
+#include "shell/core/log.h"
+#include "shell/core/options.h"
+#include "shell/core/standins.h"
+#include "shell/dialogs/message_box.h"
+#include "shell/window/command_services.h"
+#include "shell/window/main_setup.h"
+
+#include <exception>
+
+namespace {
+QString WithVdfExtension(const QString &name)
+{
+    return name.toUpper().endsWith(QStringLiteral(".VDF")) ? name : name + QStringLiteral(".vdf");
+}
+
+// The main window stays disabled while a file is written or merged, also when it fails.
+class MainWindowDisabled
+{
+public:
+    MainWindowDisabled() { ProjectServices.EnableMainWindow(false); }
+    ~MainWindowDisabled() { ProjectServices.EnableMainWindow(true); }
+    MainWindowDisabled(const MainWindowDisabled &) = delete;
+    MainWindowDisabled &operator=(const MainWindowDisabled &) = delete;
+};
+
+void ShowSaveError(const QString &description)
+{
+    ProjectServices.ShowMessage(QStringLiteral("The following error occurred while trying to save the snippet file:\r\n\r\n")
+                                    + description + QStringLiteral("\r\n"),
+                                MsgOkOnly | MsgExclamation, QStringLiteral("Error Saving Snippet File"));
+}
+
+void ShowLoadError(const QString &fileName, const QString &description)
+{
+    ProjectServices.ShowMessage(QStringLiteral("The following error occurred while trying to load the snippet file ") + fileName
+                                    + QStringLiteral(":\r\n\r\n") + description + QStringLiteral("\r\n"),
+                                MsgOkOnly | MsgExclamation, QStringLiteral("Error Loading Snippet File"));
+}
+
+ErrorInfo FromException(const std::exception &ex)
+{
+    return ErrorInfo::failure(-1, QString::fromLocal8Bit(ex.what()));
+}
+} // namespace
+
+SnippetWindowServices SnippetWindows;
+
+SnippetWindowServices::SnippetWindowServices()
+{
+    BrowseForFile = [](const SnippetBrowseRequest &request, QString &, QString &) {
+        StandIn(QStringLiteral("File browser: ") + request.Caption);
+        return false;
+    };
+}
+
+void ResetSnippetWindowServices() { SnippetWindows = SnippetWindowServices(); }
+
+ErrorInfo SaveSnippetFile(const QString &folder, bool showErrors, bool askForFile)
+{
+    LogLine(QStringLiteral("Save Snippet File"));
+    if (!askForFile) {
+        LogLine(QStringLiteral("    - no file name to write to"));
+        return ErrorInfo::failure(SnippetNoFile, QStringLiteral("No file selected."));
+    }
+    SnippetBrowseRequest request;
+    request.Caption = QStringLiteral("Save Snippet File");
+    request.Save = true;
+    request.Flags = 6;
+    request.Filter = QStringLiteral("Snippet Files (*.vdf)|*.vdf");
+    request.DefaultFilter = QStringLiteral("*.vdf");
+    QString path = folder;
+    QString name;
+    if (!SnippetWindows.BrowseForFile(request, path, name) || name.trimmed().isEmpty() || path.trimmed().isEmpty()) {
+        LogLine(QStringLiteral("    - cancelled"));
+        return ErrorInfo::success();
+    }
+
+    ErrorInfo r;
+    {
+        const MainWindowDisabled disabled;
+        try {
+            r = WriteSnippetFile(path, WithVdfExtension(name), QStringLiteral("0"));
+        } catch (const std::exception &ex) {
+            r = FromException(ex);
+        }
+    }
+    if (!r.ok()) {
+        if (showErrors)
+            ShowSaveError(r.Description);
+    } else {
+        SnippetPath = path;
+    }
+    return r;
+}
+
+ErrorInfo LoadSnippedFileProcedure(QString &folder, QString &fileName, bool showErrors)
+{
+    LogLine(QString());
+    LogLine(QStringLiteral("Load Snipped File Procedure"));
+    const auto done = [](ErrorInfo r) {
+        LogLine(QStringLiteral("Exit load snipped file procedure"));
+        return r;
+    };
+    QString name = fileName;
+    if (!name.isEmpty())
+        name = WithVdfExtension(name);
+
+    SnippetBrowseRequest request;
+    request.Caption = QStringLiteral("Insert A Snippet File");
+    request.Flags = 4096;
+    request.Filter = QStringLiteral("Snippet Files [*.vdf]|*.vdf");
+    request.DefaultFilter = QStringLiteral("*.vdf");
+    QString path = folder;
+    if (!SnippetWindows.BrowseForFile(request, path, name) || name.trimmed().isEmpty() || path.trimmed().isEmpty()) {
+        LogLine(QStringLiteral("    - cancelled"));
+        return done(ErrorInfo::success());
+    }
+
+    ErrorInfo r;
+    {
+        const MainWindowDisabled disabled;
+        try {
+            r = InsertSnippetFile(AppendToPath(path, name));
+        } catch (const std::exception &ex) {
+            LogLine(QStringLiteral("  - Error:"));
+            r = FromException(ex);
+            LogLine(QStringLiteral("    - Number: ") + QString::number(r.Number));
+            LogLine(QStringLiteral("    - Desc: ") + r.Description);
+        }
+    }
+    if (!r.ok()) {
+        if (showErrors)
+            ShowLoadError(name, r.Description);
+        return done(r);
+    }
+    folder = path;
+    fileName = name;
+    RedrawMainDrawing();
+    return done(r);
+}
+
+void InstallSnippetCommands()
+{
+    CommandServices.SaveSnippetFile = [](const QString &folder, bool showErrors, bool askForFile) {
+        SaveSnippetFile(folder, showErrors, askForFile);
+    };
+    CommandServices.LoadSnippetFile = [](QString &folder, QString &fileName, bool showErrors) {
+        LoadSnippedFileProcedure(folder, fileName, showErrors);
+    };
+    // Insertion is limited by the circuits the main window allows per sub-category.
+    SnippetServices.CircuitLimit = [](long subCategory) {
+        return subCategory >= 0 && subCategory < long(CircuitLimits.size()) ? CircuitLimits[size_t(subCategory)] : 0L;
+    };
+}
