@@ -1,21 +1,20 @@
 #include "app/startup/subsystem_installs.h"
 
-#include "editing/ui/snippet_browser.h"
-#include "libraries/ui/frm_library_manager.h"
-#include "libraries/ui/symbol_placement_commands.h"
-#include "libraries/ui/library_strip.h"
-#include "libraries/ui/smart_block_install.h"
-#include "libraries/ui/library_build_commands.h"
-#include "plan/ui/frm_wall_snap_settings.h"
-#include "editing/ui/explode_command.h"
 #include "editing/model/delete_objects.h"
 #include "editing/ui/align_commands.h"
 #include "editing/ui/clipboard_commands.h"
+#include "editing/ui/explode_command.h"
 #include "editing/ui/mouse_drag.h"
 #include "editing/ui/nudge_rotate.h"
 #include "editing/ui/select_commands.h"
+#include "editing/ui/snippet_browser.h"
 #include "editing/ui/undo_commands.h"
 #include "libraries/model/library_install.h"
+#include "libraries/ui/library_build_commands.h"
+#include "libraries/ui/frm_library_manager.h"
+#include "libraries/ui/library_strip.h"
+#include "libraries/ui/smart_block_install.h"
+#include "libraries/ui/symbol_placement_commands.h"
 #include "libraries/model/library_names.h"
 #include "libraries/model/text_boxes.h"
 #include "plan/model/circuit_store.h"
@@ -23,6 +22,7 @@
 #include "shell/window/command_services.h"
 #include "plan/ui/frm_circuit_id_properties.h"
 #include "plan/ui/project_tree.h"
+#include "plan/ui/frm_wall_snap_settings.h"
 
 // Each subsystem puts its hooks and command handlers in place here (one include and one
 // call each), after the main window, the canvas and the project services stand.
@@ -31,6 +31,8 @@ void InstallSubsystems()
 {
     InstallTextBoxServices();
     InstallLibraryFiles();
+    InstallLibraryBuild();
+    InstallLibraryManager();
     InstallSelectionCommands();
     InstallNudgeRotate();
     InstallMouseDrag();
@@ -38,16 +40,14 @@ void InstallSubsystems()
     InstallCircuitIdTextDialog();
     InstallUndoCommands();
     InstallClipboardCommands();
+    InstallSnippetCommands();
+    InstallSnippetFileBrowser();
     InstallProjectTree();
     InstallExplodeCommand();
     InstallWallSnapSettings();
-    InstallLibraryBuild();
-    InstallSmartBlockFiles();
     InstallLibraryStrip();
     InstallSymbolPlacement();
-    InstallLibraryManager();
-    InstallSnippetCommands();
-    InstallSnippetFileBrowser();
+    InstallSmartBlockFiles();
     CommandServices.CountSelectedGraphicObjects = [] { return CountSelectedGraphicObjects(QStringLiteral("0")); };
     DeleteServices.CountCircuitItemsByType = [](long sub, const QString &circuit, std::vector<long> &counts) {
         CountCircuitItemsByType(sub, circuit, counts);
