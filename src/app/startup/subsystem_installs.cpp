@@ -1,5 +1,6 @@
 #include "app/startup/subsystem_installs.h"
 
+#include "output/ui/print_commands.h"
 #include "editing/model/delete_objects.h"
 #include "editing/ui/align_commands.h"
 #include "editing/ui/clipboard_commands.h"
@@ -48,6 +49,7 @@ void InstallSubsystems()
     InstallLibraryStrip();
     InstallSymbolPlacement();
     InstallSmartBlockFiles();
+    InstallPrintCommands();
     CommandServices.CountSelectedGraphicObjects = [] { return CountSelectedGraphicObjects(QStringLiteral("0")); };
     DeleteServices.CountCircuitItemsByType = [](long sub, const QString &circuit, std::vector<long> &counts) {
         CountCircuitItemsByType(sub, circuit, counts);
