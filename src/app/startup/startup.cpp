@@ -532,6 +532,7 @@ StartupResult Main(const StartupEnvironment &env)
     SetSnapMode(SnapOff);
     if (RebuildLibrariesFlag != 0)
         RebuildLibrariesAtStartup();
+    PrepareLibrariesOnFirstStart();
     // 46.
     OpenFirstProject();
     // 48.

@@ -68,6 +68,7 @@ void InstallDrawingCanvas()
     RegisterWallAndWireTools();
     RegisterMeasuringTools();
     CommandServices.SetAllWallsFilled = [](bool filled) { SetAllWallsFilled(filled); };
+    CommandServices.ExitDrawingTool = [](long mode) { ExitDrawingTool(mode != 0); };
     WallServices.ShiftKeyDown = [] { return GETKEYSTATE(VK::Shift) != 0; };
     WallServices.PixelSize = [view = canvas->View()] { return view->control().pixelSize(); };
     // Filling the walls redraws under the tool's preview: it goes first and comes back after.

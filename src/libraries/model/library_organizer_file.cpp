@@ -1,5 +1,9 @@
 #include "libraries/model/library_organizer_file.h"
 
+#include "libraries/model/library_names.h"
+
+#include <QDir>
+
 #include "shell/core/app_paths.h"
 #include "shell/core/fileio.h"
 #include "shell/core/log.h"
@@ -232,4 +236,37 @@ QVector<LibraryOrganizerEntry> ReadLibraryOrganizers(long mainCategory, long sub
         out.append({n, r.Name, r.CodeString()});
     }
     return out;
+}
+
+long CreateDefaultLibraryOrganizers(const QString &librariesFolder)
+{
+    if (LibraryOrganizerRecordCount() > 0)
+        return 0;
+    const QDir dir(librariesFolder);
+    const auto present = [&](long main, long sub, long code) {
+        return dir.exists(GETLIBRARYNAMEFROMCATEGORIES(main, sub, code) + QStringLiteral(".dat"));
+    };
+    long written = 0;
+    for (long sub = 1; sub <= 5; ++sub) {
+        QString codes;
+        for (long code = 1; code < 240; ++code)
+            if (present(1, sub, code))
+                codes += QChar(char16_t(code));
+        if (present(1, sub, 254))
+            codes += QChar(char16_t(254));
+        for (long code = 249; code >= 240; --code)
+            if (present(1, 0, code))
+                codes += QChar(char16_t(code));
+        if (codes.isEmpty())
+            continue;
+        LibraryOrganizerRecord record;
+        record.MainCategory = 1;
+        record.SubCategory = qint32(sub);
+        record.Name = QStringLiteral("All");
+        record.SetCodeString(codes);
+        record.EndMarker = LibraryOrganizerEndMarker;
+        if (PutLibraryOrganizerRecord(0, record).Number == 0)
+            ++written;
+    }
+    return written;
 }

@@ -55,3 +55,9 @@ struct LibraryOrganizerEntry
 };
 // The valid organizers of (main, sub) in file order.
 QVector<LibraryOrganizerEntry> ReadLibraryOrganizers(long mainCategory, long subCategory, ErrorInfo &error);
+
+// A first start has no organizers: each floor-plan sub-category gets an "All" organizer of
+// the libraries the folder holds for it (its own by code, the wires, then the drawing
+// tools), so its circuits and the library strip have something to show. Nothing is written
+// when the file already holds records. The number of organizers written.
+long CreateDefaultLibraryOrganizers(const QString &librariesFolder);

@@ -1,6 +1,7 @@
 #include "libraries/ui/library_build_commands.h"
 
 #include "libraries/model/library_build.h"
+#include "libraries/model/library_organizer_file.h"
 #include "shell/core/log.h"
 #include "shell/core/numbers.h"
 #include "shell/dialogs/message_box.h"
@@ -9,7 +10,10 @@
 #include "shell/window/progress_bar.h"
 #include "shell/window/shell_commands.h"
 
+#include "shell/core/app_paths.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QCoreApplication>
 #include <QCursor>
 
@@ -46,4 +50,16 @@ void RebuildLibrariesAtStartup()
                    MsgInformation, QStringLiteral("Rebuild The Libraries"));
     LogLine(QStringLiteral("Rebuild library flag set"));
     RebuildSymbolLibrariesCommand();
+}
+
+void PrepareLibrariesOnFirstStart()
+{
+    // No installer builds the libraries on Linux: the first start builds them from the
+    // installed symbol drawings and gives each floor-plan sub-category its "All" organizer.
+    if (QDir(LibrariesPath).entryList({QStringLiteral("*.dat")}, QDir::Files).isEmpty()) {
+        LogLine(QStringLiteral("No symbol libraries found: building them"));
+        BuildSymbolLibraries();
+    }
+    if (const long n = CreateDefaultLibraryOrganizers(LibrariesPath); n > 0)
+        LogLine(QStringLiteral("Default library organizers written: ") + QString::number(n));
 }

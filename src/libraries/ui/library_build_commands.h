@@ -7,3 +7,6 @@ void InstallLibraryBuild();
 // The start-up rebuild when the settings ask for it: tells the user, then runs the rebuild
 // command.
 void RebuildLibrariesAtStartup();
+// The first start: builds the libraries when the libraries folder holds none, and writes the
+// default organizers when there are none.
+void PrepareLibrariesOnFirstStart();

@@ -543,6 +543,7 @@ void InstallLibraryStrip()
     };
     LibraryStripServices.CloseLibraryPopups = [] { CloseLibraryPopups(); };
     ProjectServices.ClearLibraryItemSelection = [] { ClearLibraryItemSelection(); };
+    ProjectServices.ClearSymbolInfoList = [] { ResetSymbolInfoList(); };
     MeasuringServices.CloseLibraryPopups = [] { CloseLibraryPopups(); };
     SubLibraryIconDrawing = []() -> const vd::Document * {
         LibraryPopups *popups = LibraryPopupWindows();
