@@ -1,6 +1,5 @@
 #include "app/startup/subsystem_installs.h"
 
-#include "output/ui/print_commands.h"
 #include "editing/model/delete_objects.h"
 #include "editing/ui/align_commands.h"
 #include "editing/ui/clipboard_commands.h"
@@ -16,7 +15,16 @@
 #include "libraries/ui/library_strip.h"
 #include "libraries/ui/smart_block_install.h"
 #include "libraries/ui/symbol_placement_commands.h"
+#include "inventory/project/apply_symbol_defaults.h"
+#include "inventory/project/object_inventory_links.h"
+#include "inventory/project/project_inventory.h"
+#include "inventory_ui/inventory_folder_browser.h"
+#include "inventory_ui/inventory_manager_services.h"
 #include "libraries/model/library_names.h"
+#include "libraries/model/symbol_placement.h"
+#include "properties/model/selection_info.h"
+#include "properties/ui/properties_window.h"
+#include "output/ui/print_commands.h"
 #include "libraries/model/text_boxes.h"
 #include "plan/model/circuit_store.h"
 #include "plan/model/display_flags.h"
@@ -50,6 +58,19 @@ void InstallSubsystems()
     InstallSymbolPlacement();
     InstallSmartBlockFiles();
     InstallPrintCommands();
+    InstallPropertiesWindow();
+    InstallProjectInventory();
+    InstallInventoryManager();
+    InstallInventoryFolderBrowser();
+    // Placed symbols take the default inventory of their kind.
+    SymbolPlacementModelServices.ApplySymbolDefaultInventory = [](const vd::EntityPtr &insert) {
+        if (insert)
+            ApplySymbolDefaultInventory(*insert);
+    };
+    SelectionSummaryServices.GetCommonAdditionalInventory = [](QString &common, QString &quantities, QString &others,
+                                                              const QString &set) {
+        GetCommonAdditionalInventory(common, quantities, others, set);
+    };
     CommandServices.CountSelectedGraphicObjects = [] { return CountSelectedGraphicObjects(QStringLiteral("0")); };
     DeleteServices.CountCircuitItemsByType = [](long sub, const QString &circuit, std::vector<long> &counts) {
         CountCircuitItemsByType(sub, circuit, counts);

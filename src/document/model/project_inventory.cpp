@@ -14,6 +14,9 @@ const QString RecordName = QStringLiteral("SYMBOLDBINFOPROPERTIES");
 long KeysPerItem() { return VersionInfo.FileVersion < SixKeyInventoryFileVersion ? 3 : 6; }
 } // namespace
 
+// Each routine hands over to the inventory's list once it is installed; until then the
+// stored keys are kept as they are, so a save writes them back unchanged.
+
 void LoadSymbolDBInfoArray()
 {
     SymbolDBInfoKeys.clear();
@@ -22,12 +25,20 @@ void LoadSymbolDBInfoArray()
         throw vd::DrawError(vd::DrawError::ObjectMissing,
                             QStringLiteral("The file has no project inventory record (SYMBOLDBINFOPROPERTIES); it is not a "
                                            "project or template of this program, or it is damaged."));
+    if (ProjectServices.LoadSymbolDBInfoArray) {
+        ProjectServices.LoadSymbolDBInfoArray();
+        return;
+    }
     SymbolDBInfoKeys = rec->xprops().items();
     ProjectStandIn(QStringLiteral("LoadSymbolDBInfoArray: %1 project inventory items kept as stored").arg(SymbolDBInfoCount()));
 }
 
 void RemoveInvalidSymboldbInfoArrayIndexs(long logNumber)
 {
+    if (ProjectServices.RemoveInvalidSymboldbInfoArrayIndexs) {
+        ProjectServices.RemoveInvalidSymboldbInfoArrayIndexs(logNumber);
+        return;
+    }
     WriteLog(logNumber, QStringLiteral("RemoveInvalidSymboldbInfoArrayIndexs Start"));
     WriteLog(logNumber, QStringLiteral("    - Checking project inventory"));
     ProjectStandIn(QStringLiteral("RemoveInvalidSymboldbInfoArrayIndexs"));
@@ -35,6 +46,10 @@ void RemoveInvalidSymboldbInfoArrayIndexs(long logNumber)
 
 void SaveSymbolDBInfoArray()
 {
+    if (ProjectServices.SaveSymbolDBInfoArray) {
+        ProjectServices.SaveSymbolDBInfoArray();
+        return;
+    }
     const vd::EntityPtr rec = GetMainPropertyObjectProcedure(MainDrawing(), RecordName);
     if (!rec)
         return;
@@ -42,8 +57,25 @@ void SaveSymbolDBInfoArray()
         rec->xprops().add(p);
 }
 
-void PurgeUnusedProjectInventory() { ProjectStandIn(QStringLiteral("PurgeUnusedProjectInventory")); }
+void PurgeUnusedProjectInventory()
+{
+    if (ProjectServices.PurgeUnusedProjectInventory) {
+        ProjectServices.PurgeUnusedProjectInventory();
+        return;
+    }
+    ProjectStandIn(QStringLiteral("PurgeUnusedProjectInventory"));
+}
 
-void ClearSymbolDBInfo() { SymbolDBInfoKeys.clear(); }
+void ClearSymbolDBInfo()
+{
+    SymbolDBInfoKeys.clear();
+    if (ProjectServices.ClearSymbolDBInfo)
+        ProjectServices.ClearSymbolDBInfo();
+}
 
-long SymbolDBInfoCount() { return long(SymbolDBInfoKeys.size()) / KeysPerItem(); }
+long SymbolDBInfoCount()
+{
+    if (ProjectServices.SymbolDBInfoCount)
+        return ProjectServices.SymbolDBInfoCount();
+    return long(SymbolDBInfoKeys.size()) / KeysPerItem();
+}

@@ -3,9 +3,10 @@
 
 #include "platform/vd/vd_xprop.h"
 
-// The project inventory while a project is open. Until the inventory data subsystem
-// brings the item array, the keys of "SYMBOLDBINFOPROPERTIES" read at opening are kept
-// here as they were stored, so a save can write them back and nothing is lost.
+// The project inventory while a project is open. The entry points below hand over to the
+// inventory's item list once it has filled the project inventory hooks of ProjectServices;
+// without them the keys of "SYMBOLDBINFOPROPERTIES" read at opening are kept here as they
+// were stored, so a save can write them back and nothing is lost.
 extern std::vector<vd::XProp> SymbolDBInfoKeys;
 
 // Takes the keys of "SYMBOLDBINFOPROPERTIES" (six per item, three below file version

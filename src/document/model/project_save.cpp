@@ -120,15 +120,17 @@ vd::EntityPtr InventoryRecord(vd::Document &doc)
 // Writes the project's records into the drawing, the version record saying 1.2.
 void WriteProjectRecords(vd::Document &doc)
 {
+    // The purge renumbers the project's own inventory list in the version record, so it
+    // runs before that record is written.
+    vd::EntityPtr inventory = InventoryRecord(doc);
+    inventory->xprops().clear();
+    PurgeUnusedProjectInventory();
     WriteProjectInfoProperties(ProjectInfo);
     VersionInfoRecord version = VersionInfo;
     version.FileVersion = CurrentFileVersion;
     WriteVersionInfoProperties(version, ProjectZoom);
     for (long n = 1; n <= PageCategoryCount; ++n)
         WritePageInfoProperties(GetPageCategoryPropertiesName(n), PageInfos[size_t(n)]);
-    vd::EntityPtr inventory = InventoryRecord(doc);
-    inventory->xprops().clear();
-    PurgeUnusedProjectInventory();
     SaveSymbolDBInfoArray();
 }
 

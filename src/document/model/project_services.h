@@ -94,6 +94,16 @@ struct ProjectDocumentServices
     std::function<void()> DeletePageBackgroundImages;
     std::function<void(const std::vector<PageRect> &oldBoundaries)> AlignBackgroundImagesWithPages;
 
+    // ---- project inventory (inventory data)
+    // Left empty until the inventory installs its list: the document then keeps the keys of
+    // "SYMBOLDBINFOPROPERTIES" as they were stored (document/model/project_inventory.h).
+    std::function<void()> LoadSymbolDBInfoArray;
+    std::function<void(long logNumber)> RemoveInvalidSymboldbInfoArrayIndexs;
+    std::function<void()> PurgeUnusedProjectInventory;
+    std::function<void()> SaveSymbolDBInfoArray;
+    std::function<void()> ClearSymbolDBInfo;
+    std::function<long()> SymbolDBInfoCount;
+
     ProjectDocumentServices();
 };
 extern ProjectDocumentServices ProjectServices;

@@ -1,0 +1,57 @@
+#pragma once
+#include "inventory/project_item_array.h"
+#include "platform/vd/vd_entity.h"
+
+#include <QString>
+
+// How drawing objects point into the project inventory: four fields of the comma-separated
+// EntityLabel of block inserts and wires.
+//   15  index of the main item (empty or 0: none)
+//   16  inventory category key: an item fits when its key equals or begins with it
+//   19  ";" list of additional item indexes, each once, in the order added
+//   20  ";" list of their quantities, parallel by position
+// The operations below edit those fields over a named selection set of the main drawing;
+// a missing or empty set changes nothing. They change labels only and add no undo step.
+
+constexpr int MainInventoryField = 15;
+constexpr int InventoryCategoryField = 16;
+constexpr int AdditionalInventoryField = 19;
+constexpr int AdditionalQuantityField = 20;
+constexpr int MaxObjectAdditionalItems = 40;
+
+inline QString InventoryListDelimiter() { return QStringLiteral(";"); }
+
+// ---- label fields
+QString GetEntityLabelField(const vd::Entity &entity, int n);
+// Sets field n (padding a short label with empty fields) and updates the entity.
+void SetEntityLabelField(vd::Entity &entity, int n, const QString &value);
+// A number field: its leading number rounded (empty or not a number: 0).
+long LabelFieldValue(const QString &field);
+
+// Whether the entity can carry inventory: a block insert or a wire whose item type (label
+// field 3) is above 0 and is neither a smart block (10101) nor a graphic object (10201).
+bool IsInventoryLinkable(const vd::Entity &entity);
+
+// ---- ";" lists
+// 1-based position of the element in the list (elements compared trimmed); 0 when absent.
+int FindListElement(const QString &list, const QString &element);
+// The list with the element added at the end (the element alone for an empty list).
+QString AppendListElement(const QString &list, const QString &element);
+
+// ---- operations over a selection set (all return the number of entities as stated)
+long SetMainInventoryOfSelectionSet(long index, const QString &setName);
+long ClearMainInventoryOfSelectionSet(const QString &setName);
+long AddAdditionalInventoryToSelectionSet(long index, long quantity, const QString &setName);
+long SetAdditionalInventoryQuantityOfSelectionSet(long index, long quantity, const QString &setName);
+// index -2 empties the lists of every entity; index above 0 removes that item where held.
+long RemoveAdditionalInventoryOfSelectionSet(long index, const QString &setName);
+// The most additional items any entity of the set would hold after the items at 2 to n of
+// the array were added (its own items equal to one of 1 to n not counted twice).
+long GetMaxAdditionalItemsAfterAdd(const ProjectItemArray &items, const QString &setName);
+// -2 missing or empty set or an entity without a category key; else 1 when the key fits every
+// entity (equals or begins with its field 16), 0 when it fits none, -1 when mixed.
+long CompareSelectionSetInventoryCategory(const QString &categoryKey, const QString &setName);
+// Merges the additional lists of the set: the items all objects hold (with a blank quantity
+// where the quantities differ) and the others. Status "1", "254" an object without a
+// category key, "0" missing or empty set, "-2" stopped by an error.
+QString GetCommonAdditionalInventory(QString &common, QString &quantities, QString &others, const QString &setName);

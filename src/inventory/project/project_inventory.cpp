@@ -1,0 +1,489 @@
+#include "inventory/project/project_inventory.h"
+
+#include "document/model/main_drawing.h"
+#include "document/model/project_services.h"
+#include "document/model/property_records.h"
+#include "document/model/version_info.h"
+#include "inventory/database_files.h"
+#include "inventory/project/object_inventory_links.h"
+#include "inventory/retail_pricing.h"
+#include "inventory/text_forms.h"
+#include "shell/core/app_paths.h"
+#include "shell/core/delimited.h"
+#include "shell/core/log.h"
+#include "shell/core/options.h"
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <set>
+#include <vector>
+
+ProjectItemArray SymbolDBInfo{BlankProjectItem()};
+
+namespace {
+
+const QString RecordName = QStringLiteral("SYMBOLDBINFOPROPERTIES");
+
+vd::EntityPtr InventoryRecord() { return GetMainPropertyObjectProcedure(MainDrawing(), RecordName); }
+
+bool HasSixProperties() { return VersionInfo.FileVersion >= SixKeyInventoryFileVersion; }
+QString StoredSeparator() { return VersionInfo.FileVersion > 1.0f ? QString(QChar(1)) : QStringLiteral(","); }
+
+// ---- the stored values, in their fixed order
+
+using RF = RecordField;
+const std::vector<RF> &Values1()
+{
+    static const std::vector<RF> v{RF::ItemClass, RF::RecordVersion, RF::Long1,   RF::Long2,   RF::Long3,   RF::Long4,
+                                   RF::Long5,     RF::Long6,         RF::Long7,   RF::Long8,   RF::Long9,   RF::RecordId,
+                                   RF::Single1,   RF::Single2,       RF::Single3, RF::Single4, RF::Single5, RF::Single6,
+                                   RF::Single7,   RF::Single8,       RF::Single9, RF::Single10};
+    return v;
+}
+const std::vector<RF> &Values2()
+{
+    static const std::vector<RF> v{RF::Description, RF::ItemName, RF::Text30_1, RF::Text30_2, RF::Text25_1, RF::Text25_2};
+    return v;
+}
+const std::vector<RF> &Values3()
+{
+    static const std::vector<RF> v{RF::Text25_3, RF::Text20_1, RF::Text20_2, RF::Text20_3, RF::Text20_4,
+                                   RF::Text20_5, RF::Text15_1, RF::Text15_2, RF::Text15_3, RF::Text15_4,
+                                   RF::Text15_5, RF::Text10_1, RF::Text10_2, RF::Text2_1};
+    return v;
+}
+constexpr qint32 ProjectInventoryItem::*ProjectLongs[] = {
+    &ProjectInventoryItem::ProjectLong1, &ProjectInventoryItem::ProjectLong2, &ProjectInventoryItem::ProjectLong3,
+    &ProjectInventoryItem::ProjectLong4, &ProjectInventoryItem::ProjectLong5, &ProjectInventoryItem::ProjectLong6,
+    &ProjectInventoryItem::ProjectLong7, &ProjectInventoryItem::ProjectLong8, &ProjectInventoryItem::ProjectLong9,
+    &ProjectInventoryItem::ProjectLong10};
+constexpr float ProjectInventoryItem::*ProjectSingles[] = {
+    &ProjectInventoryItem::ProjectSingle1, &ProjectInventoryItem::ProjectSingle2, &ProjectInventoryItem::ProjectSingle3,
+    &ProjectInventoryItem::ProjectSingle4, &ProjectInventoryItem::ProjectSingle5};
+constexpr FixedText<20> ProjectInventoryItem::*ProjectTexts[] = {
+    &ProjectInventoryItem::ProjectText20_1, &ProjectInventoryItem::ProjectText20_2, &ProjectInventoryItem::ProjectText20_3,
+    &ProjectInventoryItem::ProjectText20_4, &ProjectInventoryItem::ProjectText20_5};
+
+QString LongText(qint32 v) { return QString::number(v); }
+
+QString SingleText(float v)
+{
+    if (v == 0)
+        return QStringLiteral("0");
+    QString text = QString::number(double(v), 'g', 7);
+    text.replace(QLatin1Char('e'), QLatin1Char('E'));
+    return text;
+}
+
+// A stored text: blanks around it removed; Chr(1) would split the value, so it becomes a blank.
+QString StoredText(const QString &text) { return TrimBlanks(text).replace(QChar(1), QLatin1Char(' ')); }
+
+qint32 ReadLong(const QString &value)
+{
+    const double v = std::nearbyint(LeadingValue(value)); // halves to the even neighbour
+    if (!(v >= double(std::numeric_limits<qint32>::min()) && v <= double(std::numeric_limits<qint32>::max())))
+        return 0;
+    return qint32(v);
+}
+float ReadSingle(const QString &value) { return float(LeadingValue(value)); }
+
+QString FieldText(const ProjectInventoryItem &item, RF field)
+{
+    switch (GetRecordFieldInfo(field).kind) {
+    case RecordFieldKind::Long:
+        return LongText(*RecordLong(item, field));
+    case RecordFieldKind::Single:
+        return SingleText(*RecordSingle(item, field));
+    case RecordFieldKind::Text:
+        return StoredText(RecordText(item, field).value());
+    case RecordFieldKind::None:
+        break;
+    }
+    return QString();
+}
+
+void SetField(ProjectInventoryItem &item, RF field, const QString &value)
+{
+    switch (GetRecordFieldInfo(field).kind) {
+    case RecordFieldKind::Long:
+        *RecordLong(item, field) = ReadLong(value);
+        break;
+    case RecordFieldKind::Single:
+        *RecordSingle(item, field) = ReadSingle(value);
+        break;
+    case RecordFieldKind::Text:
+        RecordText(item, field).set(TrimBlanks(value));
+        break;
+    case RecordFieldKind::None:
+        break;
+    }
+}
+
+QString JoinFields(const ProjectInventoryItem &item, const std::vector<RF> &fields)
+{
+    QStringList values;
+    for (RF f : fields)
+        values << FieldText(item, f);
+    return values.join(QChar(1));
+}
+
+// The values of one property split at the separator; false when it is missing or short.
+bool SplitProperty(const vd::EntityPtr &record, const QString &name, int wanted, QStringList &values)
+{
+    const vd::XProp *p = record->xprops().find(name);
+    if (!p)
+        return false;
+    values = p->toText().split(StoredSeparator());
+    return values.size() >= wanted;
+}
+
+bool AssignFields(const vd::EntityPtr &record, const QString &name, const std::vector<RF> &fields, ProjectInventoryItem &item)
+{
+    QStringList values;
+    if (!SplitProperty(record, name, int(fields.size()), values))
+        return false;
+    for (size_t i = 0; i < fields.size(); ++i)
+        SetField(item, fields[i], values[qsizetype(i)]);
+    return true;
+}
+
+bool HasNul(TextView text) { return std::memchr(text.data(), 0, size_t(text.width())) != nullptr; }
+
+// ---- links
+
+void Log(long logNumber, const QString &text)
+{
+    if (logNumber > 0)
+        WriteLog(logNumber, text);
+}
+
+std::vector<vd::EntityPtr> LinkableEntities()
+{
+    std::vector<vd::EntityPtr> out;
+    MainDrawing().forEach([&](const vd::EntityPtr &e) {
+        if (IsInventoryLinkable(*e))
+            out.push_back(e);
+    });
+    return out;
+}
+
+QStringList Elements(const QString &list)
+{
+    const QString trimmed = list.trimmed();
+    return trimmed.isEmpty() ? QStringList() : trimmed.split(InventoryListDelimiter());
+}
+
+// Maps every element of a link list; false when nothing changed.
+bool MapList(QString &list, const std::function<long(long)> &map)
+{
+    const QStringList elements = Elements(list);
+    if (elements.isEmpty())
+        return false;
+    QStringList mapped;
+    bool changed = false;
+    for (const QString &e : elements) {
+        const long v = LabelFieldValue(e);
+        const long m = map(v);
+        if (m != v) {
+            changed = true;
+            mapped << QString::number(m);
+        } else {
+            mapped << e;
+        }
+    }
+    if (changed)
+        list = mapped.join(InventoryListDelimiter());
+    return changed;
+}
+
+// Gives every link a new value: field 15 and the field 19 lists of linkable entities and
+// the project list. Quantity lists keep their positions and are not touched.
+void MapLinks(const std::function<long(long)> &map)
+{
+    for (const vd::EntityPtr &e : LinkableEntities()) {
+        const QString main = GetEntityLabelField(*e, MainInventoryField);
+        const long v = LabelFieldValue(main);
+        if (!main.trimmed().isEmpty() && map(v) != v)
+            SetEntityLabelField(*e, MainInventoryField, QString::number(map(v)));
+        QString list = GetEntityLabelField(*e, AdditionalInventoryField);
+        if (MapList(list, map))
+            SetEntityLabelField(*e, AdditionalInventoryField, list);
+    }
+    MapList(VersionInfo.InventoryIndexString, map);
+}
+
+// ---- the document's entry points
+
+void LoadArray()
+{
+    const long count = GetSymbolDBInfoCount();
+    SymbolDBInfo = ProjectItemArray(qsizetype(count) + 1, BlankProjectItem());
+    for (long n = 1; n <= count; ++n) {
+        ProjectInventoryItem item = LoadSymbolDBInfoRecord(n);
+        if (!IsValidSymbolDBInfoRecord(item)) {
+            ClearProjectItem(item);
+            item.RecordId = 0;
+        }
+        SymbolDBInfo[qsizetype(n)] = item;
+    }
+    if (const vd::EntityPtr rec = InventoryRecord()) {
+        rec->xprops().clear();
+        rec->update();
+    }
+}
+
+void SaveArray()
+{
+    for (long n = 1; n <= ItemArrayUpperBound(SymbolDBInfo); ++n)
+        SaveSymbolDBInfoRecord(n, SymbolDBInfo[qsizetype(n)]);
+}
+
+void Purge()
+{
+    const long count = ItemArrayUpperBound(SymbolDBInfo);
+    if (count < 1)
+        return;
+    // One scan for what is used, then one renumbering: the same result as removing the
+    // first unused item and shifting the links above it, again and again.
+    std::vector<bool> used(size_t(count) + 1, false);
+    const auto mark = [&](long v) {
+        if (v >= 1 && v <= count)
+            used[size_t(v)] = true;
+    };
+    for (const QString &e : Elements(VersionInfo.InventoryIndexString))
+        mark(LabelFieldValue(e));
+    for (const vd::EntityPtr &e : LinkableEntities()) {
+        mark(LabelFieldValue(GetEntityLabelField(*e, MainInventoryField)));
+        for (const QString &x : Elements(GetEntityLabelField(*e, AdditionalInventoryField)))
+            mark(LabelFieldValue(x));
+    }
+    std::vector<long> removedBelow(size_t(count) + 2, 0); // removed items with an index below i
+    ProjectItemArray kept{SymbolDBInfo[0]};
+    for (long i = 1; i <= count; ++i) {
+        removedBelow[size_t(i) + 1] = removedBelow[size_t(i)] + (used[size_t(i)] ? 0 : 1);
+        if (used[size_t(i)])
+            kept.append(SymbolDBInfo[qsizetype(i)]);
+    }
+    const long removed = removedBelow[size_t(count) + 1];
+    if (removed == 0)
+        return;
+    SymbolDBInfo = kept;
+    MapLinks([&](long v) { return v < 1 ? v : v - (v <= count ? removedBelow[size_t(v)] : removed); });
+}
+
+void RemoveInvalidIndexes(long logNumber)
+{
+    const long count = ItemArrayUpperBound(SymbolDBInfo);
+    const QString sep = InventoryListDelimiter();
+    Log(logNumber, QStringLiteral("RemoveInvalidSymboldbInfoArrayIndexs Start"));
+    Log(logNumber, QStringLiteral("    - Checking project inventory"));
+    const auto firstInvalid = [&](const QString &list) {
+        const QStringList elements = Elements(list);
+        for (int i = 0; i < elements.size(); ++i)
+            if (LabelFieldValue(elements[i]) > count)
+                return i + 1;
+        return 0;
+    };
+    QString &projectList = VersionInfo.InventoryIndexString;
+    for (int at = firstInvalid(projectList); at > 0; at = firstInvalid(projectList)) {
+        const long index = LabelFieldValue(Elements(projectList)[at - 1]);
+        projectList = projectList.trimmed();
+        RemoveDelimitedItem(projectList, at, sep);
+        RemoveDelimitedItem(VersionInfo.InventoryQuantityString, at, sep);
+        Log(logNumber, QStringLiteral("    - Invalid index found: ") + QString::number(index));
+    }
+    Log(logNumber, QStringLiteral("    - Checking symbols"));
+    for (const vd::EntityPtr &e : LinkableEntities()) {
+        const long main = LabelFieldValue(GetEntityLabelField(*e, MainInventoryField));
+        if (main > count) {
+            SetEntityLabelField(*e, MainInventoryField, QString());
+            Log(logNumber, QStringLiteral("    - Invalid main inventory index found: ") + QString::number(main));
+        }
+        QString list = GetEntityLabelField(*e, AdditionalInventoryField).trimmed();
+        QString quantities = GetEntityLabelField(*e, AdditionalQuantityField);
+        bool changed = false;
+        for (int at = firstInvalid(list); at > 0; at = firstInvalid(list)) {
+            const long index = LabelFieldValue(Elements(list)[at - 1]);
+            RemoveDelimitedItem(list, at, sep);
+            RemoveDelimitedItem(quantities, at, sep);
+            Log(logNumber, QStringLiteral("    - Invalid additional inentory index found: ") + QString::number(index));
+            changed = true;
+        }
+        if (changed) {
+            SetEntityLabelField(*e, AdditionalInventoryField, list);
+            SetEntityLabelField(*e, AdditionalQuantityField, quantities);
+        }
+    }
+    Log(logNumber, QStringLiteral("RemoveInvalidSymboldbInfoArrayIndexs Exit"));
+}
+
+void ClearArray() { SymbolDBInfo = ProjectItemArray{BlankProjectItem()}; }
+
+} // namespace
+
+void InstallProjectInventory()
+{
+    ProjectServices.LoadSymbolDBInfoArray = LoadArray;
+    ProjectServices.RemoveInvalidSymboldbInfoArrayIndexs = RemoveInvalidIndexes;
+    ProjectServices.PurgeUnusedProjectInventory = Purge;
+    ProjectServices.SaveSymbolDBInfoArray = SaveArray;
+    ProjectServices.ClearSymbolDBInfo = ClearArray;
+    ProjectServices.SymbolDBInfoCount = [] { return ItemArrayUpperBound(SymbolDBInfo); };
+}
+
+long GetSymbolDBInfoCount()
+{
+    const vd::EntityPtr rec = InventoryRecord();
+    if (!rec)
+        return 0;
+    return long(rec->xprops().count()) / (HasSixProperties() ? 6 : 3);
+}
+
+ProjectInventoryItem LoadSymbolDBInfoRecord(long n)
+{
+    ProjectInventoryItem item = BlankProjectItem();
+    const vd::EntityPtr rec = InventoryRecord();
+    if (!rec)
+        return item;
+    const QString prefix = QString::number(n) + QLatin1Char('_');
+    const auto name = [&](int k) { return prefix + QString::number(k); };
+    if (!AssignFields(rec, name(1), Values1(), item) || !AssignFields(rec, name(2), Values2(), item)
+        || !AssignFields(rec, name(3), Values3(), item))
+        return BlankProjectItem();
+    if (HasSixProperties()) {
+        const vd::XProp *file = rec->xprops().find(name(4));
+        QStringList longs, texts;
+        if (!file || !SplitProperty(rec, name(5), 15, longs) || !SplitProperty(rec, name(6), 5, texts))
+            return BlankProjectItem();
+        item.ItemFileName.set(TrimBlanks(file->toText()));
+        for (int i = 0; i < 10; ++i)
+            item.*ProjectLongs[i] = ReadLong(longs[i]);
+        for (int i = 0; i < 5; ++i)
+            item.*ProjectSingles[i] = ReadSingle(longs[10 + i]);
+        for (int i = 0; i < 5; ++i)
+            (item.*ProjectTexts[i]).set(TrimBlanks(texts[i]));
+    }
+    return item;
+}
+
+QStringList SymbolDBInfoPropertyValues(const ProjectInventoryItem &item)
+{
+    QStringList project;
+    for (auto m : ProjectLongs)
+        project << LongText(item.*m);
+    for (auto m : ProjectSingles)
+        project << SingleText(item.*m);
+    QStringList texts;
+    for (auto m : ProjectTexts)
+        texts << StoredText((item.*m).value());
+    return {JoinFields(item, Values1()),
+            JoinFields(item, Values2()),
+            JoinFields(item, Values3()),
+            StoredText(item.ItemFileName.value()),
+            project.join(QChar(1)),
+            texts.join(QChar(1))};
+}
+
+void SaveSymbolDBInfoRecord(long n, ProjectInventoryItem &item)
+{
+    const vd::EntityPtr rec = InventoryRecord();
+    if (!rec)
+        return;
+    if (!IsValidSymbolDBInfoRecord(item)) {
+        ClearProjectItem(item);
+        item.RecordId = 0;
+    }
+    const QStringList values = SymbolDBInfoPropertyValues(item);
+    for (int k = 0; k < values.size(); ++k)
+        rec->xprops().add(vd::XProp::text(QString::number(n) + QLatin1Char('_') + QString::number(k + 1), values[k]));
+    rec->update();
+}
+
+bool IsValidSymbolDBInfoRecord(const ProjectInventoryItem &item)
+{
+    if (item.ItemClass == 0 || item.RecordVersion == 0)
+        return false;
+    const TextView texts[] = {item.ItemFileName.view(), item.Description.view(), item.ItemName.view(),
+                              item.Text30_1.view(),     item.Text30_2.view(),    item.Text25_1.view(),
+                              item.Text25_2.view(),     item.Text25_3.view(),    item.Text20_1.view(),
+                              item.Text20_2.view(),     item.Text20_3.view(),    item.Text20_4.view(),
+                              item.Text20_5.view(),     item.Text15_1.view(),    item.Text15_2.view(),
+                              item.Text15_3.view(),     item.Text15_4.view(),    item.Text15_5.view(),
+                              item.Text10_1.view(),     item.Text10_2.view(),    item.ProjectText20_1.view(),
+                              item.ProjectText20_2.view(), item.ProjectText20_3.view(), item.ProjectText20_4.view(),
+                              item.ProjectText20_5.view()};
+    for (const TextView &t : texts)
+        if (HasNul(t))
+            return false;
+    return true;
+}
+
+long AddProjectInventoryItem(const ProjectInventoryItem &item)
+{
+    if (SymbolDBInfo.isEmpty())
+        SymbolDBInfo.append(BlankProjectItem());
+    SymbolDBInfo.append(item);
+    return ItemArrayUpperBound(SymbolDBInfo);
+}
+
+long DeleteProjectInventoryItem(long n)
+{
+    // Position 0 is the blank "no item" and never goes.
+    if (n < 1 || n > ItemArrayUpperBound(SymbolDBInfo))
+        return -1;
+    SymbolDBInfo.removeAt(qsizetype(n));
+    return ItemArrayUpperBound(SymbolDBInfo);
+}
+
+bool IsProjectInventoryItemUsed(long n)
+{
+    if (n <= 0)
+        return false;
+    for (const QString &e : Elements(VersionInfo.InventoryIndexString))
+        if (LabelFieldValue(e) == n)
+            return true;
+    bool used = false;
+    MainDrawing().forEach([&](const vd::EntityPtr &e) {
+        if (used || !IsInventoryLinkable(*e))
+            return;
+        if (LabelFieldValue(GetEntityLabelField(*e, MainInventoryField)) == n) {
+            used = true;
+            return;
+        }
+        for (const QString &x : Elements(GetEntityLabelField(*e, AdditionalInventoryField)))
+            if (LabelFieldValue(x) == n)
+                used = true;
+    });
+    return used;
+}
+
+void ShiftProjectInventoryIndexes(long start, long delta)
+{
+    MapLinks([&](long v) { return v >= start ? v + delta : v; });
+}
+
+ErrorInfo LoadDbItemAsProjectItem(const QString &fileName, long recordNumber, ProjectInventoryItem &item,
+                                  DbItemRecord &record)
+{
+    ErrorInfo openError;
+    const QString path = GetDatabaseFilePath(DatabasePath, fileName, QStringLiteral("zqi"));
+    DatabaseFile file;
+    if (path.isEmpty())
+        openError = ErrorInfo::failure(PlatformError::FileNotFound, GetSystemErrorText(PlatformError::FileNotFound));
+    else
+        file = OpenDatabaseFile4(path, FileAccess::ReadWrite, FileShare::None, FileCreation::OpenAlways, openError);
+    if (!openError.ok() || !file)
+        return ErrorInfo::failure(-1, QStringLiteral("The following error occurred while trying to open the data file '") + fileName
+                                          + QStringLiteral("': ") + NewLine2 + openError.Description);
+    if (recordNumber <= 0)
+        return ErrorInfo::success();
+    const ErrorInfo read = ReadDbItemRecord(file, recordNumber, record);
+    if (!read.ok())
+        return ErrorInfo::failure(-1, QStringLiteral("The following error occurred while trying to read the data file '") + fileName
+                                          + QStringLiteral("': ") + NewLine2 + read.Description);
+    item = DbRecordToProjectItem(record, fileName);
+    ApplyRetailCost(item);
+    return ErrorInfo::success();
+}

@@ -1,0 +1,68 @@
+#include "inventory_ui/inventory_manager_services.h"
+
+#include "canvas/model/canvas_input_state.h"
+#include "inventory_ui/frm_database_manager.h"
+#include "shell/core/standins.h"
+#include "shell/dialogs/message_box.h"
+#include "shell/window/command_services.h"
+#include "shell/window/frm_main.h"
+
+#include <QFileDialog>
+
+#include <memory>
+
+ProjectInventoryItem CurrentInventoryItem;
+InventoryManagerServicesT InventoryManagerServices;
+
+InventoryManagerServicesT::InventoryManagerServicesT()
+{
+    ShowMessage = [](const QString &prompt, long flags, const QString &title) {
+        return ShowMessageBox(prompt, flags, title);
+    };
+    ChooseFolder = [](const QString &caption, const QString &start, QString &folder) {
+        const QString chosen = QFileDialog::getExistingDirectory(MainForm, caption, start);
+        if (chosen.trimmed().isEmpty())
+            return false;
+        folder = chosen;
+        return true;
+    };
+    EditItemRecord = [](long itemClass, const QString &main, const QString &caption, long formSetup, long index) {
+        StandIn(QStringLiteral("frmDatabaseRecord.Setup (%1, \"%2\", \"%3\", %4, %5)")
+                    .arg(itemClass)
+                    .arg(main, caption)
+                    .arg(formSetup)
+                    .arg(index));
+        return true;
+    };
+    RunCategoryCommand = [](frmDatabaseManager &, int button) {
+        StandIn(QStringLiteral("frmDatabaseManager.cttbCategories_ButtonClick (%1)").arg(button));
+    };
+    AddSelectedItemToGroup = [](frmDatabaseManager &, bool asMain) {
+        StandIn(asMain ? QStringLiteral("Drop the selected item on the group's main item")
+                       : QStringLiteral("Drop the selected item on the group's additional items"));
+    };
+    RunQuickLinkCommand = [](frmDatabaseManager &, int button) {
+        StandIn(QStringLiteral("frmDatabaseManager.cttbQuickLinks_ButtonClick (%1)").arg(button));
+    };
+    RunGroupCommand = [](frmDatabaseManager &, int toolbar, int button) {
+        StandIn(QStringLiteral("frmDatabaseManager.cttbGroups_ButtonClick (%1, %2)").arg(toolbar).arg(button));
+    };
+}
+
+void ResetInventoryManagerServices()
+{
+    InventoryManagerServices = InventoryManagerServicesT();
+}
+
+void ShowInventoryManagerWindow()
+{
+    ClearProjectItem(CurrentInventoryItem);
+    auto window = std::make_unique<frmDatabaseManager>(MainForm);
+    window->Setup(0, QString());
+    window->exec();
+}
+
+void InstallInventoryManager()
+{
+    CommandServices.ShowInventoryManager = [] { ShowInventoryManagerWindow(); };
+}
