@@ -1,5 +1,6 @@
 #include "app/startup/subsystem_installs.h"
 
+#include "background/ui/background_commands.h"
 #include "editing/model/delete_objects.h"
 #include "editing/ui/align_commands.h"
 #include "editing/ui/clipboard_commands.h"
@@ -13,6 +14,7 @@
 #include "libraries/ui/library_build_commands.h"
 #include "libraries/ui/frm_library_manager.h"
 #include "libraries/ui/library_strip.h"
+#include "libraries/ui/smart_block_editor_install.h"
 #include "libraries/ui/smart_block_install.h"
 #include "libraries/ui/symbol_placement_commands.h"
 #include "inventory/project/apply_symbol_defaults.h"
@@ -57,7 +59,9 @@ void InstallSubsystems()
     InstallLibraryStrip();
     InstallSymbolPlacement();
     InstallSmartBlockFiles();
+    InstallSmartBlockEditor();
     InstallPrintCommands();
+    InstallBackgroundImages();
     InstallPropertiesWindow();
     InstallProjectInventory();
     InstallInventoryManager();
