@@ -13,6 +13,7 @@
 #include "libraries/model/library_install.h"
 #include "libraries/ui/library_build_commands.h"
 #include "libraries/ui/frm_library_manager.h"
+#include "libraries/ui/graphic_object_install.h"
 #include "libraries/ui/library_strip.h"
 #include "libraries/ui/smart_block_editor_install.h"
 #include "libraries/ui/smart_block_install.h"
@@ -53,6 +54,7 @@ void InstallSubsystems()
     InstallClipboardCommands();
     InstallSnippetCommands();
     InstallSnippetFileBrowser();
+    InstallGraphicObjects();
     InstallProjectTree();
     InstallExplodeCommand();
     InstallWallSnapSettings();
@@ -74,6 +76,10 @@ void InstallSubsystems()
     SelectionSummaryServices.GetCommonAdditionalInventory = [](QString &common, QString &quantities, QString &others,
                                                               const QString &set) {
         GetCommonAdditionalInventory(common, quantities, others, set);
+    };
+    GraphicObjectWindows.SelectionScaleReference = [] {
+        AnalyzeSelectionSet(QStringLiteral("0"));
+        return CurrentSelectionInfo.ScaleReference;
     };
     CommandServices.CountSelectedGraphicObjects = [] { return CountSelectedGraphicObjects(QStringLiteral("0")); };
     DeleteServices.CountCircuitItemsByType = [](long sub, const QString &circuit, std::vector<long> &counts) {

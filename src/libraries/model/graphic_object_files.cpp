@@ -1,0 +1,301 @@
+#include "libraries/model/graphic_object_files.h"
+
+#include "document/model/category_layers.h"
+#include "document/model/main_drawing.h"
+#include "document/model/page_info.h"
+#include "document/model/project_info.h"
+#include "document/model/project_services.h"
+#include "document/model/property_records.h"
+#include "document/model/undo_steps.h"
+#include "libraries/model/library_build.h"
+#include "libraries/model/smart_block_files.h"
+#include "libraries/model/text_boxes.h"
+#include "platform/qvl/qvl_text.h"
+#include "platform/vd/vd_copy.h"
+#include "shell/core/fileio.h"
+#include "shell/core/log.h"
+#include "shell/core/numbers.h"
+
+#include <QFileInfo>
+
+#include <exception>
+#include <memory>
+#include <vector>
+
+namespace {
+const QString Comma = QStringLiteral(",");
+const QString DrawingLayer = QStringLiteral("0");
+const QString UndoCaption = QStringLiteral("Insert Graphic Object");
+constexpr long MsgOkInformation = 64;
+
+const QString NotAGraphicObject =
+    QStringLiteral("The file is not a graphic object file or there is a problem with the file. ");
+const QString CannotBeLoaded = QStringLiteral(" The file cannot be loaded.");
+
+QString WithVdfExtension(const QString &name)
+{
+    return name.toUpper().endsWith(QStringLiteral(".VDF")) ? name : name + QStringLiteral(".vdf");
+}
+
+// Numbers in labels as the default text conversion writes them.
+QString NumberText(double v) { return QString::number(v, 'g', 15); }
+
+ErrorInfo FileError(const vd::Document &doc)
+{
+    QString text = GetVDFileErrorText(doc.lastFileError());
+    if (text.isEmpty())
+        text = doc.lastFileErrorDetail();
+    return ErrorInfo::failure(-1, text);
+}
+
+bool IsRecordPart(const vd::Entity &e)
+{
+    return e.label() == GraphicObjectRecordName()
+           || e.layerName().compare(PropertiesLayerName(), Qt::CaseInsensitive) == 0;
+}
+
+void DefaultEmbedImagePicture(vd::Document &target, vd::ImageEnt &image, const vd::Document &source)
+{
+    if (target.images().find(image.imageFileName()))
+        return;
+    if (const vd::ImageDef *picture = source.images().find(image.imageFileName()))
+        vd::copyImageTo(target, *picture);
+}
+
+// The new block's content: copies of the file's objects, text-box frames hidden as the file
+// had them on screen, pictures embedded. The scale reference is label field 12 of the first.
+std::vector<vd::EntityPtr> CopyGraphicObjectParts(vd::Document &main, vd::Document &file, double &scaleReference)
+{
+    std::vector<vd::EntityPtr> parts;
+    for (const vd::EntityPtr &e : file.entities()) {
+        if (parts.empty())
+            scaleReference = GETVALUEFROMSTRINGBYPOSITION(e->label(), 12, Comma);
+        const int role = TextBoxRoleOf(*e);
+        if (role == TextBoxBoundary
+            || (role == TextBoxBackground && TextBoxUrlField(*e, TextBoxTransparencyField).trimmed() == QLatin1String("1")))
+            e->setHighLight(2);
+        e->update();
+        vd::EntityPtr copy = vd::copyEntityTo(main, *e);
+        if (const auto image = vd::entityCast<vd::ImageEnt>(copy))
+            GraphicObjectServices.EmbedImagePicture(main, *image, file);
+        copy->update();
+        parts.push_back(copy);
+    }
+    return parts;
+}
+} // namespace
+
+GraphicObjectModelServices GraphicObjectServices;
+
+GraphicObjectModelServices::GraphicObjectModelServices() { EmbedImagePicture = DefaultEmbedImagePicture; }
+
+void ResetGraphicObjectServices() { GraphicObjectServices = GraphicObjectModelServices(); }
+
+vd::EntityPtr GraphicObjectRecord(const vd::Document &file)
+{
+    return GetMainPropertyObjectProcedure(file, GraphicObjectRecordName());
+}
+
+bool IsGraphicObjectDrawing(const vd::Document &file)
+{
+    const vd::EntityPtr record = GraphicObjectRecord(file);
+    return record && record->xprops().find(GraphicObjectTypeKey());
+}
+
+double EffectiveGraphicObjectRatio(const vd::Document &file)
+{
+    const vd::EntityPtr record = GraphicObjectRecord(file);
+    const vd::XProp *ratio = record ? record->xprops().find(GraphicObjectRatioKey()) : nullptr;
+    const double r = ratio ? ratio->toDouble() : 0;
+    return r > 0 && r <= 1 ? r : DefaultGraphicObjectRatio;
+}
+
+void AddGraphicObjectRecord(vd::Document &file, double projectRatio)
+{
+    file.layers().add(PropertiesLayerName())->setFrozen(true);
+    vd::EntityPtr record = vd::createEntity(vd::EntityKind::Rect, &file);
+    record->setLayerName(PropertiesLayerName());
+    record->setLabel(GraphicObjectRecordName());
+    vd::XPropList &x = record->xprops();
+    x.add(vd::XProp::real(GraphicObjectVersionKey(), GraphicObjectFileVersion));
+    x.add(vd::XProp::real(GraphicObjectTypeKey(), 1));
+    x.add(vd::XProp::real(GraphicObjectRatioKey(), projectRatio));
+    for (int i = 1; i <= 3; ++i)
+        x.add(vd::XProp::int32(QStringLiteral("INFOLONG%1").arg(i), 0));
+    for (int i = 1; i <= 3; ++i)
+        x.add(vd::XProp::real(QStringLiteral("INFOREAL%1").arg(i), 0));
+    for (int i = 1; i <= 3; ++i)
+        x.add(vd::XProp::text(QStringLiteral("INFOSTRING%1").arg(i), QString()));
+    record->update();
+    file.add(record);
+}
+
+ErrorInfo WriteGraphicObjectFile(const QString &folder, const QString &fileName, const QString &setName)
+{
+    LogLine(QStringLiteral("Write Graphic Object File"));
+    vd::Document &main = MainDrawing();
+    const vd::SelectionSet *set = main.sets().find(setName);
+    if (!set || set->count() == 0) {
+        LogLine(QStringLiteral("    - nothing selected: no file written"));
+        return ErrorInfo::success();
+    }
+    const QString path = AppendToPath(folder, WithVdfExtension(fileName));
+    try {
+        vd::Document scratch;
+        AddGraphicObjectRecord(scratch, ProjectInfo.ScaleRatioValue);
+        // Each copy brings the text and dimension styles and the picture it uses.
+        for (const vd::EntityPtr &e : set->items()) {
+            // Objects erased since they were selected have nothing left to write.
+            if (!e || !e->isInDocument() || e->document() != &main)
+                continue;
+            vd::EntityPtr copy = vd::copyEntityTo(scratch, *e);
+            copy->setLayerName(DrawingLayer);
+            scratch.add(copy);
+            copy->update();
+        }
+        if (!scratch.saveAs(path)) {
+            const ErrorInfo r = FileError(scratch);
+            LogLine(QStringLiteral("    - Error: ") + r.Description);
+            return r;
+        }
+    } catch (const vd::DrawError &ex) {
+        LogLine(QStringLiteral("    - Error: ") + ex.description());
+        return ErrorInfo::failure(ex.number() ? ex.number() : -1, ex.description());
+    } catch (const std::exception &ex) {
+        LogLine(QStringLiteral("    - Error: ") + QString::fromLocal8Bit(ex.what()));
+        return ErrorInfo::failure(-1, QString::fromLocal8Bit(ex.what()));
+    }
+    LogLine(QStringLiteral("    - written: ") + path);
+    return ErrorInfo::success();
+}
+
+QString GraphicObjectInsertLabel(const GraphicObjectTarget &target, double width, double height, double scaleReference,
+                                 double fileRatio)
+{
+    const QStringList fields{QString::number(target.MainCategory),
+                             QString::number(target.SubCategory),
+                             QString::number(GraphicObjectInsertItemType),
+                             QStringLiteral("1"),
+                             QStringLiteral("1"),
+                             QStringLiteral("1"),
+                             QStringLiteral("1"),
+                             QStringLiteral("0"),
+                             QStringLiteral("0"),
+                             QStringLiteral("100"),
+                             NumberText(width),
+                             NumberText(height),
+                             QString(),
+                             QString(),
+                             NumberText(scaleReference),
+                             NumberText(fileRatio),
+                             target.NodeText,
+                             QStringLiteral("1"),
+                             QString()};
+    return fields.join(Comma);
+}
+
+GraphicObjectInsertResult InsertGraphicObjectFile(const QString &fullPath, const GraphicObjectTarget &target, double x,
+                                                  double y)
+{
+    LogLine(QStringLiteral("Insert Graphic Object File"));
+    LogLine(QStringLiteral("    - File: ") + fullPath);
+    GraphicObjectInsertResult result;
+    const auto fail = [&](long number, const QString &text) {
+        result.Error = ErrorInfo::failure(number, text);
+        LogLine(QStringLiteral("    - Error: %1 %2").arg(number).arg(text));
+        return result;
+    };
+    vd::Document &main = MainDrawing();
+    try {
+        vd::Document file;
+        if (!QFileInfo(fullPath).isFile() || !file.open(fullPath))
+            return fail(GraphicObjectCannotOpen, QStringLiteral("The graphic object file could not be loaded"));
+        const vd::EntityPtr record = GraphicObjectRecord(file);
+        if (!record)
+            return fail(GraphicObjectNoMainProperties,
+                        NotAGraphicObject
+                            + QStringLiteral("There was an error reading the graphic object file main properties.")
+                            + CannotBeLoaded);
+        const vd::XPropList &props = record->xprops();
+        if (!props.find(GraphicObjectTypeKey()))
+            return fail(GraphicObjectNoType,
+                        NotAGraphicObject
+                            + QStringLiteral("There was an error reading the graphic object file type properties.")
+                            + CannotBeLoaded);
+        const vd::XProp *version = props.find(GraphicObjectVersionKey());
+        if (!version)
+            return fail(GraphicObjectNoVersion,
+                        NotAGraphicObject
+                            + QStringLiteral("There was an error reading the graphic object file version properties.")
+                            + CannotBeLoaded);
+        if (version->toDouble() >= 2) {
+            ProjectServices.ShowMessage(
+                QStringLiteral("The graphic object file was created with a newer version of the program and cannot be "
+                               "loaded. You will need to upgrade to a newer version of the program before you can load "
+                               "this graphic object file."),
+                MsgOkInformation, QStringLiteral("Newer Graphic Object File"));
+            LogLine(QStringLiteral("    - newer version: not inserted"));
+            return result;
+        }
+        const double fileRatio = EffectiveGraphicObjectRatio(file);
+
+        // Every check passed: from here on the project takes the file's blocks and styles.
+        for (int i = vd::BlockTable::kBuiltInCount; i < file.blocks().count(); ++i) {
+            const QString name = file.blocks().at(i)->name();
+            if (!main.blocks().find(name))
+                vd::copyBlockTo(main, file, name, true);
+        }
+        // Texts of a style the project has under another name take that name; a style the
+        // project lacks comes in (under a new name when its name stands for another look).
+        MergeSmartBlockTextStyles(file, main);
+
+        for (const vd::EntityPtr &e : file.entities()) {
+            if (IsRecordPart(*e))
+                file.erase(e);
+        }
+        file.layers().remove(PropertiesLayerName());
+
+        double scaleReference = 0;
+        const std::vector<vd::EntityPtr> parts = CopyGraphicObjectParts(main, file, scaleReference);
+        // Named only now, after the copies brought their own blocks along.
+        auto built = std::make_unique<vd::Block>(GetUniqueBlockName(main));
+        for (const vd::EntityPtr &p : parts)
+            built->add(p);
+        const vd::Box content = built->bbox();
+        if (!content.isEmpty() && content.isFinite())
+            built->setBasePoint({(content.xmin + content.xmax) / 2, (content.ymin + content.ymax) / 2});
+        vd::Block *block = main.blocks().add(std::move(built));
+
+        if (x == GraphicObjectCentreOfPaper) {
+            x = GetPaperDimension(target.MainCategory, false, 1, 0) / 2.0;
+            y = GetPaperDimension(target.MainCategory, false, 2, 0) / 2.0;
+        }
+        auto insert = vd::entityCast<vd::InsertEnt>(vd::createEntity(vd::EntityKind::Insert, &main));
+        insert->setBlockName(block->name());
+        insert->setInsertionPoint({x, y});
+        insert->setXScale(1);
+        insert->setYScale(1);
+        insert->setRotation(0);
+        main.add(insert);
+        insert->update();
+        const vd::Box box = insert->bbox();
+        insert->setLabel(GraphicObjectInsertLabel(target, box.isEmpty() ? 0 : box.width(),
+                                                  box.isEmpty() ? 0 : box.height(), scaleReference, fileRatio));
+        insert->setLayerName(GetCategoryLayerName(target.MainCategory, target.SubCategory));
+
+        const double s = scaleReference != 0 ? ProjectInfo.ScaleRatioValue / fileRatio : 1.0;
+        insert->setXScale(s);
+        insert->setYScale(s);
+        insert->update();
+
+        AddUndoStepForObject(UndoCaption, UndoActionCreation, insert);
+        AddUndoStepForObject(UndoCaption, UndoActionCreation, insert);
+        result.Insert = insert;
+        LogLine(QStringLiteral("    - Block: %1, scale %2").arg(block->name()).arg(s));
+    } catch (const vd::DrawError &ex) {
+        return fail(ex.number() ? ex.number() : -1, ex.description());
+    } catch (const std::exception &ex) {
+        return fail(-1, QString::fromLocal8Bit(ex.what()));
+    }
+    return result;
+}
