@@ -27,6 +27,7 @@
 #include "libraries/model/symbol_placement.h"
 #include "properties/model/selection_info.h"
 #include "properties/ui/properties_window.h"
+#include "output/ui/export_commands.h"
 #include "output/ui/print_commands.h"
 #include "libraries/model/text_boxes.h"
 #include "plan/model/circuit_store.h"
@@ -63,6 +64,7 @@ void InstallSubsystems()
     InstallSmartBlockFiles();
     InstallSmartBlockEditor();
     InstallPrintCommands();
+    InstallExportCommands();
     InstallBackgroundImages();
     InstallPropertiesWindow();
     InstallProjectInventory();

@@ -1,0 +1,327 @@
+#include "output/model/pdf_library.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double DegreesToRadians = 3.14159265358979323846 / 180.0;
+
+QColor Fractions(double r, double g, double b)
+{
+    return QColor::fromRgbF(float(std::clamp(r, 0.0, 1.0)), float(std::clamp(g, 0.0, 1.0)),
+                            float(std::clamp(b, 0.0, 1.0)));
+}
+
+} // namespace
+
+struct QtPdfLibrary::State
+{
+    QBuffer buffer;
+    std::unique_ptr<QPdfWriter> writer;
+    std::unique_ptr<QPainter> painter;
+    double width = 612, height = 792;
+    bool finished = false;
+
+    double lineWidth = 1;
+    QVector<qreal> dash; // points; empty = solid
+    QColor lineColor = Qt::black, fillColor = Qt::black, textColor = Qt::black;
+    long textAlign = 0;
+    double textSize = 12;
+    long font = 0;
+    long image = 0;
+    std::vector<QFont> fonts;
+    std::vector<QImage> images;
+    QString info[6];
+
+    QPainter &P()
+    {
+        if (!painter) {
+            buffer.open(QIODevice::WriteOnly);
+            writer = std::make_unique<QPdfWriter>(&buffer);
+            writer->setResolution(72);
+            writer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+            const bool landscape = width > height;
+            const QSizeF portrait = landscape ? QSizeF(height, width) : QSizeF(width, height);
+            writer->setPageSize(QPageSize(portrait, QPageSize::Point, QString(), QPageSize::ExactMatch));
+            writer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+            writer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+            painter = std::make_unique<QPainter>(writer.get());
+            painter->setRenderHint(QPainter::Antialiasing);
+        }
+        return *painter;
+    }
+    // Page point (y up) to the painter's (y down).
+    QPointF Dev(double x, double y) const { return {x, height - y}; }
+
+    QPen Pen() const
+    {
+        const double w = lineWidth > 0 ? lineWidth : 0.1;
+        QPen pen(lineColor, w, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        if (!dash.isEmpty()) {
+            // Qt counts dash lengths in pen widths.
+            QVector<qreal> pattern;
+            for (qreal v : dash)
+                pattern << std::max(v, 0.001) / w;
+            if (pattern.size() % 2)
+                pattern << pattern.last();
+            pen.setDashPattern(pattern);
+        }
+        return pen;
+    }
+    void Shape(const QPainterPath &path, long option)
+    {
+        QPainter &p = P();
+        p.setPen(Pen());
+        p.setBrush(option == 2 ? QBrush(fillColor) : QBrush(Qt::NoBrush));
+        p.drawPath(path);
+    }
+};
+
+QtPdfLibrary::QtPdfLibrary() : d(std::make_unique<State>()) {}
+
+QtPdfLibrary::~QtPdfLibrary()
+{
+    if (d->painter && d->painter->isActive())
+        d->painter->end();
+}
+
+void QtPdfLibrary::SetPageDimensions(double width, double height)
+{
+    // The page is fixed once drawing began.
+    if (d->painter || width <= 0 || height <= 0)
+        return;
+    d->width = width;
+    d->height = height;
+}
+
+long QtPdfLibrary::AddTrueTypeFont(const QString &name, long embed)
+{
+    Q_UNUSED(embed) // Qt embeds the subset of every font it writes.
+    static const QRegularExpression styled(QStringLiteral("^(.*?)\\s*\\[(Bold)?(Italic)?\\]\\s*$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString family = name.trimmed();
+    bool bold = false, italic = false;
+    const QRegularExpressionMatch m = styled.match(family);
+    if (m.hasMatch()) {
+        family = m.captured(1).trimmed();
+        bold = !m.captured(2).isEmpty();
+        italic = !m.captured(3).isEmpty();
+    }
+    if (family.isEmpty())
+        return 0;
+    QFont font(family);
+    font.setBold(bold);
+    font.setItalic(italic);
+    d->fonts.push_back(font);
+    return long(d->fonts.size());
+}
+
+void QtPdfLibrary::SetLineWidth(double width) { d->lineWidth = width; }
+
+void QtPdfLibrary::SetLineDash(const QString &pattern)
+{
+    d->dash.clear();
+    for (const QString &part : pattern.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const double v = part.toDouble(&ok);
+        if (ok && v >= 0)
+            d->dash << v;
+    }
+}
+
+void QtPdfLibrary::NoDash() { d->dash.clear(); }
+void QtPdfLibrary::SetLineColor(double r, double g, double b) { d->lineColor = Fractions(r, g, b); }
+void QtPdfLibrary::SetFillColor(double r, double g, double b) { d->fillColor = Fractions(r, g, b); }
+void QtPdfLibrary::SetTextColor(double r, double g, double b) { d->textColor = Fractions(r, g, b); }
+
+void QtPdfLibrary::DrawRotatedBox(double left, double bottom, double width, double height, double angle, long option)
+{
+    const double c = std::cos(angle * DegreesToRadians), s = std::sin(angle * DegreesToRadians);
+    auto corner = [&](double u, double v) { return d->Dev(left + u * c - v * s, bottom + u * s + v * c); };
+    QPainterPath path;
+    path.moveTo(corner(0, 0));
+    path.lineTo(corner(width, 0));
+    path.lineTo(corner(width, height));
+    path.lineTo(corner(0, height));
+    path.closeSubpath();
+    d->Shape(path, option);
+}
+
+void QtPdfLibrary::DrawCircle(double x, double y, double radius, long option)
+{
+    QPainterPath path;
+    path.addEllipse(d->Dev(x, y), radius, radius);
+    d->Shape(path, option);
+}
+
+void QtPdfLibrary::DrawArc(double x, double y, double radius, double start, double end)
+{
+    // Clockwise-from-top angles to the usual counter-clockwise ones; Qt's arc angles run
+    // counter-clockwise on a y-down device, which is counter-clockwise on the page.
+    const double a0 = 90.0 - start;
+    double sweep = std::fmod((90.0 - end) - a0, 360.0);
+    if (sweep <= 0)
+        sweep += 360.0;
+    const QPointF c = d->Dev(x, y);
+    const QRectF box(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius);
+    QPainterPath path;
+    path.arcMoveTo(box, a0);
+    path.arcTo(box, a0, sweep);
+    d->Shape(path, 0);
+}
+
+void QtPdfLibrary::DrawLine(double x1, double y1, double x2, double y2)
+{
+    QPainter &p = d->P();
+    p.setPen(d->Pen());
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(d->Dev(x1, y1), d->Dev(x2, y2));
+}
+
+void QtPdfLibrary::SetTextAlign(long align) { d->textAlign = align; }
+void QtPdfLibrary::SelectFont(long fontId) { d->font = fontId; }
+void QtPdfLibrary::SetTextSize(double points) { d->textSize = points; }
+
+void QtPdfLibrary::DrawRotatedText(double x, double y, double angle, const QString &text)
+{
+    if (text.isEmpty() || d->textSize <= 0)
+        return;
+    QPainter &p = d->P();
+    QFont font = d->font >= 1 && size_t(d->font) <= d->fonts.size() ? d->fonts[size_t(d->font - 1)]
+                                                                    : QFont(QStringLiteral("Helvetica"));
+    font.setPointSizeF(d->textSize);
+    p.save();
+    p.setFont(font);
+    p.setPen(d->textColor);
+    p.translate(d->Dev(x, y));
+    p.rotate(-angle);
+    const double w = QFontMetricsF(font, p.device()).horizontalAdvance(text);
+    const double dx = d->textAlign == 1 ? -w / 2 : (d->textAlign == 2 ? -w : 0);
+    p.drawText(QPointF(dx, 0), text);
+    p.restore();
+}
+
+long QtPdfLibrary::AddImageFromFile(const QString &path)
+{
+    QImage img(path);
+    if (img.isNull())
+        return 0;
+    d->images.push_back(img);
+    return long(d->images.size());
+}
+
+void QtPdfLibrary::SelectImage(long imageId) { d->image = imageId; }
+
+void QtPdfLibrary::DrawRotatedImage(double left, double bottom, double width, double height, double angle)
+{
+    if (d->image < 1 || size_t(d->image) > d->images.size())
+        return;
+    QPainter &p = d->P();
+    p.save();
+    p.translate(d->Dev(left, bottom));
+    p.rotate(-angle);
+    p.drawImage(QRectF(0, -height, width, height), d->images[size_t(d->image - 1)]);
+    p.restore();
+}
+
+void QtPdfLibrary::SetInformation(long field, const QString &text)
+{
+    if (field >= 1 && field <= 6)
+        d->info[field - 1] = text;
+}
+
+QByteArray QtPdfLibrary::Bytes()
+{
+    if (!d->finished) {
+        d->P(); // an empty page is still a page
+        d->painter->end();
+        d->finished = true;
+    }
+    return AddPdfInformation(d->buffer.data(), d->info);
+}
+
+long QtPdfLibrary::SaveToFile(const QString &path)
+{
+    const QByteArray bytes = Bytes();
+    if (bytes.isEmpty())
+        return 0;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return 0;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return 0;
+    }
+    return file.commit() ? 1 : 0;
+}
+
+QByteArray PdfTextString(const QString &text)
+{
+    bool ascii = true;
+    for (const QChar c : text) {
+        if (c.unicode() < 32 || c.unicode() > 126) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) {
+        QByteArray out = "(";
+        for (const QChar c : text) {
+            if (c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char('\\'))
+                out += '\\';
+            out += char(c.unicode());
+        }
+        return out + ')';
+    }
+    QByteArray out = "<FEFF";
+    for (const QChar c : text)
+        out += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+    return out + '>';
+}
+
+QByteArray AddPdfInformation(const QByteArray &pdf, const QString info[6])
+{
+    static const char *const keys[] = {"Author", "Title", "Subject", "Keywords", "Creator", "Producer"};
+    const qsizetype trailerAt = pdf.lastIndexOf("trailer");
+    const qsizetype startAt = pdf.lastIndexOf("startxref");
+    if (trailerAt < 0 || startAt < trailerAt)
+        return pdf;
+    const QString trailer = QString::fromLatin1(pdf.mid(trailerAt, startAt - trailerAt));
+    const QRegularExpressionMatch root = QRegularExpression(QStringLiteral("/Root\\s+(\\d+)\\s+(\\d+)\\s+R")).match(trailer);
+    const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("/Size\\s+(\\d+)")).match(trailer);
+    const QRegularExpressionMatch prev =
+        QRegularExpression(QStringLiteral("startxref\\s+(\\d+)")).match(QString::fromLatin1(pdf.mid(startAt)));
+    if (!root.hasMatch() || !size.hasMatch() || !prev.hasMatch())
+        return pdf;
+    const long object = size.captured(1).toLong();
+
+    QByteArray out = pdf;
+    if (!out.endsWith('\n'))
+        out += '\n';
+    const qsizetype objectAt = out.size();
+    out += QByteArray::number(object) + " 0 obj\n<<";
+    for (int i = 0; i < 6; ++i) {
+        if (!info[i].isEmpty())
+            out += QByteArray("\n/") + keys[i] + ' ' + PdfTextString(info[i]);
+    }
+    out += "\n>>\nendobj\n";
+    const qsizetype xrefAt = out.size();
+    out += "xref\n" + QByteArray::number(object) + " 1\n";
+    out += QByteArray::number(objectAt).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<<\n/Size " + QByteArray::number(object + 1) + "\n/Root " + root.captured(1).toLatin1() + ' '
+           + root.captured(2).toLatin1() + " R\n/Info " + QByteArray::number(object) + " 0 R\n/Prev "
+           + prev.captured(1).toLatin1() + "\n>>\nstartxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
+    return out;
+}

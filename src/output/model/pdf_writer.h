@@ -1,0 +1,56 @@
+#pragma once
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "output/model/pdf_library.h"
+#include "platform/error_info.h"
+#include "platform/vd/vd_document.h"
+
+// The PDF writer: one isolated page (already in points: one drawing inch is 72 units, the
+// paper's lower-left corner at the origin) reduced to lines, arcs, circles, rectangles,
+// texts and images, and drawn into a one-page PDF file. The page drawing is scratch: inserts,
+// dimensions and polylines are exploded and ellipses replaced, keeping the drawing order.
+
+struct PdfWriterServices
+{
+    // Lets pending window events run (Escape, the progress bar).
+    std::function<void()> ProcessEvents;
+    // The export dialog's Escape flag.
+    std::function<bool()> Cancelled;
+    // The export progress bar: shown with a caption, then set to a position of 0 to 100.
+    std::function<void(const QString &caption)> StartProgress;
+    std::function<void(double position)> SetProgress;
+    // The PDF library (tests record its calls); QtPdfLibrary when unset.
+    std::function<std::unique_ptr<PdfLibrary>()> CreateLibrary;
+    // Folder of the temporary picture files of images (TempPath when empty).
+    QString TempFolder;
+};
+
+// Writes the page drawing as a PDF file. {0, ""} success; {0, message} the file was not
+// saved; {-10, ""} cancelled with Escape (nothing saved); {-n, text} any other failure.
+ErrorInfo CreatePDFFromPage(vd::Document &page, long category, double offsetX, double offsetY, const QString &path,
+                            const PdfWriterServices &services = {});
+
+// The save message of a file that could not be written.
+QString PdfSaveFailedMessage();
+
+// ---- conversions of the writer ----
+// Radians to degrees with two decimals; 360 or more becomes 0; the sign is kept.
+double ConvertRadiansToDegrees(double radians);
+// The sum, brought once into 0..359 (above 359 less 360, below 0 plus 360).
+double RotateDegreesValue(double currentAngle, double rotateValue);
+// 360 minus the angle; 0 stays 0.
+double GetPDFAngleFromVDAngle(double degrees);
+// The arc's angles as the PDF library takes them (clockwise from the top of the page).
+void PdfArcAngles(double startRadians, double endRadians, double &start, double &end);
+// "Arial", "Arial [Bold]", "Arial [Italic]", "Arial [BoldItalic]".
+QString GetPDFFontName(const QString &fontName, bool bold, bool italic);
+float GetPDFFontSizeFromTextHeight(double height);
+// 6 (centred) gives 1, 2 (right) 2, anything else 0.
+long GetPDFTextHorizontalAlignFromVDAlign(long vdTextAlign);
+// The dash pattern of a pen style (100 to 123), "" for solid.
+QString PdfDashPattern(long penStyle);
+// A Windows colour value (red in the lowest byte) as fractions of 255.
+void GetPDFRGBFromColor(quint32 colorValue, double &red, double &green, double &blue);

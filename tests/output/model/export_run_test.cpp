@@ -1,0 +1,342 @@
+#include "output/model/export_run.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include <zip.h>
+
+#include "output/model/export_names.h"
+#include "output/model/export_picture.h"
+#include "output/model/output_fixture.h"
+#include "output/model/page_isolation.h"
+#include "output/model/pdf_recorder.h"
+#include "output/model/pdf_writer.h"
+#include "platform/view/drawing_control.h"
+#include "shell/core/app_paths.h"
+#include "shell/core/settings.h"
+#include "support/temp_home.h"
+
+namespace {
+
+class ExportRunTest : public OutputDrawingTest
+{
+protected:
+    void SetUp() override
+    {
+        OutputDrawingTest::SetUp();
+        vd::installViewServices();
+        LoadSettingsFile(home.file("Library.dat"));
+        oldExport = ExportFolderPath;
+        oldTemp = TempPath;
+        ExportFolderPath = home.file("out");
+        TempPath = home.file("Temp");
+        QDir().mkpath(ExportFolderPath);
+        run.Services.ShowMessage = [this](const QString &prompt, long flags, const QString &title) {
+            messages << title + QStringLiteral(": ") + prompt;
+            flagsShown << flags;
+            return 1L;
+        };
+        run.Services.OpenFolder = [this](const QString &folder) { opened << folder; };
+    }
+    void TearDown() override
+    {
+        ExportFolderPath = oldExport;
+        TempPath = oldTemp;
+        OutputDrawingTest::TearDown();
+    }
+    void Select(long category, std::initializer_list<int> pages)
+    {
+        qint32 bits = 0;
+        for (int p : pages)
+            bits |= 1 << p;
+        PageInfos[size_t(category)].ExportSelectionBits = bits;
+    }
+    void Record() { run.Services.CreatePdfLibrary = [this] { return std::make_unique<PdfRecorder>(log); }; }
+    QStringList Files() const { return QDir(ExportFolderPath).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
+
+    TempHome home;
+    vd::Document drawing;
+    ExportRun run{drawing};
+    QStringList messages, opened;
+    QList<long> flagsShown;
+    std::shared_ptr<QStringList> log = std::make_shared<QStringList>();
+    QString oldExport, oldTemp;
+};
+
+const QString Success = QStringLiteral("Exporting: The selected pages were successfully exported.");
+
+TEST_F(ExportRunTest, APdfPageIsInPointsFromThePapersCornerWithoutTheFrame)
+{
+    Line(QStringLiteral("FLOORPLAN"), {1, 1}, {2, 1});
+    Line(QStringLiteral("POWER"), {9, 1}, {10, 1}); // page 2
+    Select(1, {1});
+    Record();
+    MainDrawing().setModified(false);
+    const auto layersBefore = Layers();
+
+    EXPECT_EQ(run.ExportSelectedPages(QStringLiteral("K")), 0);
+    EXPECT_EQ(Only(*log, {"Page", "Line", "Box", "Save"}),
+              QStringList({"Page 612 792", "Line 72 72 144 72", "Save " + home.file("out/K_Floorplan1.PDF")}));
+    EXPECT_EQ(messages, QStringList({Success}));
+    EXPECT_EQ(run.ExportedFiles(), QStringList({"K_Floorplan1.PDF"}));
+    EXPECT_EQ(Layers(), layersBefore);
+    EXPECT_FALSE(MainDrawing().modified());
+    EXPECT_FALSE(MainDrawing().sets().find(IsolationSelectionSetName()));
+    EXPECT_FALSE(run.Busy());
+}
+
+TEST_F(ExportRunTest, ALandscapePageWithUnequalMarginsStillStartsAtTheCorner)
+{
+    PageInfo &info = PageInfos[2];
+    info.Orientation = 2;
+    info.LeftMargin = 0.25f;
+    info.TopMargin = 1;
+    CreatePaperRectangles(2);
+    Line(QStringLiteral("DOCUMENT"), {1, 2}, {2, 2});
+    Select(2, {1});
+    Record();
+    EXPECT_EQ(run.ExportSelectedPages(QStringLiteral("K")), 0);
+    EXPECT_EQ(Only(*log, {"Page", "Line"}), QStringList({"Page 792 612", "Line 72 144 144 144"}));
+}
+
+TEST_F(ExportRunTest, EmptyPagesCountAsFailuresOnlyWhenAlone)
+{
+    struct Case
+    {
+        bool floorOne, documentOne;
+        long result;
+        QStringList files;
+        QString message;
+    };
+    const QString nothing = QStringLiteral("Exporting: Nothing was found to export.");
+    const QString multiple = QStringLiteral("Export Error: Multiple errors were encountered during the exporting process. "
+                                            "Some or all of the exported files may not have been created.");
+    const std::vector<Case> cases{
+        {false, false, ExportResultMultiple, {}, multiple},
+        {true, true, 0, {"K_Document1.PDF", "K_Floorplan1.PDF"}, Success},
+        {true, false, ExportResultMultiple, {"K_Floorplan1.PDF"}, multiple},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        QDir(ExportFolderPath).removeRecursively();
+        QDir().mkpath(ExportFolderPath);
+        MainDrawing().clear();
+        SetUp();
+        if (c.floorOne)
+            Line(QStringLiteral("FLOORPLAN"), {1, 1}, {2, 2});
+        if (c.documentOne)
+            Line(QStringLiteral("DOCUMENT"), {1, 1}, {2, 2});
+        Select(1, {1, 2});
+        Select(2, {1});
+        messages.clear();
+        EXPECT_EQ(run.ExportSelectedPages(QStringLiteral("K")), c.result);
+        EXPECT_EQ(Files(), c.files);
+        EXPECT_EQ(messages, QStringList({c.message}));
+    }
+    // One empty page alone.
+    MainDrawing().clear();
+    SetUp();
+    Select(1, {2});
+    messages.clear();
+    EXPECT_EQ(run.ExportSelectedPages(QStringLiteral("Z")), ExportResultEmpty);
+    EXPECT_EQ(messages, QStringList({nothing}));
+    EXPECT_FALSE(QFile::exists(home.file("out/Z_Floorplan2.PDF")));
+}
+
+TEST_F(ExportRunTest, AWrittenPdfFileIsAPdf)
+{
+    Rect(QStringLiteral("FLOORPLAN"), {1, 1}, 2, 1, 3);
+    Select(1, {1});
+    ASSERT_EQ(run.ExportSelectedPages(QStringLiteral("K")), 0);
+    QFile f(home.file("out/K_Floorplan1.PDF"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("%PDF-"));
+    EXPECT_TRUE(QDir(TempPath).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ExportRunTest, ImagesUseTheStoredHeightAndTheBackgroundComesBack)
+{
+    Line(QStringLiteral("FLOORPLAN"), {1, 1}, {3, 2});
+    Select(1, {1});
+    run.SetupType = 4;
+    run.ImageHeight = 120;
+    drawing.palette().setBackgroundText(QStringLiteral("(10,20,30)"));
+    for (const char *format : {"PNG", "JPG"}) {
+        run.FormatText = QLatin1String(format);
+        ASSERT_EQ(run.ExportSelectedPages(QStringLiteral("K")), 0) << format;
+        const QImage img(home.file(QStringLiteral("out/K_Floorplan1.") + QLatin1String(format)));
+        ASSERT_FALSE(img.isNull()) << format;
+        EXPECT_EQ(img.height(), 120);
+        // Drawn on white, not on the preview's background.
+        EXPECT_EQ(QColor(img.pixel(0, 0)), QColor(Qt::white)) << format;
+    }
+    EXPECT_EQ(drawing.palette().backgroundText(), QStringLiteral("(10,20,30)"));
+}
+
+TEST_F(ExportRunTest, APdfFileThatCannotBeWrittenShowsTheWritersText)
+{
+    Line(QStringLiteral("FLOORPLAN"), {1, 1}, {2, 2});
+    Select(1, {1});
+    run.CreateZip = true;
+    QDir().mkpath(home.file("out/K_Floorplan1.PDF")); // stands in for a file held open elsewhere
+    EXPECT_EQ(run.ExportSelectedPages(QStringLiteral("K")), ExportResultPdfError);
+    EXPECT_EQ(messages, QStringList({"Export Error: " + PdfSaveFailedMessage()}));
+    EXPECT_EQ(flagsShown, QList<long>({64}));
+    EXPECT_FALSE(QFile::exists(home.file("out/K.zip")));
+}
+
+QStringList ZipEntries(const QString &path)
+{
+    QStringList names;
+    int error = 0;
+    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!za)
+        return names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i)
+        names << QString::fromUtf8(zip_get_name(za, zip_uint64_t(i), 0));
+    zip_close(za);
+    return names;
+}
+
+TEST_F(ExportRunTest, ZippingGathersTheFilesWithoutFolders)
+{
+    Line(QStringLiteral("FLOORPLAN"), {1, 1}, {2, 2});
+    Line(QStringLiteral("DOCUMENT"), {1, 1}, {2, 2});
+    Select(1, {1});
+    Select(2, {1});
+    run.CreateZip = true;
+    run.DeleteAfterZip = true;
+    run.OpenFolderWhenDone = true;
+    EXPECT_EQ(run.ExportSelectedPages(QStringLiteral("K")), 0);
+    EXPECT_EQ(Files(), QStringList({"K.zip"}));
+    EXPECT_EQ(ZipEntries(home.file("out/K.zip")), QStringList({"K_Floorplan1.PDF", "K_Document1.PDF"}));
+    EXPECT_EQ(messages, QStringList({Success}));
+    EXPECT_EQ(opened, QStringList({ExportFolderPath}));
+}
+
+TEST_F(ExportRunTest, AFailedZipKeepsEveryFile)
+{
+    Line(QStringLiteral("FLOORPLAN"), {1, 1}, {2, 2});
+    Select(1, {1});
+    run.CreateZip = true;
+    run.DeleteAfterZip = true;
+    run.OpenFolderWhenDone = true;
+    QDir().mkpath(home.file("out/K.zip"));
+    EXPECT_EQ(run.ExportSelectedPages(QStringLiteral("K")), 0);
+    EXPECT_TRUE(QFile::exists(home.file("out/K_Floorplan1.PDF")));
+    EXPECT_EQ(messages, QStringList({Success, QStringLiteral("Exporting: There was a problem creating the ZIP file.")}));
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(ExportRunTest, EscapeEndsTheRun)
+{
+    Line(QStringLiteral("FLOORPLAN"), {1, 1}, {2, 2});
+    Line(QStringLiteral("DOCUMENT"), {1, 1}, {2, 2});
+    Select(1, {1});
+    Select(2, {1});
+    int asked = 0;
+    run.Services.Cancelled = [&asked] { return ++asked > 0; };
+    EXPECT_EQ(run.ExportSelectedPages(QStringLiteral("K")), ExportResultCancelled);
+    EXPECT_EQ(messages, QStringList({"Exporting: The export was cancelled."}));
+    EXPECT_TRUE(Files().isEmpty());
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(ExportRunTest, ThePreviewHoldsThePageInItsPaperFrame)
+{
+    Rect(QStringLiteral("FLOORPLAN"), {1, 1}, 2, 1);
+    run.Services.ZoomExtents = [] { return 42.0; };
+    QString error;
+    EXPECT_EQ(run.CreateExportPage(0, 1, 1, ExportFolderPath, QStringLiteral("x.PDF"), error), 0);
+    EXPECT_DOUBLE_EQ(run.LargestViewSize(), 42.0);
+    ASSERT_GE(drawing.count(), 3);
+    // Paper first, work area second, then the page in points.
+    auto paper = vd::entityCast<vd::RectEnt>(drawing.entityAt(0));
+    auto work = vd::entityCast<vd::RectEnt>(drawing.entityAt(1));
+    ASSERT_TRUE(paper && work);
+    EXPECT_EQ(paper->layerName(), QStringLiteral("PAPER"));
+    EXPECT_EQ(paper->fillMode(), 1);
+    EXPECT_EQ(work->fillMode(), 0);
+    EXPECT_EQ(work->penColor(), vd::Color::index(254));
+    EXPECT_DOUBLE_EQ(paper->insertionPoint().x, 0);
+    EXPECT_DOUBLE_EQ(paper->width(), 8.5 * 72);
+    EXPECT_DOUBLE_EQ(work->insertionPoint().x, 36);
+    EXPECT_TRUE(Files().isEmpty());
+
+    // An empty page: only the frame, result -1.
+    EXPECT_EQ(run.CreateExportPage(0, 1, 2, ExportFolderPath, QStringLiteral("x.PDF"), error), ExportResultEmpty);
+    EXPECT_EQ(drawing.count(), 2);
+    EXPECT_FALSE(drawing.layers().find(QStringLiteral("PAPER"))->frozen());
+}
+
+TEST_F(ExportRunTest, DeleteEntitiesOnLayerComparesWithoutCase)
+{
+    for (const char *layer : {"Paper", "PAPER", "other", "paper"}) {
+        auto l = vd::createEntity(vd::EntityKind::Line, &drawing);
+        l->setLayerName(QLatin1String(layer));
+        drawing.add(l);
+    }
+    EXPECT_EQ(DeleteEntitiesOnLayer(drawing, QStringLiteral(" paper ")), 3);
+    EXPECT_EQ(drawing.count(), 1);
+}
+
+} // namespace
+
+namespace {
+
+quint16 Le16(const QByteArray &b, int at) { return quint16(uchar(b[at]) | (uchar(b[at + 1]) << 8)); }
+
+TEST_F(ExportRunTest, EveryImageFormatIsWrittenOrReportedAsAnError)
+{
+    Line(QStringLiteral("FLOORPLAN"), {1, 1}, {3, 2});
+    Select(1, {1});
+    run.SetupType = 4;
+    run.ImageHeight = 50;
+    for (const char *format : {"BMP", "JPG", "PNG"}) {
+        run.FormatText = QLatin1String(format);
+        ASSERT_EQ(run.ExportSelectedPages(QStringLiteral("K")), 0) << format;
+        EXPECT_EQ(QImage(home.file(QStringLiteral("out/K_Floorplan1.") + QLatin1String(format))).height(), 50) << format;
+    }
+    for (const char *format : {"TGA", "TIF"}) {
+        run.FormatText = QLatin1String(format);
+        ASSERT_EQ(run.ExportSelectedPages(QStringLiteral("K")), 0) << format;
+        QFile f(home.file(QStringLiteral("out/K_Floorplan1.") + QLatin1String(format)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray b = f.readAll();
+        if (format[1] == 'G') {
+            EXPECT_EQ(b.at(2), 2);
+            EXPECT_EQ(Le16(b, 14), 50);
+            EXPECT_EQ(b.size(), 18 + Le16(b, 12) * 50 * 3);
+        } else {
+            EXPECT_TRUE(b.startsWith("II*"));
+            // Header, directory, bits per sample, then the pixels.
+            const QImage back = QImage(home.file(QStringLiteral("out/K_Floorplan1.PNG")));
+            EXPECT_EQ(b.size(), 8 + 126 + 6 + back.width() * 50 * 3);
+        }
+    }
+    messages.clear();
+    run.FormatText = QStringLiteral("EMF");
+    const long result = run.ExportSelectedPages(QStringLiteral("K"));
+    if (result != 0) {
+        EXPECT_EQ(result, ExportResultImageError);
+        EXPECT_EQ(messages, QStringList({"Export Error: Errors occurred while creating the export image file."}));
+    }
+}
+
+TEST(ExportPicture, TiffAndTargaHoldThePixels)
+{
+    QImage img(3, 2, QImage::Format_RGB32);
+    img.fill(qRgb(10, 20, 30));
+    img.setPixel(0, 0, qRgb(255, 0, 0));
+    const QByteArray tga = EncodeTga(img);
+    ASSERT_EQ(tga.size(), 18 + 3 * 2 * 3);
+    // Bottom-up: the red pixel starts the second row, stored blue-green-red.
+    EXPECT_EQ(tga.mid(18 + 9, 3), QByteArray("\x00\x00\xff", 3));
+    const QByteArray tif = EncodeTiff(img);
+    ASSERT_EQ(tif.size(), 8 + 126 + 6 + 18);
+    EXPECT_EQ(tif.mid(8 + 126 + 6, 3), QByteArray("\xff\x00\x00", 3));
+    EXPECT_EQ(Le16(tif, 8), 10);
+}
+
+} // namespace
