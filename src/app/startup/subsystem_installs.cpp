@@ -26,6 +26,7 @@
 #include "libraries/model/library_names.h"
 #include "libraries/model/symbol_placement.h"
 #include "properties/model/selection_info.h"
+#include "reports/ui/report_install.h"
 #include "properties/ui/properties_window.h"
 #include "output/ui/export_commands.h"
 #include "output/ui/print_commands.h"
@@ -65,6 +66,7 @@ void InstallSubsystems()
     InstallSmartBlockEditor();
     InstallPrintCommands();
     InstallExportCommands();
+    InstallReports();
     InstallBackgroundImages();
     InstallPropertiesWindow();
     InstallProjectInventory();

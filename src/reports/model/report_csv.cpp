@@ -1,0 +1,62 @@
+#include "reports/model/report_csv.h"
+
+#include "reports/model/report_layout.h"
+
+#include <QSaveFile>
+
+QString BuildCSVLine(const QStringList &values, const QString &lineEnd)
+{
+    QStringList quoted;
+    quoted.reserve(values.size());
+    for (const QString &v : values)
+        quoted << QLatin1Char('"') + v + QLatin1Char('"');
+    return quoted.join(QLatin1Char(',')) + lineEnd;
+}
+
+QString PlainAmountText(double value, int decimals)
+{
+    QString s = QString::number(RoundReportAmount(value, decimals), 'f', decimals);
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    if (s == QLatin1String("-0"))
+        s = QStringLiteral("0");
+    return s;
+}
+
+QString ReportCsvText(const ReportRows &rows, const ReportSettings &s)
+{
+    const int decimals = s.CostAccuracy == 1 ? 3 : 2;
+    QString out = BuildCSVLine({QStringLiteral("Quantity"), QStringLiteral("Manufacturer"), QStringLiteral("Model"),
+                                QStringLiteral("Description"), QStringLiteral("Type"), QStringLiteral("Unit Price"),
+                                QStringLiteral("Total Price")});
+    for (long i = 1; i < rows.size(); ++i) {
+        const ReportRow &r = rows[i];
+        const float unit = ReportUnitPrice(r, s.CostType, s.CostAccuracy);
+        out += BuildCSVLine({QString::number(r.Quantity), r.Manufacturer, r.Model, r.Name, r.Type,
+                             PlainAmountText(unit, decimals), PlainAmountText(double(r.Quantity) * double(unit), decimals)});
+    }
+    const ReportTotals t = ComputeReportTotals(rows, s);
+    const QStringList blanks = {QString(), QString(), QString(), QString(), QString()};
+    out += BuildCSVLine(blanks + QStringList{QStringLiteral("Sub Total: "), FormatReportMoney(t.SubTotal)});
+    if (s.HasTax())
+        out += BuildCSVLine(blanks + QStringList{s.TaxLocation + QStringLiteral(" Tax @ ") + PlainNumberText(s.TaxValue) +
+                                                     QStringLiteral("%:"),
+                                                 FormatReportMoney(t.Tax)});
+    out += BuildCSVLine(blanks + QStringList{QStringLiteral("Total Cost:"), FormatReportMoney(t.Total)});
+    return out;
+}
+
+ErrorInfo WriteReportCsvFile(const QString &path, const ReportRows &rows, const ReportSettings &settings)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return ErrorInfo::failure(PlatformError::PermissionDenied, file.errorString());
+    const QByteArray bytes = ReportCsvText(rows, settings).toLocal8Bit();
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return ErrorInfo::failure(PlatformError::DiskFull, file.errorString());
+    return ErrorInfo::success();
+}

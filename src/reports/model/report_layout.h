@@ -1,0 +1,65 @@
+#pragma once
+#include "platform/vd/vd_entity.h"
+#include "reports/model/report_rows.h"
+#include "reports/model/report_settings.h"
+
+#include <QString>
+
+#include <array>
+
+namespace vd {
+class Document;
+}
+
+// The report laid out as pages in the reports window's preview drawing: page n is a paper
+// rectangle on layer "Page_<n>" at x 0 .. PW, y -PH .. 0, with an optional header block,
+// column headers on a rule, one line per row, optional borders, totals and page numbers.
+constexpr int MaxReportPages = 9;
+
+// ---- prices and texts shared by the pages and the CSV file
+// Rounds with halves to the even digit, as the value reads in decimals.
+double RoundReportAmount(double value, int decimals);
+// The row's unit price by cost type (1 my cost, else the retail rule) and accuracy (0
+// hundredths, 1 thousandths), as a 32-bit float.
+float ReportUnitPrice(const ReportRow &row, long costType, long costAccuracy);
+double ReportLineTotal(const ReportRow &row, long costType, long costAccuracy);
+// "$###,##0.00" (decimals 2) or "$###,##0.000" (3); a negative amount leads with "-".
+QString FormatReportMoney(double value, int decimals = 2);
+// "###,###": 0 gives "".
+QString FormatReportQuantity(long quantity);
+// A 32-bit float in its shortest plain form (8.25, 6.5, 0).
+QString PlainNumberText(float value);
+// Sub total of every row, tax (0 when the report has none) and total, each rounded to 2.
+struct ReportTotals
+{
+    double SubTotal = 0, Tax = 0, Total = 0;
+};
+ReportTotals ComputeReportTotals(const ReportRows &rows, const ReportSettings &settings);
+
+// Text that fits the width in the style: blank gives ""; characters are dropped from the
+// end with "..." added until it fits; nothing left gives "".
+QString FitTextToColumnWidth(vd::Document &preview, const QString &textStyle, double height, double width,
+                             const QString &text);
+
+// Erases every entity of the preview (layers, styles and blocks stay) and forgets the
+// header inserts.
+void ClearReportPageBlocks(vd::Document &preview, std::array<vd::EntityPtr, 10> *headerInserts = nullptr);
+
+// Adds the paper rectangle of page n (layer "Page_<n>", label "PAGE_<n>").
+vd::EntityPtr CreatePage(vd::Document &preview, int page, double paperWidth, double paperHeight);
+
+struct ReportLayoutResult
+{
+    long PageCount = 1;
+    bool TooManyPages = false;  // more than nine pages: the preview is left empty
+    bool HeaderRefused = false; // the header block was too high for page 1
+};
+
+// Lays out the whole report. headerBlock names the header's block in the preview ("" for
+// none); the inserts made for it are kept in headerInserts (slots 1..9). Leaves every
+// layer but the first ("0") frozen. The window shows the messages the result asks for.
+ReportLayoutResult BuildReportPages(vd::Document &preview, const ReportRows &rows, const ReportSettings &settings,
+                                    const QString &headerBlock, std::array<vd::EntityPtr, 10> *headerInserts = nullptr);
+
+// Freezes every layer but "0" and thaws "Page_<page>".
+void ShowReportPageLayers(vd::Document &preview, long page);

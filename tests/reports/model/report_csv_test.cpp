@@ -1,0 +1,90 @@
+#include "reports/model/report_csv.h"
+#include "reports/model/report_layout.h"
+
+#include "support/temp_home.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+ReportRow Row(const QString &name, float cost, int quantity, const QString &manufacturer = QString())
+{
+    ReportRow r;
+    r.Name = name;
+    r.Manufacturer = manufacturer;
+    r.UnitMyCost = cost;
+    r.Quantity = quantity;
+    return r;
+}
+
+} // namespace
+
+TEST(ReportCsv, LinesQuotedAndTotalled)
+{
+    ReportSettings s;
+    s.ReportType = 0; // a Simple report still writes every row
+    s.CostType = 1;
+    s.IncludeTax = true;
+    s.TaxValue = 6.5f;
+    s.TaxLocation = QStringLiteral("Ohio");
+    ReportRows rows{ReportRow{}, Row("Outlet, duplex", 1.5f, 3, "Acme"), Row("Labor", 96.49f, 2)};
+    const QString text = ReportCsvText(rows, s);
+    EXPECT_EQ(text, "\"Quantity\",\"Manufacturer\",\"Model\",\"Description\",\"Type\",\"Unit Price\",\"Total Price\"\r\n"
+                    "\"3\",\"Acme\",\"\",\"Outlet, duplex\",\"\",\"1.5\",\"4.5\"\r\n"
+                    "\"2\",\"\",\"\",\"Labor\",\"\",\"96.49\",\"192.98\"\r\n"
+                    "\"\",\"\",\"\",\"\",\"\",\"Sub Total: \",\"$197.48\"\r\n"
+                    "\"\",\"\",\"\",\"\",\"\",\"Ohio Tax @ 6.5%:\",\"$12.84\"\r\n"
+                    "\"\",\"\",\"\",\"\",\"\",\"Total Cost:\",\"$210.32\"\r\n");
+}
+
+TEST(ReportCsv, EmptyReportWithoutTaxAndFile)
+{
+    ReportSettings s;
+    s.IncludeTax = true; // a Tax Value of 0 means no tax line
+    const QString text = ReportCsvText(ReportRows{ReportRow{}}, s);
+    EXPECT_EQ(text.count("\r\n"), 3);
+    EXPECT_TRUE(text.contains("\"Sub Total: \",\"$0.00\""));
+    EXPECT_TRUE(text.contains("\"Total Cost:\",\"$0.00\""));
+
+    TempHome home;
+    const QString path = home.file(QStringLiteral("report.csv"));
+    ASSERT_TRUE(WriteReportCsvFile(path, ReportRows{ReportRow{}}, s).ok());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLocal8Bit(f.readAll()), text);
+    EXPECT_FALSE(WriteReportCsvFile(home.file(QStringLiteral("missing/dir/x.csv")), {}, s).ok());
+}
+
+TEST(ReportPrices, RoundingAndFormats)
+{
+    struct Case
+    {
+        double value;
+        int decimals;
+        const char *money;
+    };
+    const Case cases[] = {{0, 2, "$0.00"},          {13.005, 2, "$13.00"},        {0.125, 2, "$0.12"},
+                          {1234567.5, 2, "$1,234,567.50"}, {-5, 2, "-$5.00"},    {2.0005, 3, "$2.000"},
+                          {999.9999, 2, "$1,000.00"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(FormatReportMoney(c.value, c.decimals), c.money) << c.value;
+    EXPECT_EQ(FormatReportQuantity(0), "");
+    EXPECT_EQ(FormatReportQuantity(12345), "12,345");
+    EXPECT_EQ(PlainNumberText(8.25f), "8.25");
+    EXPECT_EQ(PlainNumberText(8.1f), "8.1");
+
+    ReportRow r = Row("x", 1.0125f, 2);
+    EXPECT_FLOAT_EQ(ReportUnitPrice(r, 1, 0), 1.01f);
+    EXPECT_FLOAT_EQ(ReportUnitPrice(r, 1, 1), 1.012f); // half to even
+    r.UnitRetailCost = 3;
+    EXPECT_FLOAT_EQ(ReportUnitPrice(r, 2, 0), 3.0f);
+
+    ReportSettings s;
+    s.CostType = 1;
+    s.IncludeTax = true;
+    s.TaxValue = 6.5f;
+    const ReportTotals t = ComputeReportTotals(ReportRows{ReportRow{}, Row("a", 199.99f, 1)}, s);
+    EXPECT_DOUBLE_EQ(t.Tax, 13.0);
+    EXPECT_DOUBLE_EQ(t.Total, 212.99);
+}

@@ -1,0 +1,188 @@
+#include "reports/model/report_layout.h"
+
+#include "platform/vd/vd.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ReportLayout : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        s.Paper.PaperName = QStringLiteral("Letter");
+        s.Paper.Width = 8.5f;
+        s.Paper.Height = 11;
+        s.Paper.MarginLeft = s.Paper.MarginRight = s.Paper.MarginTop = s.Paper.MarginBottom = 0.5f;
+        s.CostType = 1;
+        rows = ReportRows{ReportRow{}};
+    }
+    void AddRow(const QString &name, float cost, int quantity, const QString &manufacturer = QString())
+    {
+        ReportRow r;
+        r.Name = name;
+        r.Manufacturer = manufacturer;
+        r.UnitMyCost = cost;
+        r.Quantity = quantity;
+        rows.append(r);
+    }
+    QStringList Texts(int page)
+    {
+        QStringList out;
+        for (const vd::EntityPtr &e : preview.entitiesOnLayer(QStringLiteral("Page_%1").arg(page)))
+            if (auto t = vd::entityCast<vd::TextEnt>(e))
+                out << t->textString();
+        return out;
+    }
+    ReportLayoutResult Build(const QString &header = QString())
+    {
+        return BuildReportPages(preview, rows, s, header, &inserts);
+    }
+    // A block of the given size in the preview.
+    QString MakeBlock(double w, double h)
+    {
+        vd::Block *b = preview.blocks().add(QStringLiteral("HEADER"));
+        auto r = std::make_shared<vd::RectEnt>();
+        r->setWidth(w);
+        r->setHeight(h);
+        b->add(r);
+        return b->name();
+    }
+
+    vd::Document preview;
+    ReportSettings s;
+    ReportRows rows;
+    std::array<vd::EntityPtr, 10> inserts;
+};
+
+} // namespace
+
+TEST_F(ReportLayout, EmptyReports)
+{
+    ReportLayoutResult r = Build();
+    EXPECT_EQ(r.PageCount, 1);
+    EXPECT_FALSE(r.TooManyPages);
+    const QStringList simple = Texts(1);
+    EXPECT_TRUE(simple.contains("Description"));
+    EXPECT_TRUE(simple.contains("Total Price"));
+    EXPECT_TRUE(simple.contains("Material"));
+    EXPECT_TRUE(simple.contains("Total: $0.00"));
+    EXPECT_TRUE(simple.contains("Page 1 of 1"));
+    // The paper rectangle.
+    bool paper = false;
+    for (const vd::EntityPtr &e : preview.entitiesOnLayer("Page_1"))
+        paper = paper || e->label() == "PAGE_1";
+    EXPECT_TRUE(paper);
+    // Only layer "0" is left thawed.
+    EXPECT_TRUE(preview.layers().find("Page_1")->frozen());
+    EXPECT_FALSE(preview.layers().find("0")->frozen());
+
+    s.ReportType = 1;
+    Build();
+    const QStringList itemized = Texts(1);
+    EXPECT_TRUE(itemized.contains("Qty"));
+    EXPECT_TRUE(itemized.contains("Unit Price"));
+    EXPECT_FALSE(itemized.contains("Material"));
+}
+
+TEST_F(ReportLayout, SimpleReportShowsLaborAndMaterial)
+{
+    AddRow("Outlet", 2, 10);
+    AddRow("Labor - rough in", 45, 4);
+    AddRow("Switch", 3, 5);
+    AddRow("Final LaBoR", 10, 1);
+    s.IncludeTax = true;
+    s.TaxValue = 5;
+    s.TaxLocation = QStringLiteral("OH");
+    Build();
+    const QStringList t = Texts(1);
+    EXPECT_TRUE(t.contains("Labor - rough in"));
+    EXPECT_TRUE(t.contains("Final LaBoR"));
+    EXPECT_FALSE(t.contains("Outlet"));
+    EXPECT_TRUE(t.contains("$35.00")); // material: 20 + 15
+    EXPECT_TRUE(t.contains("Sub Total: $225.00"));
+    EXPECT_TRUE(t.contains("OH Tax @ 5%: $11.25"));
+    EXPECT_TRUE(t.contains("Total: $236.25"));
+}
+
+TEST_F(ReportLayout, ItemizedCellsAndAccuracy)
+{
+    s.ReportType = 1;
+    s.CostAccuracy = 1;
+    s.Columns[1] = true;
+    AddRow("Outlet", 1.2345f, 0, QStringLiteral("A manufacturer with a very long name indeed"));
+    Build();
+    const QStringList t = Texts(1);
+    EXPECT_TRUE(t.contains("$1.234")) << t.join('|').toStdString();
+    EXPECT_TRUE(t.contains("$0.000"));
+    EXPECT_TRUE(t.contains("Total: $0.00"));
+    bool shortened = false;
+    for (const QString &x : t)
+        shortened = shortened || (x.startsWith("A manu") && x.endsWith("..."));
+    EXPECT_TRUE(shortened);
+    // A quantity of 0 shows no quantity cell text.
+    EXPECT_FALSE(t.contains("0"));
+}
+
+TEST_F(ReportLayout, PagesPageNumbersAndTheNinePageLimit)
+{
+    s.ReportType = 1;
+    for (int i = 0; i < 80; ++i)
+        AddRow(QStringLiteral("Item %1").arg(i), 1, 1);
+    ReportLayoutResult r = Build();
+    ASSERT_GT(r.PageCount, 1);
+    EXPECT_TRUE(Texts(1).contains(QStringLiteral("Page 1 of %1").arg(r.PageCount)));
+    EXPECT_TRUE(Texts(int(r.PageCount)).contains("Total: $80.00"));
+
+    for (int i = 0; i < 200; ++i)
+        AddRow(QStringLiteral("More %1").arg(i), 1, 1);
+    s.ItemsFont.Size = 40;
+    r = Build();
+    EXPECT_TRUE(r.TooManyPages);
+    EXPECT_EQ(r.PageCount, 1);
+    EXPECT_EQ(preview.count(), 0);
+}
+
+TEST_F(ReportLayout, HeaderBlock)
+{
+    const QString block = MakeBlock(4, 2);
+    s.HeaderFirstPage = false;
+    s.ReportType = 1;
+    for (int i = 0; i < 60; ++i)
+        AddRow(QStringLiteral("Item %1").arg(i), 1, 1);
+    ReportLayoutResult r = Build(block);
+    ASSERT_GE(r.PageCount, 2);
+    ASSERT_TRUE(inserts[1] && inserts[2]);
+    EXPECT_EQ(inserts[2]->label(), "PAGE_2_HEADER");
+    const vd::Box b = inserts[1]->bbox();
+    EXPECT_NEAR(b.xmin, (8.5 - 4) / 2, 1e-9);
+    EXPECT_NEAR(b.ymax, -0.5, 1e-9);
+
+    // Too high for the page: refused, hidden, and its block survives the purge.
+    preview.blocks().remove(block);
+    MakeBlock(20, 20.5); // scaled to 7.5 wide, above 0.75 x 10 high
+    r = Build(block);
+    EXPECT_TRUE(r.HeaderRefused);
+    ASSERT_TRUE(inserts[1]);
+    EXPECT_EQ(inserts[1]->highLight(), 2);
+    EXPECT_FALSE(inserts[2]);
+    EXPECT_NE(preview.blocks().find(block), nullptr);
+}
+
+TEST_F(ReportLayout, FitAndPageLayers)
+{
+    preview.textStyles().add(vd::TextStyle("S", "Arial", 0.125));
+    EXPECT_EQ(FitTextToColumnWidth(preview, "S", 0.125, 10, "  "), "");
+    EXPECT_EQ(FitTextToColumnWidth(preview, "S", 0.125, 10, "short"), "short");
+    EXPECT_EQ(FitTextToColumnWidth(preview, "S", 0.125, 0.0001, "long text"), "");
+
+    s.ReportType = 1;
+    for (int i = 0; i < 80; ++i)
+        AddRow(QStringLiteral("Item %1").arg(i), 1, 1);
+    Build();
+    ShowReportPageLayers(preview, 2);
+    EXPECT_FALSE(preview.layers().find("Page_2")->frozen());
+    EXPECT_TRUE(preview.layers().find("Page_1")->frozen());
+}

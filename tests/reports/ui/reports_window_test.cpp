@@ -1,0 +1,142 @@
+#include "reports/ui/frm_reports.h"
+#include "reports/ui/report_install.h" // compiled here so the start-up install stays buildable
+
+#include "platform/view/drawing_view.h"
+#include "shell/core/settings.h"
+#include "shell/window/command_services.h"
+#include "reports/ui/report_commands.h"
+#include "support/temp_home.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ReportsWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LoadSettingsFile(home.file(QStringLiteral("Library.dat")));
+        saved = ReportWindowServices;
+        ReportWindowServices.ShowMessage = [this](const QString &, long, const QString &title) {
+            messages << title;
+            return 1L;
+        };
+        rows = ReportRows{ReportRow{}};
+        const char *names[] = {"Duplex Outlet", "Single Pole Switch", "Recessed Light", "Cat6 Data Jack",
+                               "Coax TV Jack", "Labor - Rough In", "200A Panel"};
+        const char *makers[] = {"Leviton", "Lutron", "Halo", "Panduit", "Leviton", "", "Square D"};
+        const float costs[] = {2.15f, 4.5f, 18.75f, 6.2f, 3.9f, 65, 289};
+        const int qty[] = {14, 6, 9, 4, 3, 12, 1};
+        for (int i = 0; i < 7; ++i) {
+            ReportRow r;
+            r.Name = names[i];
+            r.Manufacturer = makers[i];
+            r.Model = QStringLiteral("M-%1").arg(100 + i);
+            r.UnitMyCost = costs[i];
+            r.Quantity = qty[i];
+            rows.append(r);
+        }
+    }
+    void TearDown() override { ReportWindowServices = saved; }
+
+    TempHome home;
+    ReportWindowServicesT saved;
+    QStringList messages;
+    ReportRows rows;
+};
+
+} // namespace
+
+TEST_F(ReportsWindow, PagesNavigationAndSettings)
+{
+    for (int i = 0; i < 120; ++i) {
+        ReportRow r;
+        r.Name = QStringLiteral("Item %1").arg(i);
+        r.Quantity = 1;
+        r.UnitMyCost = 1;
+        rows.append(r);
+    }
+    frmReports w;
+    w.Setup(rows);
+    w.ctoptReportType(1)->setChecked(true); // Itemized
+    ASSERT_GT(w.PageCount(), 1);
+    EXPECT_EQ(w.lblPageNumber()->text(), QStringLiteral("Page 1 of %1").arg(w.PageCount()));
+    EXPECT_FALSE(w.ToolButton(5)->isEnabled());
+    EXPECT_TRUE(w.ToolButton(7)->isEnabled());
+    w.RunMenuCommand(133);
+    EXPECT_EQ(w.CurrentPage(), w.PageCount());
+    EXPECT_FALSE(w.ToolButton(8)->isEnabled());
+    EXPECT_FALSE(w.VDPro1()->doc().layers().find(QStringLiteral("Page_%1").arg(w.PageCount()))->frozen());
+    w.ToolbarButtonClick(6);
+    EXPECT_EQ(w.CurrentPage(), w.PageCount() - 1);
+
+    // Simple disables the column boxes without changing them.
+    EXPECT_TRUE(w.ctchkColumns(0)->isEnabled());
+    w.ctoptReportType(0)->setChecked(true);
+    EXPECT_FALSE(w.ctchkColumns(0)->isEnabled());
+    EXPECT_TRUE(w.Settings().Columns[0]);
+    EXPECT_EQ(w.PageCount(), 1);
+    EXPECT_FALSE(w.ToolButton(7)->isEnabled());
+
+    // Typing the tax location changes the setting at once.
+    w.txtTaxLocation()->setText(QStringLiteral("Ohio"));
+    EXPECT_EQ(w.Settings().TaxLocation, "Ohio");
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(ReportsWindow, TooManyPagesAndSettingsWrittenOnClose)
+{
+    for (int i = 0; i < 600; ++i) {
+        ReportRow r;
+        r.Name = QStringLiteral("Item %1").arg(i);
+        r.Quantity = 1;
+        rows.append(r);
+    }
+    frmReports w;
+    w.Setup(rows);
+    w.ctoptReportType(1)->setChecked(true);
+    EXPECT_EQ(messages, QStringList{"Too many pages"});
+    EXPECT_EQ(w.PageCount(), 1);
+    EXPECT_FALSE(w.ToolButton(1)->isEnabled());
+    EXPECT_FALSE(w.lblPreviewErrorMsg()->isHidden());
+    w.RunMenuCommand(110); // Exit closes and writes the settings
+    EXPECT_EQ(ReadIniSetting("Reports", "Report Type", ""), "1");
+}
+
+TEST_F(ReportsWindow, InstallAndScreenshot)
+{
+    InstallReportCommands();
+    EXPECT_TRUE(bool(CommandServices.ShowReportsWindow));
+    ResetCommandServices();
+
+    frmReports w;
+    w.resize(1100, 760);
+    w.Setup(rows);
+    w.ctoptReportType(1)->setChecked(true);
+    w.ctchkColumns(1)->setChecked(true);
+    w.ctchkColumns(2)->setChecked(true);
+    w.ctchkIncludeTax()->setChecked(true);
+    w.Settings().TaxValue = 6.5f;
+    w.Settings().TaxLocation = QStringLiteral("Ohio");
+    w.RefreshReport();
+    w.show();
+    QApplication::processEvents();
+    w.RunMenuCommand(122);
+    QApplication::processEvents();
+    EXPECT_EQ(w.lblHeaderName()->text(), "(Not Selected)");
+    EXPECT_TRUE(w.lblPaperInfo()->text().endsWith(", Portrait)"));
+    w.grab().save(QStringLiteral("/tmp/reports_window.png"));
+    w.PropertiesTabToolBar()->setCurrentIndex(2);
+    QApplication::processEvents();
+    w.grab().save(QStringLiteral("/tmp/reports_window_layout.png"));
+    EXPECT_TRUE(QFile::exists(QStringLiteral("/tmp/reports_window.png")));
+}
