@@ -137,6 +137,7 @@ frmDatabaseManager::frmDatabaseManager(QWidget *parent) : QDialog(parent)
     Timer1.setSingleShot(false);
     connect(&Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
     BuildControls();
+    InventoryManagerServices.GroupsPanelBuilt(*this);
 }
 
 frmDatabaseManager::~frmDatabaseManager()
@@ -287,6 +288,7 @@ void frmDatabaseManager::BuildControls()
                                               {QStyle::SP_TrashIcon, QStringLiteral("Delete The Selected Group")}});
     ctlistGroups[0] = new QListWidget(picframe[4]);
     connect(ctlistGroups[0], &QListWidget::currentRowChanged, this, [this] {
+        InventoryManagerServices.GroupChosen(*this);
         SetGroupsToolbarState();
         SetItemToolbarState();
         SetSearchToolbarState();

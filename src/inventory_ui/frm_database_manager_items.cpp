@@ -593,4 +593,5 @@ void frmDatabaseManager::SetGroupsToolbarState()
         SetToolButtonEnabled(cttbGroups[1], b, false);
     for (int b = 1; b <= 3; ++b)
         SetToolButtonEnabled(cttbGroups[2], b, false);
+    InventoryManagerServices.GroupToolbarStates(*this);
 }

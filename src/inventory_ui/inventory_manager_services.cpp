@@ -47,6 +47,9 @@ InventoryManagerServicesT::InventoryManagerServicesT()
     RunGroupCommand = [](frmDatabaseManager &, int toolbar, int button) {
         StandIn(QStringLiteral("frmDatabaseManager.cttbGroups_ButtonClick (%1, %2)").arg(toolbar).arg(button));
     };
+    GroupsPanelBuilt = [](frmDatabaseManager &) {};
+    GroupChosen = [](frmDatabaseManager &) {};
+    GroupToolbarStates = [](frmDatabaseManager &) {};
 }
 
 void ResetInventoryManagerServices()

@@ -33,6 +33,11 @@ struct InventoryManagerServicesT
     std::function<void(frmDatabaseManager &window, int button)> RunQuickLinkCommand;
     // The group commands: toolbar 0 to 2, button from 1.
     std::function<void(frmDatabaseManager &window, int toolbar, int button)> RunGroupCommand;
+    // The groups panel: once the window's controls stand; when a group row is chosen (show
+    // the group); after the group list's toolbar state is set (the two item toolbars).
+    std::function<void(frmDatabaseManager &window)> GroupsPanelBuilt;
+    std::function<void(frmDatabaseManager &window)> GroupChosen;
+    std::function<void(frmDatabaseManager &window)> GroupToolbarStates;
 
     InventoryManagerServicesT();
 };

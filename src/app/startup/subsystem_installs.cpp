@@ -21,6 +21,7 @@
 #include "inventory/project/apply_symbol_defaults.h"
 #include "inventory/project/object_inventory_links.h"
 #include "inventory/project/project_inventory.h"
+#include "inventory_ui/inventory_editors_install.h"
 #include "inventory_ui/inventory_folder_browser.h"
 #include "inventory_ui/inventory_manager_services.h"
 #include "libraries/model/library_names.h"
@@ -71,6 +72,7 @@ void InstallSubsystems()
     InstallPropertiesWindow();
     InstallProjectInventory();
     InstallInventoryManager();
+    InstallInventoryEditors();
     InstallInventoryFolderBrowser();
     // Placed symbols take the default inventory of their kind.
     SymbolPlacementModelServices.ApplySymbolDefaultInventory = [](const vd::EntityPtr &insert) {

@@ -1,0 +1,1069 @@
+#include "inventory_ui/frm_item_record_editor.h"
+
+#include "inventory/database_files.h"
+#include "inventory/project_item_array.h"
+#include "inventory_ui/inventory_manager_services.h"
+#include "inventory_ui/item_links.h"
+#include "platform/qvl/measure.h"
+#include "platform/qvl/qvl_text.h"
+#include "shell/core/delimited.h"
+#include "shell/core/fileio.h"
+#include "shell/core/log.h"
+#include "shell/core/options.h"
+#include "shell/core/standins.h"
+#include "shell/dialogs/dialog_util.h"
+#include "shell/dialogs/message_box.h"
+#include "shell/dialogs/numeric_edit.h"
+#include "shell/window/colors.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+RecordEditorServicesT RecordEditorServices;
+
+RecordEditorServicesT::RecordEditorServicesT()
+{
+    GetProjectItem = [](long, ProjectInventoryItem &) { return false; };
+    RefreshPropertiesWindow = [] {};
+    RunListManager = [](const QString &fileName, int width) {
+        StandIn(QStringLiteral("frmDatabaseListManager.Setup (\"%1\", %2)").arg(fileName).arg(width));
+    };
+}
+
+void ResetRecordEditorServices() { RecordEditorServices = RecordEditorServicesT(); }
+
+namespace {
+
+// ---- the row kinds and the rows of each class
+
+RecordRowSpec TextKind(const QString &caption, int maxLength, const QString &tag = QString())
+{
+    RecordRowSpec s;
+    s.caption = caption;
+    s.control = RecordRowControl::Text;
+    s.maxLength = maxLength;
+    s.tag = tag;
+    return s;
+}
+
+RecordRowSpec NumberKind(const QString &caption, bool whole, int digits, int places = -1)
+{
+    RecordRowSpec s;
+    s.caption = caption;
+    s.control = RecordRowControl::Number;
+    s.whole = whole;
+    s.digits = digits;
+    s.places = places;
+    return s;
+}
+
+RecordRowSpec ListKind(const QString &caption, int width, const QString &list)
+{
+    RecordRowSpec s;
+    s.caption = caption;
+    s.control = RecordRowControl::List;
+    s.listWidth = width;
+    s.listName = list;
+    return s;
+}
+
+// Row kinds by the name the class table uses: the caption without its colon, with the
+// variant's mark in brackets.
+const QHash<QString, RecordRowSpec> &RowKinds()
+{
+    static const QHash<QString, RecordRowSpec> kinds = [] {
+        QHash<QString, RecordRowSpec> k;
+        auto add = [&k](const QString &name, const RecordRowSpec &spec) { k.insert(name, spec); };
+        add(QStringLiteral("Item Name"), TextKind(QStringLiteral("Item Name:"), 40));
+        add(QStringLiteral("Manufacturer"), ListKind(QStringLiteral("Manufacturer:"), 30, QStringLiteral("Manufacturer")));
+        add(QStringLiteral("Model"), TextKind(QStringLiteral("Model:"), 30));
+        add(QStringLiteral("Color"), ListKind(QStringLiteral("Color:"), 15, QStringLiteral("Color")));
+        add(QStringLiteral("Type"), TextKind(QStringLiteral("Type:"), 25));
+        add(QStringLiteral("Volts"), NumberKind(QStringLiteral("Volts:"), false, 3, 2));
+        add(QStringLiteral("Volts [text]"), TextKind(QStringLiteral("Volts:"), 10, QStringLiteral("2")));
+        add(QStringLiteral("Amps"), NumberKind(QStringLiteral("Amps:"), false, 3, 4));
+        add(QStringLiteral("Watts"), NumberKind(QStringLiteral("Watts:"), false, 5, 2));
+        add(QStringLiteral("Coil Volts"), NumberKind(QStringLiteral("Coil Volts:"), false, 3, 2));
+        add(QStringLiteral("Interrupting Capacity"), NumberKind(QStringLiteral("Interrupting Capacity:"), false, 6, 2));
+        add(QStringLiteral("HP"), NumberKind(QStringLiteral("HP:"), false, 5));
+        add(QStringLiteral("Baud Rate"), NumberKind(QStringLiteral("Baud Rate:"), false, 7));
+        add(QStringLiteral("My Cost"), NumberKind(QStringLiteral("My Cost:"), false, 5, 4));
+        add(QStringLiteral("Retail Cost"), NumberKind(QStringLiteral("Retail Cost:"), false, 5, 4));
+        for (const char *c : {"Phases", "Poles"})
+            add(QString::fromLatin1(c), NumberKind(QString::fromLatin1(c) + u':', true, 1));
+        add(QStringLiteral("Capacity [number]"), NumberKind(QStringLiteral("Capacity:"), true, 2));
+        add(QStringLiteral("Number Of Holes"), NumberKind(QStringLiteral("Number Of Holes:"), true, 2));
+        for (const char *c : {"Number Of Ports", "Number Of Lines", "Number Of Phones", "SEER Rating",
+                              "Number Of Nozzles", "Number Of Conductors"})
+            add(QString::fromLatin1(c), NumberKind(QString::fromLatin1(c) + u':', true, 3));
+        for (const char *c : {"Number Of Terminals", "Number Of Rows", "Number Of Pairs", "Gallons"})
+            add(QString::fromLatin1(c), NumberKind(QString::fromLatin1(c) + u':', true, 4));
+        for (const char *c : {"BTU's", "Decibels", "VA", "KVA", "RPM"})
+            add(QString::fromLatin1(c), NumberKind(QString::fromLatin1(c) + u':', true, 5));
+        for (const char *c : {"Height", "Width", "Length", "Depth", "Thickness", "Diameter", "Cubic Volume"})
+            add(QString::fromLatin1(c), TextKind(QString::fromLatin1(c) + u':', 20, QStringLiteral("3")));
+        add(QStringLiteral("Size"), TextKind(QStringLiteral("Size:"), 25, QStringLiteral("3")));
+        add(QStringLiteral("Size [15]"), TextKind(QStringLiteral("Size:"), 15, QStringLiteral("3")));
+        add(QStringLiteral("Size [free text]"), TextKind(QStringLiteral("Size:"), 25));
+        add(QStringLiteral("Range"), TextKind(QStringLiteral("Range:"), 25));
+        add(QStringLiteral("Wire Size"), TextKind(QStringLiteral("Wire Size:"), 25, QStringLiteral("4")));
+        for (const char *c : {"Capacity", "Flow Rate", "Resolution", "Output", "Noise", "Sensitivity"})
+            add(QString::fromLatin1(c), TextKind(QString::fromLatin1(c) + u':', 15));
+        add(QStringLiteral("Speed"), TextKind(QStringLiteral("Speed:"), 20));
+        add(QStringLiteral("Rating"), TextKind(QStringLiteral("Rating:"), 10));
+        add(QStringLiteral("Frame"), TextKind(QStringLiteral("Frame:"), 10));
+        add(QStringLiteral("Rating [list]"), ListKind(QStringLiteral("Rating:"), 10, QStringLiteral("Rating")));
+        add(QStringLiteral("Gas Type"), ListKind(QStringLiteral("Gas Type:"), 10, QStringLiteral("Gas Type")));
+        add(QStringLiteral("Material"), ListKind(QStringLiteral("Material:"), 25, QStringLiteral("Material")));
+        add(QStringLiteral("Display Type"), ListKind(QStringLiteral("Display Type:"), 15, QStringLiteral("Display Type")));
+        add(QStringLiteral("Temperature Range"),
+            ListKind(QStringLiteral("Temperature Range:"), 15, QStringLiteral("Temperature Range")));
+        add(QStringLiteral("Conductor Type"),
+            ListKind(QStringLiteral("Conductor Type:"), 15, QStringLiteral("Conductor Type")));
+        add(QStringLiteral("Conductor Material"),
+            ListKind(QStringLiteral("Conductor Material:"), 25, QStringLiteral("Conductor Material")));
+        add(QStringLiteral("Status"), ListKind(QStringLiteral("Status:"), 20, QStringLiteral("Status")));
+        add(QStringLiteral("Number"), TextKind(QStringLiteral("Number:"), 30));
+        add(QStringLiteral("Location"), TextKind(QStringLiteral("Location:"), 30));
+        for (const char *c : {"Issue Date", "Expiration Date", "Contact Name", "Contact Phone"})
+            add(QString::fromLatin1(c), TextKind(QString::fromLatin1(c) + u':', 20));
+        return k;
+    }();
+    return kinds;
+}
+
+// The rows of each class: head (A, B or -), the further rows as "kind=field" joined by
+// ";", and the cost pair.
+struct ClassRows
+{
+    const char *head;
+    const char *rows;
+    const char *costs;
+};
+
+// clang-format off
+constexpr ClassRows ClassTable[64] = {
+    {"A", "SEER Rating=L1;BTU's=L2;Volts=S1;Amps=S2;Watts=S3;Height=Text20_1;Width=Text20_2;Length=Text20_3", "S4;S5"},
+    {"A", "Volts=S1;Amps=S2;Watts=S3;Height=Text20_1;Width=Text20_2;Length=Text20_3", "S4;S5"},
+    {"A", "Height=Text20_1;Width=Text20_2;Length=Text20_3", "S1;S2"},
+    {"A", "BTU's=L1;Gas Type=Text10_1;Volts=S1;Amps=S2;Watts=S3;Height=Text20_1;Width=Text20_2;Length=Text20_3", "S4;S5"},
+    {"A", "Capacity=Text15_2;Height=Text20_1;Width=Text20_2;Length=Text20_3", "S1;S2"},
+    {"A", "Capacity=Text15_2;Volts=S1;Amps=S2;Watts=S3;Height=Text20_1;Width=Text20_2;Length=Text20_3", "S4;S5"},
+    {"A", "Capacity=Text15_2;BTU's=L1;Gas Type=Text10_1;Volts=S1;Amps=S2;Watts=S3;Height=Text20_1;Width=Text20_2;Length=Text20_3", "S4;S5"},
+    {"A", "BTU's=L1;Height=Text20_1;Width=Text20_2;Length=Text20_3", "S1;S2"},
+    {"A", "BTU's=L1;Volts=S1;Amps=S2;Watts=S3;Height=Text20_1;Width=Text20_2;Length=Text20_3", "S4;S5"},
+    {"-", "Item Name=Name;Manufacturer=Text30_1;Model=Text30_2;Color=Text15_1;Capacity=Text15_2;Volts=S1;Amps=S2;Watts=S3;Height=Text20_1;Width=Text20_2;Length=Text20_3", "S4;S5"},
+    {"A", "Display Type=Text15_2;Size=Text25_2;Volts=S1;Amps=S2;Watts=S3;Height=Text20_1;Width=Text20_2;Length=Text20_3", "S4;S5"},
+    {"A", "Watts=S1", "S2;S3"},
+    {"A", "Size=Text25_2", "S1;S2"},
+    {"B", "Poles=L1;Interrupting Capacity=S1;Volts [text]=Text10_1;Amps=S2", "S3;S4"},
+    {"A", "Material=Text25_2;Size=Text25_3", "S1;S2"},
+    {"A", "Rating=Text10_1;Volts=S1;Amps=S2", "S3;S4"},
+    {"A", "Flow Rate=Text15_2;Speed=Text20_1;Volts=S1;Amps=S2;Watts=S3;Height=Text20_2;Width=Text20_3;Length=Text20_4", "S4;S5"},
+    {"B", "Size=Text25_2", "S1;S2"},
+    {"B", "Material=Text25_2;Size=Text25_3;Length=Text20_1", "S1;S2"},
+    {"B", "", "S1;S2"},
+    {"B", "Material=Text25_2;Size=Text25_3;Length=Text20_1", "S1;S2"},
+    {"A", "Material=Text25_2;Size=Text25_3;Cubic Volume=Text20_1", "S1;S2"},
+    {"A", "Material=Text25_2;Size=Text25_3;Height=Text20_1;Width=Text20_2;Length=Text20_3", "S1;S2"},
+    {"-", "Item Name=Name", "S1;S2"},
+    {"A", "Volts=S1;Amps=S2;Watts=S3", "S4;S5"},
+    {"A", "Size=Text25_2;Phases=L1;Interrupting Capacity=S1;Volts [text]=Text10_1;Amps=S2;Height=Text20_1;Width=Text20_2;Length=Text20_3", "S3;S4"},
+    {"B", "Material=Text25_2;Size=Text25_3", "S1;S2"},
+    {"A", "HP=S1;RPM=L1;Frame=Text10_1;Phases=L2;Volts=S2;Amps=S3;Height=Text20_1;Width=Text20_2;Length=Text20_3", "S4;S5"},
+    {"A", "Size=Text25_2;Decibels=L1;Volts=S1;Amps=S2;Watts=S3", "S4;S5"},
+    {"B", "Size=Text25_2;Flow Rate=Text15_1;Volts=S1;Amps=S2;Watts=S3", "S4;S5"},
+    {"B", "VA=L1;Volts=S1;Amps=S2", "S3;S4"},
+    {"A", "Volts=S1;Amps=S2;Watts=S3", "S4;S5"},
+    {"A", "Number Of Ports=L1;Volts=S1;Amps=S2;Watts=S3", "S4;S5"},
+    {"A", "VA=L1;Volts=S1;Amps=S2;Watts=S3", "S4;S5"},
+    {"B", "Size=Text25_2;Flow Rate=Text15_1;Volts=S1;Amps=S2", "S3;S4"},
+    {"A", "Volts=S1;Amps=S2", "S3;S4"},
+    {"A", "Size=Text25_2;Volts=S1;Amps=S2;Watts=S3", "S4;S5"},
+    {"A", "Resolution=Text15_2;Volts=S1;Amps=S2", "S3;S4"},
+    {"A", "Material=Text25_2;HP=S1;Capacity [number]=L1;Gallons=S2;Number Of Nozzles=L2;Volts=S3;Amps=S4;Watts=S5;Depth=Text20_1;Width=Text20_2;Length=Text20_3", "S6;S7"},
+    {"B", "Material=Text25_2;Size=Text25_3;Volts=S1;Amps=S2;Watts=S3;Height=Text20_1;Width=Text20_2;Length=Text20_3", "S4;S5"},
+    {"B", "Volts=S1;Amps=S2;Watts=S3;Height=Text20_1;Width=Text20_2;Length=Text20_3", "S4;S5"},
+    {"B", "Material=Text25_2;Size=Text25_3;Number Of Holes=L1", "S1;S2"},
+    {"A", "Size=Text25_1;Volts=S1;Amps=S2;Watts=S3;Height=Text20_1;Width=Text20_2;Length=Text20_3", "S4;S5"},
+    {"A", "Poles=L1;Volts=S1;Amps=S2;Watts=S3", "S4;S5"},
+    {"A", "Poles=L1;Temperature Range=Text20_1;Volts=S1;Amps=S2;Watts=S3", "S4;S5"},
+    {"A", "Material=Text25_2;Volts=S1;Amps=S2;Watts=S3;Height=Text20_1;Width=Text20_2;Length=Text20_3", "S4;S5"},
+    {"A", "Number Of Lines=L1", "S1;S2"},
+    {"B", "Display Type=Text15_1;Number Of Lines=L1;Number Of Phones=L2;Volts=S1;Amps=S2;Watts=S3", "S4;S5"},
+    {"B", "Display Type=Text15_1;Number Of Lines=L1;Volts=S1;Amps=S2;Watts=S3", "S4;S5"},
+    {"B", "", "S1;S2"},
+    {"A", "Display Type=Text15_2;Resolution=Text15_3;Size [15]=Text15_4;Volts=S1;Amps=S2;Watts=S3;Height=Text20_1;Width=Text20_2;Length=Text20_3", "S4;S5"},
+    {"A", "Material=Text25_2", "S1;S2"},
+    {"A", "Rating [list]=Text10_1;Wire Size=Text25_2;Number Of Conductors=L1;Conductor Type=Text15_2;Conductor Material=Text25_3;Volts=S1;Amps=S2", "S3;S4"},
+    {"A", "Material=Text25_2;Height=Text20_1;Width=Text20_2;Length=Text20_3;Thickness=Text20_4", "S1;S2"},
+    {"A", "HP=S1;Volts=S2;Amps=S3;Watts=S4", "S5;S6"},
+    {"A", "Baud Rate=L1;Volts=S1;Amps=S2;Watts=S3", "S4;S5"},
+    {"A", "Number Of Terminals=L1;Number Of Rows=L2;Number Of Pairs=L3;Depth=Text20_1;Width=Text20_2;Length=Text20_3", "S1;S2"},
+    {"A", "Sensitivity=Text15_2;Output=Text15_3;Noise=Text15_4;Volts=S1;Amps=S2;Diameter=Text20_1;Height=Text20_2;Width=Text20_3;Length=Text20_4", "S3;S4"},
+    {"B", "KVA=L1;Volts=S1;Amps=S2", "S3;S4"},
+    {"A", "Range=Text25_2;Volts=S1;Amps=S2;Watts=S3", "S4;S5"},
+    {"B", "Size [free text]=Text25_2;Rating=Text10_1;Poles=L1;Volts=S1;Amps=S2;Watts=S3", "S4;S5"},
+    {"B", "Rating=Text10_1;Volts=S1;Amps=S2;Watts=S3", "S4;S5"},
+    {"B", "Poles=L1;Coil Volts=S1;Volts=S2;Amps=S3;Watts=S4", "S5;S6"},
+    {"-", "Item Name=Name;Type=Text25_1;Number=Text30_1;Issue Date=Text20_1;Expiration Date=Text20_2;Location=Text30_2;Contact Name=Text20_4;Contact Phone=Text20_3;Status=Text20_5", "S1;S2"},
+};
+// clang-format on
+
+RecordField FieldByShortName(const QString &name)
+{
+    if (name == QLatin1String("Name"))
+        return RecordField::ItemName;
+    if (name.startsWith(u'L') && name.size() == 2)
+        return LongField(name.mid(1).toInt());
+    if (name.startsWith(u'S') && name.size() <= 3 && name.mid(1).toInt() > 0)
+        return SingleField(name.mid(1).toInt());
+    for (const RecordFieldInfo &info : DbItemRecordLayout())
+        if (name == QLatin1String(info.name))
+            return info.field;
+    return RecordField::None;
+}
+
+const QList<QList<RecordRow>> &AllClassRows()
+{
+    static const QList<QList<RecordRow>> all = [] {
+        QList<QList<RecordRow>> out;
+        const auto &kinds = RowKinds();
+        auto row = [&kinds](const QString &kind, const QString &field) {
+            RecordRow r;
+            r.spec = kinds.value(kind);
+            r.field = FieldByShortName(field);
+            Q_ASSERT(!r.spec.caption.isEmpty() && r.field != RecordField::None);
+            return r;
+        };
+        for (const ClassRows &c : ClassTable) {
+            QList<RecordRow> rows;
+            const QString head = QString::fromLatin1(c.head);
+            if (head != QLatin1String("-")) {
+                rows << row(QStringLiteral("Item Name"), QStringLiteral("Name"))
+                     << row(QStringLiteral("Manufacturer"), QStringLiteral("Text30_1"))
+                     << row(QStringLiteral("Model"), QStringLiteral("Text30_2"));
+                if (head == QLatin1String("A"))
+                    rows << row(QStringLiteral("Color"), QStringLiteral("Text15_1"));
+                rows << row(QStringLiteral("Type"), QStringLiteral("Text25_1"));
+            }
+            const QStringList further = QString::fromLatin1(c.rows).split(u';', Qt::SkipEmptyParts);
+            for (const QString &item : further)
+                rows << row(item.section(u'=', 0, 0), item.section(u'=', 1));
+            const QStringList costs = QString::fromLatin1(c.costs).split(u';');
+            rows << row(QStringLiteral("My Cost"), costs.value(0)) << row(QStringLiteral("Retail Cost"), costs.value(1));
+            out << rows;
+        }
+        return out;
+    }();
+    return all;
+}
+
+// ---- layout, in twips
+
+constexpr long LabelLeft = 255;
+constexpr long ControlLeft = 2415;
+constexpr long LabelWidth = 2115;
+constexpr long LabelHeight = 300;
+constexpr long RowGap = 120;
+constexpr long ControlWidth = 3750;
+constexpr long ControlHeight = 315;
+constexpr long ComboWidth = 3435;
+constexpr long EditorButtonSize = 315;
+constexpr long FirstLabelTop = 2055;
+constexpr long DescriptionLeft = 540;
+constexpr long DescriptionHeight = 660;
+constexpr long DescriptionLabelWidth = 1500;
+constexpr long DescriptionLabelHeight = 255;
+constexpr long DatabaseModeWidth = 7380;
+constexpr long PlainWidth = 6900;
+constexpr long ButtonHeight = 375;
+constexpr long SaveWidth = 1215;
+constexpr long CancelWidth = 1215;
+constexpr long UpdateDatabaseWidth = 2535;
+constexpr long UpdateInfoWidth = 4095;
+constexpr long UpdateInfoHeight = 375;
+
+int Px(long twips) { return TwipsToPixels(twips); }
+
+void Place(QWidget *w, long left, long top, long width, long height)
+{
+    w->setGeometry(Px(left), Px(top), Px(width), Px(height));
+}
+
+long TopTwips(const QWidget *w) { return long(w->y()) * DialogTwipsPerPixel; }
+long HeightTwips(const QWidget *w) { return long(w->height()) * DialogTwipsPerPixel; }
+long WidthTwips(const QWidget *w) { return long(w->width()) * DialogTwipsPerPixel; }
+
+// The first comma-separated field of a row's tag as a number.
+int TagKind(const QWidget *w)
+{
+    return int(GETVALUEFROMSTRINGBYPOSITION(w->property("Tag").toString(), 1, QStringLiteral(",")));
+}
+
+// A Single as the decimal text the number rows receive: up to seven significant digits.
+QString SingleText(float value)
+{
+    // Seven significant digits, without an exponent, trailing zeros dropped.
+    QString t;
+    const double v = double(value);
+    if (v != 0 && std::isfinite(v)) {
+        const int magnitude = int(std::floor(std::log10(std::fabs(v)))) + 1;
+        const int places = std::clamp(7 - magnitude, 0, 7);
+        t = QLocale::c().toString(v, 'f', places);
+    } else {
+        t = QStringLiteral("0");
+    }
+    if (t.contains(u'.')) {
+        while (t.endsWith(u'0'))
+            t.chop(1);
+        if (t.endsWith(u'.'))
+            t.chop(1);
+    }
+    return t;
+}
+
+qint32 RoundToLong(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    const double r = std::nearbyint(v); // the rounding of the numeric edit's whole mode
+    return qint32(std::clamp(r, double(std::numeric_limits<qint32>::min()), double(std::numeric_limits<qint32>::max())));
+}
+
+QString MeasurementMessage()
+{
+    return QStringLiteral("The value you entered is not in a valid measurement format.") + MessageBreak()
+           + QStringLiteral("Any common measurement format can be used such as 2 Feet 3 Inches, 2' 3\", 27.25 "
+                            "Inches, 450 mm, 450 millimeters, etc..");
+}
+
+QString WireSizeMessage()
+{
+    return QStringLiteral("The size you entered is not in a valid wire size format.") + MessageBreak()
+           + QStringLiteral("Any common wire size format can be used such as 10 Awg, 4/0 awg, 4 mm") + QChar(0xB2)
+           + QStringLiteral(", 6 mm2, 16 Square Millimeters, 250 MCM, etc..");
+}
+
+} // namespace
+
+QList<RecordRow> GetRecordEditorRows(int itemClass)
+{
+    if (itemClass < 1 || itemClass > 64)
+        return {};
+    return AllClassRows().at(itemClass - 1);
+}
+
+// ---- the window
+
+frmDatabaseRecord::frmDatabaseRecord(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmDatabaseRecord"));
+    setFont(DialogFont(8.25));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    // The invisible templates, element 0 of each array.
+    Label1.push_back(new QLabel(this));
+    Text1.push_back(new QLineEdit(this));
+    ctNEdit1.push_back(new NumericEdit(this));
+    ctCombo1.push_back(new QComboBox(this));
+    cmdOpenEditor.push_back(new QPushButton(QStringLiteral("..."), this));
+    Label1[0]->setGeometry(Px(LabelLeft), Px(FirstLabelTop), Px(LabelWidth), Px(LabelHeight));
+    for (QWidget *w : std::initializer_list<QWidget *>{Label1[0], Text1[0], ctNEdit1[0], ctCombo1[0], cmdOpenEditor[0]})
+        w->hide();
+
+    lblDescription = new QLabel(QStringLiteral("Description"), this);
+    lblDescription->setAlignment(Qt::AlignCenter);
+    txtDescription = new QPlainTextEdit(this);
+    txtDescription->setTabChangesFocus(true);
+    txtDescription->installEventFilter(this);
+
+    Command1.push_back(new QPushButton(QStringLiteral("Save"), this));
+    Command1.push_back(new QPushButton(QStringLiteral("Cancel"), this));
+    Command1.push_back(new QPushButton(QStringLiteral("Save And Update Database"), this));
+    ctcmdUpdateInfo = new QPushButton(QStringLiteral("Update This Record From The Database..."), this);
+    for (int i = 0; i < 3; ++i) {
+        Command1[i]->setAutoDefault(false);
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    }
+    ctcmdUpdateInfo->setAutoDefault(false);
+    connect(ctcmdUpdateInfo, &QPushButton::clicked, this, [this] { ctcmdUpdateInfo_Click(); });
+}
+
+frmDatabaseRecord::~frmDatabaseRecord() = default;
+
+int frmDatabaseRecord::ScaleWidthTwips() const { return width() * DialogTwipsPerPixel; }
+
+void frmDatabaseRecord::SetTabIndex(QWidget *control, int tabIndex)
+{
+    control->setProperty("TabIndex", tabIndex);
+    m_tabOrder.emplace_back(control, tabIndex);
+}
+
+int frmDatabaseRecord::TabIndexOf(const QWidget *control) const
+{
+    for (const auto &[w, t] : m_tabOrder)
+        if (w == control)
+            return t;
+    return -1;
+}
+
+void frmDatabaseRecord::Setup(long setup_type, const QString &base_categoryname, const QString &caption,
+                              long databaseMode, long db_recordindex)
+{
+    LogLine(QStringLiteral("frmDatabaseRecord.Setup"));
+    ItemClass = setup_type;
+    BaseCategory = base_categoryname;
+    ProjectItemIndex = db_recordindex;
+    DatabaseMode = databaseMode;
+    PRV_Canceled = false;
+    {
+        QPalette p = ctcmdUpdateInfo->palette();
+        p.setColor(QPalette::ButtonText, ToQColor(TranslateColor(ColorTable[12])));
+        ctcmdUpdateInfo->setPalette(p);
+    }
+
+    // Window width and buttons; the client width stands for the form's scale width.
+    const bool dbMode = DatabaseMode != 0;
+    const long formWidth = dbMode ? DatabaseModeWidth : PlainWidth;
+    const int clientWidth = Px(formWidth) - DialogFrameWidth;
+    resize(clientWidth, height());
+    const long scaleWidth = long(clientWidth) * DialogTwipsPerPixel;
+    Command1[0]->resize(Px(SaveWidth), Px(ButtonHeight));
+    Command1[1]->resize(Px(CancelWidth), Px(ButtonHeight));
+    Command1[2]->resize(Px(UpdateDatabaseWidth), Px(ButtonHeight));
+    ctcmdUpdateInfo->resize(Px(UpdateInfoWidth), Px(UpdateInfoHeight));
+    Command1[2]->setVisible(dbMode);
+    ctcmdUpdateInfo->setVisible(dbMode);
+    long saveLeft = 0, cancelLeft = 0, updateLeft = 0;
+    if (dbMode) {
+        const long total = SaveWidth + 240 + CancelWidth + 180 + UpdateDatabaseWidth;
+        saveLeft = (scaleWidth - total) / 2;
+        updateLeft = saveLeft + SaveWidth + 180;
+        cancelLeft = updateLeft + UpdateDatabaseWidth + 180;
+    } else {
+        const long total = SaveWidth + 375 + CancelWidth;
+        saveLeft = (scaleWidth - total) / 2;
+        cancelLeft = saveLeft + SaveWidth + 375;
+    }
+
+    long runningTop = FirstLabelTop - 90;
+    setWindowTitle(caption);
+    int nextTab = 0;
+    int labels = 0, texts = 0, numbers = 0, lists = 0;
+    m_rows.clear();
+    m_tabOrder.clear();
+    for (const RecordRow &row : GetRecordEditorRows(int(ItemClass)))
+        AddRow(row, labels, texts, numbers, lists, runningTop, nextTab);
+
+    // Description.
+    const long descLabelTop = runningTop + 450;
+    Place(lblDescription, (scaleWidth - DescriptionLabelWidth) / 2, descLabelTop, DescriptionLabelWidth,
+          DescriptionLabelHeight);
+    const long descTop = descLabelTop + DescriptionLabelHeight + 75;
+    Place(txtDescription, DescriptionLeft, descTop, scaleWidth - 1080, DescriptionHeight);
+    SetTabIndex(txtDescription, nextTab);
+
+    long buttonsTop = 0;
+    if (dbMode) {
+        const long infoTop = descTop + DescriptionHeight + 180;
+        Place(ctcmdUpdateInfo, (scaleWidth - UpdateInfoWidth) / 2, infoTop, UpdateInfoWidth, UpdateInfoHeight);
+        buttonsTop = infoTop + UpdateInfoHeight + 300;
+        SetTabIndex(ctcmdUpdateInfo, nextTab + 4);
+    } else {
+        buttonsTop = descTop + DescriptionHeight + 300;
+    }
+    Place(Command1[0], saveLeft, buttonsTop, SaveWidth, ButtonHeight);
+    Place(Command1[2], updateLeft, buttonsTop, UpdateDatabaseWidth, ButtonHeight);
+    Place(Command1[1], cancelLeft, buttonsTop, CancelWidth, ButtonHeight);
+    SetTabIndex(Command1[0], nextTab + 1);
+    SetTabIndex(Command1[2], nextTab + 2);
+    SetTabIndex(Command1[1], nextTab + 3);
+
+    // Qt's tab chain follows the tab indexes.
+    std::vector<std::pair<QWidget *, int>> order = m_tabOrder;
+    std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
+    for (size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1].first, order[i].first);
+
+    const long formHeight = buttonsTop + 1200;
+    MakeFixedDialog(this, clientWidth, Px(formHeight) - DialogFrameHeight);
+    CentreOnScreen(this);
+
+    FillFormFromRecord(ItemClass, CurrentInventoryItem);
+}
+
+void frmDatabaseRecord::AddRow(const RecordRow &row, int &labelCount, int &textCount, int &numberCount,
+                               int &listCount, long &runningTop, int &nextTab)
+{
+    ++labelCount;
+    runningTop += LabelHeight + RowGap;
+    auto *label = new QLabel(row.spec.caption, this);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    Place(label, LabelLeft, runningTop, LabelWidth, LabelHeight);
+    label->show();
+    Label1.push_back(label);
+
+    RowControl rc;
+    rc.row = row;
+    switch (row.spec.control) {
+    case RecordRowControl::Text: {
+        ++textCount;
+        auto *edit = new QLineEdit(this);
+        Place(edit, ControlLeft, runningTop - 30, ControlWidth, ControlHeight);
+        QFont f = edit->font();
+        f.setPointSizeF(10);
+        edit->setFont(f);
+        edit->setMaxLength(row.spec.maxLength);
+        edit->setProperty("Tag", row.spec.tag);
+        edit->installEventFilter(this);
+        edit->show();
+        SetTabIndex(edit, nextTab++);
+        Text1.push_back(edit);
+        rc.control = edit;
+        rc.index = textCount;
+        break;
+    }
+    case RecordRowControl::Number: {
+        ++numberCount;
+        auto *edit = new NumericEdit(this);
+        Place(edit, ControlLeft, runningTop - 30, ControlWidth, ControlHeight);
+        edit->setNumberMode(row.spec.whole ? NumberMode::Whole : NumberMode::Decimal);
+        edit->setWholeDigits(row.spec.digits);
+        if (!row.spec.whole && row.spec.places >= 0)
+            edit->setDecimalPlaces(row.spec.places);
+        edit->setText(QString());
+        edit->setValue(0);
+        edit->installEventFilter(this);
+        edit->show();
+        SetTabIndex(edit, nextTab++);
+        ctNEdit1.push_back(edit);
+        rc.control = edit;
+        rc.index = numberCount;
+        break;
+    }
+    case RecordRowControl::List: {
+        ++listCount;
+        const int n = listCount;
+        auto *combo = new QComboBox(this);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        Place(combo, ControlLeft, runningTop - 30, ComboWidth, ControlHeight);
+        combo->setEditText(QString());
+        combo->lineEdit()->setMaxLength(row.spec.listWidth);
+        const int width = row.spec.listWidth;
+        connect(combo, &QComboBox::editTextChanged, combo, [combo, width](const QString &text) {
+            if (text.size() > width)
+                combo->setEditText(text.left(width));
+        });
+        combo->setProperty("Tag", QStringLiteral("0,%1,%2").arg(width).arg(row.spec.listName));
+        combo->installEventFilter(this);
+        auto *button = new QPushButton(QStringLiteral("..."), this);
+        QFont bold = button->font();
+        bold.setBold(true);
+        button->setFont(bold);
+        button->setToolTip(QStringLiteral("Manage The Selection List"));
+        button->setAutoDefault(false);
+        button->setEnabled(false);
+        button->setGeometry(combo->x() + combo->width() + 1, combo->y(), Px(EditorButtonSize), Px(EditorButtonSize));
+        connect(button, &QPushButton::clicked, this, [this, n] { cmdOpenEditor_Click(n); });
+        combo->show();
+        button->show();
+        SetTabIndex(combo, nextTab);
+        SetTabIndex(button, nextTab + 1);
+        nextTab += 2;
+        ctCombo1.push_back(combo);
+        cmdOpenEditor.push_back(button);
+        LoadComboList(combo);
+        button->setEnabled(combo->count() > 0);
+        rc.control = combo;
+        rc.index = n;
+        break;
+    }
+    }
+    m_rows.push_back(rc);
+}
+
+void frmDatabaseRecord::FillFormFromRecord(long itemClass, const ProjectInventoryItem &item)
+{
+    const QList<RecordRow> rows = GetRecordEditorRows(int(itemClass));
+    for (size_t i = 0; i < m_rows.size() && i < size_t(rows.size()); ++i) {
+        const RecordRow &row = rows[qsizetype(i)];
+        QWidget *control = m_rows[i].control;
+        const RecordFieldKind kind = GetRecordFieldInfo(row.field).kind;
+        switch (row.spec.control) {
+        case RecordRowControl::Text:
+            static_cast<QLineEdit *>(control)->setText(RecordText(item, row.field).trimmed());
+            break;
+        case RecordRowControl::List:
+            static_cast<QComboBox *>(control)->setEditText(RecordText(item, row.field).trimmed());
+            break;
+        case RecordRowControl::Number: {
+            QString text;
+            if (kind == RecordFieldKind::Long)
+                text = QString::number(*RecordLong(item, row.field));
+            else if (kind == RecordFieldKind::Single)
+                text = SingleText(*RecordSingle(item, row.field));
+            static_cast<NumericEdit *>(control)->setNumberText(text);
+            break;
+        }
+        }
+    }
+    txtDescription->setPlainText(item.Description.trimmed());
+}
+
+ProjectInventoryItem frmDatabaseRecord::GetRecordFromForm(long itemClass, long recordId,
+                                                          const QString &itemFileName) const
+{
+    ProjectInventoryItem item = BlankProjectItem();
+    item.ItemClass = qint32(itemClass);
+    item.RecordVersion = 1.0f;
+    item.RecordId = qint32(recordId);
+    item.ItemFileName.set(itemFileName.trimmed());
+    const QList<RecordRow> rows = GetRecordEditorRows(int(itemClass));
+    for (size_t i = 0; i < m_rows.size() && i < size_t(rows.size()); ++i) {
+        const RecordRow &row = rows[qsizetype(i)];
+        const QWidget *control = m_rows[i].control;
+        switch (row.spec.control) {
+        case RecordRowControl::Text:
+            RecordText(item, row.field).set(static_cast<const QLineEdit *>(control)->text().trimmed());
+            break;
+        case RecordRowControl::List:
+            RecordText(item, row.field).set(static_cast<const QComboBox *>(control)->currentText().trimmed());
+            break;
+        case RecordRowControl::Number: {
+            const double v = static_cast<const NumericEdit *>(control)->value();
+            if (qint32 *l = RecordLong(item, row.field))
+                *l = RoundToLong(v);
+            else if (float *s = RecordSingle(item, row.field))
+                *s = float(v);
+            break;
+        }
+        }
+    }
+    item.Description.set(txtDescription->toPlainText().trimmed().left(100));
+    return item;
+}
+
+long frmDatabaseRecord::SaveAndUpdateDatabase()
+{
+    LogLine(QStringLiteral("frmDatabaseRecord.SaveAndUpdateDatabase"));
+    long bits = 0;
+    try {
+        bits = SaveAndUpdateDatabaseBits();
+    } catch (...) {
+        SETBIT(bits, RecordEditorBit::Unexpected);
+    }
+    return bits;
+}
+
+long frmDatabaseRecord::SaveAndUpdateDatabaseBits()
+{
+    long bits = 0;
+    // The file name comes from stored data: only a plain item file name of the database
+    // folder is opened.
+    const QString path = GetDatabaseFilePath(DatabasePath, CurrentInventoryItem.ItemFileName.trimmed(),
+                                             QStringLiteral("zqi"));
+    ErrorInfo error;
+    DatabaseFile file = OpenDatabaseFile4(path, FileAccess::ReadWrite, FileShare::Read, FileCreation::OpenExisting,
+                                          error);
+    if (!file) {
+        LogLine(QStringLiteral("    - ") + error.Description);
+        SETBIT(bits, RecordEditorBit::FileError);
+        return bits;
+    }
+    long n = FindDbItemRecordById(file, CurrentInventoryItem.RecordId);
+    if (n < 1) {
+        SETBIT(bits, RecordEditorBit::NotFound);
+    } else {
+        error = WriteDbItemRecord(file, n, ProjectItemToDbRecord(CurrentInventoryItem));
+        if (error.Number != 0)
+            SETBIT(bits, RecordEditorBit::FileError);
+    }
+    file.close();
+    return bits;
+}
+
+long frmDatabaseRecord::UpdateFromDatabase(long index)
+{
+    LogLine(QStringLiteral("frmDatabaseRecord.UpdateFromDatabase"));
+    long bits = 0;
+    try {
+        bits = UpdateFromDatabaseBits(index);
+    } catch (...) {
+        SETBIT(bits, RecordEditorBit::Unexpected);
+    }
+    return bits;
+}
+
+long frmDatabaseRecord::UpdateFromDatabaseBits(long index)
+{
+    long bits = 0;
+    ProjectInventoryItem projectItem;
+    if (index < 1 || !RecordEditorServices.GetProjectItem(index, projectItem)) {
+        SETBIT(bits, RecordEditorBit::FileError);
+        return bits;
+    }
+    const QString path
+        = GetDatabaseFilePath(DatabasePath, projectItem.ItemFileName.trimmed(), QStringLiteral("zqi"));
+    ErrorInfo error;
+    DatabaseFile file = OpenDatabaseFile4(path, FileAccess::Read, FileShare::Read, FileCreation::OpenAlways, error);
+    if (!file) {
+        SETBIT(bits, RecordEditorBit::FileError);
+        return bits;
+    }
+    const long n = FindDbItemRecordById(file, projectItem.RecordId);
+    if (n < 1) {
+        SETBIT(bits, RecordEditorBit::NotFound);
+    } else {
+        DbItemRecord record;
+        error = ReadDbItemRecord(file, n, record);
+        if (error.Number != 0)
+            SETBIT(bits, RecordEditorBit::FileError);
+        else
+            FillFormFromRecord(ItemClass, DbRecordToProjectItem(record, QString()));
+    }
+    file.close();
+    return bits;
+}
+
+bool frmDatabaseRecord::IsValidWireSize(const QString &text)
+{
+    QString t = text;
+    t.remove(u',');
+    if (t.trimmed().isEmpty())
+        return false;
+    t.replace(QStringLiteral("  "), QStringLiteral(" "));
+    const QStringList words = t.split(u' ');
+    // Blanks at the ends make empty words; the words are what lies between blanks.
+    QStringList w;
+    for (const QString &s : words)
+        if (!s.isEmpty())
+            w << s;
+    if (w.size() < 2)
+        return false;
+    const QString unit = w[1].toUpper();
+    static const QStringList units = {QStringLiteral("AWG"), QStringLiteral("MM") + QChar(0xB2), QStringLiteral("MM2"),
+                                      QStringLiteral("SQUARE"), QStringLiteral("MCM")};
+    if (!units.contains(unit))
+        return false;
+    if (unit == QLatin1String("SQUARE") && (w.size() < 3 || w[2].toUpper() != QLatin1String("MILLIMETERS")))
+        return false;
+    for (const QChar c : w[0])
+        if (!c.isDigit() && c != u'.' && c != u'/')
+            return false;
+    return t.count(u'.') <= 1 && t.count(u'/') <= 1;
+}
+
+void frmDatabaseRecord::FocusNextControl(int tabIndex)
+{
+    int t = tabIndex;
+    std::vector<std::pair<QWidget *, int>> order = m_tabOrder;
+    std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
+    for (const auto &[w, index] : order) {
+        if (index != t + 1)
+            continue;
+        if (w->isVisibleTo(this) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+        t = index;
+    }
+}
+
+QString frmDatabaseRecord::GetSelectionListFileName(const QString &listName) const
+{
+    return BaseCategory + QStringLiteral("_") + listName.trimmed() + QStringLiteral(".zql");
+}
+
+ErrorInfo frmDatabaseRecord::LoadComboList(QComboBox *combo)
+{
+    ErrorInfo result;
+    const QString kept = combo->currentText();
+    combo->clear();
+    combo->setEditText(kept);
+    const QString tag = combo->property("Tag").toString();
+    const int width = int(GETVALUEFROMSTRINGBYPOSITION(tag, 2, QStringLiteral(",")));
+    const QString listName = GetDelimitedField(tag, 3, QStringLiteral(","));
+    const QString path = GetDatabaseFilePath(DatabasePath, GetSelectionListFileName(listName), QStringLiteral("zql"));
+    if (path.isEmpty() || !DoesFileExist(path))
+        return result;
+    DatabaseFile file = OpenDatabaseFile3(path, FileAccess::Read, FileShare::Read, FileCreation::OpenExisting, result);
+    if (!file)
+        return result;
+    QStringList records;
+    result = ReadAllTextRecords(file, width, records);
+    if (result.Number == 0) {
+        for (int n = 1; n < records.size(); ++n)
+            combo->addItem(records[n]);
+        combo->setEditText(kept);
+    }
+    file.close();
+    return result;
+}
+
+// ---- buttons
+
+long frmDatabaseRecord::Ask(const QString &prompt, long flags, const QString &title) const
+{
+    return InventoryManagerServices.ShowMessage(prompt, flags, title);
+}
+
+void frmDatabaseRecord::Message(const QString &prompt, long flags, const QString &title) const
+{
+    InventoryManagerServices.ShowMessage(prompt, flags, title);
+}
+
+void frmDatabaseRecord::UnloadWindow()
+{
+    m_closedByButton = true;
+    hide();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    done(PRV_Canceled ? QDialog::Rejected : QDialog::Accepted);
+}
+
+void frmDatabaseRecord::Command1_Click(int index)
+{
+    switch (index) {
+    case 0:
+        CurrentInventoryItem = GetRecordFromForm(ItemClass, CurrentInventoryItem.RecordId,
+                                                 CurrentInventoryItem.ItemFileName.trimmed());
+        PRV_Canceled = false;
+        UnloadWindow();
+        break;
+    case 1:
+        PRV_Canceled = true;
+        UnloadWindow();
+        break;
+    case 2: {
+        const long answer = Ask(QStringLiteral("Do you wish to save this information in the project and also update "
+                                               "the database record? If you do, the current information in the "
+                                               "database record will be overwritten with this new information."),
+                                MsgYesNo | MsgQuestion, QStringLiteral("Update The Database"));
+        if (answer != MsgResultYes)
+            return;
+        CurrentInventoryItem = GetRecordFromForm(ItemClass, CurrentInventoryItem.RecordId,
+                                                 CurrentInventoryItem.ItemFileName.trimmed());
+        PRV_Canceled = false;
+        const long bits = SaveAndUpdateDatabase();
+        RecordEditorServices.RefreshPropertiesWindow();
+        if (EXAMINEBIT(bits, RecordEditorBit::NotFound))
+            Message(QStringLiteral("The record could not be updated because it could not be found in the database. "
+                                   "The item may have been deleted from the datatbase after it was used to the "
+                                   "project."),
+                    MsgInformation, QStringLiteral("Database Item Not Found"));
+        else if (EXAMINEBIT(bits, RecordEditorBit::FileError))
+            Message(QStringLiteral("An error occurred while accessing the database. The database may not have been "
+                                   "updated"),
+                    MsgInformation, QStringLiteral("Update Error"));
+        else if (EXAMINEBIT(bits, RecordEditorBit::Unexpected))
+            Message(QStringLiteral("An error occurred while trying to update the database. The database may not "
+                                   "have been updated"),
+                    MsgExclamation, QStringLiteral("Update Error"));
+        UnloadWindow();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void frmDatabaseRecord::ctcmdUpdateInfo_Click()
+{
+    if (Ask(QStringLiteral("Do you wish to update this information from the record in the database?"),
+            MsgYesNo | MsgQuestion, QStringLiteral("Update Information"))
+        != MsgResultYes)
+        return;
+    const long bits = UpdateFromDatabase(ProjectItemIndex);
+    if (EXAMINEBIT(bits, RecordEditorBit::NotFound))
+        Message(QStringLiteral("The information could not be updated because the record could not be found in the "
+                               "database. The record may have been deleted from the datatbase after it was used in "
+                               "the project."),
+                MsgInformation, QStringLiteral("Database Record Not Found"));
+    else if (EXAMINEBIT(bits, RecordEditorBit::FileError) || EXAMINEBIT(bits, RecordEditorBit::Unexpected))
+        Message(QStringLiteral("An error occurred while trying to update this information from the record in the "
+                               "database."),
+                MsgExclamation, QStringLiteral("Update Error"));
+}
+
+void frmDatabaseRecord::cmdOpenEditor_Click(int n)
+{
+    if (n < 1 || n >= int(ctCombo1.size()))
+        return;
+    QComboBox *combo = ctCombo1[n];
+    const QString tag = combo->property("Tag").toString();
+    const int width = int(GETVALUEFROMSTRINGBYPOSITION(tag, 2, QStringLiteral(",")));
+    const QString listName = GetDelimitedField(tag, 3, QStringLiteral(","));
+    const QString kept = combo->currentText().trimmed();
+    RecordEditorServices.RunListManager(GetSelectionListFileName(listName), width);
+    LoadComboList(combo);
+    if (combo->count() == 0)
+        cmdOpenEditor[n]->setEnabled(false);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    combo->setEditText(kept);
+    combo->setFocus(Qt::OtherFocusReason);
+}
+
+bool frmDatabaseRecord::CheckTextRow(int n, QWidget *next)
+{
+    if (n < 1 || n >= int(Text1.size()))
+        return true;
+    QLineEdit *edit = Text1[n];
+    if (next == Command1[1] || edit->text().trimmed().isEmpty())
+        return true;
+    const int kind = TagKind(edit);
+    bool ok = true;
+    if (kind == 3) {
+        long terms = 0, system = 0;
+        ok = CONVERTTEXTSTRINGVALUETOINCHES(SEPARATEMEASUREMENTSINTEXTSTRING(edit->text()), 0, terms, system) != 0;
+        if (!ok)
+            Message(MeasurementMessage(), MsgInformation, QStringLiteral("Measurement Error"));
+    } else if (kind == 4) {
+        ok = IsValidWireSize(edit->text());
+        if (!ok)
+            Message(WireSizeMessage(), MsgInformation, QStringLiteral("Wire Size Error"));
+    }
+    if (!ok)
+        edit->setFocus(Qt::OtherFocusReason);
+    return ok;
+}
+
+void frmDatabaseRecord::ListRowLostFocus(int n, QWidget *next)
+{
+    if (n < 1 || n >= int(ctCombo1.size()))
+        return;
+    QComboBox *combo = ctCombo1[n];
+    const QString text = combo->currentText().trimmed();
+    if (text.isEmpty() || next == Command1[1])
+        return;
+    const QString tag = combo->property("Tag").toString();
+    const int width = int(GETVALUEFROMSTRINGBYPOSITION(tag, 2, QStringLiteral(",")));
+    const QString listName = GetDelimitedField(tag, 3, QStringLiteral(","));
+    const QString path = GetDatabaseFilePath(DatabasePath, GetSelectionListFileName(listName), QStringLiteral("zql"));
+    ErrorInfo error;
+    DatabaseFile file = OpenDatabaseFile3(path, FileAccess::ReadWrite, FileShare::None, FileCreation::OpenAlways, error);
+    if (!file)
+        return;
+    long found = 0;
+    error = FindSelectionListRecord(file, width, text, false, found);
+    if (error.Number == 0 && found < 1) {
+        WriteSelectionListRecord(file, width, 0, text);
+        combo->addItem(text);
+        combo->setEditText(text);
+        cmdOpenEditor[n]->setEnabled(true);
+    }
+    file.close();
+}
+
+// ---- events
+
+void frmDatabaseRecord::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_activated) {
+        m_activated = true;
+        QTimer::singleShot(0, this, [this] { FocusNextControl(-1); });
+    }
+}
+
+void frmDatabaseRecord::closeEvent(QCloseEvent *event)
+{
+    // The close box cancels; a button keeps what it set.
+    if (!m_closedByButton)
+        PRV_Canceled = true;
+    QDialog::closeEvent(event);
+}
+
+void frmDatabaseRecord::reject()
+{
+    // Escape is the Cancel button.
+    if (!m_closedByButton) {
+        PRV_Canceled = true;
+        m_closedByButton = true;
+        hide();
+    }
+    QDialog::reject();
+}
+
+bool frmDatabaseRecord::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (!w)
+        return QDialog::eventFilter(watched, event);
+    QWidget *control = w;
+
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Backspace)
+            return false;
+        const bool isText = std::find(Text1.begin() + 1, Text1.end(), control) != Text1.end();
+        const bool isNumber = std::find(ctNEdit1.begin() + 1, ctNEdit1.end(), control) != ctNEdit1.end();
+        const bool isList = std::find(ctCombo1.begin() + 1, ctCombo1.end(), control) != ctCombo1.end();
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (isText || isNumber || isList)) {
+            FocusNextControl(TabIndexOf(control));
+            return true;
+        }
+        if (isText && TagKind(control) == 2 && !key->text().isEmpty() && key->text()[0].isPrint()) {
+            const QString typed = key->text();
+            const bool hasSlash = static_cast<QLineEdit *>(control)->text().contains(u'/');
+            const bool accepted = typed == QLatin1String("/") ? !hasSlash
+                                                               : (typed.size() == 1 && typed[0] >= u'0' && typed[0] <= u'9');
+            return !accepted;
+        }
+        return false;
+    }
+    if (event->type() == QEvent::FocusIn) {
+        const bool isText = std::find(Text1.begin() + 1, Text1.end(), control) != Text1.end();
+        if (isText) {
+            QPointer<QLineEdit> edit = static_cast<QLineEdit *>(control);
+            QTimer::singleShot(0, this, [edit] {
+                if (edit && edit->hasFocus())
+                    edit->selectAll();
+            });
+        } else if (control == txtDescription) {
+            QTimer::singleShot(0, this, [this] {
+                if (txtDescription->hasFocus())
+                    txtDescription->selectAll();
+            });
+        }
+        return false;
+    }
+    if (event->type() == QEvent::FocusOut && !m_closedByButton) {
+        auto *focus = static_cast<QFocusEvent *>(event);
+        if (focus->reason() == Qt::ActiveWindowFocusReason || focus->reason() == Qt::PopupFocusReason)
+            return false;
+        QPointer<QWidget> next = QApplication::focusWidget();
+        const auto t = std::find(Text1.begin() + 1, Text1.end(), control);
+        if (t != Text1.end()) {
+            const int n = int(t - Text1.begin());
+            // Checked once the focus has settled, so no message box opens inside a press.
+            QTimer::singleShot(0, this, [this, n, next] {
+                if (!m_closedByButton && isVisible())
+                    CheckTextRow(n, next);
+            });
+            return false;
+        }
+        const auto c = std::find(ctCombo1.begin() + 1, ctCombo1.end(), control);
+        if (c != ctCombo1.end()) {
+            ListRowLostFocus(int(c - ctCombo1.begin()), next);
+            return false;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
