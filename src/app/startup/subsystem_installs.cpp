@@ -23,6 +23,7 @@
 #include "inventory/project/project_inventory.h"
 #include "inventory_ui/inventory_editors_install.h"
 #include "inventory_ui/inventory_folder_browser.h"
+#include "inventory_ui/inventory_lists_install.h"
 #include "inventory_ui/inventory_manager_services.h"
 #include "libraries/model/library_names.h"
 #include "libraries/model/symbol_placement.h"
@@ -73,6 +74,7 @@ void InstallSubsystems()
     InstallProjectInventory();
     InstallInventoryManager();
     InstallInventoryEditors();
+    InstallInventoryLists();
     InstallInventoryFolderBrowser();
     // Placed symbols take the default inventory of their kind.
     SymbolPlacementModelServices.ApplySymbolDefaultInventory = [](const vd::EntityPtr &insert) {
