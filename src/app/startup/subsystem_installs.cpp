@@ -30,6 +30,7 @@
 #include "properties/model/selection_info.h"
 #include "reports/ui/report_install.h"
 #include "properties/ui/properties_window.h"
+#include "properties/ui/section_position.h"
 #include "output/ui/export_commands.h"
 #include "output/ui/print_commands.h"
 #include "libraries/model/text_boxes.h"
@@ -71,6 +72,7 @@ void InstallSubsystems()
     InstallReports();
     InstallBackgroundImages();
     InstallPropertiesWindow();
+    InstallObjectSections();
     InstallProjectInventory();
     InstallInventoryManager();
     InstallInventoryEditors();

@@ -1,0 +1,220 @@
+#include "properties/ui/section_dimension.h"
+
+#include "canvas/model/tool_record.h"
+#include "document/model/editing_services.h"
+#include "document/model/main_drawing.h"
+#include "document/model/undo_steps.h"
+#include "properties/model/object_edits.h"
+#include "properties/model/selection_info.h"
+#include "properties/ui/properties_pane.h"
+#include "properties/ui/properties_window.h"
+#include "properties/ui/section_position.h"
+#include "shell/core/numbers.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+const QString WorkingSet = QStringLiteral("0");
+constexpr int MaxText = 500;
+
+QPointer<PropertiesSection> Holder;
+DimensionTextControls Ctl;
+
+QString TextLabel()
+{
+    return CountSelectionObjects(MainDrawing(), WorkingSet) == 1 ? QStringLiteral("Text Change")
+                                                                   : QStringLiteral("Group Text Change");
+}
+
+// Shows (mode -1) or hides (mode 0) a section of the stack by its picture's name.
+void ShowStackSection(const QString &name, bool show)
+{
+    PropertiesPane *pane = PropertiesWindow();
+    if (!pane)
+        return;
+    if (QWidget *w = pane->Stack()->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly))
+        w->setVisible(show);
+}
+
+void Select(int index)
+{
+    auto *group = Ctl.Display[0]->group();
+    group->setExclusive(false);
+    Ctl.Display[0]->setChecked(index == 0);
+    Ctl.Display[1]->setChecked(index == 1);
+    group->setExclusive(true);
+}
+} // namespace
+
+DimensionTextControls *PropertiesDimensionTextSection()
+{
+    if (Holder)
+        return &Ctl;
+    PropertiesPane *pane = PropertiesWindow();
+    if (!pane)
+        return nullptr;
+    QWidget *stack = pane->Stack();
+    DimensionTextControls c;
+    c.Section = new PropertiesSection(QStringLiteral("picPropertiesGeneral_13"), stack);
+    c.Section->resize(stack->width(), 145);
+    auto *caption = new QLabel(QStringLiteral("Text:"), c.Section);
+    caption->setObjectName(QStringLiteral("lblPropertiesTextInputCaption"));
+    caption->move(8, 6);
+    c.TextBox = new QPlainTextEdit(c.Section);
+    c.TextBox->setObjectName(QStringLiteral("txtPropertiesDimensionTextInput_0"));
+    c.TextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    c.TextBox->setGeometry(8, 26, std::max(stack->width() - 16, 100), 80);
+    c.DimensionBox = new QLineEdit(c.Section);
+    c.DimensionBox->setObjectName(QStringLiteral("txtPropertiesDimensionTextInput_1"));
+    c.DimensionBox->setGeometry(8, 26, std::max(stack->width() - 16, 100), 24);
+    auto *group = new QButtonGroup(c.Section);
+    const char *captions[2] = {"Display Measurement", "Display Text"};
+    for (int i = 0; i < 2; ++i) {
+        c.Display[i] = new QRadioButton(QString::fromLatin1(captions[i]), c.Section);
+        c.Display[i]->setObjectName(QStringLiteral("ctoptPropertiesDimensionDisplay_%1").arg(i));
+        c.Display[i]->setGeometry(8 + 150 * i, 56, 150, 20);
+        group->addButton(c.Display[i], i);
+        QObject::connect(c.Display[i], &QRadioButton::clicked, c.Display[i], [i] { DimensionDisplayClick(i); });
+    }
+    c.Apply = new QPushButton(QStringLiteral("Apply Text Changes"), c.Section);
+    c.Apply->setObjectName(QStringLiteral("ctcmdPropertiesDimensionApplyChanges"));
+    c.Apply->hide();
+    QObject::connect(c.Apply, &QPushButton::clicked, c.Apply, [] { DimensionApplyChangesClick(); });
+    QObject::connect(c.TextBox, &QPlainTextEdit::textChanged, c.TextBox, [] { DimensionTextChanged(0); });
+    QObject::connect(c.DimensionBox, &QLineEdit::textChanged, c.DimensionBox, [] { DimensionTextChanged(1); });
+    Ctl = c;
+    Holder = c.Section;
+    return &Ctl;
+}
+
+long SetupPropertiesDimensionTextInput(long mode, bool visible, OptInt Left, OptInt Top, long displayMode)
+{
+    DimensionTextControls *c = PropertiesDimensionTextSection();
+    if (!c || mode == SectionSet || mode == SectionSetOther)
+        return 0;
+    SectionCall call;
+    call.Mode = mode;
+    call.Visible = visible;
+    call.Left = Left;
+    call.Top = Top;
+    call.Fill = [c, mode, displayMode](long) {
+        c->Apply->hide();
+        c->Apply->setEnabled(false);
+        const int width = c->Section->parentWidget()->width();
+        const bool texts = mode == 1;
+        c->Section->resize(width, texts ? 145 : 88);
+        c->TextBox->setVisible(texts);
+        c->DimensionBox->setVisible(!texts);
+        c->Display[0]->setVisible(!texts);
+        c->Display[1]->setVisible(!texts);
+        c->TextBox->resize(std::max(width - 16, 100), 80);
+        c->DimensionBox->resize(std::max(width - 16, 100), 24);
+        c->Apply->setGeometry(width - 150, texts ? 112 : 2, 140, 24);
+        if (!texts)
+            Select(displayMode == -1 ? -1 : displayMode == 0 ? 0 : 1);
+        c->DimensionBox->setMaxLength(MaxText);
+    };
+    return RunSectionProtocol(*c->Section, call);
+}
+
+void SetDimensionTextInput(int box, const QString &text)
+{
+    DimensionTextControls *c = PropertiesDimensionTextSection();
+    if (!c)
+        return;
+    QWidget *w = box == 0 ? static_cast<QWidget *>(c->TextBox) : static_cast<QWidget *>(c->DimensionBox);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Text, Qt::black);
+    w->setPalette(p);
+    w->setEnabled(false);
+    if (box == 0)
+        c->TextBox->setPlainText(text.left(MaxText));
+    else
+        c->DimensionBox->setText(text.left(MaxText));
+    w->setEnabled(true);
+    w->repaint();
+}
+
+void DimensionTextChanged(int box)
+{
+    DimensionTextControls *c = PropertiesDimensionTextSection();
+    if (!c)
+        return;
+    if (box == 0 && c->TextBox->toPlainText().size() > MaxText) {
+        // The multi-line box keeps at most 500 characters.
+        const QString cut = c->TextBox->toPlainText().left(MaxText);
+        c->TextBox->setPlainText(cut);
+        return;
+    }
+    const QWidget *w = box == 0 ? static_cast<QWidget *>(c->TextBox) : static_cast<QWidget *>(c->DimensionBox);
+    if (w->isEnabled() && CurrentSelectionInfo.HasObjects) {
+        c->Apply->show();
+        c->Apply->setEnabled(true);
+    }
+}
+
+void DimensionApplyChangesClick()
+{
+    DimensionTextControls *c = PropertiesDimensionTextSection();
+    if (!c)
+        return;
+    if (CurrentSelectionInfo.HasObjects) {
+        AddUndoStepForSelectionSet(TextLabel(), UndoActionChange, WorkingSet);
+        vd::Document &drawing = MainDrawing();
+        SetSelectionTextBoxText(drawing, c->TextBox->toPlainText(), WorkingSet);
+        QString text = c->DimensionBox->text();
+        if (text.isEmpty())
+            text = QStringLiteral(" ");
+        // A pending text always ends shown as the dimensions' own text.
+        const bool alreadyText = c->Display[1]->isChecked();
+        SetSelectionDimensionDisplay(drawing, 1, &text, GetScaleRatioValue(), WorkingSet);
+        if (!alreadyText)
+            Select(1);
+        ObjectSectionServices.RedrawMainDrawing();
+        AddUndoStepForSelectionSet(TextLabel(), UndoActionChange, WorkingSet);
+    }
+    c->Apply->hide();
+    ObjectSectionServices.RestoreDrawingFocus();
+}
+
+void DimensionDisplayClick(int index)
+{
+    DimensionTextControls *c = PropertiesDimensionTextSection();
+    if (!c || !CurrentSelectionInfo.HasObjects)
+        return;
+    Select(index);
+    const QString text = c->DimensionBox->text();
+    SetSelectionDimensionDisplay(MainDrawing(), index, c->Apply->isVisible() ? &text : nullptr, GetScaleRatioValue(),
+                                 WorkingSet);
+    ObjectSectionServices.RedrawMainDrawing();
+    c->Apply->hide();
+}
+
+void SetDimensionToolHighlight(bool show)
+{
+    ShowStackSection(QStringLiteral("picPropertiesColorPalette_1"), show);
+    ShowStackSection(QStringLiteral("picPropertiesGeneral_12"), show);
+    if (const vd::EntityPtr &dim = ActiveDrawingTool.WallDimension) {
+        dim->setHighLight(show ? 0 : 2);
+        dim->update();
+    }
+}
+
+void WallDimensionOptionClick(int index, bool enabled)
+{
+    if (!enabled || index < 0 || index > 2)
+        return;
+    ActiveDrawingTool.IncludeWallDimension = index;
+    SetDimensionToolHighlight(index != 0);
+}
+
+void RegisterDimensionSections()
+{
+    RegisterPropertiesSection(QStringLiteral("Dimension Text Input"), [] { SetupPropertiesDimensionTextInput(SectionHide); });
+}

@@ -1,0 +1,824 @@
+#include "properties/ui/section_position.h"
+
+#include "canvas/model/tool_canvas.h"
+#include "canvas/model/tool_engine.h"
+#include "canvas/model/tool_prompts.h"
+#include "canvas/model/tool_record.h"
+#include "document/model/main_drawing.h"
+#include "document/model/undo_steps.h"
+#include "editing/ui/nudge_rotate.h"
+#include "libraries/model/symbol_placement.h"
+#include "properties/model/object_edits.h"
+#include "properties/model/selection_getters.h"
+#include "properties/model/selection_info.h"
+#include "properties/ui/properties_pane.h"
+#include "properties/ui/properties_window.h"
+#include "shell/core/delimited.h"
+#include "shell/core/log.h"
+#include "shell/core/numbers.h"
+#include "shell/core/options.h"
+#include "shell/dialogs/message_box.h"
+#include "shell/window/helpers_gui.h"
+#include "shell/window/main_setup.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDoubleValidator>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QToolButton>
+
+#include <cmath>
+
+ObjectSectionHooks ObjectSectionServices;
+long ScaleSliderUndoState = 0;
+
+ObjectSectionHooks::ObjectSectionHooks()
+{
+    Message = [](const QString &prompt, long flags, const QString &title) { return ShowMessageBox(prompt, flags, title); };
+    AskCustomSize = [](const CustomSizeRequest &r) {
+        return ToolServices.AskCustomSize ? ToolServices.AskCustomSize(r) : CustomSizeResult();
+    };
+    RedrawMainDrawing = [] { ::RedrawMainDrawing(); };
+    RestoreDrawingFocus = [] { ::RestoreDrawingFocus(); };
+    RefreshMouseCursor = [] { ::RefreshMouseCursor(); };
+}
+
+void ResetObjectSectionServices() { ObjectSectionServices = ObjectSectionHooks(); }
+
+namespace {
+const QString WorkingSet = QStringLiteral("0");
+constexpr double RKeySteps[6] = {1, 15, 22.5, 45, 90, 180};
+constexpr double RotateSteps[6] = {1, 15, 22.5, 45, 90, 180};
+
+QString Rounded2Text(double v) { return QString::number(std::round(v * 100.0) / 100.0, 'g', 15); }
+
+// Twips of the designs to pixels.
+constexpr int Px(int twips) { return twips / 15; }
+
+// Icon for a toolbar button: a short text, or an arrow for the Position toolbar.
+QIcon TextIcon(const QString &text, bool reverse = false)
+{
+    QPixmap pm(26, 18);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont f = QApplication::font();
+    f.setPixelSize(10);
+    p.setFont(f);
+    p.setPen(reverse ? QColor(150, 30, 30) : QColor(20, 60, 140));
+    p.drawText(pm.rect(), Qt::AlignCenter, text);
+    return QIcon(pm);
+}
+
+QIcon ArrowIcon(int direction)
+{
+    QPixmap pm(18, 18);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(30, 30, 30));
+    p.setPen(Qt::NoPen);
+    p.translate(9, 9);
+    p.rotate(direction == 1 ? 180 : direction == 2 ? 0 : direction == 3 ? -90 : 90);
+    const QPointF tri[3] = {{6, 0}, {-4, -6}, {-4, 6}};
+    p.drawPolygon(tri, 3);
+    return QIcon(pm);
+}
+
+// A line edit that reports focus and Enter / Escape.
+class EditWatcher : public QObject
+{
+public:
+    std::function<void()> FocusIn, FocusOut, Enter, Escape;
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::FocusIn && FocusIn)
+            FocusIn();
+        else if (e->type() == QEvent::FocusOut && FocusOut)
+            FocusOut();
+        else if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(e)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && Enter) {
+                Enter();
+                return true;
+            }
+            if (key == Qt::Key_Escape && Escape) {
+                Escape();
+                return true;
+            }
+        }
+        return QObject::eventFilter(o, e);
+    }
+};
+
+QToolButton *ToolButton(QWidget *parent, const QString &name, const QString &tip, int x)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setToolTip(tip);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setGeometry(x, 0, 28, 24);
+    b->setIconSize(QSize(26, 18));
+    return b;
+}
+
+QLabel *Caption(QWidget *parent, const QString &name, const QString &text, int x, int y, int w = 0)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->move(x, y);
+    if (w > 0)
+        l->resize(w, 18);
+    else
+        l->adjustSize();
+    return l;
+}
+
+bool HasWorkingObjects()
+{
+    const vd::SelectionSet *set = MainDrawing().sets().find(WorkingSet);
+    return set && set->count() > 0;
+}
+
+long LabelSubCategory(const vd::EntityPtr &e) { return GetDelimitedField(e->label(), 2, QStringLiteral(",")).toLong(); }
+
+// ---- the sections, made on first use in the pane's stack
+
+QPointer<PropertiesSection> PositionHolder, RotationHolder, ScaleHolder;
+PositionControls PositionCtl;
+RotationControls RotationCtl;
+ScaleControls ScaleCtl;
+
+
+void MakePosition(QWidget *stack)
+{
+    PositionControls c;
+    c.Section = new PropertiesSection(QStringLiteral("picPropertiesGeneral_1"), stack);
+    c.Section->resize(stack->width(), 104);
+    Caption(c.Section, QStringLiteral("lblPositionCaption_0"), QStringLiteral("Position:"), 8, 8);
+    auto *bar = new QWidget(c.Section);
+    bar->setObjectName(QStringLiteral("cttbPosition"));
+    bar->setGeometry(70, 3, 200, 24);
+    const char *tips[8] = {"", "Move Left", "Move Right", "Move Up", "Move Down", "", "Move Forward", "Move Backward"};
+    int x = 0;
+    for (int i = 1; i <= 7; ++i) {
+        if (i == 5) {
+            x += 8;
+            continue;
+        }
+        QToolButton *b = ToolButton(bar, QStringLiteral("cttbPosition_%1").arg(i), QString::fromLatin1(tips[i]), x);
+        x += 28;
+        if (i <= 4)
+            b->setIcon(ArrowIcon(i));
+        else
+            b->setIcon(TextIcon(i == 6 ? QStringLiteral("Fwd") : QStringLiteral("Back")));
+        c.Buttons[i] = b;
+        QObject::connect(b, &QToolButton::pressed, b, [i] { PositionToolbarPress(i); });
+        QObject::connect(b, &QToolButton::released, b, [] { ObjectSectionServices.RestoreDrawingFocus(); });
+    }
+    auto *group = new QButtonGroup(c.Section);
+    for (int i = 0; i < 2; ++i) {
+        c.Offset[i] = new QRadioButton(c.Section);
+        c.Offset[i]->setObjectName(QStringLiteral("ctoptOffsetPosition_%1").arg(i));
+        c.Offset[i]->setGeometry(8, 32 + 20 * i, 280, 20);
+        group->addButton(c.Offset[i], i);
+        QObject::connect(c.Offset[i], &QRadioButton::clicked, c.Offset[i], [i] { OffsetPositionClick(i); });
+    }
+    c.Offset[0]->setText(QStringLiteral("Arrows Use Normal Positioning Distance"));
+    c.Offset[0]->setToolTip(QStringLiteral(
+        "The Arrow Buttons Will Use The Normal Positioning Distance Which Varies Depending On The Current Zoom Level"));
+    c.CustomDistance = Caption(c.Section, QStringLiteral("ctlblCustomDistance"), QString(), 26, 78, 120);
+    c.SetDistance = new QPushButton(QStringLiteral("Set Distance..."), c.Section);
+    c.SetDistance->setObjectName(QStringLiteral("ctcmdPropertiesSetCustomDistance"));
+    c.SetDistance->setGeometry(150, 74, 110, 24);
+    QObject::connect(c.SetDistance, &QPushButton::clicked, c.SetDistance, [] { SetCustomDistanceClick(); });
+    PositionCtl = c;
+    PositionHolder = c.Section;
+}
+
+void MakeRotation(QWidget *stack)
+{
+    RotationControls c;
+    c.Section = new PropertiesSection(QStringLiteral("picPropertiesGeneral_5"), stack);
+    c.Section->resize(stack->width(), 140);
+    c.Caption = Caption(c.Section, QStringLiteral("lblRotateCaption_0"), QStringLiteral("Angle:"), 8, 5, 90);
+    c.Readout = Caption(c.Section, QStringLiteral("ctlblRotate"), QString(), Px(300), Px(435), 80);
+    QFont bold = c.Readout->font();
+    bold.setBold(true);
+    c.Readout->setFont(bold);
+    c.Toolbar = new QWidget(c.Section);
+    c.Toolbar->setObjectName(QStringLiteral("cttbRotate"));
+    c.Toolbar->setGeometry(88, 2, 220, 24);
+    const char *tips[9] = {"",
+                           "Rotate By 1°",
+                           "Rotate To The Next 15° Position",
+                           "Rotate To The Next 22.5° Position",
+                           "Rotate To The Next 45° Position",
+                           "Rotate To The Next 90° Position",
+                           "Rotate To The Next 180° Position",
+                           "",
+                           "Change The Rotation Direction For The Controls"};
+    int x = 0;
+    for (int i = 1; i <= 8; ++i) {
+        if (i == 7) {
+            x += 6;
+            continue;
+        }
+        QToolButton *b = ToolButton(c.Toolbar, QStringLiteral("cttbRotate_%1").arg(i), QString::fromUtf8(tips[i]), x);
+        x += 28;
+        c.Buttons[i] = b;
+        QObject::connect(b, &QToolButton::pressed, b, [i] { RotateToolbarPress(i); });
+        QObject::connect(b, &QToolButton::released, b, [] { ObjectSectionServices.RestoreDrawingFocus(); });
+    }
+    c.Buttons[8]->setIcon(TextIcon(QStringLiteral("⇄")));
+    c.ResetToZero = new QPushButton(QStringLiteral("Reset To Zero"), c.Section);
+    c.ResetToZero->setObjectName(QStringLiteral("ctcmdPropertiesResetAngleToZero"));
+    c.ResetToZero->setGeometry(Px(255), Px(870), Px(1455) - 6, 24);
+    QObject::connect(c.ResetToZero, &QPushButton::clicked, c.ResetToZero, [] { PropertiesResetAngleToZeroClick(); });
+    c.SetRotation = new QPushButton(QStringLiteral("Set New Angle"), c.Section);
+    c.SetRotation->setObjectName(QStringLiteral("ctcmdPropertiesSetRotation"));
+    QObject::connect(c.SetRotation, &QPushButton::clicked, c.SetRotation, [] { PropertiesSetRotationClick(); });
+    c.Edit = new QLineEdit(QStringLiteral("0"), c.Section);
+    c.Edit->setObjectName(QStringLiteral("ctneditRotate"));
+    c.Edit->setValidator(new QDoubleValidator(-99999, 99999, 2, c.Edit));
+    c.Degree = Caption(c.Section, QStringLiteral("lblRotateCaption_1"), QStringLiteral("°"), 0, Px(870) + 3, 10);
+    auto *watch = new EditWatcher(c.Edit);
+    watch->FocusIn = [] { RotationCtl.Edit->setProperty("Tag", RotationCtl.Edit->text()); };
+    watch->FocusOut = [] {
+        if (RotationCtl.Edit->text().trimmed().isEmpty())
+            RotationCtl.Edit->setText(QStringLiteral("0"));
+    };
+    watch->Enter = [] {
+        PropertiesSetRotationClick();
+        if (RotationCtl.Section)
+            RotationCtl.Section->setFocus();
+    };
+    watch->Escape = [] { RotationCtl.Edit->setText(RotationCtl.Edit->property("Tag").toString()); };
+    c.Edit->installEventFilter(watch);
+
+    c.RKeyRow = new QWidget(c.Section);
+    c.RKeyRow->setObjectName(QStringLiteral("picPropertiesRKeyRotate"));
+    c.RKeyRow->setGeometry(0, 88, 320, 50);
+    Caption(c.RKeyRow, QStringLiteral("lblRotateCaption_2"), QStringLiteral("Keyboard \"R\" Offset Value:"), 8, 2);
+    auto *group = new QButtonGroup(c.RKeyRow);
+    const char *captions[6] = {"1°", "15°", "22.5°", "45°", "90°", "180°"};
+    for (int i = 0; i < 6; ++i) {
+        auto *o = new QRadioButton(QString::fromUtf8(captions[i]), c.RKeyRow);
+        o->setObjectName(QStringLiteral("ctoptRKeyRotate_%1").arg(i));
+        o->setToolTip(QStringLiteral("Press The 'R' Key To Rotate By %1° (Shift + R For Reverse Direction)")
+                          .arg(Rounded2Text(RKeySteps[i])));
+        static constexpr int widths[6] = {38, 46, 56, 46, 46, 52};
+        static int x = 0;
+        x = i == 0 ? 6 : x;
+        o->setGeometry(x, 22, widths[i], 20);
+        x += widths[i];
+        group->addButton(o, i);
+        c.RKey[i] = o;
+        QObject::connect(o, &QRadioButton::clicked, o, [i] { RKeyRotateClick(i); });
+    }
+    RotationCtl = c;
+    RotationHolder = c.Section;
+    SetPropertiesAngleControlImages(PropertiesAngleDirection == -1);
+}
+
+void MakeScale(QWidget *stack)
+{
+    ScaleControls c;
+    c.Section = new PropertiesSection(QStringLiteral("picPropertiesGeneral_0"), stack);
+    c.Section->resize(stack->width(), 88);
+    Caption(c.Section, QStringLiteral("lblScaleCaption_0"), QStringLiteral("Scale:"), 8, 5);
+    c.Readout = Caption(c.Section, QStringLiteral("ctlblScale"), QString(), 60, 5, 100);
+    QFont bold = c.Readout->font();
+    bold.setBold(true);
+    c.Readout->setFont(bold);
+    c.Slider = new QSlider(Qt::Horizontal, c.Section);
+    c.Slider->setObjectName(QStringLiteral("ctslidePropertiesScale"));
+    c.Slider->setRange(1, 1000);
+    c.Slider->setGeometry(8, 26, std::max(stack->width() - 20, 100), 22);
+    QObject::connect(c.Slider, &QSlider::valueChanged, c.Slider, [](int v) { PropertiesScaleSliderChange(v); });
+    QObject::connect(c.Slider, &QSlider::sliderPressed, c.Slider, [] { PropertiesScaleSliderStart(); });
+    QObject::connect(c.Slider, &QSlider::sliderReleased, c.Slider, [] { PropertiesScaleSliderRelease(); });
+    c.Edit = new QLineEdit(QStringLiteral("100"), c.Section);
+    c.Edit->setObjectName(QStringLiteral("ctneditPropertiesScale"));
+    c.Edit->setGeometry(8, 56, 60, 24);
+    c.Edit->setValidator(new QDoubleValidator(-99999, 99999, 2, c.Edit));
+    Caption(c.Section, QStringLiteral("lblScaleCaption_1"), QStringLiteral("%"), 71, 60, 12);
+    c.SetScale = new QPushButton(QStringLiteral("Set To This Scale"), c.Section);
+    c.SetScale->setObjectName(QStringLiteral("ctcmdPropertiesSetScale"));
+    c.SetScale->setGeometry(88, 56, 130, 24);
+    QObject::connect(c.SetScale, &QPushButton::clicked, c.SetScale, [] { PropertiesSetScaleClick(); });
+    auto *watch = new EditWatcher(c.Edit);
+    watch->Enter = [] { PropertiesSetScaleClick(); };
+    watch->FocusOut = [] {
+        if (ScaleCtl.Edit->text().trimmed().isEmpty())
+            ScaleCtl.Edit->setText(QStringLiteral("100"));
+    };
+    c.Edit->installEventFilter(watch);
+    ScaleCtl = c;
+    ScaleHolder = c.Section;
+}
+
+// Makes the three sections when the pane has none (a new pane drops the old ones).
+bool Ready(QPointer<PropertiesSection> &holder, void (*make)(QWidget *))
+{
+    if (holder)
+        return true;
+    PropertiesPane *pane = PropertiesWindow();
+    if (!pane)
+        return false;
+    make(pane->Stack());
+    return bool(holder);
+}
+
+// A placed section takes the stack's width.
+void FitWidth(PropertiesSection &s)
+{
+    if (QWidget *stack = s.parentWidget())
+        s.resize(stack->width(), s.height());
+}
+
+void ShowRotationReadout()
+{
+    if (RotationHolder)
+        RotationCtl.Readout->setText(DrawingToolReadouts.Angle);
+}
+
+// The rotation of the dimension under construction takes the typed (whole) degrees.
+void SetToolDimensionRotation(double degrees)
+{
+    DrawingToolInfo &t = ActiveDrawingTool;
+    const auto dim = vd::entityCast<vd::DimensionEnt>(t.ToolEntity);
+    if (t.PreviewShown)
+        RestoreScreenSnapshot();
+    const double radians = DegreesToRadians(degrees);
+    if (dim) {
+        dim->setRotation(radians);
+        dim->update();
+        if (t.ObjectInProgress)
+            UpdateDrawingToolRubberBand(t.ToolType, t.ToolMode, t.CursorX, t.CursorY, false);
+    }
+    ShowAngleReadout(RadiansToDegrees(radians));
+    ShowRotationReadout();
+    MainToolCanvas().Refresh();
+    t.RotationValue = radians;
+}
+
+// The symbol on the cursor to an absolute angle; its sub-category keeps the angle.
+void SetCursorSymbolAngle(double degrees)
+{
+    const auto insert = vd::entityCast<vd::InsertEnt>(NudgeRotateServices.CursorSymbolInsert());
+    if (!insert)
+        return;
+    NudgeRotateServices.DrawCursorSymbol(insert);
+    NudgeRotateServices.RotateCursorSymbol(degrees);
+    NudgeRotateServices.DrawCursorSymbol(insert);
+    MainToolCanvas().Refresh();
+    ShowAngleReadout(RadiansToDegrees(GetDelimitedField(insert->label(), 9, QStringLiteral(",")).toDouble()));
+    ShowRotationReadout();
+    const long sub = LabelSubCategory(insert);
+    if (sub >= 1 && sub < long(ObjectDefaultSettings.size()))
+        ObjectDefaultSettings[size_t(sub)].Angle = insert->rotation();
+}
+
+bool CursorSymbolRiding() { return SymbolPlacementState.Placing && NudgeRotateServices.CursorSymbolInsert(); }
+} // namespace
+
+PositionControls *PropertiesPositionSection() { return Ready(PositionHolder, MakePosition) ? &PositionCtl : nullptr; }
+RotationControls *PropertiesRotationSection() { return Ready(RotationHolder, MakeRotation) ? &RotationCtl : nullptr; }
+ScaleControls *PropertiesScaleSection() { return Ready(ScaleHolder, MakeScale) ? &ScaleCtl : nullptr; }
+
+// ---------------------------------------------------------------------------------------
+// Position
+
+long SetupPropertiesPosition(long mode, long stepMode, long distanceReference, bool visible, OptInt Left, OptInt Top)
+{
+    PositionControls *c = PropertiesPositionSection();
+    if (!c)
+        return 0;
+    if (mode == SectionSet) {
+        for (QToolButton *b : c->Buttons)
+            if (b)
+                b->setEnabled(stepMode != 0);
+        return 0;
+    }
+    SectionCall call;
+    call.Mode = mode;
+    call.Visible = visible;
+    call.Left = Left;
+    call.Top = Top;
+    call.Fill = [c, stepMode, distanceReference](long) {
+        FitWidth(*c->Section);
+        c->Offset[0]->setProperty("Tag", QStringLiteral("1"));
+        c->Offset[1]->setProperty("Tag", QStringLiteral("1"));
+        c->Offset[stepMode == 1 ? 1 : 0]->setChecked(true);
+        c->Offset[0]->setProperty("Tag", QString());
+        c->Offset[1]->setProperty("Tag", QString());
+        if (distanceReference != 0) {
+            c->Offset[1]->setText(QStringLiteral("Arrows Use Custom 'Floor Plan Scale' Distance"));
+            c->Offset[1]->setToolTip(QStringLiteral("The Arrow Buttons Will Use The Specific Floor Plan Distance When Positioning"));
+        } else {
+            c->Offset[1]->setText(QStringLiteral("Arrows Use Custom 'Page Scale' Distance"));
+            c->Offset[1]->setToolTip(QStringLiteral("The Arrow Buttons Will Use The Specific Page Distance When Positioning"));
+        }
+        c->CustomDistance->setText(QStringLiteral(" ") + FormatInchesAsText(CustomPositionDistance, false));
+        QPalette p = c->CustomDistance->palette();
+        p.setColor(QPalette::WindowText, stepMode == 1 ? QColor(Qt::black) : QApplication::palette().color(QPalette::Disabled, QPalette::WindowText));
+        c->CustomDistance->setPalette(p);
+        c->SetDistance->setEnabled(stepMode == 1);
+    };
+    if (mode == SectionSetOther)
+        return 0;
+    return RunSectionProtocol(*c->Section, call);
+}
+
+void PositionToolbarPress(long button)
+{
+    PositionToolbarButtonDown(button);
+}
+
+void OffsetPositionClick(int index)
+{
+    PositionControls *c = PropertiesPositionSection();
+    if (!c || index < 0 || index > 1 || c->Offset[index]->property("Tag").toString() == QLatin1String("1"))
+        return;
+    PositionStepMode = index;
+    QPalette p = c->CustomDistance->palette();
+    p.setColor(QPalette::WindowText, index == 1 ? QColor(Qt::black) : QApplication::palette().color(QPalette::Disabled, QPalette::WindowText));
+    c->CustomDistance->setPalette(p);
+    c->SetDistance->setEnabled(index == 1);
+}
+
+void SetCustomDistanceClick()
+{
+    CustomSizeRequest r;
+    r.SetupType = 21;
+    r.Caption = QStringLiteral("Custom Distance");
+    r.Value1 = CustomPositionDistance;
+    r.ScaleReference = CustomPositionDistanceReference;
+    r.Minimum1 = 0.125;
+    r.Maximum1 = 1200;
+    const CustomSizeResult res = ObjectSectionServices.AskCustomSize(r);
+    if (res.Canceled || !(res.ReturnValue0 > 0))
+        return;
+    CustomPositionDistance = res.ReturnValue0;
+    // The dialog hands the page / floor-plan choice back as its second value.
+    CustomPositionDistanceReference = res.ReturnValue1 == 1 ? 1 : 0;
+    SetupPropertiesPosition(1, PositionStepMode, CustomPositionDistanceReference, true);
+}
+
+// ---------------------------------------------------------------------------------------
+// Rotation
+
+void SetPropertiesAngleControlImages(bool reverse)
+{
+    PropertiesAngleDirection = reverse ? -1 : 1;
+    if (!RotationHolder)
+        return;
+    for (int i = 1; i <= 6; ++i)
+        RotationCtl.Buttons[i]->setIcon(TextIcon((reverse ? QStringLiteral("↻") : QStringLiteral("↺")) + Rounded2Text(RotateSteps[i - 1]), reverse));
+}
+
+long SetupPropertiesRotation(long mode, double angle, bool visible, OptInt Left, OptInt Top, long rowChoice)
+{
+    RotationControls *c = PropertiesRotationSection();
+    if (!c)
+        return 0;
+    if (mode == SectionSet) {
+        for (QWidget *w : {c->Toolbar, static_cast<QWidget *>(c->Edit), static_cast<QWidget *>(c->SetRotation)})
+            w->setEnabled(angle != 0);
+        return 0;
+    }
+    if (mode == SectionSetOther)
+        return 0;
+    SectionCall call;
+    call.Mode = mode;
+    call.Visible = visible;
+    call.Left = Left;
+    call.Top = Top;
+    call.TagText = QString::number(mode - 1);
+    call.Fill = [c, mode, angle, rowChoice](long) {
+        FitWidth(*c->Section);
+        const bool group = mode >= 2;
+        c->Caption->setText(group ? QStringLiteral("Rotate Group:") : QStringLiteral("Angle:"));
+        c->SetRotation->setText(group ? QStringLiteral("Rotate Degrees") : QStringLiteral("Set New Angle"));
+        const int top = Px(870);
+        if (!group) {
+            c->SetRotation->setGeometry(Px(1860), top, Px(1455), 24);
+            c->ResetToZero->move(Px(255), top);
+            c->ResetToZero->show();
+        } else {
+            c->SetRotation->setGeometry(Px(255), top, Px(1560), 24);
+            c->ResetToZero->hide();
+        }
+        c->Edit->setGeometry(c->SetRotation->geometry().right() + 1 + Px(30), top, 56, 24);
+        c->Degree->move(c->Edit->geometry().right() + 1 + 1, top + 3);
+        const bool rows = rowChoice == 1 || rowChoice == -1;
+        for (QWidget *w : {c->Toolbar, static_cast<QWidget *>(c->Edit), static_cast<QWidget *>(c->SetRotation)}) {
+            w->setVisible(rows);
+            w->setEnabled(rowChoice == 1);
+        }
+        c->Degree->setVisible(rows);
+        c->RKeyRow->setVisible(rows);
+        if (!rows)
+            c->ResetToZero->hide();
+        c->Readout->move(rows ? QPoint(Px(300), Px(435)) : QPoint(Px(765), 5));
+        c->Section->resize(c->Section->width(), rows ? 140 : 37);
+        // The readout shows the angle without adding it (0 for a group).
+        AddRotationOffset(false, angle == -1 ? 0 : angle, true);
+        ShowRotationReadout();
+        {
+            SectionGuard guard(c->RKeyGuard, QStringLiteral("1"));
+            for (int i = 0; i < 6; ++i)
+                if (std::abs(RKeySteps[i] - double(RKeyRotateStep)) < 1e-6)
+                    c->RKey[i]->setChecked(true);
+        }
+    };
+    return RunSectionProtocol(*c->Section, call);
+}
+
+void RotateToolbarPress(long button)
+{
+    WriteLog(StandardLog(), QString());
+    WriteLog(StandardLog(), QStringLiteral("CTTB Rotate Mouse Down"));
+    WriteLog(StandardLog(), QStringLiteral("  Button index: %1").arg(button));
+    RotationControls *c = PropertiesRotationSection();
+    const bool enabled = !c || (button >= 1 && button <= 8 && c->Buttons[button] && c->Buttons[button]->isEnabled()
+                                && c->Toolbar->isEnabled());
+    if (enabled) {
+        const long direction = PropertiesAngleDirection < 0 ? -1 : 1;
+        if (button >= 1 && button <= 6)
+            RotateToolbarButtonDown(button, direction);
+        else if (button == 8)
+            SetPropertiesAngleControlImages(direction == 1);
+    }
+    WriteLog(StandardLog(), QStringLiteral("Exit CTTB Rotate Mouse Down"));
+}
+
+void PropertiesSetRotationClick()
+{
+    RotationControls *c = PropertiesRotationSection();
+    if (!c)
+        return;
+    const long group = c->Section->Tag.toLong();
+    QString text = c->Edit->text().trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("0");
+    double value = text.toDouble();
+    if (!ValidRotationEntry(value)) {
+        ObjectSectionServices.Message(QStringLiteral("Valid angles are -359.99 to 359.99."), MsgInformation,
+                                      QStringLiteral("Valid Angles"));
+        c->Edit->setFocus();
+        return;
+    }
+    c->Edit->setText(text);
+    if (group == 0 && value < 0) {
+        value += 360;
+        c->Edit->setText(Rounded2Text(value));
+    }
+    const DrawingToolInfo &t = ActiveDrawingTool;
+    if (t.ToolType != ToolDimension) {
+        if (CursorSymbolRiding()) {
+            SetCursorSymbolAngle(double(RoundHalfEven(value)));
+        } else if (HasWorkingObjects()) {
+            const vd::SelectionSet *set = MainDrawing().sets().find(WorkingSet);
+            const bool several = group != 0 && set->count() > 1;
+            RotateSelectionByAngle(value, RotateToAngle, WorkingSet);
+            if (several)
+                AddRotationOffset(true, value, true);
+            ShowRotationReadout();
+        }
+    } else if (t.ToolMode == ModeRotatableDimension) {
+        SetToolDimensionRotation(double(RoundHalfEven(value)));
+    }
+    ObjectSectionServices.RestoreDrawingFocus();
+    ObjectSectionServices.RefreshMouseCursor();
+}
+
+void PropertiesResetAngleToZeroClick()
+{
+    if (ActiveDrawingTool.ToolType == ToolDimension) {
+        SetToolDimensionRotation(0);
+    } else if (CursorSymbolRiding()) {
+        SetCursorSymbolAngle(0);
+    } else {
+        RotateSelectionSetProcedure(0, RotateToAngle, 0, true, true, 0.35, 0.04, WorkingSet);
+        ShowRotationReadout();
+    }
+    ObjectSectionServices.RestoreDrawingFocus();
+    ObjectSectionServices.RefreshMouseCursor();
+}
+
+void RKeyRotateClick(int index)
+{
+    RotationControls *c = PropertiesRotationSection();
+    if (index < 0 || index > 5 || (c && c->RKeyGuard == QLatin1String("1")))
+        return;
+    RKeyRotateStep = float(RKeySteps[index]);
+    ObjectSectionServices.RestoreDrawingFocus();
+}
+
+// ---------------------------------------------------------------------------------------
+// Scale
+
+void ShowScaleSliderValue(double scale)
+{
+    ScaleControls *c = PropertiesScaleSection();
+    if (!c)
+        return;
+    SectionGuard guard(c->SliderGuard, QStringLiteral("1"));
+    c->Slider->setValue(int(std::lround(scale * 100.0)));
+}
+
+void ShowScaleCaption(double scale)
+{
+    if (ScaleControls *c = PropertiesScaleSection())
+        c->Readout->setText(Rounded2Text(scale * 100.0) + QStringLiteral("%"));
+}
+
+void ShowScaleInProperties(double factor, bool showCaption, bool setSlider)
+{
+    if (factor < 0)
+        factor = 0;
+    if (showCaption)
+        ShowScaleCaption(factor);
+    if (setSlider)
+        ShowScaleSliderValue(factor);
+}
+
+long SetupPropertiesScale(long mode, double scale, long sliderMaximum, bool visible, OptInt Left, OptInt Top)
+{
+    ScaleControls *c = PropertiesScaleSection();
+    if (!c || mode == SectionSet || mode == SectionSetOther)
+        return 0;
+    SectionCall call;
+    call.Mode = mode;
+    call.Visible = visible;
+    call.Left = Left;
+    call.Top = Top;
+    call.Fill = [c, scale, sliderMaximum](long) {
+        FitWidth(*c->Section);
+        c->Slider->resize(std::max(c->Section->width() - 20, 100), c->Slider->height());
+        {
+            SectionGuard guard(c->SliderGuard, QStringLiteral("1"));
+            c->Slider->setMaximum(int(std::max(sliderMaximum, 1L)));
+        }
+        ShowScaleInProperties(scale, true, true);
+    };
+    return RunSectionProtocol(*c->Section, call);
+}
+
+void PropertiesScaleSliderChange(long value)
+{
+    ScaleControls *c = PropertiesScaleSection();
+    if (c && !c->SliderGuard.isEmpty())
+        return;
+    WriteLog(StandardLog(), QStringLiteral("Properties Slide Scale Change"));
+    WriteLog(StandardLog(), QStringLiteral("  - Value: %1").arg(value));
+    if (CursorSymbolRiding()) {
+        const auto insert = vd::entityCast<vd::InsertEnt>(NudgeRotateServices.CursorSymbolInsert());
+        MainToolCanvas().Refresh();
+        NudgeRotateServices.DrawCursorSymbol(insert);
+        QString label = insert->label();
+        SetDelimitedField(label, 10, Rounded2Text(double(value)), QStringLiteral(","));
+        double base = GetDelimitedField(label, 18, QStringLiteral(",")).toDouble();
+        if (!(base > 0))
+            base = 1;
+        insert->setLabel(label);
+        insert->setXScale(base * double(value) / 100.0);
+        insert->setYScale(base * double(value) / 100.0);
+        ShowScaleInProperties(double(value) / 100.0, true, false);
+        const long sub = LabelSubCategory(insert);
+        if (sub >= 1 && sub < long(ObjectDefaultSettings.size()))
+            ObjectDefaultSettings[size_t(sub)].ScalePercent = double(value);
+        // The symbol's box stays centred on the cursor.
+        const vd::Box box = insert->bbox();
+        if (!box.isEmpty()) {
+            const vd::Pt centre{(box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2};
+            insert->move(centre, {ActiveDrawingTool.CursorX, ActiveDrawingTool.CursorY});
+        }
+        NudgeRotateServices.DrawCursorSymbol(insert);
+        MainToolCanvas().SetRasterMode(13);
+    } else if (HasWorkingObjects()) {
+        if (ScaleSliderUndoState == 0) {
+            ScaleSliderUndoState = 1;
+            AddUndoStepForSelectionSet(QStringLiteral("Scale"), UndoActionChange, WorkingSet);
+        } else if (ScaleSliderUndoState == -1) {
+            AddUndoStepForSelectionSet(QStringLiteral("Scale"), UndoActionChange, WorkingSet);
+        }
+        SetSelectionInsertScale(MainDrawing(), double(value), WorkingSet);
+        AnalyzeSelectionSet(WorkingSet);
+        ShowScaleInProperties(double(value) / 100.0, true, false);
+        const SelectionInfo &info = CurrentSelectionInfo;
+        const long conversion = info.ScaleReference == 1 ? 1 : 0;
+        SetPropertyReadout(0, info.Width, true, conversion);
+        SetPropertyReadout(1, info.Height, true, conversion);
+        ObjectSectionServices.RedrawMainDrawing();
+        if (ScaleSliderUndoState == -1) {
+            AddUndoStepForSelectionSet(QStringLiteral("Scale"), UndoActionChange, WorkingSet);
+            ScaleSliderUndoState = 0;
+        }
+    }
+    WriteLog(StandardLog(), QStringLiteral("Exit properties slide scale change"));
+}
+
+void PropertiesScaleSliderRelease()
+{
+    if (ScaleSliderUndoState == 1)
+        AddUndoStepForSelectionSet(QStringLiteral("Scale"), UndoActionChange, WorkingSet);
+    ScaleSliderUndoState = 0;
+    ObjectSectionServices.RestoreDrawingFocus();
+}
+
+void PropertiesScaleSliderStart() { ScaleSliderUndoState = 0; }
+
+void PropertiesSetScaleClick()
+{
+    ScaleControls *c = PropertiesScaleSection();
+    if (!c)
+        return;
+    const double value = c->Edit->text().trimmed().toDouble();
+    if (value < c->Slider->minimum() || value > c->Slider->maximum()) {
+        ObjectSectionServices.Message(QStringLiteral("Valid percentage values are from %1 to %2")
+                                          .arg(c->Slider->minimum())
+                                          .arg(c->Slider->maximum()),
+                                      MsgInformation, QStringLiteral("Percentage Values"));
+        c->Edit->setFocus();
+        return;
+    }
+    ScaleSliderUndoState = -1;
+    const long v = std::lround(value);
+    {
+        // The slider moves without its own change; the change runs once below.
+        SectionGuard guard(c->SliderGuard, QStringLiteral("1"));
+        c->Slider->setValue(int(v));
+    }
+    PropertiesScaleSliderChange(v);
+    ScaleSliderUndoState = 0;
+    ObjectSectionServices.RestoreDrawingFocus();
+}
+
+// ---------------------------------------------------------------------------------------
+
+void RegisterPositionSections()
+{
+    RegisterPropertiesSection(QStringLiteral("Rotation"), [] { SetupPropertiesRotation(SectionHide, 0); });
+    RegisterPropertiesSection(QStringLiteral("Scale"), [] { SetupPropertiesScale(SectionHide, 0, 1000); });
+    RegisterPropertiesSection(QStringLiteral("Position"), [] { SetupPropertiesPosition(SectionHide, 0, 0); });
+}
+
+// ---------------------------------------------------------------------------------------
+
+#include "canvas/model/measure_tools.h"
+#include "properties/ui/section_dimension.h"
+#include "properties/ui/section_page.h"
+#include "properties/ui/section_sizes.h"
+
+void InstallObjectSections()
+{
+    RegisterPositionSections();
+    RegisterSizeSections();
+    RegisterDimensionSections();
+    RegisterPageSections();
+    SetPropertiesAngleControlImages(PropertiesAngleDirection == -1);
+
+    // The tools' live read-outs: the angle into the Rotation section, a size read-out that
+    // changed into its value row (rows the builders filled keep their text until then).
+    const std::function<void()> readouts = ToolServices.ReadoutsChanged;
+    ToolServices.ReadoutsChanged = [readouts] {
+        if (readouts)
+            readouts();
+        ShowRotationReadout();
+        static QString last[3];
+        for (int row = 0; row < 3; ++row) {
+            if (DrawingToolReadouts.Size[row] == last[row])
+                continue;
+            last[row] = DrawingToolReadouts.Size[row];
+            if (PropertiesLabelRow(row))
+                SetPropertiesPathLabel(row, last[row]);
+        }
+    };
+    const std::function<void(bool)> caption = ToolServices.SetCalculatorButtonCaption;
+    ToolServices.SetCalculatorButtonCaption = [caption](bool running) {
+        if (caption)
+            caption(running);
+        if (ScaleRatioControls *c = PropertiesScaleRatioSection())
+            c->Calculator->setText(running ? QStringLiteral("Stop") : QStringLiteral("Start The Calculator Tool"));
+    };
+    MeasuringServices.SetCalculatorLabel = [](const QString &text) {
+        if (ScaleRatioControls *c = PropertiesScaleRatioSection())
+            c->Calculated->setText(text);
+    };
+    MeasuringServices.ShowPropertiesScaleRatio = [] { SetupPropertiesScaleRatio(SectionSet); };
+}
