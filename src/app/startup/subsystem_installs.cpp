@@ -31,6 +31,7 @@
 #include "reports/ui/report_install.h"
 #include "properties/ui/properties_window.h"
 #include "properties/ui/section_position.h"
+#include "properties/ui/tool_properties.h"
 #include "output/ui/export_commands.h"
 #include "output/ui/print_commands.h"
 #include "libraries/model/text_boxes.h"
@@ -73,6 +74,7 @@ void InstallSubsystems()
     InstallBackgroundImages();
     InstallPropertiesWindow();
     InstallObjectSections();
+    InstallToolProperties();
     InstallProjectInventory();
     InstallInventoryManager();
     InstallInventoryEditors();
