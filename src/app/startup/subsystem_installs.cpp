@@ -4,6 +4,8 @@
 #include "editing/model/delete_objects.h"
 #include "editing/ui/align_commands.h"
 #include "editing/ui/clipboard_commands.h"
+#include "editing/ui/custom_size_command.h"
+#include "editing/ui/custom_size_install.h"
 #include "editing/ui/explode_command.h"
 #include "editing/ui/mouse_drag.h"
 #include "editing/ui/nudge_rotate.h"
@@ -75,6 +77,8 @@ void InstallSubsystems()
     InstallPropertiesWindow();
     InstallObjectSections();
     InstallToolProperties();
+    InstallCustomSizeCommand();
+    InstallCustomSizeNeighbours();
     InstallProjectInventory();
     InstallInventoryManager();
     InstallInventoryEditors();
