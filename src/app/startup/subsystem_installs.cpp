@@ -4,6 +4,7 @@
 #include "editing/model/delete_objects.h"
 #include "editing/ui/align_commands.h"
 #include "editing/ui/clipboard_commands.h"
+#include "editing/model/custom_size.h"
 #include "editing/ui/custom_size_command.h"
 #include "editing/ui/custom_size_install.h"
 #include "editing/ui/explode_command.h"
@@ -79,6 +80,7 @@ void InstallSubsystems()
     InstallToolProperties();
     InstallCustomSizeCommand();
     InstallCustomSizeNeighbours();
+    CustomSizeServices.ShowScaleInProperties = [](double percent) { ShowScaleInProperties(percent / 100.0, true, true); };
     InstallProjectInventory();
     InstallInventoryManager();
     InstallInventoryEditors();
