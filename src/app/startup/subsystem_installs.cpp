@@ -33,7 +33,11 @@
 #include "properties/model/selection_info.h"
 #include "reports/ui/report_install.h"
 #include "properties/ui/properties_window.h"
+#include "properties/ui/section_circuit.h"
+#include "properties/ui/section_library_install.h"
+#include "properties/ui/section_dimension.h"
 #include "properties/ui/section_position.h"
+#include "properties/ui/section_ruler.h"
 #include "properties/ui/tool_properties.h"
 #include "output/ui/export_commands.h"
 #include "output/ui/print_commands.h"
@@ -82,6 +86,9 @@ void InstallSubsystems()
     InstallCustomSizeNeighbours();
     CustomSizeServices.ShowScaleInProperties = [](double percent) { ShowScaleInProperties(percent / 100.0, true, true); };
     InstallProjectInventory();
+    InstallPlanSections();
+    InstallBackgroundImageSection();
+    RulerSectionServices.SetDimensionToolHighlight = [](bool show) { SetDimensionToolHighlight(show); };
     InstallInventoryManager();
     InstallInventoryEditors();
     InstallInventoryLists();
