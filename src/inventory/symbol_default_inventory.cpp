@@ -47,6 +47,14 @@ bool ReadImage(DatabaseFile &file, QByteArray &image, long &count)
     return true;
 }
 
+// The whole file (the one given, else the default file for the call) and its count of
+// entries; false when it cannot be read or holds none.
+bool ReadEntries(DatabaseFile *given, QByteArray &image, long &count)
+{
+    FileInUse file(given);
+    return file && ReadImage(*file.get(), image, count) && count >= 1;
+}
+
 SymbolDefaultInventoryHeader HeaderAt(const QByteArray &image, long n)
 {
     SymbolDefaultInventoryHeader header;
@@ -74,12 +82,9 @@ long FindEntry(DatabaseFile *given, long sub, long type, long mode, long kind, l
     try {
         if (start <= 0)
             return -1;
-        FileInUse file(given);
-        if (!file)
-            return -1;
         QByteArray image;
         long count = 0;
-        if (!ReadImage(*file.get(), image, count) || count < 1)
+        if (!ReadEntries(given, image, count))
             return -1;
         for (long n = start; n <= count; ++n) {
             const SymbolDefaultInventoryHeader h = HeaderAt(image, n);
@@ -232,12 +237,9 @@ long GetSymbolDefaultAdditionalLists(DatabaseFile *given, long subCategory, long
     entries.clear();
     quantities.clear();
     try {
-        FileInUse file(given);
-        if (!file)
-            return -1;
         QByteArray image;
         long count = 0;
-        if (!ReadImage(*file.get(), image, count) || count < 1)
+        if (!ReadEntries(given, image, count))
             return -1;
         const QString sep = QStringLiteral(";");
         for (long n = 1; n <= count; ++n) {
@@ -257,12 +259,9 @@ long CountSymbolDefaultAdditionalItems(DatabaseFile *given, long subCategory, lo
                                        const ProjectItemArray &items)
 {
     try {
-        FileInUse file(given);
-        if (!file)
-            return -1;
         QByteArray image;
         long count = 0;
-        if (!ReadImage(*file.get(), image, count) || count < 1)
+        if (!ReadEntries(given, image, count))
             return -1;
         long total = ItemArrayUpperBound(items) - 1;
         for (long n = 1; n <= count; ++n) {

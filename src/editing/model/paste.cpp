@@ -11,8 +11,10 @@
 #include "document/model/project_services.h"
 #include "document/model/property_records.h"
 #include "document/model/undo_steps.h"
+#include "editing/model/bulk_scope.h"
 #include "editing/model/clipboard.h"
 #include "editing/model/scale_objects.h"
+#include "libraries/model/object_files.h"
 #include "libraries/model/text_boxes.h"
 #include "plan/model/circuit_store.h"
 #include "plan/model/circuits.h"
@@ -42,34 +44,10 @@ constexpr long SmartBlockItemType = 10101;
 QString LabelField(const QString &label, int n) { return GetDelimitedField(label, n, Comma); }
 long LabelNumber(const QString &label, int n) { return long(GETVALUEFROMSTRINGBYPOSITION(label, n, Comma)); }
 
-// Index rebuilds deferred for a mass edit, also when the drawing fails midway.
-class BulkScope
-{
-public:
-    explicit BulkScope(vd::Document &d) : m_doc(d) { m_doc.beginBulk(); }
-    ~BulkScope() { m_doc.endBulk(); }
-    BulkScope(const BulkScope &) = delete;
-    BulkScope &operator=(const BulkScope &) = delete;
-
-private:
-    vd::Document &m_doc;
-};
-
-bool IsClipboardRecord(const vd::Entity &e)
-{
-    return e.label() == ClipboardRecordName() || e.layerName().compare(PropertiesLayerName(), Qt::CaseInsensitive) == 0;
-}
-
 // The clipboard's objects in order, its record left out.
 std::vector<vd::EntityPtr> ClipboardObjects(const vd::Document &clipboard)
 {
-    std::vector<vd::EntityPtr> objects;
-    for (int i = 0; i < clipboard.count(); ++i) {
-        vd::EntityPtr e = clipboard.entityAt(i);
-        if (!IsClipboardRecord(*e))
-            objects.push_back(std::move(e));
-    }
-    return objects;
+    return ObjectFileObjects(clipboard, ClipboardRecordName());
 }
 
 // The destination's display state as it bears on one object.
@@ -103,12 +81,6 @@ bool WireBlocked(const vd::Entity &e, const DestinationState &s, const CategoryR
 bool IsBlocked(const vd::Entity &e, const DestinationState &s, const CategoryRecord &destination)
 {
     return WireBlocked(e, s, destination) || s.Visible == 0 || s.Locked == 1;
-}
-
-void WriteCircuitFlags(long subCategory, const QString &circuit, long flags)
-{
-    const vd::EntityPtr record = GetMainPropertyObjectProcedure(MainDrawing(), GetCircuitPropertiesID(subCategory));
-    SetObjectXProperty(record, circuit, QString::number(flags), false, CircuitDisplayFlagsPart, CircuitRecordDelimiter());
 }
 
 long ShownAndUnlocked(long flags)
@@ -182,6 +154,73 @@ void CopySmartBlockTextStyles(vd::Document &mainDrawing, const vd::Document &cli
 }
 
 } // namespace
+
+void WriteCircuitFlags(long subCategory, const QString &circuit, long flags)
+{
+    const vd::EntityPtr record = GetMainPropertyObjectProcedure(MainDrawing(), GetCircuitPropertiesID(subCategory));
+    SetObjectXProperty(record, circuit, QString::number(flags), false, CircuitDisplayFlagsPart, CircuitRecordDelimiter());
+}
+
+void ShowFloorPlanObjectsRefused()
+{
+    ProjectServices.ShowMessage(
+        QStringLiteral("The item or items that you are trying to paste contain one or more 'Floor Plan' objects that "
+                       "are not supported in the areas of 'Documents', 'Invoices', 'Estimates', 'Inventory' and "
+                       "'Labels'.\r\n\r\nObjects that are supported in these areas are rectangles, boxes, arcs, "
+                       "circles, ellipses, lines, polylines, text boxes, images and smart blocks.\r\n\r\nExamples of "
+                       "items that cannot be copied to these areas are dimensions, symbols, wires or any item that is "
+                       "copied from any sub-category of 'Floor Plans' such as 'Walls', 'Power', 'Structured', etc.."),
+        MsgOkInformation, QStringLiteral("Paste"));
+}
+
+QStringList CopyMissingBlocks(vd::Document &mainDrawing, const vd::Document &source)
+{
+    QStringList copied;
+    for (const auto &block : source.blocks()) {
+        if (block->isBuiltIn() || mainDrawing.blocks().find(block->name()))
+            continue;
+        if (vd::copyBlockTo(mainDrawing, source, block->name()))
+            copied << block->name();
+    }
+    return copied;
+}
+
+void ReconcileObjectStyles(vd::Document &mainDrawing, vd::Document &source, const vd::EntityPtr &e)
+{
+    if (TextBoxRoleOf(*e) == TextBoxPrimary) {
+        if (const auto text = vd::entityCast<vd::TextEnt>(e)) {
+            text->setStyleName(ReconcileTextStyle(mainDrawing, source, text->styleName()));
+            text->update();
+        }
+    } else if (const auto dim = vd::entityCast<vd::DimensionEnt>(e)) {
+        ReconcileDimensionStyle(mainDrawing, source, *dim);
+    }
+}
+
+void NoteCircuitToRecount(const QString &label, QStringList &circuitKeys)
+{
+    const long itemType = LabelNumber(label, 3);
+    if (!IsPowerOrStructuredCategory(LabelNumber(label, 1), LabelNumber(label, 2)) || itemType <= 0 || itemType >= 255)
+        return;
+    const QString key = CREATEDELIMITEDSTRING(Comma, {LabelField(label, 2), LabelField(label, CircuitNameLabelField)});
+    if (!circuitKeys.contains(key, Qt::CaseInsensitive))
+        circuitKeys << key;
+}
+
+void SelectAndRescaleMerged(vd::Document &mainDrawing, const std::vector<vd::EntityPtr> &merged,
+                            const QStringList &handles, const QStringList &circuitKeys, const vd::Pt3 &sourceRatio)
+{
+    RelinkPastedTextBoxes(merged);
+    for (const QString &h : handles) {
+        if (vd::EntityPtr e = mainDrawing.findByHandle(h))
+            AddObjectToSelectionSet(mainDrawing, e, WorkingSetName);
+    }
+    for (const QString &key : circuitKeys)
+        RecountCircuit(LabelNumber(key, 1), LabelField(key, 2));
+    const double a = sourceRatio[0], b = sourceRatio[1];
+    ScaleCopiedObjects(mainDrawing, WorkingSetName, b != 0 ? a / b : 0.0, ProjectInfo.ScaleRatioValue, false);
+    CanvasServices.AnalyzeSelectionSet();
+}
 
 // A text style the main drawing has with the look of the clipboard's style (copied over
 // when there is none); the clipboard gets that name too, so the copied object finds it.
@@ -389,14 +428,7 @@ void PasteProcedure(vd::Document &clipboard, vd::Document &mainDrawing, long mai
             return done();
         }
     } else if (HasObjectTypeNotInList(clipboard, PasteAllowedTypes) != 0) {
-        ProjectServices.ShowMessage(
-            QStringLiteral("The item or items that you are trying to paste contain one or more 'Floor Plan' objects that "
-                           "are not supported in the areas of 'Documents', 'Invoices', 'Estimates', 'Inventory' and "
-                           "'Labels'.\r\n\r\nObjects that are supported in these areas are rectangles, boxes, arcs, "
-                           "circles, ellipses, lines, polylines, text boxes, images and smart blocks.\r\n\r\nExamples of "
-                           "items that cannot be copied to these areas are dimensions, symbols, wires or any item that is "
-                           "copied from any sub-category of 'Floor Plans' such as 'Walls', 'Power', 'Structured', etc.."),
-            MsgOkInformation, QStringLiteral("Paste"));
+        ShowFloorPlanObjectsRefused();
         return done();
     }
 
@@ -431,11 +463,7 @@ void PasteProcedure(vd::Document &clipboard, vd::Document &mainDrawing, long mai
     pasted->clear();
     try {
         // Blocks the main drawing lacks (a block of the same name there is kept as it is).
-        for (const auto &block : clipboard.blocks()) {
-            if (block->isBuiltIn() || mainDrawing.blocks().find(block->name()))
-                continue;
-            vd::copyBlockTo(mainDrawing, clipboard, block->name());
-        }
+        CopyMissingBlocks(mainDrawing, clipboard);
 
         std::vector<vd::EntityPtr> smartBlocks;
         QStringList handles;
@@ -443,14 +471,7 @@ void PasteProcedure(vd::Document &clipboard, vd::Document &mainDrawing, long mai
         std::optional<BulkScope> bulk(std::in_place, mainDrawing);
         for (const vd::EntityPtr &e : objects) {
             const int role = TextBoxRoleOf(*e);
-            if (role == TextBoxPrimary) {
-                if (const auto text = vd::entityCast<vd::TextEnt>(e)) {
-                    text->setStyleName(ReconcileTextStyle(mainDrawing, clipboard, text->styleName()));
-                    text->update();
-                }
-            } else if (const auto dim = vd::entityCast<vd::DimensionEnt>(e)) {
-                ReconcileDimensionStyle(mainDrawing, clipboard, *dim);
-            }
+            ReconcileObjectStyles(mainDrawing, clipboard, e);
             QString first, second;
             if (GetSmartBlockInsertInfo(e, first, second) != 0)
                 smartBlocks.push_back(e);
@@ -468,29 +489,12 @@ void PasteProcedure(vd::Document &clipboard, vd::Document &mainDrawing, long mai
 
             if (role == TextBoxNone || role == TextBoxPrimary)
                 handles << copy->handle();
-            const long itemType = LabelNumber(label, 3);
-            if (IsPowerOrStructuredCategory(LabelNumber(label, 1), LabelNumber(label, 2)) && itemType > 0 && itemType < 255) {
-                const QString key = CREATEDELIMITEDSTRING(Comma, {LabelField(label, 2), LabelField(label, CircuitNameLabelField)});
-                if (!circuitKeys.contains(key, Qt::CaseInsensitive))
-                    circuitKeys << key;
-            }
+            NoteCircuitToRecount(label, circuitKeys);
         }
         bulk.reset();
 
         CopySmartBlockTextStyles(mainDrawing, clipboard, smartBlocks);
-        RelinkPastedTextBoxes(pasted->items());
-
-        for (const QString &h : handles) {
-            if (vd::EntityPtr e = mainDrawing.findByHandle(h))
-                AddObjectToSelectionSet(mainDrawing, e, WorkingSetName);
-        }
-
-        for (const QString &key : circuitKeys)
-            RecountCircuit(LabelNumber(key, 1), LabelField(key, 2));
-
-        const double a0 = ratio->toPoint()[0], b0 = ratio->toPoint()[1];
-        ScaleCopiedObjects(mainDrawing, WorkingSetName, b0 != 0 ? a0 / b0 : 0.0, ProjectInfo.ScaleRatioValue, false);
-        CanvasServices.AnalyzeSelectionSet();
+        SelectAndRescaleMerged(mainDrawing, pasted->items(), handles, circuitKeys, ratio->toPoint());
 
         if (vd::SelectionSet *working = mainDrawing.sets().find(WorkingSetName); working && working->count() > 0) {
             const vd::Box box = working->bbox();

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -59,6 +60,24 @@ void RelinkPastedTextBoxes(const std::vector<vd::EntityPtr> &pasted);
 // Writes the circuit's wire and symbol counts from a fresh count of its objects; nothing for
 // a circuit the record does not hold.
 void RecountCircuit(long subCategory, const QString &circuit);
+// Writes a circuit's display flags into its sub-category's circuit record.
+void WriteCircuitFlags(long subCategory, const QString &circuit, long flags);
+// Says that floor-plan objects cannot go into the categories outside the floor plan.
+void ShowFloorPlanObjectsRefused();
+// Copies the source's blocks the main drawing lacks (a block of the same name there is
+// kept as it is); the names of those copied.
+QStringList CopyMissingBlocks(vd::Document &mainDrawing, const vd::Document &source);
+// A source object's text style (text box primaries) or dimension style made the main
+// drawing's, before the object is copied over.
+void ReconcileObjectStyles(vd::Document &mainDrawing, vd::Document &source, const vd::EntityPtr &e);
+// Adds "sub-category,circuit" of a merged Power or Structured object (item types 1 to
+// 254) to the circuits to recount, once (any case).
+void NoteCircuitToRecount(const QString &label, QStringList &circuitKeys);
+// After a merge: text boxes relinked, the objects whose handles are given made the working
+// selection, the noted circuits recounted and the selection rescaled from the source's
+// scale ratio (x over y) to the project's.
+void SelectAndRescaleMerged(vd::Document &mainDrawing, const std::vector<vd::EntityPtr> &merged,
+                            const QStringList &handles, const QStringList &circuitKeys, const vd::Pt3 &sourceRatio);
 
 // What the paste needs of the windows above it. Each default suits a program without that
 // part; the owners replace them (`PasteServices.CursorPoint = ...`).

@@ -8,10 +8,12 @@
 #include "document/model/project_services.h"
 #include "document/model/property_records.h"
 #include "document/model/undo_steps.h"
+#include "editing/model/bulk_scope.h"
 #include "editing/model/clipboard.h"
 #include "editing/model/paste.h"
 #include "editing/model/scale_objects.h"
 #include "libraries/model/library_organizer_file.h"
+#include "libraries/model/object_files.h"
 #include "libraries/model/text_boxes.h"
 #include "plan/model/circuit_store.h"
 #include "plan/model/circuits.h"
@@ -44,60 +46,13 @@ const QString CannotBeLoaded = QStringLiteral(" The file cannot be loaded.");
 QString LabelField(const QString &label, int n) { return GetDelimitedField(label, n, Comma); }
 long LabelNumber(const QString &label, int n) { return long(GETVALUEFROMSTRINGBYPOSITION(label, n, Comma)); }
 
-// Index rebuilds deferred for a mass edit, also when the drawing fails midway.
-class BulkScope
-{
-public:
-    explicit BulkScope(vd::Document &d) : m_doc(d) { m_doc.beginBulk(); }
-    ~BulkScope() { m_doc.endBulk(); }
-    BulkScope(const BulkScope &) = delete;
-    BulkScope &operator=(const BulkScope &) = delete;
-
-private:
-    vd::Document &m_doc;
-};
-
-bool IsRecordEntity(const vd::Entity &e)
-{
-    return e.label() == ClipboardRecordName() || e.layerName().compare(PropertiesLayerName(), Qt::CaseInsensitive) == 0;
-}
-
-std::vector<vd::EntityPtr> SnippetObjects(const vd::Document &snippet)
-{
-    std::vector<vd::EntityPtr> objects;
-    for (int i = 0; i < snippet.count(); ++i) {
-        vd::EntityPtr e = snippet.entityAt(i);
-        if (!IsRecordEntity(*e))
-            objects.push_back(std::move(e));
-    }
-    return objects;
-}
-
 void AddSnippetRecord(vd::Document &scratch)
 {
-    vd::Layer *layer = scratch.layers().add(PropertiesLayerName());
-    layer->setFrozen(true);
-    vd::EntityPtr record = vd::createEntity(vd::EntityKind::Rect, &scratch);
-    record->setLayerName(PropertiesLayerName());
-    record->setLabel(ClipboardRecordName());
-    vd::XPropList &x = record->xprops();
-    x.add(vd::XProp::real(SnippetFileVersionKey(), SnippetFileVersion));
-    x.add(vd::XProp::real(SnippetFileTypeKey(), 1));
-    x.add(vd::XProp::point(ClipboardScaleRatioKey(),
-                           {double(ProjectInfo.ScaleRatio[0]), double(ProjectInfo.ScaleRatio[1]), 0}));
-    for (int i = 1; i <= 3; ++i)
-        x.add(vd::XProp::int32(QStringLiteral("INFOLONG%1").arg(i), 0));
-    for (int i = 1; i <= 3; ++i)
-        x.add(vd::XProp::real(QStringLiteral("INFOREAL%1").arg(i), 0));
-    for (int i = 1; i <= 3; ++i)
-        x.add(vd::XProp::text(QStringLiteral("INFOSTRING%1").arg(i), QString()));
-    record->update();
-    scratch.add(record);
-}
-
-QString WithVdfExtension(const QString &name)
-{
-    return name.toUpper().endsWith(QStringLiteral(".VDF")) ? name : name + QStringLiteral(".vdf");
+    AddObjectFileRecord(scratch, ClipboardRecordName(),
+                        {vd::XProp::real(SnippetFileVersionKey(), SnippetFileVersion),
+                         vd::XProp::real(SnippetFileTypeKey(), 1),
+                         vd::XProp::point(ClipboardScaleRatioKey(),
+                                          {double(ProjectInfo.ScaleRatio[0]), double(ProjectInfo.ScaleRatio[1]), 0})});
 }
 
 // Where one inserted object lands: its category record, layer and the circuit text of its
@@ -131,12 +86,6 @@ Target OwnTarget(const vd::Entity &e)
     t.Record.CircuitName = CircuitOfNode(t.Record.MainCategory, t.Record.SubCategory, t.NodeText);
     t.Layer = GetCategoryLayerName(t.Record.MainCategory, t.Record.SubCategory);
     return t;
-}
-
-void WriteCircuitFlags(long subCategory, const QString &circuit, long flags)
-{
-    const vd::EntityPtr record = GetMainPropertyObjectProcedure(MainDrawing(), GetCircuitPropertiesID(subCategory));
-    SetObjectXProperty(record, circuit, QString::number(flags), false, CircuitDisplayFlagsPart, CircuitRecordDelimiter());
 }
 
 void ShowSubCategory(long mainCategory, long subCategory)
@@ -254,11 +203,6 @@ void ReconcileCopiedBlocks(vd::Document &mainDrawing, vd::Document &snippet, con
     }
 }
 
-QString NewCircuitKey(const QString &label)
-{
-    return CREATEDELIMITEDSTRING(Comma, {LabelField(label, 2), LabelField(label, CircuitNameLabelField)});
-}
-
 } // namespace
 
 SnippetNeighbourServices SnippetServices;
@@ -327,40 +271,8 @@ bool EmbedImagePicture(vd::Document &target, vd::ImageEnt &image, const vd::Docu
 ErrorInfo WriteSnippetFile(const QString &folder, const QString &fileName, const QString &setName)
 {
     LogLine(QStringLiteral("Write Snippet File"));
-    vd::Document &main = MainDrawing();
-    const vd::SelectionSet *set = main.sets().find(setName);
-    if (!set || set->count() == 0) {
-        LogLine(QStringLiteral("    - nothing selected: no file written"));
-        return ErrorInfo::success();
-    }
-    const QString path = AppendToPath(folder, WithVdfExtension(fileName));
-    try {
-        vd::Document scratch;
-        AddSnippetRecord(scratch);
-        // Each copy brings what it uses: its block with the blocks nested in it, its text
-        // and dimension styles and its picture, also those of the objects inside blocks.
-        for (const vd::EntityPtr &e : set->items()) {
-            // Objects erased since they were selected have nothing left to write.
-            if (!e || !e->isInDocument() || e->document() != &main)
-                continue;
-            scratch.add(vd::copyEntityTo(scratch, *e));
-        }
-        if (!scratch.saveAs(path)) {
-            QString text = GetVDFileErrorText(scratch.lastFileError());
-            if (text.isEmpty())
-                text = scratch.lastFileErrorDetail();
-            LogLine(QStringLiteral("    - Error: ") + text);
-            return ErrorInfo::failure(-1, text);
-        }
-    } catch (const vd::DrawError &ex) {
-        LogLine(QStringLiteral("    - Error: ") + ex.description());
-        return ErrorInfo::failure(ex.number() ? ex.number() : -1, ex.description());
-    } catch (const std::exception &ex) {
-        LogLine(QStringLiteral("    - Error: ") + QString::fromLocal8Bit(ex.what()));
-        return ErrorInfo::failure(-1, QString::fromLocal8Bit(ex.what()));
-    }
-    LogLine(QStringLiteral("    - written: ") + path);
-    return ErrorInfo::success();
+    return WriteSetAsObjectFile(MainDrawing(), setName, AppendToPath(folder, WithVdfExtension(fileName)), AddSnippetRecord,
+                                nullptr);
 }
 
 ErrorInfo InsertSnippetFile(const QString &fullPath)
@@ -372,12 +284,8 @@ ErrorInfo InsertSnippetFile(const QString &fullPath)
         return ErrorInfo::failure(SnippetFileNotFound, QStringLiteral("File not found."));
     try {
         vd::Document snippet;
-        if (!snippet.open(fullPath)) {
-            QString text = GetVDFileErrorText(snippet.lastFileError());
-            if (text.isEmpty())
-                text = snippet.lastFileErrorDetail();
-            return ErrorInfo::failure(SnippetCannotOpen, text);
-        }
+        if (!snippet.open(fullPath))
+            return ErrorInfo::failure(SnippetCannotOpen, DrawingFileErrorText(snippet));
         const vd::EntityPtr record = GetMainPropertyObjectProcedure(snippet, ClipboardRecordName());
         if (!record)
             return ErrorInfo::failure(SnippetNoMainProperties,
@@ -421,7 +329,7 @@ void InsertSnippetObjects(vd::Document &snippet, vd::Document &mainDrawing, long
     LogLine(QStringLiteral("Insert Snippet Objects"));
     const vd::EntityPtr record = GetMainPropertyObjectProcedure(snippet, ClipboardRecordName());
     const vd::XProp *ratio = record ? record->xprops().find(ClipboardScaleRatioKey()) : nullptr;
-    const std::vector<vd::EntityPtr> objects = SnippetObjects(snippet);
+    const std::vector<vd::EntityPtr> objects = ObjectFileObjects(snippet, ClipboardRecordName());
     if (!ratio || objects.empty()) {
         LogLine(QStringLiteral("    - nothing to insert"));
         return;
@@ -444,14 +352,7 @@ void InsertSnippetObjects(vd::Document &snippet, vd::Document &mainDrawing, long
     bool ownTargets = false;
     if (HasObjectTypeNotInList(snippet, PasteAllowedTypes) != 0) {
         if (a != 1) {
-            ProjectServices.ShowMessage(
-                QStringLiteral("The item or items that you are trying to paste contain one or more 'Floor Plan' objects that "
-                               "are not supported in the areas of 'Documents', 'Invoices', 'Estimates', 'Inventory' and "
-                               "'Labels'.\r\n\r\nObjects that are supported in these areas are rectangles, boxes, arcs, "
-                               "circles, ellipses, lines, polylines, text boxes, images and smart blocks.\r\n\r\nExamples of "
-                               "items that cannot be copied to these areas are dimensions, symbols, wires or any item that is "
-                               "copied from any sub-category of 'Floor Plans' such as 'Walls', 'Power', 'Structured', etc.."),
-                MsgOkInformation, QStringLiteral("Paste"));
+            ShowFloorPlanObjectsRefused();
             return;
         }
         if (!CircuitsWithinLimits(objects))
@@ -470,28 +371,14 @@ void InsertSnippetObjects(vd::Document &snippet, vd::Document &mainDrawing, long
     pasted->clear();
     try {
         // Blocks the main drawing lacks (a block of the same name there is kept as it is).
-        QStringList copiedBlocks;
-        for (const auto &block : snippet.blocks()) {
-            if (block->isBuiltIn() || mainDrawing.blocks().find(block->name()))
-                continue;
-            if (vd::copyBlockTo(mainDrawing, snippet, block->name()))
-                copiedBlocks << block->name();
-        }
-        ReconcileCopiedBlocks(mainDrawing, snippet, copiedBlocks);
+        ReconcileCopiedBlocks(mainDrawing, snippet, CopyMissingBlocks(mainDrawing, snippet));
 
         QStringList handles;
         QStringList circuitKeys;
         std::optional<BulkScope> bulk(std::in_place, mainDrawing);
         for (const vd::EntityPtr &e : objects) {
             const int role = TextBoxRoleOf(*e);
-            if (role == TextBoxPrimary) {
-                if (const auto text = vd::entityCast<vd::TextEnt>(e)) {
-                    text->setStyleName(ReconcileTextStyle(mainDrawing, snippet, text->styleName()));
-                    text->update();
-                }
-            } else if (const auto dim = vd::entityCast<vd::DimensionEnt>(e)) {
-                ReconcileDimensionStyle(mainDrawing, snippet, *dim);
-            }
+            ReconcileObjectStyles(mainDrawing, snippet, e);
 
             if (ownTargets) {
                 const Target own = OwnTarget(*e);
@@ -517,27 +404,11 @@ void InsertSnippetObjects(vd::Document &snippet, vd::Document &mainDrawing, long
 
             if (role == TextBoxNone || role == TextBoxPrimary)
                 handles << copy->handle();
-            const QString &label = copy->label();
-            const long itemType = LabelNumber(label, 3);
-            if (IsPowerOrStructuredCategory(LabelNumber(label, 1), LabelNumber(label, 2)) && itemType > 0 && itemType < 255) {
-                const QString key = NewCircuitKey(label);
-                if (!circuitKeys.contains(key, Qt::CaseInsensitive))
-                    circuitKeys << key;
-            }
+            NoteCircuitToRecount(copy->label(), circuitKeys);
         }
         bulk.reset();
 
-        RelinkPastedTextBoxes(pasted->items());
-        for (const QString &h : handles) {
-            if (vd::EntityPtr e = mainDrawing.findByHandle(h))
-                AddObjectToSelectionSet(mainDrawing, e, WorkingSetName);
-        }
-        for (const QString &key : circuitKeys)
-            RecountCircuit(LabelNumber(key, 1), LabelField(key, 2));
-
-        const vd::Pt3 r = ratio->toPoint();
-        ScaleCopiedObjects(mainDrawing, WorkingSetName, r[1] != 0 ? r[0] / r[1] : 0.0, ProjectInfo.ScaleRatioValue, false);
-        CanvasServices.AnalyzeSelectionSet();
+        SelectAndRescaleMerged(mainDrawing, pasted->items(), handles, circuitKeys, ratio->toPoint());
 
         if (vd::SelectionSet *working = mainDrawing.sets().find(WorkingSetName); working && working->count() > 0) {
             const vd::Box box = working->bbox();

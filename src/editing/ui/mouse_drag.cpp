@@ -45,48 +45,10 @@ struct EditMenuDisabled
     ~EditMenuDisabled() { MouseDragServices.EnableEditMenu(true); }
 };
 
-bool RulerSelected(const QString &setName) { return setName == WorkingSet && GetSelectedRulerIndex() >= 0; }
-
-QString StepDescription(vd::Document &drawing, const QString &setName, const QString &action)
-{
-    const vd::SelectionSet *set = drawing.sets().find(setName);
-    if (set && set->count() > 0 && (RulerSelected(setName) || CountSelectionObjects(drawing, setName) == 1))
-        return GetObjectKindName(set->at(set->count() - 1)) + QLatin1Char(' ') + action;
-    return QStringLiteral("Group ") + action;
-}
-
-void InvalidateArea(const vd::Box &box)
-{
-    if (box.isEmpty() || !box.isFinite())
-        return;
-    const auto area = std::make_shared<vd::RectEnt>();
-    area->setInsertionPoint({box.xmin, box.ymin});
-    area->setWidth(box.width());
-    area->setHeight(box.height());
-    MainToolCanvas().Invalidate(*area);
-}
-
 bool SelectedRulerLocked()
 {
     const long ruler = GetSelectedRulerIndex();
     return ruler >= 0 && GetRulerProperty(ruler, RulerId::Locked).toLongLong() != 0;
-}
-
-// The mouse rotation says why a locked ruler stays.
-bool SelectedRulerMayTurn()
-{
-    const long ruler = GetSelectedRulerIndex();
-    if (ruler < 0 || GetRulerProperty(ruler, RulerId::Locked).toLongLong() == 0)
-        return true;
-    if (ruler == 0)
-        CommandServices.ShowMessage(QStringLiteral("The page ruler is locked and cannot be moved. Uncheck the ruler's "
-                                                   "'Lock In Place' property to allow it to be moved."),
-                                    MsgInformation | MsgOkOnly, QStringLiteral("Locked Page Ruler"));
-    else
-        CommandServices.ShowMessage(QStringLiteral("The floor plan ruler is locked and cannot be moved. Uncheck the "
-                                                   "ruler's 'Lock In Place' property to allow it to be moved."),
-                                    MsgInformation | MsgOkOnly, QStringLiteral("Locked Floor Plan Ruler"));
-    return false;
 }
 
 double DirectionDegrees(vd::Pt from, vd::Pt to)
@@ -185,17 +147,17 @@ void MoveSelectionSetWithMouse(double x, double y, bool recordUndo)
                         p.y = last.y;
                     if (p != last) {
                         if (!moved && recordUndo)
-                            AddUndoStepForSelectionSet(StepDescription(drawing, WorkingSet, QStringLiteral("Move")),
+                            AddUndoStepForSelectionSet(SelectionStepDescription(drawing, WorkingSet, QStringLiteral("Move")),
                                                        UndoActionChange, WorkingSet);
                         moved = true;
                         vd::SelectionSet *now = drawing.sets().find(WorkingSet);
                         if (now) {
-                            InvalidateArea(now->bbox());
+                            InvalidateCanvasArea(now->bbox());
                             TranslateSelectionSet(drawing, p.x - last.x, p.y - last.y, WorkingSet);
                             if (single && !isWall && record->RotateEnabled != 0)
                                 SnapObjectToWall(single, *record, QString());
                             drawing.setModified(true);
-                            InvalidateArea(now->bbox());
+                            InvalidateCanvasArea(now->bbox());
                         }
                         last = p;
                         MouseDragServices.LetMessagesRun();
@@ -222,7 +184,7 @@ void MoveSelectionSetWithMouse(double x, double y, bool recordUndo)
                 }
             }
             if (moved && recordUndo)
-                AddUndoStepForSelectionSet(StepDescription(drawing, WorkingSet, QStringLiteral("Move")),
+                AddUndoStepForSelectionSet(SelectionStepDescription(drawing, WorkingSet, QStringLiteral("Move")),
                                            UndoActionChange, WorkingSet);
         }
         RedrawMainDrawing();
@@ -236,10 +198,10 @@ void RotateSelectionSetWithMouse(const QString &setName)
     EditMenuDisabled editMenu;
     vd::Document &drawing = MainDrawing();
     vd::SelectionSet *set = drawing.sets().find(setName);
-    if (!set || set->count() == 0 || !SelectedRulerMayTurn())
+    if (!set || set->count() == 0 || !SelectedRulerMayMove())
         return;
     LogLine(QStringLiteral("Rotate Selection Set With Mouse"));
-    const bool ruler = RulerSelected(setName);
+    const bool ruler = IsRulerSelection(drawing, setName);
     const bool group = !ruler && CountSelectionObjects(drawing, setName) > 1;
     const vd::EntityPtr single = group ? vd::EntityPtr() : set->at(0);
     const vd::Box box = set->bbox();
@@ -255,12 +217,12 @@ void RotateSelectionSetWithMouse(const QString &setName)
         const double angle = DirectionDegrees(centre, p);
         if (angle != lastAngle) {
             if (!turned)
-                AddUndoStepForSelectionSet(StepDescription(drawing, setName, QStringLiteral("Rotate")),
+                AddUndoStepForSelectionSet(SelectionStepDescription(drawing, setName, QStringLiteral("Rotate")),
                                            UndoActionChange, setName);
             turned = true;
             vd::SelectionSet *now = drawing.sets().find(setName);
             if (now) {
-                InvalidateArea(now->bbox());
+                InvalidateCanvasArea(now->bbox());
                 const double turn = GETOFFSETFROMANGLES(lastAngle, angle, 45);
                 RotateItems(drawing, turn, true, centre.x, centre.y, setName, true, false);
                 if (group)
@@ -269,7 +231,7 @@ void RotateSelectionSetWithMouse(const QString &setName)
                     ShowAngleReadout(
                         RadiansToDegrees(GETVALUEFROMSTRINGBYPOSITION(single->label(), 9, Comma)));
                 drawing.setModified(true);
-                InvalidateArea(now->bbox());
+                InvalidateCanvasArea(now->bbox());
             }
             lastAngle = angle;
         }
@@ -282,7 +244,7 @@ void RotateSelectionSetWithMouse(const QString &setName)
     });
 
     if (turned)
-        AddUndoStepForSelectionSet(StepDescription(drawing, setName, QStringLiteral("Rotate")), UndoActionChange,
+        AddUndoStepForSelectionSet(SelectionStepDescription(drawing, setName, QStringLiteral("Rotate")), UndoActionChange,
                                    setName);
     RedrawMainDrawing();
     MouseDragServices.LetMessagesRun();

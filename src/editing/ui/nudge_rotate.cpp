@@ -12,6 +12,7 @@
 #include "document/model/main_drawing.h"
 #include "document/model/object_kind.h"
 #include "document/model/undo_steps.h"
+#include "editing/model/bulk_scope.h"
 #include "editing/model/corner_geometry.h"
 #include "platform/gui/key_state.h"
 #include "platform/gui/wait_while.h"
@@ -51,13 +52,6 @@ struct RepeatLoopScope
 {
     RepeatLoopScope() { RepeatLoopRunning = true; }
     ~RepeatLoopScope() { RepeatLoopRunning = false; }
-};
-
-struct BulkEdit
-{
-    explicit BulkEdit(vd::Document &d) : doc(d) { doc.beginBulk(); }
-    ~BulkEdit() { doc.endBulk(); }
-    vd::Document &doc;
 };
 
 double LabelAngle(const vd::EntityPtr &e) { return e ? GETVALUEFROMSTRINGBYPOSITION(e->label(), 9, Comma) : 0.0; }
@@ -112,51 +106,6 @@ std::function<bool()> KeyElseButtonHeld(long keyCode)
     return [keyCode] { return keyCode > 0 ? GETKEYSTATE(int(keyCode)) != 0 : LeftButtonDown(); };
 }
 
-bool RulerSelected(const vd::Document &drawing, const QString &setName)
-{
-    return &drawing == &MainDrawing() && setName == WorkingSet && GetSelectedRulerIndex() >= 0;
-}
-
-// "<kind> <action>" for a ruler or a single object (a text box counts once), else
-// "Group <action>".
-QString StepDescription(vd::Document &drawing, const QString &setName, const QString &action)
-{
-    const vd::SelectionSet *set = drawing.sets().find(setName);
-    if (set && set->count() > 0
-        && (RulerSelected(drawing, setName) || CountSelectionObjects(drawing, setName) == 1))
-        return GetObjectKindName(set->at(set->count() - 1)) + QLatin1Char(' ') + action;
-    return QStringLiteral("Group ") + action;
-}
-
-// Asks the canvas to draw an area again (the set before and after a step).
-void InvalidateArea(const vd::Box &box)
-{
-    if (box.isEmpty() || !box.isFinite())
-        return;
-    const auto area = std::make_shared<vd::RectEnt>();
-    area->setInsertionPoint({box.xmin, box.ymin});
-    area->setWidth(box.width());
-    area->setHeight(box.height());
-    MainToolCanvas().Invalidate(*area);
-}
-
-// False, after saying so, when the selected ruler is locked in place.
-bool SelectedRulerMayMove()
-{
-    const long ruler = GetSelectedRulerIndex();
-    if (ruler < 0 || GetRulerProperty(ruler, RulerId::Locked).toLongLong() == 0)
-        return true;
-    if (ruler == 0)
-        CommandServices.ShowMessage(QStringLiteral("The page ruler is locked and cannot be moved. Uncheck the ruler's "
-                                                   "'Lock In Place' property to allow it to be moved."),
-                                    MsgInformation | MsgOkOnly, QStringLiteral("Locked Page Ruler"));
-    else
-        CommandServices.ShowMessage(QStringLiteral("The floor plan ruler is locked and cannot be moved. Uncheck the "
-                                                   "ruler's 'Lock In Place' property to allow it to be moved."),
-                                    MsgInformation | MsgOkOnly, QStringLiteral("Locked Floor Plan Ruler"));
-    return false;
-}
-
 QPointer<QTimer> &KeyboardMoveTimer()
 {
     static QPointer<QTimer> timer;
@@ -191,6 +140,48 @@ double MonotonicSeconds()
     return double(clock.nsecsElapsed()) / 1e9;
 }
 } // namespace
+
+bool IsRulerSelection(const vd::Document &drawing, const QString &setName)
+{
+    return &drawing == &MainDrawing() && setName == WorkingSet && GetSelectedRulerIndex() >= 0;
+}
+
+QString SelectionStepDescription(vd::Document &drawing, const QString &setName, const QString &action)
+{
+    const vd::SelectionSet *set = drawing.sets().find(setName);
+    if (set && set->count() > 0
+        && (IsRulerSelection(drawing, setName) || CountSelectionObjects(drawing, setName) == 1))
+        return GetObjectKindName(set->at(set->count() - 1)) + QLatin1Char(' ') + action;
+    return QStringLiteral("Group ") + action;
+}
+
+void InvalidateCanvasArea(const vd::Box &box)
+{
+    if (box.isEmpty() || !box.isFinite())
+        return;
+    const auto area = std::make_shared<vd::RectEnt>();
+    area->setInsertionPoint({box.xmin, box.ymin});
+    area->setWidth(box.width());
+    area->setHeight(box.height());
+    MainToolCanvas().Invalidate(*area);
+}
+
+bool SelectedRulerMayMove()
+{
+    const long ruler = GetSelectedRulerIndex();
+    if (ruler < 0 || GetRulerProperty(ruler, RulerId::Locked).toLongLong() == 0)
+        return true;
+    if (ruler == 0)
+        CommandServices.ShowMessage(QStringLiteral("The page ruler is locked and cannot be moved. Uncheck the ruler's "
+                                                   "'Lock In Place' property to allow it to be moved."),
+                                    MsgInformation | MsgOkOnly, QStringLiteral("Locked Page Ruler"));
+    else
+        CommandServices.ShowMessage(QStringLiteral("The floor plan ruler is locked and cannot be moved. Uncheck the "
+                                                   "ruler's 'Lock In Place' property to allow it to be moved."),
+                                    MsgInformation | MsgOkOnly, QStringLiteral("Locked Floor Plan Ruler"));
+    return false;
+}
+
 
 NudgeRotateHooks::NudgeRotateHooks()
 {
@@ -242,7 +233,7 @@ void TranslateSelectionSet(vd::Document &drawing, double dx, double dy, const QS
     vd::SelectionSet *set = drawing.sets().find(setName);
     if (!set || set->count() == 0)
         return;
-    BulkEdit bulk(drawing);
+    const BulkScope bulk(drawing);
     set->transform(vd::Affine2D::translation(dx, dy));
     set->update();
 }
@@ -265,7 +256,7 @@ void MoveSelectionSetProcedure(long direction, double step, long keyCode, double
     }
     RepeatLoopScope running;
 
-    AddUndoStepForSelectionSet(StepDescription(drawing, setName, QStringLiteral("Move")), UndoActionChange, setName);
+    AddUndoStepForSelectionSet(SelectionStepDescription(drawing, setName, QStringLiteral("Move")), UndoActionChange, setName);
     LogLine(QStringLiteral("  - Main loop enter"));
     const double dx = direction == NudgeLeft ? -step : (direction == NudgeRight ? step : 0.0);
     const double dy = direction == NudgeUp ? step : (direction == NudgeDown ? -step : 0.0);
@@ -273,12 +264,12 @@ void MoveSelectionSetProcedure(long direction, double step, long keyCode, double
         vd::SelectionSet *now = drawing.sets().find(setName);
         if (!now)
             return;
-        InvalidateArea(now->bbox());
+        InvalidateCanvasArea(now->bbox());
         TranslateSelectionSet(drawing, dx, dy, setName);
-        InvalidateArea(now->bbox());
+        InvalidateCanvasArea(now->bbox());
     });
     LogLine(QStringLiteral("  - Main loop exit"));
-    AddUndoStepForSelectionSet(StepDescription(drawing, setName, QStringLiteral("Move")), UndoActionChange, setName);
+    AddUndoStepForSelectionSet(SelectionStepDescription(drawing, setName, QStringLiteral("Move")), UndoActionChange, setName);
     RedrawMainDrawing();
     RefreshMouseCursor();
     LogLine(QStringLiteral("Exit Move Selection Set Procedure"));
@@ -307,7 +298,7 @@ void RotateItems(vd::Document &drawing, double angle, bool relative, double cx, 
     vd::SelectionSet *set = drawing.sets().find(setName);
     if (!set || set->count() == 0)
         return;
-    if (set->count() > 1 && !RulerSelected(drawing, setName))
+    if (set->count() > 1 && !IsRulerSelection(drawing, setName))
         relative = true;
     if (relative && angle == 0)
         return;
@@ -324,7 +315,7 @@ void RotateItems(vd::Document &drawing, double angle, bool relative, double cx, 
     if (showProgress)
         ShowProgressBar(QStringLiteral("Rotating Items..."), 0, 0, 0, 0, 100.0 / double(items.size()));
     {
-        BulkEdit bulk(drawing);
+        const BulkScope bulk(drawing);
         for (const vd::EntityPtr &e : items) {
             if (!e || e->isErased())
                 continue;
@@ -373,7 +364,7 @@ void RotateSelectionSetProcedure(double step, long mode, long keyCode, bool redr
         done();
         return;
     }
-    const bool ruler = RulerSelected(drawing, setName);
+    const bool ruler = IsRulerSelection(drawing, setName);
     vd::EntityPtr single;
     if (ruler || set->count() == 1) {
         single = set->at(0);
@@ -388,7 +379,7 @@ void RotateSelectionSetProcedure(double step, long mode, long keyCode, bool redr
     const vd::Box box = set->bbox();
     const double cx = box.xmin + (box.xmax - box.xmin) / 2;
     const double cy = box.ymin + (box.ymax - box.ymin) / 2;
-    AddUndoStepForSelectionSet(StepDescription(drawing, setName, QStringLiteral("Rotate")), UndoActionChange, setName);
+    AddUndoStepForSelectionSet(SelectionStepDescription(drawing, setName, QStringLiteral("Rotate")), UndoActionChange, setName);
 
     RunRepeatLoop(
         firstDelay, repeatDelay, KeyElseButtonHeld(keyCode),
@@ -408,7 +399,7 @@ void RotateSelectionSetProcedure(double step, long mode, long keyCode, bool redr
         },
         repeat);
 
-    AddUndoStepForSelectionSet(StepDescription(drawing, setName, QStringLiteral("Rotate")), UndoActionChange, setName);
+    AddUndoStepForSelectionSet(SelectionStepDescription(drawing, setName, QStringLiteral("Rotate")), UndoActionChange, setName);
     done();
 }
 

@@ -108,5 +108,17 @@ extern NudgeRotateHooks NudgeRotateServices;
 // Back to the defaults (tests).
 void ResetNudgeRotateServices();
 
+// ---- shared with the mouse drag
+
+// The working set of the main drawing while a ruler is selected (the ruler moves, not objects).
+bool IsRulerSelection(const vd::Document &drawing, const QString &setName);
+// "<kind> <action>" for a ruler or a single object (a text box counts once), else
+// "Group <action>": the undo step's caption.
+QString SelectionStepDescription(vd::Document &drawing, const QString &setName, const QString &action);
+// Asks the canvas to draw an area again (the set before and after a step).
+void InvalidateCanvasArea(const vd::Box &box);
+// False, after saying so, when the selected ruler is locked in place.
+bool SelectedRulerMayMove();
+
 // Puts the arrow keys, the R key and the ruler's rotation read-out reset in place.
 void InstallNudgeRotate();

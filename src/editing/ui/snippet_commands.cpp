@@ -2,6 +2,7 @@
 
 #include "document/model/project_services.h"
 #include "editing/model/snippet_files.h"
+#include "libraries/model/object_files.h"
 #include "shell/core/fileio.h"
 #include "shell/core/log.h"
 #include "shell/core/options.h"
@@ -13,21 +14,6 @@
 #include <exception>
 
 namespace {
-QString WithVdfExtension(const QString &name)
-{
-    return name.toUpper().endsWith(QStringLiteral(".VDF")) ? name : name + QStringLiteral(".vdf");
-}
-
-// The main window stays disabled while a file is written or merged, also when it fails.
-class MainWindowDisabled
-{
-public:
-    MainWindowDisabled() { ProjectServices.EnableMainWindow(false); }
-    ~MainWindowDisabled() { ProjectServices.EnableMainWindow(true); }
-    MainWindowDisabled(const MainWindowDisabled &) = delete;
-    MainWindowDisabled &operator=(const MainWindowDisabled &) = delete;
-};
-
 void ShowSaveError(const QString &description)
 {
     ProjectServices.ShowMessage(QStringLiteral("The following error occurred while trying to save the snippet file:\r\n\r\n")

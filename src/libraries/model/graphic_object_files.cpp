@@ -8,6 +8,7 @@
 #include "document/model/property_records.h"
 #include "document/model/undo_steps.h"
 #include "libraries/model/library_build.h"
+#include "libraries/model/object_files.h"
 #include "libraries/model/smart_block_files.h"
 #include "libraries/model/text_boxes.h"
 #include "platform/qvl/qvl_text.h"
@@ -32,27 +33,8 @@ const QString NotAGraphicObject =
     QStringLiteral("The file is not a graphic object file or there is a problem with the file. ");
 const QString CannotBeLoaded = QStringLiteral(" The file cannot be loaded.");
 
-QString WithVdfExtension(const QString &name)
-{
-    return name.toUpper().endsWith(QStringLiteral(".VDF")) ? name : name + QStringLiteral(".vdf");
-}
-
 // Numbers in labels as the default text conversion writes them.
 QString NumberText(double v) { return QString::number(v, 'g', 15); }
-
-ErrorInfo FileError(const vd::Document &doc)
-{
-    QString text = GetVDFileErrorText(doc.lastFileError());
-    if (text.isEmpty())
-        text = doc.lastFileErrorDetail();
-    return ErrorInfo::failure(-1, text);
-}
-
-bool IsRecordPart(const vd::Entity &e)
-{
-    return e.label() == GraphicObjectRecordName()
-           || e.layerName().compare(PropertiesLayerName(), Qt::CaseInsensitive) == 0;
-}
 
 void DefaultEmbedImagePicture(vd::Document &target, vd::ImageEnt &image, const vd::Document &source)
 {
@@ -112,61 +94,19 @@ double EffectiveGraphicObjectRatio(const vd::Document &file)
 
 void AddGraphicObjectRecord(vd::Document &file, double projectRatio)
 {
-    file.layers().add(PropertiesLayerName())->setFrozen(true);
-    vd::EntityPtr record = vd::createEntity(vd::EntityKind::Rect, &file);
-    record->setLayerName(PropertiesLayerName());
-    record->setLabel(GraphicObjectRecordName());
-    vd::XPropList &x = record->xprops();
-    x.add(vd::XProp::real(GraphicObjectVersionKey(), GraphicObjectFileVersion));
-    x.add(vd::XProp::real(GraphicObjectTypeKey(), 1));
-    x.add(vd::XProp::real(GraphicObjectRatioKey(), projectRatio));
-    for (int i = 1; i <= 3; ++i)
-        x.add(vd::XProp::int32(QStringLiteral("INFOLONG%1").arg(i), 0));
-    for (int i = 1; i <= 3; ++i)
-        x.add(vd::XProp::real(QStringLiteral("INFOREAL%1").arg(i), 0));
-    for (int i = 1; i <= 3; ++i)
-        x.add(vd::XProp::text(QStringLiteral("INFOSTRING%1").arg(i), QString()));
-    record->update();
-    file.add(record);
+    AddObjectFileRecord(file, GraphicObjectRecordName(),
+                        {vd::XProp::real(GraphicObjectVersionKey(), GraphicObjectFileVersion),
+                         vd::XProp::real(GraphicObjectTypeKey(), 1),
+                         vd::XProp::real(GraphicObjectRatioKey(), projectRatio)});
 }
 
 ErrorInfo WriteGraphicObjectFile(const QString &folder, const QString &fileName, const QString &setName)
 {
     LogLine(QStringLiteral("Write Graphic Object File"));
-    vd::Document &main = MainDrawing();
-    const vd::SelectionSet *set = main.sets().find(setName);
-    if (!set || set->count() == 0) {
-        LogLine(QStringLiteral("    - nothing selected: no file written"));
-        return ErrorInfo::success();
-    }
-    const QString path = AppendToPath(folder, WithVdfExtension(fileName));
-    try {
-        vd::Document scratch;
-        AddGraphicObjectRecord(scratch, ProjectInfo.ScaleRatioValue);
-        // Each copy brings the text and dimension styles and the picture it uses.
-        for (const vd::EntityPtr &e : set->items()) {
-            // Objects erased since they were selected have nothing left to write.
-            if (!e || !e->isInDocument() || e->document() != &main)
-                continue;
-            vd::EntityPtr copy = vd::copyEntityTo(scratch, *e);
-            copy->setLayerName(DrawingLayer);
-            scratch.add(copy);
-            copy->update();
-        }
-        if (!scratch.saveAs(path)) {
-            const ErrorInfo r = FileError(scratch);
-            LogLine(QStringLiteral("    - Error: ") + r.Description);
-            return r;
-        }
-    } catch (const vd::DrawError &ex) {
-        LogLine(QStringLiteral("    - Error: ") + ex.description());
-        return ErrorInfo::failure(ex.number() ? ex.number() : -1, ex.description());
-    } catch (const std::exception &ex) {
-        LogLine(QStringLiteral("    - Error: ") + QString::fromLocal8Bit(ex.what()));
-        return ErrorInfo::failure(-1, QString::fromLocal8Bit(ex.what()));
-    }
-    LogLine(QStringLiteral("    - written: ") + path);
-    return ErrorInfo::success();
+    return WriteSetAsObjectFile(
+        MainDrawing(), setName, AppendToPath(folder, WithVdfExtension(fileName)),
+        [](vd::Document &file) { AddGraphicObjectRecord(file, ProjectInfo.ScaleRatioValue); },
+        [](vd::Entity &copy) { copy.setLayerName(DrawingLayer); });
 }
 
 QString GraphicObjectInsertLabel(const GraphicObjectTarget &target, double width, double height, double scaleReference,
@@ -250,7 +190,7 @@ GraphicObjectInsertResult InsertGraphicObjectFile(const QString &fullPath, const
         MergeSmartBlockTextStyles(file, main);
 
         for (const vd::EntityPtr &e : file.entities()) {
-            if (IsRecordPart(*e))
+            if (IsObjectFileRecordPart(*e, GraphicObjectRecordName()))
                 file.erase(e);
         }
         file.layers().remove(PropertiesLayerName());

@@ -103,6 +103,13 @@ ErrorInfo ReadHeader(QFile &file, LibraryDataHeader &h)
     return ErrorInfo::success();
 }
 
+// What every reader does first.
+ErrorInfo OpenAndReadHeader(QFile &file, LibraryDataHeader &h)
+{
+    const ErrorInfo e = OpenForReading(file);
+    return e.ok() ? ReadHeader(file, h) : e;
+}
+
 // Copies the bytes [from, to) of the open file into the save file.
 ErrorInfo CopyRange(QFile &in, QSaveFile &out, qint64 from, qint64 to)
 {
@@ -154,11 +161,8 @@ ErrorInfo ReplaceBytes(const QString &path, qint64 offset, const QByteArray &pat
 ErrorInfo ReadLibraryDataHeader(const QString &datPath, LibraryDataHeader &header)
 {
     QFile file(datPath);
-    ErrorInfo e = OpenForReading(file);
-    if (!e.ok())
-        return e;
     LibraryDataHeader h;
-    e = ReadHeader(file, h);
+    ErrorInfo e = OpenAndReadHeader(file, h);
     if (!e.ok())
         return e;
     header = h;
@@ -168,11 +172,8 @@ ErrorInfo ReadLibraryDataHeader(const QString &datPath, LibraryDataHeader &heade
 ErrorInfo ReadLibrarySymbolRecord(const QString &datPath, long n, SymbolInfo &info)
 {
     QFile file(datPath);
-    ErrorInfo e = OpenForReading(file);
-    if (!e.ok())
-        return e;
     LibraryDataHeader h;
-    e = ReadHeader(file, h);
+    ErrorInfo e = OpenAndReadHeader(file, h);
     if (!e.ok())
         return e;
     if (h.RecordCount <= 0)
@@ -227,11 +228,8 @@ long PutLibrarySymbolRecord(const QString &datPath, long n, const SymbolInfo &in
 ErrorInfo ReadLibraryLayoutTrailerChecked(const QString &datPath, LibraryStripLayoutRecord &layout)
 {
     QFile file(datPath);
-    ErrorInfo e = OpenForReading(file);
-    if (!e.ok())
-        return e;
     LibraryDataHeader h;
-    e = ReadHeader(file, h);
+    ErrorInfo e = OpenAndReadHeader(file, h);
     if (!e.ok())
         return e;
     if (h.FileLength < LibraryDataHeaderSize + LibraryStripLayoutSize)

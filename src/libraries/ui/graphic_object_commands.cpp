@@ -5,6 +5,7 @@
 #include "document/model/main_drawing.h"
 #include "document/model/project_services.h"
 #include "editing/model/snippet_files.h"
+#include "libraries/model/object_files.h"
 #include "libraries/model/text_boxes.h"
 #include "platform/qvl/qvl_text.h"
 #include "shell/core/fileio.h"
@@ -21,21 +22,6 @@ namespace {
 const QString Comma = QStringLiteral(",");
 const QString WorkingSetName = QStringLiteral("0");
 constexpr long SmartBlockInsertType = 10101;
-
-QString WithVdfExtension(const QString &name)
-{
-    return name.toUpper().endsWith(QStringLiteral(".VDF")) ? name : name + QStringLiteral(".vdf");
-}
-
-// The main window stays disabled while a file is written or placed, also when it fails.
-class MainWindowDisabled
-{
-public:
-    MainWindowDisabled() { ProjectServices.EnableMainWindow(false); }
-    ~MainWindowDisabled() { ProjectServices.EnableMainWindow(true); }
-    MainWindowDisabled(const MainWindowDisabled &) = delete;
-    MainWindowDisabled &operator=(const MainWindowDisabled &) = delete;
-};
 
 void ShowSaveError(const QString &description)
 {

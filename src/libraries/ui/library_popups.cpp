@@ -33,14 +33,6 @@ constexpr int SolidFill = 1;   // the engine's solid fill
 
 vd::Color PaletteColour(long entry) { return vd::Color::index(int(std::clamp<long>(entry, 0, 255))); }
 
-std::shared_ptr<vd::RectEnt> FirstRect(vd::Document &doc)
-{
-    if (doc.count() < 1)
-        return nullptr;
-    const vd::EntityPtr e = doc.entityAt(0);
-    return e->kind() == vd::EntityKind::Rect ? std::static_pointer_cast<vd::RectEnt>(e) : nullptr;
-}
-
 double CellSize() { return MainLibraryLayout.CellSize > 0 ? MainLibraryLayout.CellSize : 10.0; }
 
 QString SubLibraryDataPath() { return LibraryDataFilePath(LibrariesPath, LoadedLibraryState.SubLibraryName); }
@@ -94,19 +86,10 @@ LibraryPopups::LibraryPopups(QWidget *host) : QObject(host), m_host(host)
     m_panel->hide();
 
     m_view = new vd::DrawingView(m_panel);
-    m_view->setObjectName(QStringLiteral("VDSubLibrary"));
-    m_view->setDisplayOnly(true);
-    m_view->setCursorMode(1);
-    m_view->setFocusPolicy(Qt::NoFocus);
-    m_view->setAcceptDrops(false);
+    SetupLibraryDisplayView(*m_view, QStringLiteral("VDSubLibrary"));
     connect(m_view, &vd::DrawingView::mouseMove, this,
             [this](const vd::ViewMouseEvent &e) { VDSubLibrary_MouseMove(e.rawX, e.rawY); });
     connect(m_view, &vd::DrawingView::mouseDown, this, [this](const vd::ViewMouseEvent &) { VDSubLibrary_MouseDown(); });
-    connect(m_view, &vd::DrawingView::wheel, this, [](vd::ViewWheelEvent *e) { e->cancel = true; });
-    connect(m_view, &vd::DrawingView::pan, this, [](vd::ViewPanEvent *e) {
-        e->dx = 0;
-        e->dy = 0;
-    });
     for (int i = 0; i < 2; ++i) {
         auto *b = new QToolButton(m_panel);
         b->setObjectName(QStringLiteral("cmdSubLibScroll_%1").arg(i));
@@ -381,12 +364,7 @@ void SetSubLibraryPalette()
     LibraryPopups *p = LibraryPopupWindows();
     if (!p)
         return;
-    vd::DrawingView &view = *p->VDSubLibrary();
-    SetVDdrawColorPalette(view);
-    vd::Palette &pal = view.doc().palette();
-    pal.setRgb(254, quint32(TranslateColor(ColorTable[15]) & 0xFFFFFF));
-    pal.setRgb(253, quint32(TranslateColor(ColorTable[44]) & 0xFFFFFF));
-    pal.setRgb(252, quint32(TranslateColor(ColorTable[45]) & 0xFFFFFF));
+    SetLibraryViewPalette(*p->VDSubLibrary(), 15, 44, 45);
 }
 
 void ResetSubLibraryPopup()
@@ -427,19 +405,13 @@ void HighlightSubLibraryCell(vd::DrawingControl &control, long cell, double cell
     if (cell < 1 || cell >= doc.count())
         return;
     doc.entityAt(int(cell))->setPenColor(PaletteColour(iconColour));
-    const auto frame = FirstRect(doc);
+    const auto frame = LibraryHoverFrame(doc);
     if (!frame)
         return;
     const double px = control.pixelSize();
     frame->setWidth(cellSize - px);
     frame->setHeight(cellSize - px);
-    frame->setPenColor(PaletteColour(frameColour));
-    if (fillColour == -1) {
-        frame->setFillMode(0);
-    } else {
-        frame->setFillMode(fillMode != 0 ? SolidFill : 0);
-        frame->setFillColor(PaletteColour(fillColour));
-    }
+    ColourLibraryHoverFrame(*frame, frameColour, fillColour, fillMode);
     frame->setInsertionPoint({frame->insertionPoint().x, (cell - 1) * cellSize});
     frame->setHighLight(0);
 }
@@ -449,7 +421,7 @@ void ClearSubLibraryHover(vd::DrawingControl &control, long &highlighted, long c
     vd::Document &doc = control.doc();
     if (doc.count() <= 1)
         return;
-    if (const auto frame = FirstRect(doc))
+    if (const auto frame = LibraryHoverFrame(doc))
         frame->setHighLight(2);
     if (highlighted > 0 && highlighted < doc.count()) {
         const vd::EntityPtr icon = doc.entityAt(int(highlighted));
@@ -518,7 +490,7 @@ long ShowSubLibraryPopup(const QString &librariesFolder, const QString &libraryN
             const vd::Pt c = ctl.view().center();
             ctl.view().setCenter({c.x, c.y - double(n - rows) * size});
         }
-        if (const auto frame = FirstRect(doc)) {
+        if (const auto frame = LibraryHoverFrame(doc)) {
             frame->setInsertionPoint({0, 0});
             frame->setWidth(size);
             frame->setHeight(size);
@@ -574,7 +546,7 @@ void PositionSizesPopup()
     vd::DrawingView &view = *p->VDSubLibrary();
     vd::DrawingControl &ctl = view.control();
     double upper = 0;
-    if (const auto frame = FirstRect(view.doc()))
+    if (const auto frame = LibraryHoverFrame(view.doc()))
         upper = frame->insertionPoint().y + frame->height();
     upper -= (ctl.view().viewSize() - CellSize() * s.SymbolCount) / 2;
     const double pixelY = ctl.toPixel({0, upper}).y();

@@ -38,15 +38,6 @@ constexpr int SolidFill = 1;
 
 vd::Color PaletteColour(long entry) { return vd::Color::index(int(std::clamp<long>(entry, 0, 255))); }
 
-// The strip's hover frame: the first entity of its drawing, a rectangle.
-std::shared_ptr<vd::RectEnt> HoverFrame(vd::Document &doc)
-{
-    if (doc.count() < 1)
-        return nullptr;
-    const vd::EntityPtr e = doc.entityAt(0);
-    return e->kind() == vd::EntityKind::Rect ? std::static_pointer_cast<vd::RectEnt>(e) : nullptr;
-}
-
 QWidget *DefaultWindowUnderMouse() { return QApplication::widgetAt(QCursor::pos()); }
 
 long PixelRound(double v) { return std::isfinite(v) ? std::lround(v) : 0; }
@@ -90,19 +81,10 @@ LibraryStrip::LibraryStrip(QWidget *parent) : QWidget(parent)
     m_picture->setObjectName(QStringLiteral("picMainLibScroll"));
     m_picture->installEventFilter(this);
     m_view = new vd::DrawingView(m_picture);
-    m_view->setObjectName(QStringLiteral("VDMainLibrary"));
-    m_view->setDisplayOnly(true);
-    m_view->setCursorMode(1);
-    m_view->setFocusPolicy(Qt::NoFocus);
-    m_view->setAcceptDrops(false);
+    SetupLibraryDisplayView(*m_view, QStringLiteral("VDMainLibrary"));
+    // A press on the strip does nothing.
     connect(m_view, &vd::DrawingView::mouseMove, this,
             [this](const vd::ViewMouseEvent &e) { VDMainLibrary_MouseMove(e.rawX, e.rawY); });
-    // A press on the strip does nothing; wheel zoom and panning are refused.
-    connect(m_view, &vd::DrawingView::wheel, this, [](vd::ViewWheelEvent *e) { e->cancel = true; });
-    connect(m_view, &vd::DrawingView::pan, this, [](vd::ViewPanEvent *e) {
-        e->dx = 0;
-        e->dy = 0;
-    });
 
     for (int i = 0; i < 2; ++i) {
         auto *b = new QToolButton(this);
@@ -301,12 +283,16 @@ void SetMainLibraryPalette()
     LibraryStrip *strip = MainLibraryStrip();
     if (!strip)
         return;
-    vd::DrawingView &view = *strip->VDMainLibrary();
+    SetLibraryViewPalette(*strip->VDMainLibrary(), 13, 42, 43);
+}
+
+void SetLibraryViewPalette(vd::DrawingView &view, int entry254, int entry253, int entry252)
+{
     SetVDdrawColorPalette(view);
     vd::Palette &pal = view.doc().palette();
-    pal.setRgb(254, quint32(TranslateColor(ColorTable[13]) & 0xFFFFFF));
-    pal.setRgb(253, quint32(TranslateColor(ColorTable[42]) & 0xFFFFFF));
-    pal.setRgb(252, quint32(TranslateColor(ColorTable[43]) & 0xFFFFFF));
+    pal.setRgb(254, quint32(TranslateColor(ColorTable[entry254]) & 0xFFFFFF));
+    pal.setRgb(253, quint32(TranslateColor(ColorTable[entry253]) & 0xFFFFFF));
+    pal.setRgb(252, quint32(TranslateColor(ColorTable[entry252]) & 0xFFFFFF));
 }
 
 ErrorInfo OpenMainLibrary(const QString &librariesFolder, long mainCategory, long subCategory, long backgroundEntry)
@@ -348,7 +334,7 @@ ErrorInfo OpenMainLibrary(const QString &librariesFolder, long mainCategory, lon
         view.setGeometry(0, 0, picture->width(), picture->height());
         view.view().setCenter({view.view().viewWidth() / 2, view.view().center().y});
 
-        if (const auto frame = HoverFrame(doc)) {
+        if (const auto frame = LibraryHoverFrame(doc)) {
             frame->setWidth(MainLibraryLayout.MainCellPitch - px);
             frame->setHeight(ctl.view().viewSize());
             frame->setPenWidth(0); // one pixel
@@ -464,16 +450,10 @@ void HighlightMainLibraryCell(long position, long cell, long frameColour, long c
         if (e)
             e->setPenColor(PaletteColour(cellColour));
     vd::Document &doc = strip->VDMainLibrary()->doc();
-    const auto frame = HoverFrame(doc);
+    const auto frame = LibraryHoverFrame(doc);
     if (!frame)
         return;
-    frame->setPenColor(PaletteColour(frameColour));
-    if (fillColour == -1) {
-        frame->setFillMode(0);
-    } else {
-        frame->setFillMode(fillMode != 0 ? SolidFill : 0);
-        frame->setFillColor(PaletteColour(fillColour));
-    }
+    ColourLibraryHoverFrame(*frame, frameColour, fillColour, fillMode);
     const double px = strip->VDMainLibrary()->control().pixelSize();
     frame->setInsertionPoint({double(position - 1) * MainLibraryLayout.MainCellPitch, px});
     frame->setHighLight(0);
@@ -488,7 +468,7 @@ void ClearMainLibraryHover(long colour)
     vd::Document &doc = strip->VDMainLibrary()->doc();
     if (doc.count() <= 1)
         return;
-    if (const auto frame = HoverFrame(doc))
+    if (const auto frame = LibraryHoverFrame(doc))
         frame->setHighLight(2);
     if (s.HoverCell > 0 && s.HoverCell <= long(MainLibraryCells.size())) {
         const MainLibraryCell &c = MainLibraryCells[size_t(s.HoverCell - 1)];
@@ -523,6 +503,39 @@ void CloseLibraryPopups()
 }
 
 // ---------------------------------------------------------------------------------------
+
+void SetupLibraryDisplayView(vd::DrawingView &view, const QString &objectName)
+{
+    view.setObjectName(objectName);
+    view.setDisplayOnly(true);
+    view.setCursorMode(1);
+    view.setFocusPolicy(Qt::NoFocus);
+    view.setAcceptDrops(false);
+    QObject::connect(&view, &vd::DrawingView::wheel, &view, [](vd::ViewWheelEvent *e) { e->cancel = true; });
+    QObject::connect(&view, &vd::DrawingView::pan, &view, [](vd::ViewPanEvent *e) {
+        e->dx = 0;
+        e->dy = 0;
+    });
+}
+
+std::shared_ptr<vd::RectEnt> LibraryHoverFrame(vd::Document &doc)
+{
+    if (doc.count() < 1)
+        return nullptr;
+    const vd::EntityPtr e = doc.entityAt(0);
+    return e->kind() == vd::EntityKind::Rect ? std::static_pointer_cast<vd::RectEnt>(e) : nullptr;
+}
+
+void ColourLibraryHoverFrame(vd::RectEnt &frame, long frameColour, long fillColour, long fillMode)
+{
+    frame.setPenColor(PaletteColour(frameColour));
+    if (fillColour == -1) {
+        frame.setFillMode(0);
+    } else {
+        frame.setFillMode(fillMode != 0 ? SolidFill : 0);
+        frame.setFillColor(PaletteColour(fillColour));
+    }
+}
 
 void InstallLibraryStrip()
 {

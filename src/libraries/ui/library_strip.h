@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 #include "platform/error_info.h"
 
@@ -13,6 +14,7 @@ class QToolButton;
 namespace vd {
 class Document;
 class DrawingView;
+class RectEnt;
 } // namespace vd
 
 // The main library strip: the row of sub-library cells of the category chosen in the
@@ -126,6 +128,21 @@ void CloseLibraryPopups();
 void SetMainLibraryPalette();
 // Sets a drawing control's background from one of its palette entries.
 void SetVDBackgroundFromPalette(vd::DrawingView &control, long entry);
+
+// ---- shared with the pop-ups
+
+// Makes a library drawing view only show: no editing, no focus, no drops; wheel zoom and
+// panning refused.
+void SetupLibraryDisplayView(vd::DrawingView &view, const QString &objectName);
+// The hover frame of a library drawing: its first entity, a rectangle; nullptr otherwise.
+std::shared_ptr<vd::RectEnt> LibraryHoverFrame(vd::Document &doc);
+// Gives the hover frame its palette colours: no fill for fillColour -1, else the engine's
+// solid fill (fillMode not 0) or none, in fillColour.
+void ColourLibraryHoverFrame(vd::RectEnt &frame, long frameColour, long fillColour, long fillMode);
+
+// A library view's palette: the program's drawing palette, entries 254, 253 and 252 from
+// the given entries of the program's colour table.
+void SetLibraryViewPalette(vd::DrawingView &view, int entry254, int entry253, int entry252);
 
 // Makes the strip and its pop-ups in the main window (the strip in its library pane, the
 // pop-ups above the window's panes) and puts the strip's routines behind the hooks of the
