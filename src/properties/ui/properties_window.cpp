@@ -391,8 +391,12 @@ void InstallPropertiesWindow()
             MainForm->AddFocusReturn(w);
         // The floor-plan page selector waits hidden in the stack until the Page Info and
         // Background Image sections place it.
+        // It waits in a hidden holder, so redrawing it (which shows it) leaves it out of sight.
         if (vd::DrawingView *selector = vdPageSelect(1)) {
-            selector->setParent(pane->Stack());
+            auto *holder = new QWidget(pane->Stack());
+            holder->setObjectName(QStringLiteral("picPageSelectHolder"));
+            holder->hide();
+            selector->setParent(holder);
             selector->hide();
         }
     }
