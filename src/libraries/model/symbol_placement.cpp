@@ -10,6 +10,7 @@
 #include "plan/model/object_wall_snap.h"
 #include "plan/model/wall_snap_table.h"
 #include "plan/model/walls.h"
+#include "platform/qvl/qvl_text.h"
 #include "platform/vd/vd_copy.h"
 #include "platform/vd/vd_document.h"
 #include "platform/vd/vd_tables.h"
@@ -44,7 +45,7 @@ const QString Comma = QStringLiteral(",");
 QString DoubleText(double v) { return QString::number(v, 'g', 15); }
 QString SingleText(float v) { return QString::number(double(v), 'g', 7); }
 
-long LabelLong(const QString &label, int field) { return std::lround(GetDelimitedField(label, field, Comma).trimmed().toDouble()); }
+long LabelLong(const QString &label, int field) { return std::lround(GETVALUEFROMSTRINGBYPOSITION(label, field, Comma)); }
 
 bool KeyIs(const QString &label, long main, long sub, long itemType)
 {

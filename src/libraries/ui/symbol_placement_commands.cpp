@@ -20,6 +20,7 @@
 #include "plan/model/wall_snap_table.h"
 #include "platform/gui/key_state.h"
 #include "platform/gui/wait_while.h"
+#include "platform/qvl/qvl_text.h"
 #include "platform/vd/vd_document.h"
 #include "platform/vd/vd_tables.h"
 #include "shell/core/app_paths.h"
@@ -341,7 +342,7 @@ void MoveNewSymbol(bool eraseOnly)
         return;
     }
     const QString &label = cursor->label();
-    auto field = [&](int n) { return std::lround(GetDelimitedField(label, n, Comma).toDouble()); };
+    auto field = [&](int n) { return std::lround(GETVALUEFROMSTRINGBYPOSITION(label, n, Comma)); };
     const long index = GETOBJECTWALLSNAPINDEXFROMCATEGORIES(field(1), field(2), field(3), field(4));
     if (index > 0 && index < long(WallSnapTable.size()) && WallSnapTable[size_t(index)].RotateEnabled != 0)
         SnapObjectToWall(cursor, WallSnapTable[size_t(index)], QString());

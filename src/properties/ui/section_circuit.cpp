@@ -1,4 +1,5 @@
 #include "properties/ui/section_circuit.h"
+#include "properties/ui/section_widgets.h"
 
 #include "document/model/version_info.h"
 #include "plan/ui/circuit_commands.h"
@@ -32,19 +33,6 @@ constexpr int ButtonStep = 21;
 // The order the buttons stand in, top to bottom (by their index).
 constexpr std::array<int, 7> ButtonRows = {0, 6, 2, 3, 1, 4, 5};
 
-QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &text, int x, int y, bool bold = false)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    if (bold) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    l->move(x, y);
-    l->adjustSize();
-    return l;
-}
 
 QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &text)
 {

@@ -1,4 +1,5 @@
 #include "properties/ui/section_fill.h"
+#include "properties/ui/section_widgets.h"
 
 #include "canvas/model/style_tables.h"
 #include "canvas/model/tool_engine.h"
@@ -59,13 +60,6 @@ double NumberOf(const QString &text)
     return ok ? v : 0.0;
 }
 
-QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &text, int x, int y, int w, int h = 17)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setGeometry(x, y, w, h);
-    return l;
-}
 
 QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &text, int x, int y, int w)
 {

@@ -1,4 +1,5 @@
 #include "properties/ui/section_font.h"
+#include "properties/ui/section_widgets.h"
 
 #include "canvas/model/tool_engine.h"
 #include "canvas/model/tool_record.h"
@@ -42,13 +43,6 @@ void SetTag(QWidget *w, const QString &tag)
         w->setProperty("Tag", tag);
 }
 
-QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &text, int x, int y, int w)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setGeometry(x, y, w, 17);
-    return l;
-}
 
 QRadioButton *MakeOption(QWidget *parent, const QString &name, const QString &text, int x, int y, int w)
 {

@@ -1,4 +1,5 @@
 #include "properties/ui/section_library.h"
+#include "properties/ui/section_widgets.h"
 
 #include "document/model/category_layers.h"
 #include "document/model/main_drawing.h"
@@ -44,19 +45,6 @@ constexpr int SelectorTop = 29;
 constexpr int ImageBoxLeft = 17;
 constexpr int ImageBoxHeight = 80;
 
-QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &text, int x, int y, bool bold = false)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    if (bold) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    l->move(x, y);
-    l->adjustSize();
-    return l;
-}
 
 template <typename Section>
 Section *SectionInPane(QPointer<Section> &kept)

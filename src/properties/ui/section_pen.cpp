@@ -1,4 +1,5 @@
 #include "properties/ui/section_pen.h"
+#include "properties/ui/section_widgets.h"
 
 #include "canvas/model/canvas_input_state.h"
 #include "canvas/model/ruler_build.h"
@@ -108,13 +109,6 @@ protected:
     }
 };
 
-QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &text, int x, int y, int w, int h = 17)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setGeometry(x, y, w, h);
-    return l;
-}
 
 QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &text, int x, int y, int w, int h = 23)
 {

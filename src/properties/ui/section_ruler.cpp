@@ -1,4 +1,5 @@
 #include "properties/ui/section_ruler.h"
+#include "properties/ui/section_widgets.h"
 
 #include "canvas/model/ruler_build.h"
 #include "canvas/model/ruler_display.h"
@@ -49,19 +50,6 @@ const char *const GuardProperty = "Tag";
 bool IsGuarded(const QObject *control) { return control->property(GuardProperty).toString() == QLatin1String("-1"); }
 void SetGuard(QObject *control, const QString &tag) { control->setProperty(GuardProperty, tag); }
 
-QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &text, int x, int y, bool bold = false)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    if (bold) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    l->move(x, y);
-    l->adjustSize();
-    return l;
-}
 
 QCheckBox *MakeCheck(QWidget *parent, const QString &name, const QString &text, int x, int y)
 {
