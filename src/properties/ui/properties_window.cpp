@@ -14,6 +14,7 @@
 #include "platform/qvl/qvl_text.h"
 #include "platform/view/drawing_view.h"
 #include "properties/model/setup_type.h"
+#include "properties/ui/layouts_drawing.h"
 #include "properties/ui/properties_pane.h"
 #include "shell/core/log.h"
 #include "shell/window/command_services.h"
@@ -64,6 +65,24 @@ const char *const HideOrder[] = {
 void Standard(const QString &text) { WriteLog(StandardLog(), text); }
 void Detail(const QString &text) { WriteLog(DetailLog(), text); }
 
+// The floor-plan page selector lives in the section that shows it (Page Info of the floor
+// plans, Background Image); otherwise it waits in a hidden holder, where redrawing it (which
+// shows it) keeps it out of sight.
+void ParkPageSelector()
+{
+    vd::DrawingView *selector = vdPageSelect(1);
+    if (!Pane || !selector)
+        return;
+    auto *holder = Pane->Stack()->findChild<QWidget *>(QStringLiteral("picPageSelectHolder"), Qt::FindDirectChildrenOnly);
+    if (!holder) {
+        holder = new QWidget(Pane->Stack());
+        holder->setObjectName(QStringLiteral("picPageSelectHolder"));
+        holder->hide();
+    }
+    if (selector->parentWidget() != holder)
+        selector->setParent(holder);
+}
+
 void HideAllSections()
 {
     Detail(QStringLiteral("Resetting Controls"));
@@ -87,22 +106,11 @@ void HideAllSections()
         if (Sections[i].Hide)
             Sections[i].Hide();
     }
+    ParkPageSelector();
     Detail(QStringLiteral("Resetting Controls complete"));
 }
 
-// ---- the title-only layouts used until a layout Part sets its builder
-
-QString DrawingObjectTitle(long code)
-{
-    static const std::map<long, const char *> titles = {
-        {101, "Mixed Items"}, {103, "Line"}, {104, "Lines"}, {106, "Polyline"}, {107, "Polylines"}, {109, "Rectangle"},
-        {110, "Rectangles"}, {112, "Circle"}, {113, "Circles"}, {115, "Ellipse"}, {116, "Ellipses"}, {118, "Arc"},
-        {119, "Arcs"}, {121, "Text"}, {122, "Multiple Text Items"}, {127, "Image"}, {128, "Multiple Images"},
-        {130, "Angular Dimension"}, {131, "Angular Dimensions"}, {133, "Straight Dimension"},
-        {134, "Straight Dimensions"}, {135, "Mixed Dimensions"}, {137, "Box"}, {138, "Boxes"}};
-    const auto it = titles.find(code);
-    return it == titles.end() ? QString() : QString::fromLatin1(it->second);
-}
+// ---- the floor-plan title used until the floor-plan layouts are installed
 
 long FloorPlanSubCategoryOfCode(long code)
 {
@@ -119,26 +127,9 @@ long FloorPlanSubCategoryOfCode(long code)
     return 0;
 }
 
-void DefaultDrawingObjects(long code, SelectionInfo &, SectionStacker &)
-{
-    const QString title = DrawingObjectTitle(code);
-    if (!title.isEmpty())
-        SetPropertiesTitle(title, -1);
-}
-
 void DefaultFloorPlans(long code, SelectionInfo &, SectionStacker &)
 {
     SetPropertiesTitle(GETDESCRIPTIONFORCATEGORYTYPE(1, FloorPlanSubCategoryOfCode(code)), -1);
-}
-
-void DefaultPagesAndRulers(long code, SelectionInfo &, SectionStacker &)
-{
-    if (code == 7002)
-        SetPropertiesTitle(QStringLiteral("Page Ruler"), -1);
-    else if (code == 7003)
-        SetPropertiesTitle(QStringLiteral("Floor Plan Ruler"), -1);
-    else if (code >= 2001 && code <= 6006 && code % 1000 >= 1 && code % 1000 <= 6)
-        SetPropertiesTitle(GETDESCRIPTIONFORCATEGORYTYPE(code / 1000, 0), -1);
 }
 
 PropertiesLayoutBuilder BuilderFor(PropertiesLayoutRange range)
@@ -147,9 +138,9 @@ PropertiesLayoutBuilder BuilderFor(PropertiesLayoutRange range)
     if (it != Builders.end() && it->second)
         return it->second;
     switch (range) {
-    case PropertiesLayoutRange::DrawingObjects: return DefaultDrawingObjects;
+    case PropertiesLayoutRange::DrawingObjects: return BuildDrawingObjectLayout;
     case PropertiesLayoutRange::FloorPlans: return DefaultFloorPlans;
-    case PropertiesLayoutRange::PagesAndRulers: return DefaultPagesAndRulers;
+    case PropertiesLayoutRange::PagesAndRulers: return BuildPageAndRulerLayout;
     }
     return nullptr;
 }
@@ -389,17 +380,8 @@ void InstallPropertiesWindow()
         for (QWidget *w : {static_cast<QWidget *>(pane), pane->picPropertiesToolBar(), pane->picPropertiesTitle(),
                            pane->Stack(), static_cast<QWidget *>(pane->vscrollProperties())})
             MainForm->AddFocusReturn(w);
-        // The floor-plan page selector waits hidden in the stack until the Page Info and
-        // Background Image sections place it.
-        // It waits in a hidden holder, so redrawing it (which shows it) leaves it out of sight.
-        if (vd::DrawingView *selector = vdPageSelect(1)) {
-            auto *holder = new QWidget(pane->Stack());
-            holder->setObjectName(QStringLiteral("picPageSelectHolder"));
-            holder->hide();
-            selector->setParent(holder);
-            selector->hide();
-        }
     }
+    ParkPageSelector();
 
     ProjectServices.ResetSelectionInfo = [](bool clear) { ResetSelectionInfo(clear); };
     ToolServices.ResetSelectionInfo = [](bool clear) { ResetSelectionInfo(clear); };

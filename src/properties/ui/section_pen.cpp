@@ -340,7 +340,8 @@ void ShowPenStylePreview(long mode, long colour, double penWidth, long fill)
     if (known) {
         line->setPenStyle(lineType);
         line->setPenWidth(width);
-        line->setPenColor(vd::Color::index(int(penColour)));
+        // Colour 0 (the selection's sample) is drawn black, as the sample is on white.
+        line->setPenColor(penColour > 0 ? vd::Color::index(int(penColour)) : vd::Color::rgb(0, 0, 0));
         c.LineStyleCaption[1]->setText(QStringLiteral("Name: ") + name);
         c.ctcmdPropertiesPenStyle->setEnabled(enabled);
     } else {
