@@ -25,6 +25,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -63,6 +64,15 @@ TextStyleInfo StyleSummary(const vd::TextStyle &style, long textFlags, long hAli
 }
 
 QString LengthText(double inches) { return FormatInchesAsText(inches, false); }
+
+// The length text of 0 in the project's format ("0\"", "0' - 0\"", "0 mm"): the formatter
+// leaves a zero length empty, while a tool's rows are to read 0 before the first click.
+QString ZeroLengthText()
+{
+    QString text = FormatInchesAsText(1.0, false);
+    text.replace(QRegularExpression(QStringLiteral("\\d+(?:[.,]\\d+)?(?:/\\d+)?")), QStringLiteral("0"));
+    return text;
+}
 
 // Places the sections of one tool through the running bottom.
 class ToolBuild
@@ -124,7 +134,7 @@ private:
 void BuildSections(long toolType, const DrawingToolInfo &t)
 {
     ToolBuild b(toolType, t);
-    const QString zero = LengthText(0);
+    const QString zero = ZeroLengthText();
     switch (toolType) {
     case 1:
         b.ScaleReference();
@@ -180,7 +190,7 @@ void BuildSections(long toolType, const DrawingToolInfo &t)
         b.Row(0, QStringLiteral("Width:"), zero);
         b.Row(1, QStringLiteral("Height:"), zero);
         b.Placed(SetupPropertiesTextOpaque(1, 0, true, -1, int(b.Top())));
-        b.Placed(SetupPropertiesFont(1, StyleSummary(t.TextStyle, 0, t.TextHorizontalAlign, t.TextVerticalAlign, t.TextStyle.height()),
+        b.Placed(SetupPropertiesFont(1, StyleSummary(t.TextStyle, t.TextStyle.flags(), t.TextHorizontalAlign, t.TextVerticalAlign, t.TextStyle.height()),
                                      true, -1, int(b.Top())));
         b.Placed(SetupPropertiesDimensionTextInput(1, true, -1, int(b.Top()), 0));
         SetupPropertiesTextOpaque(SectionSet, t.TextOpaque, true);
@@ -217,7 +227,8 @@ void BuildSections(long toolType, const DrawingToolInfo &t)
         b.Sample();
         break;
     case 15: {
-        b.Placed(SetupPropertiesRotation(1, RadiansToDegrees(DegreesToRadians(ObjectDefaultSettings[1].Angle)), true, -1, -1, 0));
+        // The default angle is kept in radians.
+        b.Placed(SetupPropertiesRotation(1, RadiansToDegrees(NormalizeRadians(ObjectDefaultSettings[1].Angle, false)), true, -1, -1, 0));
         b.Palette(0, QStringLiteral("Wall Color:"), ObjectDefaultSettings[1].Color, true, 2);
         b.Row(0, QStringLiteral("Wall Size:"), LengthText(WallToolSize), QStringLiteral("Change Wall Size..."), 17, 225, 1920, 1);
         b.Row(1, QStringLiteral("Wall Length:"), QString(), QString(), 0, 1200, 0, 1);
