@@ -235,3 +235,44 @@ TEST_F(LayoutsTest, PageCategoriesAndRulersHaveTheirTitlesAndSections)
     EXPECT_FALSE(PropertiesRotationSection()->SetRotation->isEnabled());
     SetRulerProperty(0, RulerId::Locked, 0);
 }
+
+TEST_F(LayoutsTest, EditsThroughThePlacedSectionsChangeTheDrawingAndUndo)
+{
+    // The line's width from the Point Size box, then Undo.
+    auto line = AddLine({0, 0}, {48, 0});
+    SelectAll();
+    QComboBox *size = PenSections().ctcomboLineSize;
+    ASSERT_TRUE(size->isVisibleTo(PropertiesWindow()->Stack()));
+    const double before = line->penWidth();
+    size->setCurrentText(QStringLiteral("3"));
+    ctcomboLineSize_Change();
+    EXPECT_NEAR(line->penWidth(), 3.0 / 72.0, 1e-9);
+    MainForm->MainMenuExecute(124);
+    auto restored = MainDrawing().findByHandle(line->handle());
+    ASSERT_TRUE(restored);
+    EXPECT_NEAR(restored->penWidth(), before, 1e-9);
+
+    // The dimension's own text from the Dimension Text Input section.
+    MainDrawing().clear();
+    auto d = AddDimension();
+    SelectAll();
+    DimensionTextControls *text = PropertiesDimensionTextSection();
+    ASSERT_TRUE(text->DimensionBox->isVisibleTo(PropertiesWindow()->Stack()));
+    text->DimensionBox->setText(QStringLiteral("Hall"));
+    DimensionTextChanged(1);
+    DimensionApplyChangesClick();
+    EXPECT_EQ(std::static_pointer_cast<vd::DimensionEnt>(MainDrawing().findByHandle(d->handle()))->dimText(), "Hall");
+    MainForm->MainMenuExecute(124);
+    EXPECT_NE(std::static_pointer_cast<vd::DimensionEnt>(MainDrawing().findByHandle(d->handle()))->dimText(), "Hall");
+
+    // A typed angle turns the selected line.
+    MainDrawing().clear();
+    line = AddLine({0, 0}, {48, 0});
+    SelectAll();
+    RotationControls *rotation = PropertiesRotationSection();
+    ASSERT_TRUE(rotation->Edit->isVisibleTo(PropertiesWindow()->Stack()));
+    rotation->Edit->setText(QStringLiteral("90"));
+    PropertiesSetRotationClick();
+    auto turned = std::static_pointer_cast<vd::LineEnt>(MainDrawing().findByHandle(line->handle()));
+    EXPECT_NEAR(turned->startPoint().x, turned->endPoint().x, 1e-6);
+}
