@@ -134,6 +134,14 @@ public:
             names << ShortName(s->objectName());
         return names;
     }
+    static QTreeWidgetItem *TopNode(const QString &caption)
+    {
+        QTreeWidget *tree = ProjectTree();
+        for (int i = 0; tree && i < tree->topLevelItemCount(); ++i)
+            if (tree->topLevelItem(i)->text(0) == caption)
+                return tree->topLevelItem(i);
+        return nullptr;
+    }
     static QString RowValue(int row) { return PropertiesLabelRow(row)->Value->text(); }
 
     TempHome home;
@@ -208,18 +216,11 @@ TEST_F(LayoutsTest, PageCategoriesAndRulersHaveTheirTitlesAndSections)
         {6001, "Label Properties", {"PageInfo"}},
         {7002, "Tools - Page Ruler", {"Rotation", "Position", "Pal0", "Pal1", "Pal2", "Pal3", "Row0", "Row1", "RulerOptions"}},
     };
-    const auto treeNode = [](const QString &caption) -> QTreeWidgetItem * {
-        QTreeWidget *tree = ProjectTree();
-        for (int i = 0; tree && i < tree->topLevelItemCount(); ++i)
-            if (tree->topLevelItem(i)->text(0) == caption)
-                return tree->topLevelItem(i);
-        return nullptr;
-    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code);
         if (c.code < 7000) {
             static const char *const names[] = {"", "", "Documents", "Invoices", "Estimates", "Inventory", "Labels"};
-            QTreeWidgetItem *node = treeNode(QString::fromLatin1(names[c.code / 1000]));
+            QTreeWidgetItem *node = TopNode(QString::fromLatin1(names[c.code / 1000]));
             ASSERT_NE(node, nullptr);
             TreeView1_NodeClick(node);
             EXPECT_EQ(GetCurrentPropertiesSetupType(), c.code);
@@ -275,4 +276,51 @@ TEST_F(LayoutsTest, EditsThroughThePlacedSectionsChangeTheDrawingAndUndo)
     PropertiesSetRotationClick();
     auto turned = std::static_pointer_cast<vd::LineEnt>(MainDrawing().findByHandle(line->handle()));
     EXPECT_NEAR(turned->startPoint().x, turned->endPoint().x, 1e-6);
+}
+
+TEST_F(LayoutsTest, SmartBlocksAndGraphicObjectsOnADocumentPage)
+{
+    const auto insert = [](const QString &label) {
+        if (!MainDrawing().blocks().find(QStringLiteral("SB"))) {
+            auto block = std::make_unique<vd::Block>(QStringLiteral("SB"));
+            auto square = std::make_shared<vd::RectEnt>();
+            square->setWidth(2);
+            square->setHeight(1);
+            block->add(square);
+            MainDrawing().blocks().add(std::move(block));
+        }
+        auto i = std::make_shared<vd::InsertEnt>();
+        i->setBlockName(QStringLiteral("SB"));
+        i->setLayerName(QStringLiteral("DOCUMENT"));
+        i->setLabel(label);
+        i->setInsertionPoint({5, 5});
+        MainDrawing().add(i);
+        i->update();
+    };
+    const struct
+    {
+        QString label;
+        int count;
+        QString title;
+        QStringList sections;
+    } cases[] = {
+        {"2,0,10101,0,0,2,0,0,0,100,0,0,Estimate Header,Estimate Headers,0,,,0,", 1, "Document - Smart Block",
+         {"ScaleRef", "Rotation", "Scale", "Position", "SmartBlock"}},
+        {"2,0,10101,0,0,2,0,0,0,100,0,0,Estimate Header,Estimate Headers,0,,,0,", 2, "Document - Smart Blocks",
+         {"ScaleRef", "Rotation", "Scale", "Position", "SmartBlock"}},
+        {"2,0,10201,0,0,2,0,0,0,100,0,0,North Arrow,North Arrows,0,,,0,", 1, "Document - Graphic Object",
+         {"ScaleRef", "Rotation", "Scale", "Position", "Row0", "Row1"}},
+    };
+    SelectTreeNode(TopNode(QStringLiteral("Documents")), false);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        SelectAll();
+        MainDrawing().clear();
+        for (int i = 0; i < c.count; ++i)
+            insert(c.label);
+        SelectAll();
+        EXPECT_EQ(PropertiesTitle(), c.title);
+        EXPECT_EQ(PlacedSections(), c.sections);
+    }
+    EXPECT_EQ(PropertiesLabelRow(0)->Button->text(), "Change Width...");
 }
