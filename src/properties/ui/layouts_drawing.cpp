@@ -35,6 +35,14 @@ QString LengthText(double inches) { return FormatInchesAsText(inches, false); }
 // by the project's ratio.
 long Conversion(long scaleReference) { return scaleReference == 1 ? 1 : 0; }
 
+// A size read-out into its value row. The row was just placed with an empty value, so the
+// text goes in even when the read-out itself did not change.
+void Readout(int row, double value, bool asInches, long conversion, long secondKind = 0, double secondValue = 0)
+{
+    SetPropertyReadout(row, value, asInches, conversion, secondKind, secondValue);
+    SetPropertiesPathLabel(row, DrawingToolReadouts.Size[row]);
+}
+
 // Places sections of one build through the running bottom.
 class Build
 {
@@ -74,8 +82,8 @@ public:
     {
         Row(0, 1, QStringLiteral("Width:"), QString(), QStringLiteral("Change Width..."), 18, 225, 1530);
         Row(1, 1, QStringLiteral("Height:"), QString(), QStringLiteral("Change Height..."), 18, 225, 1605);
-        SetPropertyReadout(0, m_info.Width, true, Conversion(m_info.ScaleReference));
-        SetPropertyReadout(1, m_info.Height, true, Conversion(m_info.ScaleReference));
+        Readout(0, m_info.Width, true, Conversion(m_info.ScaleReference));
+        Readout(1, m_info.Height, true, Conversion(m_info.ScaleReference));
     }
     void PageInfo(long category) { Placed(SetupPropertiesPageInfoForCategory(1, category, true, -1, Top())); }
     void AddSpace(long pixels) { m_stack.AddSpace(pixels); }
@@ -137,13 +145,13 @@ void SizeRows(Build &b, long code, const SelectionInfo &info)
         if (code == 104 && info.ScaleReference < 0)
             break;
         b.Row(0, code, QStringLiteral("Length:"), QString(), change, code == 103 ? 7 : 8, 225, 1620);
-        SetPropertyReadout(0, info.Width, true, conv);
+        Readout(0, info.Width, true, conv);
         break;
     case 106:
         b.Row(0, code, QStringLiteral("Angle / Length (To Previous Node):"), QString());
         b.Row(1, code, QStringLiteral("Angle / Length (To Next Node):"), QString());
         b.Row(2, code, QStringLiteral("Width / Height (Total Area):"), QString());
-        SetPropertyReadout(2, info.Height, true, conv, 1, info.Width);
+        Readout(2, info.Height, true, conv, 1, info.Width);
         break;
     case 109:
     case 110:
@@ -151,18 +159,18 @@ void SizeRows(Build &b, long code, const SelectionInfo &info)
             break;
         b.Row(0, code, QStringLiteral("Width:"), QString(), QStringLiteral("Change Width..."), code == 109 ? 3 : 4, 255, 1530);
         b.Row(1, code, QStringLiteral("Height:"), QString(), QStringLiteral("Change Height..."), code == 109 ? 3 : 4, 255, 1605);
-        SetPropertyReadout(0, info.Width, true, conv);
-        SetPropertyReadout(1, info.Height, true, conv);
+        Readout(0, info.Width, true, conv);
+        Readout(1, info.Height, true, conv);
         break;
     case 112:
         b.Row(0, code, QStringLiteral("Diameter:"), QString(), QStringLiteral("Change Diameter..."), 9, 225, 1815);
-        SetPropertyReadout(0, info.Width, true, conv);
+        Readout(0, info.Width, true, conv);
         break;
     case 113:
         if (info.ScaleReference < 0)
             break;
         b.Row(0, code, QStringLiteral("Diameter:"), QString(), QStringLiteral("Change Diameter..."), 10, 225, 1815);
-        SetPropertyReadout(0, info.Width, true, conv);
+        Readout(0, info.Width, true, conv);
         break;
     case 130:
     case 131:
@@ -181,13 +189,13 @@ void SizeRows(Build &b, long code, const SelectionInfo &info)
     case 137:
         b.Row(0, code, QStringLiteral("Size:"), LengthText(info.Width / DecimalScaleRatio()), QStringLiteral("Change Size..."), 5,
               225, 1410);
-        SetPropertyReadout(0, info.Width, true, conv);
+        Readout(0, info.Width, true, conv);
         break;
     case 138:
         if (info.ScaleReference < 0)
             break;
         b.Row(0, code, QStringLiteral("Size:"), QString(), QStringLiteral("Change Size..."), 6, 225, 1410);
-        SetPropertyReadout(0, info.Width, true, conv);
+        Readout(0, info.Width, true, conv);
         break;
     default:
         break;
@@ -343,9 +351,9 @@ void BuildRulerLayout(Build &b, int ruler)
     b.Palette(2, QStringLiteral("Grid Color:"), prop(21).toLongLong(), target);
     b.Palette(3, QStringLiteral("Tic Color:"), prop(20).toLongLong(), target);
     b.Row(0, 1, QStringLiteral("Width:"), QString(), QStringLiteral("Change Width..."), 19, 225, 1530);
-    SetPropertyReadout(0, prop(7).toDouble(), true, 0);
+    Readout(0, prop(7).toDouble(), true, 0);
     b.Row(1, 1, QStringLiteral("Height:"), QString(), QStringLiteral("Change Height..."), 19, 225, 1605);
-    SetPropertyReadout(1, prop(11).toDouble(), true, 0);
+    Readout(1, prop(11).toDouble(), true, 0);
     const QString increment = ruler == 0 ? QString::number(prop(15).toDouble(), 'g', 15) : prop(14).toString();
     b.Placed(SetupPropertiesRulerOptions(ruler == 0 ? 1 : 2, prop(5).toLongLong(), prop(4).toLongLong(),
                                          prop(26).toLongLong(), prop(2).toLongLong(), prop(3).toLongLong(), increment, true,

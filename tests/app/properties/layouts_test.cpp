@@ -252,6 +252,8 @@ TEST_F(LayoutsTest, EditsThroughThePlacedSectionsChangeTheDrawingAndUndo)
     auto restored = MainDrawing().findByHandle(line->handle());
     ASSERT_TRUE(restored);
     EXPECT_NEAR(restored->penWidth(), before, 1e-9);
+    // The rebuilt pane still reads the length.
+    EXPECT_FALSE(RowValue(0).isEmpty());
 
     // The dimension's own text from the Dimension Text Input section.
     MainDrawing().clear();
