@@ -215,6 +215,15 @@ long SetupPropertiesFont(long mode, const TextStyleInfo &style, bool visible, st
                     nameIndex = i;
                     break;
                 }
+        // A font the system lacks (drawn with a substitute) is still named as the text keeps it.
+        if (nameIndex < 0 && !style.FontName.trimmed().isEmpty()) {
+            QComboBox *names = c.ctcomboPropertiesFontNames;
+            const QString name = style.FontName.trimmed();
+            nameIndex = 0;
+            while (nameIndex < names->count() && names->itemText(nameIndex).compare(name, Qt::CaseInsensitive) < 0)
+                ++nameIndex;
+            names->insertItem(nameIndex, name);
+        }
         if (c.ctcomboPropertiesFontNames->currentIndex() != nameIndex)
             c.ctcomboPropertiesFontNames->setCurrentIndex(nameIndex);
         const int sizeIndex = style.PointSize == -1 ? -1 : c.ctcomboPropertiesFontSizes->findText(QString::number(style.PointSize));

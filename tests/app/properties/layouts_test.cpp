@@ -16,6 +16,7 @@
 #include "properties/ui/properties_pane.h"
 #include "properties/ui/properties_window.h"
 #include "properties/ui/section_dimension.h"
+#include "properties/ui/section_font.h"
 #include "properties/ui/section_pen.h"
 #include "properties/ui/section_position.h"
 #include "properties/ui/section_sizes.h"
@@ -201,6 +202,8 @@ TEST_F(LayoutsTest, ValuesOfTheLineAndDimensionLayouts)
     EXPECT_EQ(PropertiesLabelRow(0)->Caption->text(), "Main Length:");
     EXPECT_EQ(PropertiesLabelRow(1)->Caption->text(), "Extension Line #1:");
     EXPECT_EQ(PropertiesLabelRow(2)->Caption->text(), "Extension Line #2:");
+    // The dimension's font is named even when the system has no such font.
+    EXPECT_FALSE(FontSections().ctcomboPropertiesFontNames->currentText().isEmpty());
 }
 
 TEST_F(LayoutsTest, PageCategoriesAndRulersHaveTheirTitlesAndSections)

@@ -142,7 +142,8 @@ TEST_F(ToolPaneTest, ToolOptionsChangeTheToolRecord)
     s.Bold = 2;
     SetupPropertiesFont(1, s, true, -1, -1);
     EXPECT_EQ(font.ctchkPropertiesFontOptions[0]->checkState(), Qt::PartiallyChecked);
-    EXPECT_EQ(font.ctcomboPropertiesFontNames->currentIndex(), -1);
+    // A font the system lacks is named as the style keeps it.
+    EXPECT_EQ(font.ctcomboPropertiesFontNames->currentText(), QStringLiteral("Nowhere Font"));
     EXPECT_EQ(font.ctcomboPropertiesFontSizes->currentText(), QStringLiteral("12"));
 }
 
