@@ -348,7 +348,8 @@ void ShowPenStylePreview(long mode, long colour, double penWidth, long fill)
         c.LineStyleCaption[1]->setText(QStringLiteral("Name:"));
     }
     doc.add(line);
-    c.LineStyleCaption[1]->setEnabled(c.ctcmdPropertiesPenStyle->isEnabled());
+    // The button's own state: isEnabled() is false too while the main window is disabled.
+    c.LineStyleCaption[1]->setEnabled(!c.ctcmdPropertiesPenStyle->testAttribute(Qt::WA_Disabled));
     c.vdLineStyleSample->control().zoom(QStringLiteral("e"));
     c.vdLineStyleSample->control().redraw();
 }

@@ -193,6 +193,8 @@ TEST_F(LayoutsTest, ValuesOfTheLineAndDimensionLayouts)
     EXPECT_EQ(PropertiesLabelRow(0)->Button->text(), "Change Length...");
     EXPECT_EQ(PenSections().lblPropertiesColorCaption[0]->text(), "Line Color:");
     EXPECT_FALSE(RowValue(0).isEmpty());
+    EXPECT_TRUE(PenSections().ctcmdPropertiesPenStyle->isEnabled());
+    EXPECT_TRUE(PenSections().LineStyleCaption[1]->isEnabled());
 
     MainDrawing().clear();
     auto d = AddDimension();
@@ -257,6 +259,8 @@ TEST_F(LayoutsTest, EditsThroughThePlacedSectionsChangeTheDrawingAndUndo)
     EXPECT_NEAR(restored->penWidth(), before, 1e-9);
     // The rebuilt pane still reads the length.
     EXPECT_FALSE(RowValue(0).isEmpty());
+    EXPECT_TRUE(PenSections().ctcmdPropertiesPenStyle->isEnabled());
+    EXPECT_TRUE(PenSections().LineStyleCaption[1]->isEnabled());
 
     // The dimension's own text from the Dimension Text Input section.
     MainDrawing().clear();
