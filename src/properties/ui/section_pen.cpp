@@ -349,7 +349,7 @@ void ShowPenStylePreview(long mode, long colour, double penWidth, long fill)
     }
     doc.add(line);
     // The button's own state: isEnabled() is false too while the main window is disabled.
-    c.LineStyleCaption[1]->setEnabled(!c.ctcmdPropertiesPenStyle->testAttribute(Qt::WA_Disabled));
+    c.LineStyleCaption[1]->setEnabled(!c.ctcmdPropertiesPenStyle->testAttribute(Qt::WA_ForceDisabled));
     c.vdLineStyleSample->control().zoom(QStringLiteral("e"));
     c.vdLineStyleSample->control().redraw();
 }
