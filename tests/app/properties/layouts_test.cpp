@@ -23,7 +23,7 @@
 #include "shell/core/options.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/main_services.h"
-#include "support/temp_home.h"
+#include "support/startup_home.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -64,14 +64,7 @@ class LayoutsTest : public ::testing::Test
 public:
     void SetUp() override
     {
-        QDir(home.path()).mkpath("share/Tellmar Software/Quorvel 4.0");
-        const QString templates = home.file("share/Tellmar Software/Quorvel 4.0/Documents/New Project Templates");
-        QDir().mkpath(templates);
-        QFile::copy(QDir::cleanPath(QString::fromLocal8Bit(qgetenv("QUORVEL_TEST_DATA"))
-                                    + "/../../data/templates/New Project Template.json"),
-                    templates + "/Default New Project.vdf");
-        SetInstalledDataFolderOverride(home.file("share"));
-        SetCommandLineForSwitches("/Updates=1");
+        PrepareStartupHome(home);
         env.screenSize = [] { return ScreenSize{1280, 1024}; };
         env.systemMessage = [](const QString &, const QString &) {};
         env.openFolder = [](const QString &) {};
@@ -83,8 +76,7 @@ public:
     {
         delete MainForm;
         MainForm = nullptr;
-        SetInstalledDataFolderOverride(QString());
-        SetCommandLineForSwitches(QString());
+        ForgetStartupHome();
     }
 
     // An object as the drawing tool of that type leaves it, on the floor-plan drawing layer.

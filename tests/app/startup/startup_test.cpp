@@ -4,7 +4,7 @@
 #include "shell/core/options.h"
 #include "app/startup/startup.h"
 #include "shell/window/frm_main.h"
-#include "support/temp_home.h"
+#include "support/startup_home.h"
 
 #include <QDir>
 
@@ -29,15 +29,7 @@ class StartupTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        QDir(home.path()).mkpath("share/Tellmar Software/Quorvel 4.0");
-        // The default new-project template start-up opens (its JSON source reads as a drawing).
-        const QString templates = home.file("share/Tellmar Software/Quorvel 4.0/Documents/New Project Templates");
-        QDir().mkpath(templates);
-        QFile::copy(QDir::cleanPath(QString::fromLocal8Bit(qgetenv("QUORVEL_TEST_DATA"))
-                                    + "/../../data/templates/New Project Template.json"),
-                    templates + "/Default New Project.vdf");
-        SetInstalledDataFolderOverride(home.file("share"));
-        SetCommandLineForSwitches("/Updates=1"); // no update check from tests
+        PrepareStartupHome(home);
         env.screenSize = [this] { return screen; };
         env.systemMessage = [this](const QString &title, const QString &text) { messages << title + ": " + text; };
         env.openFolder = [this](const QString &folder) { openedFolders << folder; };
@@ -47,8 +39,7 @@ protected:
     {
         delete MainForm;
         MainForm = nullptr;
-        SetInstalledDataFolderOverride(QString());
-        SetCommandLineForSwitches(QString());
+        ForgetStartupHome();
         ResetLogTable();
     }
     QString programFiles() const { return home.file("Documents/Tellmar Software/Quorvel 4.0/Program Files"); }

@@ -1,0 +1,30 @@
+#pragma once
+// Only the tests of the whole program include this: it needs the start-up library.
+#include "platform/qvl/qvl_text.h"
+#include "shell/core/log.h"
+#include "support/temp_home.h"
+
+#include <QDir>
+#include <QFile>
+
+// Gives a temporary home what a first start needs: the installed data folder with the
+// default new-project template start-up opens (its JSON source reads as a drawing), and no
+// update check.
+inline void PrepareStartupHome(const TempHome &home)
+{
+    QDir(home.path()).mkpath("share/Tellmar Software/Quorvel 4.0");
+    const QString templates = home.file("share/Tellmar Software/Quorvel 4.0/Documents/New Project Templates");
+    QDir().mkpath(templates);
+    QFile::copy(QDir::cleanPath(QString::fromLocal8Bit(qgetenv("QUORVEL_TEST_DATA"))
+                                + "/../../data/templates/New Project Template.json"),
+                templates + "/Default New Project.vdf");
+    SetInstalledDataFolderOverride(home.file("share"));
+    SetCommandLineForSwitches("/Updates=1");
+}
+
+// Undoes PrepareStartupHome's settings.
+inline void ForgetStartupHome()
+{
+    SetInstalledDataFolderOverride(QString());
+    SetCommandLineForSwitches(QString());
+}
