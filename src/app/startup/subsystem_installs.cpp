@@ -35,6 +35,7 @@
 #include "properties/ui/properties_window.h"
 #include "properties/ui/section_circuit.h"
 #include "properties/ui/section_library_install.h"
+#include "properties/ui/paper_change_install.h"
 #include "properties/ui/section_dimension.h"
 #include "properties/ui/section_position.h"
 #include "properties/ui/section_ruler.h"
@@ -88,6 +89,7 @@ void InstallSubsystems()
     InstallProjectInventory();
     InstallPlanSections();
     InstallBackgroundImageSection();
+    InstallPaperChangeNeighbours();
     RulerSectionServices.SetDimensionToolHighlight = [](bool show) { SetDimensionToolHighlight(show); };
     InstallInventoryManager();
     InstallInventoryEditors();
