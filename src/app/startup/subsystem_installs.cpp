@@ -1,6 +1,8 @@
 #include "app/startup/subsystem_installs.h"
 
 #include "background/ui/background_commands.h"
+#include "canvas/model/ruler_project.h"
+#include "document/ui/page_select.h"
 #include "editing/model/delete_objects.h"
 #include "editing/ui/align_commands.h"
 #include "editing/ui/clipboard_commands.h"
@@ -55,6 +57,9 @@
 
 void InstallSubsystems()
 {
+    // Start-up clears the project before the rulers' commands and the selectors are made.
+    InstallRulerProjectServices();
+    InstallPageSelectorHooks();
     InstallTextBoxServices();
     InstallLibraryFiles();
     InstallLibraryBuild();
