@@ -284,8 +284,14 @@ void RegisterPageSections()
             PageHolder->hide();
     });
     RegisterPropertiesSection(QStringLiteral("Scale Ratio"), [] { SetupPropertiesScaleRatio(SectionHide); });
-    // A grid change shows its counts in the section (made on first use, like every section).
+    // A grid change shows its counts in the section (made on first use, like every section);
+    // another category's grid (a report sent to its pages) leaves the page shown alone.
     ProjectServices.ShowPageCount = [](long rows, long columns) {
+        long category = 0;
+        GetCurrentPropertiesSetupType(category);
+        if (category >= 1 && category <= PageCategoryCount
+            && (PageInfos[size_t(category)].Rows != rows || PageInfos[size_t(category)].Columns != columns))
+            return;
         if (PageInfoControls *c = PropertiesPageInfoSection()) {
             c->PageCount[0]->setText(QString::number(rows));
             c->PageCount[1]->setText(QString::number(columns));

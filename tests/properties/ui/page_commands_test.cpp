@@ -255,6 +255,10 @@ TEST_F(PageCommandsTest, PageCountFromTheDialogMakesTheGridAndShowsIt)
     EXPECT_EQ(RecordLong(2, "PAGECOLUMNS"), 3);
     EXPECT_EQ(Page().PageCount[0]->text(), QStringLiteral("2"));
     EXPECT_EQ(Page().PageCount[1]->text(), QStringLiteral("3"));
+    // A grid change of another category leaves the counts of the page shown.
+    ASSERT_EQ(SetPageGrid(3, 1, 3), 0);
+    EXPECT_EQ(Page().PageCount[0]->text(), QStringLiteral("2"));
+    EXPECT_EQ(Page().PageCount[1]->text(), QStringLiteral("3"));
 
     // Cancel keeps the grid.
     ModalScript cancel({[](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); }});
