@@ -1,6 +1,8 @@
 #include "app/startup/subsystem_installs.h"
 
 #include "background/ui/background_commands.h"
+#include "canvas/model/ruler_project.h"
+#include "document/ui/page_select.h"
 #include "editing/model/delete_objects.h"
 #include "editing/ui/align_commands.h"
 #include "editing/ui/clipboard_commands.h"
@@ -35,6 +37,7 @@
 #include "properties/ui/properties_window.h"
 #include "properties/ui/section_circuit.h"
 #include "properties/ui/section_library_install.h"
+#include "properties/ui/paper_change_install.h"
 #include "properties/ui/section_dimension.h"
 #include "properties/ui/section_position.h"
 #include "properties/ui/section_ruler.h"
@@ -54,6 +57,9 @@
 
 void InstallSubsystems()
 {
+    // Start-up clears the project before the rulers' commands and the selectors are made.
+    InstallRulerProjectServices();
+    InstallPageSelectorHooks();
     InstallTextBoxServices();
     InstallLibraryFiles();
     InstallLibraryBuild();
@@ -88,6 +94,7 @@ void InstallSubsystems()
     InstallProjectInventory();
     InstallPlanSections();
     InstallBackgroundImageSection();
+    InstallPaperChangeNeighbours();
     RulerSectionServices.SetDimensionToolHighlight = [](bool show) { SetDimensionToolHighlight(show); };
     InstallInventoryManager();
     InstallInventoryEditors();

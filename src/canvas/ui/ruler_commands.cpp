@@ -7,7 +7,6 @@
 #include "document/model/editing_services.h"
 #include "document/model/main_drawing.h"
 #include "document/model/project_services.h"
-#include "shell/core/standins.h"
 #include "shell/window/canvas_view.h"
 #include "shell/window/command_bars.h"
 #include "shell/window/command_services.h"
@@ -91,7 +90,7 @@ void ShowRulerCommand(long id)
             ProjectServices.ResetSelectionInfo(true);
             RemoveAllObjectsFromSelectionSet(QStringLiteral("0"), false);
             CanvasServices.SelectTreeNodeForSelection();
-            StandIn(QStringLiteral("SetupPropertiesWindow (GetPropertiesSetupType of the selected tree node)"));
+            CanvasServices.SetupPropertiesForSelection();
         }
         SetSnapMode(SnapOff);
         SetVisibleRuler(-1, true);
@@ -123,9 +122,9 @@ void RulerPropertiesCommand()
     vd::EntityPtr grid = RulerGridInserts[size_t(n)];
     AddObjectToSelectionSet(doc, ruler, QStringLiteral("0"));
     AddObjectToSelectionSet(doc, grid, QStringLiteral("0"));
-    StandIn(QStringLiteral("AnalyzeSelectionSet (\"0\")"));
+    CanvasServices.AnalyzeSelectionSet();
     UpdateToolbarButtonsForSelectionSet();
-    StandIn(QStringLiteral("SetupPropertiesWindow (GetPropertiesSetupType (0, 0, 0, 0)) for the ruler"));
+    CanvasServices.SetupPropertiesForSelection();
     SelectWindowTab(QStringLiteral("Properties"));
     // The selected ruler is drawn highlighted.
     SetVisibleRuler(n, true);

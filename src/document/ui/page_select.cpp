@@ -208,6 +208,19 @@ void AttachPageSelector(long index, vd::DrawingView *view)
     QObject::connect(view, &vd::DrawingView::pan, view, [](vd::ViewPanEvent *e) { e->dx = e->dy = 0; });
 }
 
+void InstallPageSelectorHooks()
+{
+    // Opening a project redraws selector 1 and then highlights page 1; a grid change's caller
+    // puts its own page back afterwards.
+    ProjectServices.DrawPageSelectPages = [](long selector, long category) {
+        DrawPageSelectPages(vdPageSelect(selector), category, true, selector == 1);
+        if (selector == 1) {
+            SetPageOutlinePosition(1, GetPageTileHandle(1, 1));
+            SetPropertiesPageSelectionWidth();
+        }
+    };
+}
+
 void InstallPageSelectors()
 {
     if (MainForm) {
@@ -236,15 +249,7 @@ void InstallPageSelectors()
         }
     }
 
-    // Opening a project redraws selector 1 and then highlights page 1; a grid change's caller
-    // puts its own page back afterwards.
-    ProjectServices.DrawPageSelectPages = [](long selector, long category) {
-        DrawPageSelectPages(vdPageSelect(selector), category, true, selector == 1);
-        if (selector == 1) {
-            SetPageOutlinePosition(1, GetPageTileHandle(1, 1));
-            SetPropertiesPageSelectionWidth();
-        }
-    };
+    InstallPageSelectorHooks();
     // The column layout refits both selectors, then does what it did before.
     const std::function<void()> previous = MainServices.ColumnLayoutDone;
     MainServices.ColumnLayoutDone = [previous] {

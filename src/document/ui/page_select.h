@@ -40,6 +40,9 @@ void AttachPageSelector(long index, vd::DrawingView *view);
 // puts the project's page selector hook (ProjectServices.DrawPageSelectPages) and the
 // column layout's refit (MainServices.ColumnLayoutDone, chained) in place. Called once.
 void InstallPageSelectors();
+// Only the project's page selector hook: a selector not made yet is simply not drawn (the
+// project is cleared at start-up before the selectors exist).
+void InstallPageSelectorHooks();
 
 // Rebuilds a selector for a category. A single column of more than one row is drawn as one
 // row when asked (tile labels keep the real row and column).

@@ -440,6 +440,15 @@ void InstallSymbolPlacement()
     PageSelectServices.SymbolPlacementActive = [] { return S().Placing; };
     MeasuringServices.CloseLibraryPopups = [] { CloseLibraryPopups(); };
     MeasuringServices.SavedSymbolPlacement = [] { return SavedEntry(); };
+    // The calculator runs as a drawing-tool entry of the Floor Plans strip would.
+    MeasuringServices.MarkPlacementForTool = [](long tool, long mode) {
+        SymbolPlacementStateRecord &s = S();
+        s.MainCategory = 1;
+        s.SubCategory = 0;
+        s.Mode = tool;
+        s.ToolMode = mode;
+        s.Placing = false;
+    };
     MeasuringServices.ReadSymbolDynamicSize = [](long sub, long itemType, long mode) {
         const StoredSymbolSize stored = RecallSymbolSize(sub, itemType, mode);
         return SymbolSizeRecord{stored.Found, stored.Value1, stored.Value2};

@@ -6,12 +6,14 @@
 #include "document/model/page_grid.h"
 #include "document/model/page_info.h"
 #include "document/model/project_info.h"
+#include "document/model/project_services.h"
 #include "document/model/version_info.h"
 #include "document/ui/frm_scale_ratio_selection.h"
 #include "document/ui/frm_set_page_count.h"
 #include "document/ui/page_select.h"
 #include "platform/qvl/measure.h"
 #include "properties/ui/properties_pane.h"
+#include "properties/ui/paper_change.h"
 #include "properties/ui/properties_window.h"
 #include "properties/ui/section_position.h"
 #include "shell/core/log.h"
@@ -23,9 +25,7 @@
 
 #include <cmath>
 
-std::function<void(long)> ChangeCategoryPaper = [](long category) {
-    WriteLog(StandardLog(), QStringLiteral("Change paper of category %1: no paper selection present").arg(category));
-};
+std::function<void(long)> ChangeCategoryPaper = [](long category) { ChangeCategoryPaperProcedure(category); };
 
 namespace {
 QPointer<PropertiesSection> PageHolder, RatioHolder;
@@ -284,4 +284,17 @@ void RegisterPageSections()
             PageHolder->hide();
     });
     RegisterPropertiesSection(QStringLiteral("Scale Ratio"), [] { SetupPropertiesScaleRatio(SectionHide); });
+    // A grid change shows its counts in the section (made on first use, like every section);
+    // another category's grid (a report sent to its pages) leaves the page shown alone.
+    ProjectServices.ShowPageCount = [](long rows, long columns) {
+        long category = 0;
+        GetCurrentPropertiesSetupType(category);
+        if (category >= 1 && category <= PageCategoryCount
+            && (PageInfos[size_t(category)].Rows != rows || PageInfos[size_t(category)].Columns != columns))
+            return;
+        if (PageInfoControls *c = PropertiesPageInfoSection()) {
+            c->PageCount[0]->setText(QString::number(rows));
+            c->PageCount[1]->setText(QString::number(columns));
+        }
+    };
 }

@@ -32,7 +32,7 @@ void PropertiesScaleRatioClick();
 void PropertiesScaleRatioCalculatorClick();
 
 // The paper change of a category (paper selection dialog, pages, rulers, selectors and
-// background images); the default logs that no paper dialog is present.
+// background images): ChangeCategoryPaperProcedure; tests replace it.
 extern std::function<void(long category)> ChangeCategoryPaper;
 
 struct PageInfoControls

@@ -11,6 +11,8 @@
 #include "platform/qvl/measure.h"
 #include "properties/ui/properties_window.h"
 #include "properties/ui/section_circuit.h"
+#include "properties/ui/section_position.h"
+#include "properties/ui/section_sizes.h"
 #include "shell/core/log.h"
 #include "shell/core/numbers.h"
 #include "shell/core/settings.h"
@@ -156,10 +158,12 @@ RulerSectionHooks::RulerSectionHooks()
             MainForm->ctToolBar1()->SetChecked(33, pressed);
     };
     EnableRotationAndPosition = [](bool enabled) {
-        StandIn(QStringLiteral("SetupPropertiesRotation / SetupPropertiesPosition (-2, enabled %1)").arg(enabled));
+        SetupPropertiesRotation(SectionSet, enabled ? 1 : 0);
+        SetupPropertiesPosition(SectionSet, enabled ? 1 : 0, 0);
     };
     EnableSizeChangeButtons = [](bool enabled) {
-        StandIn(QStringLiteral("SetupPropertiesLabel (0 and 1, %1)").arg(enabled ? -2 : -3));
+        for (int row : {0, 1})
+            SetupPropertiesLabel(row, enabled ? SectionSet : SectionSetOther);
     };
     LayerControlChanged = [](int index, long value) { LayerControlCheckChanged(index, value); };
     WallDimensionOptionClicked = [](int index) {

@@ -86,6 +86,12 @@ TEST_F(RulerCommandsTest, ShowRulerCommandsToggle)
 
 TEST_F(RulerCommandsTest, HidingTheSelectedRulerClearsTheSelection)
 {
+    // The properties window follows: the ruler's own page, then the tree node's.
+    QStringList shown;
+    CanvasServices.AnalyzeSelectionSet = [&shown] { shown << QStringLiteral("analyze"); };
+    CanvasServices.SetupPropertiesForSelection = [&shown] {
+        shown << QString::number(MainDrawing().sets().find(QStringLiteral("0"))->count());
+    };
     MainForm->MainMenuExecute(MenuId::ShowPageRuler);
     MainForm->ctToolBar1_ButtonClick(33);
     EXPECT_EQ(GetSelectedRulerIndex(), 0);
@@ -94,6 +100,8 @@ TEST_F(RulerCommandsTest, HidingTheSelectedRulerClearsTheSelection)
     EXPECT_EQ(GetSelectedRulerIndex(), -1);
     EXPECT_EQ(MainDrawing().sets().find(QStringLiteral("0"))->count(), 0);
     EXPECT_FALSE(IsRulerShown(0));
+    EXPECT_EQ(shown, (QStringList{"analyze", "2", "0"}));
+    ResetCanvasServices();
 }
 
 TEST_F(RulerCommandsTest, RulerPropertiesSelectsTheShownRuler)

@@ -8,7 +8,9 @@
 #include "platform/vd/vd.h"
 #include "properties/ui/properties_pane.h"
 #include "properties/ui/properties_window.h"
+#include "properties/ui/section_position.h"
 #include "properties/ui/section_ruler.h"
+#include "properties/ui/section_sizes.h"
 #include "shell/core/numbers.h"
 #include "shell/core/settings.h"
 #include "support/temp_home.h"
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -145,15 +148,43 @@ TEST_F(RulerSectionTest, TicMarksEnableSolidBackground)
 
 TEST_F(RulerSectionTest, LockAndAutoSizeReachTheOtherSections)
 {
+    // The ruler's own pane: rotation, position and the width and height rows beside the options.
+    RulerSectionServices.EnableRotationAndPosition = RulerSectionHooks().EnableRotationAndPosition;
+    RulerSectionServices.EnableSizeChangeButtons = RulerSectionHooks().EnableSizeChangeButtons;
+    SetupPropertiesRotation(1, 0, true, -1, 0, 1);
+    SetupPropertiesPosition(1, 0, 0, true, -1, 200);
+    SetupPropertiesLabel(0, 1, QStringLiteral("Width:"), QStringLiteral("12"), QStringLiteral("Change..."), 3, 0, 0, true, -1, 300);
+    SetupPropertiesLabel(1, 1, QStringLiteral("Height:"), QStringLiteral("12"), QStringLiteral("Change..."), 4, 0, 0, true, -1, 330);
     SetUpPageRuler();
     RulerOptionsSection *s = PropertiesRulerOptions();
+    RotationControls *rotation = PropertiesRotationSection();
+    PositionControls *position = PropertiesPositionSection();
+    const auto rotationEnabled = [rotation] {
+        return rotation->Toolbar->isEnabled() && rotation->Edit->isEnabled() && rotation->SetRotation->isEnabled();
+    };
+    const auto arrowsEnabled = [position] { return position->Buttons[1]->isEnabled() && position->Buttons[4]->isEnabled(); };
+    const auto sizeButtonsEnabled = [] {
+        return PropertiesLabelRow(0)->Button->isEnabled() && PropertiesLabelRow(1)->Button->isEnabled();
+    };
+    ASSERT_TRUE(rotationEnabled() && arrowsEnabled() && sizeButtonsEnabled());
+
     s->ctchkRulerLocked->click();
     EXPECT_EQ(Property(0, RulerId::Locked), 1);
+    EXPECT_FALSE(rotation->Toolbar->isEnabled());
+    EXPECT_FALSE(rotation->Edit->isEnabled());
+    EXPECT_FALSE(rotation->SetRotation->isEnabled());
+    EXPECT_FALSE(arrowsEnabled());
     s->ctchkRulerLocked->click();
+    EXPECT_EQ(Property(0, RulerId::Locked), 0);
+    EXPECT_TRUE(rotationEnabled() && arrowsEnabled());
+
     s->ctchkRulerAutoSize->click(); // off
+    EXPECT_EQ(Property(0, RulerId::AutoSize), 0);
+    EXPECT_TRUE(sizeButtonsEnabled());
     s->ctchkRulerAutoSize->click(); // on
     EXPECT_EQ(Property(0, RulerId::AutoSize), 1);
-    EXPECT_EQ(calls, (QStringList{"rotate 0", "rotate 1", "sizes 1", "sizes 0"}));
+    EXPECT_FALSE(PropertiesLabelRow(0)->Button->isEnabled());
+    EXPECT_FALSE(PropertiesLabelRow(1)->Button->isEnabled());
 }
 
 TEST_F(RulerSectionTest, NoSelectedRulerChangesNothing)

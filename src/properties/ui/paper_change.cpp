@@ -1,0 +1,136 @@
+#include "properties/ui/paper_change.h"
+
+#include "canvas/model/ruler_build.h"
+#include "canvas/model/ruler_display.h"
+#include "canvas/model/ruler_settings.h"
+#include "document/model/main_drawing.h"
+#include "document/model/page_grid.h"
+#include "document/model/page_info.h"
+#include "document/model/project_info.h"
+#include "document/model/project_services.h"
+#include "document/model/property_records.h"
+#include "document/ui/page_select.h"
+#include "properties/model/pane_protocol.h"
+#include "properties/ui/section_page.h"
+#include "properties/ui/section_position.h"
+#include "shell/core/log.h"
+#include "shell/dialogs/message_box.h"
+
+#include <vector>
+
+PaperChangeHooks PaperChangeServices;
+
+PaperChangeHooks::PaperChangeHooks()
+{
+    ChoosePaper = [](long, const PageInfo &, PaperChoice &) {
+        LogLine(QStringLiteral("    - no paper dialog: the paper stays"));
+        return false;
+    };
+    PageBackgroundImage = [](long, long) { return vd::EntityPtr(); };
+}
+
+void ResetPaperChangeServices() { PaperChangeServices = PaperChangeHooks(); }
+
+namespace {
+// The floor-plan background images wider or taller than the usable part of the new paper.
+std::vector<vd::EntityPtr> OversizedBackgroundImages(float usableWidth, float usableHeight)
+{
+    std::vector<vd::EntityPtr> found;
+    const PageInfo &plan = PageInfos[1];
+    for (long row = 1; row <= plan.Rows; ++row) {
+        for (long column = 1; column <= plan.Columns; ++column) {
+            const vd::EntityPtr e = PaperChangeServices.PageBackgroundImage(row, column);
+            const auto *image = dynamic_cast<const vd::RectEnt *>(e.get());
+            if (image && (float(image->width()) > usableWidth || float(image->height()) > usableHeight))
+                found.push_back(e);
+        }
+    }
+    return found;
+}
+} // namespace
+
+void ChangeCategoryPaperProcedure(long category)
+{
+    if (category < 1 || category > PageCategoryCount)
+        return;
+    LogLine(QString());
+    LogLine(QStringLiteral("Change Category Paper Procedure: category ") + QString::number(category));
+    PageInfo &info = PageInfos[size_t(category)];
+
+    PaperChoice chosen;
+    if (!PaperChangeServices.ChoosePaper(ProjectInfo.MeasurementScale, info, chosen)) {
+        LogLine(QStringLiteral("    - cancelled"));
+        return;
+    }
+
+    // The usable area in the chosen orientation. The dialog's own sizes are used rather than
+    // the paper table's entry: a printer's paper index is not an index into that table.
+    const bool landscape = chosen.Orientation == 2;
+    const float across = landscape ? chosen.Height : chosen.Width;
+    const float down = landscape ? chosen.Width : chosen.Height;
+    const float usableWidth = across - chosen.LeftMargin - chosen.RightMargin;
+    const float usableHeight = down - chosen.TopMargin - chosen.BottomMargin;
+
+    if (category == 1) {
+        const std::vector<vd::EntityPtr> oversized = OversizedBackgroundImages(usableWidth, usableHeight);
+        if (!oversized.empty()) {
+            const long answer = ObjectSectionServices.Message(
+                QStringLiteral("One or more of the background images are larger then the paper you have selected. The "
+                               "oversized background images will need to be deleted if you continue.\n\nDo you wish to "
+                               "continue to use the selected paper?"),
+                MsgYesNo | MsgQuestion, QStringLiteral("Delete Background Images"));
+            if (answer != MsgResultYes) {
+                LogLine(QStringLiteral("    - oversized background images kept: the paper stays"));
+                return;
+            }
+            for (const vd::EntityPtr &image : oversized)
+                if (image->isInDocument())
+                    MainDrawing().erase(image);
+            LogLine(QStringLiteral("    - oversized background images deleted: ") + QString::number(oversized.size()));
+        }
+    }
+
+    info.PrinterName = chosen.PrinterName.trimmed();
+    info.PrinterPort = chosen.PrinterPort.trimmed();
+    info.PaperIndex = qint32(chosen.PaperIndex);
+    info.PaperWidth = chosen.Width;
+    info.PaperHeight = chosen.Height;
+    info.Orientation = qint32(chosen.Orientation);
+    info.PaperBinIndex = qint32(chosen.BinIndex);
+    info.PaperBinName = chosen.BinName.trimmed();
+    info.LeftMargin = chosen.LeftMargin;
+    info.RightMargin = chosen.RightMargin;
+    info.TopMargin = chosen.TopMargin;
+    info.BottomMargin = chosen.BottomMargin;
+    info.PaperName = chosen.PaperName;
+    info.MinMarginX = chosen.MinMarginX;
+    info.MinMarginY = chosen.MinMarginY;
+    LogLine(QStringLiteral("    - paper: ") + info.PaperName + QStringLiteral(", orientation ") + QString::number(info.Orientation));
+
+    if (GetRulerProperty(0, RulerId::AutoSize).toLongLong() != 0)
+        BuildPageRuler(QString());
+    if (GetRulerProperty(1, RulerId::AutoSize).toLongLong() != 0)
+        BuildFloorPlanRuler(QString());
+    SetVisibleRuler(GetVisibleRulerSetting(), false);
+
+    const std::vector<PageRect> oldBoundaries = PageBoundaries;
+    DeleteCategoryPages(category);
+    CreatePaperRectangles(category);
+    LoadPageBoundaries(category, PageBoundaries);
+    MoveAllCategoryPagesToBack(MainDrawing());
+
+    SetupPropertiesPageInfoForCategory(SectionSet, category);
+    WritePageInfoProperties(GetPageCategoryPropertiesName(category), info);
+
+    long row = 0, column = 0;
+    const long page = GetHighlightedPage(1, row, column);
+    DrawPageSelectPages(vdPageSelect(0), category, true, false);
+    DrawPageSelectPages(vdPageSelect(1), 1, true, true);
+    SetPageOutlinePosition(1, GetPageTileHandle(1, page));
+    SetPropertiesPageSelectionWidth();
+
+    if (category == 1)
+        ProjectServices.AlignBackgroundImagesWithPages(oldBoundaries);
+    ObjectSectionServices.RedrawMainDrawing();
+    LogLine(QStringLiteral("Exit Change Category Paper Procedure"));
+}
