@@ -48,7 +48,12 @@ void InitializeWall(long, double, double, long, long, const QString &)
     DrawingToolInfo &t = T();
     if (!t.ToolEntity || !t.WallBody || !t.WallDimension)
         return;
-    const QString label = t.ToolEntity->label();
+    // A wall is Floor Plans / Walls / item 1 on the walls' layer, whichever tree node or
+    // library cell started the tool.
+    const QString walls = GetCategoryLayerName(1, 1);
+    for (const vd::EntityPtr &e : {t.ToolEntity, t.WallBody, t.WallDimension})
+        e->setLayerName(walls);
+    const QString label = WithFields(t.ToolEntity->label(), {{1, QStringLiteral("1")}, {2, QStringLiteral("1")}});
     t.WallBody->setLabel(WithFields(label, {{3, QStringLiteral("1")},
                                             {4, QStringLiteral("1")},
                                             {6, QStringLiteral("0")},

@@ -1,6 +1,7 @@
 #include "document/browser/frm_load.h"
 
 #include "document/browser/file_list_model.h"
+#include "document/browser/folder_tree_model.h"
 #include "shell/core/app_paths.h"
 #include "shell/core/fileio.h"
 #include "shell/core/settings.h"
@@ -13,7 +14,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -176,10 +176,8 @@ frmLoad::~frmLoad() = default;
 
 void frmLoad::BuildControls()
 {
-    m_folders = new QFileSystemModel(this);
-    m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    m_folders->setReadOnly(true);
-    m_folders->setRootPath(QStringLiteral("/"));
+    m_folders = new FolderTreeModel(this);
+    m_folders->SetPlaces(FolderTreeModel::DefaultPlaces());
     m_tree = new QTreeView(this);
     m_tree->setObjectName(QStringLiteral("Dir1"));
     m_tree->setModel(m_folders);
@@ -194,8 +192,6 @@ void frmLoad::BuildControls()
         if (m_mode == ModeFolders)
             Command1_Click(0);
     });
-    // The tree fills as folders load: keep the chosen folder in view meanwhile.
-    connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this] { ScrollTreeToFolder(); });
     connect(m_tree, &QWidget::customContextMenuRequested, this, [this] { NewFolder(); });
 
     m_files = new FileListModel(this);
@@ -337,7 +333,7 @@ void frmLoad::Setup(QWidget *hwnd, long setupCode, QString &temp_path, QString &
         temp_path = AppDataProgramFolder;
     const QString start = BrowserStartFolder(temp_path);
     if (HasHiddenPart(start))
-        m_folders->setFilter(m_folders->filter() | QDir::Hidden);
+        m_folders->setShowHidden(true);
 
     // 5. File types, so the list shows the right files before a name is looked up.
     LoadFileTypes();
@@ -527,8 +523,9 @@ void frmLoad::FillFinished()
 
 int frmLoad::SelectedRow() const
 {
-    const QModelIndexList rows = m_list->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    // The icon and list styles select only the name column, details the whole row.
+    const QModelIndexList selected = m_list->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 void frmLoad::SelectRow(int row)
@@ -595,8 +592,10 @@ void frmLoad::ListSelectionChanged()
 {
     if (m_inNameChange)
         return;
+    // Only the name box's own typing is guarded: a file chosen in the list is taken
+    // whatever has the focus.
     const int row = SelectedRow();
-    if (row >= 0 && !m_name->hasFocus()) {
+    if (row >= 0) {
         m_inNameChange = true;
         m_name->setText(m_files->FileName(row));
         m_inNameChange = false;

@@ -10,7 +10,7 @@
 class FileListModel;
 class QAbstractItemView;
 class QComboBox;
-class QFileSystemModel;
+class FolderTreeModel;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -166,7 +166,7 @@ private:
     bool m_styleApplied = false;
 
     // Controls
-    QFileSystemModel *m_folders = nullptr;
+    FolderTreeModel *m_folders = nullptr;
     QTreeView *m_tree = nullptr;
     FileListModel *m_files = nullptr;
     QStackedWidget *m_fileStack = nullptr;

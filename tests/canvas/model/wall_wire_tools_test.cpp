@@ -12,6 +12,7 @@
 #include "document/model/project_services.h"
 #include "document/model/property_records.h"
 #include "document/model/undo_steps.h"
+#include "plan/model/walls.h"
 #include "platform/qvl/qvl_text.h"
 #include "shell/core/delimited.h"
 #include "shell/core/numbers.h"
@@ -159,6 +160,29 @@ TEST_F(WallWireToolTest, AChainOfWallsFromFourClicks)
     RightClick();
     DrawingToolInfo &t = ActiveDrawingTool;
     EXPECT_EQ(t.ToolState, ToolWaiting);
+}
+
+// Started from another tree node (or a library cell giving sub-category 0), every wall
+// of the chain, the first too, is stored as a wall on the walls' layer.
+TEST_F(WallWireToolTest, EveryWallOfAChainIsAWallWhateverNodeStartedIt)
+{
+    for (long sub : {0L, 4L}) {
+        const size_t before = OfKind(vd::EntityKind::Polyline).size();
+        CurrentCategory.MainCategory = 1;
+        CurrentCategory.SubCategory = sub;
+        StartDrawingTool(ToolWall, ModeFree);
+        Click(0, 0);
+        Click(10, 0);
+        Click(10, 5);
+        RightClick();
+        RightClick();
+        const auto walls = OfKind(vd::EntityKind::Polyline);
+        ASSERT_EQ(walls.size(), before + 2) << sub;
+        for (const vd::EntityPtr &w : walls) {
+            EXPECT_EQ(ISOBJECTAWALL(w->label()), 1) << sub << " " << w->label().toStdString();
+            EXPECT_TRUE(IsStoredWall(*w)) << sub;
+        }
+    }
 }
 
 TEST_F(WallWireToolTest, WallDimensionsShownOnlyWhileDrawingAreNotStored)

@@ -33,6 +33,26 @@ int CheckedButton(frmLoad *dlg)
 class FrmLoadTest : public BrowserTest
 {
 };
+
+void Mouse(QWidget *target, QEvent::Type type, const QPoint &at)
+{
+    QMouseEvent e(type, QPointF(at), target->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &e);
+}
+
+void Click(QWidget *target, const QPoint &at)
+{
+    Mouse(target, QEvent::MouseButtonPress, at);
+    Mouse(target, QEvent::MouseButtonRelease, at);
+}
+
+void DoubleClick(QWidget *target, const QPoint &at)
+{
+    Click(target, at);
+    Mouse(target, QEvent::MouseButtonDblClick, at);
+    Mouse(target, QEvent::MouseButtonRelease, at);
+}
 } // namespace
 
 TEST(BrowserRules, DefaultExtension)
@@ -496,4 +516,68 @@ TEST_F(FrmLoadTest, DividerLimits)
                    b->Command1_Click(1);
                }});
     EXPECT_EQ(Setting(QStringLiteral("DividerTop")), QString::number(dlg.DividerTop()));
+}
+
+// Every view style takes a file from the mouse: a click fills the name and enables OK,
+// even while the name box holds the focus, and a double click opens the file.
+TEST_F(FrmLoadTest, EveryViewTakesAFileFromTheMouse)
+{
+    for (int button = 1; button <= 5; ++button) {
+        frmLoad dlg;
+        QString path = folder, name;
+        QString filled;
+        bool okEnabled = false;
+        RunBrowser(dlg, BrowserUse(), path, name, {[&](QWidget *w) {
+                       frmLoad *b = AsBrowser(w);
+                       b->ViewButtonClick(button);
+                       QAbstractItemView *view = b->FileView();
+                       int row = -1;
+                       for (int r = 0; r < b->FileList()->rowCount(); ++r)
+                           if (b->FileList()->FileName(r) == QStringLiteral("Plan A.vdf"))
+                               row = r;
+                       ASSERT_GE(row, 0);
+                       const QModelIndex index = b->FileList()->index(row, 0);
+                       view->scrollTo(index);
+                       const QPoint at = view->visualRect(index).center();
+                       b->activateWindow();
+                       b->txtFileName()->setFocus();
+                       ASSERT_TRUE(ProcessUntil([b] { return b->txtFileName()->hasFocus(); }, 2000));
+                       Click(view->viewport(), at);
+                       filled = b->txtFileName()->text();
+                       okEnabled = b->Command1(0)->isEnabled();
+                       DoubleClick(view->viewport(), at);
+                       if (!ProcessUntil([b] { return !b->isVisible(); }, 2000))
+                           b->Command1_Click(1);
+                   }});
+        EXPECT_EQ(filled, "Plan A.vdf") << "view " << button;
+        EXPECT_TRUE(okEnabled) << "view " << button;
+        EXPECT_FALSE(dlg.PRV_Cancel) << "view " << button;
+        EXPECT_EQ(dlg.PRV_RetName, "Plan A.vdf") << "view " << button;
+    }
+}
+
+// No drives on Linux: the tree starts with the places a user keeps files, then the root.
+TEST_F(FrmLoadTest, TreeTopEntriesArePlacesThenTheRoot)
+{
+    frmLoad dlg;
+    QString path = folder, name;
+    QStringList tops;
+    QString shownFolder;
+    RunBrowser(dlg, BrowserUse(), path, name, {[&](QWidget *w) {
+                   frmLoad *b = AsBrowser(w);
+                   QAbstractItemModel *model = b->Dir1()->model();
+                   for (int r = 0; r < model->rowCount(); ++r)
+                       tops << model->index(r, 0).data(Qt::ToolTipRole).toString();
+                   // The start folder is opened under the place holding it.
+                   QModelIndex top = b->Dir1()->currentIndex();
+                   while (top.parent().isValid())
+                       top = top.parent();
+                   shownFolder = top.data(Qt::ToolTipRole).toString();
+                   b->Command1_Click(1);
+               }});
+    ASSERT_GE(tops.size(), 2);
+    EXPECT_EQ(tops.first(), QDir::cleanPath(QDir::homePath()));
+    EXPECT_EQ(tops.last(), "/");
+    EXPECT_EQ(shownFolder, QDir::cleanPath(QDir::homePath())); // the test's folder lies in its home
+    EXPECT_EQ(dlg.PRV_RetPath, "");
 }
