@@ -1,6 +1,7 @@
 #include "app/startup/subsystem_installs.h"
 
 #include "background/ui/background_commands.h"
+#include "canvas/model/tool_services.h"
 #include "editing/model/delete_objects.h"
 #include "editing/ui/align_commands.h"
 #include "editing/ui/clipboard_commands.h"
@@ -33,6 +34,7 @@
 #include "properties/model/selection_info.h"
 #include "reports/ui/report_install.h"
 #include "properties/ui/properties_window.h"
+#include "properties/ui/layouts_floorplan.h"
 #include "properties/ui/section_circuit.h"
 #include "properties/ui/section_library_install.h"
 #include "properties/ui/section_dimension.h"
@@ -80,6 +82,7 @@ void InstallSubsystems()
     InstallReports();
     InstallBackgroundImages();
     InstallPropertiesWindow();
+    InstallFloorPlanLayouts();
     InstallObjectSections();
     InstallToolProperties();
     InstallCustomSizeCommand();
@@ -97,6 +100,10 @@ void InstallSubsystems()
     SymbolPlacementModelServices.ApplySymbolDefaultInventory = [](const vd::EntityPtr &insert) {
         if (insert)
             ApplySymbolDefaultInventory(*insert);
+    };
+    ToolServices.ApplyWireDefaultInventory = [](const vd::EntityPtr &wire) {
+        if (wire)
+            ApplySymbolDefaultInventory(*wire);
     };
     SelectionSummaryServices.GetCommonAdditionalInventory = [](QString &common, QString &quantities, QString &others,
                                                               const QString &set) {
