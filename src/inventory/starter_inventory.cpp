@@ -6,6 +6,7 @@
 #include "inventory/item_classes.h"
 #include "inventory/record_ids.h"
 #include "inventory/retail_pricing.h"
+#include "inventory/symbol_default_inventory.h"
 #include "inventory/text_forms.h"
 #include "platform/qvl/qvl_inventory.h"
 #include "shell/core/fileio.h"
@@ -19,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QtEndian>
 
 namespace {
@@ -423,4 +425,144 @@ bool BuildStarterInventory(const QString &sourceJson, const QString &outputFolde
     const bool ok = builder.run(doc.object());
     DatabasePath = savedDatabasePath;
     return ok;
+}
+
+// ---- the default inventory of the starter symbols ----
+
+namespace {
+
+// The key (sub-category, item type, mode) of a symbol source drawing: fields 3 to 5 of the
+// URL of its "INFO#1" entity.
+bool ReadSymbolSourceKey(const QString &path, qint32 key[3], QString &why)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        why = file.errorString();
+        return false;
+    }
+    const QJsonArray entities = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("Entities")).toArray();
+    for (const QJsonValue &v : entities) {
+        const QJsonObject e = v.toObject();
+        if (e.value(QStringLiteral("Label")).toString().toUpper() != QLatin1String("INFO#1"))
+            continue;
+        const QStringList fields = e.value(QStringLiteral("URL")).toString().split(QLatin1Char(','));
+        if (fields.size() < 5)
+            break;
+        for (int i = 0; i < 3; ++i)
+            key[i] = qint32(qRound(fields[2 + i].toDouble()));
+        return true;
+    }
+    why = QStringLiteral("no INFO#1 entity");
+    return false;
+}
+
+bool FindStarterItem(const QString &database, const QString &fileName, const QString &itemName, ProjectInventoryItem &item)
+{
+    ErrorInfo e;
+    DatabaseFile file = OpenDatabaseFile(AppendToPath(database, fileName), FileAccess::Read, FileShare::Read,
+                                         FileCreation::OpenExisting, e);
+    QList<DbItemRecord> records;
+    if (!file || !ReadAllDbItemRecords(file, records).ok())
+        return false;
+    for (const DbItemRecord &r : records) {
+        if (r.ItemName.trimmed() == itemName) {
+            item = DbRecordToProjectItem(r, fileName);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+QByteArray SymbolDefaultEntryBytes(qint32 subCategory, qint32 itemType, qint32 mode, qint32 kind, qint32 quantity,
+                                   const ProjectInventoryItem &item)
+{
+    SymbolDefaultInventoryHeader header;
+    header.SymbolSubCategory = subCategory;
+    header.SymbolItemType = itemType;
+    header.SymbolMode = mode;
+    header.EntryKind = kind;
+    header.EntryQuantity = quantity;
+    return SymbolDefaultHeaderToBytes(header) + ProjectInventoryItemToBytes(item);
+}
+
+bool BuildStarterSymbolDefaults(const QString &sourceJson, const QString &symbolsFolder, const QString &starterFolder,
+                                const QString &outputFile, QStringList &problems)
+{
+    QFile file(sourceJson);
+    if (!file.open(QIODevice::ReadOnly)) {
+        problems.append(sourceJson + QStringLiteral(": ") + file.errorString());
+        return false;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (!doc.isObject()) {
+        problems.append(sourceJson + QStringLiteral(": ") + parseError.errorString());
+        return false;
+    }
+    InitInventoryCategoryNames();
+    const QString database = AppendToPath(starterFolder, kDatabase);
+    // The record routines work in DatabasePath: point it at the starter for the run.
+    struct KeepPath
+    {
+        QString saved = DatabasePath;
+        ~KeepPath() { DatabasePath = saved; }
+    } keep;
+    DatabasePath = database;
+    const QJsonObject symbols = doc.object().value(QStringLiteral("symbols")).toObject();
+    QByteArray bytes;
+    QSet<QString> keys;
+    for (auto it = symbols.begin(); it != symbols.end(); ++it) {
+        const QString where = it.key();
+        qint32 key[3] = {0, 0, 0};
+        QString why;
+        if (!ReadSymbolSourceKey(AppendToPath(symbolsFolder, where + QStringLiteral(".json")), key, why)) {
+            problems.append(where + QStringLiteral(": ") + why);
+            continue;
+        }
+        const QString keyText = QStringLiteral("%1,%2,%3").arg(key[0]).arg(key[1]).arg(key[2]);
+        if (key[0] < 1 || keys.contains(keyText)) {
+            problems.append(where + QStringLiteral(": its key ") + keyText + QStringLiteral(" is not a symbol's own"));
+            continue;
+        }
+        keys.insert(keyText);
+        auto item = [&](const QJsonObject &o, ProjectInventoryItem &found) {
+            const QString fileName = o.value(QStringLiteral("file")).toString();
+            const QString name = o.value(QStringLiteral("item")).toString();
+            if (FindStarterItem(database, fileName, name, found))
+                return true;
+            problems.append(where + QStringLiteral(": no item \"") + name + QStringLiteral("\" in ") + fileName);
+            return false;
+        };
+        const QJsonObject entry = it.value().toObject();
+        ProjectInventoryItem found;
+        if (item(entry.value(QStringLiteral("main")).toObject(), found))
+            bytes += SymbolDefaultEntryBytes(key[0], key[1], key[2], 0, 1, found);
+        for (const QJsonValue &a : entry.value(QStringLiteral("additional")).toArray()) {
+            const int quantity = a.toObject().value(QStringLiteral("quantity")).toInt(1);
+            if (quantity < 1)
+                problems.append(where + QStringLiteral(": a quantity below 1"));
+            else if (item(a.toObject(), found))
+                bytes += SymbolDefaultEntryBytes(key[0], key[1], key[2], 1, quantity, found);
+        }
+    }
+    // Every placeable symbol of the trade libraries has its defaults (the wall entry starts the
+    // wall tool and places nothing).
+    for (const char *folder : {"Power", "Structured", "Electrical Appliances", "Plumbing Fixtures", "Walls"}) {
+        const QString name = QString::fromLatin1(folder);
+        for (const QFileInfo &f : QDir(AppendToPath(symbolsFolder, name)).entryInfoList({QStringLiteral("*.json")}, QDir::Files)) {
+            const QString where = name + QLatin1Char('/') + f.completeBaseName();
+            qint32 key[3] = {0, 0, 0};
+            QString why;
+            if (!symbols.contains(where) && ReadSymbolSourceKey(f.filePath(), key, why) && key[2] != 253)
+                problems.append(where + QStringLiteral(": no default inventory"));
+        }
+    }
+    if (!problems.isEmpty())
+        return false;
+    const ErrorInfo e = WriteFileAtomic(outputFile, bytes);
+    if (!e.ok())
+        problems.append(outputFile + QStringLiteral(": ") + e.Description);
+    return e.ok();
 }

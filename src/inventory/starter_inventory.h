@@ -30,3 +30,15 @@ bool BuildStarterInventory(const QString &sourceJson, const QString &outputFolde
 // The group file of a group: signature, version 1.0, the number of additional items, then
 // the main item (blank for none) and the additional items.
 QByteArray StarterGroupFileBytes(const QList<ProjectInventoryItem> &items);
+
+// Writes the default inventory of the starter symbols (SymbolDefaultInventoryFile entries)
+// from its readable source: for each symbol source drawing, named "<folder>/<name>" under
+// symbolsFolder, its main item and additional items with quantities, looked up by item file
+// and name in the starter inventory built into starterFolder. The symbol's key comes from
+// its drawing. Problems (a missing symbol or item, a shared key, a symbol of the trade
+// folders without defaults) are listed and nothing is written.
+bool BuildStarterSymbolDefaults(const QString &sourceJson, const QString &symbolsFolder, const QString &starterFolder,
+                                const QString &outputFile, QStringList &problems);
+// One entry of that file.
+QByteArray SymbolDefaultEntryBytes(qint32 subCategory, qint32 itemType, qint32 mode, qint32 kind, qint32 quantity,
+                                   const ProjectInventoryItem &item);

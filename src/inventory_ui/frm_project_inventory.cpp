@@ -1,4 +1,5 @@
 #include "inventory_ui/frm_project_inventory.h"
+#include "inventory_ui/frm_group_browser.h"
 
 #include "canvas/model/canvas_input_state.h"
 #include "document/model/main_drawing.h"
@@ -77,10 +78,7 @@ ProjectInventoryServicesT::ProjectInventoryServicesT()
         manager->exec();
         return !manager->PRV_Canceled;
     };
-    ChooseGroup = [] {
-        StandIn(QStringLiteral("frmInventoryGroupBrowser.Setup (\"DONOTSHOWMAININVENTORY\", True, -1)"));
-        return QString();
-    };
+    ChooseGroup = [] { return ChooseInventoryGroupFile(QStringLiteral("DONOTSHOWMAININVENTORY"), true, 0); };
     AskQuantity = [](const QVariant &initial, double &value) {
         frmNumberInput dialog(QApplication::activeWindow());
         dialog.Setup(QStringLiteral("New Quantity"), 2700, 2700, QStringLiteral(" Enter New Quantity:"), initial,

@@ -2,6 +2,7 @@
 
 #include "background/ui/background_commands.h"
 #include "canvas/model/ruler_project.h"
+#include "canvas/model/tool_services.h"
 #include "document/ui/page_select.h"
 #include "editing/model/delete_objects.h"
 #include "editing/ui/align_commands.h"
@@ -35,6 +36,7 @@
 #include "properties/model/selection_info.h"
 #include "reports/ui/report_install.h"
 #include "properties/ui/properties_window.h"
+#include "properties/ui/layouts_floorplan.h"
 #include "properties/ui/section_circuit.h"
 #include "properties/ui/section_library_install.h"
 #include "properties/ui/paper_change_install.h"
@@ -86,6 +88,7 @@ void InstallSubsystems()
     InstallReports();
     InstallBackgroundImages();
     InstallPropertiesWindow();
+    InstallFloorPlanLayouts();
     InstallObjectSections();
     InstallToolProperties();
     InstallCustomSizeCommand();
@@ -104,6 +107,10 @@ void InstallSubsystems()
     SymbolPlacementModelServices.ApplySymbolDefaultInventory = [](const vd::EntityPtr &insert) {
         if (insert)
             ApplySymbolDefaultInventory(*insert);
+    };
+    ToolServices.ApplyWireDefaultInventory = [](const vd::EntityPtr &wire) {
+        if (wire)
+            ApplySymbolDefaultInventory(*wire);
     };
     SelectionSummaryServices.GetCommonAdditionalInventory = [](QString &common, QString &quantities, QString &others,
                                                               const QString &set) {

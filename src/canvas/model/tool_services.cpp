@@ -37,6 +37,7 @@ DrawingToolServices::DrawingToolServices()
         return node;
     };
     PlacementInventoryKey = [] { return QString(); };
+    ApplyWireDefaultInventory = [](const vd::EntityPtr &) {};
     ClearSymbolCursor = [] {};
     ResetPlacementSymbolIndex = [] {};
     CreateTextBoxParts = [](vd::Document &drawing, const std::shared_ptr<vd::RectEnt> &rect, const QString &text) {

@@ -58,6 +58,8 @@ struct DrawingToolServices
     // ---- libraries
     // Inventory key text of the library entry last chosen for placement (label field 16).
     std::function<QString()> PlacementInventoryKey;
+    // Gives a finished wire the default inventory of its kind (the wire entry's key).
+    std::function<void(const vd::EntityPtr &wire)> ApplyWireDefaultInventory;
     // Removes the symbol riding on the cursor; the symbol index of the placement becomes 0.
     std::function<void()> ClearSymbolCursor;
     std::function<void()> ResetPlacementSymbolIndex;

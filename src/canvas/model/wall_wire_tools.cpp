@@ -274,6 +274,7 @@ void FinishWire()
         wire->setLabel(WithFields(wire->label(), {{2, QString::number(CurrentCategory.SubCategory)}, {3, QStringLiteral("254")}}));
         wire->update();
     }
+    ToolServices.ApplyWireDefaultInventory(wire);
     CountWire(wire);
     CheckShowWires();
 }
@@ -292,6 +293,7 @@ vd::EntityPtr CompleteSweepingWire(double, double)
     wire->setPenColor(vd::Color::index(int(t.PenColor)));
     wire->setFillMode(0);
     Canvas().Drawing().add(wire);
+    ToolServices.ApplyWireDefaultInventory(wire);
     CountWire(wire);
     return wire;
 }

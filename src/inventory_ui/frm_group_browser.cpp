@@ -1,0 +1,140 @@
+#include "inventory_ui/frm_group_browser.h"
+
+#include "inventory/group_files.h"
+#include "inventory/item_texts.h"
+#include "shell/core/app_paths.h"
+#include "shell/core/fileio.h"
+#include "shell/core/options.h"
+#include "shell/core/settings.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString Section = QStringLiteral("Inventory Group Browser");
+
+QString Describe(const ProjectInventoryItem &item)
+{
+    const QString key = QFileInfo(item.ItemFileName.trimmed()).completeBaseName();
+    return GetItemDescription(item, key.split(QLatin1Char('_')));
+}
+} // namespace
+
+frmInventoryGroupBrowser::frmInventoryGroupBrowser(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmInventoryGroupBrowser"));
+    setWindowTitle(QStringLiteral("Inventory Group Selection"));
+    setMinimumSize(400, 388);
+    auto *layout = new QVBoxLayout(this);
+    m_groups = new QListWidget(this);
+    m_groups->setObjectName(QStringLiteral("ctlistGroups_0"));
+    layout->addWidget(m_groups, 2);
+    auto *mainCaption = new QLabel(QStringLiteral("Main Inventory Item For This Group"), this);
+    mainCaption->setObjectName(QStringLiteral("lblName_1"));
+    layout->addWidget(mainCaption);
+    m_main = new QLabel(this);
+    m_main->setObjectName(QStringLiteral("lblMainInventoryText"));
+    m_main->setWordWrap(true);
+    m_main->setAutoFillBackground(true);
+    m_main->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 230); padding: 4px;"));
+    layout->addWidget(m_main);
+    auto *row = new QHBoxLayout;
+    auto *addCaption = new QLabel(QStringLiteral("Additional Inventory Items For This Group"), this);
+    addCaption->setObjectName(QStringLiteral("lblName_3"));
+    m_total = new QLabel(this);
+    m_total->setObjectName(QStringLiteral("lblTotalAdditionalItems"));
+    row->addWidget(addCaption, 1);
+    row->addWidget(m_total);
+    layout->addLayout(row);
+    m_items = new QListWidget(this);
+    m_items->setObjectName(QStringLiteral("ctlistGroups_1"));
+    m_items->setSelectionMode(QAbstractItemView::NoSelection);
+    layout->addWidget(m_items, 3);
+    auto *buttons = new QHBoxLayout;
+    m_select = new QPushButton(QStringLiteral("Select Item"), this);
+    m_select->setObjectName(QStringLiteral("cmdSelect"));
+    auto *close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("cmdClose"));
+    buttons->addStretch();
+    buttons->addWidget(m_select);
+    buttons->addSpacing(20);
+    buttons->addWidget(close);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    connect(m_groups, &QListWidget::currentRowChanged, this, [this] { GroupChosen(); });
+    connect(m_groups, &QListWidget::itemDoubleClicked, this, [this] { cmdSelect_Click(); });
+    connect(m_select, &QPushButton::clicked, this, [this] { cmdSelect_Click(); });
+    connect(close, &QPushButton::clicked, this, [this] {
+        PRV_RetValue.clear();
+        m_closing = true;
+        reject();
+    });
+}
+
+void frmInventoryGroupBrowser::Setup(const QString &category, bool includeWithoutMain, long maxAdditional)
+{
+    const int w = ReadIniSetting(Section, QStringLiteral("Form Width"), QString()).toInt();
+    const int h = ReadIniSetting(Section, QStringLiteral("Form Height"), QString()).toInt();
+    resize(w >= 400 ? w : 520, h >= 388 ? h : 560);
+    m_groups->clear();
+    m_groups->addItems(GetInventoryGroupNames(category, includeWithoutMain, maxAdditional));
+    m_groups->setCurrentRow(-1);
+    ShowInventoryGroup({});
+    m_select->setEnabled(false);
+    PRV_RetValue.clear();
+}
+
+void frmInventoryGroupBrowser::ShowInventoryGroup(const ProjectItemArray &items)
+{
+    const bool hasMain = items.size() > 1 && !items[1].ItemFileName.trimmed().isEmpty();
+    m_main->setText(hasMain ? Describe(items[1]) : QStringLiteral("< Main Inventory Not Selected >"));
+    m_items->clear();
+    for (qsizetype i = 2; i < items.size(); ++i)
+        m_items->addItem(QString::number(items[i].Long9) + QLatin1Char('\n') + Describe(items[i]));
+    m_total->setText(QStringLiteral("Total Items: ") + QString::number(m_items->count()));
+}
+
+void frmInventoryGroupBrowser::GroupChosen()
+{
+    const QListWidgetItem *row = m_groups->currentItem();
+    if (!row)
+        return;
+    const QString path = AppendToPath(InventoryGroupsPath, row->text() + QStringLiteral(".dbg"));
+    ProjectItemArray items;
+    if (ReadInventoryGroupFile(path, items) != 0)
+        items.clear();
+    ShowInventoryGroup(items);
+    m_select->setEnabled(true);
+    PRV_RetValue = path;
+}
+
+void frmInventoryGroupBrowser::cmdSelect_Click()
+{
+    if (!m_groups->currentItem())
+        PRV_RetValue.clear();
+    m_closing = true;
+    accept();
+}
+
+void frmInventoryGroupBrowser::closeEvent(QCloseEvent *event)
+{
+    if (!m_closing)
+        PRV_RetValue.clear();
+    WriteIniSetting(Section, QStringLiteral("Form Width"), QString::number(width()));
+    WriteIniSetting(Section, QStringLiteral("Form Height"), QString::number(height()));
+    QDialog::closeEvent(event);
+}
+
+QString ChooseInventoryGroupFile(const QString &category, bool includeWithoutMain, long maxAdditional)
+{
+    frmInventoryGroupBrowser browser(QApplication::activeWindow());
+    browser.Setup(category, includeWithoutMain, maxAdditional);
+    browser.exec();
+    return browser.PRV_RetValue;
+}
