@@ -219,6 +219,10 @@ bool PropertiesPane::eventFilter(QObject *watched, QEvent *event)
         } else if (watched == m_scrollFrame) {
             m_scroll->setGeometry(0, -1, m_scrollFrame->width(), m_scrollFrame->height() + 2);
         } else if (watched == m_stack) {
+            // Sections are strips across the stack: they follow its width.
+            for (PropertiesSection *s : m_stack->findChildren<PropertiesSection *>(QString(), Qt::FindDirectChildrenOnly))
+                if (s->width() != m_stack->width())
+                    s->resize(m_stack->width(), s->height());
             if (StackResized)
                 StackResized();
         }

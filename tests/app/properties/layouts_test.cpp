@@ -25,6 +25,7 @@
 #include "shell/window/main_services.h"
 #include "support/startup_home.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -324,4 +325,17 @@ TEST_F(LayoutsTest, SmartBlocksAndGraphicObjectsOnADocumentPage)
         EXPECT_EQ(PlacedSections(), c.sections);
     }
     EXPECT_EQ(PropertiesLabelRow(0)->Button->text(), "Change Width...");
+}
+
+TEST_F(LayoutsTest, SectionsFollowThePaneWhenTheWindowIsResized)
+{
+    AddLine({0, 0}, {48, 0});
+    SelectAll();
+    PropertiesPane *pane = PropertiesWindow();
+    RotationControls *rotation = PropertiesRotationSection();
+    for (int width : {900, 1280}) {
+        MainForm->resize(width, 1000);
+        QApplication::processEvents();
+        EXPECT_EQ(rotation->Section->width(), pane->Stack()->width()) << width;
+    }
 }
