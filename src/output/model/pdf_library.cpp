@@ -83,8 +83,11 @@ struct QtPdfLibrary::State
     void Shape(const QPainterPath &path, long option)
     {
         QPainter &p = P();
-        p.setPen(Pen());
-        p.setBrush(option == 2 ? QBrush(fillColor) : QBrush(Qt::NoBrush));
+        if (option == 1)
+            p.setPen(Qt::NoPen);
+        else
+            p.setPen(Pen());
+        p.setBrush(option == 1 || option == 2 ? QBrush(fillColor) : QBrush(Qt::NoBrush));
         p.drawPath(path);
     }
 };
@@ -188,6 +191,44 @@ void QtPdfLibrary::DrawLine(double x1, double y1, double x2, double y2)
     p.setPen(d->Pen());
     p.setBrush(Qt::NoBrush);
     p.drawLine(d->Dev(x1, y1), d->Dev(x2, y2));
+}
+
+void QtPdfLibrary::DrawPolygon(const QPolygonF &points, bool closed, long option)
+{
+    if (points.size() < 2)
+        return;
+    QPolygonF dev;
+    dev.reserve(points.size());
+    for (const QPointF &p : points)
+        dev << d->Dev(p.x(), p.y());
+    QPainter &p = d->P();
+    if (option == 0) {
+        p.setPen(d->Pen());
+        p.setBrush(Qt::NoBrush);
+        if (closed)
+            p.drawPolygon(dev);
+        else
+            p.drawPolyline(dev);
+        return;
+    }
+    if (option == 1)
+        p.setPen(Qt::NoPen);
+    else
+        p.setPen(d->Pen());
+    p.setBrush(d->fillColor);
+    p.drawPolygon(dev, Qt::OddEvenFill);
+}
+
+void QtPdfLibrary::DrawLines(const QVector<QLineF> &lines)
+{
+    QVector<QLineF> dev;
+    dev.reserve(lines.size());
+    for (const QLineF &l : lines)
+        dev << QLineF(d->Dev(l.x1(), l.y1()), d->Dev(l.x2(), l.y2()));
+    QPainter &p = d->P();
+    p.setPen(d->Pen());
+    p.setBrush(Qt::NoBrush);
+    p.drawLines(dev);
 }
 
 void QtPdfLibrary::SetTextAlign(long align) { d->textAlign = align; }

@@ -38,6 +38,14 @@ public:
         Add(QStringLiteral("Arc %1 %2 %3 %4 %5").arg(N(x), N(y), N(r), N(s), N(e)));
     }
     void DrawLine(double x1, double y1, double x2, double y2) override { Add(QStringLiteral("Line %1 %2 %3 %4").arg(N(x1), N(y1), N(x2), N(y2))); }
+    void DrawPolygon(const QPolygonF &p, bool closed, long o) override
+    {
+        QStringList pts;
+        for (const QPointF &q : p)
+            pts << N(q.x()) + QLatin1Char(',') + N(q.y());
+        Add(QStringLiteral("Polygon %1 %2 %3").arg(closed ? "closed" : "open").arg(o).arg(pts.join(QLatin1Char(' '))));
+    }
+    void DrawLines(const QVector<QLineF> &l) override { Add(QStringLiteral("Lines %1").arg(l.size())); }
     void SetTextAlign(long a) override { Add(QStringLiteral("Align %1").arg(a)); }
     void SelectFont(long id) override { Add(QStringLiteral("Font %1").arg(id)); }
     void SetTextSize(double s) override { Add(QStringLiteral("Size ") + N(s)); }
