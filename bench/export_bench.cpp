@@ -76,6 +76,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     std::vector<int> sizes;
     QString keep;
+    bool pdfOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
             std::printf("Usage: export_bench [--keep DIR] [N ...]\n"
@@ -83,8 +84,13 @@ int main(int argc, char **argv)
                         "PDF page, a PNG and a GIF picture (2000 pixels high) and an EMF page, and\n"
                         "prints the seconds of each and the PDF's growth against the previous size.\n"
                         "Targets: PDF 100k at most 12 x 10k, 500k at most 6 x 100k, 100k under 3 s.\n"
-                        "--keep DIR keeps the files in DIR (otherwise a temporary folder).\n");
+                        "--keep DIR keeps the files in DIR (otherwise a temporary folder).\n"
+                        "--pdf-only writes only the PDF (for profiling).\n");
             return 0;
+        }
+        if (!std::strcmp(argv[i], "--pdf-only")) {
+            pdfOnly = true;
+            continue;
         }
         if (!std::strcmp(argv[i], "--keep") && i + 1 < argc) {
             keep = QString::fromLocal8Bit(argv[++i]);
@@ -123,6 +129,10 @@ int main(int argc, char **argv)
                 return WriteVectorPage(doc, w, h, toPoints, base + QStringLiteral(".pdf"), lib, services).Description.isEmpty();
             },
             ok[0]);
+        if (pdfOnly) {
+            std::printf("%10d %9.2f %9.1f\n", doc.count(), pdf, FileMb(base + QStringLiteral(".pdf")));
+            continue;
+        }
         const double png = Seconds([&] { return SaveExportPicture(doc, base + QStringLiteral(".png"), 2000, 75); }, ok[1]);
         const double gif = Seconds([&] { return SaveExportPicture(doc, base + QStringLiteral(".gif"), 2000, 75); }, ok[2]);
         const double emf = Seconds(

@@ -307,6 +307,13 @@ void EmfLibrary::DrawPolygon(const QPolygonF &points, bool closed, long option)
     d->Poly(EmrPolygon, d->Chain(points));
 }
 
+void EmfLibrary::DrawPath(const QPainterPath &path, bool closed, long option)
+{
+    // Curves go over as the short chords the metafile's polylines take.
+    for (const QPolygonF &part : path.toSubpathPolygons())
+        DrawPolygon(part, closed, option);
+}
+
 void EmfLibrary::DrawLines(const QVector<QLineF> &lines)
 {
     if (lines.isEmpty())

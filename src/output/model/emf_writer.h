@@ -31,6 +31,7 @@ public:
     void DrawArc(double x, double y, double radius, double start, double end) override;
     void DrawLine(double x1, double y1, double x2, double y2) override;
     void DrawPolygon(const QPolygonF &points, bool closed, long option) override;
+    void DrawPath(const QPainterPath &path, bool closed, long option) override;
     void DrawLines(const QVector<QLineF> &lines) override;
     void SetTextAlign(long align) override;
     void SelectFont(long fontId) override;

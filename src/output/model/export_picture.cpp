@@ -1,6 +1,7 @@
 #include "output/model/export_picture.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QImageWriter>
 #include <QSaveFile>
 #include <QtEndian>
@@ -135,8 +136,30 @@ int AppendGifBytes(GifFileType *gif, const GifByteType *bytes, int length)
 QByteArray EncodeGif(const QImage &image, QString *detail)
 {
     // Plans hold few colours: those stay exact; a picture beyond 256 is dithered to a palette.
-    QImage img = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::PreferDither);
-    QVector<QRgb> table = img.colorTable();
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> index;
+    QVector<QRgb> table;
+    QImage img(rgb.size(), QImage::Format_Indexed8);
+    for (int y = 0; y < rgb.height() && table.size() <= 256; ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        uchar *out = img.scanLine(y);
+        for (int x = 0; x < rgb.width(); ++x) {
+            auto it = index.constFind(line[x]);
+            if (it == index.cend()) {
+                if (table.size() == 256) {
+                    table.append(0);
+                    break;
+                }
+                it = index.insert(line[x], int(table.size()));
+                table.append(line[x]);
+            }
+            out[x] = uchar(*it);
+        }
+    }
+    if (table.size() > 256) {
+        img = rgb.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither);
+        table = img.colorTable();
+    }
     if (img.isNull() || table.isEmpty()) {
         if (detail)
             *detail = QStringLiteral("The picture could not be reduced to 256 colours.");

@@ -10,6 +10,7 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTransform>
 
 #include <cmath>
 #include <vector>
@@ -44,6 +45,30 @@ struct QtPdfLibrary::State
     std::vector<QFont> fonts;
     std::vector<QImage> images;
     QString info[6];
+    // Outlines drawn one after another with the same pen go out as one path: the PDF then
+    // holds the pen once, not once for every line.
+    QPainterPath strokes;
+    QPen strokePen;
+
+    void Flush()
+    {
+        if (strokes.isEmpty())
+            return;
+        QPainter &p = P();
+        p.setPen(strokePen);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(strokes);
+        strokes.clear();
+    }
+    // The path to add an outline to, after the pending ones when the pen is the same.
+    QPainterPath &Strokes()
+    {
+        const QPen pen = Pen();
+        if (!strokes.isEmpty() && !(pen == strokePen))
+            Flush();
+        strokePen = pen;
+        return strokes;
+    }
 
     QPainter &P()
     {
@@ -62,14 +87,19 @@ struct QtPdfLibrary::State
         }
         return *painter;
     }
-    // Page point (y up) to the painter's (y down).
-    QPointF Dev(double x, double y) const { return {x, height - y}; }
+    // Page point (y up) to the painter's (y down), to a hundredth of a point: finer places
+    // only make the file larger.
+    QPointF Dev(double x, double y) const
+    {
+        return {std::round(x * 100) / 100, std::round((height - y) * 100) / 100};
+    }
 
     QPen Pen() const
     {
-        const double w = lineWidth > 0 ? lineWidth : 0.1;
+        // Width 0 is the thinnest line the device draws (a hairline, as on screen).
+        const double w = lineWidth > 0 ? lineWidth : 0;
         QPen pen(lineColor, w, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-        if (!dash.isEmpty()) {
+        if (!dash.isEmpty() && w > 0) {
             // Qt counts dash lengths in pen widths.
             QVector<qreal> pattern;
             for (qreal v : dash)
@@ -82,6 +112,11 @@ struct QtPdfLibrary::State
     }
     void Shape(const QPainterPath &path, long option)
     {
+        if (option == 0) {
+            Strokes().addPath(path);
+            return;
+        }
+        Flush();
         QPainter &p = P();
         if (option == 1)
             p.setPen(Qt::NoPen);
@@ -187,10 +222,9 @@ void QtPdfLibrary::DrawArc(double x, double y, double radius, double start, doub
 
 void QtPdfLibrary::DrawLine(double x1, double y1, double x2, double y2)
 {
-    QPainter &p = d->P();
-    p.setPen(d->Pen());
-    p.setBrush(Qt::NoBrush);
-    p.drawLine(d->Dev(x1, y1), d->Dev(x2, y2));
+    QPainterPath &path = d->Strokes();
+    path.moveTo(d->Dev(x1, y1));
+    path.lineTo(d->Dev(x2, y2));
 }
 
 void QtPdfLibrary::DrawPolygon(const QPolygonF &points, bool closed, long option)
@@ -201,16 +235,17 @@ void QtPdfLibrary::DrawPolygon(const QPolygonF &points, bool closed, long option
     dev.reserve(points.size());
     for (const QPointF &p : points)
         dev << d->Dev(p.x(), p.y());
-    QPainter &p = d->P();
     if (option == 0) {
-        p.setPen(d->Pen());
-        p.setBrush(Qt::NoBrush);
+        QPainterPath &path = d->Strokes();
+        path.moveTo(dev.first());
+        for (qsizetype i = 1; i < dev.size(); ++i)
+            path.lineTo(dev[i]);
         if (closed)
-            p.drawPolygon(dev);
-        else
-            p.drawPolyline(dev);
+            path.closeSubpath();
         return;
     }
+    d->Flush();
+    QPainter &p = d->P();
     if (option == 1)
         p.setPen(Qt::NoPen);
     else
@@ -219,16 +254,28 @@ void QtPdfLibrary::DrawPolygon(const QPolygonF &points, bool closed, long option
     p.drawPolygon(dev, Qt::OddEvenFill);
 }
 
+void QtPdfLibrary::DrawPath(const QPainterPath &path, bool closed, long option)
+{
+    if (path.isEmpty())
+        return;
+    QPainterPath dev = QTransform(1, 0, 0, -1, 0, d->height).map(path);
+    if (closed)
+        dev.closeSubpath();
+    if (option == 0) {
+        d->Strokes().addPath(dev);
+        return;
+    }
+    dev.setFillRule(Qt::OddEvenFill);
+    d->Shape(dev, option);
+}
+
 void QtPdfLibrary::DrawLines(const QVector<QLineF> &lines)
 {
-    QVector<QLineF> dev;
-    dev.reserve(lines.size());
-    for (const QLineF &l : lines)
-        dev << QLineF(d->Dev(l.x1(), l.y1()), d->Dev(l.x2(), l.y2()));
-    QPainter &p = d->P();
-    p.setPen(d->Pen());
-    p.setBrush(Qt::NoBrush);
-    p.drawLines(dev);
+    QPainterPath &path = d->Strokes();
+    for (const QLineF &l : lines) {
+        path.moveTo(d->Dev(l.x1(), l.y1()));
+        path.lineTo(d->Dev(l.x2(), l.y2()));
+    }
 }
 
 void QtPdfLibrary::SetTextAlign(long align) { d->textAlign = align; }
@@ -239,6 +286,7 @@ void QtPdfLibrary::DrawRotatedText(double x, double y, double angle, const QStri
 {
     if (text.isEmpty() || d->textSize <= 0)
         return;
+    d->Flush();
     QPainter &p = d->P();
     QFont font = d->font >= 1 && size_t(d->font) <= d->fonts.size() ? d->fonts[size_t(d->font - 1)]
                                                                     : QFont(QStringLiteral("Helvetica"));
@@ -248,7 +296,7 @@ void QtPdfLibrary::DrawRotatedText(double x, double y, double angle, const QStri
     p.setPen(d->textColor);
     p.translate(d->Dev(x, y));
     p.rotate(-angle);
-    const double w = QFontMetricsF(font, p.device()).horizontalAdvance(text);
+    const double w = d->textAlign == 1 || d->textAlign == 2 ? QFontMetricsF(font, p.device()).horizontalAdvance(text) : 0;
     const double dx = d->textAlign == 1 ? -w / 2 : (d->textAlign == 2 ? -w : 0);
     p.drawText(QPointF(dx, 0), text);
     p.restore();
@@ -269,6 +317,7 @@ void QtPdfLibrary::DrawRotatedImage(double left, double bottom, double width, do
 {
     if (d->image < 1 || size_t(d->image) > d->images.size())
         return;
+    d->Flush();
     QPainter &p = d->P();
     p.save();
     p.translate(d->Dev(left, bottom));
@@ -287,6 +336,7 @@ QByteArray QtPdfLibrary::Bytes()
 {
     if (!d->finished) {
         d->P(); // an empty page is still a page
+        d->Flush();
         d->painter->end();
         d->finished = true;
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QLineF>
+#include <QPainterPath>
 #include <QPolygonF>
 #include <QVector>
 #include <QString>
@@ -35,6 +36,9 @@ public:
     virtual void DrawLine(double x1, double y1, double x2, double y2) = 0;
     // A chain of points, open or closed, with the draw options above (fills are even-odd).
     virtual void DrawPolygon(const QPolygonF &points, bool closed, long option) = 0;
+    // A path of lines and curves (page points, y up), open or closed, with the draw options
+    // above: curved outlines stay curves in the file.
+    virtual void DrawPath(const QPainterPath &path, bool closed, long option) = 0;
     // Separate straight lines with the current line settings (hatch lines).
     virtual void DrawLines(const QVector<QLineF> &lines) = 0;
     // 0 left, 1 centred, 2 right about the text's position.
@@ -71,6 +75,7 @@ public:
     void DrawArc(double x, double y, double radius, double start, double end) override;
     void DrawLine(double x1, double y1, double x2, double y2) override;
     void DrawPolygon(const QPolygonF &points, bool closed, long option) override;
+    void DrawPath(const QPainterPath &path, bool closed, long option) override;
     void DrawLines(const QVector<QLineF> &lines) override;
     void SetTextAlign(long align) override;
     void SelectFont(long fontId) override;

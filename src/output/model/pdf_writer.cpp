@@ -1,6 +1,8 @@
 #include "output/model/pdf_writer.h"
 
+#include <QPainterPath>
 #include <QPolygonF>
+#include <QRectF>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +24,8 @@ constexpr double Pi = 3.14159265358979323846;
 constexpr int EllipseSegments = 50;
 // Curves inside outlines are flattened to within this many points.
 constexpr double FlatTolerance = 0.05;
+// Hatch lines closer than this many points are drawn as a tint.
+constexpr double MinHatchSpacing = 1.0;
 // Escape and the progress bar are looked at after this many top-level entities.
 constexpr int EventInterval = 256;
 
@@ -79,7 +83,8 @@ private:
     void FillColor(quint32 color);
     // The fill of a closed outline (entity coordinates): solid, or the hatch pattern over
     // its background as the screen draws it.
-    void Fill(const vd::Entity &e, const std::vector<vd::Pt> &outline, const Context &ctx);
+    // True when the outline was drawn with it (a solid fill on a closed outline).
+    bool Fill(const vd::Entity &e, const std::vector<vd::Pt> &outline, const Context &ctx, quint32 penColor);
     void Outline(const vd::Entity &e, const std::vector<vd::Pt> &pts, bool closed, quint32 color, const Context &ctx);
     void Text(const QString &text, const QString &style, double height, vd::Pt ins, int hj, int vj, double rotation,
               quint32 color, const Context &ctx);
@@ -224,30 +229,40 @@ void PdfRun::FillColor(quint32 color)
     m_pdf.SetFillColor(r, g, b);
 }
 
-void PdfRun::Fill(const vd::Entity &e, const std::vector<vd::Pt> &outline, const Context &ctx)
+bool PdfRun::Fill(const vd::Entity &e, const std::vector<vd::Pt> &outline, const Context &ctx, quint32 penColor)
 {
     if (!e.isFilled() || outline.size() < 3)
-        return;
+        return false;
     const quint32 fg = FillValue(e.fillColor(), ctx);
     const HatchPatternDefinition *pattern = nullptr;
     if (e.fillMode() != 1 && !IsSolidHatchPattern(e.hatchBlock()))
         pattern = FindHatchPatternDefinition(e.hatchBlock());
     const QPolygonF shape = Map(outline, ctx);
     if (!pattern) {
+        // Fill and outline in one call, as the screen draws a solid shape.
+        const bool outlined = OutlineSettings(e, penColor, ctx);
         FillColor(fg);
-        m_pdf.DrawPolygon(shape, true, 1);
-        return;
+        m_pdf.DrawPolygon(shape, true, outlined ? 2 : 1);
+        return true;
     }
     // The background first, then the pattern's lines in the fill colour.
-    FillColor(m_page.palette().resolve(e.fillBkColor(), 0) & 0xFFFFFFu);
-    m_pdf.DrawPolygon(shape, true, 1);
+    const quint32 bg = m_page.palette().resolve(e.fillBkColor(), 0) & 0xFFFFFFu;
     const vd::HatchLines h = vd::computeHatch({outline}, *pattern, e.hatchScale(), e.hatchAngle());
-    if (h.tooDense) {
-        FillColor(fg);
+    const double spacing = h.tooDense ? 0 : h.spacing * ctx.scale;
+    if (spacing < MinHatchSpacing) {
+        // Lines closer than a printer can part read as a tint of the two colours, as on screen.
+        const double w = spacing > 0 ? std::min(0.5, MinHatchSpacing / 4 / spacing) : 0.5;
+        auto mix = [w](quint32 a, quint32 b, int shift) {
+            return quint32(std::lround(((a >> shift) & 255u) * (1 - w) + ((b >> shift) & 255u) * w)) << shift;
+        };
+        FillColor(mix(bg, fg, 0) | mix(bg, fg, 8) | mix(bg, fg, 16));
         m_pdf.DrawPolygon(shape, true, 1);
-        return;
+        return false;
     }
-    m_pdf.SetLineWidth(0.1);
+    FillColor(bg);
+    m_pdf.DrawPolygon(shape, true, 1);
+    // Hairlines, as the screen draws hatch lines one pixel wide at any zoom.
+    m_pdf.SetLineWidth(0);
     m_pdf.NoDash();
     double r, g, b;
     GetPDFRGBFromColor(fg, r, g, b);
@@ -264,6 +279,7 @@ void PdfRun::Fill(const vd::Entity &e, const std::vector<vd::Pt> &outline, const
     }
     if (!lines.isEmpty())
         m_pdf.DrawLines(lines);
+    return false;
 }
 
 void PdfRun::Outline(const vd::Entity &e, const std::vector<vd::Pt> &pts, bool closed, quint32 color, const Context &ctx)
@@ -403,8 +419,8 @@ void PdfRun::Entity(const vd::Entity &e, const Context &ctx)
         std::vector<vd::Pt> pts = vd::flattenEllipticArc(c.centerPoint(), {r, 0}, {0, r}, 0, 2 * Pi,
                                                          std::max(8, SegmentsFor(r * ctx.scale, 2 * Pi)));
         pts.pop_back();
-        Fill(c, pts, ctx);
-        Outline(c, pts, true, color, ctx);
+        if (!Fill(c, pts, ctx, color))
+            Outline(c, pts, true, color, ctx);
         break;
     }
     case vd::EntityKind::Rect: {
@@ -424,8 +440,8 @@ void PdfRun::Entity(const vd::Entity &e, const Context &ctx)
             break;
         }
         const std::vector<vd::Pt> pts = r.corners();
-        Fill(r, pts, ctx);
-        Outline(r, pts, true, color, ctx);
+        if (!Fill(r, pts, ctx, color))
+            Outline(r, pts, true, color, ctx);
         break;
     }
     case vd::EntityKind::Arc: {
@@ -464,9 +480,8 @@ void PdfRun::Entity(const vd::Entity &e, const Context &ctx)
         const bool closed = el.isWhole();
         if (closed && pts.size() > 2 && (pts.front() - pts.back()).length() <= 1e-9 * std::max(1.0, el.majorLength()))
             pts.pop_back();
-        if (closed)
-            Fill(el, pts, ctx);
-        Outline(el, pts, closed, color, ctx);
+        if (!closed || !Fill(el, pts, ctx, color))
+            Outline(el, pts, closed, color, ctx);
         break;
     }
     case vd::EntityKind::Polyline: {
@@ -494,8 +509,36 @@ void PdfRun::Entity(const vd::Entity &e, const Context &ctx)
         const bool closed = pl.isClosedPath() || pl.isFilled();
         if (closed && pts.size() > 2 && pts.front() == pts.back())
             pts.pop_back();
-        Fill(pl, pts, ctx);
-        Outline(pl, pts, closed, color, ctx);
+        if (closed && Fill(pl, pts, ctx, color))
+            break;
+        if (!conformal || pts.size() == v.size() || (closed && pts.size() + 1 == v.size())) {
+            Outline(pl, pts, closed, color, ctx);
+            break;
+        }
+        // Bulges stay arcs: the file holds curves, not chords.
+        if (!OutlineSettings(pl, color, ctx))
+            break;
+        const double turn = ctx.m.rotationAngle();
+        const bool mirror = ctx.m.det() < 0;
+        QPainterPath path;
+        const vd::Pt first = ctx.m.map(v[0].pt());
+        path.moveTo(first.x, first.y);
+        for (size_t i = 0; i + 1 < v.size(); ++i) {
+            const vd::Pt b = ctx.m.map(v[i + 1].pt());
+            if (v[i].bulge != 0) {
+                if (auto arc = vd::arcFromBulge(v[i].pt(), v[i + 1].pt(), v[i].bulge)) {
+                    const vd::Pt c = ctx.m.map(arc->center);
+                    const double r = arc->radius * ctx.scale;
+                    const double start = mirror ? turn - arc->start : arc->start + turn;
+                    const double sweep = mirror ? -arc->sweep : arc->sweep;
+                    // QPainterPath counts angles towards negative y: the page's y is up.
+                    path.arcTo(QRectF(c.x - r, c.y - r, 2 * r, 2 * r), -start * 180 / Pi, -sweep * 180 / Pi);
+                    continue;
+                }
+            }
+            path.lineTo(b.x, b.y);
+        }
+        m_pdf.DrawPath(path, closed, 0);
         break;
     }
     case vd::EntityKind::Text: {

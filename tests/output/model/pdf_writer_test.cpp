@@ -226,12 +226,13 @@ TEST_F(PdfWriterTest, EllipsesAndPolylinesAreOutlinesAndThePageStaysAsItWas)
     poly->setVertices({{0, 0, 0}, {10, 0, 1}, {10, 10, 0}});
     page.add(poly);
     ASSERT_TRUE(Write().ok());
-    const QStringList drawn = Only(*log, {"Polygon", "Line", "Arc"});
+    const QStringList drawn = Only(*log, {"Polygon", "Path", "Line", "Arc"});
     ASSERT_EQ(drawn.size(), 2);
     EXPECT_TRUE(drawn[0].startsWith(QLatin1String("Polygon closed 0 20,0 ")));
     EXPECT_EQ(drawn[0].count(QLatin1Char(',')), 50);
-    // The bulge is a half circle through (15, 5), ending on the vertex.
-    EXPECT_TRUE(drawn[1].startsWith(QLatin1String("Polygon open 0 0,0 10,0 "))) << drawn[1].toStdString();
+    // The bulge stays a curve: a half circle through (15, 5) in two quarters, ending on the vertex.
+    EXPECT_TRUE(drawn[1].startsWith(QLatin1String("Path open 0 M0,0 L10,0 "))) << drawn[1].toStdString();
+    EXPECT_EQ(drawn[1].count(QLatin1Char('C')), 2);
     EXPECT_TRUE(drawn[1].contains(QLatin1String(" 15,5 ")));
     EXPECT_TRUE(drawn[1].endsWith(QLatin1String(" 10,10")));
     EXPECT_EQ(page.count(), 2);
@@ -272,13 +273,12 @@ TEST_F(PdfWriterTest, FillsHatchesAndDimensionsAsOnScreen)
     EXPECT_GT(drawn[2].mid(6).toInt(), 5);
     EXPECT_TRUE(drawn[3].startsWith(QLatin1String("Polygon closed 0 0,0 72,0")));
     EXPECT_EQ(drawn[4], QStringLiteral("FillColor 0 1 0"));
-    EXPECT_EQ(drawn[5], QStringLiteral("Polygon closed 1 144,0 216,0 216,72"));
-    EXPECT_EQ(drawn[6], QStringLiteral("Polygon closed 0 144,0 216,0 216,72"));
+    EXPECT_EQ(drawn[5], QStringLiteral("Polygon closed 2 144,0 216,0 216,72"));
     // The dimension: its lines, two filled arrowheads and its text, all in the style's
     // sizes carried to points with the page.
     const vd::DimensionEnt::Parts parts = dim->parts();
     EXPECT_EQ(Only(drawn, {"Line"}).size(), 3);
-    EXPECT_EQ(Only(drawn, {"Polygon closed 1"}).size(), 2 + 2);
+    EXPECT_EQ(Only(drawn, {"Polygon closed 1"}).size(), 1 + 2);
     EXPECT_EQ(Only(drawn, {"Size"}), QStringList({QStringLiteral("Size ") + PdfRecorder::N(float(parts.textHeight * 72 * 1.25))}));
     ASSERT_EQ(Only(drawn, {"Text"}).size(), 1);
     EXPECT_TRUE(Only(drawn, {"Text"})[0].endsWith(QLatin1String(" 0 2'")));
