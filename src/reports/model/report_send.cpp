@@ -32,7 +32,9 @@ QString SentLabel(long category, int toolType, const QString &name)
 
 QString SendToCategoryName(long category)
 {
-    return GETDESCRIPTIONFORCATEGORYTYPE(category, 0) + QLatin1Char('s');
+    // Our descriptions are already plural ("Estimates"): the "s" only goes on a singular one.
+    const QString description = GETDESCRIPTIONFORCATEGORYTYPE(category, 0);
+    return description.endsWith(QLatin1Char('s'), Qt::CaseInsensitive) ? description : description + QLatin1Char('s');
 }
 
 bool SendReportToCategory(long category, vd::Document &preview, long pageCount, const QString &headerBlock,
