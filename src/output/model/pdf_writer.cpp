@@ -74,7 +74,7 @@ public:
 
 private:
     quint32 ColorValue(const vd::Color &c, const Context &ctx) const;
-    quint32 FillValue(const vd::Color &c, const Context &ctx) const;
+    quint32 FillValue(const vd::Color &c, const vd::Entity &e, const Context &ctx) const;
     void Entity(const vd::Entity &e, const Context &ctx);
     void Insert(const vd::InsertEnt &ins, const Context &ctx);
     void Dimension(const vd::DimensionEnt &dim, const Context &ctx);
@@ -155,11 +155,23 @@ quint32 PdfRun::ColorValue(const vd::Color &c, const Context &ctx) const
     return m_page.palette().resolve(c, 0) & 0xFFFFFFu;
 }
 
-quint32 PdfRun::FillValue(const vd::Color &c, const Context &ctx) const
+quint32 PdfRun::FillValue(const vd::Color &c, const vd::Entity &e, const Context &ctx) const
 {
-    // Fills by layer or block are black, also inside inserts.
-    if (c.kind == vd::Color::Kind::ByBlock || c.kind == vd::Color::Kind::ByLayer)
+    // Fills of insert parts by layer or block are black; a fill by layer elsewhere takes its
+    // layer's colour, as on screen (a wall filled in the background colour stays white).
+    if (c.kind == vd::Color::Kind::ByBlock)
         return 0;
+    if (c.kind == vd::Color::Kind::ByLayer) {
+        const vd::Layer *layer = ctx.inBlock ? nullptr : m_page.layers().find(e.layerName());
+        if (!layer)
+            return 0;
+        const vd::Color lc = layer->color();
+        if (lc.kind == vd::Color::Kind::Rgb)
+            return lc.value & 0xFFFFFFu;
+        if (lc.kind == vd::Color::Kind::Index)
+            return m_page.palette().rgb(int(lc.value)) & 0xFFFFFFu;
+        return 0;
+    }
     return m_page.palette().resolve(c, 0) & 0xFFFFFFu;
 }
 
@@ -233,7 +245,7 @@ bool PdfRun::Fill(const vd::Entity &e, const std::vector<vd::Pt> &outline, const
 {
     if (!e.isFilled() || outline.size() < 3)
         return false;
-    const quint32 fg = FillValue(e.fillColor(), ctx);
+    const quint32 fg = FillValue(e.fillColor(), e, ctx);
     const HatchPatternDefinition *pattern = nullptr;
     if (e.fillMode() != 1 && !IsSolidHatchPattern(e.hatchBlock()))
         pattern = FindHatchPatternDefinition(e.hatchBlock());
@@ -407,7 +419,7 @@ void PdfRun::Entity(const vd::Entity &e, const Context &ctx)
         if (conformal && !hatched) {
             const bool outline = OutlineSettings(c, color, ctx);
             if (c.isFilled())
-                FillColor(FillValue(c.fillColor(), ctx));
+                FillColor(FillValue(c.fillColor(), c, ctx));
             if (outline || c.isFilled()) {
                 const vd::Pt p = ctx.m.map(c.centerPoint());
                 // Option 1 fills without an outline (an invisible line type).
@@ -430,7 +442,7 @@ void PdfRun::Entity(const vd::Entity &e, const Context &ctx)
         if (conformal && ctx.m.det() > 0 && !hatched) {
             const bool outline = OutlineSettings(r, color, ctx);
             if (r.isFilled())
-                FillColor(FillValue(r.fillColor(), ctx));
+                FillColor(FillValue(r.fillColor(), r, ctx));
             if (outline || r.isFilled()) {
                 const vd::Pt p = ctx.m.map(r.insertionPoint());
                 m_pdf.DrawRotatedBox(p.x, p.y, r.width() * ctx.scale, r.height() * ctx.scale,
