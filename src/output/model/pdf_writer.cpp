@@ -223,7 +223,16 @@ bool PdfRun::OutlineSettings(const vd::Entity &e, quint32 color, const Context &
         return false;
     const double width = e.penWidth() * ctx.scale;
     m_pdf.SetLineWidth(width > 0 && std::isfinite(width) ? width : 0.1);
-    const QString dash = PdfDashPattern(e.penStyle());
+    QString dash = PdfDashPattern(e.penStyle());
+    if (dash.isEmpty()) {
+        // The screen's own patterns (dash, dot, ...) are pixel lengths: a point each here.
+        if (const LineTypeDefinition *def = FindLineTypeDefinition(e.penStyle()); def && def->PixelUnits) {
+            QStringList lengths;
+            for (double v : def->Dashes)
+                lengths << QString::number(v);
+            dash = lengths.join(QLatin1Char(' '));
+        }
+    }
     if (dash.isEmpty())
         m_pdf.NoDash();
     else

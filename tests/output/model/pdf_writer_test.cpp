@@ -117,10 +117,13 @@ TEST_F(PdfWriterTest, LinesGetAMinimumWidthAndTheirDashPattern)
     hidden->setPenWidth(2);
     auto solid = AddLine({0, 20}, {72, 20});
     solid->setPenStyle(0);
+    auto dotted = AddLine({0, 30}, {72, 30});
+    dotted->setPenStyle(2); // the screen's dots, a point for a pixel
     ASSERT_TRUE(Write().ok());
     EXPECT_EQ(Only(*log, {"Page", "Width", "Dash", "NoDash", "Line"}),
               QStringList({"Page 612 792", "Width 0.1", "NoDash", "Line 0 0 72 0", "Width 2", "Dash 18 9",
-                           "Line 0 10 72 10", "Width 0.1", "NoDash", "Line 0 20 72 20"}));
+                           "Line 0 10 72 10", "Width 0.1", "NoDash", "Line 0 20 72 20", "Width 0.1", "Dash 2 2",
+                           "Line 0 30 72 30"}));
 }
 
 TEST_F(PdfWriterTest, ArcsAreHandedOverInTheLibrarysAngles)
