@@ -39,18 +39,10 @@ const SourceCode SourceCodes[] = {
     {QPrinter::FormSource, 15, "Form Source"},
 };
 
-// The media sources (trays) a CUPS printer offers, with their own names. Well-known ones
-// take the usual bin codes; the printer's own ones codes from 256 on.
-std::vector<PrinterBin> CupsMediaSources(const QString &printerName)
+// The media sources (trays) a CUPS printer offers: keyword and its localised name.
+std::vector<std::pair<QString, QString>> CupsMediaSources(const QString &printerName)
 {
-    static const struct
-    {
-        const char *keyword;
-        long code;
-    } known[] = {{"top", 1},         {"upper", 1},  {"main", 1},          {"bottom", 2},    {"lower", 2},
-                 {"middle", 3},      {"manual", 4}, {"envelope", 5},      {"auto", 7},      {"tractor", 8},
-                 {"large-capacity", 11}, {"alternate", 14}, {"by-pass-tray", 4}};
-    std::vector<PrinterBin> bins;
+    std::vector<std::pair<QString, QString>> sources;
     cups_dest_t *dests = nullptr;
     const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
     const QByteArray name = printerName.toUtf8();
@@ -58,29 +50,19 @@ std::vector<PrinterBin> CupsMediaSources(const QString &printerName)
     if (dest) {
         if (cups_dinfo_t *info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
             if (ipp_attribute_t *attr = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "media-source")) {
-                long next = 256;
                 for (int i = 0; i < ippGetCount(attr); ++i) {
                     const char *keyword = ippGetString(attr, i, nullptr);
                     if (!keyword || !*keyword)
                         continue;
-                    long code = 0;
-                    for (const auto &k : known)
-                        if (!std::strcmp(k.keyword, keyword))
-                            code = k.code;
-                    for (const PrinterBin &b : bins)
-                        if (b.Code == code)
-                            code = 0; // two trays of one kind: the second is the printer's own
-                    if (code == 0)
-                        code = next++;
                     const char *label = cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, dest, info, "media-source", keyword);
-                    bins.push_back({code, QString::fromUtf8(label && *label ? label : keyword), QString::fromUtf8(keyword)});
+                    sources.emplace_back(QString::fromUtf8(keyword), QString::fromUtf8(label ? label : ""));
                 }
             }
             cupsFreeDestInfo(info);
         }
     }
     cupsFreeDests(count, dests);
-    return bins;
+    return sources;
 }
 
 InstalledPrinter Describe(const QPrinterInfo &info)
@@ -120,7 +102,7 @@ InstalledPrinter Describe(const QPrinterInfo &info)
     }
     if (p.PaperCode == 0 && !p.Papers.empty())
         p.PaperCode = p.Papers.front().Code;
-    p.Bins = CupsMediaSources(info.printerName());
+    p.Bins = MediaSourceBins(CupsMediaSources(info.printerName()));
     if (p.Bins.empty())
         p.Bins.push_back({7, QStringLiteral("Automatically Select"), QString()});
     p.BinCode = p.Bins.front().Code;
@@ -140,6 +122,34 @@ void ResetMakePrinterForName()
             return nullptr;
         return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     };
+}
+
+std::vector<PrinterBin> MediaSourceBins(const std::vector<std::pair<QString, QString>> &sources)
+{
+    static const struct
+    {
+        const char *keyword;
+        long code;
+    } known[] = {{"top", 1},     {"upper", 1},    {"main", 1},           {"bottom", 2},    {"lower", 2},
+                 {"middle", 3},  {"manual", 4},   {"by-pass-tray", 4},   {"envelope", 5},  {"auto", 7},
+                 {"tractor", 8}, {"large-capacity", 11}, {"alternate", 14}};
+    std::vector<PrinterBin> bins;
+    long next = 256;
+    for (const auto &[keyword, label] : sources) {
+        if (keyword.isEmpty())
+            continue;
+        long code = 0;
+        for (const auto &k : known)
+            if (keyword == QLatin1String(k.keyword))
+                code = k.code;
+        for (const PrinterBin &b : bins)
+            if (b.Code == code)
+                code = 0; // a second tray of one kind is the printer's own
+        if (code == 0)
+            code = next++;
+        bins.push_back({code, label.trimmed().isEmpty() ? keyword : label, keyword});
+    }
+    return bins;
 }
 
 long BinCodeOfPaperSource(int source)
