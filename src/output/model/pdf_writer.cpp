@@ -328,11 +328,15 @@ void PdfRun::Text(const QString &text, const QString &styleName, double height, 
     const int flags = style ? style->flags() : 0;
     // The baseline as the screen puts it: a text justified to the bottom of its box stands
     // on its descent.
+    const bool bars = flags & (8 | 16);
+    std::shared_ptr<const vd::TextLayout> layout;
+    if (vj == 8 || bars)
+        layout = vd::TextEngine::instance().layout(fontName, flags, text);
+    const vd::Pt up{-std::sin(rotation), std::cos(rotation)}, along{std::cos(rotation), std::sin(rotation)};
+    const double em = 1.25 * height;
     vd::Pt at = ins;
-    if (vj == 8) {
-        const double descent = vd::TextEngine::instance().layout(fontName, flags, text)->descent * 1.25 * height;
-        at = ins + vd::Pt{-std::sin(rotation), std::cos(rotation)} * descent;
-    }
+    if (vj == 8)
+        at = ins + up * (layout->descent * em);
     const vd::Pt p = ctx.m.map(at);
     const double angle = rotation + ctx.m.rotationAngle();
     double r, g, b;
@@ -344,6 +348,20 @@ void PdfRun::Text(const QString &text, const QString &styleName, double height, 
         m_pdf.SelectFont(id);
     m_pdf.SetTextSize(GetPDFFontSizeFromTextHeight(height * ctx.scale));
     m_pdf.DrawRotatedText(p.x, p.y, RotateDegreesValue(ConvertRadiansToDegrees(angle), 0), text);
+    if (bars && layout->advance > 0) {
+        // Underline and strike-out as bars, where the screen draws them.
+        const double width = layout->advance * em, thick = std::max(layout->lineWidth * em, 0.5 / ctx.scale);
+        const vd::Pt start = at - along * (hj == 2 ? width : hj == 6 ? width / 2 : 0);
+        FillColor(color);
+        auto bar = [&](double y) {
+            const vd::Pt a = start + up * y, c = a + along * width;
+            m_pdf.DrawPolygon(Map({a, c, c + up * thick, a + up * thick}, ctx), true, 1);
+        };
+        if (layout->underline)
+            bar(-layout->underlinePos * em - thick / 2);
+        if (layout->strikeOut)
+            bar(layout->strikeOutPos * em - thick / 2);
+    }
 }
 
 void PdfRun::Image(const vd::ImageEnt &img, const Context &ctx)

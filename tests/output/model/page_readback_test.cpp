@@ -45,6 +45,15 @@ protected:
         note->setHeight(0.2);
         note->setPenColor(vd::Color::rgb(0, 0, 0));
         page.add(note);
+        // Underlined, as a style can ask.
+        page.textStyles().add(vd::TextStyle(QStringLiteral("UNDER"), QStringLiteral("Arial"), 0, 8));
+        auto panel = vd::entityCast<vd::TextEnt>(vd::createEntity(vd::EntityKind::Text, &page));
+        panel->setTextString(QStringLiteral("Panel A"));
+        panel->setStyleName(QStringLiteral("UNDER"));
+        panel->setInsertionPoint({1, 10});
+        panel->setHeight(0.3);
+        panel->setPenColor(vd::Color::rgb(0, 0, 0));
+        page.add(panel);
         auto dim = vd::entityCast<vd::DimensionEnt>(vd::createEntity(vd::EntityKind::Dimension, &page));
         dim->setDefPoint1({1, 7});
         dim->setDefPoint2({7, 7});
@@ -104,7 +113,7 @@ TEST_F(PageReadBack, PdfHoldsTheTextsAndLooksLikeTheScreen)
     std::unique_ptr<Poppler::Page> first = doc->page(0);
     EXPECT_EQ(first->pageSizeF(), QSizeF(612, 792));
     const QString text = first->text(QRectF());
-    for (const char *expected : {"Kitchen", "Outlet 20A", "12' - 6\""})
+    for (const char *expected : {"Kitchen", "Outlet 20A", "12' - 6\"", "Panel A"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << " in: " << text.toStdString();
     // The fonts are in the file.
     bool embedded = !doc->fonts().isEmpty();
@@ -137,6 +146,15 @@ TEST_F(PageReadBack, PdfHoldsTheTextsAndLooksLikeTheScreen)
     const QRect kitchen(72, 792 - 9 * 72 - 20, 100, 20);
     EXPECT_GT(Darkness(printed, kitchen), 0.05);
     EXPECT_GT(Darkness(screen, kitchen), 0.05);
+    // The underline of "Panel A": a dark row just below its baseline in both.
+    auto underline = [](const QImage &img) {
+        double best = 0;
+        for (int y = 792 - 10 * 72; y < 792 - 10 * 72 + 6; ++y)
+            best = std::max(best, Darkness(img, QRect(76, y, 80, 1)));
+        return best;
+    };
+    EXPECT_GT(underline(printed), 0.5);
+    EXPECT_GT(underline(screen), 0.5);
 }
 
 TEST_F(PageReadBack, MetafileConvertsWithItsShapesAndTexts)
