@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QRect>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -22,7 +23,7 @@ constexpr double Units = 10; // logical units to the point
 constexpr quint32 EmrHeader = 1, EmrPolygon = 3, EmrPolyline = 4, EmrPolyPolyline = 7, EmrEof = 14, EmrSetBkMode = 18,
                   EmrSetTextAlign = 22, EmrSetTextColor = 24, EmrSelectObject = 37, EmrCreateBrushIndirect = 39,
                   EmrDeleteObject = 40, EmrEllipse = 42, EmrSetPolyFillMode = 19, EmrExtCreateFontIndirectW = 82,
-                  EmrExtTextOutW = 84, EmrExtCreatePen = 95;
+                  EmrExtTextOutW = 84, EmrExtCreatePen = 95, EmrStretchDiBits = 81;
 constexpr quint32 NullBrush = 0x80000005u, NullPen = 0x80000008u;
 constexpr quint32 PenSlot = 1, BrushSlot = 2, FontSlot = 3;
 
@@ -93,6 +94,8 @@ struct EmfLibrary::State
     double textSize = 12;
     long font = 0;
     std::vector<QFont> fonts;
+    std::vector<QImage> images;
+    long image = 0;
 
     // What the device holds now, so unchanged objects are not written again.
     QString penKey, brushKey, fontKey;
@@ -405,10 +408,46 @@ void EmfLibrary::DrawRotatedText(double x, double y, double angle, const QString
     d->Add(std::move(r));
 }
 
-// Pictures are not carried into the metafile.
-long EmfLibrary::AddImageFromFile(const QString &) { return 0; }
-void EmfLibrary::SelectImage(long) {}
-void EmfLibrary::DrawRotatedImage(double, double, double, double, double) {}
+long EmfLibrary::AddImageFromFile(const QString &path)
+{
+    QImage img(path);
+    if (img.isNull())
+        return 0;
+    // Very large pictures are carried at a size any reader takes.
+    if (img.width() > 4096 || img.height() > 4096)
+        img = img.scaled(4096, 4096, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    d->images.push_back(img.convertToFormat(QImage::Format_RGB32));
+    return long(d->images.size());
+}
+
+void EmfLibrary::SelectImage(long imageId) { d->image = imageId; }
+
+void EmfLibrary::DrawRotatedImage(double left, double bottom, double width, double height, double angle)
+{
+    if (d->image < 1 || size_t(d->image) > d->images.size() || !(width > 0) || !(height > 0))
+        return;
+    // A metafile stretches pictures along its axes only: a turned picture keeps its box's place.
+    Q_UNUSED(angle)
+    const QImage &img = d->images[size_t(d->image - 1)];
+    const QPoint topLeft = d->Dev(left, bottom + height), bottomRight = d->Dev(left + width, bottom);
+    const int w = img.width(), h = img.height();
+    const int stride = (w * 3 + 3) / 4 * 4;
+    Record r(EmrStretchDiBits);
+    r.Rect(QRect(topLeft, bottomRight)).I32(topLeft.x()).I32(topLeft.y()).I32(0).I32(0).I32(w).I32(h);
+    const quint32 offBmi = 80, cbBmi = 40, offBits = offBmi + cbBmi, cbBits = quint32(stride * h);
+    r.U32(offBmi).U32(cbBmi).U32(offBits).U32(cbBits).U32(0).U32(0x00CC0020u);
+    r.I32(bottomRight.x() - topLeft.x()).I32(bottomRight.y() - topLeft.y());
+    // The bitmap header, then 24-bit rows from the bottom up.
+    r.U32(40).I32(w).I32(h).U16(1).U16(24).U32(0).U32(cbBits).I32(0).I32(0).U32(0).U32(0);
+    for (int y = h - 1; y >= 0; --y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            r.U8(quint8(qBlue(line[x]))).U8(quint8(qGreen(line[x]))).U8(quint8(qRed(line[x])));
+        for (int pad = w * 3; pad < stride; ++pad)
+            r.U8(0);
+    }
+    d->Add(std::move(r));
+}
 void EmfLibrary::SetInformation(long, const QString &) {}
 
 QByteArray EmfLibrary::Bytes() const

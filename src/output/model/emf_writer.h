@@ -9,9 +9,9 @@
 #include "output/model/pdf_library.h"
 
 // A Windows enhanced metafile of one page, written record by record: the header, pens,
-// brushes, fonts, polylines, polygons, ellipses, texts and the end record. It takes the same
+// brushes, fonts, polylines, polygons, ellipses, texts, pictures and the end record. It takes the same
 // page operations as the PDF writer (points, y upwards) and stores them at 10 logical units
-// to the point, y downwards. Images are left out.
+// to the point, y downwards; pictures as bitmaps stretched to their box (unturned).
 class EmfLibrary : public PdfLibrary
 {
 public:

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QtEndian>
 
 #include <poppler-qt6.h>
@@ -74,7 +75,9 @@ protected:
 
     ErrorInfo Write(PdfLibrary &library, const QString &path)
     {
-        return WriteVectorPage(page, 612, 792, vd::Affine2D::scaling(72, 72), path, library);
+        PdfWriterServices services;
+        services.TempFolder = home.path();
+        return WriteVectorPage(page, 612, 792, vd::Affine2D::scaling(72, 72), path, library, services);
     }
     // The page as the screen draws it, one pixel to the point.
     QImage Screen() const
@@ -159,6 +162,19 @@ TEST_F(PageReadBack, PdfHoldsTheTextsAndLooksLikeTheScreen)
 
 TEST_F(PageReadBack, MetafileConvertsWithItsShapesAndTexts)
 {
+    // A picture on the page too.
+    QImage picture(8, 4, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 0, 255));
+    const QString source = home.file("picture.png");
+    ASSERT_TRUE(picture.save(source));
+    ASSERT_TRUE(page.images().addFromFile(source));
+    auto image = vd::entityCast<vd::ImageEnt>(vd::createEntity(vd::EntityKind::Image, &page));
+    image->setImageFileName(source);
+    image->setInsertionPoint({6, 9});
+    image->setWidth(2);
+    image->setHeight(1);
+    page.add(image);
+
     const QString path = home.file("page.emf");
     EmfLibrary emf;
     ASSERT_TRUE(Write(emf, path).Description.isEmpty());
@@ -186,6 +202,10 @@ TEST_F(PageReadBack, MetafileConvertsWithItsShapesAndTexts)
                   + svg.count(QLatin1String("<svg:polygon")),
               5)
         << svg.left(2000).toStdString();
+    // The picture in its box: 2 x 1 inches, its top-left corner 6 inches across and 1 down.
+    EXPECT_TRUE(svg.contains(QRegularExpression(QStringLiteral("<(svg:)?image width=\"144\\.0\\d*\" height=\"72\\.0\\d*\" "
+                                                               "x=\"432\\.0\\d*\" y=\"72\\.0\\d*\""))))
+        << svg.right(600).toStdString();
 }
 
 TEST(GifPicture, FewColoursStayExact)
