@@ -1,5 +1,7 @@
 #include "output/model/pdf_library.h"
 
+#include "platform/view/text_engine.h"
+
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
@@ -159,7 +161,8 @@ long QtPdfLibrary::AddTrueTypeFont(const QString &name, long embed)
     }
     if (family.isEmpty())
         return 0;
-    QFont font(family);
+    // The family the screen draws the name with, so texts measure and look the same.
+    QFont font(vd::resolveFontFamily(family));
     font.setBold(bold);
     font.setItalic(italic);
     d->fonts.push_back(font);
