@@ -20,6 +20,9 @@
 namespace {
 
 constexpr double DegreesToRadians = 3.14159265358979323846 / 180.0;
+// Device units to the point: the page is drawn in hundredths of a point, so coordinates go
+// into the file as short whole numbers (a smaller page, written and compressed faster).
+constexpr double Units = 100;
 
 QColor Fractions(double r, double g, double b)
 {
@@ -77,7 +80,7 @@ struct QtPdfLibrary::State
         if (!painter) {
             buffer.open(QIODevice::WriteOnly);
             writer = std::make_unique<QPdfWriter>(&buffer);
-            writer->setResolution(72);
+            writer->setResolution(int(72 * Units));
             writer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
             const bool landscape = width > height;
             const QSizeF portrait = landscape ? QSizeF(height, width) : QSizeF(width, height);
@@ -89,23 +92,19 @@ struct QtPdfLibrary::State
         }
         return *painter;
     }
-    // Page point (y up) to the painter's (y down), to a hundredth of a point: finer places
-    // only make the file larger.
-    QPointF Dev(double x, double y) const
-    {
-        return {std::round(x * 100) / 100, std::round((height - y) * 100) / 100};
-    }
+    // Page point (y up) to the painter's device unit (y down), rounded to a whole unit.
+    QPointF Dev(double x, double y) const { return {std::round(x * Units), std::round((height - y) * Units)}; }
 
     QPen Pen() const
     {
         // Width 0 is the thinnest line the device draws (a hairline, as on screen).
-        const double w = lineWidth > 0 ? lineWidth : 0;
+        const double w = lineWidth > 0 ? lineWidth * Units : 0;
         QPen pen(lineColor, w, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
         if (!dash.isEmpty() && w > 0) {
             // Qt counts dash lengths in pen widths.
             QVector<qreal> pattern;
             for (qreal v : dash)
-                pattern << std::max(v, 0.001) / w;
+                pattern << std::max(v, 0.001) * Units / w;
             if (pattern.size() % 2)
                 pattern << pattern.last();
             pen.setDashPattern(pattern);
@@ -203,7 +202,7 @@ void QtPdfLibrary::DrawRotatedBox(double left, double bottom, double width, doub
 void QtPdfLibrary::DrawCircle(double x, double y, double radius, long option)
 {
     QPainterPath path;
-    path.addEllipse(d->Dev(x, y), radius, radius);
+    path.addEllipse(d->Dev(x, y), radius * Units, radius * Units);
     d->Shape(path, option);
 }
 
@@ -216,7 +215,8 @@ void QtPdfLibrary::DrawArc(double x, double y, double radius, double start, doub
     if (sweep <= 0)
         sweep += 360.0;
     const QPointF c = d->Dev(x, y);
-    const QRectF box(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius);
+    const double r = radius * Units;
+    const QRectF box(c.x() - r, c.y() - r, 2 * r, 2 * r);
     QPainterPath path;
     path.arcMoveTo(box, a0);
     path.arcTo(box, a0, sweep);
@@ -261,7 +261,7 @@ void QtPdfLibrary::DrawPath(const QPainterPath &path, bool closed, long option)
 {
     if (path.isEmpty())
         return;
-    QPainterPath dev = QTransform(1, 0, 0, -1, 0, d->height).map(path);
+    QPainterPath dev = QTransform(Units, 0, 0, -Units, 0, d->height * Units).map(path);
     if (closed)
         dev.closeSubpath();
     if (option == 0) {
@@ -325,7 +325,7 @@ void QtPdfLibrary::DrawRotatedImage(double left, double bottom, double width, do
     p.save();
     p.translate(d->Dev(left, bottom));
     p.rotate(-angle);
-    p.drawImage(QRectF(0, -height, width, height), d->images[size_t(d->image - 1)]);
+    p.drawImage(QRectF(0, -height * Units, width * Units, height * Units), d->images[size_t(d->image - 1)]);
     p.restore();
 }
 
