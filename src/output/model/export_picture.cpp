@@ -1,9 +1,12 @@
 #include "output/model/export_picture.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QImageWriter>
 #include <QSaveFile>
 #include <QtEndian>
+
+#include <gif_lib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -120,12 +123,85 @@ QByteArray EncodeTiff(const QImage &image)
     return out;
 }
 
+namespace {
+
+int AppendGifBytes(GifFileType *gif, const GifByteType *bytes, int length)
+{
+    static_cast<QByteArray *>(gif->UserData)->append(reinterpret_cast<const char *>(bytes), length);
+    return length;
+}
+
+} // namespace
+
+QByteArray EncodeGif(const QImage &image, QString *detail)
+{
+    // Plans hold few colours: those stay exact; a picture beyond 256 is dithered to a palette.
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> index;
+    QVector<QRgb> table;
+    QImage img(rgb.size(), QImage::Format_Indexed8);
+    for (int y = 0; y < rgb.height() && table.size() <= 256; ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        uchar *out = img.scanLine(y);
+        for (int x = 0; x < rgb.width(); ++x) {
+            auto it = index.constFind(line[x]);
+            if (it == index.cend()) {
+                if (table.size() == 256) {
+                    table.append(0);
+                    break;
+                }
+                it = index.insert(line[x], int(table.size()));
+                table.append(line[x]);
+            }
+            out[x] = uchar(*it);
+        }
+    }
+    if (table.size() > 256) {
+        img = rgb.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither);
+        table = img.colorTable();
+    }
+    if (img.isNull() || table.isEmpty()) {
+        if (detail)
+            *detail = QStringLiteral("The picture could not be reduced to 256 colours.");
+        return {};
+    }
+    int bits = 1;
+    while ((1 << bits) < table.size())
+        ++bits;
+    table.resize(1 << bits);
+    QByteArray out;
+    int error = 0;
+    GifFileType *gif = EGifOpen(&out, AppendGifBytes, &error);
+    if (!gif) {
+        if (detail)
+            *detail = QString::fromLatin1(GifErrorString(error));
+        return {};
+    }
+    std::vector<GifColorType> colours(table.size());
+    for (int i = 0; i < table.size(); ++i)
+        colours[size_t(i)] = {GifByteType(qRed(table[i])), GifByteType(qGreen(table[i])), GifByteType(qBlue(table[i]))};
+    ColorMapObject *map = GifMakeMapObject(int(colours.size()), colours.data());
+    bool ok = map && EGifPutScreenDesc(gif, img.width(), img.height(), bits, 0, map) == GIF_OK
+              && EGifPutImageDesc(gif, 0, 0, img.width(), img.height(), false, nullptr) == GIF_OK;
+    for (int y = 0; ok && y < img.height(); ++y)
+        ok = EGifPutLine(gif, const_cast<GifPixelType *>(img.constScanLine(y)), img.width()) == GIF_OK;
+    if (!ok && detail)
+        *detail = QString::fromLatin1(GifErrorString(gif->Error));
+    GifFreeMapObject(map);
+    if (EGifCloseFile(gif, &error) != GIF_OK && ok) {
+        ok = false;
+        if (detail)
+            *detail = QString::fromLatin1(GifErrorString(error));
+    }
+    return ok ? out : QByteArray();
+}
+
 bool SaveExportPicture(vd::Document &drawing, const QString &path, int height, int quality, QString *detail)
 {
     QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("tiff"))
         suffix = QStringLiteral("tif");
-    const bool own = suffix == QLatin1String("tga")
+    const bool own = suffix == QLatin1String("tga") || suffix == QLatin1String("gif")
                      || (suffix == QLatin1String("tif") && !QImageWriter::supportedImageFormats().contains("tif"));
     if (!own) {
         drawing.settings().imageHeight = height;
@@ -137,7 +213,11 @@ bool SaveExportPicture(vd::Document &drawing, const QString &path, int height, i
         return false;
     }
     const QImage img = Render(drawing, height);
-    const QByteArray bytes = suffix == QLatin1String("tga") ? EncodeTga(img) : EncodeTiff(img);
+    const QByteArray bytes = suffix == QLatin1String("tga")   ? EncodeTga(img)
+                             : suffix == QLatin1String("gif") ? EncodeGif(img, detail)
+                                                              : EncodeTiff(img);
+    if (bytes.isEmpty())
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
         if (detail)

@@ -7,10 +7,12 @@
 #include "document/model/category_layers.h"
 #include "document/model/page_info.h"
 #include "output/model/export_names.h"
+#include "output/model/emf_writer.h"
 #include "output/model/export_picture.h"
 #include "output/model/page_isolation.h"
 #include "output/model/pdf_writer.h"
 #include "output/model/zip_archive.h"
+#include "platform/qvl/qvl_text.h"
 #include "platform/vd/vd.h"
 #include "shell/core/app_paths.h"
 #include "shell/core/fileio.h"
@@ -105,33 +107,67 @@ void ExportRun::AddExportPaperFrame(long category, long source)
                       GetPaperDimension(category, false, 2, source), 1, 0);
 }
 
-long ExportRun::WritePage(long category, const QString &path, QString &errorText)
+long ExportRun::WritePage(long category, const QString &path, QString &errorText, bool empty)
 {
-    if (!DoesFolderExist(TempPath) && !CreateFolderIfMissing(TempPath).ok())
+    if (!DoesFolderExist(TempPath) && !CreateFolderIfMissing(TempPath).ok()) {
+        errorText = QStringLiteral("The temporary folder could not be created: ") + TempPath;
         return ExportResultError;
+    }
     vd::Palette &palette = m_drawing.palette();
     const QString background = palette.backgroundText();
     palette.setBackgroundText(QStringLiteral("(255,255,255)"));
     long result = ExportResultDone;
     try {
-        for (vd::EntityPtr &frame : m_frame) {
-            if (frame)
-                m_drawing.erase(frame);
-            frame.reset();
-        }
-        for (const QString &layer : {QStringLiteral("PAPER"), QStringLiteral("PROPERTIES"), QStringLiteral("0")}) {
-            if (m_drawing.layers().find(layer)) {
-                DeleteEntitiesOnLayer(m_drawing, layer);
-                m_drawing.layers().remove(layer);
+        if (empty && m_frame[0]) {
+            // An empty page is the blank paper: the paper stays, white on white, so a picture
+            // keeps the paper's shape.
+            if (m_frame[1])
+                m_drawing.erase(m_frame[1]);
+            m_frame[1].reset();
+            m_frame[0]->setPenColor(vd::Color::index(255));
+        } else {
+            for (vd::EntityPtr &frame : m_frame) {
+                if (frame)
+                    m_drawing.erase(frame);
+                frame.reset();
+            }
+            for (const QString &layer : {QStringLiteral("PAPER"), QStringLiteral("PROPERTIES"), QStringLiteral("0")}) {
+                if (m_drawing.layers().find(layer)) {
+                    DeleteEntitiesOnLayer(m_drawing, layer);
+                    m_drawing.layers().remove(layer);
+                }
             }
         }
-        if (SetupType == 1) {
+        // One drawing inch becomes 72 points and the paper's corner the page's origin. The
+        // isolation and the frame put that corner at (-left, -top) with the margins as
+        // stored, so the move takes them as stored too (also for landscape pages). The
+        // writer maps the page, so dimension styles and hatch patterns scale with it.
+        const PageInfo &info = PageInfos[size_t(category)];
+        const vd::Affine2D toPoints = vd::Affine2D::translation(info.LeftMargin * 72.0, info.TopMargin * 72.0)
+                                      * vd::Affine2D::scaling(72, 72);
+        if (SetupType != 1 && FormatText.compare(QLatin1String("EMF"), Qt::CaseInsensitive) == 0) {
+            // A metafile is drawn like the PDF page, as shapes and texts.
+            EmfLibrary emf;
+            PdfWriterServices services;
+            services.ProcessEvents = Services.ProcessEvents;
+            services.Cancelled = Services.Cancelled;
+            const ErrorInfo e = WriteVectorPage(m_drawing, GetCategoryPaperValue(category, 1, -1) * 72.0,
+                                                GetCategoryPaperValue(category, 2, -1) * 72.0, toPoints, path, emf,
+                                                services);
+            if (e.Number == -10) {
+                result = ExportResultCancelled;
+            } else if (!e.Description.isEmpty() || e.Number != 0) {
+                errorText = e.Description.isEmpty() ? QStringLiteral("The metafile could not be written.") : e.Description;
+                result = ExportResultImageError;
+            }
+        } else if (SetupType == 1) {
             PdfWriterServices pdf;
             pdf.ProcessEvents = Services.ProcessEvents;
             pdf.Cancelled = Services.Cancelled;
             pdf.StartProgress = Services.StartProgress;
             pdf.SetProgress = Services.SetProgress;
             pdf.CreateLibrary = Services.CreatePdfLibrary;
+            pdf.ToPoints = toPoints;
             const ErrorInfo e = CreatePDFFromPage(m_drawing, category, 0, 0, path, pdf);
             if (!e.Description.isEmpty()) {
                 errorText = e.Description;
@@ -143,6 +179,7 @@ long ExportRun::WritePage(long category, const QString &path, QString &errorText
             QString detail;
             if (!SaveExportPicture(m_drawing, path, int(ImageHeight), int(ImageQuality), &detail)) {
                 WriteLog(StandardLog(), QStringLiteral("    - Image not saved: ") + detail);
+                errorText = detail;
                 result = ExportResultImageError;
             }
         }
@@ -177,34 +214,24 @@ long ExportRun::CreateExportPage(long mode, long category, long page, const QStr
                 paper->setFrozen(false);
             AddExportPaperFrame(category, 0);
             m_largestViewSize = Services.ZoomExtents();
+            // Mode 2 writes the blank paper; the page still counts as empty.
+            if (mode == 2) {
+                const long written = WritePage(category, AppendToPath(folder, fileName), errorText, true);
+                if (written != ExportResultDone)
+                    return written;
+            }
             return ExportResultEmpty;
         }
         AddExportPaperFrame(category, 0);
 
-        if (SetupType == 1) {
-            QStringList layers{QStringLiteral("Paper")};
-            if (category == 1)
-                layers << QStringLiteral("FLOORPLAN_BACKGROUNDIMAGE") << QStringLiteral("FLOORPLAN")
-                       << QStringLiteral("POWER") << QStringLiteral("STRUCTURED") << QStringLiteral("WALLS")
-                       << QStringLiteral("APPLIANCES") << QStringLiteral("PLUMBING");
-            else
-                layers << GetCategoryLayerName(category, 0);
-            vd::SelectionSet *set = m_drawing.sets().open(TempSetName);
-            set->clear();
-            set->selectByFilter({{}, layers});
-            // One drawing inch becomes 72 points and the paper's corner the PDF page's origin.
-            // The isolation and the frame put that corner at (-left, -top) with the margins as
-            // stored, so the move takes them as stored too (also for landscape pages).
-            set->transform(vd::Affine2D::scaling(72, 72));
-            set->move({0, 0}, {info.LeftMargin * 72.0, info.TopMargin * 72.0});
-        }
         m_drawing.purge(QStringLiteral("ALL"));
         m_largestViewSize = Services.ZoomExtents();
 
-        if (mode == 1)
-            result = WritePage(category, AppendToPath(folder, fileName), errorText);
+        if (mode >= 1)
+            result = WritePage(category, AppendToPath(folder, fileName), errorText, false);
     } catch (const std::exception &e) {
         WriteLog(StandardLog(), QStringLiteral("    - Error: ") + QString::fromLocal8Bit(e.what()));
+        errorText = QString::fromLocal8Bit(e.what());
         result = ExportResultError;
     }
     return result;
@@ -236,6 +263,11 @@ QString ExportResultMessage(long result, const QString &pdfText, long &flags, QS
     }
 }
 
+QString ExportPageName(long category, long page)
+{
+    return GETDESCRIPTIONFORCATEGORYTYPE(category, 0) + QStringLiteral(" page ") + QString::number(page);
+}
+
 long ExportRun::ExportSelectedPages(const QString &baseName)
 {
     WriteLog(StandardLog(), QStringLiteral("Export Selected Pages"));
@@ -245,7 +277,24 @@ long ExportRun::ExportSelectedPages(const QString &baseName)
     m_exported.clear();
     long overall = 0, written = 0;
     QString errorText;
+    QStringList failures;
+    std::vector<std::pair<long, long>> empties;
     bool cancelled = false;
+    auto fail = [&](long category, long page, const QString &fileName, long result, const QString &reason) {
+        overall = overall == 0 ? result : ExportResultMultiple;
+        long flags;
+        QString title;
+        const QString why = reason.isEmpty() ? ExportResultMessage(result, QString(), flags, title) : reason;
+        const QString line = ExportPageName(category, page) + QStringLiteral(", file \"")
+                             + AppendToPath(ExportFolderPath, fileName) + QStringLiteral("\": ") + why;
+        failures << line;
+        WriteLog(StandardLog(), QStringLiteral("    - Failed: ") + line);
+    };
+    auto writtenPage = [&](const QString &fileName) {
+        ++written;
+        zip.AddFileToProcess(AppendToPath(ExportFolderPath, fileName));
+        m_exported << fileName;
+    };
     for (long category = 1; category <= PageCategoryCount && !cancelled; ++category) {
         const quint32 bits = quint32(PageInfos[size_t(category)].ExportSelectionBits);
         for (long page = 1; page <= 31; ++page) {
@@ -254,8 +303,9 @@ long ExportRun::ExportSelectedPages(const QString &baseName)
             const QString fileName = ExportPageFileName(baseName, category, page, FormatText);
             QString pageError;
             const long result = CreateExportPage(1, category, page, ExportFolderPath, fileName, pageError);
-            if (result < 0) {
-                overall = overall == 0 ? result : ExportResultMultiple;
+            if (result == ExportResultEmpty) {
+                empties.emplace_back(category, page);
+            } else if (result < 0) {
                 if (result == ExportResultPdfError)
                     errorText = pageError;
                 // Escape ends the whole run: the user asked to stop exporting.
@@ -264,19 +314,46 @@ long ExportRun::ExportSelectedPages(const QString &baseName)
                     cancelled = true;
                     break;
                 }
+                fail(category, page, fileName, result, pageError);
             } else {
-                ++written;
-                zip.AddFileToProcess(AppendToPath(ExportFolderPath, fileName));
-                m_exported << fileName;
+                writtenPage(fileName);
             }
         }
     }
-    if (overall == ExportResultEmpty && written > 0)
-        overall = 0;
+    // Pages with nothing on them are written as blank paper beside the others; only when
+    // every page is empty is there nothing to export.
+    if (!cancelled && written > 0) {
+        for (const auto &[category, page] : empties) {
+            const QString fileName = ExportPageFileName(baseName, category, page, FormatText);
+            QString pageError;
+            const long result = CreateExportPage(2, category, page, ExportFolderPath, fileName, pageError);
+            if (result == ExportResultEmpty || result == ExportResultDone) {
+                writtenPage(fileName);
+            } else if (result == ExportResultCancelled) {
+                overall = ExportResultCancelled;
+                break;
+            } else {
+                if (result == ExportResultPdfError)
+                    errorText = pageError;
+                fail(category, page, fileName, result, pageError);
+            }
+        }
+    } else if (!cancelled && overall == 0 && !empties.empty()) {
+        overall = ExportResultEmpty;
+    }
     if (overall != 0) {
         long flags;
         QString title;
-        const QString text = ExportResultMessage(overall, errorText, flags, title);
+        QString text = ExportResultMessage(overall, errorText, flags, title);
+        if (!failures.isEmpty() && overall != ExportResultCancelled && overall != ExportResultEmpty) {
+            // Each failed page with its file and the reason (a single writer's text is the
+            // message itself).
+            if (overall == ExportResultPdfError)
+                text += QStringLiteral("\r\n\r\n") + failures.first().section(QStringLiteral("\": "), 0, 0)
+                        + QLatin1Char('"');
+            else
+                text += QStringLiteral("\r\n\r\n") + failures.join(QStringLiteral("\r\n"));
+        }
         Services.ShowMessage(text, flags, title);
         return overall;
     }

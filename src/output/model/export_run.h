@@ -57,8 +57,9 @@ public:
     bool DeleteAfterZip = false;
     bool OpenFolderWhenDone = false;
 
-    // Mode 0 builds the preview, 1 builds and writes AppendToPath(folder, fileName). On -6
-    // errorText holds the PDF writer's message.
+    // Mode 0 builds the preview, 1 builds and writes AppendToPath(folder, fileName) (nothing
+    // for an empty page, -1), 2 as 1 but an empty page is written as blank paper (still -1).
+    // On a failure errorText holds the reason (the PDF writer's message on -6).
     long CreateExportPage(long mode, long category, long page, const QString &folder, const QString &fileName,
                           QString &errorText);
     // Every selected page of categories 1 to 6 into ExportFolderPath, then the messages,
@@ -76,7 +77,7 @@ public:
     vd::Document &Drawing() { return m_drawing; }
 
 private:
-    long WritePage(long category, const QString &path, QString &errorText);
+    long WritePage(long category, const QString &path, QString &errorText, bool empty);
 
     vd::Document &m_drawing;
     bool m_busy = false;
@@ -88,5 +89,7 @@ private:
 // Deletes every top-level object on the layer (names compared in upper case), from the
 // last to the first; returns the number deleted.
 long DeleteEntitiesOnLayer(vd::Document &drawing, const QString &layerName);
+// "Floorplan page 2": how messages name a page.
+QString ExportPageName(long category, long page);
 // The message of an overall result other than 0 (flags and title through the out values).
 QString ExportResultMessage(long result, const QString &pdfText, long &flags, QString &title);

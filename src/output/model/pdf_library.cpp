@@ -1,5 +1,7 @@
 #include "output/model/pdf_library.h"
 
+#include "platform/view/text_engine.h"
+
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
@@ -10,6 +12,7 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTransform>
 
 #include <cmath>
 #include <vector>
@@ -17,6 +20,9 @@
 namespace {
 
 constexpr double DegreesToRadians = 3.14159265358979323846 / 180.0;
+// Device units to the point: the page is drawn in hundredths of a point, so coordinates go
+// into the file as short whole numbers (a smaller page, written and compressed faster).
+constexpr double Units = 100;
 
 QColor Fractions(double r, double g, double b)
 {
@@ -44,13 +50,37 @@ struct QtPdfLibrary::State
     std::vector<QFont> fonts;
     std::vector<QImage> images;
     QString info[6];
+    // Outlines drawn one after another with the same pen go out as one path: the PDF then
+    // holds the pen once, not once for every line.
+    QPainterPath strokes;
+    QPen strokePen;
+
+    void Flush()
+    {
+        if (strokes.isEmpty())
+            return;
+        QPainter &p = P();
+        p.setPen(strokePen);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(strokes);
+        strokes.clear();
+    }
+    // The path to add an outline to, after the pending ones when the pen is the same.
+    QPainterPath &Strokes()
+    {
+        const QPen pen = Pen();
+        if (!strokes.isEmpty() && !(pen == strokePen))
+            Flush();
+        strokePen = pen;
+        return strokes;
+    }
 
     QPainter &P()
     {
         if (!painter) {
             buffer.open(QIODevice::WriteOnly);
             writer = std::make_unique<QPdfWriter>(&buffer);
-            writer->setResolution(72);
+            writer->setResolution(int(72 * Units));
             writer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
             const bool landscape = width > height;
             const QSizeF portrait = landscape ? QSizeF(height, width) : QSizeF(width, height);
@@ -62,18 +92,19 @@ struct QtPdfLibrary::State
         }
         return *painter;
     }
-    // Page point (y up) to the painter's (y down).
-    QPointF Dev(double x, double y) const { return {x, height - y}; }
+    // Page point (y up) to the painter's device unit (y down), rounded to a whole unit.
+    QPointF Dev(double x, double y) const { return {std::round(x * Units), std::round((height - y) * Units)}; }
 
     QPen Pen() const
     {
-        const double w = lineWidth > 0 ? lineWidth : 0.1;
+        // Width 0 is the thinnest line the device draws (a hairline, as on screen).
+        const double w = lineWidth > 0 ? lineWidth * Units : 0;
         QPen pen(lineColor, w, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-        if (!dash.isEmpty()) {
+        if (!dash.isEmpty() && w > 0) {
             // Qt counts dash lengths in pen widths.
             QVector<qreal> pattern;
             for (qreal v : dash)
-                pattern << std::max(v, 0.001) / w;
+                pattern << std::max(v, 0.001) * Units / w;
             if (pattern.size() % 2)
                 pattern << pattern.last();
             pen.setDashPattern(pattern);
@@ -82,9 +113,17 @@ struct QtPdfLibrary::State
     }
     void Shape(const QPainterPath &path, long option)
     {
+        if (option == 0) {
+            Strokes().addPath(path);
+            return;
+        }
+        Flush();
         QPainter &p = P();
-        p.setPen(Pen());
-        p.setBrush(option == 2 ? QBrush(fillColor) : QBrush(Qt::NoBrush));
+        if (option == 1)
+            p.setPen(Qt::NoPen);
+        else
+            p.setPen(Pen());
+        p.setBrush(option == 1 || option == 2 ? QBrush(fillColor) : QBrush(Qt::NoBrush));
         p.drawPath(path);
     }
 };
@@ -121,7 +160,8 @@ long QtPdfLibrary::AddTrueTypeFont(const QString &name, long embed)
     }
     if (family.isEmpty())
         return 0;
-    QFont font(family);
+    // The family the screen draws the name with, so texts measure and look the same.
+    QFont font(vd::resolveFontFamily(family));
     font.setBold(bold);
     font.setItalic(italic);
     d->fonts.push_back(font);
@@ -162,7 +202,7 @@ void QtPdfLibrary::DrawRotatedBox(double left, double bottom, double width, doub
 void QtPdfLibrary::DrawCircle(double x, double y, double radius, long option)
 {
     QPainterPath path;
-    path.addEllipse(d->Dev(x, y), radius, radius);
+    path.addEllipse(d->Dev(x, y), radius * Units, radius * Units);
     d->Shape(path, option);
 }
 
@@ -175,7 +215,8 @@ void QtPdfLibrary::DrawArc(double x, double y, double radius, double start, doub
     if (sweep <= 0)
         sweep += 360.0;
     const QPointF c = d->Dev(x, y);
-    const QRectF box(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius);
+    const double r = radius * Units;
+    const QRectF box(c.x() - r, c.y() - r, 2 * r, 2 * r);
     QPainterPath path;
     path.arcMoveTo(box, a0);
     path.arcTo(box, a0, sweep);
@@ -184,10 +225,60 @@ void QtPdfLibrary::DrawArc(double x, double y, double radius, double start, doub
 
 void QtPdfLibrary::DrawLine(double x1, double y1, double x2, double y2)
 {
+    QPainterPath &path = d->Strokes();
+    path.moveTo(d->Dev(x1, y1));
+    path.lineTo(d->Dev(x2, y2));
+}
+
+void QtPdfLibrary::DrawPolygon(const QPolygonF &points, bool closed, long option)
+{
+    if (points.size() < 2)
+        return;
+    QPolygonF dev;
+    dev.reserve(points.size());
+    for (const QPointF &p : points)
+        dev << d->Dev(p.x(), p.y());
+    if (option == 0) {
+        QPainterPath &path = d->Strokes();
+        path.moveTo(dev.first());
+        for (qsizetype i = 1; i < dev.size(); ++i)
+            path.lineTo(dev[i]);
+        if (closed)
+            path.closeSubpath();
+        return;
+    }
+    d->Flush();
     QPainter &p = d->P();
-    p.setPen(d->Pen());
-    p.setBrush(Qt::NoBrush);
-    p.drawLine(d->Dev(x1, y1), d->Dev(x2, y2));
+    if (option == 1)
+        p.setPen(Qt::NoPen);
+    else
+        p.setPen(d->Pen());
+    p.setBrush(d->fillColor);
+    p.drawPolygon(dev, Qt::OddEvenFill);
+}
+
+void QtPdfLibrary::DrawPath(const QPainterPath &path, bool closed, long option)
+{
+    if (path.isEmpty())
+        return;
+    QPainterPath dev = QTransform(Units, 0, 0, -Units, 0, d->height * Units).map(path);
+    if (closed)
+        dev.closeSubpath();
+    if (option == 0) {
+        d->Strokes().addPath(dev);
+        return;
+    }
+    dev.setFillRule(Qt::OddEvenFill);
+    d->Shape(dev, option);
+}
+
+void QtPdfLibrary::DrawLines(const QVector<QLineF> &lines)
+{
+    QPainterPath &path = d->Strokes();
+    for (const QLineF &l : lines) {
+        path.moveTo(d->Dev(l.x1(), l.y1()));
+        path.lineTo(d->Dev(l.x2(), l.y2()));
+    }
 }
 
 void QtPdfLibrary::SetTextAlign(long align) { d->textAlign = align; }
@@ -198,6 +289,7 @@ void QtPdfLibrary::DrawRotatedText(double x, double y, double angle, const QStri
 {
     if (text.isEmpty() || d->textSize <= 0)
         return;
+    d->Flush();
     QPainter &p = d->P();
     QFont font = d->font >= 1 && size_t(d->font) <= d->fonts.size() ? d->fonts[size_t(d->font - 1)]
                                                                     : QFont(QStringLiteral("Helvetica"));
@@ -207,7 +299,7 @@ void QtPdfLibrary::DrawRotatedText(double x, double y, double angle, const QStri
     p.setPen(d->textColor);
     p.translate(d->Dev(x, y));
     p.rotate(-angle);
-    const double w = QFontMetricsF(font, p.device()).horizontalAdvance(text);
+    const double w = d->textAlign == 1 || d->textAlign == 2 ? QFontMetricsF(font, p.device()).horizontalAdvance(text) : 0;
     const double dx = d->textAlign == 1 ? -w / 2 : (d->textAlign == 2 ? -w : 0);
     p.drawText(QPointF(dx, 0), text);
     p.restore();
@@ -228,11 +320,12 @@ void QtPdfLibrary::DrawRotatedImage(double left, double bottom, double width, do
 {
     if (d->image < 1 || size_t(d->image) > d->images.size())
         return;
+    d->Flush();
     QPainter &p = d->P();
     p.save();
     p.translate(d->Dev(left, bottom));
     p.rotate(-angle);
-    p.drawImage(QRectF(0, -height, width, height), d->images[size_t(d->image - 1)]);
+    p.drawImage(QRectF(0, -height * Units, width * Units, height * Units), d->images[size_t(d->image - 1)]);
     p.restore();
 }
 
@@ -246,6 +339,7 @@ QByteArray QtPdfLibrary::Bytes()
 {
     if (!d->finished) {
         d->P(); // an empty page is still a page
+        d->Flush();
         d->painter->end();
         d->finished = true;
     }

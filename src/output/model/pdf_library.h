@@ -1,5 +1,9 @@
 #pragma once
 #include <QByteArray>
+#include <QLineF>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QVector>
 #include <QString>
 
 #include <memory>
@@ -22,7 +26,7 @@ public:
     virtual void SetLineColor(double r, double g, double b) = 0;
     virtual void SetFillColor(double r, double g, double b) = 0;
     virtual void SetTextColor(double r, double g, double b) = 0;
-    // Draw option 2 fills and outlines, 0 outlines. Angles in degrees, counter-clockwise,
+    // Draw option 2 fills and outlines, 1 fills only, 0 outlines. Angles in degrees, counter-clockwise,
     // boxes about their left-bottom corner.
     virtual void DrawRotatedBox(double left, double bottom, double width, double height, double angle, long option) = 0;
     virtual void DrawCircle(double x, double y, double radius, long option) = 0;
@@ -30,6 +34,13 @@ public:
     // from the start to the end angle.
     virtual void DrawArc(double x, double y, double radius, double start, double end) = 0;
     virtual void DrawLine(double x1, double y1, double x2, double y2) = 0;
+    // A chain of points, open or closed, with the draw options above (fills are even-odd).
+    virtual void DrawPolygon(const QPolygonF &points, bool closed, long option) = 0;
+    // A path of lines and curves (page points, y up), open or closed, with the draw options
+    // above: curved outlines stay curves in the file.
+    virtual void DrawPath(const QPainterPath &path, bool closed, long option) = 0;
+    // Separate straight lines with the current line settings (hatch lines).
+    virtual void DrawLines(const QVector<QLineF> &lines) = 0;
     // 0 left, 1 centred, 2 right about the text's position.
     virtual void SetTextAlign(long align) = 0;
     virtual void SelectFont(long fontId) = 0;
@@ -63,6 +74,9 @@ public:
     void DrawCircle(double x, double y, double radius, long option) override;
     void DrawArc(double x, double y, double radius, double start, double end) override;
     void DrawLine(double x1, double y1, double x2, double y2) override;
+    void DrawPolygon(const QPolygonF &points, bool closed, long option) override;
+    void DrawPath(const QPainterPath &path, bool closed, long option) override;
+    void DrawLines(const QVector<QLineF> &lines) override;
     void SetTextAlign(long align) override;
     void SelectFont(long fontId) override;
     void SetTextSize(double points) override;

@@ -8,10 +8,10 @@
 #include "platform/error_info.h"
 #include "platform/vd/vd_document.h"
 
-// The PDF writer: one isolated page (already in points: one drawing inch is 72 units, the
-// paper's lower-left corner at the origin) reduced to lines, arcs, circles, rectangles,
-// texts and images, and drawn into a one-page PDF file. The page drawing is scratch: inserts,
-// dimensions and polylines are exploded and ellipses replaced, keeping the drawing order.
+// The PDF writer: one isolated page walked in drawing order and drawn into a one-page PDF file
+// as lines, arcs, circles, boxes, outlines and fills (hatch patterns as lines), texts and
+// images. Inserts and dimensions are drawn from their parts where they stand, so the cost
+// grows with the page and the page drawing is left as it was.
 
 struct PdfWriterServices
 {
@@ -26,12 +26,21 @@ struct PdfWriterServices
     std::function<std::unique_ptr<PdfLibrary>()> CreateLibrary;
     // Folder of the temporary picture files of images (TempPath when empty).
     QString TempFolder;
+    // Drawing units to points. The export run hands the page over in drawing inches with 72
+    // points to the inch here, so dimension styles, hatch patterns and pen widths scale with
+    // it as they do on screen; identity for a page already in points.
+    vd::Affine2D ToPoints;
 };
 
 // Writes the page drawing as a PDF file. {0, ""} success; {0, message} the file was not
 // saved; {-10, ""} cancelled with Escape (nothing saved); {-n, text} any other failure.
 ErrorInfo CreatePDFFromPage(vd::Document &page, long category, double offsetX, double offsetY, const QString &path,
                             const PdfWriterServices &services = {});
+
+// The same walk into any page library (the PDF writer, the EMF writer): a page of width x
+// height points, the drawing mapped by toPoints.
+ErrorInfo WriteVectorPage(vd::Document &page, double width, double height, const vd::Affine2D &toPoints,
+                          const QString &path, PdfLibrary &library, const PdfWriterServices &services = {});
 
 // The save message of a file that could not be written.
 QString PdfSaveFailedMessage();

@@ -28,6 +28,8 @@ struct PrinterBin
 {
     long Code = 0;
     QString Name;
+    // The printing system's own name of the tray (CUPS "media-source"), "" when none.
+    QString Keyword;
 };
 
 // One installed printer with its capabilities and its own current settings.

@@ -187,7 +187,12 @@ void frmExportPageSelection::SetupRunServices()
         m_progress->setValue(int(std::lround(std::clamp(position, 0.0, 100.0))));
         m_progress->repaint();
     };
-    s.OpenFolder = [](const QString &folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };
+    s.OpenFolder = [](const QString &folder) {
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+            ShowMessageBox(QStringLiteral("No file manager was found to open the folder \"") + folder
+                               + QStringLiteral("\".\r\n\r\nThe exported files are there."),
+                           MsgExclamation, QStringLiteral("Exporting"));
+    };
 }
 
 QWidget *frmExportPageSelection::BuildPagesPanel()

@@ -531,7 +531,8 @@ void frmPaperSelection::ShowPrinterInfo()
 void frmPaperSelection::EnablePrinterControls()
 {
     if (InstalledPrinterCount() == 0) {
-        m_browse->setEnabled(false);
+        // Stays live: pressing it says that no printer is installed.
+        m_browse->setEnabled(true);
         const bool hasPrinter = !m_values[1].PrinterName.trimmed().isEmpty();
         m_source[0]->setEnabled(hasPrinter);
         m_source[1]->setEnabled(hasPrinter);

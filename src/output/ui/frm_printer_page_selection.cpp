@@ -356,7 +356,8 @@ void frmPrinterPageSelection::UpdatePrintButtonState()
     for (long c = 1; c <= PageCategoryCount; ++c)
         if (m_setupType == 0 || m_setupType == c)
             selected += SelectedCount(c);
-    m_buttons[0]->setEnabled(InstalledPrinterCount() > 0 && selected > 0);
+    // Without a printer the button stays live: pressing it says why nothing can be printed.
+    m_buttons[0]->setEnabled(selected > 0);
 }
 
 void frmPrinterPageSelection::SetCategoryPrinterCaption(long category, const QString &printer_name,

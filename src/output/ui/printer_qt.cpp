@@ -3,10 +3,15 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrintEngine>
 #include <QPrinterInfo>
+
+#include <cups/cups.h>
 
 #include "platform/view/renderer.h"
 #include "shell/core/log.h"
+
+#include <cstring>
 
 namespace {
 
@@ -33,6 +38,32 @@ const SourceCode SourceCodes[] = {
     {QPrinter::LargeCapacity, 11, "Large Capacity"}, {QPrinter::Cassette, 14, "Cassette"},
     {QPrinter::FormSource, 15, "Form Source"},
 };
+
+// The media sources (trays) a CUPS printer offers: keyword and its localised name.
+std::vector<std::pair<QString, QString>> CupsMediaSources(const QString &printerName)
+{
+    std::vector<std::pair<QString, QString>> sources;
+    cups_dest_t *dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    const QByteArray name = printerName.toUtf8();
+    cups_dest_t *dest = cupsGetDest(name.constData(), nullptr, count, dests);
+    if (dest) {
+        if (cups_dinfo_t *info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+            if (ipp_attribute_t *attr = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "media-source")) {
+                for (int i = 0; i < ippGetCount(attr); ++i) {
+                    const char *keyword = ippGetString(attr, i, nullptr);
+                    if (!keyword || !*keyword)
+                        continue;
+                    const char *label = cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, dest, info, "media-source", keyword);
+                    sources.emplace_back(QString::fromUtf8(keyword), QString::fromUtf8(label ? label : ""));
+                }
+            }
+            cupsFreeDestInfo(info);
+        }
+    }
+    cupsFreeDests(count, dests);
+    return sources;
+}
 
 InstalledPrinter Describe(const QPrinterInfo &info)
 {
@@ -71,8 +102,9 @@ InstalledPrinter Describe(const QPrinterInfo &info)
     }
     if (p.PaperCode == 0 && !p.Papers.empty())
         p.PaperCode = p.Papers.front().Code;
+    p.Bins = MediaSourceBins(CupsMediaSources(info.printerName()));
     if (p.Bins.empty())
-        p.Bins.push_back({7, QStringLiteral("Automatically Select")});
+        p.Bins.push_back({7, QStringLiteral("Automatically Select"), QString()});
     p.BinCode = p.Bins.front().Code;
     p.Orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
     return p;
@@ -90,6 +122,34 @@ void ResetMakePrinterForName()
             return nullptr;
         return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     };
+}
+
+std::vector<PrinterBin> MediaSourceBins(const std::vector<std::pair<QString, QString>> &sources)
+{
+    static const struct
+    {
+        const char *keyword;
+        long code;
+    } known[] = {{"top", 1},     {"upper", 1},    {"main", 1},           {"bottom", 2},    {"lower", 2},
+                 {"middle", 3},  {"manual", 4},   {"by-pass-tray", 4},   {"envelope", 5},  {"auto", 7},
+                 {"tractor", 8}, {"large-capacity", 11}, {"alternate", 14}};
+    std::vector<PrinterBin> bins;
+    long next = 256;
+    for (const auto &[keyword, label] : sources) {
+        if (keyword.isEmpty())
+            continue;
+        long code = 0;
+        for (const auto &k : known)
+            if (keyword == QLatin1String(k.keyword))
+                code = k.code;
+        for (const PrinterBin &b : bins)
+            if (b.Code == code)
+                code = 0; // a second tray of one kind is the printer's own
+        if (code == 0)
+            code = next++;
+        bins.push_back({code, label.trimmed().isEmpty() ? keyword : label, keyword});
+    }
+    return bins;
 }
 
 long BinCodeOfPaperSource(int source)
@@ -162,9 +222,25 @@ bool PrintDrawingOnPrinter(QPrinter &printer, const vd::Document &drawing, const
     printer.setPageOrientation(job.Orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setFullPage(false);
     printer.setPageMargins(QMarginsF(job.MinMarginX, job.MinMarginY, job.MinMarginX, job.MinMarginY), QPageLayout::Inch);
-    const int source = PaperSourceOfBinCode(job.BinIndex);
-    if (source >= 0 && printer.outputFormat() == QPrinter::NativeFormat)
-        printer.setPaperSource(QPrinter::PaperSource(source));
+    // The tray by its CUPS keyword (the print engine's CUPS options); otherwise Qt's own sources.
+    QString keyword;
+    if (Installed()) {
+        for (const InstalledPrinter &p : Installed()->Printers())
+            if (p.DeviceName == printer.printerName())
+                for (const PrinterBin &b : p.Bins)
+                    if (b.Code == job.BinIndex)
+                        keyword = b.Keyword;
+    }
+    if (!keyword.isEmpty() && printer.outputFormat() == QPrinter::NativeFormat && printer.printEngine()) {
+        constexpr auto CupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+        QStringList options = printer.printEngine()->property(CupsOptions).toStringList();
+        options << QStringLiteral("media-source") << keyword;
+        printer.printEngine()->setProperty(CupsOptions, options);
+    } else {
+        const int source = PaperSourceOfBinCode(job.BinIndex);
+        if (source >= 0 && printer.outputFormat() == QPrinter::NativeFormat)
+            printer.setPaperSource(QPrinter::PaperSource(source));
+    }
 
     QPainter painter;
     if (!painter.begin(&printer))

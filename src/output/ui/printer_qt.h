@@ -3,6 +3,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "output/model/print_run.h"
 #include "output/model/printer_access.h"
@@ -45,5 +47,9 @@ void ResetMakePrinterForName();
 bool PrintDrawingOnPrinter(QPrinter &printer, const vd::Document &drawing, const PrintJob &job);
 
 // Bin codes for Qt's paper sources and back (0 when there is none).
+// The trays of a printer from its media sources (keyword, name): the well-known keywords take
+// the usual bin codes (auto 7, manual 4, top 1, ...), the printer's own ones 256 and up; a
+// blank name shows the keyword.
+std::vector<PrinterBin> MediaSourceBins(const std::vector<std::pair<QString, QString>> &sources);
 long BinCodeOfPaperSource(int source);
 int PaperSourceOfBinCode(long code);

@@ -4,12 +4,28 @@
 
 #include <QSaveFile>
 
+QString CsvCellText(const QString &value)
+{
+    QString v = value;
+    // A spreadsheet runs a cell that starts with = + - or @ as a formula; numbers stay numbers.
+    if (!v.isEmpty() && QStringLiteral("=+-@").contains(v.front())) {
+        bool number = false;
+        v.toDouble(&number);
+        if (!number)
+            v.prepend(QLatin1Char('\''));
+    }
+    // A quote inside the value is doubled, so it cannot end the field early; line breaks stay
+    // inside the quotes.
+    v.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return v;
+}
+
 QString BuildCSVLine(const QStringList &values, const QString &lineEnd)
 {
     QStringList quoted;
     quoted.reserve(values.size());
     for (const QString &v : values)
-        quoted << QLatin1Char('"') + v + QLatin1Char('"');
+        quoted << QLatin1Char('"') + CsvCellText(v) + QLatin1Char('"');
     return quoted.join(QLatin1Char(',')) + lineEnd;
 }
 

@@ -10,6 +10,9 @@
 // type and columns), the sub total, the tax when the report includes it and the total.
 // Every field is quoted; lines end with CR LF.
 
+// One value as it goes between the quotes: a quote doubled, and a leading apostrophe before a
+// text that begins with = + - or @ (a number keeps its sign).
+QString CsvCellText(const QString &value);
 // Each value in double quotes, commas between, the line end appended.
 QString BuildCSVLine(const QStringList &values, const QString &lineEnd = QStringLiteral("\r\n"));
 // An amount with no sign, separators or trailing zeros (12.5, 37.05, 0), at most the decimals.

@@ -6,6 +6,7 @@
 #include "platform/view/drawing_view.h"
 #include "platform/view/palette_routines.h"
 #include "reports/model/report_csv.h"
+#include "reports/model/report_send.h"
 #include "shell/core/fileio.h"
 #include "shell/core/log.h"
 #include "shell/core/options.h"
@@ -57,8 +58,12 @@ ReportWindowServicesT::ReportWindowServicesT()
         LogLine(QStringLiteral("    - Stand-in: no smart block editor"));
         return false;
     };
-    SendReportToCategory = [](long, vd::Document &, long, const QString &, const ReportSettings &) {
-        LogLine(QStringLiteral("    - Stand-in: Send To"));
+    SendReportToCategory = [](long category, vd::Document &preview, long pageCount, const QString &headerBlock,
+                              const ReportSettings &settings) {
+        ::SendReportToCategory(category, preview, pageCount, headerBlock, settings,
+                               [](const QString &prompt, long flags, const QString &title) {
+                                   return ReportWindowServices.ShowMessage(prompt, flags, title);
+                               });
     };
 }
 

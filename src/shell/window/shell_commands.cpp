@@ -50,8 +50,15 @@ struct MainWindowDisabled
 
 void Open(const QUrl &url)
 {
-    if (!url.isValid() || !CommandServices.OpenUrl(url))
+    if (!url.isValid() || !CommandServices.OpenUrl(url)) {
         LogLine(QStringLiteral("    - Could not open ") + url.toString());
+        // Without a browser nothing would happen at all: say so.
+        CommandServices.ShowMessage(QStringLiteral("No program was found to show \"")
+                                        + (url.isLocalFile() ? url.toLocalFile() : url.toString())
+                                        + QStringLiteral("\".\r\n\r\nInstall a web browser, or choose one as the "
+                                                         "desktop's default, to read it."),
+                                    MsgExclamation, QStringLiteral("Cannot Open"));
+    }
 }
 
 // ---- File, Edit, Reports, Libraries, Background Image

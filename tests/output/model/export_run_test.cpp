@@ -6,6 +6,8 @@
 
 #include <zip.h>
 
+#include <tuple>
+
 #include "output/model/export_names.h"
 #include "output/model/export_picture.h"
 #include "output/model/output_fixture.h"
@@ -100,7 +102,7 @@ TEST_F(ExportRunTest, ALandscapePageWithUnequalMarginsStillStartsAtTheCorner)
     EXPECT_EQ(Only(*log, {"Page", "Line"}), QStringList({"Page 792 612", "Line 72 144 144 144"}));
 }
 
-TEST_F(ExportRunTest, EmptyPagesCountAsFailuresOnlyWhenAlone)
+TEST_F(ExportRunTest, EmptyPagesAreBlankPaperUnlessEveryPageIsEmpty)
 {
     struct Case
     {
@@ -110,12 +112,11 @@ TEST_F(ExportRunTest, EmptyPagesCountAsFailuresOnlyWhenAlone)
         QString message;
     };
     const QString nothing = QStringLiteral("Exporting: Nothing was found to export.");
-    const QString multiple = QStringLiteral("Export Error: Multiple errors were encountered during the exporting process. "
-                                            "Some or all of the exported files may not have been created.");
+    const QStringList all{"K_Document1.PDF", "K_Floorplan1.PDF", "K_Floorplan2.PDF"};
     const std::vector<Case> cases{
-        {false, false, ExportResultMultiple, {}, multiple},
-        {true, true, 0, {"K_Document1.PDF", "K_Floorplan1.PDF"}, Success},
-        {true, false, ExportResultMultiple, {"K_Floorplan1.PDF"}, multiple},
+        {false, false, ExportResultEmpty, {}, nothing},
+        {true, true, 0, all, Success},
+        {true, false, 0, all, Success},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message.toStdString());
@@ -134,7 +135,19 @@ TEST_F(ExportRunTest, EmptyPagesCountAsFailuresOnlyWhenAlone)
         EXPECT_EQ(Files(), c.files);
         EXPECT_EQ(messages, QStringList({c.message}));
     }
+    // The blank paper of an empty page is a page of the paper's size with nothing on it.
+    Record();
+    log->clear();
+    QDir(ExportFolderPath).removeRecursively();
+    QDir().mkpath(ExportFolderPath);
+    EXPECT_EQ(run.ExportSelectedPages(QStringLiteral("K")), 0);
+    const QStringList drawn = Only(*log, {"Page", "Line", "Text", "Polygon", "Box"});
+    EXPECT_EQ(drawn.mid(drawn.size() - 4), QStringList({"Page 612 792", "Box 0 0 612 792 0 2", "Page 612 792",
+                                                        "Box 0 0 612 792 0 2"}))
+        << drawn.join(QLatin1Char('|')).toStdString();
+
     // One empty page alone.
+    run.Services.CreatePdfLibrary = nullptr;
     MainDrawing().clear();
     SetUp();
     Select(1, {2});
@@ -142,6 +155,26 @@ TEST_F(ExportRunTest, EmptyPagesCountAsFailuresOnlyWhenAlone)
     EXPECT_EQ(run.ExportSelectedPages(QStringLiteral("Z")), ExportResultEmpty);
     EXPECT_EQ(messages, QStringList({nothing}));
     EXPECT_FALSE(QFile::exists(home.file("out/Z_Floorplan2.PDF")));
+}
+
+TEST_F(ExportRunTest, FailedPagesAreNamedWithTheirFilesAndReasons)
+{
+    Line(QStringLiteral("FLOORPLAN"), {1, 1}, {2, 2});
+    Select(1, {1, 2});
+    Select(2, {1});
+    // Folders stand in for files held open elsewhere.
+    QDir().mkpath(home.file("out/K_Floorplan2.PDF"));
+    QDir().mkpath(home.file("out/K_Document1.PDF"));
+    EXPECT_EQ(run.ExportSelectedPages(QStringLiteral("K")), ExportResultMultiple);
+    ASSERT_EQ(messages.size(), 1);
+    const QString reason = PdfSaveFailedMessage();
+    for (const auto &[category, page, file] : {std::tuple{1L, 2L, "K_Floorplan2.PDF"}, std::tuple{2L, 1L, "K_Document1.PDF"}}) {
+        const QString line = ExportPageName(category, page) + QStringLiteral(", file \"") + home.file(QStringLiteral("out/")
+                             + QLatin1String(file)) + QStringLiteral("\": ") + reason;
+        EXPECT_TRUE(messages[0].contains(line)) << messages[0].toStdString();
+    }
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Export Error: Multiple errors")));
+    EXPECT_TRUE(QFile::exists(home.file("out/K_Floorplan1.PDF")));
 }
 
 TEST_F(ExportRunTest, AWrittenPdfFileIsAPdf)
@@ -181,7 +214,8 @@ TEST_F(ExportRunTest, APdfFileThatCannotBeWrittenShowsTheWritersText)
     run.CreateZip = true;
     QDir().mkpath(home.file("out/K_Floorplan1.PDF")); // stands in for a file held open elsewhere
     EXPECT_EQ(run.ExportSelectedPages(QStringLiteral("K")), ExportResultPdfError);
-    EXPECT_EQ(messages, QStringList({"Export Error: " + PdfSaveFailedMessage()}));
+    EXPECT_EQ(messages, QStringList({"Export Error: " + PdfSaveFailedMessage() + "\r\n\r\n" + ExportPageName(1, 1)
+                                     + ", file \"" + home.file("out/K_Floorplan1.PDF") + "\""}));
     EXPECT_EQ(flagsShown, QList<long>({64}));
     EXPECT_FALSE(QFile::exists(home.file("out/K.zip")));
 }
@@ -251,7 +285,7 @@ TEST_F(ExportRunTest, ThePreviewHoldsThePageInItsPaperFrame)
     EXPECT_EQ(run.CreateExportPage(0, 1, 1, ExportFolderPath, QStringLiteral("x.PDF"), error), 0);
     EXPECT_DOUBLE_EQ(run.LargestViewSize(), 42.0);
     ASSERT_GE(drawing.count(), 3);
-    // Paper first, work area second, then the page in points.
+    // Paper first, work area second, then the page (in drawing inches: the writer maps it).
     auto paper = vd::entityCast<vd::RectEnt>(drawing.entityAt(0));
     auto work = vd::entityCast<vd::RectEnt>(drawing.entityAt(1));
     ASSERT_TRUE(paper && work);
@@ -259,9 +293,9 @@ TEST_F(ExportRunTest, ThePreviewHoldsThePageInItsPaperFrame)
     EXPECT_EQ(paper->fillMode(), 1);
     EXPECT_EQ(work->fillMode(), 0);
     EXPECT_EQ(work->penColor(), vd::Color::index(254));
-    EXPECT_DOUBLE_EQ(paper->insertionPoint().x, 0);
-    EXPECT_DOUBLE_EQ(paper->width(), 8.5 * 72);
-    EXPECT_DOUBLE_EQ(work->insertionPoint().x, 36);
+    EXPECT_DOUBLE_EQ(paper->insertionPoint().x, -0.5);
+    EXPECT_DOUBLE_EQ(paper->width(), 8.5);
+    EXPECT_DOUBLE_EQ(work->insertionPoint().x, 0);
     EXPECT_TRUE(Files().isEmpty());
 
     // An empty page: only the frame, result -1.

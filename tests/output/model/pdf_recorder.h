@@ -2,6 +2,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <QPainterPath>
+
+#include <cmath>
 #include <memory>
 
 #include "output/model/pdf_library.h"
@@ -38,6 +41,24 @@ public:
         Add(QStringLiteral("Arc %1 %2 %3 %4 %5").arg(N(x), N(y), N(r), N(s), N(e)));
     }
     void DrawLine(double x1, double y1, double x2, double y2) override { Add(QStringLiteral("Line %1 %2 %3 %4").arg(N(x1), N(y1), N(x2), N(y2))); }
+    void DrawPolygon(const QPolygonF &p, bool closed, long o) override
+    {
+        QStringList pts;
+        for (const QPointF &q : p)
+            pts << N(q.x()) + QLatin1Char(',') + N(q.y());
+        Add(QStringLiteral("Polygon %1 %2 %3").arg(closed ? "closed" : "open").arg(o).arg(pts.join(QLatin1Char(' '))));
+    }
+    void DrawPath(const QPainterPath &path, bool closed, long o) override
+    {
+        QStringList parts;
+        for (int i = 0; i < path.elementCount(); ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            const char *kind = e.isMoveTo() ? "M" : e.isLineTo() ? "L" : e.isCurveTo() ? "C" : "";
+            parts << QLatin1String(kind) + N(std::round(e.x * 100) / 100) + QLatin1Char(',') + N(std::round(e.y * 100) / 100);
+        }
+        Add(QStringLiteral("Path %1 %2 %3").arg(closed ? "closed" : "open").arg(o).arg(parts.join(QLatin1Char(' '))));
+    }
+    void DrawLines(const QVector<QLineF> &l) override { Add(QStringLiteral("Lines %1").arg(l.size())); }
     void SetTextAlign(long a) override { Add(QStringLiteral("Align %1").arg(a)); }
     void SelectFont(long id) override { Add(QStringLiteral("Font %1").arg(id)); }
     void SetTextSize(double s) override { Add(QStringLiteral("Size ") + N(s)); }

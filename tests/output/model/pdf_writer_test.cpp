@@ -117,10 +117,13 @@ TEST_F(PdfWriterTest, LinesGetAMinimumWidthAndTheirDashPattern)
     hidden->setPenWidth(2);
     auto solid = AddLine({0, 20}, {72, 20});
     solid->setPenStyle(0);
+    auto dotted = AddLine({0, 30}, {72, 30});
+    dotted->setPenStyle(2); // the screen's dots, a point for a pixel
     ASSERT_TRUE(Write().ok());
     EXPECT_EQ(Only(*log, {"Page", "Width", "Dash", "NoDash", "Line"}),
               QStringList({"Page 612 792", "Width 0.1", "NoDash", "Line 0 0 72 0", "Width 2", "Dash 18 9",
-                           "Line 0 10 72 10", "Width 0.1", "NoDash", "Line 0 20 72 20"}));
+                           "Line 0 10 72 10", "Width 0.1", "NoDash", "Line 0 20 72 20", "Width 0.1", "Dash 2 2",
+                           "Line 0 30 72 30"}));
 }
 
 TEST_F(PdfWriterTest, ArcsAreHandedOverInTheLibrarysAngles)
@@ -216,7 +219,7 @@ TEST_F(PdfWriterTest, NestedInsertsAreDrawnInPlaceWithTheirColours)
     EXPECT_GE(page.indexOf(missing.get()), 0);
 }
 
-TEST_F(PdfWriterTest, EllipsesAndPolylinesBecomeLinesAndArcs)
+TEST_F(PdfWriterTest, EllipsesAndPolylinesAreOutlinesAndThePageStaysAsItWas)
 {
     auto ellipse = Make<vd::EllipseEnt>(vd::EntityKind::Ellipse);
     ellipse->setMajorLength(20);
@@ -226,12 +229,62 @@ TEST_F(PdfWriterTest, EllipsesAndPolylinesBecomeLinesAndArcs)
     poly->setVertices({{0, 0, 0}, {10, 0, 1}, {10, 10, 0}});
     page.add(poly);
     ASSERT_TRUE(Write().ok());
-    const QStringList drawn = Only(*log, {"Line", "Arc"});
-    EXPECT_EQ(drawn.size(), 50 + 1 + 2); // the half circle crosses the top: two arc calls
-    EXPECT_TRUE(drawn.at(50).startsWith(QLatin1String("Line 0 0 10 0")));
-    EXPECT_TRUE(drawn.at(51).startsWith(QLatin1String("Arc "))) << drawn.at(51).toStdString();
-    for (const vd::EntityPtr &e : page.entities())
-        EXPECT_TRUE(e->kind() == vd::EntityKind::Line || e->kind() == vd::EntityKind::Arc);
+    const QStringList drawn = Only(*log, {"Polygon", "Path", "Line", "Arc"});
+    ASSERT_EQ(drawn.size(), 2);
+    EXPECT_TRUE(drawn[0].startsWith(QLatin1String("Polygon closed 0 20,0 ")));
+    EXPECT_EQ(drawn[0].count(QLatin1Char(',')), 50);
+    // The bulge stays a curve: a half circle through (15, 5) in two quarters, ending on the vertex.
+    EXPECT_TRUE(drawn[1].startsWith(QLatin1String("Path open 0 M0,0 L10,0 "))) << drawn[1].toStdString();
+    EXPECT_EQ(drawn[1].count(QLatin1Char('C')), 2);
+    EXPECT_TRUE(drawn[1].contains(QLatin1String(" 15,5 ")));
+    EXPECT_TRUE(drawn[1].endsWith(QLatin1String(" 10,10")));
+    EXPECT_EQ(page.count(), 2);
+    EXPECT_EQ(page.entityAt(0), ellipse);
+}
+
+TEST_F(PdfWriterTest, FillsHatchesAndDimensionsAsOnScreen)
+{
+    // A hatched box: its background, the pattern's lines in the fill colour, then the outline.
+    auto box = Make<vd::PolylineEnt>(vd::EntityKind::Polyline);
+    box->setVertices({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}});
+    box->setFillMode(12);
+    box->setHatchBlock(QStringLiteral("ANSI31"));
+    box->setHatchScale(0.05);
+    box->setFillColor(vd::Color::rgb(255, 0, 0));
+    box->setFillBkColor(vd::Color::rgb(0, 0, 255));
+    page.add(box);
+    // A solid wall fills without a hatch.
+    auto wall = Make<vd::PolylineEnt>(vd::EntityKind::Polyline);
+    wall->setVertices({{2, 0, 0}, {3, 0, 0}, {3, 1, 0}});
+    wall->setFillMode(1);
+    wall->setFillColor(vd::Color::rgb(0, 255, 0));
+    page.add(wall);
+    auto dim = Make<vd::DimensionEnt>(vd::EntityKind::Dimension);
+    dim->setDefPoint1({0, 2});
+    dim->setDefPoint2({2, 2});
+    dim->setLinePosition({0, 3});
+    dim->setDimText(QStringLiteral("2'"));
+    page.add(dim);
+    services.ToPoints = vd::Affine2D::scaling(72, 72);
+    ASSERT_TRUE(Write().ok());
+
+    const QStringList drawn = Only(*log, {"FillColor", "Polygon", "Lines", "Line", "Size", "Text"});
+    ASSERT_GE(drawn.size(), 8);
+    EXPECT_EQ(drawn[0], QStringLiteral("FillColor 0 0 1"));
+    EXPECT_TRUE(drawn[1].startsWith(QLatin1String("Polygon closed 1 0,0 72,0 72,72 0,72")));
+    EXPECT_TRUE(drawn[2].startsWith(QLatin1String("Lines "))) << drawn[2].toStdString();
+    EXPECT_GT(drawn[2].mid(6).toInt(), 5);
+    EXPECT_TRUE(drawn[3].startsWith(QLatin1String("Polygon closed 0 0,0 72,0")));
+    EXPECT_EQ(drawn[4], QStringLiteral("FillColor 0 1 0"));
+    EXPECT_EQ(drawn[5], QStringLiteral("Polygon closed 2 144,0 216,0 216,72"));
+    // The dimension: its lines, two filled arrowheads and its text, all in the style's
+    // sizes carried to points with the page.
+    const vd::DimensionEnt::Parts parts = dim->parts();
+    EXPECT_EQ(Only(drawn, {"Line"}).size(), 3);
+    EXPECT_EQ(Only(drawn, {"Polygon closed 1"}).size(), 1 + 2);
+    EXPECT_EQ(Only(drawn, {"Size"}), QStringList({QStringLiteral("Size ") + PdfRecorder::N(float(parts.textHeight * 72 * 1.25))}));
+    ASSERT_EQ(Only(drawn, {"Text"}).size(), 1);
+    EXPECT_TRUE(Only(drawn, {"Text"})[0].endsWith(QLatin1String(" 0 2'")));
 }
 
 TEST_F(PdfWriterTest, ImagesGoThroughATemporaryFileThatIsDeleted)

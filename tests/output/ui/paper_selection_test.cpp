@@ -169,3 +169,21 @@ TEST_F(PaperSelectionTest, PrintSetupDialogReturnsTheChosenPrinterPaperAndOrient
     EXPECT_EQ(setup.PRV_Choice.PaperCode, 24);
     EXPECT_EQ(setup.PRV_Choice.Orientation, 1);
 }
+
+TEST_F(PaperSelectionTest, BrowsePrintersSaysWhenNoneIsInstalled)
+{
+    auto none = std::make_shared<FakePrinters>();
+    none->printers.clear();
+    SetPrinterSystem(none);
+    QStringList messages;
+    PrinterServices.ShowMessage = [&messages](const QString &prompt, long, const QString &title) {
+        messages << title + ": " + prompt;
+        return 1L;
+    };
+    frmPaperSelection d;
+    OpenGeneric(d);
+    d.show();
+    ASSERT_TRUE(d.ctcmdBrowsePrinters()->isEnabled());
+    d.ctcmdBrowsePrinters()->click();
+    EXPECT_EQ(messages, QStringList{"No Printers Find: You do not have any printers installed on this computer."});
+}

@@ -178,8 +178,9 @@ TEST_F(PrintDialogTest, NoPrinterInstalled)
     frmPrinterPageSelection d;
     d.Setup(0);
     d.show();
-    EXPECT_FALSE(d.Command1(0)->isEnabled());
-    d.PrintSelectedPages();
+    // The button says why rather than standing grey.
+    ASSERT_TRUE(d.Command1(0)->isEnabled());
+    d.Command1(0)->click();
     EXPECT_EQ(messages, QStringList{"No Printers Find: You do not have any printers installed on this computer."});
     EXPECT_TRUE(d.isVisible());
 }

@@ -38,6 +38,26 @@ TEST(ReportCsv, LinesQuotedAndTotalled)
                     "\"\",\"\",\"\",\"\",\"\",\"Total Cost:\",\"$210.32\"\r\n");
 }
 
+TEST(ReportCsv, ValuesCannotShiftColumnsOrRunAsFormulas)
+{
+    const struct
+    {
+        QString value, cell;
+    } cases[] = {
+        {"12\" box", "12\"\" box"},
+        {"two\r\nlines", "two\r\nlines"},
+        {"=HYPERLINK(\"x\")", "'=HYPERLINK(\"\"x\"\")"},
+        {"+1+1", "'+1+1"},
+        {"-2+3", "'-2+3"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"-12.5", "-12.5"},
+        {"a=b", "a=b"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CsvCellText(c.value), c.cell) << c.value.toStdString();
+    EXPECT_EQ(BuildCSVLine({"a\"b", "=1"}), "\"a\"\"b\",\"'=1\"\r\n");
+}
+
 TEST(ReportCsv, EmptyReportWithoutTaxAndFile)
 {
     ReportSettings s;

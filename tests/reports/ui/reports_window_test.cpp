@@ -1,7 +1,13 @@
 #include "reports/ui/frm_reports.h"
 #include "reports/ui/report_install.h" // compiled here so the start-up install stays buildable
 
+#include "document/model/category_layers.h"
+#include "document/model/main_drawing.h"
+#include "document/model/page_info.h"
+#include "libraries/model/text_boxes.h"
 #include "platform/view/drawing_view.h"
+#include "shell/core/delimited.h"
+#include "shell/dialogs/message_box.h"
 #include "shell/core/settings.h"
 #include "shell/window/command_services.h"
 #include "reports/ui/report_commands.h"
@@ -139,4 +145,51 @@ TEST_F(ReportsWindow, InstallAndScreenshot)
     QApplication::processEvents();
     w.grab().save(QStringLiteral("/tmp/reports_window_layout.png"));
     EXPECT_TRUE(QFile::exists(QStringLiteral("/tmp/reports_window.png")));
+}
+
+TEST_F(ReportsWindow, SendToReplacesTheCategoryWithTheReport)
+{
+    vd::Document &main = MainDrawing();
+    main.clear();
+    const QString layer = GetCategoryLayerName(4, 0);
+    auto old = vd::entityCast<vd::LineEnt>(vd::createEntity(vd::EntityKind::Line, &main));
+    old->setLayerName(layer);
+    old->setEndPoint({1, 1});
+    main.add(old);
+    long answer = MsgResultNo;
+    ReportWindowServices.ShowMessage = [this, &answer](const QString &prompt, long, const QString &title) {
+        messages << title + QStringLiteral(": ") + prompt;
+        return answer;
+    };
+    frmReports w;
+    w.Setup(rows);
+    messages.clear();
+
+    // No keeps what the category holds.
+    w.MenuItem(101)->trigger();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Delete Current Items: The category 'Estimates' already contains")))
+        << messages[0].toStdString();
+    EXPECT_FALSE(old->isErased());
+
+    answer = MsgResultYes;
+    messages.clear();
+    w.MenuItem(101)->trigger();
+    EXPECT_EQ(messages.value(1), QStringLiteral("Report Sent: The report was successfully sent to 'Estimates'."));
+    EXPECT_TRUE(old->isErased());
+    EXPECT_EQ(PageInfos[4].Columns, 1);
+    EXPECT_EQ(PageInfos[4].Rows, w.PageCount());
+    // Every text of the report is a text box of the category, labelled as sent there.
+    QStringList texts;
+    for (const vd::EntityPtr &e : main.entitiesOnLayer(layer)) {
+        if (e->kind() == vd::EntityKind::Text && TextBoxRoleOf(*e) == TextBoxPrimary) {
+            texts << TextBoxUrlField(*e, TextBoxTextField);
+            EXPECT_EQ(GetDelimitedField(e->label(), 3, QStringLiteral(",")), QStringLiteral("-7"));
+            EXPECT_EQ(GetDelimitedField(e->label(), 17, QStringLiteral(",")), QStringLiteral("Estimates"));
+        }
+    }
+    // A simple report: the labor row, the material line and the total.
+    EXPECT_TRUE(texts.contains(QStringLiteral("Labor - Rough In"))) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Total: $1,331.35")));
+    main.clear();
 }

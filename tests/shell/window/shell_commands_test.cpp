@@ -348,6 +348,13 @@ TEST_F(ShellCommandsTest, HelpFilesOpenOrAreReportedMissing)
     EXPECT_TRUE(opened[0].endsWith("/Help/Quorvel%204.0.html")) << opened[0].toStdString();
     EXPECT_TRUE(opened[1].endsWith("/Help/Quorvel%204.0%20Short%20Cut%20Keys.html"));
     EXPECT_TRUE(opened[0].startsWith("file://"));
+
+    // No browser to show it: the user is told, not left waiting.
+    CommandServices.OpenUrl = [](const QUrl &) { return false; };
+    MainForm->MainMenuExecute(260);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Cannot Open: No program was found to show \"" + HelpFilePath(HelpContentsBaseName())))
+        << messages[0].toStdString();
 }
 
 TEST_F(ShellCommandsTest, WebPagesMailAndTroubleShooting)

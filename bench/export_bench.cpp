@@ -1,0 +1,151 @@
+// Export benchmark: the synthetic plan (lines, arcs, texts, dimensions, hatched and filled
+// walls, inserts) written as one PDF page, a PNG and a GIF picture and an EMF page, at
+// 10,000, 100,000 and 500,000 entities; prints the time of each and how the PDF time grows.
+//   export_bench              the three sizes
+//   export_bench N ...        the given sizes
+//   export_bench --keep DIR N writes the files into DIR (to look at them)
+#include "synthetic_plan.h"
+
+#include "output/model/emf_writer.h"
+#include "output/model/export_picture.h"
+#include "output/model/pdf_library.h"
+#include "output/model/pdf_writer.h"
+#include "platform/view/drawing_control.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// Hatches every eighth wall and gives some walls a line type, as a drawn plan has them.
+void AddExportExtras(vd::Document &doc)
+{
+    using namespace vd;
+    int n = 0;
+    for (const EntityPtr &e : doc.entitiesOnLayer(QStringLiteral("WALLS"))) {
+        if (e->kind() != EntityKind::Polyline)
+            continue;
+        ++n;
+        if (n % 8 == 3) {
+            e->setFillMode(12);
+            e->setHatchBlock(QStringLiteral("ANSI31"));
+            e->setHatchScale(0.3);
+            e->setFillColor(Color::index(250));
+            e->setFillBkColor(Color::index(255));
+        } else if (n % 8 == 5) {
+            e->setPenStyle(102);
+        }
+    }
+    // A few plain arcs beside the wires' bulges.
+    for (int i = 0; i < doc.count(); i += 97) {
+        const EntityPtr c = doc.entityAt(i);
+        if (c->kind() != EntityKind::Circle)
+            continue;
+        auto arc = entityCast<ArcEnt>(createEntity(EntityKind::Arc, &doc));
+        const auto &circle = static_cast<const CircleEnt &>(*c);
+        arc->setCenterPoint(circle.centerPoint());
+        arc->setRadius(circle.radius() + 4);
+        arc->setStartAngle(0.3);
+        arc->setEndAngle(2.5);
+        doc.add(arc);
+    }
+}
+
+double Seconds(const std::function<bool()> &f, bool &ok)
+{
+    QElapsedTimer clock;
+    clock.start();
+    ok = f();
+    return clock.nsecsElapsed() / 1e9;
+}
+
+double FileMb(const QString &path) { return QFileInfo(path).size() / 1e6; }
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    std::vector<int> sizes;
+    QString keep;
+    bool pdfOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            std::printf("Usage: export_bench [--keep DIR] [N ...]\n"
+                        "Writes the synthetic plan of N entities (default 10000 100000 500000) as one\n"
+                        "PDF page, a PNG and a GIF picture (2000 pixels high) and an EMF page, and\n"
+                        "prints the seconds of each and the PDF's growth against the previous size.\n"
+                        "Targets: PDF 100k at most 12 x 10k, 500k at most 6 x 100k, 100k under 3 s.\n"
+                        "--keep DIR keeps the files in DIR (otherwise a temporary folder).\n"
+                        "--pdf-only writes only the PDF (for profiling).\n");
+            return 0;
+        }
+        if (!std::strcmp(argv[i], "--pdf-only")) {
+            pdfOnly = true;
+            continue;
+        }
+        if (!std::strcmp(argv[i], "--keep") && i + 1 < argc) {
+            keep = QString::fromLocal8Bit(argv[++i]);
+            continue;
+        }
+        const int n = std::atoi(argv[i]);
+        if (n <= 0) {
+            std::fprintf(stderr, "export_bench: not a size: %s (see --help)\n", argv[i]);
+            return 2;
+        }
+        sizes.push_back(n);
+    }
+    if (sizes.empty())
+        sizes = {10000, 100000, 500000};
+    vd::installViewServices();
+    QTemporaryDir temp;
+    const QString folder = keep.isEmpty() ? temp.path() : keep;
+    QDir().mkpath(folder);
+
+    std::printf("%10s %9s %9s %9s %9s %9s %8s\n", "entities", "PDF s", "PDF MB", "PNG s", "GIF s", "EMF s", "PDF x");
+    double previous = 0;
+    for (int n : sizes) {
+        vd::Document doc;
+        const bench::PlanStats stats = bench::BuildSyntheticPlan(doc, n);
+        AddExportExtras(doc);
+        // The whole plan on one page of at most 200 inches (the largest PDF page readers take).
+        const double scale = std::min(72.0, 14400.0 / std::max(stats.width, stats.height));
+        const vd::Affine2D toPoints = vd::Affine2D::translation(36, 36) * vd::Affine2D::scaling(scale, scale);
+        const double w = stats.width * scale + 72, h = stats.height * scale + 72;
+        const QString base = folder + QStringLiteral("/plan_%1").arg(doc.count());
+        bool ok[4];
+        const double pdf = Seconds(
+            [&] {
+                QtPdfLibrary lib;
+                PdfWriterServices services;
+                return WriteVectorPage(doc, w, h, toPoints, base + QStringLiteral(".pdf"), lib, services).Description.isEmpty();
+            },
+            ok[0]);
+        if (pdfOnly) {
+            std::printf("%10d %9.2f %9.1f\n", doc.count(), pdf, FileMb(base + QStringLiteral(".pdf")));
+            continue;
+        }
+        const double png = Seconds([&] { return SaveExportPicture(doc, base + QStringLiteral(".png"), 2000, 75); }, ok[1]);
+        const double gif = Seconds([&] { return SaveExportPicture(doc, base + QStringLiteral(".gif"), 2000, 75); }, ok[2]);
+        const double emf = Seconds(
+            [&] {
+                EmfLibrary lib;
+                return WriteVectorPage(doc, w, h, toPoints, base + QStringLiteral(".emf"), lib).Description.isEmpty();
+            },
+            ok[3]);
+        std::printf("%10d %9.2f %9.1f %9.2f %9.2f %9.2f %8s%s\n", doc.count(), pdf, FileMb(base + QStringLiteral(".pdf")),
+                    png, gif, emf, previous > 0 ? qPrintable(QString::number(pdf / previous, 'f', 1)) : "-",
+                    ok[0] && ok[1] && ok[2] && ok[3] ? "" : "  (a file failed)");
+        std::fflush(stdout);
+        previous = pdf;
+    }
+    return 0;
+}

@@ -1,0 +1,157 @@
+#include "reports/model/report_send.h"
+
+#include "canvas/model/tool_record.h"
+#include "document/model/category_layers.h"
+#include "document/model/main_drawing.h"
+#include "document/model/page_grid.h"
+#include "document/model/page_info.h"
+#include "libraries/model/text_boxes.h"
+#include "platform/qvl/qvl_text.h"
+#include "platform/vd/vd.h"
+#include "platform/vd/vd_copy.h"
+#include "shell/core/log.h"
+
+#include <cmath>
+
+namespace {
+
+// Message box values (the model does not link the dialogs).
+constexpr long YesNo = 4, Question = 32, Information = 64, Yes = 6;
+
+QString SentLabel(long category, int toolType, const QString &name)
+{
+    const QStringList fields{QString::number(category), QStringLiteral("0"), QString::number(toolType),
+                             QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
+                             QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"),
+                             QStringLiteral("0"), QString(), QString(), QStringLiteral("0"), QString(), name,
+                             QStringLiteral("1")};
+    return fields.join(QLatin1Char(',')) + QLatin1Char(',');
+}
+
+} // namespace
+
+QString SendToCategoryName(long category)
+{
+    // Our descriptions are already plural ("Estimates"): the "s" only goes on a singular one.
+    const QString description = GETDESCRIPTIONFORCATEGORYTYPE(category, 0);
+    return description.endsWith(QLatin1Char('s'), Qt::CaseInsensitive) ? description : description + QLatin1Char('s');
+}
+
+bool SendReportToCategory(long category, vd::Document &preview, long pageCount, const QString &headerBlock,
+                          const ReportSettings &settings, const ReportMessageFn &showMessage)
+{
+    WriteLog(StandardLog(), QStringLiteral("Send Report To Category"));
+    if (category < 3 || category > 5)
+        return false;
+    const QString name = SendToCategoryName(category);
+    const QString layer = GetCategoryLayerName(category, 0);
+    vd::Document &main = MainDrawing();
+    const std::vector<vd::EntityPtr> current = main.entitiesOnLayer(layer);
+    if (!current.empty()) {
+        const QString question = QStringLiteral("The category '") + name
+                                 + QStringLiteral("' already contains one or more items. If you send this report to '")
+                                 + name + QStringLiteral("' the current items will be deleted first.\r\n\r\n")
+                                 + QStringLiteral("Do you wish to continue and delete the current items and send this "
+                                                  "report to '")
+                                 + name + QStringLiteral("'?");
+        if (showMessage(question, YesNo | Question, QStringLiteral("Delete Current Items")) != Yes)
+            return false;
+    }
+    main.beginBulk();
+    for (const vd::EntityPtr &e : current)
+        main.erase(e);
+    main.endBulk();
+
+    // The category's pages: one column, a row per report page, on the report's paper.
+    const ReportPaperInfo &paper = settings.Paper;
+    PageInfo &info = PageInfos[size_t(category)];
+    info.Columns = 1;
+    info.Rows = qint32(std::max(1L, pageCount));
+    info.PaperName = paper.PaperName;
+    info.PaperIndex = qint32(paper.PaperIndex);
+    info.PaperWidth = paper.Width;
+    info.PaperHeight = paper.Height;
+    info.Orientation = qint32(paper.Orientation);
+    info.LeftMargin = paper.MarginLeft;
+    info.RightMargin = paper.MarginRight;
+    info.TopMargin = paper.MarginTop;
+    info.BottomMargin = paper.MarginBottom;
+    DeleteCategoryPages(category);
+    CreatePaperRectangles(category);
+    MoveAllCategoryPagesToBack(main);
+    std::vector<PageRect> pages;
+    LoadPageBoundaries(category, pages);
+    const double height = GetReportPaperDimension(paper, 2);
+
+    const QString boxLabel = SentLabel(category, -7, name);
+    for (long n = 1; n <= pageCount; ++n) {
+        const double dy = (2 - n) * height;
+        const QString pageLayer = QStringLiteral("PAGE_%1").arg(n);
+        for (const vd::EntityPtr &e : preview.entitiesOnLayer(pageLayer)) {
+            const QString label = e->label();
+            if (label.startsWith(QLatin1String("PAGE_"), Qt::CaseInsensitive)) {
+                // The header block goes over as an insert of a copy of its block.
+                if (e->kind() == vd::EntityKind::Insert && label.endsWith(QLatin1String("_HEADER"), Qt::CaseInsensitive)
+                    && e->highLight() != 2 && !headerBlock.isEmpty()) {
+                    const auto &ins = static_cast<const vd::InsertEnt &>(*e);
+                    if (vd::copyBlockTo(main, preview, ins.blockName())) {
+                        vd::EntityPtr copy = vd::copyEntityTo(main, ins);
+                        copy->setLayerName(layer);
+                        copy->setLabel(SentLabel(category, 0, name));
+                        copy->move({0, 0}, {0, dy});
+                        main.add(copy);
+                    }
+                }
+                continue;
+            }
+            switch (e->kind()) {
+            case vd::EntityKind::Line:
+            case vd::EntityKind::Rect: {
+                vd::EntityPtr copy = vd::copyEntityTo(main, *e);
+                copy->setLayerName(layer);
+                copy->setLabel(SentLabel(category, e->kind() == vd::EntityKind::Line ? -1 : -3, name));
+                copy->move({0, 0}, {0, dy});
+                main.add(copy);
+                break;
+            }
+            case vd::EntityKind::Text: {
+                const auto &t = static_cast<const vd::TextEnt &>(*e);
+                const vd::Box box = t.bbox();
+                const double w = box.isEmpty() ? 0 : box.width();
+                const double h = box.isEmpty() ? t.height() : box.height();
+                const double left = t.insertionPoint().x - (t.horJustify() == 2 ? w : t.horJustify() == 6 ? w / 2 : 0);
+                auto rect = vd::entityCast<vd::RectEnt>(vd::createEntity(vd::EntityKind::Rect, &main));
+                rect->setInsertionPoint({left, t.insertionPoint().y + dy});
+                rect->setWidth(w + 0.001);
+                rect->setHeight(h + 0.001);
+                rect->setLayerName(layer);
+                rect->setLabel(boxLabel);
+                DrawingToolInfo tool = ActiveDrawingTool;
+                if (const vd::TextStyle *style = preview.textStyles().find(t.styleName())) {
+                    tool.TextStyle = *style;
+                    tool.TextStyle.setHeight(t.height());
+                }
+                const vd::Color pen = t.penColor();
+                tool.FillColor = pen.kind == vd::Color::Kind::Index ? long(pen.value) : 0;
+                tool.PenColor = 1;
+                tool.PenStyle = 2;
+                tool.TextBackColor = 255;
+                tool.TextOpaque = 1; // the background hidden
+                tool.TextHorizontalAlign = t.horJustify();
+                tool.TextVerticalAlign = 0;
+                vd::EntityPtr entity = rect;
+                QString text = t.textString();
+                CreateTextBoxParts(main, entity, tool, text, 0);
+                UpdateTextBox(main, entity, false);
+                break;
+            }
+            default:
+                break;
+            }
+        }
+    }
+    LogLine(QStringLiteral("    - Sent %1 pages to ").arg(pageCount) + name);
+    showMessage(QStringLiteral("The report was successfully sent to '") + name + QStringLiteral("'."), Information,
+                QStringLiteral("Report Sent"));
+    return true;
+}

@@ -1,0 +1,228 @@
+// Written pages read back by readers no one here wrote: the PDF by poppler (its texts and
+// its look against the screen's render of the same page), the metafile by libemf2svg and
+// the GIF by Qt's reader.
+#include "output/model/emf_writer.h"
+#include "output/model/export_picture.h"
+#include "output/model/pdf_library.h"
+#include "output/model/pdf_writer.h"
+
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QtEndian>
+
+#include <poppler-qt6.h>
+
+#include <cmath>
+#include <memory>
+
+#include "platform/vd/vd.h"
+#include "platform/view/drawing_control.h"
+#include "shell/core/settings.h"
+#include "support/temp_home.h"
+
+#include <emf2svg.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A letter page in drawing inches: a dimension, two texts and a hatched room.
+class PageReadBack : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LoadSettingsFile(home.file("Library.dat"));
+        vd::installViewServices();
+        auto text = vd::entityCast<vd::TextEnt>(vd::createEntity(vd::EntityKind::Text, &page));
+        text->setTextString(QStringLiteral("Kitchen"));
+        text->setInsertionPoint({1, 9});
+        text->setHeight(0.3);
+        text->setPenColor(vd::Color::rgb(0, 0, 0));
+        page.add(text);
+        auto note = vd::entityCast<vd::TextEnt>(vd::createEntity(vd::EntityKind::Text, &page));
+        note->setTextString(QStringLiteral("Outlet 20A"));
+        note->setInsertionPoint({4, 9});
+        note->setHeight(0.2);
+        note->setPenColor(vd::Color::rgb(0, 0, 0));
+        page.add(note);
+        // Underlined, as a style can ask.
+        page.textStyles().add(vd::TextStyle(QStringLiteral("UNDER"), QStringLiteral("Arial"), 0, 8));
+        auto panel = vd::entityCast<vd::TextEnt>(vd::createEntity(vd::EntityKind::Text, &page));
+        panel->setTextString(QStringLiteral("Panel A"));
+        panel->setStyleName(QStringLiteral("UNDER"));
+        panel->setInsertionPoint({1, 10});
+        panel->setHeight(0.3);
+        panel->setPenColor(vd::Color::rgb(0, 0, 0));
+        page.add(panel);
+        auto dim = vd::entityCast<vd::DimensionEnt>(vd::createEntity(vd::EntityKind::Dimension, &page));
+        dim->setDefPoint1({1, 7});
+        dim->setDefPoint2({7, 7});
+        dim->setLinePosition({1, 7.5});
+        dim->setDimText(QStringLiteral("12' - 6\""));
+        dim->setPenColor(vd::Color::rgb(0, 0, 0));
+        page.add(dim);
+        hatch = vd::entityCast<vd::PolylineEnt>(vd::createEntity(vd::EntityKind::Polyline, &page));
+        hatch->setVertices({{1, 1, 0}, {7, 1, 0}, {7, 5, 0}, {1, 5, 0}, {1, 1, 0}});
+        hatch->setFillMode(12);
+        hatch->setHatchBlock(QStringLiteral("ANSI31"));
+        hatch->setHatchScale(0.05);
+        hatch->setFillColor(vd::Color::rgb(0, 0, 0));
+        hatch->setFillBkColor(vd::Color::rgb(255, 255, 255));
+        hatch->setPenColor(vd::Color::rgb(0, 0, 0));
+        page.add(hatch);
+    }
+
+    ErrorInfo Write(PdfLibrary &library, const QString &path)
+    {
+        PdfWriterServices services;
+        services.TempFolder = home.path();
+        return WriteVectorPage(page, 612, 792, vd::Affine2D::scaling(72, 72), path, library, services);
+    }
+    // The page as the screen draws it, one pixel to the point.
+    QImage Screen() const
+    {
+        vd::RenderOptions opt;
+        opt.antialias = true;
+        opt.selectionLook = false;
+        opt.grips = false;
+        return vd::renderDocumentRegion(page, vd::Box{0, 0, 8.5, 11}, QSize(612, 792), qRgb(255, 255, 255), opt)
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    static double Darkness(const QImage &img, const QRect &r)
+    {
+        double sum = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                sum += 1.0 - qGray(img.pixel(x, y)) / 255.0;
+        return sum / double(r.width() * r.height());
+    }
+
+    TempHome home;
+    vd::Document page;
+    std::shared_ptr<vd::PolylineEnt> hatch;
+};
+
+TEST_F(PageReadBack, PdfHoldsTheTextsAndLooksLikeTheScreen)
+{
+    const QString path = home.file("page.pdf");
+    QtPdfLibrary pdf;
+    const ErrorInfo e = Write(pdf, path);
+    ASSERT_TRUE(e.ok() && e.Description.isEmpty()) << e.Description.toStdString();
+
+    std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(path);
+    ASSERT_TRUE(doc && !doc->isLocked());
+    ASSERT_EQ(doc->numPages(), 1);
+    std::unique_ptr<Poppler::Page> first = doc->page(0);
+    EXPECT_EQ(first->pageSizeF(), QSizeF(612, 792));
+    const QString text = first->text(QRectF());
+    for (const char *expected : {"Kitchen", "Outlet 20A", "12' - 6\"", "Panel A"})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << " in: " << text.toStdString();
+    // The fonts are in the file.
+    bool embedded = !doc->fonts().isEmpty();
+    for (const Poppler::FontInfo &f : doc->fonts())
+        embedded = embedded && f.isEmbedded();
+    EXPECT_TRUE(embedded);
+
+    doc->setRenderHint(Poppler::Document::Antialiasing);
+    const QImage printed = first->renderToImage(72, 72).convertToFormat(QImage::Format_RGB32);
+    const QImage screen = Screen();
+    ASSERT_EQ(printed.size(), screen.size());
+    // The hatched room is hatched (neither blank nor solid) and as dark as on screen.
+    const QRect room(72 + 8, 792 - 5 * 72 + 8, 6 * 72 - 16, 4 * 72 - 16);
+    const double hatchPdf = Darkness(printed, room), hatchScreen = Darkness(screen, room);
+    EXPECT_GT(hatchPdf, 0.02);
+    EXPECT_LT(hatchPdf, 0.6);
+    EXPECT_NEAR(hatchPdf, hatchScreen, 0.08);
+    // Cell by cell the page looks the same: texts, dimension and room where the screen has them.
+    int cells = 0, alike = 0;
+    for (int y = 0; y + 24 <= 792; y += 24) {
+        for (int x = 0; x + 24 <= 612; x += 24) {
+            const QRect cell(x, y, 24, 24);
+            ++cells;
+            if (std::fabs(Darkness(printed, cell) - Darkness(screen, cell)) < 0.1)
+                ++alike;
+        }
+    }
+    EXPECT_GE(alike, cells * 97 / 100) << alike << " of " << cells;
+    // The text's cell is inked in both.
+    const QRect kitchen(72, 792 - 9 * 72 - 20, 100, 20);
+    EXPECT_GT(Darkness(printed, kitchen), 0.05);
+    EXPECT_GT(Darkness(screen, kitchen), 0.05);
+    // The underline of "Panel A": a dark row just below its baseline in both.
+    auto underline = [](const QImage &img) {
+        double best = 0;
+        for (int y = 792 - 10 * 72; y < 792 - 10 * 72 + 6; ++y)
+            best = std::max(best, Darkness(img, QRect(76, y, 80, 1)));
+        return best;
+    };
+    EXPECT_GT(underline(printed), 0.5);
+    EXPECT_GT(underline(screen), 0.5);
+}
+
+TEST_F(PageReadBack, MetafileConvertsWithItsShapesAndTexts)
+{
+    // A picture on the page too.
+    QImage picture(8, 4, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 0, 255));
+    const QString source = home.file("picture.png");
+    ASSERT_TRUE(picture.save(source));
+    ASSERT_TRUE(page.images().addFromFile(source));
+    auto image = vd::entityCast<vd::ImageEnt>(vd::createEntity(vd::EntityKind::Image, &page));
+    image->setImageFileName(source);
+    image->setInsertionPoint({6, 9});
+    image->setWidth(2);
+    image->setHeight(1);
+    page.add(image);
+
+    const QString path = home.file("page.emf");
+    EmfLibrary emf;
+    ASSERT_TRUE(Write(emf, path).Description.isEmpty());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+    ASSERT_GT(bytes.size(), 108);
+    // The header's byte and record counts hold.
+    EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 48), quint32(bytes.size()));
+
+    generatorOptions options{};
+    options.nameSpace = const_cast<char *>("svg");
+    options.svgDelimiter = true;
+    options.imgWidth = 612;
+    options.imgHeight = 792;
+    char *out = nullptr;
+    size_t length = 0;
+    ASSERT_NE(emf2svg(bytes.data(), size_t(bytes.size()), &out, &length, &options), 0);
+    const QString svg = QString::fromUtf8(out, qsizetype(length));
+    free(out);
+    for (const char *expected : {"Kitchen", "Outlet 20A", "12' - 6"})
+        EXPECT_TRUE(svg.contains(QLatin1String(expected))) << expected;
+    // The room's outline and hatch lines, the dimension's arrowheads.
+    EXPECT_GE(svg.count(QLatin1String("<svg:path")) + svg.count(QLatin1String("<svg:polyline"))
+                  + svg.count(QLatin1String("<svg:polygon")),
+              5)
+        << svg.left(2000).toStdString();
+    // The picture in its box: 2 x 1 inches, its top-left corner 6 inches across and 1 down.
+    EXPECT_TRUE(svg.contains(QRegularExpression(QStringLiteral("<(svg:)?image width=\"144\\.0\\d*\" height=\"72\\.0\\d*\" "
+                                                               "x=\"432\\.0\\d*\" y=\"72\\.0\\d*\""))))
+        << svg.right(600).toStdString();
+}
+
+TEST(GifPicture, FewColoursStayExact)
+{
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(qRgb(255, 255, 255));
+    for (int x = 0; x < 40; ++x) {
+        img.setPixel(x, 10, qRgb(200, 0, 0));
+        img.setPixel(x, 20, qRgb(0, 0, 0));
+    }
+    QString detail;
+    const QByteArray gif = EncodeGif(img, &detail);
+    ASSERT_TRUE(gif.startsWith("GIF8")) << detail.toStdString();
+    const QImage back = QImage::fromData(gif, "GIF").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(back.size(), img.size());
+    for (const QPoint p : {QPoint(0, 0), QPoint(5, 10), QPoint(39, 20), QPoint(20, 29)})
+        EXPECT_EQ(back.pixel(p), img.pixel(p)) << p.x() << "," << p.y();
+}
+
+} // namespace
