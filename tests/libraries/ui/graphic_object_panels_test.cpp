@@ -222,6 +222,26 @@ TEST_F(GraphicObjectWindowsTest, PanelLaysOutCellsAndHighlightsTheHoveredOne)
     panel.grab().save(shot);
 }
 
+TEST_F(GraphicObjectWindowsTest, AnEmptyPanelSaysHowToAddOne)
+{
+    const QString root = dir.filePath(QStringLiteral("Graphic Objects"));
+    QDir().mkpath(root);
+    LibraryPanel panel(GraphicObjectsTab);
+    panel.resize(330, 400);
+    panel.show();
+    panel.ListFolder(root);
+    EXPECT_EQ(panel.ItemCount(), 0);
+    ASSERT_TRUE(panel.InitializingLabel()->isVisible());
+    EXPECT_TRUE(panel.InitializingLabel()->text().contains(QStringLiteral("Save As Graphic Object...")));
+    EXPECT_TRUE(panel.InitializingLabel()->text().contains(root));
+    EXPECT_GT(panel.InitializingLabel()->height(), 100);
+
+    GraphicObject(root + QStringLiteral("/Set/one.vdf"), 2, 2);
+    panel.ListFolder(root);
+    EXPECT_EQ(panel.ItemCount(), 1);
+    EXPECT_FALSE(panel.InitializingLabel()->isVisible());
+}
+
 TEST_F(GraphicObjectWindowsTest, NoDragWithoutACategory)
 {
     const QString root = dir.filePath(QStringLiteral("Graphic Objects"));
