@@ -81,6 +81,10 @@ void InstallBackgroundImages()
 {
     CommandServices.SetBackgroundImageProcedure = [](long page) { SetBackgroundImageProcedure(page); };
     MainServices.PageHasBackgroundImage = [](long page) { return PageHasBackgroundImage(page); };
+    MainServices.PageBackgroundImageShown = [](long page) { return PageBackgroundImageShown(page); };
+    CommandServices.ToggleBackgroundImageShown = [](long page) {
+        SetPageBackgroundImageShown(page, !PageBackgroundImageShown(page));
+    };
     ProjectServices.DeletePageBackgroundImages = [] { DeletePageBackgroundImages(); };
     ProjectServices.AlignBackgroundImagesWithPages = [](const std::vector<PageRect> &old) {
         AlignBackgroundImagesWithPages(old);

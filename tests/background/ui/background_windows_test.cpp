@@ -7,6 +7,8 @@
 #include "canvas/model/tool_services.h"
 #include "platform/view/drawing_view.h"
 #include "shell/core/numbers.h"
+#include "shell/window/command_services.h"
+#include "shell/window/main_services.h"
 #include "shell/core/settings.h"
 #include "document/model/main_drawing.h"
 
@@ -415,6 +417,29 @@ TEST_F(EditorWindowTest, TheMainViewIsRestoredWhenTheEditorCloses)
     EXPECT_DOUBLE_EQ(view.ViewCenter().x(), 3.25);
     EXPECT_DOUBLE_EQ(view.ViewCenter().y(), -7.5);
     EXPECT_DOUBLE_EQ(view.ViewSize(), 2.5);
+}
+
+// The Background Image menu's "Show Page n Image" hides and shows the page's image.
+TEST_F(EditorWindowTest, ShowPageImageHidesAndShowsIt)
+{
+    const PageRect page = PageBoundaries[2];
+    auto image = StoredImage(2, page.MinX + 1, page.MinY + 1, 4, 0, 150);
+    InstallBackgroundImages();
+    long refreshed = 0;
+    BackgroundImageServices.RefreshImagePanel = [&] { ++refreshed; };
+    EXPECT_TRUE(MainServices.PageBackgroundImageShown(2));
+    EXPECT_FALSE(MainServices.PageBackgroundImageShown(1)); // no image there
+
+    CommandServices.ToggleBackgroundImageShown(2);
+    EXPECT_EQ(image->highLight(), 2);
+    EXPECT_FALSE(MainServices.PageBackgroundImageShown(2));
+    CommandServices.ToggleBackgroundImageShown(2);
+    EXPECT_EQ(image->highLight(), 0);
+    EXPECT_EQ(refreshed, 2);
+    CommandServices.ToggleBackgroundImageShown(1); // nothing to show: nothing happens
+    EXPECT_EQ(refreshed, 2);
+    ResetCommandServices();
+    MainServices = MainWindowServices();
 }
 
 } // namespace
