@@ -218,8 +218,9 @@ TEST_F(GraphicObjectWindowsTest, PanelLaysOutCellsAndHighlightsTheHoveredOne)
     EXPECT_EQ(panel.Cells()->y(), -50);
 
     panel.HoverItem(1, QPoint());
-    const QString shot = QDir::temp().filePath(QStringLiteral("graphic_objects_panel.png"));
-    panel.grab().save(shot);
+    // A picture for a look at it only when asked for (QUORVEL_SHOTS names the folder).
+    if (const QByteArray folder = qgetenv("QUORVEL_SHOTS"); !folder.isEmpty())
+        panel.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("graphic_objects_panel.png")));
 }
 
 TEST_F(GraphicObjectWindowsTest, AnEmptyPanelSaysHowToAddOne)
