@@ -46,6 +46,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
+
+#include <algorithm>
 #include <QMessageBox>
 #include <QScreen>
 #include <QUrl>
@@ -143,11 +145,19 @@ void SeedDocumentsFolder()
     const QString seed = AppendToPath(AppDataProgramFolder, QStringLiteral("Documents"));
     if (!DoesFolderExist(seed))
         return;
+    // The panels' starter files come with the first start only: a file the user removed
+    // from "Graphic Objects" or "Smart Blocks" stays removed.
+    QStringList seededOnce;
+    for (const QString &folder : {QStringLiteral("Graphic Objects"), QStringLiteral("Smart Blocks")})
+        if (DoesFolderExist(AppendToPath(DocumentsProgramFolder, folder)))
+            seededOnce << folder + QLatin1Char('/');
     QDirIterator it(seed, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString from = it.next();
-        const QString to = AppendToPath(DocumentsProgramFolder, QDir(seed).relativeFilePath(from));
-        if (QFileInfo::exists(to))
+        const QString rel = QDir(seed).relativeFilePath(from);
+        const QString to = AppendToPath(DocumentsProgramFolder, rel);
+        if (QFileInfo::exists(to) || std::any_of(seededOnce.cbegin(), seededOnce.cend(),
+                                                 [&](const QString &f) { return rel.startsWith(f); }))
             continue;
         QDir().mkpath(QFileInfo(to).absolutePath());
         const ErrorInfo e = CopyFileSafe(from, to);

@@ -172,6 +172,28 @@ bool PageHasBackgroundImage(long page)
     return GetBackGroundImageObject(MainDrawing(), row, column) != nullptr;
 }
 
+bool PageBackgroundImageShown(long page)
+{
+    long column = 0, row = 0;
+    FloorPlanPageColumnRow(page, column, row);
+    const vd::EntityPtr image = column > 0 ? GetBackGroundImageObject(MainDrawing(), row, column) : nullptr;
+    return image && image->highLight() == 0;
+}
+
+bool SetPageBackgroundImageShown(long page, bool shown)
+{
+    long column = 0, row = 0;
+    FloorPlanPageColumnRow(page, column, row);
+    const vd::EntityPtr image = column > 0 ? GetBackGroundImageObject(MainDrawing(), row, column) : nullptr;
+    if (!image)
+        return false;
+    image->setHighLight(shown ? 0 : 2);
+    image->update();
+    BackgroundImageServices.RedrawMainDrawing();
+    BackgroundImageServices.RefreshImagePanel();
+    return true;
+}
+
 // ---- image entities
 
 std::shared_ptr<vd::ImageEnt> AddImageFromFile(vd::Document &drawing, const QString &path, double x, double y)

@@ -53,6 +53,11 @@ std::vector<PageRect> FloorPlanPageRects();
 vd::EntityPtr GetBackGroundImageObject(vd::Document &drawing, long row, long column);
 // Whether floor-plan page n of the main drawing has a background image.
 bool PageHasBackgroundImage(long page);
+// Whether page n's image is shown (display state 0); false without an image.
+bool PageBackgroundImageShown(long page);
+// Shows (display state 0) or hides (2) page n's image, redraws and refreshes the properties
+// panel. No undo step: showing and hiding is a view of the project. False without an image.
+bool SetPageBackgroundImageShown(long page, bool shown);
 
 // Adds an image entity from a picture file at (x, y), lower-left corner, sized at 96
 // pixels to the inch. The picture is stored under a name of its own, so a temporary file

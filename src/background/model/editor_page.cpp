@@ -288,6 +288,11 @@ QString CreateDocumentPage(vd::Document &editor, long page, EditorSourceInfo &so
     LogLine(QStringLiteral("    - EXITPROCEDURE"));
     LogLine(QStringLiteral("    - Purge Layers"));
     editor.purge(QStringLiteral("LAYERS"));
+    // The display areas the project has stay, empty or not: their check boxes would
+    // otherwise all be grey on a page with nothing drawn yet.
+    for (long s = 0; s <= 5; ++s)
+        if (main.layers().find(GetCategoryLayerName(1, s)) && !editor.layers().find(GetCategoryLayerName(1, s)))
+            AddEditorLayer(editor, GetCategoryLayerName(1, s), true, false);
     LogLine(QStringLiteral("    - Reset Layers"));
     for (int i = 0; i < main.layers().count() && size_t(i) < snapshot.size(); ++i) {
         main.layers().at(i)->setFrozen(snapshot[size_t(i)].first);
@@ -310,8 +315,9 @@ QString LoadEditorImage(vd::Document &editor, long page, const QString &pictureF
 {
     long column = 0, row = 0;
     FloorPlanPageColumnRow(page, column, row);
+    // The picture stays in the editor's image table, so the editor can undo the load.
     if (vd::EntityPtr current = GetBackGroundImageObject(editor, row, column))
-        RemoveImageEntity(editor, current);
+        editor.erase(current);
     const std::vector<PageRect> rects = FloorPlanPageRects();
     PageRect rect;
     if (page >= 1 && size_t(page) < rects.size())

@@ -34,8 +34,6 @@ void ApplyBackgroundImageEditorResult(long page, const frmBackgroundImageEditor 
                                      editor.PRV_RetSourceImageY, editor.PRV_RetSourceImageWidth,
                                      editor.PRV_RetSourceImageRotation, editor.PRV_RetSourceImagePDFPageNumber,
                                      editor.PRV_RetSourceImageDPI);
-            if (ZoomToPageRectangle(1, page) == 0 && MainServices.ZoomExtentsKeepingTool)
-                MainServices.ZoomExtentsKeepingTool();
         }
     }
     // The drawing has loaded the bitmap: the file was only a carrier.
@@ -54,6 +52,11 @@ void SetBackgroundImageProcedure(long page)
     long column = 0, row = 0;
     FloorPlanPageColumnRow(page, column, row);
     LogLine(QStringLiteral("  - Col/Row: %1/%2").arg(column).arg(row));
+    // The user comes back to the view they left: the editor has a view of its own, and a
+    // zoom onto the page here left the canvas showing grey bands beside it.
+    MainDrawingView &view = MainView();
+    const QPointF center = view.ViewCenter();
+    const double viewSize = view.ViewSize();
     if (column > 0 && row > 0) {
         LogLine(QStringLiteral("  - Load editor"));
         frmBackgroundImageEditor editor(main);
@@ -63,6 +66,10 @@ void SetBackgroundImageProcedure(long page)
         editor.exec();
         LogLine(QStringLiteral("  - Selection Made / Form Unloading"));
         ApplyBackgroundImageEditorResult(page, editor);
+    }
+    if (viewSize > 0) {
+        view.SetView(center, viewSize);
+        view.Redraw();
     }
     BackgroundImageServices.RefreshImagePanel();
     if (main)
@@ -74,6 +81,10 @@ void InstallBackgroundImages()
 {
     CommandServices.SetBackgroundImageProcedure = [](long page) { SetBackgroundImageProcedure(page); };
     MainServices.PageHasBackgroundImage = [](long page) { return PageHasBackgroundImage(page); };
+    MainServices.PageBackgroundImageShown = [](long page) { return PageBackgroundImageShown(page); };
+    CommandServices.ToggleBackgroundImageShown = [](long page) {
+        SetPageBackgroundImageShown(page, !PageBackgroundImageShown(page));
+    };
     ProjectServices.DeletePageBackgroundImages = [] { DeletePageBackgroundImages(); };
     ProjectServices.AlignBackgroundImagesWithPages = [](const std::vector<PageRect> &old) {
         AlignBackgroundImagesWithPages(old);

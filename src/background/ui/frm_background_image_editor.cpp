@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -108,9 +109,14 @@ QLabel *Heading(const QString &text, QWidget *parent)
 }
 
 // A length as the editor shows it: paper inches in the project's format, "-" for negatives.
+// The nudge and size steps are one screen pixel, far below a sixteenth at most zooms, so the
+// labels use at least 1/128 inch (or three decimals) to show every step.
 QString LengthText(double inches)
 {
-    const QString text = FormatInchesAsText(std::abs(inches), false);
+    ProjectMeasurementInfo fine = ProjectMeasurement;
+    fine.DisplayFormatAccuracy[0] = std::max(fine.DisplayFormatAccuracy[0], 128L);
+    fine.DisplayFormatAccuracy[1] = std::max(fine.DisplayFormatAccuracy[1], 3L);
+    const QString text = FormatInchesAsText(std::abs(inches), false, fine);
     return inches < 0 ? QStringLiteral("-") + text : text;
 }
 
@@ -180,7 +186,8 @@ void frmBackgroundImageEditor::BuildWindow()
     // Zoom toolbar, centred over the drawing.
     auto *zoomRow = new QHBoxLayout;
     zoomRow->addStretch();
-    const char *const zoomText[] = {"+", "\xe2\x88\x92", "\xe2\xa4\xa2", "\xe2\x86\xb6"};
+    // "Zoom Previous" is a word, not a curved arrow: that reads as undo.
+    const char *const zoomText[] = {"+", "\xe2\x88\x92", "\xe2\xa4\xa2", "Prev"};
     const char *const zoomTips[] = {"Zoom In", "Zoom Out", "Zoom Extents", "Zoom Previous"};
     for (int i = 0; i < 4; ++i) {
         QToolButton *b = ToolButton(this, QString::fromUtf8(zoomText[i]), QString::fromLatin1(zoomTips[i]));
@@ -207,6 +214,14 @@ void frmBackgroundImageEditor::BuildWindow()
         }
     }
     m_zoom[3]->setEnabled(false);
+    zoomRow->addSpacing(16);
+    m_undoButton = ToolButton(this, QStringLiteral("Undo"), QStringLiteral("Undo The Last Change To The Image (Ctrl+Z)"));
+    m_undoButton->setObjectName(QStringLiteral("cmdUndo"));
+    m_undoButton->setEnabled(false);
+    connect(m_undoButton, &QToolButton::clicked, this, &frmBackgroundImageEditor::UndoClick);
+    zoomRow->addWidget(m_undoButton);
+    auto *undoKey = new QShortcut(QKeySequence::Undo, this);
+    connect(undoKey, &QShortcut::activated, this, &frmBackgroundImageEditor::UndoClick);
     zoomRow->addStretch();
     zoomRow->addSpacing(kPanelWidth);
     outer->addLayout(zoomRow);
@@ -230,7 +245,11 @@ void frmBackgroundImageEditor::BuildWindow()
     m_panelScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_panelScroll->setFrameShape(QFrame::NoFrame);
     m_panelScroll->setWidget(BuildPanel());
+    // Opaque and in front: nothing of the drawing may show through the panel.
+    m_panelScroll->setAutoFillBackground(true);
+    m_panelScroll->viewport()->setAutoFillBackground(true);
     middle->addWidget(m_panelScroll);
+    m_panelScroll->raise();
     outer->addLayout(middle, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -310,7 +329,12 @@ QWidget *frmBackgroundImageEditor::BuildPanel()
     const char *const moveTips[] = {"Move Left", "Move Right", "Move Up", "Move Down"};
     for (int i = 0; i < 4; ++i) {
         QToolButton *b = ToolButton(m_positionBar, QString::fromUtf8(arrows[i]), QString::fromLatin1(moveTips[i]));
+        m_positionButtons[size_t(i)] = b;
         const int direction = i + 1;
+        connect(b, &QToolButton::pressed, this, [this, b] {
+            if (b->isEnabled() && Image())
+                PushUndo();
+        });
         MakeRepeating(
             b, [this, direction] { NudgeImage(direction, PixelSize()); }, [] { return 500; },
             [this] { return int(std::lround(std::min(PixelSize(), 0.35) * 1000)); });
@@ -327,7 +351,11 @@ QWidget *frmBackgroundImageEditor::BuildPanel()
                                      "Align To Page Center"};
     for (int i = 0; i < 5; ++i) {
         QToolButton *b = ToolButton(m_alignBar, QString::fromUtf8(alignText[i]), QString::fromLatin1(alignTips[i]));
-        connect(b, &QToolButton::pressed, this, [this, i] { AlignImage(i + 1); });
+        connect(b, &QToolButton::pressed, this, [this, i] {
+            if (Image())
+                PushUndo();
+            AlignImage(i + 1);
+        });
         connect(b, &QToolButton::released, this, [this] { m_view->setFocus(); });
         ab->addWidget(b);
     }
@@ -360,6 +388,11 @@ QWidget *frmBackgroundImageEditor::BuildPanel()
     for (const auto &s : sizeButtons) {
         QToolButton *b = ToolButton(m_sizeBar, QString::fromUtf8(s.text), QString::fromLatin1(s.tip));
         const int button = s.button;
+        m_sizeButtons[size_t(button <= 2 ? button - 1 : button - 2)] = b;
+        connect(b, &QToolButton::pressed, this, [this, b] {
+            if (b->isEnabled() && Image())
+                PushUndo();
+        });
         if (button <= 2)
             MakeRepeating(
                 b, [this, button] { SizeButton(button); }, [] { return 500; },
@@ -406,6 +439,10 @@ QWidget *frmBackgroundImageEditor::BuildPanel()
         QToolButton *b = ToolButton(m_rotateBar, QString::fromUtf8(steps[i]), QString::fromUtf8(stepTips[i]) + kRotateTip);
         b->setMinimumWidth(36);
         const double step = stepValues[i];
+        connect(b, &QToolButton::pressed, this, [this, b] {
+            if (b->isEnabled() && Image())
+                PushUndo();
+        });
         MakeRepeating(
             b, [this, i] { RotateButton(i + 1); }, [] { return 350; },
             [step] { return int(std::lround(600.0 * step / 180.0)); });
@@ -538,6 +575,8 @@ void frmBackgroundImageEditor::Setup(long pageNumber)
     LogLine(QStringLiteral("      - Set Image Control Colors"));
     m_angleEdit->setText(QStringLiteral("0"));
     LogLine(QStringLiteral("      - Move Objects"));
+    m_undo.clear();
+    UpdateUndoButton();
     LogLine(QStringLiteral("      - SetControls"));
     SetControls();
     LogLine(QStringLiteral("      - SetOKButton"));
@@ -833,6 +872,7 @@ void frmBackgroundImageEditor::BrowseClick()
     }
     if (load) {
         WaitCursor wait;
+        PushUndo();
         error = LoadEditorImage(Drawing(), m_page, picture, path);
         Redraw();
     }
@@ -850,6 +890,7 @@ void frmBackgroundImageEditor::BrowseClick()
 void frmBackgroundImageEditor::ClearClick()
 {
     if (vd::EntityPtr image = Image()) {
+        PushUndo();
         Drawing().erase(image);
         Redraw();
     }
@@ -884,6 +925,60 @@ void frmBackgroundImageEditor::Command1_Click(int index)
         ShowProgressLabel(false);
     }
     accept();
+}
+
+// ---------------------------------------------------------------------------------------
+// Undo
+
+namespace {
+constexpr size_t kUndoSteps = 25;
+}
+
+void frmBackgroundImageEditor::PushUndo()
+{
+    const std::shared_ptr<vd::ImageEnt> image = Image();
+    PushUndo(image ? image->clone() : vd::EntityPtr());
+}
+
+void frmBackgroundImageEditor::PushUndo(vd::EntityPtr snapshot)
+{
+    m_undo.push_back(std::move(snapshot));
+    if (m_undo.size() > kUndoSteps)
+        m_undo.erase(m_undo.begin());
+    UpdateUndoButton();
+}
+
+void frmBackgroundImageEditor::UpdateUndoButton()
+{
+    if (m_undoButton)
+        m_undoButton->setEnabled(!m_undo.empty());
+}
+
+void frmBackgroundImageEditor::UndoClick()
+{
+    if (m_undo.empty() || m_drag != Drag::None)
+        return;
+    vd::EntityPtr snapshot = m_undo.back();
+    m_undo.pop_back();
+    if (vd::EntityPtr current = Image())
+        Drawing().erase(current);
+    if (snapshot) {
+        // The picture stays in the editor's image table (loads and removals never purge it).
+        Drawing().add(snapshot);
+        snapshot->setHighLight(1);
+        snapshot->setShowGrips(true);
+        snapshot->update();
+        MoveAllCategoryPagesToBack(Drawing());
+    }
+    Redraw();
+    SetControls();
+    SetOKButton();
+    UpdateUndoButton();
+}
+
+QToolButton *frmBackgroundImageEditor::SizeToolButton(int i) const
+{
+    return m_sizeButtons[size_t(i <= 2 ? i - 1 : i - 2)];
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1003,6 +1098,7 @@ void frmBackgroundImageEditor::SetCustomSize(bool width)
     const CustomSizeResult result = ToolServices.AskCustomSize(request);
     if (result.Canceled || !(result.ReturnValue0 > 0))
         return;
+    PushUndo();
     const double w = image->width(), h = image->height();
     if (width && w != 0) {
         image->setWidth(result.ReturnValue0);
@@ -1070,6 +1166,7 @@ void frmBackgroundImageEditor::SetDegreesClick()
         m_angleEdit->setFocus();
         return;
     }
+    PushUndo();
     RotateImageProcedure(image, value, 0);
     SetAngleLabel(image);
     SetPositionLabel(image);
@@ -1091,6 +1188,7 @@ void frmBackgroundImageEditor::DrawingMouseDown(const vd::ViewMouseEvent &e)
     if (grip < 0 && !image->hitTest(p, tol))
         return;
     m_dragStart = m_dragPrevious = p;
+    m_dragSnapshot = image->clone();
     if ((e.shift & 2) && GETKEYSTATE('R')) {
         m_drag = Drag::Rotate;
         const vd::Box b = image->bbox();
@@ -1167,6 +1265,16 @@ void frmBackgroundImageEditor::DrawingMouseMove(const vd::ViewMouseEvent &e)
 
 void frmBackgroundImageEditor::DrawingMouseUp(const vd::ViewMouseEvent &)
 {
+    // A drag that changed the image is one undo step; a click that moved nothing is none.
+    if (m_drag != Drag::None && m_dragSnapshot)
+        if (std::shared_ptr<vd::ImageEnt> image = Image()) {
+            auto before = vd::entityCast<vd::ImageEnt>(m_dragSnapshot);
+            if (before->insertionPoint().x != image->insertionPoint().x ||
+                before->insertionPoint().y != image->insertionPoint().y || before->width() != image->width() ||
+                before->height() != image->height() || before->rotation() != image->rotation())
+                PushUndo(m_dragSnapshot);
+        }
+    m_dragSnapshot.reset();
     if (m_drag == Drag::Resize)
         if (std::shared_ptr<vd::ImageEnt> image = Image()) {
             image->setHighLight(1);

@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/vd/vd_entity.h"
 
@@ -81,6 +82,10 @@ public:
     void BrowseClick();
     void ClearClick();
     void Command1_Click(int index);
+    // Undo inside the editor: each user action (a press with its repeats, a drag, a load,
+    // a removal) is one step; Cancel still drops them all.
+    void UndoClick();
+    bool CanUndo() const { return !m_undo.empty(); }
 
     // ---- placement tools
     // 1 left, 2 right, 3 up, 4 down by the step.
@@ -129,6 +134,12 @@ public:
     QCheckBox *ctchkBackgroundImageLayers(int i) const { return m_layers[size_t(i)]; }
     QWidget *PositionToolbar() const { return m_positionBar; }
     QToolButton *ZoomButton(int i) const { return m_zoom[size_t(i - 1)]; }
+    QToolButton *UndoButton() const { return m_undoButton; }
+    QScrollArea *PropertiesPanel() const { return m_panelScroll; }
+    // Toolbar button of the position (1 to 4), size (1, 2, 4, 5) or rotate (1 to 6) bar.
+    QToolButton *PositionButton(int i) const { return m_positionButtons[size_t(i - 1)]; }
+    QToolButton *SizeToolButton(int i) const;
+    QToolButton *RotateToolButton(int i) const { return m_rotateButtons[size_t(i - 1)]; }
     QLabel *ProgressLabel() const { return m_progress; }
 
 protected:
@@ -145,6 +156,10 @@ private:
     double PixelSize() const;
     void Redraw();
     void SetLayerShown(int index, bool shown);
+    // The image as it is now (nullptr for none) becomes an undo step.
+    void PushUndo();
+    void PushUndo(vd::EntityPtr snapshot);
+    void UpdateUndoButton();
     // A button that runs its action at once on a press, again after the first wait, then
     // after every repeat wait while it stays down.
     void MakeRepeating(QToolButton *button, std::function<void()> action, std::function<int()> firstMs,
@@ -169,6 +184,9 @@ private:
     double m_rotateAngle = 0;
     vd::Pt m_rotateCentre;
     vd::EntityPtr m_resizeOriginal;
+    vd::EntityPtr m_dragSnapshot;
+    bool m_dragHadImage = false;
+    std::vector<vd::EntityPtr> m_undo; // nullptr: there was no image
 
     vd::DrawingView *m_view = nullptr;
     QScrollArea *m_panelScroll = nullptr;
@@ -180,6 +198,9 @@ private:
     QWidget *m_positionBar = nullptr, *m_alignBar = nullptr, *m_sizeBar = nullptr, *m_rotateBar = nullptr;
     std::array<QToolButton *, 6> m_rotateButtons{};
     std::array<QToolButton *, 4> m_zoom{};
+    std::array<QToolButton *, 4> m_positionButtons{};
+    std::array<QToolButton *, 4> m_sizeButtons{};
+    QToolButton *m_undoButton = nullptr;
     std::array<QRadioButton *, 5> m_dpi{};
     std::array<QCheckBox *, 6> m_layers{};
     std::array<QPushButton *, 2> m_buttons{};

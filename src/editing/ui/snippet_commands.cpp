@@ -3,6 +3,7 @@
 #include "document/model/project_services.h"
 #include "editing/model/snippet_files.h"
 #include "libraries/model/object_files.h"
+#include "shell/core/app_paths.h"
 #include "shell/core/fileio.h"
 #include "shell/core/log.h"
 #include "shell/core/options.h"
@@ -10,6 +11,8 @@
 #include "shell/dialogs/message_box.h"
 #include "shell/window/command_services.h"
 #include "shell/window/main_setup.h"
+
+#include <QDir>
 
 #include <exception>
 
@@ -31,6 +34,19 @@ void ShowLoadError(const QString &fileName, const QString &description)
 ErrorInfo FromException(const std::exception &ex)
 {
     return ErrorInfo::failure(-1, QString::fromLocal8Bit(ex.what()));
+}
+
+// Snippets keep to a folder of their own: a remembered folder that is gone gives way to
+// the documents folder's "Snippets" (made when missing), never to wherever the browser
+// was last, so the picker lists snippets and not projects.
+QString SnippetStartFolder(const QString &folder)
+{
+    if (!folder.trimmed().isEmpty() && DoesFolderExist(folder))
+        return folder;
+    const QString own = AppendToPath(DocumentsProgramFolder, QStringLiteral("Snippets"));
+    if (!DocumentsProgramFolder.isEmpty() && !DoesFolderExist(own))
+        QDir().mkpath(own);
+    return own;
 }
 } // namespace
 
@@ -59,11 +75,23 @@ ErrorInfo SaveSnippetFile(const QString &folder, bool showErrors, bool askForFil
     request.Flags = 6;
     request.Filter = QStringLiteral("Snippet Files (*.vdf)|*.vdf");
     request.DefaultFilter = QStringLiteral("*.vdf");
-    QString path = folder;
+    QString path = SnippetStartFolder(folder);
     QString name;
     if (!SnippetWindows.BrowseForFile(request, path, name) || name.trimmed().isEmpty() || path.trimmed().isEmpty()) {
         LogLine(QStringLiteral("    - cancelled"));
         return ErrorInfo::success();
+    }
+    // The browser asked about the name it returned; the extension added here can name
+    // another file (a project), which is not replaced without the same question.
+    if (WithVdfExtension(name) != name && DoesFileExist(AppendToPath(path, WithVdfExtension(name)))) {
+        const long answer = ProjectServices.ShowMessage(QStringLiteral("The file '") + AppendToPath(path, WithVdfExtension(name))
+                                                            + QStringLiteral("' already exists.\r\n\r\n")
+                                                            + QStringLiteral("Do you wish to overwrite this file?"),
+                                                        MsgYesNo | MsgQuestion, QStringLiteral("Save Snippet File"));
+        if (answer != MsgResultYes) {
+            LogLine(QStringLiteral("    - not overwritten"));
+            return ErrorInfo::success();
+        }
     }
 
     ErrorInfo r;
@@ -101,7 +129,7 @@ ErrorInfo LoadSnippedFileProcedure(QString &folder, QString &fileName, bool show
     request.Flags = 4096;
     request.Filter = QStringLiteral("Snippet Files [*.vdf]|*.vdf");
     request.DefaultFilter = QStringLiteral("*.vdf");
-    QString path = folder;
+    QString path = SnippetStartFolder(folder);
     if (!SnippetWindows.BrowseForFile(request, path, name) || name.trimmed().isEmpty() || path.trimmed().isEmpty()) {
         LogLine(QStringLiteral("    - cancelled"));
         return done(ErrorInfo::success());

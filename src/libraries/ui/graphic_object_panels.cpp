@@ -243,7 +243,7 @@ LibraryPanel::LibraryPanel(int tab, QWidget *parent) : QWidget(parent), m_tab(ta
     connect(m_scroll, &QScrollBar::valueChanged, this, [this](int value) { m_cells->move(0, -value); });
     m_label = new QLabel(QStringLiteral("Initializing the library..."), this);
     m_label->setObjectName(graphic ? QStringLiteral("lblGraphicObjectsLibrary") : QStringLiteral("lblSmartBlocksLibrary"));
-    m_label->setAlignment(Qt::AlignCenter);
+    m_label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_label->setWordWrap(true);
     m_label->hide();
 }
@@ -284,8 +284,37 @@ void LibraryPanel::ListFolder(const QString &folder)
         m_items.push_back(item);
     }
     BuildLibraryList(LibraryPanelCellSize);
-    m_label->hide();
+    if (m_items.empty()) {
+        // An empty panel tells the user where its files come from.
+        m_label->setText(EmptyPanelHint(m_tab, folder));
+        PlaceLabel();
+    } else {
+        m_label->hide();
+        m_label->setText(QStringLiteral("Initializing the library..."));
+    }
     QApplication::restoreOverrideCursor();
+}
+
+QString EmptyPanelHint(int tab, const QString &folder)
+{
+    if (tab == GraphicObjectsTab)
+        return QStringLiteral("There are no graphic objects yet.\n\nTo add one, select objects in the drawing and "
+                              "choose Save As Graphic Object... in the Edit menu, saving it into a folder inside\n")
+               + folder + QStringLiteral("\n\nThe panel lists the files of those folders.");
+    return QStringLiteral("There are no smart blocks yet.\n\nTo add one, save a smart block file (.vdf) into a folder "
+                          "inside\n")
+           + folder
+           + QStringLiteral("\n\nA smart block placed with Insert A Smart Block... in the Edit menu and changed with "
+                            "Edit Smart Block... can be saved there.");
+}
+
+void LibraryPanel::PlaceLabel()
+{
+    const int sw = m_scroll->sizeHint().width();
+    if (m_items.empty() && m_label->isVisible() && m_label->text() != QStringLiteral("Initializing the library..."))
+        m_label->setGeometry(8, 20, std::max(1, width() - 16), std::max(75, height() - 40));
+    else
+        m_label->setGeometry(sw, 40, std::max(1, width() - 2 * sw), 75);
 }
 
 void LibraryPanel::BuildLibraryList(long cellSize)
@@ -335,7 +364,7 @@ void LibraryPanel::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     const int sw = m_scroll->sizeHint().width();
-    m_label->setGeometry(sw, 40, std::max(1, width() - 2 * sw), 75);
+    PlaceLabel();
     m_scroll->setGeometry(width() - sw, 0, sw, height());
     BuildLibraryList(LibraryPanelCellSize);
 }

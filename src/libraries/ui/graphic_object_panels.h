@@ -43,6 +43,9 @@ LibraryListLayout ComputeLibraryListLayout(long items, long cellSize, long outer
 
 // ---- listing
 
+// What an empty panel shows: how a file gets into the folder.
+QString EmptyPanelHint(int tab, const QString &folder);
+
 // "<base>_Thumbnail.bmp".
 QString LibraryThumbnailPath(const QString &base);
 // Draws the file's thumbnail (white ground, the program's palette): cellSize - 10 pixels
@@ -74,6 +77,7 @@ public:
 
     int Tab() const { return m_tab; }
     // Lists the folder (once per run is the caller's rule) and lays the cells out.
+    // Lists the folder's files; with none the panel says how to add one.
     void ListFolder(const QString &folder);
     // The cells and the scroll bar laid out again (BuildGraphicObjectLibraryList).
     void BuildLibraryList(long cellSize);
@@ -107,6 +111,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void PlaceLabel();
     friend class LibraryPanelCells;
     struct Item
     {

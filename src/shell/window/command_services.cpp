@@ -101,6 +101,7 @@ ShellCommandServices::ShellCommandServices()
     };
     ShowReportsWindow = Stand<>(QStringLiteral("frmReports"));
     SetBackgroundImageProcedure = [](long page) { StandIn(QStringLiteral("SetBackgroundImageProcedure (%1)").arg(page)); };
+    ToggleBackgroundImageShown = [](long) {};
 
     CurrentCategory = [] { return MainServices.SelectedTreeCategory(); };
     ExportingBits = [] { return -1L; };

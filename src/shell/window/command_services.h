@@ -98,6 +98,8 @@ struct ShellCommandServices
     std::function<void(long setupType, const QString &baseName, long exportBits)> ShowExportDialog;
     std::function<void()> ShowReportsWindow;
     std::function<void(long page)> SetBackgroundImageProcedure;
+    // Shows a hidden background image of floor-plan page n, hides a shown one.
+    std::function<void(long page)> ToggleBackgroundImageShown;
 
     // ---- project document (filled by the project document's window layer)
     // Main category and sub-category of the category shown.

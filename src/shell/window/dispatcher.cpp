@@ -244,6 +244,10 @@ void frmMain::MenuPopupInit(MenuItem *item)
                 m->SetCaption(290 + n, MainServices.PageHasBackgroundImage(n)
                                            ? QStringLiteral("Edit Page %1 Image...").arg(n)
                                            : QStringLiteral("Add Image To Page %1...").arg(n));
+            const bool hasImage = shown && MainServices.PageHasBackgroundImage(n);
+            m->SetVisible(280 + n, hasImage);
+            if (hasImage)
+                m->SetChecked(280 + n, MainServices.PageBackgroundImageShown(n));
         }
         break;
     default:

@@ -32,6 +32,8 @@ struct MainWindowServices
     std::function<std::optional<QRectF>(long page)> PageRectangle = [](long) { return std::optional<QRectF>(); };
     // Whether floor-plan page n has a background image.
     std::function<bool(long page)> PageHasBackgroundImage = [](long) { return false; };
+    // Whether floor-plan page n's background image is shown (false without one).
+    std::function<bool(long page)> PageBackgroundImageShown = [](long) { return false; };
     std::function<MeasurementOptions()> Measurement = [] { return MeasurementOptions(); };
 
     // Project tree: (category, sub-category) of the selected node and a sub-category's caption.

@@ -126,6 +126,16 @@ std::vector<MenuItemDef> MakeTable()
         Item(297, 290, "Set Page 7", Cmd),
         Item(298, 290, "Set Page 8", Cmd),
         Item(299, 290, "Set Page 9", Cmd),
+        // Shows or hides the page's image (visible only for a page that has one).
+        Toggle(281, 290, "Show Page 1 Image", "", S),
+        Toggle(282, 290, "Show Page 2 Image"),
+        Toggle(283, 290, "Show Page 3 Image"),
+        Toggle(284, 290, "Show Page 4 Image"),
+        Toggle(285, 290, "Show Page 5 Image"),
+        Toggle(286, 290, "Show Page 6 Image"),
+        Toggle(287, 290, "Show Page 7 Image"),
+        Toggle(288, 290, "Show Page 8 Image"),
+        Toggle(289, 290, "Show Page 9 Image"),
 
         // Project
         Item(180, 6, "Owner Information...", Cmd, "", S),

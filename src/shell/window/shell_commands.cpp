@@ -112,6 +112,7 @@ void InstallFileAndEditCommands()
     });
     SetCommandHandler(178, [](long) { RebuildSymbolLibrariesCommand(); });
     SetCommandHandlers(291, 299, [](long id) { CommandServices.SetBackgroundImageProcedure(id - 290); });
+    SetCommandHandlers(281, 289, [](long id) { CommandServices.ToggleBackgroundImageShown(id - 280); });
 }
 
 // ---- Project, Options, Tools

@@ -178,3 +178,24 @@ TEST_F(StartupTest, ImportFolderHoldingTheDatabaseIsRefused)
     EXPECT_TRUE(QFile::exists(inventory + "/Database/Receptacles.zqi")); // nothing deleted
     EXPECT_TRUE(IniFile(programFiles() + "/Library.dat").value("Settings", "Import New Database Path").isEmpty());
 }
+
+// The panels' starter files are copied at the first start, and not again once removed.
+TEST_F(StartupTest, StarterGraphicObjectsComeWithTheFirstStartOnly)
+{
+    const QString seed = home.file("share/Tellmar Software/Quorvel 4.0/Documents/Graphic Objects/Marks");
+    QDir().mkpath(seed);
+    QFile f(seed + "/North Arrow.vdf");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("drawing");
+    f.close();
+    ASSERT_EQ(Main(env), StartupResult::Running);
+    const QString copied = home.file("Documents/Tellmar Software/Quorvel 4.0/Graphic Objects/Marks/North Arrow.vdf");
+    EXPECT_TRUE(QFile::exists(copied));
+    MainForm->close();
+    delete MainForm;
+    MainForm = nullptr;
+
+    ASSERT_TRUE(QFile::remove(copied));
+    ASSERT_EQ(Main(env), StartupResult::Running);
+    EXPECT_FALSE(QFile::exists(copied));
+}

@@ -5,18 +5,38 @@
 #include "background/ui/frm_pdf_page_select.h"
 #include "../model/background_fixture.h"
 #include "canvas/model/tool_services.h"
+#include "platform/view/drawing_view.h"
+#include "shell/core/numbers.h"
+#include "shell/window/command_services.h"
+#include "shell/window/main_services.h"
 #include "shell/core/settings.h"
+#include "document/model/main_drawing.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cmath>
 
 namespace {
+
+// A click with the mouse as the user makes it: press, then release over the button.
+void Click(QWidget *w)
+{
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
 
 // Writes a window's picture for a look at it (QUORVEL_SHOTS names the folder).
 void Shot(QWidget &w, const QString &name)
@@ -289,6 +309,137 @@ TEST_F(EditorWindowTest, DisplayAreasFreezeTheEditorsLayersOnly)
     if (vd::Layer *main = MainDrawing().layers().find(power)) {
         EXPECT_FALSE(main->frozen());
     }
+}
+
+// The nudge and size steps are one screen pixel: every click moves once and shows it.
+TEST_F(EditorWindowTest, EachClickOnAnArrowOrTheGrowButtonIsOneVisibleStep)
+{
+    const ProjectMeasurementInfo keep = ProjectMeasurement;
+    ProjectMeasurement.DisplayFormatAccuracy[0] = 16; // the new-project template's sixteenths
+    const PageRect page = PageBoundaries[1];
+    StoredImage(1, page.MinX + 0.5, page.MinY + 0.5, 4, 0, 150); // 4 x 3
+    frmBackgroundImageEditor editor;
+    editor.Setup(1);
+    editor.resize(1000, 760);
+    editor.show();
+    editor.ZoomView(3, true, false);
+    auto image = editor.Image();
+    ASSERT_TRUE(image);
+    const double step = editor.VDPro1()->control().pixelSize();
+    ASSERT_GT(step, 0);
+    ASSERT_LT(step, 1.0 / 16);
+
+    const double x0 = image->insertionPoint().x;
+    QStringList lefts{editor.lblPositionLeft()->text()};
+    for (int i = 0; i < 3; ++i) {
+        Click(editor.PositionButton(2));
+        lefts << editor.lblPositionLeft()->text();
+    }
+    EXPECT_NEAR(editor.Image()->insertionPoint().x, x0 + 3 * step, 1e-9);
+    EXPECT_EQ(lefts.removeDuplicates(), 0) << lefts.join(QStringLiteral(" | ")).toStdString();
+
+    const QString width = editor.lblSizeWidth()->text(), height = editor.lblSizeHeight()->text();
+    Click(editor.SizeToolButton(1));
+    image = editor.Image();
+    EXPECT_NEAR(image->width(), 4 + step, 1e-9);
+    EXPECT_NEAR(image->height(), 3 + step * 0.75, 1e-9);
+    EXPECT_NE(editor.lblSizeWidth()->text(), width);
+    EXPECT_NE(editor.lblSizeHeight()->text(), height);
+    ProjectMeasurement = keep;
+}
+
+TEST_F(EditorWindowTest, UndoTakesBackEachChangeOneAtATime)
+{
+    const PageRect page = PageBoundaries[1];
+    StoredImage(1, page.MinX + 1, page.MinY + 1, 4, 0, 150);
+    const QString other = Picture(QStringLiteral("other.png"), 200, 100, Qt::red);
+    BackgroundEditorServices.PickImageFile = [&](const QString &, const QString &, QString &) { return other; };
+    frmBackgroundImageEditor editor;
+    editor.Setup(1);
+    editor.show();
+    EXPECT_FALSE(editor.UndoButton()->isEnabled());
+    const vd::Pt start = editor.Image()->insertionPoint();
+    const QString picture = editor.Image()->imageFileName();
+
+    Click(editor.PositionButton(2)); // one step
+    Click(editor.SizeToolButton(1)); // one step
+    editor.BrowseClick();                                        // a new picture
+    editor.ClearClick();                                         // and it goes
+    EXPECT_FALSE(editor.Image());
+    ASSERT_TRUE(editor.UndoButton()->isEnabled());
+
+    editor.UndoButton()->click();
+    ASSERT_TRUE(editor.Image());
+    EXPECT_EQ(editor.lblFileName()->text(), QStringLiteral("other.png"));
+    editor.UndoButton()->click();
+    ASSERT_TRUE(editor.Image());
+    EXPECT_EQ(editor.Image()->imageFileName(), picture); // the first picture is still there
+    EXPECT_GT(editor.Image()->width(), 4);
+    editor.UndoButton()->click();
+    EXPECT_DOUBLE_EQ(editor.Image()->width(), 4);
+    editor.UndoButton()->click();
+    EXPECT_DOUBLE_EQ(editor.Image()->insertionPoint().x, start.x);
+    EXPECT_FALSE(editor.UndoButton()->isEnabled());
+    EXPECT_TRUE(editor.Image()->showGrips());
+}
+
+TEST_F(EditorWindowTest, DisplayAreasOfAnEmptyPageCanBeSwitched)
+{
+    for (int i = 0; i < 6; ++i) // the project's layers, nothing drawn on them
+        if (!MainDrawing().layers().find(GetCategoryLayerName(1, i)))
+            MainDrawing().layers().add(GetCategoryLayerName(1, i));
+    frmBackgroundImageEditor editor;
+    editor.Setup(3);
+    for (int i = 0; i < 6; ++i) {
+        const QString layer = GetCategoryLayerName(1, i);
+        EXPECT_TRUE(editor.ctchkBackgroundImageLayers(i)->isEnabled()) << layer.toStdString();
+        EXPECT_TRUE(editor.ctchkBackgroundImageLayers(i)->isChecked()) << layer.toStdString();
+    }
+}
+
+// The canvas comes back as the user left it, whatever the editor did.
+TEST_F(EditorWindowTest, TheMainViewIsRestoredWhenTheEditorCloses)
+{
+    const PageRect page = PageBoundaries[4];
+    StoredImage(4, page.MinX + 1, page.MinY + 1, 4, 0, 96);
+    MainDrawingView &view = MainView();
+    view.SetView(QPointF(3.25, -7.5), 2.5);
+    QTimer::singleShot(0, [] {
+        if (auto *editor = qobject_cast<frmBackgroundImageEditor *>(QApplication::activeModalWidget())) {
+            editor->NudgeImage(2, 0.5);
+            editor->Command1(0)->click();
+        }
+    });
+    SetBackgroundImageProcedure(4);
+    auto placed = GetBackGroundImageObject(MainDrawing(), 2, 1);
+    ASSERT_TRUE(placed);
+    EXPECT_NEAR(placed->bbox().xmin, page.MinX + 1.5, 0.02);
+    EXPECT_DOUBLE_EQ(view.ViewCenter().x(), 3.25);
+    EXPECT_DOUBLE_EQ(view.ViewCenter().y(), -7.5);
+    EXPECT_DOUBLE_EQ(view.ViewSize(), 2.5);
+}
+
+// The Background Image menu's "Show Page n Image" hides and shows the page's image.
+TEST_F(EditorWindowTest, ShowPageImageHidesAndShowsIt)
+{
+    const PageRect page = PageBoundaries[2];
+    auto image = StoredImage(2, page.MinX + 1, page.MinY + 1, 4, 0, 150);
+    InstallBackgroundImages();
+    long refreshed = 0;
+    BackgroundImageServices.RefreshImagePanel = [&] { ++refreshed; };
+    EXPECT_TRUE(MainServices.PageBackgroundImageShown(2));
+    EXPECT_FALSE(MainServices.PageBackgroundImageShown(1)); // no image there
+
+    CommandServices.ToggleBackgroundImageShown(2);
+    EXPECT_EQ(image->highLight(), 2);
+    EXPECT_FALSE(MainServices.PageBackgroundImageShown(2));
+    CommandServices.ToggleBackgroundImageShown(2);
+    EXPECT_EQ(image->highLight(), 0);
+    EXPECT_EQ(refreshed, 2);
+    CommandServices.ToggleBackgroundImageShown(1); // nothing to show: nothing happens
+    EXPECT_EQ(refreshed, 2);
+    ResetCommandServices();
+    MainServices = MainWindowServices();
 }
 
 } // namespace

@@ -15,11 +15,14 @@
 #include "editing/model/paste.h"
 #include "editing/model/snippet_files.h"
 #include "editing/ui/select_commands.h"
+#include "shell/core/app_paths.h"
 #include "shell/core/options.h"
+#include "shell/dialogs/message_box.h"
 #include "shell/window/command_services.h"
 #include "shell/window/shell_commands.h"
 #include "shell/window/window_test_util.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -69,7 +72,10 @@ protected:
             return true;
         };
         SnippetPath = dir.filePath(QStringLiteral("start"));
+        QDir().mkpath(SnippetPath);
         LastSnippetFileName.clear();
+        oldDocuments = DocumentsProgramFolder;
+        DocumentsProgramFolder = dir.filePath(QStringLiteral("docs"));
     }
     void TearDown() override
     {
@@ -86,6 +92,7 @@ protected:
         ResetDeleteServices();
         ResetUndoStepRecorder();
         ResetCommandServices();
+        DocumentsProgramFolder = oldDocuments;
         MainWindowTest::TearDown();
     }
 
@@ -113,6 +120,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    QString oldDocuments;
     QString chosenFolder, chosenName;
     QStringList requests;
     QStringList messages;
@@ -202,4 +210,48 @@ TEST_F(SnippetCommandsTest, InsertFailureIsShownAndKeepsTheRememberedFile)
     EXPECT_EQ(LastSnippetFileName, QStringLiteral("before.vdf"));
     EXPECT_EQ(enabling, (QList<bool>{false, true}));
     EXPECT_EQ(Lines(), 0);
+}
+
+// Snippets are looked for and saved in their own folder, never where projects happen to be.
+TEST_F(SnippetCommandsTest, AGoneSnippetFolderGivesWayToTheDocumentsSnippetsFolder)
+{
+    SnippetPath = dir.filePath(QStringLiteral("gone"));
+    MainForm->MainMenuExecute(138);
+    ASSERT_EQ(requests.size(), 1);
+    const QString own = dir.filePath(QStringLiteral("docs/Snippets"));
+    EXPECT_TRUE(requests[0].endsWith(QLatin1Char('|') + own + QLatin1Char('|')));
+    EXPECT_TRUE(QDir(own).exists());
+}
+
+// The extension added after the browser can name a project: it is not replaced unasked.
+TEST_F(SnippetCommandsTest, SavingOverAProjectAsksFirst)
+{
+    Select(AddLine(0));
+    const QString project = dir.filePath(QStringLiteral("house.vdf"));
+    {
+        QFile f(project);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("a project");
+    }
+    chosenFolder = dir.path();
+    chosenName = QStringLiteral("house");
+    long answer = MsgResultNo;
+    ProjectServices.ShowMessage = [&](const QString &prompt, long flags, const QString &) {
+        messages << prompt;
+        EXPECT_EQ(flags, MsgYesNo | MsgQuestion);
+        return answer;
+    };
+    EXPECT_TRUE(SaveSnippetFile(SnippetPath, true, true).ok());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("already exists")));
+    QFile kept(project);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("a project"));
+    kept.close();
+
+    answer = MsgResultYes;
+    EXPECT_TRUE(SaveSnippetFile(SnippetPath, true, true).ok());
+    EXPECT_EQ(messages.size(), 2);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_NE(kept.readAll(), QByteArray("a project"));
 }

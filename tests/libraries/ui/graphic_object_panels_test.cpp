@@ -218,8 +218,29 @@ TEST_F(GraphicObjectWindowsTest, PanelLaysOutCellsAndHighlightsTheHoveredOne)
     EXPECT_EQ(panel.Cells()->y(), -50);
 
     panel.HoverItem(1, QPoint());
-    const QString shot = QDir::temp().filePath(QStringLiteral("graphic_objects_panel.png"));
-    panel.grab().save(shot);
+    // A picture for a look at it only when asked for (QUORVEL_SHOTS names the folder).
+    if (const QByteArray folder = qgetenv("QUORVEL_SHOTS"); !folder.isEmpty())
+        panel.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("graphic_objects_panel.png")));
+}
+
+TEST_F(GraphicObjectWindowsTest, AnEmptyPanelSaysHowToAddOne)
+{
+    const QString root = dir.filePath(QStringLiteral("Graphic Objects"));
+    QDir().mkpath(root);
+    LibraryPanel panel(GraphicObjectsTab);
+    panel.resize(330, 400);
+    panel.show();
+    panel.ListFolder(root);
+    EXPECT_EQ(panel.ItemCount(), 0);
+    ASSERT_TRUE(panel.InitializingLabel()->isVisible());
+    EXPECT_TRUE(panel.InitializingLabel()->text().contains(QStringLiteral("Save As Graphic Object...")));
+    EXPECT_TRUE(panel.InitializingLabel()->text().contains(root));
+    EXPECT_GT(panel.InitializingLabel()->height(), 100);
+
+    GraphicObject(root + QStringLiteral("/Set/one.vdf"), 2, 2);
+    panel.ListFolder(root);
+    EXPECT_EQ(panel.ItemCount(), 1);
+    EXPECT_FALSE(panel.InitializingLabel()->isVisible());
 }
 
 TEST_F(GraphicObjectWindowsTest, NoDragWithoutACategory)

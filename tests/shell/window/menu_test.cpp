@@ -65,6 +65,11 @@ const Row Expected[] = {
     {295, 290, "Set Page 5", "", false, 0}, {296, 290, "Set Page 6", "", false, 0},
     {297, 290, "Set Page 7", "", false, 0}, {298, 290, "Set Page 8", "", false, 0},
     {299, 290, "Set Page 9", "", false, 0},
+    {281, 290, "Show Page 1 Image", "", true, 0}, {282, 290, "Show Page 2 Image", "", false, 0},
+    {283, 290, "Show Page 3 Image", "", false, 0}, {284, 290, "Show Page 4 Image", "", false, 0},
+    {285, 290, "Show Page 5 Image", "", false, 0}, {286, 290, "Show Page 6 Image", "", false, 0},
+    {287, 290, "Show Page 7 Image", "", false, 0}, {288, 290, "Show Page 8 Image", "", false, 0},
+    {289, 290, "Show Page 9 Image", "", false, 0},
     // Project
     {180, 6, "Owner Information...", "", true, 0}, {182, 6, "Access", "", true, 0},
     {184, 182, "Display/Editing Options...", "", false, 0}, {185, 182, "Printing Options...", "", false, 0},
@@ -345,13 +350,18 @@ TEST_F(MenuTest, ZoomAndBackgroundImageMenusFollowTheFloorPlanPages)
 {
     SetMainFormForUsage(true);
     MainServices.FloorPlanPageCount = [] { return 4L; };
-    MainServices.PageHasBackgroundImage = [](long page) { return page == 2; };
+    MainServices.PageHasBackgroundImage = [](long page) { return page == 2 || page == 3; };
+    MainServices.PageBackgroundImageShown = [](long page) { return page == 2; };
     Q_EMIT Menu()->PopupInit(Menu()->FindControl(3));
     Q_EMIT Menu()->PopupInit(Menu()->FindControl(290));
     for (long n = 1; n <= 9; ++n) {
         EXPECT_EQ(Menu()->IsVisible(152 + n), n <= 4) << n;
         EXPECT_EQ(Menu()->IsVisible(290 + n), n <= 4) << n;
+        // Show or hide only for a page with an image, checked while it shows.
+        EXPECT_EQ(Menu()->IsVisible(280 + n), n == 2 || n == 3) << n;
     }
+    EXPECT_TRUE(Menu()->IsChecked(282));
+    EXPECT_FALSE(Menu()->IsChecked(283));
     EXPECT_EQ(Menu()->Caption(291), "Add Image To Page 1...");
     EXPECT_EQ(Menu()->Caption(292), "Edit Page 2 Image...");
     // Zoom commands take the state of toolbar buttons 18 to 22.

@@ -1,0 +1,121 @@
+// The starter graphic objects and smart blocks, built from the repository's sources as the
+// build builds them, read back with the panels' own readers.
+#include "libraries/model/starter_library.h"
+
+#include "libraries/model/graphic_object_files.h"
+#include "libraries/model/smart_block_calc.h"
+#include "libraries/model/smart_block_files.h"
+#include "libraries/model/text_boxes.h"
+#include "platform/vd/vd.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+const QString Sources = QStringLiteral(QUORVEL_SOURCE_DIR "/data/library");
+const QString Symbols = QStringLiteral(QUORVEL_SOURCE_DIR "/data/symbols");
+
+QString BoxText(const vd::Document &doc, long id)
+{
+    const vd::EntityPtr box = doc.findByHandle(FindSmartBlockTextBoxHandle(doc, id));
+    return box ? TextBoxUrlField(*box, TextBoxTextField) : QStringLiteral("<no box %1>").arg(id);
+}
+
+class StarterLibraryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(out.isValid());
+        QStringList problems;
+        ASSERT_TRUE(BuildStarterLibrary(Sources, Symbols, out.path(), problems)) << problems.join('\n').toStdString();
+    }
+    // Types the entries into a built smart block and calculates it as the editor does.
+    void Fill(vd::Document &doc, const QString &name, const std::vector<std::pair<long, QString>> &entries)
+    {
+        ASSERT_TRUE(doc.open(out.filePath(QStringLiteral("Smart Blocks/Headers/") + name + QStringLiteral(".vdf"))));
+        float version = 0;
+        long type = 0, style = 0;
+        QString description, text;
+        ASSERT_EQ(ReadBuildingBlockFileProperties(doc, version, type, style, description, text), 0);
+        EXPECT_EQ(description, name);
+        for (const auto &[id, value] : entries) {
+            const vd::EntityPtr box = doc.findByHandle(FindSmartBlockTextBoxHandle(doc, id));
+            ASSERT_TRUE(box) << id;
+            SetTextBoxUrlField(box, TextBoxTextField, value);
+        }
+        BuildSmartBlockCalculations(doc);
+        RecalculateSmartBlock(doc);
+    }
+    QTemporaryDir out;
+};
+
+TEST_F(StarterLibraryTest, GraphicObjectsAreWhatThePanelLists)
+{
+    for (const char *name : {"Legends/Power Symbol Legend", "Legends/Structured Symbol Legend",
+                             "Drawing Marks/North Arrow", "Drawing Marks/Title Block"}) {
+        vd::Document doc;
+        ASSERT_TRUE(doc.open(out.filePath(QStringLiteral("Graphic Objects/%1.vdf").arg(QLatin1String(name))))) << name;
+        EXPECT_TRUE(IsGraphicObjectDrawing(doc)) << name;
+        EXPECT_GT(doc.entitiesOnLayer(QStringLiteral("0")).size(), 3u) << name;
+    }
+    // The legend draws the library's own symbols beside their names.
+    vd::Document legend;
+    ASSERT_TRUE(legend.open(out.filePath(QStringLiteral("Graphic Objects/Legends/Power Symbol Legend.vdf"))));
+    QStringList texts;
+    long circles = 0;
+    for (const vd::EntityPtr &e : legend.entities()) {
+        if (auto t = vd::entityCast<vd::TextEnt>(e))
+            texts << t->textString();
+        circles += e->kind() == vd::EntityKind::Circle ? 1 : 0;
+    }
+    EXPECT_TRUE(texts.contains(QStringLiteral("Duplex Outlet")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Smoke Detector")));
+    EXPECT_GE(circles, 5);
+}
+
+TEST_F(StarterLibraryTest, EstimateHeaderTotalsCalculate)
+{
+    vd::Document doc;
+    Fill(doc, QStringLiteral("Estimate Header"), {{1, QStringLiteral("1,000")}, {2, QStringLiteral("$500")}, {3, QStringLiteral("250")}});
+    EXPECT_EQ(BoxText(doc, 4), QStringLiteral("$1,750.00")); // subtotal
+    EXPECT_EQ(BoxText(doc, 5), QStringLiteral("$70.00"));    // 7% of materials
+    EXPECT_EQ(BoxText(doc, 6), QStringLiteral("$1,820.00")); // total
+}
+
+TEST_F(StarterLibraryTest, InvoiceHeaderTotalsCalculateAndStartEmpty)
+{
+    vd::Document doc;
+    Fill(doc, QStringLiteral("Invoice Header"), {});
+    for (long id : {3, 5, 6, 7})
+        EXPECT_EQ(BoxText(doc, id), QString()) << id;
+    vd::Document filled;
+    Fill(filled, QStringLiteral("Invoice Header"),
+         {{1, QStringLiteral("2000")}, {2, QStringLiteral("500")}, {4, QStringLiteral("1000")}});
+    EXPECT_EQ(BoxText(filled, 6), QStringLiteral("$2,500.00"));
+    EXPECT_EQ(BoxText(filled, 3), QStringLiteral("$175.00"));
+    EXPECT_EQ(BoxText(filled, 7), QStringLiteral("$2,675.00"));
+    EXPECT_EQ(BoxText(filled, 5), QStringLiteral("$1,675.00")); // amount due
+}
+
+TEST(StarterLibrarySourceTest, AWrongSourceIsNamedAndNotWritten)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QDir().mkpath(dir.filePath(QStringLiteral("src/Graphic Objects/Marks")));
+    QFile f(dir.filePath(QStringLiteral("src/Graphic Objects/Marks/Bad.json")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"Items": [{"Line": [0, 0, 1, 1]}, {"Circle": [0, 0]}]})");
+    f.close();
+    QStringList problems;
+    EXPECT_FALSE(BuildStarterLibrary(dir.filePath(QStringLiteral("src")), Symbols, dir.filePath(QStringLiteral("out")), problems));
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("Bad.json, item 2"))) << problems[0].toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out/Graphic Objects/Marks/Bad.vdf"))));
+}
+} // namespace
