@@ -83,7 +83,10 @@ void frmInventoryGroupBrowser::Setup(const QString &category, bool includeWithou
     const int h = ReadIniSetting(Section, QStringLiteral("Form Height"), QString()).toInt();
     resize(w >= 400 ? w : 520, h >= 388 ? h : 560);
     m_groups->clear();
-    m_groups->addItems(GetInventoryGroupNames(category, includeWithoutMain, maxAdditional));
+    // The list keeps a spare empty element 0.
+    for (const QString &name : GetInventoryGroupNames(category, includeWithoutMain, maxAdditional))
+        if (!name.isEmpty())
+            m_groups->addItem(name);
     m_groups->setCurrentRow(-1);
     ShowInventoryGroup({});
     m_select->setEnabled(false);
