@@ -188,7 +188,12 @@ QPushButton *RowButton(QWidget *parent, const QString &name, const QString &text
 long BuildAdditionalInventoryPanel(InventorySection &s, long mainItem, const QString &commonList,
                                    const QString &commonQuantities, const QString &otherList, long detailed)
 {
-    delete s.Rows;
+    // The old rows may hold the button whose press is rebuilding them: let them go later.
+    if (s.Rows) {
+        s.Rows->hide();
+        s.Rows->setParent(nullptr);
+        s.Rows->deleteLater();
+    }
     s.Rows = new QWidget(&s);
     s.Rows->setObjectName(QStringLiteral("picInventoryRows"));
     const long mode = s.Mode;
