@@ -305,6 +305,8 @@ long BuildAdditionalInventoryPanel(InventorySection &s, long mainItem, const QSt
         y = q + 3;
     }
     s.Rows->setGeometry(0, 0, width + 40, y);
+    // Under the caption and the toolbar, which stand in the same area.
+    s.Rows->lower();
     s.Rows->show();
     return y - 1;
 }

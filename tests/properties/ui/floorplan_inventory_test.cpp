@@ -213,6 +213,13 @@ TEST_F(FloorPlanLayoutTest, InventoryRowsViewsAndTheMixedItemNote)
     EXPECT_LT(Inventory()->findChild<QLabel *>("cttextPropertiesdbInfoLabel_1")->x(), 0);
     EXPECT_EQ(Inventory()->lblMixedItemMessage, nullptr);
 
+    // The rows leave the toolbar open to the mouse.
+    QToolBar *bar = Inventory()->cttbPropertiesAdditionalInventory;
+    QWidget *button = bar->widgetForAction(Inventory()->Button(1));
+    ASSERT_NE(button, nullptr);
+    const QPoint centre = button->mapTo(Inventory(), button->rect().center());
+    EXPECT_EQ(Inventory()->childAt(centre), button);
+
     EXPECT_EQ(MixedInventoryMessage(1, false),
               "There is (1) additional inventory item that is not shown because it is not being used by all of the "
               "hightlighted objects.");
