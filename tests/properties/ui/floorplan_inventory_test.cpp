@@ -5,6 +5,7 @@
 #include "document/model/main_drawing.h"
 #include "document/model/property_records.h"
 #include "document/model/version_info.h"
+#include "inventory/group_files.h"
 #include "inventory/item_classes.h"
 #include "inventory/project/object_inventory_links.h"
 #include "inventory/project/project_inventory.h"
@@ -296,4 +297,65 @@ TEST_F(FloorPlanLayoutTest, TheSelectionsItemsAreEdited)
     InventoryQuantityLeft(1, QStringLiteral("3"));
     EXPECT_EQ(GetEntityLabelField(*outlets[1], 20), "3");
     EXPECT_EQ(SymbolDBInfo.size(), 2);
+}
+
+TEST_F(FloorPlanLayoutTest, GroupsReplaceOrAddWithinTheLimit)
+{
+    if (!MainDrawing().layers().find(QStringLiteral("POWER")))
+        MainDrawing().layers().add(QStringLiteral("POWER"));
+    auto outlet = vd::createEntity(vd::EntityKind::Rect, &MainDrawing());
+    outlet->setLayerName(QStringLiteral("POWER"));
+    outlet->setLabel(QStringLiteral("1,4,1,1,1,1,1,0,0,100,4,2,Outlet,Outlets,,RECEPTACLES,Circuit 1,,,"));
+    MainDrawing().add(outlet);
+    MainDrawing().sets().open(QStringLiteral("0"))->add(outlet);
+    AnalyzeSelectionSet(QStringLiteral("0"));
+
+    const QString savedGroups = InventoryGroupsPath;
+    InventoryGroupsPath = home.file(QStringLiteral("Inventory Groups"));
+    struct Restore
+    {
+        QString path;
+        ~Restore() { InventoryGroupsPath = path; }
+    } restore{savedGroups};
+    const ProjectInventoryItem box = Item("Box", 0.52f);
+    auto group = [&](const QString &name, int additional) {
+        ProjectItemArray items{BlankProjectItem(), Item("Receptacle", 0.89f)};
+        for (int i = 0; i < additional; ++i) {
+            ProjectInventoryItem extra = additional == 1 ? box : Item(QStringLiteral("Extra %1").arg(i), 1.0f);
+            extra.Long9 = 2;
+            items.append(extra);
+        }
+        const QString path = InventoryGroupsPath + QLatin1Char('/') + name + QStringLiteral(".dbg");
+        EXPECT_EQ(WriteInventoryGroupFile(path, items), 0);
+        return path;
+    };
+    QString chosen = group(QStringLiteral("Big"), 41);
+    InventorySectionServices.ChooseGroup = [&](const QString &key) {
+        EXPECT_EQ(key, "RECEPTACLES");
+        return chosen;
+    };
+    // 41 additional items are refused and nothing changes.
+    InventoryToolbarPress(5);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].endsWith("You cannot add any more inventory items to these objects."));
+    EXPECT_EQ(GetEntityLabelField(*outlet, 15), "");
+
+    // Replacing sets the main item and the group's quantities; adding it again doubles them.
+    chosen = group(QStringLiteral("Small"), 1);
+    InventoryToolbarPress(5);
+    EXPECT_EQ(GetEntityLabelField(*outlet, 15), "1");
+    EXPECT_EQ(GetEntityLabelField(*outlet, 20), "2");
+    InventoryToolbarPress(6);
+    EXPECT_EQ(GetEntityLabelField(*outlet, 19), "2");
+    EXPECT_EQ(GetEntityLabelField(*outlet, 20), "4");
+
+    // A group whose main item belongs elsewhere is refused with the category message.
+    ProjectItemArray lights{BlankProjectItem(), Item("Lamp", 3.0f)};
+    lights[1].ItemFileName.set(QStringLiteral("LIGHTS_CEILING FIXTURES.zqi"));
+    chosen = InventoryGroupsPath + QStringLiteral("/Lights.dbg");
+    ASSERT_EQ(WriteInventoryGroupFile(chosen, lights), 0);
+    InventoryToolbarPress(5);
+    EXPECT_EQ(notices.last(), "The inventory group that you are trying to load uses a main inventory of 'Ceiling fixtures "
+                              "Lights' and cannot be used on a symbol class of 'Receptacles'. ");
+    EXPECT_EQ(GetEntityLabelField(*outlet, 15), "1");
 }
