@@ -29,7 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -214,12 +214,14 @@ TEST_F(FloorPlanLayoutTest, InventoryRowsViewsAndTheMixedItemNote)
     EXPECT_LT(Inventory()->findChild<QLabel *>("cttextPropertiesdbInfoLabel_1")->x(), 0);
     EXPECT_EQ(Inventory()->lblMixedItemMessage, nullptr);
 
-    // The rows leave the toolbar open to the mouse.
-    QToolBar *bar = Inventory()->cttbPropertiesAdditionalInventory;
-    QWidget *button = bar->widgetForAction(Inventory()->Button(1));
-    ASSERT_NE(button, nullptr);
-    const QPoint centre = button->mapTo(Inventory(), button->rect().center());
-    EXPECT_EQ(Inventory()->childAt(centre), button);
+    // The rows leave every toolbar button open to the mouse, inside a narrow pane.
+    for (int index : {1, 3, 5, 6, 8, 9}) {
+        auto *button = Inventory()->findChild<QToolButton *>(QStringLiteral("cttbPropertiesAdditionalInventory_%1").arg(index));
+        ASSERT_NE(button, nullptr);
+        const QPoint centre = button->mapTo(Inventory(), button->rect().center());
+        EXPECT_EQ(Inventory()->childAt(centre), button) << index;
+        EXPECT_LE(button->mapTo(Inventory(), QPoint(button->width(), 0)).x(), Inventory()->width()) << index;
+    }
 
     EXPECT_EQ(MixedInventoryMessage(1, false),
               "There is (1) additional inventory item that is not shown because it is not being used by all of the "
