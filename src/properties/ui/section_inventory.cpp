@@ -274,8 +274,11 @@ long BuildAdditionalInventoryPanel(InventorySection &s, long mainItem, const QSt
                 fl->setStyleSheet(style);
                 const QVariant v = GetInventoryFieldValue(item, item.ItemClass, id);
                 QString text = v.toString();
-                if (v.typeId() == QMetaType::Float)
+                // Costs show cents; other numbers as they are.
+                if (id == 14 || id == 15)
                     text = QString::number(v.toDouble(), 'f', 2);
+                else if (v.typeId() == QMetaType::Float || v.typeId() == QMetaType::Double)
+                    text = QString::number(v.toDouble(), 'g', 7);
                 QLabel *fv = MakeLabel(s.Rows, QStringLiteral("cttextPropertiesdbInfoText_%1").arg(fieldRow), text, xVal,
                                        yy, width, 18);
                 fv->setStyleSheet(style);
