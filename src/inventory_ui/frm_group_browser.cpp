@@ -1,14 +1,18 @@
 #include "inventory_ui/frm_group_browser.h"
 
+#include "canvas/model/canvas_input_state.h"
 #include "inventory/group_files.h"
 #include "inventory/item_texts.h"
 #include "shell/core/app_paths.h"
 #include "shell/core/fileio.h"
 #include "shell/core/options.h"
 #include "shell/core/settings.h"
+#include "shell/dialogs/dialog_util.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,11 +83,13 @@ frmInventoryGroupBrowser::frmInventoryGroupBrowser(QWidget *parent) : QDialog(pa
 
 void frmInventoryGroupBrowser::Setup(const QString &category, bool includeWithoutMain, long maxAdditional)
 {
-    const int w = ReadIniSetting(Section, QStringLiteral("Form Width"), QString()).toInt();
-    const int h = ReadIniSetting(Section, QStringLiteral("Form Height"), QString()).toInt();
-    resize(w >= 400 ? w : 520, h >= 388 ? h : 560);
+    SuspendMainKeyHook = true;
+    LoadWindowSettings();
     m_groups->clear();
-    m_groups->addItems(GetInventoryGroupNames(category, includeWithoutMain, maxAdditional));
+    // The list keeps a spare empty element 0.
+    for (const QString &name : GetInventoryGroupNames(category, includeWithoutMain, maxAdditional))
+        if (!name.isEmpty())
+            m_groups->addItem(name);
     m_groups->setCurrentRow(-1);
     ShowInventoryGroup({});
     m_select->setEnabled(false);
@@ -126,9 +132,48 @@ void frmInventoryGroupBrowser::closeEvent(QCloseEvent *event)
 {
     if (!m_closing)
         PRV_RetValue.clear();
-    WriteIniSetting(Section, QStringLiteral("Form Width"), QString::number(width()));
-    WriteIniSetting(Section, QStringLiteral("Form Height"), QString::number(height()));
     QDialog::closeEvent(event);
+}
+
+void frmInventoryGroupBrowser::done(int result)
+{
+    SaveWindowSettings();
+    SuspendMainKeyHook = false;
+    QDialog::done(result);
+}
+
+// Placement in twips in the settings file, kept on the screen.
+void frmInventoryGroupBrowser::LoadWindowSettings()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize pixels = screen ? screen->availableGeometry().size() : QSize(1024, 768);
+    const long screenW = long(pixels.width()) * DialogTwipsPerPixel;
+    const long screenH = long(pixels.height()) * DialogTwipsPerPixel;
+    const long minimum = 200L * DialogTwipsPerPixel;
+    auto read = [](const char *key, double fallback) {
+        bool ok = false;
+        const double v = ReadIniSetting(Section, QString::fromLatin1(key), QString()).toDouble(&ok);
+        return long(ok ? v : fallback);
+    };
+    long width = qMax(qMin(read("Form Width", 0.5 * double(screenW)), screenW), minimum);
+    long height = qMin(qMax(read("Form Height", 0.75 * double(screenH)), minimum), screenH);
+    long left = read("Form Left", double(screenW - width) / 2);
+    left = qMax(qMin(left, screenW - 1800), 1800 - width);
+    long top = read("Form Top", double(screenH - height) / 2);
+    top = qMax(qMin(top, screenH - 1800), 1800 - height);
+    setGeometry(TwipsToPixels(left), TwipsToPixels(top), qMax(400, TwipsToPixels(width)), qMax(388, TwipsToPixels(height)));
+    if (read("Form Maximized", 0) != 0)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void frmInventoryGroupBrowser::SaveWindowSettings()
+{
+    const QRect g = isMaximized() ? normalGeometry() : geometry();
+    WriteIniSetting(Section, QStringLiteral("Form Width"), QString::number(g.width() * DialogTwipsPerPixel));
+    WriteIniSetting(Section, QStringLiteral("Form Height"), QString::number(g.height() * DialogTwipsPerPixel));
+    WriteIniSetting(Section, QStringLiteral("Form Left"), QString::number(g.left() * DialogTwipsPerPixel));
+    WriteIniSetting(Section, QStringLiteral("Form Top"), QString::number(g.top() * DialogTwipsPerPixel));
+    WriteIniSetting(Section, QStringLiteral("Form Maximized"), isMaximized() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 QString ChooseInventoryGroupFile(const QString &category, bool includeWithoutMain, long maxAdditional)

@@ -28,11 +28,16 @@ public:
     void ShowInventoryGroup(const ProjectItemArray &items);
     void cmdSelect_Click();
 
+public Q_SLOTS:
+    void done(int result) override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void GroupChosen();
+    void LoadWindowSettings();
+    void SaveWindowSettings();
     QListWidget *m_groups = nullptr;
     QListWidget *m_items = nullptr;
     QLabel *m_main = nullptr;

@@ -15,7 +15,13 @@
 #include "shell/dialogs/message_box.h"
 #include "shell/window/colors.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -456,6 +462,103 @@ void AddGroupAdditionalItem(frmDatabaseManager &window)
     SetAdditionalItemsToolbarState(window);
 }
 
+// ---- dragging an item row onto the panel
+
+namespace {
+
+// Carries a drag of the item list's selected row onto the group's main item box or its
+// additional items list; the drop runs the same operations as the item toolbar.
+class ItemDragToGroup : public QObject
+{
+public:
+    explicit ItemDragToGroup(frmDatabaseManager &window) : QObject(&window), m_window(window)
+    {
+        window.ctList1->viewport()->installEventFilter(this);
+        for (QWidget *target : DropTargets()) {
+            target->setAcceptDrops(true);
+            target->installEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window.ctList1->viewport())
+            return FromItemList(event);
+        const QWidget *target = qobject_cast<QWidget *>(watched);
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto *e = static_cast<QDropEvent *>(event);
+            if (e->mimeData()->hasFormat(InventoryItemDragFormat()) && GroupChosen(m_window))
+                e->acceptProposedAction();
+            else
+                e->ignore();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto *e = static_cast<QDropEvent *>(event);
+            if (!e->mimeData()->hasFormat(InventoryItemDragFormat()))
+                return false;
+            e->acceptProposedAction();
+            if (IsAdditionalList(target))
+                AddGroupAdditionalItem(m_window);
+            else
+                SetGroupMainItem(m_window);
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    std::vector<QWidget *> DropTargets() const
+    {
+        return {m_window.picMainInventory, m_window.lblMainInventoryText, m_window.ctlistGroups[1],
+                m_window.ctlistGroups[1]->viewport()};
+    }
+    bool IsAdditionalList(const QWidget *w) const
+    {
+        return w == m_window.ctlistGroups[1] || w == m_window.ctlistGroups[1]->viewport();
+    }
+
+    // Armed by a press on a row while a group is chosen; a move past the drag distance with
+    // the button held starts the drag; a release disarms.
+    bool FromItemList(QEvent *event)
+    {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto *e = static_cast<QMouseEvent *>(event);
+            m_armed = e->button() == Qt::LeftButton && GroupChosen(m_window);
+            m_start = e->position().toPoint();
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            m_armed = false;
+        } else if (event->type() == QEvent::MouseMove && m_armed) {
+            const auto *e = static_cast<QMouseEvent *>(event);
+            if (!(e->buttons() & Qt::LeftButton)) {
+                m_armed = false;
+            } else if ((e->position().toPoint() - m_start).manhattanLength() >= QApplication::startDragDistance()
+                       && m_window.SelectedItemRow() >= 0) {
+                m_armed = false;
+                auto *drag = new QDrag(m_window.ctList1);
+                auto *data = new QMimeData;
+                data->setData(InventoryItemDragFormat(), QByteArray::number(m_window.SelectedItemRow()));
+                drag->setMimeData(data);
+                drag->exec(Qt::CopyAction);
+            }
+        }
+        return false;
+    }
+
+    frmDatabaseManager &m_window;
+    bool m_armed = false;
+    QPoint m_start;
+};
+
+} // namespace
+
+QString InventoryItemDragFormat() { return QStringLiteral("application/x-quorvel-inventory-item"); }
+
 void InstallGroupsPanel()
 {
     InventoryManagerServices.RunGroupCommand = [](frmDatabaseManager &w, int toolbar, int button) {
@@ -477,6 +580,7 @@ void InstallGroupsPanel()
         SetAdditionalItemsToolbarState(w);
     };
     InventoryManagerServices.GroupsPanelBuilt = [](frmDatabaseManager &w) {
+        new ItemDragToGroup(w);
         QListWidget *list = w.ctlistGroups[1];
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
         QObject::connect(list, &QListWidget::itemSelectionChanged, &w, [&w] { SetAdditionalItemsToolbarState(w); });

@@ -1,6 +1,8 @@
 #pragma once
 #include "inventory/project_item_array.h"
 
+#include <QString>
+
 class frmDatabaseManager;
 
 // The inventory manager's groups panel: the group list, the chosen group's main item and
@@ -27,3 +29,7 @@ void RunGroupCommand(frmDatabaseManager &window, int toolbar, int button);
 // additional items (an equal item's quantity goes up by one).
 void SetGroupMainItem(frmDatabaseManager &window);
 void AddGroupAdditionalItem(frmDatabaseManager &window);
+
+// The drag format of an item-list row dropped on the panel (the main item box sets the main
+// item, the additional items list adds one).
+QString InventoryItemDragFormat();

@@ -156,9 +156,11 @@ CircuitCommandServiceTable::CircuitCommandServiceTable()
             SelectTreeNode(node, true);
         }
     };
-    ShowCircuitTotal = [](long count) { StandIn(QStringLiteral("lblPropertiesCircuitTotal(1) = %1").arg(count)); };
-    ShowCircuitName = [](const QString &name) { StandIn(QStringLiteral("lblPropertiesCircuitInfo(2) = ") + name); };
-    ShowCircuitId = [](const QString &id) { StandIn(QStringLiteral("lblPropertiesCircuitInfo(7) = ") + id); };
+    // The read-outs are the properties window's circuit sections, which put their labels here;
+    // without them there is nothing to show.
+    ShowCircuitTotal = [](long) {};
+    ShowCircuitName = [](const QString &) {};
+    ShowCircuitId = [](const QString &) {};
     // The properties window works its setup type out of the selection summary.
     SetupPropertiesForSelection = [](long, long, long) { CanvasServices.SetupPropertiesForSelection(); };
     SelectionChanged = [] {

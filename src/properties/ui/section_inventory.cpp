@@ -32,7 +32,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QToolBar>
+#include <QToolButton>
 
 InventorySectionHooks InventorySectionServices;
 
@@ -188,7 +188,12 @@ QPushButton *RowButton(QWidget *parent, const QString &name, const QString &text
 long BuildAdditionalInventoryPanel(InventorySection &s, long mainItem, const QString &commonList,
                                    const QString &commonQuantities, const QString &otherList, long detailed)
 {
-    delete s.Rows;
+    // The old rows may hold the button whose press is rebuilding them: let them go later.
+    if (s.Rows) {
+        s.Rows->hide();
+        s.Rows->setParent(nullptr);
+        s.Rows->deleteLater();
+    }
     s.Rows = new QWidget(&s);
     s.Rows->setObjectName(QStringLiteral("picInventoryRows"));
     const long mode = s.Mode;
@@ -269,8 +274,11 @@ long BuildAdditionalInventoryPanel(InventorySection &s, long mainItem, const QSt
                 fl->setStyleSheet(style);
                 const QVariant v = GetInventoryFieldValue(item, item.ItemClass, id);
                 QString text = v.toString();
-                if (v.typeId() == QMetaType::Float)
+                // Costs show cents; other numbers as they are.
+                if (id == 14 || id == 15)
                     text = QString::number(v.toDouble(), 'f', 2);
+                else if (v.typeId() == QMetaType::Float || v.typeId() == QMetaType::Double)
+                    text = QString::number(v.toDouble(), 'g', 7);
                 QLabel *fv = MakeLabel(s.Rows, QStringLiteral("cttextPropertiesdbInfoText_%1").arg(fieldRow), text, xVal,
                                        yy, width, 18);
                 fv->setStyleSheet(style);
@@ -300,6 +308,8 @@ long BuildAdditionalInventoryPanel(InventorySection &s, long mainItem, const QSt
         y = q + 3;
     }
     s.Rows->setGeometry(0, 0, width + 40, y);
+    // Under the caption and the toolbar, which stand in the same area.
+    s.Rows->lower();
     s.Rows->show();
     return y - 1;
 }
@@ -312,9 +322,8 @@ InventorySection::InventorySection(QWidget *stack) : PropertiesSection(QStringLi
 {
     setFrameShape(QFrame::Box);
     lblPropertiesdbInfoMainLabel = MakeLabel(this, QStringLiteral("lblPropertiesdbInfoMainLabel"), QStringLiteral("Inventory:"), 5, 4, true);
-    cttbPropertiesAdditionalInventory = new QToolBar(this);
+    cttbPropertiesAdditionalInventory = new QWidget(this);
     cttbPropertiesAdditionalInventory->setObjectName(QStringLiteral("cttbPropertiesAdditionalInventory"));
-    cttbPropertiesAdditionalInventory->setToolButtonStyle(Qt::ToolButtonTextOnly);
     const struct { int index; const char *text; const char *tip; } buttons[] = {
         {1, "Add Item", "Add A New Additional Inventory Item"},
         {3, "Delete All", "Delete All Additional Inventory Items"},
@@ -323,19 +332,21 @@ InventorySection::InventorySection(QWidget *stack) : PropertiesSection(QStringLi
         {8, "Compact", "Hide Detailed Information"},
         {9, "Detailed", "Show Detailed Information"}};
     for (const auto &b : buttons) {
-        if (b.index == 3 || b.index == 5 || b.index == 8)
-            cttbPropertiesAdditionalInventory->addSeparator();
-        QAction *a = cttbPropertiesAdditionalInventory->addAction(QString::fromLatin1(b.text));
+        auto *a = new QAction(QString::fromLatin1(b.text), this);
         a->setToolTip(QString::fromLatin1(b.tip));
-        a->setObjectName(QStringLiteral("cttbPropertiesAdditionalInventory_%1").arg(b.index));
         if (b.index >= 8)
             a->setCheckable(true);
         const int index = b.index;
         connect(a, &QAction::triggered, this, [index] { InventoryToolbarPress(index); });
         m_buttons[b.index] = a;
+        auto *t = new QToolButton(cttbPropertiesAdditionalInventory);
+        t->setObjectName(QStringLiteral("cttbPropertiesAdditionalInventory_%1").arg(b.index));
+        t->setDefaultAction(a);
+        t->setAutoRaise(true);
+        t->adjustSize();
+        m_tools[b.index] = t;
     }
     cttbPropertiesAdditionalInventory->move(2, lblPropertiesdbInfoMainLabel->geometry().bottom() + 4);
-    cttbPropertiesAdditionalInventory->adjustSize();
     KeepSectionWidth();
 }
 
@@ -343,6 +354,25 @@ void InventorySection::KeepSectionWidth()
 {
     if (parentWidget())
         resize(std::max(parentWidget()->width(), 300), height());
+    // The buttons run on in rows as wide as the section, so a narrow pane keeps them all.
+    const int room = std::max(width() - cttbPropertiesAdditionalInventory->x() - 4, 60);
+    int x = 0, y = 0, rowHeight = 0, right = 0;
+    for (int index : {1, 3, 5, 6, 8, 9}) {
+        QToolButton *t = m_tools[index];
+        const int gap = (index == 3 || index == 5 || index == 8) ? 8 : 0;
+        if (x > 0 && x + gap + t->width() > room) {
+            x = 0;
+            y += rowHeight + 2;
+            rowHeight = 0;
+        } else {
+            x += x > 0 ? gap : 0;
+        }
+        t->move(x, y);
+        x += t->width();
+        right = std::max(right, x);
+        rowHeight = std::max(rowHeight, t->height());
+    }
+    cttbPropertiesAdditionalInventory->resize(right, y + rowHeight);
 }
 
 QAction *InventorySection::Button(int index) const { return index >= 0 && index < 10 ? m_buttons[index] : nullptr; }

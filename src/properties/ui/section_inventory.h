@@ -9,7 +9,7 @@
 
 class QLabel;
 class QPushButton;
-class QToolBar;
+class QToolButton;
 class QAction;
 
 // The inventory section of the properties pane (picPropertiesGeneral 8): the main item and
@@ -23,7 +23,8 @@ class InventorySection : public PropertiesSection
 public:
     explicit InventorySection(QWidget *stack);
     QLabel *lblPropertiesdbInfoMainLabel = nullptr;
-    QToolBar *cttbPropertiesAdditionalInventory = nullptr;
+    // The toolbar: its buttons wrap to the section's width.
+    QWidget *cttbPropertiesAdditionalInventory = nullptr;
     // Toolbar buttons by their index (1, 3, 5, 6, 8, 9; the rest are separators).
     QAction *Button(int index) const;
     // The rows of the last build (made again at every build).
@@ -37,6 +38,7 @@ public:
 
 private:
     QAction *m_buttons[10] = {};
+    QToolButton *m_tools[10] = {};
 };
 
 InventorySection *PropertiesInventorySection();

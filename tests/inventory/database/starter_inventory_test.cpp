@@ -3,8 +3,11 @@
 #include "inventory/inventory_import.h"
 #include "inventory/record_ids.h"
 #include "inventory/starter_inventory.h"
+#include "inventory/symbol_default_inventory.h"
 
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -214,3 +217,63 @@ TEST_F(StarterInventoryTest, CopiedOnlyIntoAnEmptyInventory)
 }
 
 } // namespace
+
+namespace {
+QString RepositoryData(const QString &relative)
+{
+    return QDir::cleanPath(QString::fromLocal8Bit(qgetenv("QUORVEL_TEST_DATA")) + QStringLiteral("/../../data/")
+                           + relative);
+}
+} // namespace
+
+// The starter symbols' default inventory: every trade symbol has its own key and items from
+// the starter; a symbol without defaults or an unknown item stops the build.
+TEST_F(StarterInventoryTest, SymbolDefaultsCoverEveryTradeSymbol)
+{
+    QTemporaryDir out;
+    const QString symbols = RepositoryData(QStringLiteral("symbols/Floor Plans"));
+    const QString file = out.filePath(QStringLiteral("Default Inventory Database.dat"));
+    QStringList problems;
+    ASSERT_TRUE(BuildStarterSymbolDefaults(RepositoryData(QStringLiteral("inventory/symbol-default-inventory.json")),
+                                           symbols, starter, file, problems))
+        << problems.join("\n").toStdString();
+    const QByteArray bytes = [&] {
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    ASSERT_EQ(bytes.size() % SymbolDefaultEntrySize, 0);
+    // The duplex outlet (4, 1, 1): a receptacle, then a box and a plate, one each.
+    QStringList outlet;
+    for (qsizetype at = 0; at < bytes.size(); at += SymbolDefaultEntrySize) {
+        SymbolDefaultInventoryHeader h;
+        ASSERT_TRUE(SymbolDefaultHeaderFromBytes(QByteArrayView(bytes).sliced(at, SymbolDefaultHeaderSize), h));
+        ProjectInventoryItem item;
+        ASSERT_TRUE(ProjectInventoryItemFromBytes(QByteArrayView(bytes).sliced(at + SymbolDefaultHeaderSize, ProjectInventoryItemSize), item));
+        if (h.SymbolSubCategory == 4 && h.SymbolItemType == 1 && h.SymbolMode == 1)
+            outlet << QStringLiteral("%1 %2 x%3").arg(h.EntryKind).arg(item.ItemName.trimmed()).arg(h.EntryQuantity);
+    }
+    EXPECT_EQ(outlet, (QStringList{"0 Duplex Receptacle 15A x1", "1 1-Gang Nail-On Box x1", "1 1-Gang Duplex Plate x1"}));
+
+    // A source that leaves a symbol out, or names an item the starter lacks, writes nothing.
+    QFile source(RepositoryData(QStringLiteral("inventory/symbol-default-inventory.json")));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QJsonObject root = QJsonDocument::fromJson(source.readAll()).object();
+    QJsonObject entries = root.value("symbols").toObject();
+    entries.remove(QStringLiteral("Power/Thermostat"));
+    QJsonObject outletEntry = entries.value(QStringLiteral("Power/Duplex Outlet")).toObject();
+    outletEntry.insert("main", QJsonObject{{"file", "RECEPTACLES_DUPLEX.zqi"}, {"item", "No Such Receptacle"}});
+    entries.insert(QStringLiteral("Power/Duplex Outlet"), outletEntry);
+    root.insert("symbols", entries);
+    const QString damaged = out.filePath(QStringLiteral("damaged.json"));
+    QFile d(damaged);
+    ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+    d.write(QJsonDocument(root).toJson());
+    d.close();
+    const QString second = out.filePath(QStringLiteral("second.dat"));
+    problems.clear();
+    EXPECT_FALSE(BuildStarterSymbolDefaults(damaged, symbols, starter, second, problems));
+    EXPECT_TRUE(problems.contains("Power/Thermostat: no default inventory")) << problems.join("\n").toStdString();
+    EXPECT_TRUE(problems.contains("Power/Duplex Outlet: no item \"No Such Receptacle\" in RECEPTACLES_DUPLEX.zqi"));
+    EXPECT_FALSE(QFileInfo::exists(second));
+}

@@ -5,7 +5,11 @@
 #include "inventory_ui/inventory_editors.h"
 #include "shell/dialogs/message_box.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QListWidget>
 
 class GroupsPanelTest : public InventoryFixture
@@ -157,4 +161,33 @@ TEST_F(GroupsPanelTest, QuantityAndDeleteActOnTheSelectedRows)
     RunGroupCommand(w, 2, 2);
     EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Delete Items: Entering a value of zero")));
     EXPECT_TRUE(Names(Group(QStringLiteral("Kitchen"))).isEmpty());
+}
+
+TEST_F(GroupsPanelTest, ARowDraggedOntoThePanelJoinsTheGroup)
+{
+    frmDatabaseManager &w = OpenWithGroup();
+    auto dropOn = [&](QWidget *target, int row) {
+        w.SelectItemRow(row);
+        QMimeData data;
+        data.setData(InventoryItemDragFormat(), QByteArray::number(row));
+        const QPoint at(2, 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+    };
+    dropOn(w.ctlistGroups[1]->viewport(), 1);
+    dropOn(w.ctlistGroups[1]->viewport(), 1);
+    dropOn(w.picMainInventory, 0);
+    const ProjectItemArray items = Group(QStringLiteral("Kitchen"));
+    EXPECT_EQ(Names(items), QStringList{"Can Bx2"});
+    EXPECT_EQ(items[1].ItemName.trimmed(), QStringLiteral("Can A"));
+
+    // Something else dragged over the panel is refused.
+    QMimeData text;
+    text.setText(QStringLiteral("Can C"));
+    QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.picMainInventory, &enter);
+    EXPECT_FALSE(enter.isAccepted());
 }

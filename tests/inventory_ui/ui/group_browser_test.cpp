@@ -1,0 +1,78 @@
+// The inventory group browser: which groups it lists for its caller, what it shows of the
+// chosen group and what it hands back.
+#include "inventory_fixture.h"
+
+#include "inventory/group_files.h"
+#include "inventory_ui/frm_group_browser.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+class GroupBrowserTest : public InventoryFixture
+{
+protected:
+    void SetUp() override
+    {
+        InventoryFixture::SetUp();
+        QDir().mkpath(InventoryGroupsPath);
+        const QStringList recessed{QStringLiteral("LIGHTS"), QStringLiteral("RECESSED")};
+        ProjectInventoryItem can = DbRecordToProjectItem(Item(recessed, QStringLiteral("Can"), 10), "LIGHTS_RECESSED.zqi");
+        can.RecordId = 7;
+        ProjectInventoryItem trim = DbRecordToProjectItem(Item(recessed, QStringLiteral("Trim"), 5), "LIGHTS_RECESSED.zqi");
+        trim.Long9 = 2;
+        ProjectInventoryItem none = BlankProjectItem();
+        Write(QStringLiteral("Lights"), {BlankProjectItem(), can, trim});
+        Write(QStringLiteral("Labor Only"), {BlankProjectItem(), none, trim});
+        ProjectItemArray big{BlankProjectItem(), can};
+        for (int i = 0; i < 41; ++i)
+            big.append(trim);
+        Write(QStringLiteral("Big"), big);
+    }
+    void Write(const QString &name, const ProjectItemArray &items)
+    {
+        ASSERT_EQ(WriteInventoryGroupFile(AppendToPath(InventoryGroupsPath, name + QStringLiteral(".dbg")), items), 0);
+    }
+    static QStringList Rows(const QListWidget *list)
+    {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
+        out.sort();
+        return out;
+    }
+};
+
+TEST_F(GroupBrowserTest, ListsTheGroupsThatSuitTheCaller)
+{
+    frmInventoryGroupBrowser b;
+    b.Setup(QStringLiteral("lights"), true, 40);
+    EXPECT_EQ(Rows(b.Groups()), (QStringList{"Labor Only", "Lights"}));
+    EXPECT_FALSE(b.SelectButton()->isEnabled());
+    b.Setup(QStringLiteral("DONOTSHOWMAININVENTORY"), true, 0);
+    EXPECT_EQ(Rows(b.Groups()), QStringList{"Labor Only"});
+    b.Setup(QStringLiteral("LIGHTS"), false, 0);
+    EXPECT_EQ(Rows(b.Groups()), (QStringList{"Big", "Lights"}));
+}
+
+TEST_F(GroupBrowserTest, ChoosingShowsTheGroupAndCloseReturnsNothing)
+{
+    frmInventoryGroupBrowser b;
+    b.Setup(QStringLiteral("LIGHTS"), true, 40);
+    const auto rows = b.Groups()->findItems(QStringLiteral("Lights"), Qt::MatchExactly);
+    ASSERT_EQ(rows.size(), 1);
+    b.Groups()->setCurrentItem(rows.front());
+    EXPECT_TRUE(b.SelectButton()->isEnabled());
+    EXPECT_TRUE(b.MainItemText()->text().contains(QStringLiteral("Can")));
+    ASSERT_EQ(b.Items()->count(), 1);
+    EXPECT_TRUE(b.Items()->item(0)->text().startsWith(QStringLiteral("2\n")));
+    b.cmdSelect_Click();
+    EXPECT_EQ(b.PRV_RetValue, AppendToPath(InventoryGroupsPath, QStringLiteral("Lights.dbg")));
+
+    frmInventoryGroupBrowser c;
+    c.Setup(QStringLiteral("LIGHTS"), true, 40);
+    c.Groups()->setCurrentRow(0);
+    c.findChild<QPushButton *>(QStringLiteral("cmdClose"))->click();
+    EXPECT_TRUE(c.PRV_RetValue.isEmpty());
+}
