@@ -212,6 +212,17 @@ long BuildAdditionalInventoryPanel(InventorySection &s, long mainItem, const QSt
     const int xValue = x0 + labelWidth + 6;
     const int shift = detailed ? 0 : 80;
     int fieldRow = 0;
+    // A row's buttons that do not fit beside its caption go on a line of their own under it.
+    const int room = (s.parentWidget() ? s.parentWidget()->width() : s.width()) - 4;
+    const auto wrapButtons = [&](QLabel *cap, QPushButton *first, QPushButton *second, int &yy) {
+        const QPushButton *last = second ? second : first;
+        if (last->geometry().right() <= room)
+            return;
+        first->move(x0 + 10, cap->geometry().bottom() + 2);
+        if (second)
+            second->move(first->geometry().right() + 3, first->y());
+        yy = std::max(yy, first->geometry().bottom() + 4);
+    };
     for (int k = 0; k < keys.size(); ++k) {
         const long key = keys[k].trimmed().toLong();
         const QRgb band = k == 0 ? qRgb(255, 255, 230) : (k % 2 ? qRgb(240, 255, 240) : qRgb(230, 255, 230));
@@ -240,6 +251,9 @@ long BuildAdditionalInventoryPanel(InventorySection &s, long mainItem, const QSt
                 QPushButton *e = RowButton(s.Rows, QStringLiteral("ctcmdPropertiesdbInfoEdit"), QStringLiteral("(Edit...)"), style);
                 e->move(b->geometry().right() + 3, b->y());
                 QObject::connect(e, &QPushButton::clicked, e, [m] { InventoryEditButtonPress(m); });
+                wrapButtons(cap, b, e, yy);
+            } else {
+                wrapButtons(cap, b, nullptr, yy);
             }
         } else {
             QPushButton *d = RowButton(s.Rows, QStringLiteral("ctcmdPropertiesdbAdditionalDelete_%1").arg(k + 1),
@@ -251,6 +265,9 @@ long BuildAdditionalInventoryPanel(InventorySection &s, long mainItem, const QSt
                                            QStringLiteral("(Edit...)"), style);
                 e->move(d->geometry().right() + 3, d->y());
                 QObject::connect(e, &QPushButton::clicked, e, [key] { InventoryEditButtonPress(key); });
+                wrapButtons(cap, d, e, yy);
+            } else {
+                wrapButtons(cap, d, nullptr, yy);
             }
             QLabel *ql = MakeLabel(s.Rows, QStringLiteral("cttextPropertiesdbInfoQuantityLabel_%1").arg(k + 1),
                                    QStringLiteral("Quantity:"), xLabel, yy);
