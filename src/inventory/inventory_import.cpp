@@ -109,6 +109,11 @@ bool MergeTextFile(const QString &sourcePath, const QString &destinationFolder, 
         const QString key = entries[i].toUpper();
         if (heldKeys.contains(key))
             continue;
+        if (width == CategoryRecordSize && !IsPlainCategoryName(entries[i])) {
+            // It would name files outside the database folder, or break the key apart.
+            LogProblem(QStringLiteral("Category name that cannot be part of a file name, not added"), sourcePath);
+            continue;
+        }
         if (EncodeCp1252(entries[i]).size() > width) {
             ++report.FailedWrites;
             failed = true;

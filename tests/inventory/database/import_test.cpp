@@ -106,7 +106,8 @@ TEST_F(ImportTest, ListsAndCategories)
     WriteRaw(pkg("Receptacles_Flavor.zql"), TextRecords({"Sweet"}, 15));   // not a list
     WriteRaw(pkg("ReceptaclesColor.zql"), TextRecords({"Red"}, 15));       // no "_"
     WriteRaw(db("LIGHTS.zqc"), TextRecords({"RECESSED"}, 30));
-    WriteRaw(pkg("lights.zqc"), TextRecords({"recessed", "EXTERIOR"}, 30));
+    // Names that would put the key's files elsewhere or split the key are left out.
+    WriteRaw(pkg("lights.zqc"), TextRecords({"recessed", "../../../etc", "a/b", "TWO_PARTS", "EXTERIOR"}, 30));
     InventoryImportReport report;
     EXPECT_EQ(Import(true, &report), 0);
     EXPECT_EQ(lastFiles, 5);
