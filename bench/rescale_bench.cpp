@@ -1,5 +1,6 @@
 // Rescaling a whole floor plan for a new project scale ratio (1:48 to 1:96 and back).
 // Usage: rescale_bench [entities...]
+#include "bench_help.h"
 #include "editing/model/scale_objects.h"
 #include "synthetic_plan.h"
 
@@ -10,6 +11,9 @@
 
 int main(int argc, char **argv)
 {
+    if (bench::AnswerHelp(argc, argv,
+                          "usage: rescale_bench [ENTITIES...]\nRescales the synthetic plans (default 10000, 50000 and 100000 entities) from 1:48 to 1:96\nand back, and prints the times.\n"))
+        return 0;
     QCoreApplication app(argc, argv);
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)

@@ -3,6 +3,7 @@
 // draw-order place) on the largest paper of the paper table, for the densest increments
 // the settings allow, in an empty drawing and beside a 50,000-entity plan.
 //   ruler_bench            all cases, median of 21 rebuilds each
+#include "bench_help.h"
 #include "synthetic_plan.h"
 
 #include "canvas/model/ruler_build.h"
@@ -89,6 +90,9 @@ void Run(const Case &c, int planEntities)
 
 int main(int argc, char **argv)
 {
+    if (bench::AnswerHelp(argc, argv,
+                          "usage: ruler_bench\nRebuilds a ruler on the largest paper at the densest increments, in an empty drawing and\nbeside a 50000-entity plan; medians of 21 rebuilds.\n"))
+        return 0;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     vd::installViewServices(); // the labels are measured with the real font metrics

@@ -6,6 +6,7 @@
 // whole plan in view and at about one page. Milliseconds, median / 95th percentile.
 //   tool_preview_bench            10,000, 50,000 and 100,000 entities
 //   tool_preview_bench N ...      the given sizes
+#include "bench_help.h"
 #include "synthetic_plan.h"
 
 #include "canvas/model/style_tables.h"
@@ -108,6 +109,9 @@ void RunOne(int target)
 
 int main(int argc, char **argv)
 {
+    if (bench::AnswerHelp(argc, argv,
+                          "usage: tool_preview_bench [ENTITIES...]\nTimes one preview frame of the drawing tools on the synthetic plans (default 10000, 50000\nand 100000 entities) in a 1280 x 1024 view, whole plan and one page (median and 95th\npercentile).\n"))
+        return 0;
     QApplication app(argc, argv);
     InitPenStyleTable();
     InitHatchPatternTable();

@@ -3,6 +3,7 @@
 // peak memory is that size's own.
 //   vd_model_bench            all sizes (10,000, 50,000, 100,000), one table
 //   vd_model_bench N          one size
+#include "bench_help.h"
 #include "synthetic_plan.h"
 
 #include <QCoreApplication>
@@ -90,6 +91,9 @@ int RunOne(int target)
 
 int main(int argc, char **argv)
 {
+    if (bench::AnswerHelp(argc, argv,
+                          "usage: vd_model_bench [ENTITIES]\nSave, open, file size, peak memory, pick and crossing select on the synthetic plans; without\nan argument every size (10000, 50000, 100000), each in a fresh process.\n"))
+        return 0;
     QCoreApplication app(argc, argv);
     std::printf("| entities | save ms | open ms | file MB | peak memory MB | pick median us | crossing select ms |\n");
     std::printf("|---|---|---|---|---|---|---|\n");

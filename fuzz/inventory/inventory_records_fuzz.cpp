@@ -1,9 +1,11 @@
 // Feeds arbitrary bytes to the readers of the inventory database files: item, category,
-// selection list and quick link files, and a package of them merged into a small database.
+// selection list, quick link and group files, and a package of them merged into a small
+// database.
 // The first input byte chooses what the rest is; the readers must neither crash nor read
 // outside the data.
 
 #include "inventory/database_files.h"
+#include "inventory/group_files.h"
 #include "inventory/inventory_import.h"
 #include "inventory/item_classes.h"
 #include "inventory/item_texts.h"
@@ -117,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Workspace &w = Work();
     if (size < 1)
         return 0;
-    const int mode = data[0] % 4;
+    const int mode = data[0] % 5;
     const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     const QByteArray probe = bytes.left(8);
     switch (mode) {
@@ -149,6 +151,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ImportQuickLinks(w.package, w.database, {}, added, false);
         AssignInventoryRecordNumbers(w.database);
         ReadItemFile(w.database + QStringLiteral("/RECEPTACLES.zqi"));
+        break;
+    }
+    case 4: {
+        // An inventory group file, read whole and listed with the others.
+        QDir().mkpath(InventoryGroupsPath);
+        const QString path = InventoryGroupsPath + QStringLiteral("/Kitchen.dbg");
+        Put(path, bytes);
+        ProjectItemArray items;
+        ReadInventoryGroupFile(path, items);
+        ReadInventoryGroupFile(path, items, 1);
+        GetInventoryGroupNames(QString(), true, 10);
         break;
     }
     }

@@ -308,6 +308,12 @@ bool IsPlainInventoryFileName(const QString &name, const QString &extension)
     return n.size() > suffix.size() && n.endsWith(suffix, Qt::CaseInsensitive);
 }
 
+bool IsPlainCategoryName(const QString &name)
+{
+    const QString n = TrimBlanks(name);
+    return !n.isEmpty() && !n.contains(QLatin1Char('_')) && IsPlainInventoryFileName(n + QStringLiteral(".zqc"), QStringLiteral("zqc"));
+}
+
 QString ResolveFileNameNoCase(const QString &folder, const QString &name)
 {
     const QDir dir(folder);

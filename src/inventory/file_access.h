@@ -77,6 +77,10 @@ void SetDatabaseFileFaults(const DatabaseFileFaults &faults);
 // around the name are ignored.
 constexpr int MaxInventoryFileNameLength = 200;
 bool IsPlainInventoryFileName(const QString &name, const QString &extension);
+// A category name read from a category file becomes part of a category key, and so of the
+// names of the key's files ("<key>.zqi", "<key>.zqc"): it is used only when, trimmed, it is
+// such a plain name without the key separator "_".
+bool IsPlainCategoryName(const QString &name);
 
 // The name as spelled in the folder: the existing file whose name equals it without regard
 // to case (the exact spelling first), else the name as given.

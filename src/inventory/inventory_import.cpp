@@ -109,6 +109,11 @@ bool MergeTextFile(const QString &sourcePath, const QString &destinationFolder, 
         const QString key = entries[i].toUpper();
         if (heldKeys.contains(key))
             continue;
+        if (width == CategoryRecordSize && !IsPlainCategoryName(entries[i])) {
+            // It would name files outside the database folder, or break the key apart.
+            LogProblem(QStringLiteral("Category name that cannot be part of a file name, not added"), sourcePath);
+            continue;
+        }
         if (EncodeCp1252(entries[i]).size() > width) {
             ++report.FailedWrites;
             failed = true;
@@ -130,11 +135,11 @@ bool MergeTextFile(const QString &sourcePath, const QString &destinationFolder, 
 }
 
 // Whether a package item is to be added to the destination records.
-bool IsItemToAdd(const DbItemRecord &item, const QList<DbItemRecord> &destination)
+bool IsItemToAdd(const DbItemRecord &item, const DbItemIndex &destination)
 {
-    if (FindDbItemInArray(item, destination, false) < 0)
+    if (destination.find(item, false) < 0)
         return true;
-    if (FindDbItemInArray(item, destination, true) >= 0)
+    if (destination.find(item, true) >= 0)
         return false;
     float myCost = 0, storedRetail = 0;
     GetDbItemCosts(item, myCost, storedRetail);
@@ -168,8 +173,9 @@ bool MergeItemFile(const QString &sourcePath, const QString &destinationFolder, 
         return false;
     }
     QList<DbItemRecord> toAdd;
+    const DbItemIndex heldIndex(held);
     for (const DbItemRecord &item : items) {
-        if (IsItemToAdd(item, held))
+        if (IsItemToAdd(item, heldIndex))
             toAdd.append(item);
     }
     if (toAdd.isEmpty())

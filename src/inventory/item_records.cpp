@@ -458,3 +458,34 @@ long FindDbItemInArray(const DbItemRecord &record, const QList<DbItemRecord> &it
     }
     return -1;
 }
+
+size_t DbItemMatchHash(const DbItemRecord &r)
+{
+    size_t h = qHashMulti(0, r.ItemClass, r.RecordVersion, r.Long1, r.Long2, r.Long3, r.Long4);
+    for (RecordField f : kComparedTexts) {
+        const TextView t = RecordText(r, f);
+        const int n = t.isValid() ? BlankTrimmedLength(t.data(), t.width()) : 0;
+        for (int i = 0; i < n; ++i)
+            h = h * 31 + Cp1252UpperCase(uchar(t.data()[i]));
+        h = h * 31 + size_t(n);
+    }
+    return h;
+}
+
+DbItemIndex::DbItemIndex(const QList<DbItemRecord> &items) : m_items(items)
+{
+    m_buckets.reserve(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i)
+        m_buckets[DbItemMatchHash(items[i])].append(i);
+}
+
+long DbItemIndex::find(const DbItemRecord &record, bool compareCosts) const
+{
+    const auto it = m_buckets.constFind(DbItemMatchHash(record));
+    if (it == m_buckets.cend())
+        return -1;
+    for (qsizetype i : *it)
+        if (CompareDbItemRecords(record, m_items[i], compareCosts))
+            return long(i);
+    return -1;
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -177,3 +178,21 @@ bool CompareDbItemRecords(const DbItemRecord &a, const DbItemRecord &b, bool com
 bool IsSameInventoryItem(const DbItemRecord &a, const DbItemRecord &b);
 // Index of the first element equal to the record under CompareDbItemRecords; -1 when none.
 long FindDbItemInArray(const DbItemRecord &record, const QList<DbItemRecord> &items, bool compareCosts);
+// A hash of what CompareDbItemRecords compares with or without costs (class, version, the
+// whole numbers and the compared texts): records it finds equal hash alike.
+size_t DbItemMatchHash(const DbItemRecord &record);
+
+// Finds records of a list equal to a given one under CompareDbItemRecords in constant time
+// (an index of their hashes), so merging a file is linear in its size. The list must
+// outlive the index and not change.
+class DbItemIndex
+{
+public:
+    explicit DbItemIndex(const QList<DbItemRecord> &items);
+    // As FindDbItemInArray: the first equal element, or -1.
+    long find(const DbItemRecord &record, bool compareCosts) const;
+
+private:
+    const QList<DbItemRecord> &m_items;
+    QHash<size_t, QList<qsizetype>> m_buckets;
+};

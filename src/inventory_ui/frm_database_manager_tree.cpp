@@ -125,7 +125,7 @@ void frmDatabaseManager::LoadSubCategories()
             continue;
         }
         for (int i = 1; i < names.size(); ++i) {
-            if (names[i].trimmed().isEmpty())
+            if (!IsPlainCategoryName(names[i])) // its key would name files outside the database
                 continue;
             if (!FindChildNode(owner, names[i]) && NodeLevel(owner) < 3)
                 addChild(owner, names[i].trimmed());

@@ -5,6 +5,7 @@
 // The page is made from the main menu table, so the keys listed are the keys bound.
 
 #include "shell/window/help_pages.h"
+#include "platform/save_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,7 +24,7 @@ int main(int argc, char **argv)
     }
     QDir().mkpath(QFileInfo(args[0]).absolutePath());
     QSaveFile file(args[0]);
-    if (!file.open(QIODevice::WriteOnly) || file.write(ShortcutReferenceHtml().toUtf8()) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(ShortcutReferenceHtml().toUtf8()) < 0 || !CommitSaveFile(file)) {
         err << "help-pages: cannot write " << args[0] << ": " << file.errorString() << '\n';
         return 1;
     }

@@ -157,6 +157,15 @@ int validate(const QString &path)
     Document doc;
     if (!doc.open(path))
         return fail(path, {doc.lastFileError(), doc.lastFileErrorDetail()});
+    QFile file(path);
+    const QStringList nonFinite = file.open(QIODevice::ReadOnly) ? nonFiniteNumbers(file.readAll()) : QStringList();
+    if (!nonFinite.isEmpty()) {
+        // Reading replaces them, but the file itself is damaged.
+        for (const QString &where : nonFinite)
+            err() << path << ": a number that is not finite: " << where << "\n";
+        err().flush();
+        return 1;
+    }
     int blockEntities = 0;
     for (const auto &b : doc.blocks())
         blockEntities += b->count();

@@ -240,14 +240,16 @@ void CheckUpdatesAtStart()
         return;
     }
     Log(QStringLiteral("Check for updates on startup"));
-    QString address;
-    if (LeadingNumber(GetCommandLineSwitch(QStringLiteral("Updates"))) == 0 && CheckForUpdatesOnStart)
-        address = CheckForUpdates();
     Log(QStringLiteral("Set update buttons"));
-    if (!address.isEmpty())
-        SetUpdateButtons(-1, address);
-    else
-        SetUpdateButtons(0, QString());
+    SetUpdateButtons(0, QString());
+    // The answer comes later, from the event loop: a slow server never holds up the window.
+    if (LeadingNumber(GetCommandLineSwitch(QStringLiteral("Updates"))) == 0 && CheckForUpdatesOnStart)
+        StartUpdateCheck([](const QString &address) {
+            if (!address.isEmpty()) {
+                LogLine(QStringLiteral("    - Update available: ") + address);
+                SetUpdateButtons(-1, address);
+            }
+        });
 }
 } // namespace
 

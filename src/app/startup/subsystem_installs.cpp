@@ -9,7 +9,7 @@
 #include "editing/ui/clipboard_commands.h"
 #include "editing/model/custom_size.h"
 #include "editing/ui/custom_size_command.h"
-#include "editing/ui/custom_size_install.h"
+#include "app/startup/custom_size_install.h"
 #include "editing/ui/explode_command.h"
 #include "editing/ui/mouse_drag.h"
 #include "editing/ui/nudge_rotate.h"
@@ -19,6 +19,7 @@
 #include "libraries/model/library_install.h"
 #include "libraries/ui/library_build_commands.h"
 #include "libraries/ui/frm_library_manager.h"
+#include "libraries/ui/plan_hooks.h"
 #include "libraries/ui/graphic_object_install.h"
 #include "libraries/ui/library_strip.h"
 #include "libraries/ui/smart_block_editor_install.h"
@@ -52,7 +53,7 @@
 #include "shell/window/command_services.h"
 #include "plan/ui/frm_circuit_id_properties.h"
 #include "plan/ui/project_tree.h"
-#include "plan/ui/frm_wall_snap_settings.h"
+#include "libraries/ui/frm_wall_snap_settings.h"
 
 // Each subsystem puts its hooks and command handlers in place here (one include and one
 // call each), after the main window, the canvas and the project services stand.
@@ -66,6 +67,7 @@ void InstallSubsystems()
     InstallLibraryFiles();
     InstallLibraryBuild();
     InstallLibraryManager();
+    InstallLibraryHooksForPlan();
     InstallSelectionCommands();
     InstallNudgeRotate();
     InstallMouseDrag();

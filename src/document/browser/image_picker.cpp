@@ -1,4 +1,5 @@
 #include "document/browser/image_picker.h"
+#include "platform/vd/vd_document.h"
 
 #include "document/browser/frm_load.h"
 #include "shell/core/fileio.h"
@@ -101,6 +102,9 @@ long SetImageObjectFile(const vd::EntityPtr &entity, const QString &label, const
         return 1;
     if (IsImageBelowMinimum(size[0], size[1], minimumWidth, minimumHeight))
         return 2;
+    // The user picked this file: load it into the drawing's image table.
+    if (vd::Document *doc = image->document(); doc && !doc->images().addFromFile(path))
+        return 1;
     image->setImageFileName(path);
     image->setLabel(label);
     if (sizeToPicture) {

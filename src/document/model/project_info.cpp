@@ -156,6 +156,9 @@ ErrorInfo SetVersionInfoImage(const QString &imagePath)
     const QString path = imagePath.trimmed();
     vd::Document &doc = MainDrawing();
     vd::EntityPtr logo = Logo();
+    // The picture the user chose enters the drawing's image table here, and only here.
+    if (!path.isEmpty() && !doc.images().addFromFile(path))
+        return ErrorInfo::failure(-1, QStringLiteral("The picture could not be read."));
     try {
         if (logo) {
             if (path.isEmpty()) {

@@ -1,4 +1,5 @@
 #include "document/model/project_save.h"
+#include "platform/save_file.h"
 
 #include "document/model/editing_services.h"
 #include "document/model/main_drawing.h"
@@ -221,7 +222,7 @@ vd::FileResult WriteProjectFile(const QString &path, const QByteArray &bytes)
         return {full ? vd::FileError::DiskFull : vd::FileError::CannotCreate,
                 QStringLiteral("writing \"%1\" failed after %2 of %3 bytes: %4").arg(path).arg(written).arg(bytes.size()).arg(why)};
     }
-    if (!file.commit())
+    if (!CommitSaveFile(file))
         return {file.error() == QFileDevice::ResourceError ? vd::FileError::DiskFull : vd::FileError::AccessDenied,
                 QStringLiteral("\"%1\" could not be replaced: %2").arg(path, file.errorString())};
     return {};

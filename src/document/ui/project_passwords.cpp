@@ -14,8 +14,9 @@ namespace {
 const QLatin1String Prefix("pbkdf2-sha256$");
 constexpr int SaltBytes = 16;
 constexpr int KeyBytes = 32;
-// Above it a stored count is taken as damage rather than waited for.
-constexpr int MaxIterations = 10000000;
+// Twice the count new hashes use. A stored hash names its own count, so a file could ask
+// for millions of rounds and seconds per check: above this it is taken as damage.
+constexpr int MaxIterations = 200000;
 
 QByteArray Derive(const QString &password, const QByteArray &salt, int iterations)
 {

@@ -14,5 +14,5 @@ void ctcmdPropertiesLabelButtonExtra1(const QString &tag);
 
 // Puts the screen's part behind the command: redraw, message box, hourglass. The
 // neighbours above the editing windows (selection summary, file browser, PDF pages) come
-// from InstallCustomSizeNeighbours() in editing/ui/custom_size_install.h.
+// from InstallCustomSizeNeighbours() in app/startup/custom_size_install.h.
 void InstallCustomSizeCommand();

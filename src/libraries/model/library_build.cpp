@@ -174,7 +174,13 @@ LibraryBuildServicesT::LibraryBuildServicesT()
 
 void ResetLibraryBuildServices() { LibraryBuildServices = LibraryBuildServicesT(); }
 
-QString LibraryBuildLogPath() { return AppendToPath(ProgramFilesPath, QStringLiteral("Library Build Log.txt")); }
+QString LibraryBuildLogPath()
+{
+    // Without the program's folder there is no log: a blank folder would put it at the root.
+    if (ProgramFilesPath.trimmed().isEmpty())
+        return QString();
+    return AppendToPath(ProgramFilesPath, QStringLiteral("Library Build Log.txt"));
+}
 
 void SetRebuildLibrariesFlag(long n)
 {

@@ -1,4 +1,5 @@
 #include "libraries/model/library_files.h"
+#include "platform/save_file.h"
 
 #include "platform/vd/vd_document.h"
 #include "platform/vd/vd_tables.h"
@@ -150,7 +151,7 @@ ErrorInfo ReplaceBytes(const QString &path, qint64 offset, const QByteArray &pat
         out.cancelWriting();
         return e;
     }
-    if (!out.commit())
+    if (!CommitSaveFile(out))
         return Fail(PlatformError::PathFileAccessError,
                     QStringLiteral("The library data file %1 could not be written: %2").arg(Quoted(path), out.errorString()));
     return ErrorInfo::success();

@@ -1,4 +1,5 @@
 #include "libraries/model/library_organizer_file.h"
+#include "platform/save_file.h"
 
 #include "libraries/model/library_names.h"
 
@@ -41,7 +42,7 @@ bool ReadAll(QByteArray &bytes, ErrorInfo &error)
 ErrorInfo WriteAll(const QByteArray &bytes)
 {
     QSaveFile f(LibraryOrganizerFilePath());
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !CommitSaveFile(f))
         return ErrorInfo{75, QStringLiteral("Path/File access error: ") + f.errorString()};
     return ErrorInfo{};
 }

@@ -1,4 +1,5 @@
 #include "output/model/export_picture.h"
+#include "platform/save_file.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -225,7 +226,7 @@ bool SaveExportPicture(vd::Document &drawing, const QString &path, int height, i
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
+    if (!CommitSaveFile(file)) {
         if (detail)
             *detail = file.errorString();
         return false;

@@ -1,4 +1,5 @@
 #include "output/model/pdf_library.h"
+#include "platform/save_file.h"
 
 #include "platform/view/text_engine.h"
 
@@ -358,7 +359,7 @@ long QtPdfLibrary::SaveToFile(const QString &path)
         file.cancelWriting();
         return 0;
     }
-    return file.commit() ? 1 : 0;
+    return CommitSaveFile(file) ? 1 : 0;
 }
 
 QByteArray PdfTextString(const QString &text)

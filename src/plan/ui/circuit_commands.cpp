@@ -7,7 +7,6 @@
 #include "document/model/property_records.h"
 #include "document/model/undo_steps.h"
 #include "editing/model/undo_history.h"
-#include "libraries/model/text_boxes.h"
 #include "plan/model/circuit_store.h"
 #include "plan/model/circuits.h"
 #include "plan/ui/frm_new_circuit.h"
@@ -27,6 +26,9 @@ namespace {
 const QString WorkingSet = QStringLiteral("0");
 
 QString DataField(const vd::Entity &e, int n) { return GetDelimitedField(e.url(), n, QString(QChar(127))); }
+
+// A text box background's transparency flag (its URL's fourth field).
+constexpr int BackgroundTransparencyField = 4;
 
 QStringList LabelFields(const vd::Entity &e) { return e.label().split(QLatin1Char(',')); }
 
@@ -52,8 +54,8 @@ long CircuitLimitOf(long subCategory)
 
 void HideBackgroundIfTransparent(const vd::EntityPtr &e)
 {
-    if (ISOBJECTPARTOFTEXTBOX(e->url()) == 4 && DataField(*e, TextBoxTransparencyField).trimmed() != QLatin1String("0")
-        && !DataField(*e, TextBoxTransparencyField).trimmed().isEmpty())
+    if (ISOBJECTPARTOFTEXTBOX(e->url()) == 4 && DataField(*e, BackgroundTransparencyField).trimmed() != QLatin1String("0")
+        && !DataField(*e, BackgroundTransparencyField).trimmed().isEmpty())
         e->setHighLight(2);
 }
 
@@ -264,19 +266,10 @@ void DuplicateCircuit(long subCategory, const QString &oldName, const QString &n
             copy->setLabel(WithLabelField(copy->label(), CircuitNameLabelField, newName));
             doc.add(copy);
         } else if (role == 1) {
-            const vd::EntityPtr boundary = GetTextBoxBoundary(doc, e);
-            const vd::EntityPtr background = GetTextBoxBackground(doc, e);
-            if (!boundary || !background)
+            if (!CircuitCommandServices.CopyTextBox)
                 continue;
-            vd::EntityPtr primaryCopy = e->clone();
-            vd::EntityPtr boundaryCopy = boundary->clone();
-            vd::EntityPtr backgroundCopy = background->clone();
-            doc.add(backgroundCopy);
-            doc.add(boundaryCopy);
-            doc.add(primaryCopy);
-            HideBackgroundIfTransparent(backgroundCopy);
-            LinkTextBoxParts(primaryCopy, boundaryCopy, backgroundCopy, newName, true);
-            UpdateTextBox(doc, primaryCopy, false);
+            if (const vd::EntityPtr backgroundCopy = CircuitCommandServices.CopyTextBox(doc, e, newName))
+                HideBackgroundIfTransparent(backgroundCopy);
         }
     }
     RemoveAllObjectsFromSelectionSet(WorkingSet, false);

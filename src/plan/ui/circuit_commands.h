@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include "platform/vd/vd_document.h"
+
 // The logic behind the circuit buttons of the properties window: adding, renaming,
 // duplicating and deleting circuits, highlighting a circuit's items, symbols or text boxes,
 // and changing its ID. The circuit is always the project tree's selected node: its trimmed
@@ -51,6 +53,11 @@ struct CircuitCommandServiceTable
     std::function<void()> SelectionChanged;
     std::function<void()> RefreshScreen;
     std::function<void()> RedrawMainDrawing;
+    // A copy of the text box whose primary is given, added to the drawing under the circuit
+    // name and laid out; returns the copy's background (none when the box is incomplete).
+    // The text boxes stand above the plan; the libraries fill this.
+    std::function<vd::EntityPtr(vd::Document &drawing, const vd::EntityPtr &primary, const QString &circuit)>
+        CopyTextBox;
     CircuitCommandServiceTable();
 };
 extern CircuitCommandServiceTable CircuitCommandServices;

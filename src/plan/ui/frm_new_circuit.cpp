@@ -1,7 +1,6 @@
 #include "plan/ui/frm_new_circuit.h"
 
 #include "document/model/project_services.h"
-#include "libraries/model/library_organizer_file.h"
 #include "shell/core/log.h"
 #include "shell/core/standins.h"
 #include "shell/dialogs/message_box.h"
@@ -30,13 +29,14 @@ ErrorInfo FillOrganizerCombo(long mainCategory, long subCategory, QComboBox *com
 {
     combo->clear();
     ErrorInfo error;
-    for (const LibraryOrganizerEntry &e : ReadLibraryOrganizers(mainCategory, subCategory, error)) {
+    if (!NewCircuitServices.ReadOrganizers)
+        return error;
+    for (const auto &[name, codes] : NewCircuitServices.ReadOrganizers(mainCategory, subCategory, error)) {
         int row = 0;
-        while (row < combo->count() && QString::compare(combo->itemText(row), e.Name, Qt::CaseInsensitive) <= 0)
+        while (row < combo->count() && QString::compare(combo->itemText(row), name, Qt::CaseInsensitive) <= 0)
             ++row;
-        combo->insertItem(row, e.Name);
-        combo->setItemData(row, qlonglong(e.RecordNumber), Qt::UserRole);
-        combo->setItemData(row, e.Codes, Qt::UserRole + 2);
+        combo->insertItem(row, name);
+        combo->setItemData(row, codes, Qt::UserRole + 2);
     }
     return error;
 }
@@ -186,13 +186,10 @@ void frmNewCircuit::OkClicked()
     const QString organizer = m_combo->currentText().trimmed();
     if (!organizer.isEmpty()) {
         ErrorInfo error;
-        const long n = FindLibraryOrganizerRecord(PRV_MainCat, PRV_SubCat, organizer, error);
-        if (n > 0) {
-            LibraryOrganizerRecord record;
-            error = GetLibraryOrganizerRecord(n, record);
-            if (error.Number == 0)
-                PRV_ReturnLibraryOrganizerCodeString = record.CodeString();
-        }
+        const long n = NewCircuitServices.FindOrganizerCodes
+                           ? NewCircuitServices.FindOrganizerCodes(PRV_MainCat, PRV_SubCat, organizer,
+                                                                   PRV_ReturnLibraryOrganizerCodeString, error)
+                           : 0;
         if (n < 0 || error.Number != 0) {
             ShowMessage(QStringLiteral("The following error has occurred while trying to read the library organizer file:")
                             + QStringLiteral("\n\n") + error.Description + QStringLiteral("."),

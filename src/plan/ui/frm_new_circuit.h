@@ -3,6 +3,10 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
+#include <vector>
+
+#include "platform/error_info.h"
 
 class QComboBox;
 class QLabel;
@@ -19,6 +23,13 @@ struct NewCircuitServiceTable
 {
     // The Library Organizer dialog for a category, modal. The default logs a stand-in line.
     std::function<void(long mainCategory, long subCategory, QWidget *parent)> ShowLibraryManager;
+    // The organizers of a category as (name, codes) in file order; none by default.
+    std::function<std::vector<std::pair<QString, QString>>(long mainCategory, long subCategory, ErrorInfo &error)>
+        ReadOrganizers;
+    // The code string of the named organizer: its record number (0 none, -1 on a file error
+    // in `error`); none by default.
+    std::function<long(long mainCategory, long subCategory, const QString &name, QString &codes, ErrorInfo &error)>
+        FindOrganizerCodes;
     NewCircuitServiceTable();
 };
 extern NewCircuitServiceTable NewCircuitServices;

@@ -233,11 +233,6 @@ void Document::attachEntity(Entity *e, Entity::Owner owner, Block *block, bool n
     else
         noteHandle(e->m_handle);
     ensureLayer(e->m_layer);
-    if (e->kind() == EntityKind::Image) {
-        const QString &img = static_cast<ImageEnt *>(e)->imageFileName();
-        if (!img.isEmpty() && !m_images.find(img))
-            m_images.addFromFile(img);
-    }
 }
 
 // ---- entities ----

@@ -1023,9 +1023,8 @@ bool DimensionEnt::sameGeometry(const Entity &o) const
 
 void ImageEnt::setImageFileName(const QString &name)
 {
+    // Only the key: a name from a file (or an undo step) must never make us read that path.
     m_image = name;
-    if (!isFree() && document() && !name.isEmpty() && !document()->images().find(name))
-        document()->images().addFromFile(name);
     touch(false);
 }
 void ImageEnt::setDisplay(int v) { m_display = v; touch(false); }

@@ -553,8 +553,9 @@ class ImageEnt : public RectEnt
 public:
     ImageEnt() : RectEnt(EntityKind::Image) {}
     const QString &imageFileName() const { return m_image; }
-    // Naming a file that the document's image table lacks loads it into the table; an
-    // unreadable file leaves the entity without a picture.
+    // Sets the key only; a name the document's image table lacks shows no picture. Pictures
+    // enter the table only through ImageTable::add / addFromFile, called by the commands
+    // where the user picks a file.
     void setImageFileName(const QString &name);
     int display() const { return m_display; }
     void setDisplay(int v);

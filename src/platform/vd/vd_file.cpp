@@ -1,4 +1,5 @@
 #include "platform/vd/vd_file.h"
+#include "platform/save_file.h"
 
 #include "platform/vd/vd_document.h"
 #include "platform/vd/vd_spatial.h"
@@ -222,7 +223,7 @@ public:
         if (v.isUndefined())
             return def;
         if (v.isDouble())
-            return v.toDouble();
+            return std::isfinite(v.toDouble()) ? v.toDouble() : def;
         if (v.isInteger())
             return double(v.toInteger());
         fail(QStringLiteral("field %1 is not a number").arg(k));
@@ -296,7 +297,12 @@ public:
         return v.toByteArray();
     }
     static bool num(const QCborValue &v) { return v.isDouble() || v.isInteger(); }
-    static double numVal(const QCborValue &v) { return v.isDouble() ? v.toDouble() : double(v.toInteger()); }
+    // A number that is not finite reads as 0 (the writer never stores one).
+    static double numVal(const QCborValue &v)
+    {
+        const double d = v.isDouble() ? v.toDouble() : double(v.toInteger());
+        return std::isfinite(d) ? d : 0.0;
+    }
     const QString &where() const { return m_where; }
 
 private:
@@ -633,6 +639,39 @@ void appendChunk(QByteArray &out, const char *tag, QByteArray payload, bool comp
 
 QByteArray cborBytes(const QCborValue &v) { return v.toCbor(); }
 
+// The first number that is not finite in a value tree, as a path of keys and indexes.
+bool findNonFinite(const QCborValue &v, QString &path)
+{
+    if (v.isDouble())
+        return !std::isfinite(v.toDouble());
+    if (v.isArray()) {
+        const QCborArray a = v.toArray();
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (findNonFinite(a.at(i), path)) {
+                path.prepend(QStringLiteral(", value %1").arg(i));
+                return true;
+            }
+    } else if (v.isMap()) {
+        const QCborMap m = v.toMap();
+        for (auto it = m.constBegin(); it != m.constEnd(); ++it)
+            if (findNonFinite(it.value(), path)) {
+                path.prepend(QStringLiteral(", field %1").arg(it.key().isInteger() ? QString::number(it.key().toInteger())
+                                                                                  : it.key().toString()));
+                return true;
+            }
+    }
+    return false;
+}
+
+// Writing refuses NaN and infinite numbers: a reader elsewhere could not use them.
+const QCborValue &requireFinite(const QCborValue &v, const QString &what)
+{
+    QString path;
+    if (findNonFinite(v, path))
+        throw DrawError(DrawError::Overflow, QStringLiteral("The drawing holds a number that is not finite (%1%2).").arg(what, path));
+    return v;
+}
+
 } // namespace
 
 QByteArray FileCodec::write(const Document &doc)
@@ -642,18 +681,18 @@ QByteArray FileCodec::write(const Document &doc)
     putLE16(out, kVdfMajor);
     putLE16(out, kVdfMinor);
 
-    appendChunk(out, "HEAD", cborBytes(head(doc)), false);
+    appendChunk(out, "HEAD", cborBytes(requireFinite(head(doc), QStringLiteral("header"))), false);
     QCborArray layers;
     for (const auto &l : doc.m_layers)
-        layers.append(layer(*l));
+        layers.append(requireFinite(layer(*l), QStringLiteral("layer ") + l->name()));
     appendChunk(out, "LAYR", cborBytes(layers), true);
     QCborArray ts;
     for (const auto &s : doc.m_textStyles)
-        ts.append(textStyle(*s));
+        ts.append(requireFinite(textStyle(*s), QStringLiteral("text style ") + s->name()));
     appendChunk(out, "TSTY", cborBytes(ts), true);
     QCborArray ds;
     for (const auto &s : doc.m_dimStyles)
-        ds.append(dimStyle(*s));
+        ds.append(requireFinite(dimStyle(*s), QStringLiteral("dimension style ") + s->name()));
     appendChunk(out, "DSTY", cborBytes(ds), true);
     // Pictures are stored as loaded; compressing PNG or JPEG bytes gains nothing.
     for (const auto &d : doc.m_images)
@@ -665,7 +704,7 @@ QByteArray FileCodec::write(const Document &doc)
         w.startArray(quint64(doc.m_blocks.namedCount()));
         for (const auto &b : doc.m_blocks)
             if (!b->isBuiltIn())
-                QCborValue(block(*b)).toCbor(w);
+                requireFinite(QCborValue(block(*b)), QStringLiteral("block ") + b->name()).toCbor(w);
         w.endArray();
         appendChunk(out, "BLKS", buf, true);
     }
@@ -676,7 +715,7 @@ QByteArray FileCodec::write(const Document &doc)
         w.startArray(quint64(doc.count()));
         for (const EntityPtr &e : doc.m_entities)
             if (e)
-                QCborValue(entity(*e)).toCbor(w);
+                requireFinite(QCborValue(entity(*e)), QStringLiteral("entity ") + e->handle()).toCbor(w);
         w.endArray();
         appendChunk(out, "ENTS", buf, true);
     }
@@ -1669,7 +1708,7 @@ FileResult writeAtomically(const QString &path, const QByteArray &bytes)
         f.cancelWriting();
         return {full ? FileError::DiskFull : FileError::CannotCreate, QStringLiteral("writing \"%1\" failed: %2").arg(path, why)};
     }
-    if (!f.commit()) {
+    if (!CommitSaveFile(f)) {
         const bool full = f.error() == QFileDevice::ResourceError || errno == ENOSPC;
         return {full ? FileError::DiskFull : FileError::AccessDenied, QStringLiteral("\"%1\" could not be replaced: %2").arg(path, f.errorString())};
     }
@@ -1685,6 +1724,8 @@ FileResult saveDrawing(const Document &doc, const QString &path)
         bytes = FileCodec::write(doc);
     } catch (const std::bad_alloc &) {
         return {FileError::Memory, QStringLiteral("out of memory while writing \"%1\"").arg(path)};
+    } catch (const DrawError &e) {
+        return {FileError::BadContent, e.description()};
     }
     return writeAtomically(path, bytes);
 }
@@ -1725,6 +1766,34 @@ FileResult drawingFromJson(Document &doc, const QJsonObject &json)
 FileResult saveDrawingJson(const Document &doc, const QString &path)
 {
     return writeAtomically(path, QJsonDocument(drawingToJson(doc)).toJson(QJsonDocument::Indented));
+}
+
+QStringList nonFiniteNumbers(const QByteArray &data, int limit)
+{
+    QStringList found;
+    QList<Chunk> chunks;
+    try {
+        chunks = parseContainer(data, true, nullptr, nullptr, nullptr);
+    } catch (const LoadError &) {
+        return found;
+    }
+    for (const Chunk &c : chunks) {
+        if (c.tag == "END ")
+            continue;
+        // Item by item: a large list never exists twice as a value tree.
+        QCborStreamReader rd(c.payload);
+        const bool list = rd.isArray() && rd.enterContainer();
+        for (int i = 0; rd.lastError() == QCborError::NoError && (list ? rd.hasNext() : i == 0); ++i) {
+            const QCborValue v = QCborValue::fromCbor(rd);
+            QString path;
+            if (findNonFinite(v, path)) {
+                found << QString::fromLatin1(c.tag).trimmed() + (list ? QStringLiteral(" item %1").arg(i) : QString()) + path;
+                if (found.size() >= limit)
+                    return found;
+            }
+        }
+    }
+    return found;
 }
 
 FileResult inspectDrawing(const QByteArray &data, quint16 *major, quint16 *minor, QList<ChunkInfo> *chunks)

@@ -46,6 +46,9 @@ struct FileResult
 FileResult readDrawing(Document &doc, const QByteArray &data);
 FileResult openDrawing(Document &doc, const QString &path);
 // Writing: deterministic bytes (the same document gives the same file), atomic save.
+// A number that is not finite (NaN, infinite) is refused: writeDrawing throws DrawError,
+// saveDrawing returns FileError::BadContent. Reading takes such a number as the field's
+// default.
 QByteArray writeDrawing(const Document &doc);
 FileResult saveDrawing(const Document &doc, const QString &path);
 
@@ -69,6 +72,8 @@ struct ChunkInfo
     quint64 length = 0;
 };
 FileResult inspectDrawing(const QByteArray &data, quint16 *major, quint16 *minor, QList<ChunkInfo> *chunks);
+// Where the file holds numbers that are not finite ("ENTS item 3, field 8"), at most `limit`.
+QStringList nonFiniteNumbers(const QByteArray &data, int limit = 20);
 
 // Largest sizes a reader accepts.
 constexpr qint64 kMaxFileBytes = 2LL * 1024 * 1024 * 1024 - 1;

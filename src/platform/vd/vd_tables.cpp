@@ -1,4 +1,5 @@
 #include "platform/vd/vd_tables.h"
+#include "platform/save_file.h"
 
 #include "platform/vd/vd_document.h"
 
@@ -293,7 +294,7 @@ bool ImageDef::saveToFile(const QString &path) const
         f.cancelWriting();
         return false;
     }
-    return f.commit();
+    return CommitSaveFile(f);
 }
 
 bool ImageDef::sameContent(const ImageDef &o) const

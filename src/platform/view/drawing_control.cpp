@@ -1,4 +1,5 @@
 #include "platform/view/drawing_control.h"
+#include "platform/save_file.h"
 
 #include "platform/vd/vd_file.h"
 #include "platform/view/text_engine.h"
@@ -133,7 +134,7 @@ bool savePicture(const QImage &img, const QString &path, int quality, QString *d
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
+    if (!CommitSaveFile(file)) {
         if (detail)
             *detail = file.errorString();
         return false;

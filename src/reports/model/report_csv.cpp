@@ -1,4 +1,5 @@
 #include "reports/model/report_csv.h"
+#include "platform/save_file.h"
 
 #include "reports/model/report_layout.h"
 
@@ -72,7 +73,7 @@ ErrorInfo WriteReportCsvFile(const QString &path, const ReportRows &rows, const 
     if (!file.open(QIODevice::WriteOnly))
         return ErrorInfo::failure(PlatformError::PermissionDenied, file.errorString());
     const QByteArray bytes = ReportCsvText(rows, settings).toLocal8Bit();
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (file.write(bytes) != bytes.size() || !CommitSaveFile(file))
         return ErrorInfo::failure(PlatformError::DiskFull, file.errorString());
     return ErrorInfo::success();
 }

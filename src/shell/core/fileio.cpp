@@ -1,4 +1,5 @@
 #include "shell/core/fileio.h"
+#include "platform/save_file.h"
 
 #include "shell/core/log.h"
 
@@ -91,7 +92,7 @@ ErrorInfo WriteFileAtomic(const QString &path, const QByteArray &bytes)
         out.cancelWriting();
         return ErrorInfo::failure(PlatformError::DiskFull, out.errorString());
     }
-    if (!out.commit())
+    if (!CommitSaveFile(out))
         return ErrorInfo::failure(PlatformError::PathFileAccessError, out.errorString());
     return ErrorInfo::success();
 }

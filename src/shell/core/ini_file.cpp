@@ -1,17 +1,19 @@
 #include "shell/core/ini_file.h"
+#include "platform/save_file.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
-bool SameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+QString Folded(const QString &name) { return name.toCaseFolded(); }
 } // namespace
 
 ErrorInfo IniFile::load(const QString &path)
 {
     m_path = path;
     m_sections.clear();
+    m_sectionIndex.clear();
     QFile file(path);
     if (!file.exists())
         return ErrorInfo::success();
@@ -30,6 +32,7 @@ ErrorInfo IniFile::load(const QString &path)
 void IniFile::parse(const QString &text)
 {
     m_sections.clear();
+    m_sectionIndex.clear();
     Section *current = nullptr;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (QString line : lines) {
@@ -41,10 +44,8 @@ void IniFile::parse(const QString &text)
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
             const QString name = trimmed.mid(1, trimmed.size() - 2);
             current = findSection(name);
-            if (!current) {
-                m_sections.append(Section{name, {}});
-                current = &m_sections.last();
-            }
+            if (!current)
+                current = &addSection(name);
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
@@ -55,16 +56,7 @@ void IniFile::parse(const QString &text)
         QString key = line.left(eq);
         while (key.endsWith(QLatin1Char(' ')) || key.endsWith(QLatin1Char('\t')))
             key.chop(1);
-        const QString value = line.mid(eq + 1).trimmed();
-        bool found = false;
-        for (Entry &e : current->entries)
-            if (SameName(e.key, key)) {
-                e.value = value;
-                found = true;
-                break;
-            }
-        if (!found)
-            current->entries.append(Entry{key, value});
+        current->set(key, line.mid(eq + 1).trimmed());
     }
 }
 
@@ -88,71 +80,89 @@ ErrorInfo IniFile::saveAs(const QString &path) const
     if (!file.open(QIODevice::WriteOnly))
         return ErrorInfo::failure(PlatformError::PathFileAccessError, file.errorString());
     file.write(toText().toUtf8());
-    if (!file.commit())
+    if (!CommitSaveFile(file))
         return ErrorInfo::failure(PlatformError::PathFileAccessError, file.errorString());
     return ErrorInfo::success();
 }
 
+IniFile::Entry *IniFile::Section::find(const QString &key)
+{
+    const auto it = index.constFind(Folded(key));
+    return it == index.cend() ? nullptr : &entries[*it];
+}
+
+const IniFile::Entry *IniFile::Section::find(const QString &key) const
+{
+    const auto it = index.constFind(Folded(key));
+    return it == index.cend() ? nullptr : &entries[*it];
+}
+
+void IniFile::Section::set(const QString &key, const QString &value)
+{
+    if (Entry *e = find(key)) {
+        e->value = value;
+        return;
+    }
+    index.insert(Folded(key), entries.size());
+    entries.append(Entry{key, value});
+}
+
 IniFile::Section *IniFile::findSection(const QString &name)
 {
-    for (Section &s : m_sections)
-        if (SameName(s.name, name))
-            return &s;
-    return nullptr;
+    const auto it = m_sectionIndex.constFind(Folded(name));
+    return it == m_sectionIndex.cend() ? nullptr : &m_sections[*it];
 }
 
 const IniFile::Section *IniFile::findSection(const QString &name) const
 {
-    for (const Section &s : m_sections)
-        if (SameName(s.name, name))
-            return &s;
-    return nullptr;
+    const auto it = m_sectionIndex.constFind(Folded(name));
+    return it == m_sectionIndex.cend() ? nullptr : &m_sections[*it];
+}
+
+IniFile::Section &IniFile::addSection(const QString &name)
+{
+    m_sectionIndex.insert(Folded(name), m_sections.size());
+    m_sections.append(Section{name, {}, {}});
+    return m_sections.last();
 }
 
 bool IniFile::contains(const QString &section, const QString &key) const
 {
-    if (const Section *s = findSection(section))
-        for (const Entry &e : s->entries)
-            if (SameName(e.key, key))
-                return true;
-    return false;
+    const Section *s = findSection(section);
+    return s && s->find(key);
 }
 
 QString IniFile::value(const QString &section, const QString &key, const QString &fallback) const
 {
     if (const Section *s = findSection(section))
-        for (const Entry &e : s->entries)
-            if (SameName(e.key, key))
-                return e.value;
+        if (const Entry *e = s->find(key))
+            return e->value;
     return fallback;
 }
 
 void IniFile::setValue(const QString &section, const QString &key, const QString &value)
 {
     Section *s = findSection(section);
-    if (!s) {
-        m_sections.append(Section{section, {}});
-        s = &m_sections.last();
-    }
+    if (!s)
+        s = &addSection(section);
     // A value is one line in the file.
     QString clean = value;
     clean.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    for (Entry &e : s->entries)
-        if (SameName(e.key, key)) {
-            e.value = clean;
-            return;
-        }
-    s->entries.append(Entry{key, clean});
+    s->set(key, clean);
 }
 
 void IniFile::removeKey(const QString &section, const QString &key)
 {
-    if (Section *s = findSection(section))
-        for (qsizetype i = 0; i < s->entries.size(); ++i)
-            if (SameName(s->entries[i].key, key)) {
-                s->entries.removeAt(i);
-                return;
-            }
+    Section *s = findSection(section);
+    if (!s)
+        return;
+    const auto it = s->index.constFind(Folded(key));
+    if (it == s->index.cend())
+        return;
+    s->entries.removeAt(*it);
+    s->index.clear();
+    for (qsizetype i = 0; i < s->entries.size(); ++i)
+        s->index.insert(Folded(s->entries[i].key), i);
 }
 
 QStringList IniFile::sections() const

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -41,10 +42,17 @@ private:
     {
         QString name;
         QVector<Entry> entries;
+        QHash<QString, qsizetype> index; // folded key -> entry
+        Entry *find(const QString &key);
+        const Entry *find(const QString &key) const;
+        void set(const QString &key, const QString &value);
     };
     Section *findSection(const QString &name);
     const Section *findSection(const QString &name) const;
+    Section &addSection(const QString &name);
 
+    // Lookups by folded name keep reading and writing linear in the file's size.
     QString m_path;
     QVector<Section> m_sections;
+    QHash<QString, qsizetype> m_sectionIndex;
 };

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <variant>
 #include <vector>
 
@@ -101,6 +102,7 @@ bool IsNumericText(const QString &text)
 }
 
 // Whole-number conversion as the settings are read: rounding halves to the even number.
+// Only for values that fit a 32-bit whole number (see FitsTarget).
 long RoundToLong(double v) { return long(std::nearbyint(v)); }
 } // namespace
 
@@ -159,6 +161,11 @@ QVariant GetIniValue(const QString &file, const QString &section, const QString 
     const auto isSet = [](const QVariant &v) { return !(v.typeId() == QMetaType::QString && v.toString() == QLatin1String("NOTSET")); };
     if (type == IniNumber) {
         double v = value.toDouble();
+        if (!std::isfinite(v)) {
+            // NaN slips through every comparison below: the default stands in for it.
+            const double fallback = defaultValue.toDouble();
+            v = std::isfinite(fallback) ? fallback : 0.0;
+        }
         if (isSet(minimum) && v < minimum.toDouble())
             v = minimum.toDouble();
         if (isSet(maximum) && v > maximum.toDouble())
@@ -216,12 +223,34 @@ std::function<QString()> Fixed(const QString &text)
     return [text] { return text; };
 }
 
+// Whole numbers are 32-bit in the file; decimals must be finite and fit their type.
+template <typename T> bool FitsTarget(double v)
+{
+    if (!std::isfinite(v))
+        return false;
+    if constexpr (std::is_same_v<T, long>)
+        return std::fabs(v) <= 2147483647.0;
+    else if constexpr (std::is_same_v<T, float>)
+        return std::fabs(v) <= double(std::numeric_limits<float>::max());
+    else
+        return true;
+}
+
 template <typename T> void Store(T *target, double v)
 {
     if constexpr (std::is_same_v<T, long>)
         *target = RoundToLong(v);
     else
         *target = T(v);
+}
+
+double NumberOfText(Kind kind, const QString &text, bool &ok)
+{
+    if (kind == Kind::Number) {
+        ok = true;
+        return LeadingNumber(text);
+    }
+    return text.trimmed().toDouble(&ok);
 }
 
 void ReadKey(const Key &k)
@@ -236,14 +265,15 @@ void ReadKey(const Key &k)
             } else if constexpr (std::is_same_v<T, bool>) {
                 *target = text == QLatin1String("True");
             } else {
-                if (k.kind == Kind::Number) {
-                    Store(target, LeadingNumber(text));
-                } else {
-                    bool ok = false;
-                    const double v = text.trimmed().toDouble(&ok);
-                    if (ok)
-                        Store(target, v); // not a number: the target keeps its value
-                }
+                bool ok = false;
+                const double v = NumberOfText(k.kind, text, ok);
+                if (ok && FitsTarget<T>(v)) {
+                    Store(target, v);
+                } else if (ok) {
+                    // Infinite, NaN or too large for the type: the key's default.
+                    const double d = NumberOfText(k.kind, k.defaultText(), ok);
+                    Store(target, ok && FitsTarget<T>(d) ? d : 0.0);
+                } // not a number: the target keeps its value
             }
         },
         k.target);
@@ -353,7 +383,8 @@ std::vector<Key> MainKeys()
                         t = std::min(t, ScreenTwipsHeight() - 3000);
                         t = std::max(t, 1500.0 - WindowPlacement.Height);
                     }});
-    keys.push_back({S, "Window State", Kind::Whole, Fixed("2"), &WindowPlacement.WindowState, {}});
+    keys.push_back({S, "Window State", Kind::Whole, Fixed("2"), &WindowPlacement.WindowState,
+                    OutsideGives(&WindowPlacement.WindowState, 0L, 2L, 2L)});
     keys.push_back({S, "Vertical Divider 1", Kind::Number, [] { return QString::number(MaxScreenSize.Width - 320); },
                     &VerticalDivider1, [] {
                         VerticalDivider1 = std::min(VerticalDivider1, MaxScreenSize.Width - 320);
@@ -392,12 +423,14 @@ std::vector<Key> MainKeys()
     const QString D = QStringLiteral("Default Settings");
     keys.push_back({D, "Wall Size", Kind::Decimal, Fixed("6"), &ObjectDefaultSettings[1].WallSize, {}});
     keys.push_back({D, "Wall Length", Kind::Decimal, Fixed("120"), &ObjectDefaultSettings[1].WallLength, {}});
-    keys.push_back({D, "Wall Color", Kind::Whole, Fixed("1"), &ObjectDefaultSettings[1].Color, {}});
+    keys.push_back({D, "Wall Color", Kind::Whole, Fixed("1"), &ObjectDefaultSettings[1].Color,
+                    OutsideGives(&ObjectDefaultSettings[1].Color, 1L, 255L, 1L)});
     keys.push_back({D, "Wall Angle", Kind::Decimal, Fixed("0"), &ObjectDefaultSettings[1].Angle, {}});
     const char *const subNames[] = {"", "", "Appliance", "Plumbing", "Power", "Structured"};
     for (int sub = 2; sub <= 5; ++sub) {
         const QString name = QString::fromLatin1(subNames[sub]);
-        keys.push_back({D, name + " Color", Kind::Whole, Fixed("1"), &ObjectDefaultSettings[sub].Color, {}});
+        long *color = &ObjectDefaultSettings[sub].Color;
+        keys.push_back({D, name + " Color", Kind::Whole, Fixed("1"), color, OutsideGives(color, 1L, 255L, 1L)});
         keys.push_back({D, name + " Angle", Kind::Decimal, Fixed("0"), &ObjectDefaultSettings[sub].Angle, {}});
         if (sub >= 4) {
             double *scale = &ObjectDefaultSettings[sub].ScalePercent;

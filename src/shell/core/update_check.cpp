@@ -4,6 +4,7 @@
 #include "shell/core/product_info.h"
 #include "shell/core/settings.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -40,35 +41,79 @@ QString ParseVersionFile(const QByteArray &contents, long major, long minor, lon
     return address;
 }
 
-QString CheckForUpdates(int timeoutMs)
+namespace {
+QUrl VersionFileUrl()
 {
     QUrl url(UpdateServerAddress());
     if (url.scheme().isEmpty())
         url = QUrl(QStringLiteral("https://") + UpdateServerAddress());
     url.setPath(UpdateVersionFilePath());
     if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
-        return QString();
+        return QUrl();
+    return url;
+}
 
-    QNetworkAccessManager manager;
+// Sends the request; `finished` runs once, when the reply ends or the time is up.
+QNetworkReply *RequestVersionFile(QNetworkAccessManager &manager, const QUrl &url, int timeoutMs)
+{
     QNetworkRequest request(url);
     request.setTransferTimeout(timeoutMs);
     request.setMaximumRedirectsAllowed(3);
     QNetworkReply *reply = manager.get(request);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(timeoutMs + 1000, &loop, &QEventLoop::quit);
     // A version file is a couple of short lines: anything large is not one.
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
         if (received > 64 * 1024)
             reply->abort();
     });
-    loop.exec();
-    QString result;
+    // The transfer timeout restarts with every byte; this bounds a server that trickles.
+    QTimer::singleShot(timeoutMs, reply, [reply] {
+        if (!reply->isFinished())
+            reply->abort();
+    });
+    return reply;
+}
+
+QString ReplyResult(QNetworkReply *reply)
+{
     if (reply->isFinished() && reply->error() == QNetworkReply::NoError)
-        result = ParseVersionFile(reply->readAll(), ProgramVersionMajor, ProgramVersionMinor, ProgramVersionRevision);
-    else
-        LogLine(QStringLiteral("    - Update check: ") + (reply->isFinished() ? reply->errorString() : QStringLiteral("timed out")));
-    reply->abort();
+        return ParseVersionFile(reply->read(64 * 1024), ProgramVersionMajor, ProgramVersionMinor, ProgramVersionRevision);
+    LogLine(QStringLiteral("    - Update check: ") + (reply->error() == QNetworkReply::OperationCanceledError
+                                                          ? QStringLiteral("timed out")
+                                                          : reply->errorString()));
+    return QString();
+}
+} // namespace
+
+QString CheckForUpdates(int timeoutMs)
+{
+    const QUrl url = VersionFileUrl();
+    if (url.isEmpty())
+        return QString();
+    QNetworkAccessManager manager;
+    QNetworkReply *reply = RequestVersionFile(manager, url, timeoutMs);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    const QString result = ReplyResult(reply);
     reply->deleteLater();
     return result;
+}
+
+void StartUpdateCheck(const std::function<void(const QString &address)> &done, int timeoutMs)
+{
+    const QUrl url = VersionFileUrl();
+    if (url.isEmpty()) {
+        QTimer::singleShot(0, QCoreApplication::instance(), [done] { done(QString()); });
+        return;
+    }
+    // The manager lives until the reply ends; both go with the application otherwise.
+    auto *manager = new QNetworkAccessManager(QCoreApplication::instance());
+    QNetworkReply *reply = RequestVersionFile(*manager, url, timeoutMs);
+    QObject::connect(reply, &QNetworkReply::finished, manager, [manager, reply, done] {
+        const QString result = ReplyResult(reply);
+        reply->deleteLater();
+        manager->deleteLater();
+        done(result);
+    });
 }

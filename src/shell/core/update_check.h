@@ -2,6 +2,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // The online update check: a small version file on the maker's web server names the newest
 // version ("4_1_9" on line 1) and the download page (line 2).
 
@@ -18,3 +20,9 @@ QString ParseVersionFile(const QByteArray &contents, long major, long minor, lon
 // Fetches the version file (in memory, with a timeout) and returns the download page of a
 // newer version, or "" (also on every failure). Shows nothing.
 QString CheckForUpdates(int timeoutMs = 15000);
+
+// The same check without waiting: returns at once and calls `done` from the event loop
+// with the download page or "" (failure, timeout: the request is abandoned after
+// timeoutMs in all). Start-up uses it, so a slow or silent server never delays the main
+// window. `done` is not called when the application quits first.
+void StartUpdateCheck(const std::function<void(const QString &address)> &done, int timeoutMs = 15000);

@@ -1,3 +1,5 @@
+#include "plan/ui/circuit_commands.h"
+#include "plan/ui/frm_new_circuit.h"
 #include "platform/qvl/qvl_text.h"
 #include "shell/core/ini_file.h"
 #include "shell/core/log.h"
@@ -70,6 +72,9 @@ TEST_F(StartupTest, FirstStartCreatesFoldersLogsAndWritesSettingsAtExit)
     ASSERT_NE(MainForm, nullptr);
     EXPECT_TRUE(MainForm->Tag.isEmpty());
     EXPECT_TRUE(MainForm->isEnabled());
+    // The plan's circuit windows reach the library organizers and text boxes above them.
+    EXPECT_TRUE(NewCircuitServices.ReadOrganizers && NewCircuitServices.FindOrganizerCodes);
+    EXPECT_TRUE(CircuitCommandServices.CopyTextBox);
 
     // Exit: the settings are written back; a second start reads them.
     LoadLastProjectOnStart = false;

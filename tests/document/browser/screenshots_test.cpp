@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QToolButton>
 
-TEST_F(BrowserTest, Screenshots)
+TEST_F(BrowserTest, DISABLED_Screenshots)
 {
     const QString out = qEnvironmentVariable("QUORVEL_SCREENSHOT_DIR");
     if (out.isEmpty())

@@ -500,7 +500,7 @@ TEST_F(PageSelectWindowTest, SelectorsFollowTheProjectAndThePane)
 }
 
 // Pictures of the quick page display for several grids, for looking at (QUORVEL_SCREENSHOT_DIR).
-TEST_F(PageSelectTest, Screenshots)
+TEST_F(PageSelectTest, DISABLED_Screenshots)
 {
     const QString out = qEnvironmentVariable("QUORVEL_SCREENSHOT_DIR");
     if (out.isEmpty())

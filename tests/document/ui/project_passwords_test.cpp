@@ -2,6 +2,8 @@
 
 #include "document/model/version_info.h"
 
+#include <QCryptographicHash>
+#include <QPasswordDigestor>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -58,6 +60,13 @@ TEST(ProjectPasswords, HashesAreSaltedAndRecognisable)
     for (const Case &c : cases)
         EXPECT_EQ(ProjectPasswordMatches(c.stored, QString::fromLatin1(c.typed)), c.matches)
             << c.stored.toStdString() << " / " << c.typed;
+
+    // A well-formed hash naming more rounds than the program ever writes opens nothing:
+    // a file cannot make each check take seconds.
+    const QByteArray salt(16, 's');
+    const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, "SECRET1", salt, 200001, 32);
+    EXPECT_FALSE(ProjectPasswordMatches(
+        "pbkdf2-sha256$200001$" + QString::fromLatin1(salt.toBase64()) + "$" + QString::fromLatin1(key.toBase64()), "SECRET1"));
 
     // A hash keeps its own iteration count when the default changes.
     ProjectPasswordIterations = 2000;

@@ -27,7 +27,7 @@ protected:
 };
 } // namespace
 
-TEST_F(ScreenshotsTest, DialogsAndContextMenu)
+TEST_F(ScreenshotsTest, DISABLED_DialogsAndContextMenu)
 {
     out = qEnvironmentVariable("QUORVEL_SCREENSHOT_DIR");
     if (out.isEmpty())

@@ -15,6 +15,10 @@
 #include "platform/vd/vd.h"
 #include "shell/core/delimited.h"
 
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -201,6 +205,32 @@ TEST_F(UndoHistoryTest, AChangeOfEveryKindComesBackExactlyAndGoesForwardAgain)
         Redo();
         EXPECT_TRUE(e->sameContent(*after, false));
     }
+}
+
+// A picture whose name is a path on disk (a hostile project file) is moved and the move
+// undone: the path is never read, so nothing of it reaches the image table or a save.
+TEST_F(UndoHistoryTest, UndoingAPictureNeverReadsTheFileItNames)
+{
+    QTemporaryDir dir;
+    const QString secret = dir.filePath("secret.png");
+    QImage picture(2, 2, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(secret));
+    const vd::EntityPtr e = vd::createEntity(vd::EntityKind::Image, &doc());
+    static_cast<vd::ImageEnt &>(*e).setImageFileName(secret);
+    doc().add(e);
+    const vd::EntityPtr other = vd::createEntity(vd::EntityKind::Line, &doc());
+    doc().add(other);
+
+    Change("Nudge", e, [&] { static_cast<vd::ImageEnt &>(*e).setInsertionPoint({1, 0}); });
+    Undo();
+    Redo();
+    Undo();
+    EXPECT_EQ(doc().images().count(), 0);
+    const QByteArray saved = vd::writeDrawing(doc());
+    QFile f(secret);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(saved.contains(f.readAll()));
 }
 
 TEST_F(UndoHistoryTest, DeletionsAndCreationsOfEveryKindAreUndoneAndRedoneThroughNewHandles)

@@ -340,6 +340,10 @@ TEST(InventoryFileNames, PlainNamesOnly)
     };
     for (const Case &c : cases)
         EXPECT_EQ(IsPlainInventoryFileName(c.name, c.ext), c.plain) << c.name.toStdString();
+    for (const char *name : {"RECESSED", " Wall Pack ", "Cat 6A"})
+        EXPECT_TRUE(IsPlainCategoryName(name)) << name;
+    for (const char *name : {"", "  ", "..", "../../etc", "a/b", "TWO_PARTS", "x\\y", "C:x", "ab*"})
+        EXPECT_FALSE(IsPlainCategoryName(name)) << name;
     EXPECT_TRUE(GetDatabaseFilePath("/db", "../x.zqi", "zqi").isEmpty());
     EXPECT_EQ(GetDatabaseFilePath("/db", " X.zqi ", "zqi"), QStringLiteral("/db/X.zqi"));
 }

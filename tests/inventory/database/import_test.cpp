@@ -106,7 +106,8 @@ TEST_F(ImportTest, ListsAndCategories)
     WriteRaw(pkg("Receptacles_Flavor.zql"), TextRecords({"Sweet"}, 15));   // not a list
     WriteRaw(pkg("ReceptaclesColor.zql"), TextRecords({"Red"}, 15));       // no "_"
     WriteRaw(db("LIGHTS.zqc"), TextRecords({"RECESSED"}, 30));
-    WriteRaw(pkg("lights.zqc"), TextRecords({"recessed", "EXTERIOR"}, 30));
+    // Names that would put the key's files elsewhere or split the key are left out.
+    WriteRaw(pkg("lights.zqc"), TextRecords({"recessed", "../../../etc", "a/b", "TWO_PARTS", "EXTERIOR"}, 30));
     InventoryImportReport report;
     EXPECT_EQ(Import(true, &report), 0);
     EXPECT_EQ(lastFiles, 5);
@@ -359,3 +360,19 @@ TEST_F(StartupImportTest, CraftedPackagesChangeNothingOutsideAndLoseNothingInsid
 }
 
 } // namespace
+
+// The index finds exactly what the plain search finds, with and without costs: equal
+// records differ only in letter case and trailing blanks of their texts.
+TEST(DbItemIndexTest, FindsWhatTheSearchFinds)
+{
+    InitInventoryCategoryNames();
+    QList<DbItemRecord> held = {Item("Duplex", 5, 1), Item("GFCI", 7, 2), Item("Duplex", 6, 3), Item("Other", 1, 4, 37)};
+    QList<DbItemRecord> probes = held;
+    probes << Item("duplex  ", 5) << Item("DUPLEX", 9) << Item("gfci", 7) << Item("Missing", 1) << Item("Other", 1, 0, 36);
+    const DbItemIndex index(held);
+    for (const DbItemRecord &p : probes)
+        for (bool costs : {false, true})
+            EXPECT_EQ(index.find(p, costs), FindDbItemInArray(p, held, costs))
+                << p.ItemName.trimmed().toStdString() << " costs " << costs;
+    EXPECT_EQ(index.find(Item("duplex  ", 6), true), 2);
+}

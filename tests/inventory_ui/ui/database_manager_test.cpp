@@ -58,8 +58,14 @@ protected:
 TEST_F(DatabaseManagerTest, TreeHoldsTheMainCategoriesInOrderAndTheSubCategoryFiles)
 {
     MakeDatabase();
+    // Names that would become keys naming files outside the database are not shown.
+    WriteCategories(QStringLiteral("Alarms.zqc"), {QStringLiteral("../../../x"), QStringLiteral("Two_Parts"), QStringLiteral("Sirens")});
     frmDatabaseManager &w = Open();
     ASSERT_EQ(w.Treedb->topLevelItemCount(), 58);
+    QTreeWidgetItem *alarms = w.FindCategoryNode(nullptr, QStringLiteral("Alarms"));
+    ASSERT_TRUE(alarms);
+    ASSERT_EQ(alarms->childCount(), 1);
+    EXPECT_EQ(alarms->child(0)->text(0), QStringLiteral("Sirens"));
     EXPECT_EQ(w.Treedb->topLevelItem(26)->text(0), QStringLiteral("Junction Boxes"));
     EXPECT_EQ(w.Treedb->topLevelItem(27)->text(0), QStringLiteral("Junction Box Hardware"));
     EXPECT_EQ(w.Treedb->topLevelItem(57)->text(0), QStringLiteral("Motor Starters"));

@@ -511,3 +511,12 @@ TEST_F(LibraryBuild, InstalledSymbolsBuildCleanly)
     // A size list check skips a symbol without a message: every drawing must still be there.
     EXPECT_EQ(recordCount, count);
 }
+
+// Without the program's folder the build keeps no log, rather than one at the file-system root.
+TEST_F(LibraryBuild, NoProgramFolderMeansNoLog)
+{
+    ProgramFilesPath.clear();
+    EXPECT_TRUE(LibraryBuildLogPath().isEmpty());
+    ProgramFilesPath = home.file(QStringLiteral("Program Files"));
+    EXPECT_TRUE(LibraryBuildLogPath().startsWith(ProgramFilesPath));
+}

@@ -573,7 +573,7 @@ TEST_F(CustomSizeTest, InstallCustomSizeDialogAnswersTheDrawingTools)
 }
 
 // Pictures of the dialog for looking at: only when QUORVEL_SCREENSHOT_DIR names a folder.
-TEST_F(CustomSizeTest, Screenshots)
+TEST_F(CustomSizeTest, DISABLED_Screenshots)
 {
     const QString out = qEnvironmentVariable("QUORVEL_SCREENSHOT_DIR");
     if (out.isEmpty())

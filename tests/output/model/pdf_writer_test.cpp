@@ -12,6 +12,7 @@
 #include "output/model/pdf_recorder.h"
 #include "platform/vd/vd.h"
 #include "shell/core/settings.h"
+#include "support/file_size_limit.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -386,13 +387,15 @@ TEST(QtPdfLibraryTest, AFailedSaveLeavesTheOldFileWhole)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("old");
     }
-    QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::ExeOwner);
     QtPdfLibrary pdf;
     pdf.DrawLine(0, 0, 1, 1);
-    const long saved = pdf.SaveToFile(path);
-    QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (saved == 1)
-        GTEST_SKIP() << "the folder stays writable (running as root)";
+    long saved = 1;
+    {
+        FileSizeLimit limit(3); // no PDF fits in three bytes
+        ASSERT_TRUE(limit.ok());
+        saved = pdf.SaveToFile(path);
+    }
+    EXPECT_NE(saved, 1);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("old"));

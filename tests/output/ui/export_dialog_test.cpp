@@ -1,4 +1,5 @@
 #include "output/ui/frm_export_page_selection.h"
+#include "support/screenshot.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -261,34 +262,36 @@ TEST_F(ExportDialogTest, CreateNewFolderChecksTheName)
                                      "Folder Already Exists: The folder 'Plans' already exists."}));
 }
 
-TEST_F(ExportDialogTest, Screenshots)
+TEST_F(ExportDialogTest, EveryExportKindShowsAndThePdfIsWritten)
 {
     PageInfos[1].ExportSelectionBits = 1 << 1;
     auto dlg = Open(1);
     dlg->show();
     QApplication::processEvents();
-    dlg->grab().save(QStringLiteral("/tmp/export_dialog_pages.png"));
+    SaveScreenshot(dlg.get(), "export_dialog_pages.png");
     dlg->ctOption1(1)->setChecked(true);
     QApplication::processEvents();
-    dlg->grab().save(QStringLiteral("/tmp/export_dialog_pdf.png"));
+    SaveScreenshot(dlg.get(), "export_dialog_pdf.png");
     dlg->ctOption1(2)->setChecked(true);
     QApplication::processEvents();
-    dlg->grab().save(QStringLiteral("/tmp/export_dialog_location.png"));
+    SaveScreenshot(dlg.get(), "export_dialog_location.png");
     dlg->ctOption1(3)->setChecked(true);
     QApplication::processEvents();
-    dlg->grab().save(QStringLiteral("/tmp/export_dialog_zip.png"));
+    SaveScreenshot(dlg.get(), "export_dialog_zip.png");
     dlg->done(0);
     auto image = Open(4);
     image->show();
     image->ctOption1(1)->setChecked(true);
     QApplication::processEvents();
-    image->grab().save(QStringLiteral("/tmp/export_dialog_image.png"));
+    SaveScreenshot(image.get(), "export_dialog_image.png");
     image->done(0);
     auto pdf = Open(1);
     pdf->SetFolderInUse(ExportFolderPath);
     pdf->Command1(0)->click();
-    QFile::remove(QStringLiteral("/tmp/export_page.pdf"));
-    QFile::copy(home.file("out/Kitchen_Floorplan1.PDF"), QStringLiteral("/tmp/export_page.pdf"));
+    QFile pdfFile(home.file("out/Kitchen_Floorplan1.PDF"));
+    ASSERT_TRUE(pdfFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdfFile.read(5).startsWith("%PDF-"));
+    KeepScreenshotFile(pdfFile.fileName(), "export_page.pdf");
 }
 
 } // namespace

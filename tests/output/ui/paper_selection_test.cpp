@@ -1,4 +1,5 @@
 #include "output/ui/frm_paper_selection.h"
+#include "support/screenshot.h"
 #include "output/ui/printer_setup.h"
 
 #include "output/model/fake_printers.h"
@@ -138,12 +139,12 @@ TEST_F(PaperSelectionTest, CancelAndCloseBoxReportCancelled)
     }
 }
 
-TEST_F(PaperSelectionTest, Screenshot)
+TEST_F(PaperSelectionTest, DISABLED_Screenshot)
 {
     frmPaperSelection d;
     d.Setup(1, "", "", "A4", 16, 0, "", 8.27, 11.69, 2, {0.5f, 0.5f, 0.5f, 0.5f}, 0, 0, 2);
     d.show();
-    d.grab().save("/tmp/print_paper_selection.png");
+    SaveScreenshot(&d, "print_paper_selection.png");
 }
 
 TEST_F(PaperSelectionTest, PrintSetupDialogReturnsTheChosenPrinterPaperAndOrientation)
@@ -159,7 +160,7 @@ TEST_F(PaperSelectionTest, PrintSetupDialogReturnsTheChosenPrinterPaperAndOrient
     EXPECT_EQ(setup.PaperList()->currentText(), "A4");
     EXPECT_TRUE(setup.Landscape()->isChecked());
     setup.show();
-    setup.grab().save("/tmp/print_setup.png");
+    SaveScreenshot(&setup, "print_setup.png");
     setup.PrinterList()->setCurrentIndex(1);
     EXPECT_EQ(setup.PaperList()->currentText(), "D");
     setup.Portrait()->setChecked(true);

@@ -1,4 +1,5 @@
 #include "output/ui/frm_printer_page_selection.h"
+#include "support/screenshot.h"
 
 #include "output/model/fake_printers.h"
 #include "output/model/output_fixture.h"
@@ -202,9 +203,8 @@ TEST_F(PrintDialogTest, Screenshot)
     d.Setup(0);
     d.show();
     d.HighlightPrintPage(1, 1);
-    d.grab().save("/tmp/print_dialog.png");
+    SaveScreenshot(&d, "print_dialog.png");
     // The printed sheet, for a look at its scale and placement.
     EXPECT_EQ(d.Run().PrintCategoryPage(1, 1, 1), PrintResultDone);
-    QFile::remove("/tmp/print_page.pdf");
-    QFile::copy(dir.filePath("page1.pdf"), "/tmp/print_page.pdf");
+    KeepScreenshotFile(dir.filePath("page1.pdf"), "print_page.pdf");
 }

@@ -9,6 +9,7 @@
 #include "canvas/model/tool_services.h"
 #include "document/model/editing_services.h"
 #include "editing/model/undo_history.h"
+#include "libraries/ui/plan_hooks.h"
 #include "libraries/model/text_boxes.h"
 #include "plan/ui/project_tree.h"
 #include "plan_records_fixture.h"
@@ -36,6 +37,7 @@ protected:
         ResetCanvasServices();
         ResetCommandServices();
         ResetCircuitCommandServices();
+        InstallLibraryHooksForPlan();
         MainServices = MainWindowServices();
         savedLimits = CircuitLimits;
         CircuitLimits.fill(0);

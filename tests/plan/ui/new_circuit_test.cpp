@@ -1,5 +1,6 @@
 // The New Circuit dialog: when OK may be pressed, what it returns, and the organizer button.
 #include "libraries/model/library_organizer_file.h"
+#include "libraries/ui/plan_hooks.h"
 #include "plan/ui/frm_new_circuit.h"
 #include "shell/dialogs/message_box.h"
 
@@ -16,6 +17,7 @@ class NewCircuitTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        InstallLibraryHooksForPlan();
         SetLibraryOrganizerFilePath(dir.filePath("Library Organizer.dat"));
         LibraryOrganizerRecord r;
         r.MainCategory = 1;

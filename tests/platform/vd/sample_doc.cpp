@@ -205,10 +205,10 @@ void buildSampleDocument(Document &doc)
     ins->setHighLight(1);
     doc.add(ins);
 
-    // Non-finite and negative-zero values survive too.
+    // Extreme and negative-zero values survive too (non-finite ones are refused).
     auto odd = make<LineEnt>(doc, EntityKind::Line);
     odd->setStartPoint({-0.0, std::numeric_limits<double>::denorm_min()});
-    odd->setEndPoint({std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()});
+    odd->setEndPoint({std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest()});
     odd->setLayerName(QStringLiteral("Rgb"));
     doc.add(odd);
 

@@ -1,5 +1,6 @@
 // .vdf files: round trips, the JSON twin, damaged files and atomic saves.
 #include "sample_doc.h"
+#include "support/file_size_limit.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -194,24 +195,30 @@ TEST_F(VdfFile, OpenErrorsOfThePath)
 
 TEST_F(VdfFile, FailedSaveLeavesTheOldFileWhole)
 {
-    QDir(home.path()).mkdir(QStringLiteral("ro"));
-    const QString target = path("ro/plan.vdf");
+    QDir(home.path()).mkdir(QStringLiteral("plans"));
+    const QString target = path("plans/plan.vdf");
     ASSERT_TRUE(doc.saveAs(target));
     const QByteArray before = readAll(target);
-    ASSERT_TRUE(QFile::setPermissions(path("ro"), QFile::ReadOwner | QFile::ExeOwner));
 
-    doc.add(createEntity(EntityKind::Circle));
-    const bool saved = doc.saveAs(target);
-    QFile::setPermissions(path("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (saved)
-        GTEST_SKIP() << "running with rights that ignore folder permissions";
-    EXPECT_EQ(doc.lastFileError(), FileError::AccessDenied);
+    for (int i = 0; i < 20; ++i)
+        doc.add(createEntity(EntityKind::Circle));
+    bool saved = true;
+    {
+        FileSizeLimit limit{rlim_t(before.size())}; // the new file cannot be written whole
+        ASSERT_TRUE(limit.ok());
+        saved = doc.saveAs(target);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_NE(doc.lastFileError(), FileError::None);
     EXPECT_TRUE(doc.modified());
     EXPECT_EQ(readAll(target), before);
-    EXPECT_EQ(QDir(path("ro")).entryList(QDir::Files), QStringList{QStringLiteral("plan.vdf")});
+    EXPECT_EQ(QDir(path("plans")).entryList(QDir::Files), QStringList{QStringLiteral("plan.vdf")});
 
-    EXPECT_FALSE(doc.saveAs(path("nowhere/plan.vdf")));
+    // A target whose folder is a file.
+    writeAll(path("file"), "x");
+    EXPECT_FALSE(doc.saveAs(path("file/plan.vdf")));
     EXPECT_EQ(doc.lastFileError(), FileError::BadPath);
+    EXPECT_EQ(readAll(path("file")), QByteArray("x"));
 }
 
 TEST_F(VdfFile, SaveDoesNotChangeTheDocument)
@@ -289,6 +296,40 @@ QByteArray withPayload(const QByteArray &good, const QByteArray &tag, const QByt
 }
 
 } // namespace
+
+// A NaN or infinite number never reaches a file; one in a damaged file reads as the field's
+// default and is reported by the file check.
+TEST_F(VdfFile, NumbersThatAreNotFiniteAreRefusedAndReported)
+{
+    Document one;
+    auto line = std::static_pointer_cast<LineEnt>(createEntity(EntityKind::Line));
+    line->setPenWidth(std::numeric_limits<double>::quiet_NaN());
+    one.add(line);
+    EXPECT_THROW(writeDrawing(one), DrawError);
+    EXPECT_FALSE(one.saveAs(path("nan.vdf")));
+    EXPECT_EQ(one.lastFileError(), FileError::BadContent);
+    EXPECT_FALSE(QFile::exists(path("nan.vdf")));
+    line->setPenWidth(0.5);
+    line->setEndPoint({std::numeric_limits<double>::infinity(), 1});
+    EXPECT_THROW(writeDrawing(one), DrawError);
+    line->setEndPoint({2, 1});
+
+    const QByteArray good = writeDrawing(one);
+    EXPECT_TRUE(nonFiniteNumbers(good).isEmpty());
+    // One line (type 3) with pen width (field 8) NaN and start point (field 20) (1, -inf).
+    const QByteArray bad = withPayload(good, "ENTS",
+                                       QByteArray("\x81\xa3\x00\x03\x08\xfb\x7f\xf8\x00\x00\x00\x00\x00\x00"
+                                                  "\x14\x82\x01\xf9\xfc\x00", 20));
+    const QStringList found = nonFiniteNumbers(bad);
+    EXPECT_EQ(found, QStringList{"ENTS item 0, field 8"}); // the first of each item
+    Document back;
+    ASSERT_TRUE(readDrawing(back, bad).ok());
+    ASSERT_EQ(back.count(), 1);
+    auto read = std::static_pointer_cast<LineEnt>(back.entityAt(0));
+    EXPECT_TRUE(std::isfinite(read->penWidth()));
+    EXPECT_TRUE(std::isfinite(read->startPoint().y));
+    EXPECT_NO_THROW(writeDrawing(back));
+}
 
 TEST_F(VdfFile, InvalidContentBehindGoodChecksumsIsRefused)
 {

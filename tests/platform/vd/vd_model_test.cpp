@@ -252,11 +252,19 @@ TEST(VdTables, ImageFromFileAndUnreadablePicture)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(vdtest::samplePng());
     }
+    // Naming a file, before or after adding, reads nothing: a drawing's own data never
+    // makes the engine read a path.
     auto img = std::static_pointer_cast<ImageEnt>(createEntity(EntityKind::Image));
     img->setImageFileName(png);
-    d.add(img); // the table gets the picture under the path
-    const ImageDef *def = d.images().find(png);
+    d.add(img);
+    EXPECT_EQ(d.images().count(), 0);
+    img->setImageFileName(QString());
+    img->setImageFileName(png);
+    EXPECT_EQ(d.images().count(), 0);
+
+    const ImageDef *def = d.images().addFromFile(png); // what a command does for a picked file
     ASSERT_NE(def, nullptr);
+    EXPECT_EQ(d.images().find(png), def);
     EXPECT_EQ(def->format(), QStringLiteral("png"));
     EXPECT_EQ(def->pixelWidth(), 2);
     EXPECT_EQ(def->pixelHeight(), 2);

@@ -1,6 +1,7 @@
 // The object sections in a pane: placement heights, readouts, typed-value checks and the
 // undo bracket of the scale slider.
 #include "document/model/main_drawing.h"
+#include "support/screenshot.h"
 #include "document/model/undo_steps.h"
 #include "properties/model/selection_info.h"
 #include "properties/ui/properties_pane.h"
@@ -149,7 +150,7 @@ TEST_F(ObjectSectionsTest, PictureOfTheSections)
     s.Placed(SetupPropertiesScaleRatio(1, true, -1, int(s.NextTop())));
     pane->SetStackHeight(int(s.StackHeight()));
     pane->PositionPropertiesSections();
-    host.grab().save(QStringLiteral("/tmp/propsObj_sections.png"));
+    SaveScreenshot(&host, "propsObj_sections.png");
     EXPECT_GT(s.Bottom, 400);
 }
 } // namespace

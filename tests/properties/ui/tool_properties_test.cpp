@@ -1,5 +1,6 @@
 // The pane for the active drawing tool, with the pen, fill and font sections it places.
 #include "canvas/model/style_tables.h"
+#include "support/screenshot.h"
 #include "canvas/model/tool_record.h"
 #include "document/model/main_drawing.h"
 #include "platform/vd/vd_document.h"
@@ -48,7 +49,7 @@ protected:
         SetupDrawingToolProperties(tool, ActiveDrawingTool);
     }
     bool Visible(QWidget *w) const { return w && w->isVisibleTo(pane->Stack()); }
-    void Shot(const QString &file) { host.grab().save(QStringLiteral("/tmp/") + file); }
+    void Shot(const QString &file) { SaveScreenshot(&host, file); }
 
     QWidget host;
     PropertiesPane *pane = nullptr;

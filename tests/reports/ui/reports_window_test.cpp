@@ -1,4 +1,5 @@
 #include "reports/ui/frm_reports.h"
+#include "support/screenshot.h"
 #include "reports/ui/report_install.h" // compiled here so the start-up install stays buildable
 
 #include "document/model/category_layers.h"
@@ -140,11 +141,11 @@ TEST_F(ReportsWindow, InstallAndScreenshot)
     QApplication::processEvents();
     EXPECT_EQ(w.lblHeaderName()->text(), "(Not Selected)");
     EXPECT_TRUE(w.lblPaperInfo()->text().endsWith(", Portrait)"));
-    w.grab().save(QStringLiteral("/tmp/reports_window.png"));
+    SaveScreenshot(&w, "reports_window.png");
     w.PropertiesTabToolBar()->setCurrentIndex(2);
     QApplication::processEvents();
-    w.grab().save(QStringLiteral("/tmp/reports_window_layout.png"));
-    EXPECT_TRUE(QFile::exists(QStringLiteral("/tmp/reports_window.png")));
+    SaveScreenshot(&w, "reports_window_layout.png");
+    EXPECT_EQ(w.PropertiesTabToolBar()->currentIndex(), 2);
 }
 
 TEST_F(ReportsWindow, SendToReplacesTheCategoryWithTheReport)

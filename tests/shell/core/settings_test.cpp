@@ -3,7 +3,13 @@
 #include "shell/core/options.h"
 #include "shell/core/settings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+#include "support/file_size_limit.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -161,9 +167,76 @@ TEST_F(SettingsTest, FailedWriteKeepsOldFile)
 {
     LoadSettingsFile(path);
     WriteIniSetting("A", "B", "1");
-    ASSERT_TRUE(QFile::exists(path));
-    SettingsFile().setPath(dir.filePath("missing-folder/Library.dat"));
-    EXPECT_FALSE(SaveRegistryInfo().ok());
+    const qint64 oldSize = QFileInfo(path).size();
+    ASSERT_GT(oldSize, 0);
+    {
+        FileSizeLimit limit{rlim_t(oldSize)}; // all the keys do not fit: the write fails
+        ASSERT_TRUE(limit.ok());
+        EXPECT_FALSE(SaveRegistryInfo().ok());
+    }
     IniFile back(path);
     EXPECT_EQ(back.value("A", "B"), "1");
+    EXPECT_EQ(back.sections(), QStringList{"A"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Library.dat"});
+}
+
+// NaN, infinite and too large numbers never reach the records (nor a saved project): each
+// key gets its default, then its limits.
+TEST_F(SettingsTest, NumbersThatAreNotFiniteOrTooLargeGiveTheDefault)
+{
+    Load("[Drawing Tool Options]\nPen Width=nan\nArc Bulge=inf\nPen Color=1e300\nFill Hatch Scale Percent=-1e30\n"
+         "Rotation Value=NaN\n"
+         "[Settings]\nForm Left=inf\nForm Width=9e18\nVertical Divider 0=1e20\nKeyboard R Rotate Value=1e39\n"
+         "Window State=7\n"
+         "[Default Settings]\nPower Scale Percent=nan\nWall Color=-4\nWall Size=-inf\n"
+         "[Circuit Id Text]\nText TextStyle Font Size=1e300\n"
+         "[Owner Info]\nFlag Bits=1e99\nHuge=1e999\n");
+    const DrawingToolSettings &t = DrawingToolDefaults;
+    EXPECT_DOUBLE_EQ(t.PenWidth, 0.5 * 0.013888889);
+    EXPECT_DOUBLE_EQ(t.ArcBulge, 0.25);
+    EXPECT_EQ(t.PenColor, 1);
+    EXPECT_EQ(t.HatchScalePercent, 25);
+    EXPECT_EQ(t.RotationValue, 0.0);
+    EXPECT_EQ(WindowPlacement.Width, 10815);
+    EXPECT_EQ(VerticalDivider0, 215);
+    EXPECT_EQ(RKeyRotateStep, 45.0f);
+    EXPECT_EQ(WindowPlacement.WindowState, 2);
+    EXPECT_TRUE(std::isfinite(WindowPlacement.Left));
+    EXPECT_EQ(ObjectDefaultSettings[4].ScalePercent, 100);
+    EXPECT_EQ(ObjectDefaultSettings[1].Color, 1);
+    EXPECT_EQ(ObjectDefaultSettings[1].WallSize, 6);
+    EXPECT_EQ(CircuitIdTextStyle.FontSize, 8);
+    EXPECT_EQ(OwnerInfoDefaults.FlagBits, 0);
+    long type = IniNumber;
+    EXPECT_EQ(GetIniValue("", "Owner Info", "Huge", 3, type, 0, 10).toDouble(), 3);
+
+    ASSERT_TRUE(SaveRegistryInfo().ok());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray written = f.readAll().toLower();
+    EXPECT_FALSE(written.contains("=nan")) << written.constData();
+    EXPECT_FALSE(written.contains("inf\r")) << written.constData();
+
+}
+
+// Lookups go by index: a large file reads in one pass and keeps its order and first spelling.
+TEST(IniFileTest, ManyKeysKeepOrderAndTheLastValue)
+{
+    QString text = "[Big]\n";
+    for (int i = 0; i < 20000; ++i)
+        text += QStringLiteral("Key %1=%1\n").arg(i);
+    text += "KEY 5=last\n[big]\nExtra=x\n";
+    IniFile ini;
+    ini.parse(text);
+    EXPECT_EQ(ini.sections(), QStringList{"Big"});
+    EXPECT_EQ(ini.keys("BIG").size(), 20001);
+    EXPECT_EQ(ini.keys("Big").at(5), "Key 5");
+    EXPECT_EQ(ini.value("big", "key 5"), "last");
+    EXPECT_EQ(ini.value("Big", "Extra"), "x");
+    ini.removeKey("Big", "Key 0");
+    EXPECT_FALSE(ini.contains("Big", "key 0"));
+    EXPECT_EQ(ini.value("Big", "Key 19999"), "19999");
+    ini.setValue("Big", "key 1", "one");
+    EXPECT_EQ(ini.keys("Big").first(), "Key 1");
+    EXPECT_EQ(ini.value("Big", "KEY 1"), "one");
 }

@@ -1,10 +1,14 @@
 #include "shell/core/settings.h"
 #include "shell/core/update_check.h"
 
+#include "support/process_until.h"
+
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 TEST(UpdateCheck, VersionFileCases)
 {
@@ -87,4 +91,58 @@ TEST(UpdateCheck, FetchesFromTheConfiguredServer)
     EXPECT_EQ(CheckForUpdates(2000), "");
     WriteIniSetting("Settings", "Update Server", "ftp://127.0.0.1");
     EXPECT_EQ(CheckForUpdates(2000), "");
+}
+
+namespace {
+// Takes requests and answers only when told to: a slow server.
+class HeldServer : public QTcpServer
+{
+public:
+    HeldServer()
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = nextPendingConnection())
+                connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    s->readAll();
+                    waiting << s;
+                });
+        });
+    }
+    void answer(const QByteArray &body)
+    {
+        for (QTcpSocket *s : waiting) {
+            s->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+            s->disconnectFromHost();
+        }
+        waiting.clear();
+    }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
+    QList<QTcpSocket *> waiting;
+};
+} // namespace
+
+// Start-up's check returns at once; the answer arrives later through the event loop, and
+// a server that never answers ends in "" after the time limit.
+TEST(UpdateCheck, StartingTheCheckNeverWaitsForTheServer)
+{
+    QTemporaryDir dir;
+    LoadSettingsFile(dir.filePath("Library.dat"));
+    HeldServer server;
+    WriteIniSetting("Settings", "Update Server", server.address());
+
+    std::optional<QString> answer;
+    StartUpdateCheck([&](const QString &a) { answer = a; }, 20000);
+    EXPECT_FALSE(answer.has_value());
+    ASSERT_TRUE(ProcessUntil([&] { return !server.waiting.isEmpty(); }));
+    EXPECT_FALSE(answer.has_value());
+    server.answer("4_9_9\nhttps://example.com/new\n");
+    ASSERT_TRUE(ProcessUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, "https://example.com/new");
+
+    std::optional<QString> silent;
+    StartUpdateCheck([&](const QString &a) { silent = a; }, 300);
+    EXPECT_FALSE(silent.has_value());
+    ASSERT_TRUE(ProcessUntil([&] { return silent.has_value(); }));
+    EXPECT_EQ(*silent, "");
 }

@@ -50,7 +50,7 @@ TEST(HelpPages, PlainExtensionsOnly)
         const char *name;
         const char *extension;
     };
-    for (const Case &c : {Case{"/tmp/123.png", "png"}, Case{"logo.JPEG", "JPEG"}, Case{"a.b.tif", "tif"},
+    for (const Case &c : {Case{"/home/ann/123.png", "png"}, Case{"logo.JPEG", "JPEG"}, Case{"a.b.tif", "tif"},
                           Case{"noext", ""}, Case{"x.p$g", ""}, Case{"x.png;rm", ""}, Case{"x.abcdefghi", ""},
                           Case{"x.", ""}, Case{"dir.png/file", ""}}) {
         EXPECT_EQ(PlainExtension(QString::fromLatin1(c.name)), QString::fromLatin1(c.extension)) << c.name;

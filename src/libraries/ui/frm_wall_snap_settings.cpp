@@ -1,4 +1,4 @@
-#include "plan/ui/frm_wall_snap_settings.h"
+#include "libraries/ui/frm_wall_snap_settings.h"
 
 #include "editing/model/corner_geometry.h"
 #include "libraries/model/library_files.h"

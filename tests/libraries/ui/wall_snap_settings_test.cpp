@@ -1,6 +1,6 @@
 // The object-to-wall snap settings window: the symbol tree from the libraries, showing a
 // symbol's record with its sample, and what leaving a symbol, "Close" and the close box save.
-#include "plan/ui/frm_wall_snap_settings.h"
+#include "libraries/ui/frm_wall_snap_settings.h"
 
 #include "libraries/model/library_files.h"
 #include "libraries/model/library_names.h"

@@ -1,8 +1,7 @@
 #pragma once
 // The custom size command's neighbours that stand above the editing windows: the selection
-// summary of the properties window, the file browser and the PDF page picker. Header-only,
-// so that the editing libraries do not link them: start-up, which links every window,
-// includes this and calls InstallCustomSizeNeighbours() once after InstallCustomSizeCommand().
+// summary of the properties window, the file browser and the PDF page picker. Start-up, which
+// links every window, calls InstallCustomSizeNeighbours() once after InstallCustomSizeCommand().
 #include "background/model/background_images.h"
 #include "background/ui/frm_pdf_page_select.h"
 #include "document/browser/image_picker.h"
