@@ -29,10 +29,7 @@ constexpr quint32 PenSlot = 1, BrushSlot = 2, FontSlot = 3;
 
 quint32 ColorRef(const QColor &c) { return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16); }
 
-QColor Fractions(double r, double g, double b)
-{
-    return QColor::fromRgbF(float(std::clamp(r, 0.0, 1.0)), float(std::clamp(g, 0.0, 1.0)), float(std::clamp(b, 0.0, 1.0)));
-}
+QColor Fractions(double r, double g, double b) { return PageColourFromFractions(r, g, b); }
 
 // One record: its type, then the fields; the size is filled in when it ends.
 class Record
@@ -222,37 +219,16 @@ void EmfLibrary::SetPageDimensions(double width, double height)
 
 long EmfLibrary::AddTrueTypeFont(const QString &name, long)
 {
-    static const QRegularExpression styled(QStringLiteral("^(.*?)\\s*\\[(Bold)?(Italic)?\\]\\s*$"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    QString family = name.trimmed();
-    bool bold = false, italic = false;
-    const QRegularExpressionMatch m = styled.match(family);
-    if (m.hasMatch()) {
-        family = m.captured(1).trimmed();
-        bold = !m.captured(2).isEmpty();
-        italic = !m.captured(3).isEmpty();
-    }
-    if (family.isEmpty())
+    const std::optional<QFont> font = PageFontFromName(name);
+    if (!font)
         return 0;
-    QFont font(family);
-    font.setBold(bold);
-    font.setItalic(italic);
-    d->fonts.push_back(font);
+    d->fonts.push_back(*font);
     return long(d->fonts.size());
 }
 
 void EmfLibrary::SetLineWidth(double width) { d->lineWidth = width; }
 
-void EmfLibrary::SetLineDash(const QString &pattern)
-{
-    d->dash.clear();
-    for (const QString &part : pattern.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const double v = part.toDouble(&ok);
-        if (ok && v >= 0)
-            d->dash << v;
-    }
-}
+void EmfLibrary::SetLineDash(const QString &pattern) { d->dash = ParsePageDashPattern(pattern); }
 
 void EmfLibrary::NoDash() { d->dash.clear(); }
 void EmfLibrary::SetLineColor(double r, double g, double b) { d->lineColor = Fractions(r, g, b); }

@@ -25,13 +25,47 @@ constexpr double DegreesToRadians = 3.14159265358979323846 / 180.0;
 // into the file as short whole numbers (a smaller page, written and compressed faster).
 constexpr double Units = 100;
 
-QColor Fractions(double r, double g, double b)
+QColor Fractions(double r, double g, double b) { return PageColourFromFractions(r, g, b); }
+
+} // namespace
+
+QColor PageColourFromFractions(double r, double g, double b)
 {
     return QColor::fromRgbF(float(std::clamp(r, 0.0, 1.0)), float(std::clamp(g, 0.0, 1.0)),
                             float(std::clamp(b, 0.0, 1.0)));
 }
 
-} // namespace
+QVector<qreal> ParsePageDashPattern(const QString &pattern)
+{
+    QVector<qreal> dash;
+    for (const QString &part : pattern.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const double v = part.toDouble(&ok);
+        if (ok && v >= 0)
+            dash << v;
+    }
+    return dash;
+}
+
+std::optional<QFont> PageFontFromName(const QString &name)
+{
+    static const QRegularExpression styled(QStringLiteral("^(.*?)\\s*\\[(Bold)?(Italic)?\\]\\s*$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString family = name.trimmed();
+    bool bold = false, italic = false;
+    const QRegularExpressionMatch m = styled.match(family);
+    if (m.hasMatch()) {
+        family = m.captured(1).trimmed();
+        bold = !m.captured(2).isEmpty();
+        italic = !m.captured(3).isEmpty();
+    }
+    if (family.isEmpty())
+        return std::nullopt;
+    QFont font(family);
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
 
 struct QtPdfLibrary::State
 {
@@ -149,38 +183,18 @@ void QtPdfLibrary::SetPageDimensions(double width, double height)
 long QtPdfLibrary::AddTrueTypeFont(const QString &name, long embed)
 {
     Q_UNUSED(embed) // Qt embeds the subset of every font it writes.
-    static const QRegularExpression styled(QStringLiteral("^(.*?)\\s*\\[(Bold)?(Italic)?\\]\\s*$"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    QString family = name.trimmed();
-    bool bold = false, italic = false;
-    const QRegularExpressionMatch m = styled.match(family);
-    if (m.hasMatch()) {
-        family = m.captured(1).trimmed();
-        bold = !m.captured(2).isEmpty();
-        italic = !m.captured(3).isEmpty();
-    }
-    if (family.isEmpty())
+    std::optional<QFont> font = PageFontFromName(name);
+    if (!font)
         return 0;
     // The family the screen draws the name with, so texts measure and look the same.
-    QFont font(vd::resolveFontFamily(family));
-    font.setBold(bold);
-    font.setItalic(italic);
-    d->fonts.push_back(font);
+    font->setFamily(vd::resolveFontFamily(font->family()));
+    d->fonts.push_back(*font);
     return long(d->fonts.size());
 }
 
 void QtPdfLibrary::SetLineWidth(double width) { d->lineWidth = width; }
 
-void QtPdfLibrary::SetLineDash(const QString &pattern)
-{
-    d->dash.clear();
-    for (const QString &part : pattern.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const double v = part.toDouble(&ok);
-        if (ok && v >= 0)
-            d->dash << v;
-    }
-}
+void QtPdfLibrary::SetLineDash(const QString &pattern) { d->dash = ParsePageDashPattern(pattern); }
 
 void QtPdfLibrary::NoDash() { d->dash.clear(); }
 void QtPdfLibrary::SetLineColor(double r, double g, double b) { d->lineColor = Fractions(r, g, b); }

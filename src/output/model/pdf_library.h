@@ -1,5 +1,7 @@
 #pragma once
 #include <QByteArray>
+#include <QColor>
+#include <QFont>
 #include <QLineF>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -7,6 +9,14 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
+
+// What the page writers (PDF, metafile) read alike from the calls: a colour given as
+// fractions 0..1, a dash pattern "on off ..." in points (empty: solid), and a font named
+// "Family", "Family [Bold]", "Family [Italic]" or "Family [BoldItalic]" (nothing for no family).
+QColor PageColourFromFractions(double r, double g, double b);
+QVector<qreal> ParsePageDashPattern(const QString &pattern);
+std::optional<QFont> PageFontFromName(const QString &name);
 
 // The PDF operations the PDF writer draws a page with: one document of one page, in points,
 // origin at the page's lower-left corner, y upwards. PdfLibrary is the interface (tests
