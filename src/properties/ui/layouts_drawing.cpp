@@ -1,4 +1,5 @@
 #include "properties/ui/layouts_drawing.h"
+#include "properties/ui/layout_build.h"
 
 #include "canvas/model/ruler_settings.h"
 #include "canvas/model/style_tables.h"
@@ -31,68 +32,8 @@ void Detail(const QString &text) { WriteLog(DetailLog(), text); }
 
 QString LengthText(double inches) { return FormatInchesAsText(inches, false); }
 
-// The readout conversion of a selection's scale reference: floor-plan lengths are divided
-// by the project's ratio.
-long Conversion(long scaleReference) { return scaleReference == 1 ? 1 : 0; }
-
-// A size read-out into its value row. The row was just placed with an empty value, so the
-// text goes in even when the read-out itself did not change.
-void Readout(int row, double value, bool asInches, long conversion, long secondKind = 0, double secondValue = 0)
-{
-    SetPropertyReadout(row, value, asInches, conversion, secondKind, secondValue);
-    SetPropertiesPathLabel(row, DrawingToolReadouts.Size[row]);
-}
-
 // Places sections of one build through the running bottom.
-class Build
-{
-public:
-    Build(long code, SelectionInfo &info, SectionStacker &stack) : m_code(code), m_info(info), m_stack(stack) {}
-
-    int Top() const { return int(m_stack.NextTop()); }
-    void Placed(long bottom)
-    {
-        if (bottom > 0)
-            m_stack.Placed(bottom);
-    }
-
-    void ScaleReference()
-    {
-        Placed(SetupPropertiesScaleReference(1, 0, true, -1, Top()));
-        SetupPropertiesScaleReference(SectionSet, m_info.ScaleReference);
-    }
-    void RotationOne(double angle) { Placed(SetupPropertiesRotation(1, angle, true, -1, Top(), 1)); }
-    void RotationGroup() { Placed(SetupPropertiesRotation(2, -1, true, -1, Top(), 1)); }
-    void Scale() { Placed(SetupPropertiesScale(1, m_info.Scale, 1000, true, -1, Top())); }
-    void Position() { Placed(SetupPropertiesPosition(1, PositionStepMode, CustomPositionDistanceReference, true, -1, Top())); }
-    void Palette(int row, const QString &caption, long colour, long target, bool visible = true)
-    {
-        Placed(SetupPropertiesColorPalette(row, 1, caption, colour, visible, -1, Top(), target));
-    }
-    void Row(int row, long mode, const QString &caption, const QString &value, const QString &button = QString(),
-             long commandId = 0, long left = 0, long width = 0)
-    {
-        Placed(SetupPropertiesLabel(row, mode, caption, value, button, commandId, left, width, true, -1, Top()));
-    }
-    void SmartBlockInfo(bool one)
-    {
-        Placed(SetupPropertiesSmartBlockInfo(1, m_info.SmartBlockDescription, one, true, -1, Top()));
-    }
-    void GraphicSizeRows()
-    {
-        Row(0, 1, QStringLiteral("Width:"), QString(), QStringLiteral("Change Width..."), 18, 225, 1530);
-        Row(1, 1, QStringLiteral("Height:"), QString(), QStringLiteral("Change Height..."), 18, 225, 1605);
-        Readout(0, m_info.Width, true, Conversion(m_info.ScaleReference));
-        Readout(1, m_info.Height, true, Conversion(m_info.ScaleReference));
-    }
-    void PageInfo(long category) { Placed(SetupPropertiesPageInfoForCategory(1, category, true, -1, Top())); }
-    void AddSpace(long pixels) { m_stack.AddSpace(pixels); }
-
-private:
-    long m_code;
-    SelectionInfo &m_info;
-    SectionStacker &m_stack;
-};
+using Build = LayoutBuild;
 
 struct DrawingTitle
 {
@@ -134,7 +75,7 @@ double DecimalScaleRatio() { return ProjectInfo.ScaleRatioValue > 0 ? ProjectInf
 
 void SizeRows(Build &b, long code, const SelectionInfo &info)
 {
-    const long conv = Conversion(info.ScaleReference);
+    const long conv = ReadoutConversion(info.ScaleReference);
     const QString change = QStringLiteral("Change Length...");
     const auto mainLength = [&] {
         return LengthText(info.ScaleReference != 0 ? info.Width / DecimalScaleRatio() : info.Width);
@@ -145,13 +86,13 @@ void SizeRows(Build &b, long code, const SelectionInfo &info)
         if (code == 104 && info.ScaleReference < 0)
             break;
         b.Row(0, code, QStringLiteral("Length:"), QString(), change, code == 103 ? 7 : 8, 225, 1620);
-        Readout(0, info.Width, true, conv);
+        RowReadout(0, info.Width, true, conv);
         break;
     case 106:
         b.Row(0, code, QStringLiteral("Angle / Length (To Previous Node):"), QString());
         b.Row(1, code, QStringLiteral("Angle / Length (To Next Node):"), QString());
         b.Row(2, code, QStringLiteral("Width / Height (Total Area):"), QString());
-        Readout(2, info.Height, true, conv, 1, info.Width);
+        RowReadout(2, info.Height, true, conv, 1, info.Width);
         break;
     case 109:
     case 110:
@@ -159,18 +100,18 @@ void SizeRows(Build &b, long code, const SelectionInfo &info)
             break;
         b.Row(0, code, QStringLiteral("Width:"), QString(), QStringLiteral("Change Width..."), code == 109 ? 3 : 4, 255, 1530);
         b.Row(1, code, QStringLiteral("Height:"), QString(), QStringLiteral("Change Height..."), code == 109 ? 3 : 4, 255, 1605);
-        Readout(0, info.Width, true, conv);
-        Readout(1, info.Height, true, conv);
+        RowReadout(0, info.Width, true, conv);
+        RowReadout(1, info.Height, true, conv);
         break;
     case 112:
         b.Row(0, code, QStringLiteral("Diameter:"), QString(), QStringLiteral("Change Diameter..."), 9, 225, 1815);
-        Readout(0, info.Width, true, conv);
+        RowReadout(0, info.Width, true, conv);
         break;
     case 113:
         if (info.ScaleReference < 0)
             break;
         b.Row(0, code, QStringLiteral("Diameter:"), QString(), QStringLiteral("Change Diameter..."), 10, 225, 1815);
-        Readout(0, info.Width, true, conv);
+        RowReadout(0, info.Width, true, conv);
         break;
     case 130:
     case 131:
@@ -189,13 +130,13 @@ void SizeRows(Build &b, long code, const SelectionInfo &info)
     case 137:
         b.Row(0, code, QStringLiteral("Size:"), LengthText(info.Width / DecimalScaleRatio()), QStringLiteral("Change Size..."), 5,
               225, 1410);
-        Readout(0, info.Width, true, conv);
+        RowReadout(0, info.Width, true, conv);
         break;
     case 138:
         if (info.ScaleReference < 0)
             break;
         b.Row(0, code, QStringLiteral("Size:"), QString(), QStringLiteral("Change Size..."), 6, 225, 1410);
-        Readout(0, info.Width, true, conv);
+        RowReadout(0, info.Width, true, conv);
         break;
     default:
         break;
@@ -278,7 +219,7 @@ QString ImageRowText(const SelectionInfo &info)
 
 void BuildDrawingObjectLayout(long code, SelectionInfo &info, SectionStacker &stack)
 {
-    Build b(code, info, stack);
+    Build b(info, stack);
     const auto &titles = DrawingTitles();
     const auto it = titles.find(code);
     QString penCaption;
@@ -351,9 +292,9 @@ void BuildRulerLayout(Build &b, int ruler)
     b.Palette(2, QStringLiteral("Grid Color:"), prop(21).toLongLong(), target);
     b.Palette(3, QStringLiteral("Tic Color:"), prop(20).toLongLong(), target);
     b.Row(0, 1, QStringLiteral("Width:"), QString(), QStringLiteral("Change Width..."), 19, 225, 1530);
-    Readout(0, prop(7).toDouble(), true, 0);
+    RowReadout(0, prop(7).toDouble(), true, 0);
     b.Row(1, 1, QStringLiteral("Height:"), QString(), QStringLiteral("Change Height..."), 19, 225, 1605);
-    Readout(1, prop(11).toDouble(), true, 0);
+    RowReadout(1, prop(11).toDouble(), true, 0);
     const QString increment = ruler == 0 ? QString::number(prop(15).toDouble(), 'g', 15) : prop(14).toString();
     b.Placed(SetupPropertiesRulerOptions(ruler == 0 ? 1 : 2, prop(5).toLongLong(), prop(4).toLongLong(),
                                          prop(26).toLongLong(), prop(2).toLongLong(), prop(3).toLongLong(), increment, true,
@@ -366,7 +307,7 @@ void BuildRulerLayout(Build &b, int ruler)
 
 void BuildPageAndRulerLayout(long code, SelectionInfo &info, SectionStacker &stack)
 {
-    Build b(code, info, stack);
+    Build b(info, stack);
     if (code == 7002 || code == 7003) {
         SetPropertiesTitle(code == 7002 ? QStringLiteral("Tools - Page Ruler") : QStringLiteral("Tools - Floor Plan Ruler"), -1);
         BuildRulerLayout(b, code == 7002 ? 0 : 1);

@@ -11,6 +11,7 @@
 #include "plan/ui/project_tree.h"
 #include "platform/qvl/qvl_text.h"
 #include "platform/vd/vd_document.h"
+#include "properties/ui/layout_build.h"
 #include "properties/ui/properties_window.h"
 #include "properties/ui/section_circuit.h"
 #include "properties/ui/section_inventory.h"
@@ -41,25 +42,11 @@ constexpr long LockedTitleColour = 26;
 long TitleColour(long entry) { return entry >= 0 && size_t(entry) < ColorTable.size() ? ColorTable[size_t(entry)] : -1; }
 
 // One build: the running bottom and the summary, with the shorthands of the layouts.
-class Layout
+class Layout : public LayoutBuild
 {
 public:
-    Layout(SelectionInfo &info, SectionStacker &stack) : m_info(info), m_stack(stack) {}
+    using LayoutBuild::LayoutBuild;
 
-    int Top() const { return int(m_stack.NextTop()); }
-    void Placed(long bottom)
-    {
-        if (bottom > 0)
-            m_stack.Placed(bottom);
-    }
-
-    void ScaleReference()
-    {
-        Placed(SetupPropertiesScaleReference(1, 0, true, -1, Top()));
-        SetupPropertiesScaleReference(SectionSet, m_info.ScaleReference);
-    }
-    void RotationOne() { Placed(SetupPropertiesRotation(1, m_info.Rotation, true, -1, Top(), 1)); }
-    void RotationGroup() { Placed(SetupPropertiesRotation(2, -1, true, -1, Top(), 1)); }
     void RotationDefault(long s)
     {
         double degrees = std::round(ObjectDefaultSettings[size_t(s)].Angle * 180.0 / M_PI * 100.0) / 100.0;
@@ -67,14 +54,9 @@ public:
             degrees = 0;
         Placed(SetupPropertiesRotation(1, degrees, true, -1, Top(), 1));
     }
-    void Scale() { Placed(SetupPropertiesScale(1, m_info.Scale, 1000, true, -1, Top())); }
     void DefaultScale(long s)
     {
         Placed(SetupPropertiesScale(1, ObjectDefaultSettings[size_t(s)].ScalePercent / 100.0, 1000, true, -1, Top()));
-    }
-    void Position()
-    {
-        Placed(SetupPropertiesPosition(1, PositionStepMode, CustomPositionDistanceReference, true, -1, Top()));
     }
     void Colour()
     {
@@ -104,20 +86,13 @@ public:
                                     quickWidth, quickCount > 0 ? QStringLiteral("1") : QString(), quickCaptions,
                                     quickValues));
     }
-    void GraphicSizeRows()
-    {
-        Row(0, QStringLiteral("Width:"), QString(), QStringLiteral("Change Width..."), 18, 225, 1530);
-        Row(1, QStringLiteral("Height:"), QString(), QStringLiteral("Change Height..."), 18, 225, 1605);
-        SetPropertyReadout(0, m_info.Width, true, m_info.ScaleReference);
-        SetPropertyReadout(1, m_info.Height, true, m_info.ScaleReference);
-    }
     void SmartBlockOne()
     {
         ScaleReference();
         RotationOne();
         Scale();
         Position();
-        Placed(SetupPropertiesSmartBlockInfo(1, m_info.SmartBlockDescription, true, true, -1, Top()));
+        SmartBlockInfo(true);
     }
     void SmartBlocks()
     {
@@ -125,7 +100,7 @@ public:
         RotationGroup();
         Scale();
         Position();
-        Placed(SetupPropertiesSmartBlockInfo(1, m_info.SmartBlockDescription, false, true, -1, Top()));
+        SmartBlockInfo(false);
     }
     void GraphicOne()
     {
@@ -161,9 +136,6 @@ public:
     }
     void General(long s);
     void Circuit(long s);
-
-    SelectionInfo &m_info;
-    SectionStacker &m_stack;
 };
 
 long SubCategoryFlags(long s, long field)
@@ -247,7 +219,7 @@ void WallLengthRow(Layout &l)
 
 bool BuildWalls(long code, Layout &l)
 {
-    const SelectionInfo &info = l.m_info;
+    const SelectionInfo &info = l.Info();
     switch (code) {
     case 1017:
         Detail(QStringLiteral("    - Walls General start"));
@@ -362,7 +334,7 @@ bool BuildAppliancesOrPlumbing(long code, Layout &l)
         return true;
     case 2:
     case 3:
-        SetPropertiesTitle(FirstSelectedLabelField(l.m_info, k == 2 ? 13 : 14), -1);
+        SetPropertiesTitle(FirstSelectedLabelField(l.Info(), k == 2 ? 13 : 14), -1);
         k == 2 ? l.RotationOne() : l.RotationGroup();
         l.Position();
         l.Colour();
@@ -418,7 +390,7 @@ bool BuildTrade(long code, Layout &l)
     const long s = code >= 1340 ? 5 : 4;
     const QString word = s == 4 ? QStringLiteral("Power") : QStringLiteral("Structured");
     const QString dash = word + QStringLiteral(" - ");
-    const SelectionInfo &info = l.m_info;
+    const SelectionInfo &info = l.Info();
     static const std::map<long, const char *> wireTitles = {
         {1203, "Single Curved Wire"},     {1204, "Single Straight Wire"},     {1205, "Single Sweeping Wire"},
         {1206, "Multiple Curved Wires"},  {1207, "Multiple Straight Wires"},  {1208, "Multiple Sweeping Wires"},
