@@ -3,11 +3,11 @@
 #include "canvas/model/tool_services.h"
 #include "document/model/main_drawing.h"
 #include "editing/model/selectable_layers.h"
+#include "libraries/model/text_boxes.h"
 #include "plan/model/curved_wire.h"
 #include "platform/qvl/qvl_text.h"
 #include "platform/vd/vd_document.h"
 #include "shell/core/log.h"
-#include "shell/core/standins.h"
 
 #include <cmath>
 #include <vector>
@@ -72,13 +72,13 @@ void ScaleCopiedObjects(vd::Document &drawing, const QString &selectionSetName, 
     }
 
     const vd::Affine2D m = vd::Affine2D::scaling(f, f);
-    long primaries = 0;
+    std::vector<vd::EntityPtr> primaries;
     drawing.beginBulk();
     for (const vd::EntityPtr &e : objects) {
         if (!e || e->document() != &drawing || !e->isInDocument())
             continue;
         if (relayoutTextBoxes && ISOBJECTPARTOFTEXTBOX(e->url()) == 1)
-            ++primaries;
+            primaries.push_back(e);
         if (IsScalableObject(*e) == 0)
             continue;
         const auto wire = ISOBJECTAWIRE(e->label()) == 1 ? vd::entityCast<vd::PolylineEnt>(e) : nullptr;
@@ -91,8 +91,10 @@ void ScaleCopiedObjects(vd::Document &drawing, const QString &selectionSetName, 
     }
     drawing.endBulk();
 
-    if (primaries > 0)
-        StandIn(QStringLiteral("UpdateTextBox for %1 text box(es) after rescaling").arg(primaries));
+    // Each box wraps its text again at its new size.
+    for (const vd::EntityPtr &primary : primaries)
+        if (primary->isInDocument())
+            UpdateTextBox(drawing, primary, false);
 }
 
 void InstallEditingModelServices()
