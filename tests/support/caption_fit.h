@@ -39,7 +39,8 @@ inline QStringList CutCaptions(QWidget *window)
             continue;
         const QRect own = textRect(w, text);
         if (own.left() < 0 || own.right() >= w->width()) {
-            cut << text + QStringLiteral(" (too narrow)");
+            cut << text + QStringLiteral(" (too narrow: %1 of %2 in ").arg(w->width()).arg(own.width()) + WidgetName(w)
+                    + QLatin1Char(')');
             continue;
         }
         // Up the parents: the text must lie inside each, and no later sibling (drawn above)

@@ -556,6 +556,12 @@ StartupResult Main(const StartupEnvironment &env)
     // 48.
     Log(QStringLiteral("Showing main form"));
     if (env.showMainWindow) {
+        // The columns are laid out for the screen's size: take it first, so the window has
+        // it even where no window manager maximizes it.
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        const QPoint corner = screen ? screen->availableGeometry().topLeft() : QPoint();
+        if (MaxScreenSize.Width > 0 && MaxScreenSize.Height > 0)
+            MainForm->setGeometry(QRect(corner, QSize(int(MaxScreenSize.Width), int(MaxScreenSize.Height))));
         MainForm->showMaximized();
     }
     Log(QStringLiteral("Resizing form objects"));
