@@ -541,6 +541,16 @@ ErrorInfo AppendQuickLinkRecords(DatabaseFile &file, const QList<QuickLinkRecord
     });
 }
 
+ErrorInfo WriteAllQuickLinkRecords(DatabaseFile &file, const QList<QuickLinkRecord> &records)
+{
+    return Guarded([&] {
+        QByteArray image;
+        for (const QuickLinkRecord &r : records)
+            image += QuickLinkRecordToBytes(r);
+        return file.replaceContents(image).ok() ? ErrorInfo::success() : ErrorInfo::failure(-2, QString());
+    });
+}
+
 ErrorInfo InsertQuickLinkRecord(DatabaseFile &file, long &p, const QuickLinkRecord &record)
 {
     return Guarded([&] { return InsertRecordBytes(file, QuickLinkRecordSize, p, QuickLinkRecordToBytes(record)); });

@@ -119,6 +119,8 @@ long FindQuickLinkRecord(const DatabaseFile &file, long start, const QString &ta
 ErrorInfo WriteQuickLinkRecord(DatabaseFile &file, long &n, const QuickLinkRecord &record);
 ErrorInfo AppendQuickLinkRecords(DatabaseFile &file, const QList<QuickLinkRecord> &records);
 ErrorInfo InsertQuickLinkRecord(DatabaseFile &file, long &p, const QuickLinkRecord &record);
+// The file holds these records and no others, changed in one write; -2 when it failed.
+ErrorInfo WriteAllQuickLinkRecords(DatabaseFile &file, const QList<QuickLinkRecord> &records);
 // Exchanges records a and b in one change of the file; -1 out of range, -2 when it failed.
 ErrorInfo SwapQuickLinkRecords(DatabaseFile &file, long a, long b);
 ErrorInfo DeleteDBQuickLinkRecord(DatabaseFile &file, long n);

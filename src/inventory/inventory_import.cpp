@@ -453,9 +453,13 @@ void ImportQuickLinks(const QString &sourceFolder, const QString &destinationFol
             LogProblem(QStringLiteral("Cannot open"), destinationPath, e);
             report.FailedWrites = long(links.size());
         } else {
-            QList<QuickLinkRecord> toAdd;
+            // A new link i of the S read goes in as record S + i, or last while the file is
+            // shorter: a package's links stay together, after as many links as it brings.
+            QList<QuickLinkRecord> toAdd, merged = held;
+            const qsizetype sourceCount = links.size();
             float done = 0;
-            for (QuickLinkRecord link : links) {
+            for (qsizetype i = 0; i < links.size(); ++i) {
+                QuickLinkRecord link = links[i];
                 done += 100.0f / float(links.size());
                 SetValue(progress, int(std::lround(done)));
                 if (!RenumberQuickLink(link, packageItems, destinationItems)) {
@@ -468,8 +472,13 @@ void ImportQuickLinks(const QString &sourceFolder, const QString &destinationFol
                 if (FindQuickLinkInArray(link, held) >= 0 || FindQuickLinkInArray(link, toAdd) >= 0)
                     continue;
                 toAdd.append(link);
+                const qsizetype at = sourceCount + i;
+                if (merged.size() <= at)
+                    merged.append(link);
+                else
+                    merged.insert(at, link);
             }
-            e = AppendQuickLinkRecords(file, toAdd);
+            e = toAdd.isEmpty() ? ErrorInfo::success() : WriteAllQuickLinkRecords(file, merged);
             if (e.ok()) {
                 report.Added = long(toAdd.size());
             } else {

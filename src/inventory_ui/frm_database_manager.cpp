@@ -28,6 +28,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QBoxLayout>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
@@ -203,19 +204,24 @@ void frmDatabaseManager::BuildControls()
                           {QStyle::SP_ArrowRight, QStringLiteral("Add As Additional Inventory To Selected Inventory Group")},
                           {QStyle::SP_TrashIcon, QStringLiteral("Delete The Selected Item")}});
     connect(cttbItem, &ButtonStrip::ButtonClick, this, [this](int b) { cttbItem_ButtonClick(b); });
-    picCalculateRetailLegend = MakeFrame(picButtons[1]);
+    // In the strip beside the buttons when it fits there, else as a column under the list.
+    picCalculateRetailLegend = MakeFrame(picframe[1]);
     const char *legend[] = {" =The Retail Value Is Calculated", " = A Manually Entered Retail Value",
                             " = The 'My Cost' Value Has Not Been  Entered"};
-    auto *legendLayout = new QHBoxLayout(picCalculateRetailLegend);
+    auto *legendLayout = new QBoxLayout(QBoxLayout::LeftToRight, picCalculateRetailLegend);
     legendLayout->setContentsMargins(2, 2, 2, 2);
+    legendLayout->setSpacing(1);
     for (int i = 1; i <= 3; ++i) {
-        Shape1[size_t(i)] = new QFrame(picCalculateRetailLegend);
+        auto *entry = new QWidget(picCalculateRetailLegend);
+        auto *entryLayout = new QHBoxLayout(entry);
+        entryLayout->setContentsMargins(0, 0, 10, 0);
+        Shape1[size_t(i)] = new QFrame(entry);
         Shape1[size_t(i)]->setFixedSize(13, 13);
         Shape1[size_t(i)]->setFrameShape(QFrame::Box);
-        legendLayout->addWidget(Shape1[size_t(i)]);
-        auto *label = new QLabel(QString::fromLatin1(legend[i - 1]), picCalculateRetailLegend);
-        legendLayout->addWidget(label);
-        legendLayout->addSpacing(10);
+        entryLayout->addWidget(Shape1[size_t(i)]);
+        entryLayout->addWidget(new QLabel(QString::fromLatin1(legend[i - 1]), entry));
+        entryLayout->addStretch();
+        legendLayout->addWidget(entry);
     }
     ctList1 = new QTreeWidget(picframe[1]);
     ctList1->setRootIsDecorated(false);
@@ -685,6 +691,9 @@ void frmDatabaseManager::ArrangePanels()
         x0 = maxSide;
     else if (x0 < 100)
         x0 = 100;
+    // The quick-links column holds its title bar whole.
+    if (SetupType == 0 && x1 - x0 - kDividerSize < picTitleBar2->width())
+        x0 = std::max(100, x1 - kDividerSize - picTitleBar2->width());
 
     // Items panel first: it may push the horizontal divider up.
     int &hy = DividerHorizontal0;
@@ -743,11 +752,24 @@ void frmDatabaseManager::ArrangePanels()
     lblName[4]->move(4, (kItemStripHeight - lblName[4]->height()) / 2);
     cttbItem->adjustSize();
     cttbItem->move(lblName[4]->x() + lblName[4]->width() + 6, (kItemStripHeight - cttbItem->height()) / 2);
+    auto *legendLayout = static_cast<QBoxLayout *>(picCalculateRetailLegend->layout());
+    legendLayout->setDirection(QBoxLayout::LeftToRight);
+    legendLayout->activate();
     picCalculateRetailLegend->adjustSize();
     const int right = cttbItem->isVisible() ? cttbItem->x() + cttbItem->width() : lblName[4]->x() + lblName[4]->width();
-    const int legendX = std::max(right, right + (hWidth - right - picCalculateRetailLegend->width()) / 2);
-    picCalculateRetailLegend->move(legendX, (kItemStripHeight - picCalculateRetailLegend->height()) / 2);
-    ctList1->setGeometry(0, kItemStripHeight + 4, hWidth, std::max(1, h - kItemStripHeight - 8));
+    int listBottom = h - 4;
+    if (right + picCalculateRetailLegend->width() <= hWidth) {
+        const int legendX = std::max(right, right + (hWidth - right - picCalculateRetailLegend->width()) / 2);
+        picCalculateRetailLegend->move(legendX, (kItemStripHeight - picCalculateRetailLegend->height()) / 2);
+    } else {
+        legendLayout->setDirection(QBoxLayout::TopToBottom);
+        legendLayout->activate();
+        picCalculateRetailLegend->adjustSize();
+        picCalculateRetailLegend->move(2, std::max(kItemStripHeight, h - picCalculateRetailLegend->height() - 2));
+        listBottom = picCalculateRetailLegend->y() - 2;
+    }
+    picCalculateRetailLegend->raise();
+    ctList1->setGeometry(0, kItemStripHeight + 4, hWidth, std::max(1, listBottom - kItemStripHeight - 4));
 
     // Tree panel.
     const int upperH = std::max(1, hy - 26);

@@ -30,6 +30,10 @@
 #include "editing/model/scale_objects.h"
 #include "libraries/ui/frm_custom_symbol_size.h"
 #include "libraries/ui/library_build_commands.h"
+#include "libraries/ui/library_strip_model.h"
+#include "document/model/page_grid.h"
+#include "document/model/project_services.h"
+#include "properties/ui/section_position.h"
 #include "plan/model/circuits.h"
 #include "shell/core/standins.h"
 #include "shell/window/colors.h"
@@ -289,6 +293,15 @@ StartupEnvironment StartupEnvironment::Desktop()
     return env;
 }
 
+// The globals of the subsystems above the shell that start-up empties with its own.
+static void ResetSubsystemGlobals()
+{
+    MainLibraryCells.clear();
+    PageBoundaries.assign(1, PageRect());
+    VersionInfo.FileVersion = CurrentFileVersion;
+    VersionInfo.DesignPlatform = QStringLiteral("2");
+}
+
 StartupResult Main(const StartupEnvironment &env)
 {
     TheStartupLogPath.clear();
@@ -302,7 +315,8 @@ StartupResult Main(const StartupEnvironment &env)
     ActivityLogNumber = -1;
     AddStartupMessage(QString(), 1);
     CanvasFocusWindow = nullptr;
-    StandIn(QStringLiteral("Clear the organizer key lists"));
+    // The organizer lists keep each row's code string in the row itself: nothing to clear
+    // before their combos are filled.
     // 2.
     const char *const envNames[] = {"AllUsersProfile", "UserProfile", "AppData", "CommonProgramFiles", "HomeDrive",
                                     "HomePath", "OS", "ProgramFiles", "CommonProgramFiles", "SystemRoot"};
@@ -451,6 +465,7 @@ StartupResult Main(const StartupEnvironment &env)
     // 17. to 24.
     Log(QStringLiteral("Initialize global values"));
     InitializeGlobalValues();
+    ResetSubsystemGlobals();
     Log(QStringLiteral("Initialize db categories"));
     InitInventoryCategoryNames();
     Log(QStringLiteral("Initialize DLL"));
@@ -470,7 +485,7 @@ StartupResult Main(const StartupEnvironment &env)
     GetRegistryInfo();
     ApplyDrawingToolSettings(DrawingToolDefaults);
     Log(QStringLiteral("Set properties angle control images"));
-    StandIn(QStringLiteral("SetPropertiesAngleControlImages"));
+    SetPropertiesAngleControlImages(PropertiesAngleDirection == -1);
     // No installer seeds the inventory folder on Linux: a first start gets the starter inventory.
     CopyStarterInventoryIfMissing(AppendToPath(AppDataProgramFolder, StarterInventoryFolderName()), InventoryPath);
     // 25.
@@ -503,6 +518,9 @@ StartupResult Main(const StartupEnvironment &env)
     InstallDrawingCanvas();
     InstallCustomSizeDialog();
     InstallSubsystems();
+    // The page selectors are made at "Set VD libs and colors" below: until then clearing
+    // the project has no selector to redraw.
+    ProjectServices.DrawPageSelectPages = [](long, long) {};
     Log(QStringLiteral("Erase project info"));
     EraseProjectInfo();
     Log(QStringLiteral("Set MRU menu lines"));
@@ -550,6 +568,12 @@ StartupResult Main(const StartupEnvironment &env)
     // 48.
     Log(QStringLiteral("Showing main form"));
     if (env.showMainWindow) {
+        // The columns are laid out for the screen's size: take it first, so the window has
+        // it even where no window manager maximizes it.
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        const QPoint corner = screen ? screen->availableGeometry().topLeft() : QPoint();
+        if (MaxScreenSize.Width > 0 && MaxScreenSize.Height > 0)
+            MainForm->setGeometry(QRect(corner, QSize(int(MaxScreenSize.Width), int(MaxScreenSize.Height))));
         MainForm->showMaximized();
     }
     Log(QStringLiteral("Resizing form objects"));

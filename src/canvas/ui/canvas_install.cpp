@@ -83,6 +83,8 @@ void InstallDrawingCanvas()
             DrawingToolFinishObject(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode);
     };
     MainServices.StoreRulerSettings = [] { StoreRulerSettings(); };
+    // Before start-up clears the project, which stores and forgets the rulers.
+    InstallRulerProjectServices();
     DrawingToolPalette *palette = InstallDrawingToolPalette();
 
     ToolServices.SetPromptText = SetMouseInfoText;

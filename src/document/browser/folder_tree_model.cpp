@@ -3,8 +3,10 @@
 #include "shell/core/app_paths.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 
 namespace {
@@ -77,10 +79,20 @@ bool FolderTreeModel::hasChildren(const QModelIndex &parent) const
 {
     if (!parent.isValid())
         return rowCount() > 0;
-    // Unread folders offer to open; reading them here would read every visible folder.
-    if (!parent.data(FilledRole).toBool())
-        return true;
-    return QStandardItemModel::hasChildren(parent);
+    if (parent.data(FilledRole).toBool())
+        return QStandardItemModel::hasChildren(parent);
+    // An unread folder offers to open when it holds a folder; the answer is kept.
+    const QVariant known = parent.data(HasFoldersRole);
+    if (known.isValid())
+        return known.toBool();
+    QDir::Filters filters = QDir::Dirs | QDir::NoDotAndDotDot;
+    if (m_showHidden)
+        filters |= QDir::Hidden;
+    const bool any = QDirIterator(parent.data(PathRole).toString(), filters).hasNext();
+    auto *self = const_cast<FolderTreeModel *>(this);
+    const QSignalBlocker quiet(self); // the view is asking now: no change to report
+    self->itemFromIndex(parent)->setData(any, HasFoldersRole);
+    return any;
 }
 
 bool FolderTreeModel::canFetchMore(const QModelIndex &parent) const

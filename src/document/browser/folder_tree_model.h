@@ -36,6 +36,7 @@ public:
 
     static constexpr int PathRole = Qt::UserRole + 1;
     static constexpr int FilledRole = Qt::UserRole + 2;
+    static constexpr int HasFoldersRole = Qt::UserRole + 3;
 
 private:
     QStandardItem *MakeNode(const QString &caption, const QString &path) const;

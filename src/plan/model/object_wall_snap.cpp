@@ -117,8 +117,10 @@ std::vector<vd::Pt> ObjectCornerPoints(const vd::EntityPtr &entity)
             return {};
         w = box.width();
         h = box.height();
-        if (!p0)
-            p0 = vd::Pt{box.xmin, box.ymin};
+        // Library symbols are drawn about their base point: the insertion point is their
+        // middle, so the corners start at the lower-left of the unturned outline.
+        if (!p0 || entity->kind() == vd::EntityKind::Insert)
+            p0 = vd::Affine2D::rotation(r).map(vd::Pt{box.xmin, box.ymin});
     }
     const vd::Pt c0 = *p0;
     const vd::Pt c1 = vd::polar(c0, r, w);

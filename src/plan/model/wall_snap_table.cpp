@@ -418,7 +418,8 @@ std::vector<ObjectWallSnapRecord> DefaultObjectWallSnapRecords()
     const ObjectWallSnapRecord applianceFar = Record(1, 1, 1, 12, 24, Pi, 0);
     const ObjectWallSnapRecord applianceNear = Record(1, 1, 1, 12, 2, Pi, 0);
     const ObjectWallSnapRecord turnOnly = Record(1, 0, 1, 12, 2, Pi, 0);
-    const ObjectWallSnapRecord outlet = Record(1, 1, 1, 12, 24, Pi / 2, 3 * Pi / 2);
+    // Outlets sit on the wall face: two feet off it reads as a floor box on the plan.
+    const ObjectWallSnapRecord outlet = Record(1, 1, 1, 12, 0, Pi / 2, 3 * Pi / 2);
     const ObjectWallSnapRecord turnAgainst = Record(1, 0, 1, 12, 0, Pi, 0);
     const ObjectWallSnapRecord turnAcross = Record(1, 0, 1, 12, 0, Pi / 2, 3 * Pi / 2);
     const ObjectWallSnapRecord still = Record(0, 0, 1, 0, 0, 0, 0);

@@ -2,13 +2,13 @@
 
 #include "shell/core/app_paths.h"
 #include "shell/core/options.h"
-#include "shell/core/standins.h"
 #include "shell/window/canvas_view.h"
 #include "shell/window/colors.h"
 #include "shell/window/command_bars.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/main_toolbar.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QTabBar>
@@ -95,7 +95,8 @@ void InitializeGlobalValues()
     CircuitLimits.fill(0);
     CircuitLimits[4] = 99;
     CircuitLimits[5] = 99;
-    StandIn(QStringLiteral("Empty MainLibraryCells and PageBoundaries, VersionInfo 1.2 / \"2\""));
+    // The library cells, page rectangles and version record belong to subsystems above
+    // the shell: start-up empties them right after this.
 }
 
 void InitializeSymbolLibraryInfo() { LibraryStripLayout = LibraryStripLayoutInfo(); }
@@ -124,12 +125,31 @@ void SetControlDefaults()
     MainForm->ctToolBar1()->SetChecked(27, !large);
     if (MainCanvas *canvas = MainForm->VDPro1())
         canvas->SetCursorSize(large ? 20000 : 20);
-    StandIn(QStringLiteral("Library organizer lists, properties toolbar and numeric boxes defaults"));
+    // The organizer lists, the properties toolbar and the value boxes take their places and
+    // values when the properties window builds them; the strip's palette is set when its
+    // library opens.
 }
 
 void SetCTButtonTextColors(long colour)
 {
-    StandIn(QStringLiteral("Properties window button text colours (%1)").arg(colour));
+    if (!MainForm)
+        return;
+    // The properties window's buttons, by the names they are built with; the three small
+    // label buttons are green on the window colour instead.
+    const QColor text = ToQColor(TranslateColor(colour));
+    const QColor green(0, 128, 0);
+    const QColor face = ToQColor(TranslateColor(ColorTable[0]));
+    for (QAbstractButton *b : MainForm->findChildren<QAbstractButton *>()) {
+        const QString name = b->objectName();
+        const bool extra = name.startsWith(QLatin1String("ctcmdPropertiesLabelButtonExtra"));
+        if (!extra && !name.startsWith(QLatin1String("ctcmdProperties")) && name != QLatin1String("ctcmdSetPageCount"))
+            continue;
+        QPalette pal = b->palette();
+        pal.setColor(QPalette::ButtonText, extra ? green : text);
+        if (extra)
+            pal.setColor(QPalette::Button, face);
+        b->setPalette(pal);
+    }
 }
 
 void SetMainMenuDefaults()

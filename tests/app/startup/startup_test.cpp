@@ -1,5 +1,6 @@
 #include "plan/ui/circuit_commands.h"
 #include "plan/ui/frm_new_circuit.h"
+#include "support/caption_fit.h"
 #include "platform/qvl/qvl_text.h"
 #include "shell/core/ini_file.h"
 #include "shell/core/log.h"
@@ -203,4 +204,18 @@ TEST_F(StartupTest, StarterGraphicObjectsComeWithTheFirstStartOnly)
     ASSERT_TRUE(QFile::remove(copied));
     ASSERT_EQ(Main(env), StartupResult::Running);
     EXPECT_FALSE(QFile::exists(copied));
+}
+
+// The first start shows every caption of the main window whole, the properties window's too.
+TEST_F(StartupTest, FirstStartShowsEveryCaptionWhole)
+{
+    ASSERT_EQ(Main(env), StartupResult::Running);
+    ASSERT_NE(MainForm, nullptr);
+    // Maximized on the 1280 x 1024 screen (the test platform's own screen is smaller).
+    MainForm->showNormal();
+    MainForm->setGeometry(0, 0, int(screen.Width), int(screen.Height));
+    MainForm->ResizeFormObjects();
+    MainForm->ResizeAfterVerticalDividerMove();
+    const QStringList cut = CutCaptions(MainForm);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
 }

@@ -1,6 +1,11 @@
 #include "editing/model/scale_objects.h"
 
+#include "canvas/model/style_tables.h"
+#include "canvas/model/tool_prompts.h"
+#include "canvas/model/tool_record.h"
 #include "canvas/model/tool_services.h"
+#include "libraries/model/text_boxes.h"
+#include "platform/vd/vd.h"
 #include "document/model/main_drawing.h"
 #include "editing/model/selectable_layers.h"
 #include "plan/model/curved_wire.h"
@@ -209,4 +214,69 @@ TEST(GetSelectableLayerNames, ListsTheLayersOfACategory)
          }) {
         EXPECT_EQ(GetSelectableLayerNames(c.main, c.sub), c.layers) << c.main << "," << c.sub;
     }
+}
+
+namespace {
+class CharMetrics : public vd::TextMetrics
+{
+public:
+    vd::TextExtent measure(const QString &, int, const QString &text) const override
+    {
+        return {double(text.size()), 0.6, 0.2};
+    }
+};
+
+std::vector<vd::Pt> LinePositions(vd::Document &d, const vd::EntityPtr &primary)
+{
+    std::vector<vd::Pt> out;
+    if (const auto t = vd::entityCast<vd::TextEnt>(primary))
+        out.push_back(t->insertionPoint());
+    for (const QString &h : TextBoxUrlField(*primary, TextBoxLinesField).split(',', Qt::SkipEmptyParts))
+        if (const auto t = vd::entityCast<vd::TextEnt>(d.findByHandle(h)))
+            out.push_back(t->insertionPoint());
+    return out;
+}
+} // namespace
+
+// A new scale ratio lays every text box out again (here one whose text changed since its
+// last layout): its lines stand where a fresh layout of the rescaled box puts them.
+TEST_F(ScaleObjectsTest, ANewScaleRatioLaysTextBoxesOutAgain)
+{
+    vd::setTextMetrics(std::make_shared<CharMetrics>());
+    InitPenStyleTable();
+    InitilizeDrawingToolValues();
+    DrawingToolInfo tool;
+    tool.TextStyle = vd::TextStyle(QString(), QStringLiteral("Arial"), 0.08, 1024);
+    vd::Document &main = MainDrawing();
+    main.clear();
+    auto rect = vd::entityCast<vd::RectEnt>(vd::createEntity(vd::EntityKind::Rect, &main));
+    rect->setInsertionPoint({1, 1});
+    rect->setWidth(0.9);
+    rect->setHeight(1);
+    rect->setLayerName(QStringLiteral("FLOORPLAN"));
+    rect->setLabel(QStringLiteral("1,0,-7,0,1,1,1,0,0,0,0,1,,,0,,,1,"));
+    vd::EntityPtr primary = rect;
+    QString text = QStringLiteral("the quick brown fox jumps over the lazy dog");
+    CreateTextBoxParts(main, primary, tool, text, 0);
+    UpdateTextBox(main, primary, false);
+    ASSERT_FALSE(TextBoxUrlField(*primary, TextBoxLinesField).isEmpty()) << "the text wraps";
+    const size_t before = LinePositions(main, primary).size();
+    const QString longer = text + QStringLiteral(" and the quick brown fox jumps again");
+    SetTextBoxUrlField(primary, TextBoxTextField, longer);
+    SetTextBoxUrlField(primary, TextBoxPreparedTextField, MarkTextWordBreaks(longer));
+
+    InstallEditingModelServices();
+    ToolServices.RescaleDrawingObjects(1.0 / 96, 1.0 / 48);
+    const std::vector<vd::Pt> rescaled = LinePositions(main, primary);
+    EXPECT_GT(rescaled.size(), before);
+
+    UpdateTextBox(main, primary, false);
+    const std::vector<vd::Pt> fresh = LinePositions(main, primary);
+    ASSERT_EQ(rescaled.size(), fresh.size());
+    for (size_t i = 0; i < fresh.size(); ++i) {
+        EXPECT_NEAR(rescaled[i].x, fresh[i].x, 1e-9) << i;
+        EXPECT_NEAR(rescaled[i].y, fresh[i].y, 1e-9) << i;
+    }
+    ResetToolServices();
+    main.clear();
 }

@@ -174,7 +174,9 @@ class QuickLinkImportTest : public ImportTest
 {
 };
 
-TEST_F(QuickLinkImportTest, NewLinksLandAfterExistingOnes)
+// Of the S links read, new link i goes in as record S + i (the old ones after it move down);
+// a link the file holds already is skipped but keeps its place in the count.
+TEST_F(QuickLinkImportTest, NewLinksGoInAfterAsManyLinksAsThePackageBrings)
 {
     QList<QuickLinkRecord> existing;
     for (int i = 1; i <= 10; ++i)
@@ -186,14 +188,22 @@ TEST_F(QuickLinkImportTest, NewLinksLandAfterExistingOnes)
     long added = 0;
     ImportQuickLinks(package, DatabasePath, progress, added, true, &report);
     EXPECT_EQ(added, 3);
-    const QList<QuickLinkRecord> links = ReadLinks(db("QuickLink.dat"));
-    ASSERT_EQ(links.size(), 13);
-    for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(links[i].LinkText.trimmed(), QStringLiteral("old %1").arg(i + 1));
-    EXPECT_EQ(links[10].LinkText.trimmed(), QStringLiteral("new 1"));
-    EXPECT_EQ(links[12].LinkText.trimmed(), QStringLiteral("new 3"));
+    QStringList texts;
+    for (const QuickLinkRecord &l : ReadLinks(db("QuickLink.dat")))
+        texts << l.LinkText.trimmed();
+    EXPECT_EQ(texts, (QStringList{"old 1", "old 2", "old 3", "old 4", "new 1", "old 5", "new 2", "new 3", "old 6",
+                                  "old 7", "old 8", "old 9", "old 10"}));
     EXPECT_FALSE(QFileInfo::exists(pkg("QuickLink.dat")));
     EXPECT_EQ(captions, QStringList{"Importing Quick Links..."});
+
+    // Into a short file the new links are appended.
+    WriteRaw(db("QuickLink.dat"), LinkBytes({Link("old 1", "", -1)}));
+    WriteRaw(pkg("QuickLink.dat"), LinkBytes({Link("new 1", "", -1), Link("new 2", "", -1)}));
+    ImportQuickLinks(package, DatabasePath, progress, added, true, &report);
+    texts.clear();
+    for (const QuickLinkRecord &l : ReadLinks(db("QuickLink.dat")))
+        texts << l.LinkText.trimmed();
+    EXPECT_EQ(texts, (QStringList{"old 1", "new 1", "new 2"}));
 }
 
 TEST_F(QuickLinkImportTest, LinksFollowTheirItems)

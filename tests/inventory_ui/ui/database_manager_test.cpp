@@ -1,4 +1,5 @@
 #include "inventory_fixture.h"
+#include "support/caption_fit.h"
 
 #include "canvas/model/canvas_input_state.h"
 #include "inventory/item_texts.h"
@@ -371,3 +372,13 @@ TEST_F(DatabaseManagerTest, GoingToALinkWhoseFileHasGoneReportsIt)
 }
 
 } // namespace
+
+// At its first size every caption of the manager can be read whole: the groups title is
+// not under the quick-links title bar, and the price legend is not cut by its panel.
+TEST_F(DatabaseManagerTest, EveryCaptionFitsAtTheFirstSize)
+{
+    frmDatabaseManager &w = Open();
+    w.show();
+    const QStringList cut = CutCaptions(&w);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
+}

@@ -380,3 +380,46 @@ TEST_F(ObjectWallSnapTest, DoorAtAnEndShortensTheWall)
     EXPECT_EQ(CutWallForObject(nullptr, MainDrawing().entityAt(0), nullptr), 0);
     EXPECT_EQ(CutWallForObject(MainDrawing().entityAt(0), nullptr, nullptr), 0);
 }
+
+// Library symbols are drawn about their base point. Near a wall on any side, such a
+// symbol turns to the wall and ends at the placement distance from its face.
+TEST_F(ObjectWallSnapTest, ASymbolDrawnAboutItsBasePointTurnsAndLandsAtTheDistance)
+{
+    vd::Block *block = MainDrawing().blocks().add("CENTRED");
+    auto body = std::make_shared<vd::RectEnt>();
+    body->setInsertionPoint({-3, -2});
+    body->setWidth(6);
+    body->setHeight(4);
+    block->add(body);
+    struct Case
+    {
+        vd::Pt start;
+        double angle;
+        vd::Pt at;
+        const char *what;
+    };
+    const Case cases[] = {
+        {{0, 0}, 0, {50, 12}, "above a wall along x"},
+        {{0, 0}, 0, {50, -6}, "below it"},
+        {{0, 0}, Pi / 2, {9, 50}, "right of a wall along y"},
+        {{0, 0}, Pi / 2, {-15, 50}, "left of it"},
+        {{6, 0}, Pi / 2, {15, 50}, "a left wall, the room on its right"},
+    };
+    for (const Case &c : cases) {
+        const vd::EntityPtr wall = AddWall(c.start, 100, 6, c.angle);
+        const vd::EntityPtr s = AddSymbol("CENTRED", c.at, 0);
+        const double rotationBefore = vd::entityCast<vd::InsertEnt>(s)->rotation();
+        EXPECT_EQ(SnapObjectToWall(s, Record(8), ""), wall->handle()) << c.what;
+        QStringList handles;
+        ASSERT_EQ(FindWallNearObject(s, 8, 1, handles), 1) << c.what;
+        EXPECT_EQ(AlignObjectToWallSide(s, wall, Record(8, 2)), 1) << c.what;
+        const vd::Box a = Box(s), b = Box(wall);
+        const double gap = std::max({a.xmin - b.xmax, b.xmin - a.xmax, a.ymin - b.ymax, b.ymin - a.ymax});
+        EXPECT_NEAR(gap, 2, 1e-9) << c.what;
+        // Turned across the wall: its 4-inch side faces it.
+        const bool alongX = std::fabs(std::sin(c.angle)) < 0.5;
+        EXPECT_NEAR(alongX ? a.height() : a.width(), 6, 1e-9) << c.what << " rotation " << rotationBefore;
+        MainDrawing().erase(s);
+        MainDrawing().erase(wall);
+    }
+}

@@ -344,6 +344,7 @@ TEST_F(WallSnapTableTest, StartUpInstallsTheShippedDefaultsOnce)
     const long window = GETOBJECTWALLSNAPINDEXFROMCATEGORIES(1, 1, 2, 3);
     const long outletAcross = GETOBJECTWALLSNAPINDEXFROMCATEGORIES(1, 4, 6, 1);
     const long sink = GETOBJECTWALLSNAPINDEXFROMCATEGORIES(1, 3, 1, 1);
+    const long outlet = GETOBJECTWALLSNAPINDEXFROMCATEGORIES(1, 4, 1, 1);
 
     InstallObjectWallSnap();
     EXPECT_TRUE(m_messages.empty());
@@ -355,6 +356,8 @@ TEST_F(WallSnapTableTest, StartUpInstallsTheShippedDefaultsOnce)
     EXPECT_EQ(WallSnapTable[size_t(outletAcross)].WallSideRotation[0], Pi / 2);
     EXPECT_EQ(WallSnapTable[size_t(outletAcross)].WallSideRotation[1], 3 * Pi / 2);
     EXPECT_EQ(WallSnapTable[size_t(sink)].SnapEnabled, 0);
+    EXPECT_EQ(WallSnapTable[size_t(outlet)].SnapEnabled, 1);
+    EXPECT_EQ(WallSnapTable[size_t(outlet)].PlacementDistance, 0) << "outlets sit on the wall face";
     EXPECT_EQ(WallSnapTable[size_t(sink)].RotateEnabled, 1);
     EXPECT_GT(WallSnapTable[1].DetectionDistance, 0) << "walls snap to walls out of the box";
     EXPECT_FALSE(ObjectWallSnapFileNeedsDefaults());
