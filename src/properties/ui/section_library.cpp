@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 
 LibrarySectionHooks LibrarySectionServices;
 
@@ -102,13 +103,17 @@ void RefreshBackgroundImage(BackgroundImageSection &s)
         s.ctchkBackgroundImageVisible->setVisible(false);
         s.ctchkBackgroundImageVisible->setChecked(false);
         s.ctcmdPropertiesEditBackgroundImage->setText(QStringLiteral("Add Background Image..."));
+        s.lblPropertiesMainPageInfo16->adjustSize();
     } else {
         const QString source = LibrarySectionServices.ImageSourcePath(*image);
         s.lblPropertiesMainPageInfo16->setText(cFileIO().GetFileName(source.section(QLatin1Char(','), 0, 0)));
         s.ctchkBackgroundImageVisible->setVisible(true);
         s.ctchkBackgroundImageVisible->setChecked(image->highLight() == 0);
         s.ctcmdPropertiesEditBackgroundImage->setText(QStringLiteral("Edit Background Image..."));
+        s.lblPropertiesMainPageInfo16->adjustSize();
     }
+    s.ctcmdPropertiesEditBackgroundImage->resize(std::max(180, s.ctcmdPropertiesEditBackgroundImage->sizeHint().width()),
+                                                 s.ctcmdPropertiesEditBackgroundImage->height());
     long row = 0, column = 0;
     const long page = HighlightedPage(row, column);
     SetPageOutlinePosition(1, GetPageTileHandle(1, page));
@@ -234,6 +239,12 @@ BackgroundImageSection::BackgroundImageSection(QWidget *stack)
     connect(ctcmdPropertiesEditBackgroundImage, &QPushButton::clicked, this, [] { ctcmdPropertiesEditBackgroundImage_Click(); });
     resize(width(), 90 + ImageBoxHeight);
     KeepSectionAtStackWidth(*this);
+}
+
+void BackgroundImageSection::resizeEvent(QResizeEvent *event)
+{
+    PropertiesSection::resizeEvent(event);
+    picBackgroundImageSelect->resize(std::max(width() - ImageBoxLeft - 4, 150), picBackgroundImageSelect->height());
 }
 
 LibraryOrganizerSection *PropertiesLibraryOrganizer() { return SectionInPane(OrganizerSection); }

@@ -52,6 +52,10 @@ public:
     // "1" while the program sets the check box.
     QString VisibleTag;
     QPushButton *ctcmdPropertiesEditBackgroundImage = nullptr;
+
+protected:
+    // The image box, its file name and its button take the section's width.
+    void resizeEvent(QResizeEvent *event) override;
 };
 
 // The sections in the pane's stack, made on first use; nullptr without a pane.
