@@ -1,5 +1,8 @@
 #include "shell/window/dispatcher.h"
 
+#include <QSet>
+#include <algorithm>
+
 #include "shell/core/delimited.h"
 #include "shell/core/log.h"
 #include "shell/core/options.h"
@@ -76,14 +79,30 @@ void ZoomToPage(long page)
     MainServices.SetDocumentModified(modified);
 }
 
+// The commands still on StandInCommand: no subsystem installed their handler.
+QSet<long> &UnhandledIds()
+{
+    static QSet<long> ids;
+    return ids;
+}
+
 void InstallBuiltInHandlers()
 {
     QHash<long, CommandHandler> &h = Handlers();
     h.clear();
+    UnhandledIds().clear();
     for (const MenuItemDef &def : MainMenuTable()) {
-        if (def.kind == MenuKind::Command || def.kind == MenuKind::DropDownList)
+        if (def.kind == MenuKind::Command || def.kind == MenuKind::DropDownList) {
             h.insert(def.id, StandInCommand);
+            UnhandledIds().insert(def.id);
+        }
     }
+    for (long id : {MenuId::Exit, MenuId::SelectAllOnLayer, MenuId::SelectAll, MenuId::SelectByType, MenuId::CheckForUpdates})
+        UnhandledIds().remove(id);
+    for (long id = MenuId::ZoomIn; id <= MenuId::ZoomPrevious; ++id)
+        UnhandledIds().remove(id);
+    for (long id = 153; id <= 161; ++id)
+        UnhandledIds().remove(id);
     h.insert(MenuId::Exit, [](long) { MainForm->StartUtilityTimer(99, 100); });
     h.insert(MenuId::SelectAllOnLayer, [](long) { SelectAll(true, QString()); });
     h.insert(MenuId::SelectAll, [](long) { SelectAll(false, QString()); });
@@ -106,7 +125,19 @@ QHash<long, CommandHandler> &InstalledHandlers()
 }
 } // namespace
 
-void SetCommandHandler(long id, CommandHandler handler) { InstalledHandlers().insert(id, std::move(handler)); }
+void SetCommandHandler(long id, CommandHandler handler)
+{
+    InstalledHandlers().insert(id, std::move(handler));
+    UnhandledIds().remove(id);
+}
+
+QList<long> CommandsWithoutHandler()
+{
+    InstalledHandlers();
+    QList<long> ids = UnhandledIds().values();
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
 
 void SetCommandHandlers(long firstId, long lastId, const CommandHandler &handler)
 {

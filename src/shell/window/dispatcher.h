@@ -21,6 +21,8 @@ void SetCommandHandler(long id, CommandHandler handler);
 void SetCommandHandlers(long firstId, long lastId, const CommandHandler &handler);
 // Back to the handlers the dispatcher starts with (tests).
 void ResetCommandHandlers();
+// The menu commands no subsystem has installed a handler for, in id order.
+QList<long> CommandsWithoutHandler();
 
 // The menus that must be enabled for a command to run (empty for most commands), and
 // whether the command then also skips the focus return.

@@ -6,7 +6,9 @@
 #include "shell/core/log.h"
 #include "shell/core/options.h"
 #include "app/startup/startup.h"
+#include "shell/window/dispatcher.h"
 #include "shell/window/frm_main.h"
+#include "shell/window/menu_table.h"
 #include "support/startup_home.h"
 
 #include <QDir>
@@ -218,4 +220,16 @@ TEST_F(StartupTest, FirstStartShowsEveryCaptionWhole)
     MainForm->ResizeAfterVerticalDividerMove();
     const QStringList cut = CutCaptions(MainForm);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
+}
+
+// Every command of the menu bar reaches the subsystem that owns it.
+TEST_F(StartupTest, EveryMenuCommandHasItsHandler)
+{
+    ASSERT_EQ(Main(env), StartupResult::Running);
+    QStringList missing;
+    for (long id : CommandsWithoutHandler()) {
+        const MenuItemDef *def = FindMenuItemDef(id);
+        missing << QStringLiteral("%1 %2").arg(id).arg(def ? QString::fromUtf8(def->caption) : QString());
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral("; ")).toStdString();
 }
