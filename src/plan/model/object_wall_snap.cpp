@@ -246,8 +246,15 @@ QString SnapObjectToWall(const vd::EntityPtr &symbol, const ObjectWallSnapRecord
 
     // The side: the low face is the one with the smaller y with the wall turned back level.
     const double wallAngle = LabelNumber(*wall, 9);
-    const vd::Box level = wall->boxUnder(vd::Affine2D::rotationAbout(*contact, -wallAngle));
-    const bool lowSide = std::fabs(contact->y - level.ymin) < std::fabs(contact->y - level.ymax);
+    const vd::Affine2D levelling = vd::Affine2D::rotationAbout(*contact, -wallAngle);
+    const vd::Box level = wall->boxUnder(levelling);
+    bool lowSide = std::fabs(contact->y - level.ymin) < std::fabs(contact->y - level.ymax);
+    // A symbol reaching into the wall meets both faces, and the contact point may lie on the far
+    // one: the side is then where the symbol's middle lies.
+    const vd::Box body = symbol->boxUnder(levelling);
+    if (!body.isEmpty() && body.xmin < level.xmax && body.xmax > level.xmin && body.ymin < level.ymax
+        && body.ymax > level.ymin)
+        lowSide = (body.ymin + body.ymax) / 2 < (level.ymin + level.ymax) / 2;
     const double target = ROTATERADIANSVALUE(wallAngle, record.WallSideRotation[lowSide ? 1 : 0]);
 
     const double rotation = EntityRotation(*symbol);

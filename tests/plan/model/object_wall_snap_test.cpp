@@ -177,6 +177,9 @@ TEST_F(ObjectWallSnapTest, TurnsToTheWallBySide)
         {{50, -3}, 3 * Pi / 2, "below: the low side (right of the drawing direction)"},
         // Its last corner meets the end face at mid-thickness: as near both faces.
         {{101, 1}, Pi / 2, "at the end, half way"},
+        // Reaching into the wall from below: its top corners are nearer the far face.
+        {{50, 1.8}, 3 * Pi / 2, "in the wall, its middle below the wall's"},
+        {{50, 2.2}, Pi / 2, "in the wall, its middle above the wall's"},
     };
     for (const Case &c : cases) {
         const vd::EntityPtr s = AddSymbol("OUTLET", c.at, 0);
