@@ -10,7 +10,7 @@
 #include "shell/core/fileio.h"
 #include "shell/core/log.h"
 #include "shell/core/options.h"
-#include "shell/core/standins.h"
+#include "shell/core/unwired_hooks.h"
 #include "shell/dialogs/dialog_util.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/dialogs/numeric_edit.h"
@@ -41,7 +41,7 @@ RecordEditorServicesT::RecordEditorServicesT()
     GetProjectItem = [](long, ProjectInventoryItem &) { return false; };
     RefreshPropertiesWindow = [] {};
     RunListManager = [](const QString &fileName, int width) {
-        StandIn(QStringLiteral("frmDatabaseListManager.Setup (\"%1\", %2)").arg(fileName).arg(width));
+        UnwiredHook(QStringLiteral("frmDatabaseListManager.Setup (\"%1\", %2)").arg(fileName).arg(width));
     };
 }
 

@@ -16,7 +16,7 @@
 #include "shell/core/delimited.h"
 #include "shell/core/log.h"
 #include "shell/core/settings.h"
-#include "shell/core/standins.h"
+#include "shell/core/unwired_hooks.h"
 #include "shell/dialogs/dialog_util.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/dialogs/number_input.h"
@@ -71,7 +71,7 @@ ProjectInventoryServicesT ProjectInventoryServices;
 ProjectInventoryServicesT::ProjectInventoryServicesT()
 {
     Items = []() -> ProjectItemArray & { return LocalItems(); };
-    RefreshPropertiesWindow = [] { StandIn(QStringLiteral("RefreshPropertiesWindow")); };
+    RefreshPropertiesWindow = [] { UnwiredHook(QStringLiteral("RefreshPropertiesWindow")); };
     SelectInventoryItem = [] {
         auto manager = std::make_unique<frmDatabaseManager>(QApplication::activeWindow());
         manager->Setup(1, QString());

@@ -2,7 +2,7 @@
 
 #include "canvas/model/canvas_input_state.h"
 #include "inventory_ui/frm_database_manager.h"
-#include "shell/core/standins.h"
+#include "shell/core/unwired_hooks.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/window/command_services.h"
 #include "shell/window/frm_main.h"
@@ -27,7 +27,7 @@ InventoryManagerServicesT::InventoryManagerServicesT()
         return true;
     };
     EditItemRecord = [](long itemClass, const QString &main, const QString &caption, long formSetup, long index) {
-        StandIn(QStringLiteral("frmDatabaseRecord.Setup (%1, \"%2\", \"%3\", %4, %5)")
+        UnwiredHook(QStringLiteral("frmDatabaseRecord.Setup (%1, \"%2\", \"%3\", %4, %5)")
                     .arg(itemClass)
                     .arg(main, caption)
                     .arg(formSetup)
@@ -35,17 +35,17 @@ InventoryManagerServicesT::InventoryManagerServicesT()
         return true;
     };
     RunCategoryCommand = [](frmDatabaseManager &, int button) {
-        StandIn(QStringLiteral("frmDatabaseManager.cttbCategories_ButtonClick (%1)").arg(button));
+        UnwiredHook(QStringLiteral("frmDatabaseManager.cttbCategories_ButtonClick (%1)").arg(button));
     };
     AddSelectedItemToGroup = [](frmDatabaseManager &, bool asMain) {
-        StandIn(asMain ? QStringLiteral("Drop the selected item on the group's main item")
+        UnwiredHook(asMain ? QStringLiteral("Drop the selected item on the group's main item")
                        : QStringLiteral("Drop the selected item on the group's additional items"));
     };
     RunQuickLinkCommand = [](frmDatabaseManager &, int button) {
-        StandIn(QStringLiteral("frmDatabaseManager.cttbQuickLinks_ButtonClick (%1)").arg(button));
+        UnwiredHook(QStringLiteral("frmDatabaseManager.cttbQuickLinks_ButtonClick (%1)").arg(button));
     };
     RunGroupCommand = [](frmDatabaseManager &, int toolbar, int button) {
-        StandIn(QStringLiteral("frmDatabaseManager.cttbGroups_ButtonClick (%1, %2)").arg(toolbar).arg(button));
+        UnwiredHook(QStringLiteral("frmDatabaseManager.cttbGroups_ButtonClick (%1, %2)").arg(toolbar).arg(button));
     };
     GroupsPanelBuilt = [](frmDatabaseManager &) {};
     GroupChosen = [](frmDatabaseManager &) {};

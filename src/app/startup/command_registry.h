@@ -1,4 +1,4 @@
 #pragma once
 
-// Puts the commands of the subsystems that are built in place of their stand-ins.
+// Puts the commands of the subsystems that are built in place of their logging defaults.
 void RegisterSubsystemCommands();

@@ -35,7 +35,7 @@
 #include "document/model/project_services.h"
 #include "properties/ui/section_position.h"
 #include "plan/model/circuits.h"
-#include "shell/core/standins.h"
+#include "shell/core/unwired_hooks.h"
 #include "shell/window/colors.h"
 #include "shell/window/command_bars.h"
 #include "shell/window/frm_main.h"

@@ -9,7 +9,7 @@
 // Shared state of the canvas input (mouse and keys on the main drawing) and what it routes
 // to subsystems that live elsewhere: symbol placement, picking, grips and drags, the
 // properties window, the project tree, the rulers' grid snap and the context menu. Each
-// route has a default right for a program without that subsystem (a logged stand-in, or
+// route has a default right for a program without that subsystem (a logged unwired hook, or
 // "nothing there"); the owner replaces it when it starts (`CanvasServices.MoveNewSymbol = ...`).
 
 // Canvas mouse moves are ignored while set (windows opened from a click set it).

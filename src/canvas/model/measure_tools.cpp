@@ -12,7 +12,7 @@
 #include "shell/core/log.h"
 #include "shell/core/numbers.h"
 #include "shell/core/options.h"
-#include "shell/core/standins.h"
+#include "shell/core/unwired_hooks.h"
 
 #include <cmath>
 
@@ -22,20 +22,20 @@ MeasuringToolServices::MeasuringToolServices()
 {
     SetCalculatorLabel = [](const QString &) {};
     ShowPropertiesScaleRatio = [] {};
-    CloseLibraryPopups = [] { StandIn(QStringLiteral("CloseSubLibraryPopup, CloseSizesPopup, ClearMainLibraryHover")); };
+    CloseLibraryPopups = [] { UnwiredHook(QStringLiteral("CloseSubLibraryPopup, CloseSizesPopup, ClearMainLibraryHover")); };
     MarkPlacementForTool = [](long tool, long mode) {
-        StandIn(QStringLiteral("SymbolPlacementState: entry kind 1, tool %1, mode %2").arg(tool).arg(mode));
+        UnwiredHook(QStringLiteral("SymbolPlacementState: entry kind 1, tool %1, mode %2").arg(tool).arg(mode));
     };
     SavedSymbolPlacement = [] {
-        StandIn(QStringLiteral("SavedSymbolPlacement"));
+        UnwiredHook(QStringLiteral("SavedSymbolPlacement"));
         return SavedSymbolEntry();
     };
     ReadSymbolDynamicSize = [](long subCategory, long itemType, long mode) {
-        StandIn(QStringLiteral("Symbol Dynamic Size.dat: read (%1, %2, %3)").arg(subCategory).arg(itemType).arg(mode));
+        UnwiredHook(QStringLiteral("Symbol Dynamic Size.dat: read (%1, %2, %3)").arg(subCategory).arg(itemType).arg(mode));
         return SymbolSizeRecord();
     };
     WriteSymbolDynamicSize = [](long subCategory, long itemType, long mode, double value1, double value2) {
-        StandIn(QStringLiteral("Symbol Dynamic Size.dat: write (%1, %2, %3) = %4, %5")
+        UnwiredHook(QStringLiteral("Symbol Dynamic Size.dat: write (%1, %2, %3) = %4, %5")
                     .arg(subCategory)
                     .arg(itemType)
                     .arg(mode)
@@ -43,7 +43,7 @@ MeasuringToolServices::MeasuringToolServices()
                     .arg(value2));
     };
     ResumeSymbolPlacement = [](double width, double height, double x, double y) {
-        StandIn(QStringLiteral("Resume symbol placement at %1 x %2, cursor symbol at (%3, %4)").arg(width).arg(height).arg(x).arg(y));
+        UnwiredHook(QStringLiteral("Resume symbol placement at %1 x %2, cursor symbol at (%3, %4)").arg(width).arg(height).arg(x).arg(y));
     };
 }
 

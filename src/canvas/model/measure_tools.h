@@ -36,7 +36,7 @@ struct SymbolSizeRecord
 };
 
 // What the measuring tools need of the properties window and the symbol libraries. The
-// window entries do nothing by default; the library entries log a stand-in line.
+// window entries do nothing by default; the library entries log that their hook is not installed.
 struct MeasuringToolServices
 {
     // ---- properties window

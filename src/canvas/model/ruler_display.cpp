@@ -5,7 +5,7 @@
 #include "document/model/main_drawing.h"
 #include "document/model/page_info.h"
 #include "platform/vd/vd_document.h"
-#include "shell/core/standins.h"
+#include "shell/core/unwired_hooks.h"
 
 #include <cmath>
 
@@ -147,7 +147,7 @@ void AlignRulerToPage(long n, long row, long column, long mode)
     if (RulerServices.ResetRotationReadout)
         RulerServices.ResetRotationReadout();
     else
-        StandIn(QStringLiteral("AddRotationOffset (0, 0, show)"));
+        UnwiredHook(QStringLiteral("AddRotationOffset (0, 0, show)"));
     MainView().Redraw();
 }
 

@@ -6,7 +6,7 @@
 #include "document/model/property_records.h"
 #include "platform/qvl/qvl_text.h"
 #include "platform/vd/vd_document.h"
-#include "shell/core/standins.h"
+#include "shell/core/unwired_hooks.h"
 
 DrawingToolServices ToolServices;
 
@@ -41,20 +41,20 @@ DrawingToolServices::DrawingToolServices()
     ClearSymbolCursor = [] {};
     ResetPlacementSymbolIndex = [] {};
     CreateTextBoxParts = [](vd::Document &drawing, const std::shared_ptr<vd::RectEnt> &rect, const QString &text) {
-        StandIn(QStringLiteral("CreateTextBoxParts (\"%1\"): the rectangle is kept as the text box's boundary").arg(text));
+        UnwiredHook(QStringLiteral("CreateTextBoxParts (\"%1\"): the rectangle is kept as the text box's boundary").arg(text));
         drawing.add(rect);
         return vd::EntityPtr(rect);
     };
     AskCustomSize = [](const CustomSizeRequest &request) {
-        StandIn(QStringLiteral("frmCustomSymbolSize (setup type %1)").arg(request.SetupType));
+        UnwiredHook(QStringLiteral("frmCustomSymbolSize (setup type %1)").arg(request.SetupType));
         return CustomSizeResult();
     };
     RescaleDrawingObjects = [](double oldRatio, double newRatio) {
-        StandIn(QStringLiteral("ScaleCopiedObjects (%1 to %2)").arg(oldRatio).arg(newRatio));
+        UnwiredHook(QStringLiteral("ScaleCopiedObjects (%1 to %2)").arg(oldRatio).arg(newRatio));
     };
     DimensionTextInput = [] { return QString(); };
     ResetSelectionInfo = [](bool clear) { ProjectServices.ResetSelectionInfo(clear); };
-    RefreshPropertiesForSelectedNode = [] { StandIn(QStringLiteral("RefreshPropertiesForSelectedNode")); };
+    RefreshPropertiesForSelectedNode = [] { UnwiredHook(QStringLiteral("RefreshPropertiesForSelectedNode")); };
     SetPropertiesPathLabel = [](const QString &) {};
     ReadoutsChanged = [] {};
     SetCalculatorButtonCaption = [](bool) {};

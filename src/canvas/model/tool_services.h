@@ -13,7 +13,7 @@ class RectEnt;
 
 // What the drawing tool engine needs of the windows and of subsystems that live elsewhere
 // (project tree, libraries, properties window, main window). Each entry has a default that
-// is right for a program without that part: neighbours log a stand-in line, the window
+// is right for a program without that part: neighbours log that their hook is not installed, the window
 // entries do nothing. The owner replaces its entries when it starts
 // (`ToolServices.ClearSymbolCursor = ...`).
 

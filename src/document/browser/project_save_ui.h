@@ -23,6 +23,6 @@ void SaveProjectCommand();
 void SaveProjectAsCommand();
 void SaveAsTemplateCommand();
 
-// Puts the above in place of the stand-ins and plain dialogs: call once at start-up,
+// Puts the above in place of the logging defaults and plain dialogs: call once at start-up,
 // after the project document's own window services are installed.
 void InstallProjectSaving();

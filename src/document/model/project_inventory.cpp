@@ -30,7 +30,7 @@ void LoadSymbolDBInfoArray()
         return;
     }
     SymbolDBInfoKeys = rec->xprops().items();
-    ProjectStandIn(QStringLiteral("LoadSymbolDBInfoArray: %1 project inventory items kept as stored").arg(SymbolDBInfoCount()));
+    ProjectUnwiredHook(QStringLiteral("LoadSymbolDBInfoArray: %1 project inventory items kept as stored").arg(SymbolDBInfoCount()));
 }
 
 void RemoveInvalidSymboldbInfoArrayIndexs(long logNumber)
@@ -41,7 +41,7 @@ void RemoveInvalidSymboldbInfoArrayIndexs(long logNumber)
     }
     WriteLog(logNumber, QStringLiteral("RemoveInvalidSymboldbInfoArrayIndexs Start"));
     WriteLog(logNumber, QStringLiteral("    - Checking project inventory"));
-    ProjectStandIn(QStringLiteral("RemoveInvalidSymboldbInfoArrayIndexs"));
+    ProjectUnwiredHook(QStringLiteral("RemoveInvalidSymboldbInfoArrayIndexs"));
 }
 
 void SaveSymbolDBInfoArray()
@@ -63,7 +63,7 @@ void PurgeUnusedProjectInventory()
         ProjectServices.PurgeUnusedProjectInventory();
         return;
     }
-    ProjectStandIn(QStringLiteral("PurgeUnusedProjectInventory"));
+    ProjectUnwiredHook(QStringLiteral("PurgeUnusedProjectInventory"));
 }
 
 void ClearSymbolDBInfo()

@@ -9,13 +9,13 @@ ProjectDocumentServices ProjectServices;
 namespace {
 std::function<void()> Stand(const char *what)
 {
-    return [what] { ProjectStandIn(QString::fromLatin1(what)); };
+    return [what] { ProjectUnwiredHook(QString::fromLatin1(what)); };
 }
 } // namespace
 
 ProjectDocumentServices::ProjectDocumentServices()
 {
-    StandIn = [](const QString &what) { LogLine(QStringLiteral("    - (not available yet) ") + what); };
+    UnwiredHook = [](const QString &what) { LogLine(QStringLiteral("    - (hook not installed) ") + what); };
     ShowMessage = [](const QString &prompt, long, const QString &title) {
         LogLine(QStringLiteral("    - Message (") + title + QStringLiteral("): ") + prompt);
         return 1L;
@@ -26,7 +26,7 @@ ProjectDocumentServices::ProjectDocumentServices()
     LetMessagesRun = [] {};
     SetMainCaption = [](const QString &) {};
     SetMainFormForUsage = [](bool) {};
-    SetVDdrawColorPalette = [](vd::Document &) { ProjectStandIn(QStringLiteral("SetVDdrawColorPalette")); };
+    SetVDdrawColorPalette = [](vd::Document &) { ProjectUnwiredHook(QStringLiteral("SetVDdrawColorPalette")); };
     ClearStatusLabels = [] {};
 
     BuildTreeFromVDDocumentProcedure = Stand("BuildTreeFromVDDocumentProcedure");
@@ -34,29 +34,29 @@ ProjectDocumentServices::ProjectDocumentServices()
     OpenFloorPlanNode = Stand("Open and highlight the Floor Plans node");
     SetTreeCheckboxes = Stand("Project tree check boxes from the display flags");
     ApplyCircuitVisibility = [](const QString &layer, const QString &circuit, long visible, long showWires) {
-        ProjectStandIn(QStringLiteral("ApplyCircuitVisibility (%1, %2, %3, %4)").arg(layer, circuit).arg(visible).arg(showWires));
+        ProjectUnwiredHook(QStringLiteral("ApplyCircuitVisibility (%1, %2, %3, %4)").arg(layer, circuit).arg(visible).arg(showWires));
     };
 
     ClearSymbolInfoList = Stand("Empty the library entry list");
     ClearLibraryItemSelection = Stand("ClearLibraryItemSelection");
     FillLibraryOrganizerLists = Stand("FillLibraryOrganizerList (1, 1 to 5)");
     RemoveOrphanDrawingObjects = [] {
-        ProjectStandIn(QStringLiteral("RemoveOrphanDrawingObjects"));
+        ProjectUnwiredHook(QStringLiteral("RemoveOrphanDrawingObjects"));
         return 0L;
     };
 
     ResetSelectionInfo = [](bool clear) {
-        ProjectStandIn(QStringLiteral("ResetSelectionInfo (%1)").arg(clear ? QStringLiteral("True") : QStringLiteral("False")));
+        ProjectUnwiredHook(QStringLiteral("ResetSelectionInfo (%1)").arg(clear ? QStringLiteral("True") : QStringLiteral("False")));
     };
     SetupPropertiesWindow = [](long setupType, long category, long subCategory) {
-        ProjectStandIn(QStringLiteral("SetupPropertiesWindow (%1, category %2, sub-category %3)").arg(setupType).arg(category).arg(subCategory));
+        ProjectUnwiredHook(QStringLiteral("SetupPropertiesWindow (%1, category %2, sub-category %3)").arg(setupType).arg(category).arg(subCategory));
     };
     CurrentPropertiesCategory = [] {
-        ProjectStandIn(QStringLiteral("GetCurrentPropertiesSetupType: the category shown"));
+        ProjectUnwiredHook(QStringLiteral("GetCurrentPropertiesSetupType: the category shown"));
         return CurrentCategory.MainCategory;
     };
     ShowPageCount = [](long rows, long columns) {
-        ProjectStandIn(QStringLiteral("Page count labels (%1 rows, %2 columns)").arg(rows).arg(columns));
+        ProjectUnwiredHook(QStringLiteral("Page count labels (%1 rows, %2 columns)").arg(rows).arg(columns));
     };
     RelayoutPropertiesWindow = Stand("PositionPropertiesSections, UpdatePropertiesScrollBar");
 
@@ -71,25 +71,25 @@ ProjectDocumentServices::ProjectDocumentServices()
     ShowScaleRatioStatus = Stand("ShowScaleRatioStatus");
 
     DrawPageSelectPages = [](long selector, long category) {
-        ProjectStandIn(QStringLiteral("DrawPageSelectPages (%1, category %2)").arg(selector).arg(category));
+        ProjectUnwiredHook(QStringLiteral("DrawPageSelectPages (%1, category %2)").arg(selector).arg(category));
     };
 
     ShowProjectSplash = Stand("Project splash");
     ApplyAccessLevels = Stand("SetPasswordMenu, SetAccessMenuLevel, SetAccessLevelEffectedControls");
 
     AddToMRU = [](bool isTemplate, const QString &folder, const QString &fileName) {
-        ProjectStandIn(QStringLiteral("AddToMRU (%1, %2)").arg(isTemplate ? QStringLiteral("templates") : QStringLiteral("projects"),
+        ProjectUnwiredHook(QStringLiteral("AddToMRU (%1, %2)").arg(isTemplate ? QStringLiteral("templates") : QStringLiteral("projects"),
                                                                AppendToPath(folder, fileName)));
     };
 
     DeletePageBackgroundImages = Stand("DeletePageBackgroundImages");
-    AlignBackgroundImagesWithPages = [](const std::vector<PageRect> &) { ProjectStandIn(QStringLiteral("AlignBackgroundImagesWithPages")); };
+    AlignBackgroundImagesWithPages = [](const std::vector<PageRect> &) { ProjectUnwiredHook(QStringLiteral("AlignBackgroundImagesWithPages")); };
 }
 
-void ProjectStandIn(const QString &what)
+void ProjectUnwiredHook(const QString &what)
 {
-    if (ProjectServices.StandIn)
-        ProjectServices.StandIn(what);
+    if (ProjectServices.UnwiredHook)
+        ProjectServices.UnwiredHook(what);
 }
 
 void ResetProjectServices() { ProjectServices = ProjectDocumentServices(); }

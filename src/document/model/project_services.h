@@ -10,12 +10,12 @@
 // around the project document. The project model stays free of widgets: the window layer
 // fills the desktop entries when it starts (document/ui), and each neighbouring subsystem
 // replaces its entries when it lands (for example `ProjectServices.BuildTreeFromVDDocumentProcedure
-// = ...`). Until then every neighbour entry logs a stand-in line and does nothing else.
+// = ...`). Until then every neighbour entry logs that its hook is not installed and does nothing else.
 struct ProjectDocumentServices
 {
     // ---- the desktop
     // A line for a service that is not in the program yet.
-    std::function<void(const QString &what)> StandIn;
+    std::function<void(const QString &what)> UnwiredHook;
     // The program's message box (flags and result codes of ShowMessageBox). Headless: logs
     // the message and answers OK.
     std::function<long(const QString &prompt, long flags, const QString &title)> ShowMessage;
@@ -108,7 +108,7 @@ struct ProjectDocumentServices
 };
 extern ProjectDocumentServices ProjectServices;
 
-// Logs through ProjectServices.StandIn.
-void ProjectStandIn(const QString &what);
+// Logs through ProjectServices.UnwiredHook.
+void ProjectUnwiredHook(const QString &what);
 // Back to the defaults (tests).
 void ResetProjectServices();

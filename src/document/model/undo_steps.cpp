@@ -1,6 +1,6 @@
 #include "document/model/undo_steps.h"
 
-#include "shell/core/standins.h"
+#include "shell/core/unwired_hooks.h"
 
 namespace {
 UndoStepRecorder &Recorder()
@@ -26,7 +26,7 @@ long AddUndoStepForSelectionSet(const QString &description, long action, const Q
 {
     if (SetRecorder())
         return SetRecorder()(description, action, setName);
-    StandIn(QStringLiteral("AddUndoStepForSelectionSet (\"%1\", %2, %3)").arg(description).arg(action).arg(setName));
+    UnwiredHook(QStringLiteral("AddUndoStepForSelectionSet (\"%1\", %2, %3)").arg(description).arg(action).arg(setName));
     return 0;
 }
 
@@ -60,7 +60,7 @@ long AddUndoStepForObject(const QString &description, long action, const vd::Ent
         Recorder()(description, action, object, stepId);
         return stepId;
     }
-    StandIn(QStringLiteral("AddUndoStepForObject (\"%1\", %2, %3)")
+    UnwiredHook(QStringLiteral("AddUndoStepForObject (\"%1\", %2, %3)")
                 .arg(description)
                 .arg(action)
                 .arg(object ? object->typeName() + QLatin1Char(' ') + object->handle() : QStringLiteral("none")));

@@ -18,16 +18,16 @@ constexpr long UndoActionCreation = 1;
 // object is in the document). The recorder keeps the step's id in stepId; newId is 0.
 using UndoStepRecorder = std::function<void(const QString &description, long action, const vd::EntityPtr &object, long &stepId)>;
 void SetUndoStepRecorder(UndoStepRecorder recorder);
-// Back to the logging stand-in (tests); also forgets the history's clearer.
+// Back to the logging default (tests); also forgets the history's clearer.
 void ResetUndoStepRecorder();
 
-// Returns the step's id (as stepId holds it afterwards; 0 from the stand-in).
+// Returns the step's id (as stepId holds it afterwards; 0 from the logging default).
 long AddUndoStepForObject(const QString &description, long action, const vd::EntityPtr &object, long &stepId,
                           long newId = 0);
 long AddUndoStepForObject(const QString &description, long action, const vd::EntityPtr &object);
 
 // The same for every object of a named selection set of the main drawing, in the set's
-// order; returns the step's id (0 from the stand-in).
+// order; returns the step's id (0 from the logging default).
 using UndoSetRecorder = std::function<long(const QString &description, long action, const QString &setName)>;
 void SetUndoSetRecorder(UndoSetRecorder recorder);
 long AddUndoStepForSelectionSet(const QString &description, long action, const QString &setName);

@@ -3,7 +3,7 @@
 #include "document/ui/owner_information.h"
 #include "shell/core/fileio.h"
 #include "shell/core/options.h"
-#include "shell/core/standins.h"
+#include "shell/core/unwired_hooks.h"
 #include "shell/dialogs/dialog_util.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/window/colors.h"
@@ -387,7 +387,7 @@ bool frmVersionInfo::LogoShown() const { return !m_logo->isHidden() && !m_logo->
 void frmVersionInfo::BrowseClicked()
 {
     if (!PickImageFile) {
-        StandIn(QStringLiteral("PickImageFile"));
+        UnwiredHook(QStringLiteral("PickImageFile"));
         return;
     }
     const QString filter = GetPictureFileFilter(true);

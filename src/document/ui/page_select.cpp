@@ -166,7 +166,7 @@ void ZoomToPageBoundary(long page)
 
 PageSelectorServices::PageSelectorServices()
 {
-    RefreshBackgroundImagePanel = [] { ProjectStandIn(QStringLiteral("SetupBackgroundImagePanel (-2)")); };
+    RefreshBackgroundImagePanel = [] { ProjectUnwiredHook(QStringLiteral("SetupBackgroundImagePanel (-2)")); };
     ZoomToSavedWindow = ZoomToPageBoundary;
     SymbolPlacementActive = [] { return false; };
     PropertiesSectionWidth = [] {

@@ -16,7 +16,7 @@
 #include "shell/core/fileio.h"
 #include "shell/core/options.h"
 #include "shell/dialogs/message_box.h"
-#include "shell/core/standins.h"
+#include "shell/core/unwired_hooks.h"
 #include "shell/window/canvas_view.h"
 #include "shell/window/command_bars.h"
 #include "shell/window/dispatcher.h"
@@ -176,7 +176,7 @@ long CountEntitiesOn(const QStringList &layers, const QStringList &kinds)
 
 void InstallDesktopServices()
 {
-    ProjectServices.StandIn = [](const QString &what) { StandIn(what); };
+    ProjectServices.UnwiredHook = [](const QString &what) { UnwiredHook(what); };
     ProjectServices.ShowMessage = [](const QString &prompt, long flags, const QString &title) {
         SetWaitCursor(false);
         return ShowMessageBox(prompt, flags, title);

@@ -14,7 +14,7 @@
 #include "shell/core/delimited.h"
 #include "shell/core/log.h"
 #include "shell/core/numbers.h"
-#include "shell/core/standins.h"
+#include "shell/core/unwired_hooks.h"
 
 #include <algorithm>
 #include <exception>
@@ -74,7 +74,7 @@ void LogFailure(const char *step, const std::exception &e)
 DeleteNeighbourServices::DeleteNeighbourServices()
 {
     CountCircuitItemsByType = [](long subCategory, const QString &circuit, std::vector<long> &) {
-        StandIn(QStringLiteral("CountCircuitItemsByType (%1, \"%2\")").arg(subCategory).arg(circuit));
+        UnwiredHook(QStringLiteral("CountCircuitItemsByType (%1, \"%2\")").arg(subCategory).arg(circuit));
         return false;
     };
     ShowProgressBar = [](const QString &, double) {};

@@ -14,7 +14,7 @@
 #include "platform/qvl/qvl_text.h"
 #include "shell/core/delimited.h"
 #include "shell/core/log.h"
-#include "shell/core/standins.h"
+#include "shell/core/unwired_hooks.h"
 
 #include <QHash>
 #include <QStringList>
@@ -1006,13 +1006,13 @@ UndoHistoryServiceTable::UndoHistoryServiceTable()
         return std::make_pair(node.MainCategory, node.SubCategory);
     };
     AddCircuit = [](long subCategory, const QString &name) {
-        StandIn(QStringLiteral("AddCircuit (%1, \"%2\", \"\", False): the tree node").arg(subCategory).arg(name));
+        UnwiredHook(QStringLiteral("AddCircuit (%1, \"%2\", \"\", False): the tree node").arg(subCategory).arg(name));
     };
     RemoveCircuitTreeNode = [](long subCategory, const QString &name) {
-        StandIn(QStringLiteral("Remove the tree node of circuit \"%2\" (1, %1)").arg(subCategory).arg(name));
+        UnwiredHook(QStringLiteral("Remove the tree node of circuit \"%2\" (1, %1)").arg(subCategory).arg(name));
     };
     SetCircuitTreeNodeText = [](long subCategory, const QString &name, const QString &text) {
-        StandIn(QStringLiteral("Tree node of circuit \"%2\" (1, %1) reads \"%3\"").arg(subCategory).arg(name, text));
+        UnwiredHook(QStringLiteral("Tree node of circuit \"%2\" (1, %1) reads \"%3\"").arg(subCategory).arg(name, text));
     };
 
     LinkTextBoxParts = [](const vd::EntityPtr &primary, const vd::EntityPtr &boundary, const vd::EntityPtr &background) {

@@ -170,7 +170,7 @@ void ReselectByHandles(vd::Document &drawing, const QString &handles, const QStr
 long DeleteTextBoxParts(const vd::EntityPtr &text);
 
 // What the replay needs of the windows, the project tree, circuits and text boxes. The
-// defaults suit a program without those parts (headless: nothing shown, stand-ins logged);
+// defaults suit a program without those parts (headless: nothing shown, unwired hooks logged);
 // the owners replace their entries when they start.
 struct UndoHistoryServiceTable
 {

@@ -6,5 +6,5 @@ void FillSelectByTypeMenuList();
 
 // Puts picking, window selection, clearing, Select All (126, 127, 137), Delete (131, the
 // toolbar button and the Delete key) and the Edit commands that follow the selection in
-// place of their stand-ins.
+// place of their logging defaults.
 void InstallSelectionCommands();

@@ -8,7 +8,7 @@
 #include "platform/vd/vd.h"
 #include "shell/core/fileio.h"
 #include "shell/core/log.h"
-#include "shell/core/standins.h"
+#include "shell/core/unwired_hooks.h"
 
 #include <exception>
 #include <memory>
@@ -88,7 +88,7 @@ SmartBlockFileServicesT SmartBlockFileServices;
 SmartBlockFileServicesT::SmartBlockFileServicesT()
 {
     ChooseFile = [](const QString &, QString &, QString &) {
-        StandIn(QStringLiteral("Choose a smart block file in the file browser"));
+        UnwiredHook(QStringLiteral("Choose a smart block file in the file browser"));
         return false;
     };
     ShowMessage = [](const QString &prompt, long, const QString &title) {

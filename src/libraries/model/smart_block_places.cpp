@@ -9,7 +9,7 @@
 #include "platform/vd/vd.h"
 #include "shell/core/delimited.h"
 #include "shell/core/log.h"
-#include "shell/core/standins.h"
+#include "shell/core/unwired_hooks.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -76,15 +76,15 @@ SmartBlockPlaceServicesT SmartBlockPlaceServices;
 SmartBlockPlaceServicesT::SmartBlockPlaceServicesT()
 {
     ChooseLibrarySymbol = [](long, const QString &) {
-        StandIn(QStringLiteral("Choose a library symbol"));
+        UnwiredHook(QStringLiteral("Choose a library symbol"));
         return LibrarySymbolChoice{};
     };
     ChooseGraphicObjectFile = [](QString &, QString &) {
-        StandIn(QStringLiteral("Choose a graphic object file in the file browser"));
+        UnwiredHook(QStringLiteral("Choose a graphic object file in the file browser"));
         return false;
     };
     PickPictureFile = [](const QString &, QString &) {
-        StandIn(QStringLiteral("Choose a picture file"));
+        UnwiredHook(QStringLiteral("Choose a picture file"));
         return QString();
     };
     ShowMessage = [](const QString &prompt, long, const QString &title) {

@@ -18,7 +18,7 @@
 #include "shell/core/log.h"
 #include "shell/core/numbers.h"
 #include "shell/core/options.h"
-#include "shell/core/standins.h"
+#include "shell/core/unwired_hooks.h"
 
 #include <QDir>
 #include <QSet>
@@ -33,7 +33,7 @@ SymbolPlacementModelHooks SymbolPlacementModelServices;
 
 SymbolPlacementModelHooks::SymbolPlacementModelHooks()
 {
-    ApplySymbolDefaultInventory = [](const vd::EntityPtr &) { StandIn(QStringLiteral("ApplySymbolDefaultInventory")); };
+    ApplySymbolDefaultInventory = [](const vd::EntityPtr &) { UnwiredHook(QStringLiteral("ApplySymbolDefaultInventory")); };
 }
 
 void ResetSymbolPlacementModelServices() { SymbolPlacementModelServices = SymbolPlacementModelHooks(); }

@@ -11,7 +11,7 @@
 #include "shell/core/fileio.h"
 #include "shell/core/log.h"
 #include "shell/core/options.h"
-#include "shell/core/standins.h"
+#include "shell/core/unwired_hooks.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/window/command_services.h"
 #include "shell/window/main_setup.h"
@@ -44,7 +44,7 @@ GraphicObjectWindowServices GraphicObjectWindows;
 GraphicObjectWindowServices::GraphicObjectWindowServices()
 {
     BrowseForFile = [](const SnippetBrowseRequest &request, QString &, QString &) {
-        StandIn(QStringLiteral("File browser: ") + request.Caption);
+        UnwiredHook(QStringLiteral("File browser: ") + request.Caption);
         return false;
     };
     SelectionScaleReference = [] { return CommonScaleReference(WorkingSetName); };

@@ -14,7 +14,7 @@
 #include "shell/core/app_paths.h"
 #include "shell/core/log.h"
 #include "shell/core/numbers.h"
-#include "shell/core/standins.h"
+#include "shell/core/unwired_hooks.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/window/colors.h"
 #include "shell/window/frm_main.h"
@@ -48,7 +48,7 @@ LibraryStripHookTable LibraryStripHooks;
 LibraryStripHookTable::LibraryStripHookTable()
 {
     StartSymbolPlacement = [](const QString &path, long symbolIndex, long sizeIndex, const QString &caption) {
-        StandIn(QStringLiteral("StartSymbolPlacement (%1, %2, %3, \"%4\")")
+        UnwiredHook(QStringLiteral("StartSymbolPlacement (%1, %2, %3, \"%4\")")
                     .arg(path)
                     .arg(symbolIndex)
                     .arg(sizeIndex)

@@ -6,7 +6,7 @@
 #include "platform/vd/vd_document.h"
 #include "shell/core/delimited.h"
 #include "shell/core/log.h"
-#include "shell/core/standins.h"
+#include "shell/core/unwired_hooks.h"
 
 #include <algorithm>
 #include <optional>
@@ -23,22 +23,22 @@ vd::EntityPtr CircuitRecordOf(long subCategory)
 PlanCircuitServices::PlanCircuitServices()
 {
     AddCircuitTreeNode = [](long subCategory, const QString &caption, const QString &tag) {
-        StandIn(QStringLiteral("Project tree: circuit node \"%1\" (%2) under sub-category %3").arg(caption, tag).arg(subCategory));
+        UnwiredHook(QStringLiteral("Project tree: circuit node \"%1\" (%2) under sub-category %3").arg(caption, tag).arg(subCategory));
         return true;
     };
     RemoveCircuitTreeNode = [](long subCategory, const QString &name) {
-        StandIn(QStringLiteral("Project tree: remove circuit node \"%1\" of sub-category %2").arg(name).arg(subCategory));
+        UnwiredHook(QStringLiteral("Project tree: remove circuit node \"%1\" of sub-category %2").arg(name).arg(subCategory));
         return false;
     };
     SetCircuitTreeNodeText = [](long subCategory, const QString &name, const QString &caption) {
-        StandIn(QStringLiteral("Project tree: circuit node \"%1\" of sub-category %2 becomes \"%3\"").arg(name).arg(subCategory).arg(caption));
+        UnwiredHook(QStringLiteral("Project tree: circuit node \"%1\" of sub-category %2 becomes \"%3\"").arg(name).arg(subCategory).arg(caption));
         return false;
     };
     SelectedTreeNodeTag = [] { return QString(); };
     AddCircuitUndoStep = [](const QString &description, long action, long subCategory, const QString &name) {
         long stepId = 0;
         AddUndoStepForObject(description, action, nullptr, stepId);
-        StandIn(QStringLiteral("Undo item of circuit \"%1\" (sub-category %2)").arg(name).arg(subCategory));
+        UnwiredHook(QStringLiteral("Undo item of circuit \"%1\" (sub-category %2)").arg(name).arg(subCategory));
     };
 }
 

@@ -4,13 +4,13 @@
 #include "document/model/project_services.h"
 #include "platform/qvl/qvl_text.h"
 #include "shell/core/log.h"
-#include "shell/core/standins.h"
+#include "shell/core/unwired_hooks.h"
 
 PlanLibraryStripServices LibraryStripServices;
 
 namespace {
 // What the default strip was last arranged by, so that its current organizer answers.
-LibraryOrganizer &StandInStrip()
+LibraryOrganizer &DefaultStrip()
 {
     static LibraryOrganizer organizer;
     return organizer;
@@ -47,30 +47,30 @@ bool Usable(long flags) { return EXAMINEBIT(flags, int(DisplayLockedBit)) == 0 &
 PlanLibraryStripServices::PlanLibraryStripServices()
 {
     LibraryName = [](long mainCategory, long subCategory, long itemType) {
-        StandIn(QStringLiteral("GETLIBRARYNAMEFROMCATEGORIES (%1, %2, %3)").arg(mainCategory).arg(subCategory).arg(itemType));
+        UnwiredHook(QStringLiteral("GETLIBRARYNAMEFROMCATEGORIES (%1, %2, %3)").arg(mainCategory).arg(subCategory).arg(itemType));
         return QString();
     };
     LoadedLibraryName = [] { return QString(); };
     LoadMainLibraryForCategory = [](long mainCategory, long subCategory) {
-        StandIn(QStringLiteral("LoadMainLibraryForCategory (%1, %2)").arg(mainCategory).arg(subCategory));
+        UnwiredHook(QStringLiteral("LoadMainLibraryForCategory (%1, %2)").arg(mainCategory).arg(subCategory));
     };
     ClearLibraryItemSelection = [] { ProjectServices.ClearLibraryItemSelection(); };
-    CurrentOrganizer = [] { return StandInStrip(); };
+    CurrentOrganizer = [] { return DefaultStrip(); };
     ArrangeMainLibraryByOrganizer = [](const LibraryOrganizer &organizer) {
-        StandInStrip() = organizer;
+        DefaultStrip() = organizer;
         QString codes;
         for (const QChar c : organizer.Code)
             codes += (codes.isEmpty() ? QString() : QStringLiteral(" ")) + QString::number(c.unicode());
-        StandIn(QStringLiteral("ArrangeMainLibraryByOrganizer (\"%1\", %2)").arg(codes).arg(organizer.Strip));
+        UnwiredHook(QStringLiteral("ArrangeMainLibraryByOrganizer (\"%1\", %2)").arg(codes).arg(organizer.Strip));
     };
-    CloseLibraryPopups = [] { StandIn(QStringLiteral("CloseLibraryPopups")); };
+    CloseLibraryPopups = [] { UnwiredHook(QStringLiteral("CloseLibraryPopups")); };
     RedrawMainDrawing = [] { MainView().Redraw(); };
 }
 
 void ResetLibraryStripServices()
 {
     LibraryStripServices = PlanLibraryStripServices();
-    StandInStrip() = LibraryOrganizer();
+    DefaultStrip() = LibraryOrganizer();
 }
 
 QString DrawingToolOrganizerCode()

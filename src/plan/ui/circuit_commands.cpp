@@ -14,7 +14,7 @@
 #include "platform/qvl/qvl_text.h"
 #include "shell/core/delimited.h"
 #include "shell/core/log.h"
-#include "shell/core/standins.h"
+#include "shell/core/unwired_hooks.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/dialogs/text_input.h"
 #include "shell/window/main_setup.h"
@@ -138,7 +138,7 @@ CircuitCommandServiceTable::CircuitCommandServiceTable()
     DuplicateTreeNode = [](long subCategory, const QString &oldName, const QString &newName, long index) {
         QTreeWidgetItem *old = FindCircuitTreeNode(subCategory, oldName);
         if (!old || !old->parent()) {
-            StandIn(QStringLiteral("Duplicate circuit node \"%1\"").arg(newName));
+            UnwiredHook(QStringLiteral("Duplicate circuit node \"%1\"").arg(newName));
             return;
         }
         NodeTagInfo tag = NodeTagOf(old);

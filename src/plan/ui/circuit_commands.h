@@ -27,7 +27,7 @@ void DuplicateCircuit(long subCategory, const QString &oldName, const QString &n
 void DeleteCircuit(long subCategory, const QString &name);
 
 // What the buttons need of the windows around them. The defaults suit a program without
-// them: the dialogs show for real, the rest logs a stand-in line. Tests replace them.
+// them: the dialogs show for real, the rest logs that its hook is not installed. Tests replace them.
 struct CircuitCommandServiceTable
 {
     std::function<long(const QString &prompt, long flags, const QString &title)> ShowMessage;

@@ -2,7 +2,7 @@
 
 #include "document/model/project_services.h"
 #include "shell/core/log.h"
-#include "shell/core/standins.h"
+#include "shell/core/unwired_hooks.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/window/colors.h"
 
@@ -47,7 +47,7 @@ NewCircuitServiceTable NewCircuitServices;
 NewCircuitServiceTable::NewCircuitServiceTable()
 {
     ShowLibraryManager = [](long mainCategory, long subCategory, QWidget *) {
-        StandIn(QStringLiteral("frmLibraryManager.Setup (%1, %2)").arg(mainCategory).arg(subCategory));
+        UnwiredHook(QStringLiteral("frmLibraryManager.Setup (%1, %2)").arg(mainCategory).arg(subCategory));
     };
 }
 

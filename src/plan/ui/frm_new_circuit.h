@@ -21,7 +21,7 @@ QString GETCIRCUITNAMEINVALIDCHARACTERS();
 // What the New Circuit dialog needs of the libraries' windows, which stand above the plan.
 struct NewCircuitServiceTable
 {
-    // The Library Organizer dialog for a category, modal. The default logs a stand-in line.
+    // The Library Organizer dialog for a category, modal. The default logs that its hook is not installed.
     std::function<void(long mainCategory, long subCategory, QWidget *parent)> ShowLibraryManager;
     // The organizers of a category as (name, codes) in file order; none by default.
     std::function<std::vector<std::pair<QString, QString>>(long mainCategory, long subCategory, ErrorInfo &error)>

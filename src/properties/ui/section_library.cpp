@@ -18,7 +18,7 @@
 #include "properties/ui/section_circuit.h"
 #include "shell/core/fileio.h"
 #include "shell/core/log.h"
-#include "shell/core/standins.h"
+#include "shell/core/unwired_hooks.h"
 #include "shell/window/command_services.h"
 #include "shell/window/main_setup.h"
 
@@ -164,7 +164,7 @@ LibrarySectionHooks::LibrarySectionHooks()
     EditSelectedSmartBlock = [] { ::EditSelectedSmartBlock(); };
     HighlightedPage = [](long &row, long &column) { return GetHighlightedPage(1, row, column); };
     PageBackgroundImage = [](long row, long column) {
-        StandIn(QStringLiteral("GetBackGroundImageObject (%1, %2)").arg(row).arg(column));
+        UnwiredHook(QStringLiteral("GetBackGroundImageObject (%1, %2)").arg(row).arg(column));
         return vd::EntityPtr();
     };
     ImageSourcePath = [](const vd::Entity &image) { return image.url().section(QLatin1Char(','), 0, 0).trimmed(); };

@@ -88,7 +88,7 @@ void ctcmdPropertiesEditBackgroundImage_Click();
 void ctchkBackgroundImageVisible_Click();
 
 // What the sections need of neighbours; each entry has a working default or a logged
-// stand-in. The background images subsystem fills the image entries
+// default that logs that it is not installed. The background images subsystem fills the image entries
 // (InstallBackgroundImageSection in section_library_install.h).
 struct LibrarySectionHooks
 {

@@ -16,7 +16,7 @@
 #include "shell/core/log.h"
 #include "shell/core/numbers.h"
 #include "shell/core/settings.h"
-#include "shell/core/standins.h"
+#include "shell/core/unwired_hooks.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/main_setup.h"
@@ -170,7 +170,7 @@ RulerSectionHooks::RulerSectionHooks()
         ActiveDrawingTool.IncludeWallDimension = index;
         RulerSectionServices.SetDimensionToolHighlight(index != 0);
     };
-    SetDimensionToolHighlight = [](bool show) { StandIn(QStringLiteral("SetDimensionToolHighlight (%1)").arg(show)); };
+    SetDimensionToolHighlight = [](bool show) { UnwiredHook(QStringLiteral("SetDimensionToolHighlight (%1)").arg(show)); };
 }
 
 void ResetRulerSectionServices() { RulerSectionServices = RulerSectionHooks(); }

@@ -99,7 +99,7 @@ void ctchkLayerControl_Click(int index);
 void ctoptDimension_Click(int index);
 
 // What the sections need of neighbours; each entry has a working default or a logged
-// stand-in for sections not built yet.
+// default that logs that it is not installed.
 struct RulerSectionHooks
 {
     // 0 page ruler, 1 floor-plan ruler selected; -1 for none.

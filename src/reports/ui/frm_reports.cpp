@@ -9,6 +9,7 @@
 #include "reports/model/report_send.h"
 #include "shell/core/fileio.h"
 #include "shell/core/log.h"
+#include "shell/core/unwired_hooks.h"
 #include "shell/core/options.h"
 #include "shell/dialogs/dialog_util.h"
 #include "shell/dialogs/message_box.h"
@@ -47,15 +48,15 @@ ReportWindowServicesT::ReportWindowServicesT()
         return ShowMessageBox(prompt, flags, title);
     };
     ChooseCsvFile = [](const QString &, QString &, QString &) {
-        LogLine(QStringLiteral("    - Stand-in: no file browser for the CSV file"));
+        UnwiredHook(QStringLiteral("file browser for the CSV file"));
         return false;
     };
     PickPaletteColor = [](long) {
-        LogLine(QStringLiteral("    - Stand-in: no colour palette"));
+        UnwiredHook(QStringLiteral("colour palette"));
         return -1L;
     };
     EditHeaderBlock = [](vd::Document &, const QString &, const QString &, QString &, QString &) {
-        LogLine(QStringLiteral("    - Stand-in: no smart block editor"));
+        UnwiredHook(QStringLiteral("smart block editor"));
         return false;
     };
     SendReportToCategory = [](long category, vd::Document &preview, long pageCount, const QString &headerBlock,

@@ -10,7 +10,7 @@
 
 // What the commands of the main window, its drawing context menu and the access levels
 // need of the subsystems that own the work. Every entry has a default that is right for a
-// program without that subsystem: it logs a stand-in line and does nothing (or answers
+// program without that subsystem: it logs that its hook is not installed and does nothing (or answers
 // "nothing there"). The owner replaces its entries when it starts, for example
 // `CommandServices.UndoRedo = ...`; the command around the call (its guards, messages and
 // the steps before and after) stays the shell's.

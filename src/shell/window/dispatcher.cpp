@@ -6,7 +6,7 @@
 #include "shell/core/delimited.h"
 #include "shell/core/log.h"
 #include "shell/core/options.h"
-#include "shell/core/standins.h"
+#include "shell/core/unwired_hooks.h"
 #include "shell/window/canvas_view.h"
 #include "shell/window/command_bars.h"
 #include "shell/window/frm_main.h"
@@ -36,10 +36,10 @@ QString PlainCaption(long id)
 }
 
 // A command whose subsystem is not in the program yet.
-void StandInCommand(long id)
+void UnhandledCommand(long id)
 {
     const QString caption = PlainCaption(id);
-    StandIn(QStringLiteral("Command %1%2").arg(id).arg(caption.isEmpty() ? QString() : QStringLiteral(" ") + caption));
+    UnwiredHook(QStringLiteral("Command %1%2").arg(id).arg(caption.isEmpty() ? QString() : QStringLiteral(" ") + caption));
 }
 
 void SelectAll(bool currentLayerOnly, const QString &key)
@@ -47,7 +47,7 @@ void SelectAll(bool currentLayerOnly, const QString &key)
     if (MainServices.SelectAllProcedure)
         MainServices.SelectAllProcedure(currentLayerOnly, key);
     else
-        StandIn(QStringLiteral("SelectAllProcedure (%1, \"%2\")")
+        UnwiredHook(QStringLiteral("SelectAllProcedure (%1, \"%2\")")
                     .arg(currentLayerOnly ? QStringLiteral("True") : QStringLiteral("False"), key));
 }
 
@@ -79,7 +79,7 @@ void ZoomToPage(long page)
     MainServices.SetDocumentModified(modified);
 }
 
-// The commands still on StandInCommand: no subsystem installed their handler.
+// The commands still on UnhandledCommand: no subsystem installed their handler.
 QSet<long> &UnhandledIds()
 {
     static QSet<long> ids;
@@ -93,7 +93,7 @@ void InstallBuiltInHandlers()
     UnhandledIds().clear();
     for (const MenuItemDef &def : MainMenuTable()) {
         if (def.kind == MenuKind::Command || def.kind == MenuKind::DropDownList) {
-            h.insert(def.id, StandInCommand);
+            h.insert(def.id, UnhandledCommand);
             UnhandledIds().insert(def.id);
         }
     }

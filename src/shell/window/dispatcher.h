@@ -12,7 +12,7 @@
 //  4. the command runs; a failing step is skipped and logged;
 //  5. the keyboard focus goes back to the drawing (RestoreDrawingFocus).
 //
-// Commands of subsystems that are not in the program yet reach stand-ins that log. Their
+// A command no subsystem took reaches a default that logs. Their
 // owners put the real command in place with SetCommandHandler; the rule above stays the
 // dispatcher's.
 

@@ -6,7 +6,7 @@
 #include "shell/core/settings.h"
 #include "shell/dialogs/dialog_util.h"
 #include "shell/dialogs/message_box.h"
-#include "shell/core/standins.h"
+#include "shell/core/unwired_hooks.h"
 #include "shell/window/canvas_placeholder.h"
 #include "shell/window/command_bars.h"
 #include "shell/window/divider_tracker.h"
@@ -215,7 +215,7 @@ void frmMain::UtilityTimerTick()
     timerUtility.stop();
     switch (action) {
     case 5:
-        StandIn(QStringLiteral("Open smart block editor"));
+        UnwiredHook(QStringLiteral("Open smart block editor"));
         break;
     case 99:
         close();
@@ -246,7 +246,7 @@ void frmMain::Unload()
 {
     SaveRegistryInfo();
     MainServices.StoreRulerSettings();
-    StandIn(QStringLiteral("Release the drawing tool styles, symbol cursor and selection set"));
+    UnwiredHook(QStringLiteral("Release the drawing tool styles, symbol cursor and selection set"));
     m_unloaded = true;
 }
 
@@ -299,7 +299,7 @@ void frmMain::WindowTabChanged(int index)
         if (MainServices.ListLibraryPanel)
             MainServices.ListLibraryPanel(index);
         else
-            StandIn(index == 1 ? QStringLiteral("List the Graphic Objects folder")
+            UnwiredHook(index == 1 ? QStringLiteral("List the Graphic Objects folder")
                                : QStringLiteral("List the Smart Blocks folder"));
     }
 }

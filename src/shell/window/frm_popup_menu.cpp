@@ -3,7 +3,7 @@
 #include "shell/core/delimited.h"
 #include "shell/core/log.h"
 #include "shell/core/options.h"
-#include "shell/core/standins.h"
+#include "shell/core/unwired_hooks.h"
 #include "shell/dialogs/dialog_util.h"
 #include "shell/window/colors.h"
 #include "shell/window/command_services.h"
@@ -198,7 +198,7 @@ void frmPopupMenu::ExecuteItem(long id, int listEntry)
         if (MainServices.SelectAllProcedure)
             MainServices.SelectAllProcedure(false, key);
         else
-            StandIn(QStringLiteral("SelectAllProcedure (False, \"%1\")").arg(key));
+            UnwiredHook(QStringLiteral("SelectAllProcedure (False, \"%1\")").arg(key));
         LastSelectByTypeText = m_typeList->itemText(listEntry - 1);
         break;
     }

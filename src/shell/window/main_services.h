@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/core/standins.h"
+#include "shell/core/unwired_hooks.h"
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -61,8 +61,8 @@ struct MainWindowServices
     // and drawn again after it (with neither, the mouse cursor is refreshed).
     std::function<bool()> DrawingToolActive = [] { return false; };
     // Exit: the drawing tool finishes an object in progress; the rulers store their settings.
-    std::function<void()> FinishDrawingObject = [] { StandIn(QStringLiteral("Finish an unfinished drawing object")); };
-    std::function<void()> StoreRulerSettings = [] { StandIn(QStringLiteral("Store ruler positions and ruler settings")); };
+    std::function<void()> FinishDrawingObject = [] { UnwiredHook(QStringLiteral("Finish an unfinished drawing object")); };
+    std::function<void()> StoreRulerSettings = [] { UnwiredHook(QStringLiteral("Store ruler positions and ruler settings")); };
     std::function<void()> HideCursorFollowers = [] {};
     std::function<void()> ShowCursorFollowers = [] { RefreshMouseCursor(); };
     std::function<void(double factor)> UpdateRulerGridLayers = [](double) {};

@@ -1,7 +1,7 @@
 // The main toolbar's button actions (members of frmMain).
 #include "shell/core/options.h"
 #include "shell/core/settings.h"
-#include "shell/core/standins.h"
+#include "shell/core/unwired_hooks.h"
 #include "shell/window/canvas_view.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/main_services.h"
@@ -74,7 +74,7 @@ void frmMain::ctToolBar1_ButtonClick(int button)
         if (MainServices.UpdateButtonClick)
             MainServices.UpdateButtonClick();
         else
-            StandIn(QStringLiteral("CheckForUpdates"));
+            UnwiredHook(QStringLiteral("CheckForUpdates"));
         break;
     default: break;
     }
