@@ -13,6 +13,7 @@
 #include "document/ui/page_select.h"
 #include "platform/qvl/measure.h"
 #include "properties/ui/properties_pane.h"
+#include "properties/ui/section_widgets.h"
 #include "properties/ui/paper_change.h"
 #include "properties/ui/properties_window.h"
 #include "properties/ui/section_position.h"
@@ -61,11 +62,6 @@ QPushButton *Button(QWidget *parent, const QString &name, const QString &text, i
     return b;
 }
 
-void FitWidth(PropertiesSection &s)
-{
-    if (QWidget *stack = s.parentWidget())
-        s.resize(stack->width(), s.height());
-}
 
 long ShownCategory()
 {

@@ -12,6 +12,7 @@
 #include "properties/model/selection_getters.h"
 #include "properties/model/selection_info.h"
 #include "properties/ui/properties_pane.h"
+#include "properties/ui/section_widgets.h"
 #include "properties/ui/properties_window.h"
 #include "shell/core/delimited.h"
 #include "shell/core/log.h"
@@ -134,17 +135,6 @@ QToolButton *ToolButton(QWidget *parent, const QString &name, const QString &tip
     return b;
 }
 
-QLabel *Caption(QWidget *parent, const QString &name, const QString &text, int x, int y, int w = 0)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->move(x, y);
-    if (w > 0)
-        l->resize(w, 18);
-    else
-        l->adjustSize();
-    return l;
-}
 
 bool HasWorkingObjects()
 {
@@ -342,12 +332,6 @@ bool Ready(QPointer<PropertiesSection> &holder, void (*make)(QWidget *))
     return bool(holder);
 }
 
-// A placed section takes the stack's width.
-void FitWidth(PropertiesSection &s)
-{
-    if (QWidget *stack = s.parentWidget())
-        s.resize(stack->width(), s.height());
-}
 
 void ShowRotationReadout()
 {

@@ -10,6 +10,7 @@
 #include "properties/model/object_edits.h"
 #include "properties/model/selection_info.h"
 #include "properties/ui/properties_pane.h"
+#include "properties/ui/section_widgets.h"
 #include "properties/ui/properties_window.h"
 #include "properties/ui/section_position.h"
 #include "shell/core/delimited.h"
@@ -46,23 +47,7 @@ QString SetKindName()
 }
 bool OneObject() { return CountSelectionObjects(MainDrawing(), WorkingSet) == 1; }
 
-QLabel *Caption(QWidget *parent, const QString &name, const QString &text, int x, int y, int w = 0)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->move(x, y);
-    if (w > 0)
-        l->resize(w, 18);
-    else
-        l->adjustSize();
-    return l;
-}
 
-void FitWidth(PropertiesSection &s)
-{
-    if (QWidget *stack = s.parentWidget())
-        s.resize(stack->width(), s.height());
-}
 
 QPointer<PropertiesSection> RefHolder, BulgeHolder, CommandHolder;
 std::array<QPointer<PropertiesSection>, 3> RowHolders;

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QString>
 
+#include "properties/ui/properties_pane.h"
+
 // Labels of the properties sections: sized to their text at a point, or given their box.
 
 inline QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &text, int x, int y, bool bold = false)
@@ -25,4 +27,17 @@ inline QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &te
     l->setObjectName(name);
     l->setGeometry(x, y, w, h);
     return l;
+}
+
+// A caption at a point, sized to its text, or given its width (18 pixels high).
+inline QLabel *Caption(QWidget *parent, const QString &name, const QString &text, int x, int y, int w = 0)
+{
+    return w > 0 ? MakeLabel(parent, name, text, x, y, w, 18) : MakeLabel(parent, name, text, x, y);
+}
+
+// A placed section takes the stack's width.
+inline void FitWidth(PropertiesSection &s)
+{
+    if (QWidget *stack = s.parentWidget())
+        s.resize(stack->width(), s.height());
 }
