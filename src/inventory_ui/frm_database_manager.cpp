@@ -5,6 +5,7 @@
 #include "inventory/group_files.h"
 #include "inventory/retail_pricing.h"
 #include "inventory_ui/inventory_manager_services.h"
+#include "inventory_ui/list_colours.h"
 #include "shell/core/delimited.h"
 #include "shell/core/fileio.h"
 #include "shell/core/log.h"
@@ -74,18 +75,6 @@ void Fill(QWidget *widget, long colour)
     p.setColor(QPalette::Window, ToQColor(TranslateColor(colour)));
     widget->setPalette(p);
     widget->setAutoFillBackground(true);
-}
-
-void ColourList(QAbstractItemView *list, long back, long row1, long row2, long text, long high, long highText)
-{
-    QPalette p = list->palette();
-    p.setColor(QPalette::Base, ToQColor(TranslateColor(row1 ? row1 : back)));
-    p.setColor(QPalette::AlternateBase, ToQColor(TranslateColor(row2)));
-    p.setColor(QPalette::Text, ToQColor(TranslateColor(text)));
-    p.setColor(QPalette::Highlight, ToQColor(TranslateColor(high)));
-    p.setColor(QPalette::HighlightedText, ToQColor(TranslateColor(highText)));
-    list->setPalette(p);
-    list->setAlternatingRowColors(true);
 }
 
 } // namespace

@@ -8,9 +8,12 @@
 #include "shell/core/options.h"
 #include "shell/core/settings.h"
 #include "shell/dialogs/dialog_util.h"
+#include "shell/window/colors.h"
+#include "inventory_ui/list_colours.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QFileInfo>
@@ -18,7 +21,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSplitter>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 const QString Section = QStringLiteral("Inventory Group Browser");
@@ -36,30 +43,52 @@ frmInventoryGroupBrowser::frmInventoryGroupBrowser(QWidget *parent) : QDialog(pa
     setWindowTitle(QStringLiteral("Inventory Group Selection"));
     setMinimumSize(400, 388);
     auto *layout = new QVBoxLayout(this);
-    m_groups = new QListWidget(this);
+    // The group list above a draggable divider, the chosen group's items below it.
+    m_split = new QSplitter(Qt::Vertical, this);
+    m_split->setObjectName(QStringLiteral("WindowDividerGroups"));
+    m_split->setChildrenCollapsible(false);
+    m_split->setHandleWidth(8);
+    layout->addWidget(m_split, 1);
+    m_groups = new QListWidget(m_split);
     m_groups->setObjectName(QStringLiteral("ctlistGroups_0"));
-    layout->addWidget(m_groups, 2);
-    auto *mainCaption = new QLabel(QStringLiteral("Main Inventory Item For This Group"), this);
+    m_groups->setMinimumHeight(40);
+    auto *lower = new QWidget(m_split);
+    // At least 200 pixels stay under the divider.
+    lower->setMinimumHeight(200);
+    auto *below = new QVBoxLayout(lower);
+    below->setContentsMargins(0, 0, 0, 0);
+    auto *mainCaption = new QLabel(QStringLiteral("Main Inventory Item For This Group"), lower);
     mainCaption->setObjectName(QStringLiteral("lblName_1"));
-    layout->addWidget(mainCaption);
-    m_main = new QLabel(this);
+    mainCaption->setAutoFillBackground(true);
+    below->addWidget(mainCaption);
+    m_main = new QLabel(lower);
     m_main->setObjectName(QStringLiteral("lblMainInventoryText"));
     m_main->setWordWrap(true);
     m_main->setAutoFillBackground(true);
     m_main->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 230); padding: 4px;"));
-    layout->addWidget(m_main);
-    auto *row = new QHBoxLayout;
-    auto *addCaption = new QLabel(QStringLiteral("Additional Inventory Items For This Group"), this);
+    below->addWidget(m_main);
+    auto *captionBar = new QWidget(lower);
+    captionBar->setObjectName(QStringLiteral("picAdditionalCaption"));
+    captionBar->setAutoFillBackground(true);
+    auto *row = new QHBoxLayout(captionBar);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *addCaption = new QLabel(QStringLiteral("Additional Inventory Items For This Group"), captionBar);
     addCaption->setObjectName(QStringLiteral("lblName_3"));
-    m_total = new QLabel(this);
+    m_total = new QLabel(captionBar);
     m_total->setObjectName(QStringLiteral("lblTotalAdditionalItems"));
+    m_total->setAutoFillBackground(true);
     row->addWidget(addCaption, 1);
     row->addWidget(m_total);
-    layout->addLayout(row);
-    m_items = new QListWidget(this);
+    row->addSpacing(25);
+    below->addWidget(captionBar);
+    m_items = new QListWidget(lower);
     m_items->setObjectName(QStringLiteral("ctlistGroups_1"));
     m_items->setSelectionMode(QAbstractItemView::NoSelection);
-    layout->addWidget(m_items, 3);
+    m_items->setMinimumHeight(1);
+    below->addWidget(m_items, 1);
+    m_split->setStretchFactor(0, 0);
+    m_split->setStretchFactor(1, 1);
+    SetControlColors(mainCaption, captionBar);
     auto *buttons = new QHBoxLayout;
     m_select = new QPushButton(QStringLiteral("Select Item"), this);
     m_select->setObjectName(QStringLiteral("cmdSelect"));
@@ -79,6 +108,41 @@ frmInventoryGroupBrowser::frmInventoryGroupBrowser(QWidget *parent) : QDialog(pa
         m_closing = true;
         reject();
     });
+}
+
+void frmInventoryGroupBrowser::SetControlColors(QWidget *mainCaption, QWidget *captionBar)
+{
+    const auto fill = [](QWidget *w, long colour) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, ToQColor(TranslateColor(colour)));
+        w->setPalette(p);
+    };
+    fill(this, ColorTable[0]);
+    fill(mainCaption, ColorTable[0]);
+    fill(captionBar, ColorTable[0]);
+    fill(m_total, ColorTable[2]);
+    m_split->setStyleSheet(QStringLiteral("QSplitter::handle { background-color: %1; }")
+                               .arg(ToQColor(TranslateColor(ColorTable[4])).name()));
+    ColourList(m_groups, ColorTable[31], ColorTable[32], ColorTable[33], ColorTable[34], ColorTable[35], ColorTable[36]);
+    ColourList(m_items, ColorTable[31], RGBValue(240, 255, 240), RGBValue(230, 255, 230), ColorTable[34], ColorTable[35],
+               ColorTable[36]);
+}
+
+int frmInventoryGroupBrowser::DividerTop() const { return isVisible() ? m_split->sizes().value(0) : m_dividerTop; }
+
+// The divider at its top, with at least 200 pixels under it; the splitter has its size only
+// once the window is laid out.
+void frmInventoryGroupBrowser::PlaceDivider()
+{
+    const int total = m_split->height();
+    const int top = std::clamp(m_dividerTop, 40, std::max(40, total - 200 - m_split->handleWidth()));
+    m_split->setSizes({top, std::max(200, total - top - m_split->handleWidth())});
+}
+
+void frmInventoryGroupBrowser::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    PlaceDivider();
 }
 
 void frmInventoryGroupBrowser::Setup(const QString &category, bool includeWithoutMain, long maxAdditional)
@@ -164,6 +228,13 @@ void frmInventoryGroupBrowser::LoadWindowSettings()
     setGeometry(TwipsToPixels(left), TwipsToPixels(top), qMax(400, TwipsToPixels(width)), qMax(388, TwipsToPixels(height)));
     if (read("Form Maximized", 0) != 0)
         setWindowState(windowState() | Qt::WindowMaximized);
+    // The divider's top in pixels; a fifth and more of the height by default.
+    bool ok = false;
+    double divider = ReadIniSetting(Section, QStringLiteral("Horizontal Divider Groups"), QString()).toDouble(&ok);
+    if (!ok || !std::isfinite(divider) || divider < 0)
+        divider = double(this->height()) / 2.5;
+    m_dividerTop = int(divider);
+    PlaceDivider();
 }
 
 void frmInventoryGroupBrowser::SaveWindowSettings()
@@ -174,6 +245,7 @@ void frmInventoryGroupBrowser::SaveWindowSettings()
     WriteIniSetting(Section, QStringLiteral("Form Left"), QString::number(g.left() * DialogTwipsPerPixel));
     WriteIniSetting(Section, QStringLiteral("Form Top"), QString::number(g.top() * DialogTwipsPerPixel));
     WriteIniSetting(Section, QStringLiteral("Form Maximized"), isMaximized() ? QStringLiteral("1") : QStringLiteral("0"));
+    WriteIniSetting(Section, QStringLiteral("Horizontal Divider Groups"), QString::number(DividerTop()));
 }
 
 QString ChooseInventoryGroupFile(const QString &category, bool includeWithoutMain, long maxAdditional)

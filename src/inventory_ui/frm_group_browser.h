@@ -6,6 +6,7 @@
 
 class QLabel;
 class QListWidget;
+class QSplitter;
 class QPushButton;
 
 // "Inventory Group Selection": lists the inventory groups that suit the caller, shows the
@@ -23,6 +24,8 @@ public:
 
     QListWidget *Groups() const { return m_groups; }
     QListWidget *Items() const { return m_items; }
+    // The divider's top in pixels (the group list's height).
+    int DividerTop() const;
     QLabel *MainItemText() const { return m_main; }
     QPushButton *SelectButton() const { return m_select; }
     void ShowInventoryGroup(const ProjectItemArray &items);
@@ -33,11 +36,16 @@ public Q_SLOTS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void GroupChosen();
     void LoadWindowSettings();
+    void SetControlColors(QWidget *mainCaption, QWidget *captionBar);
+    void PlaceDivider();
     void SaveWindowSettings();
+    QSplitter *m_split = nullptr;
+    int m_dividerTop = 0;
     QListWidget *m_groups = nullptr;
     QListWidget *m_items = nullptr;
     QLabel *m_main = nullptr;

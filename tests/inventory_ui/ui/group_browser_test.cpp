@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSplitter>
 
 class GroupBrowserTest : public InventoryFixture
 {
@@ -75,4 +76,25 @@ TEST_F(GroupBrowserTest, ChoosingShowsTheGroupAndCloseReturnsNothing)
     c.Groups()->setCurrentRow(0);
     c.findChild<QPushButton *>(QStringLiteral("cmdClose"))->click();
     EXPECT_TRUE(c.PRV_RetValue.isEmpty());
+}
+
+TEST_F(GroupBrowserTest, TheDividerKeepsRoomBelowAndComesBackWhereItWasLeft)
+{
+    {
+        frmInventoryGroupBrowser b;
+        b.Setup(QStringLiteral("LIGHTS"), true, 40);
+        b.resize(500, 600);
+        b.show();
+        auto *split = b.findChild<QSplitter *>(QStringLiteral("WindowDividerGroups"));
+        ASSERT_NE(split, nullptr);
+        // Dragged far down, the divider still leaves 200 pixels under it.
+        split->setSizes({5000, 1});
+        EXPECT_GE(split->sizes().value(1), 200);
+        split->setSizes({150, split->height() - 150});
+        EXPECT_EQ(b.DividerTop(), 150);
+        b.findChild<QPushButton *>(QStringLiteral("cmdClose"))->click();
+    }
+    frmInventoryGroupBrowser again;
+    again.Setup(QStringLiteral("LIGHTS"), true, 40);
+    EXPECT_EQ(again.DividerTop(), 150);
 }
