@@ -23,7 +23,8 @@ constexpr double Units = 10; // logical units to the point
 constexpr quint32 EmrHeader = 1, EmrPolygon = 3, EmrPolyline = 4, EmrPolyPolyline = 7, EmrEof = 14, EmrSetBkMode = 18,
                   EmrSetTextAlign = 22, EmrSetTextColor = 24, EmrSelectObject = 37, EmrCreateBrushIndirect = 39,
                   EmrDeleteObject = 40, EmrEllipse = 42, EmrSetPolyFillMode = 19, EmrExtCreateFontIndirectW = 82,
-                  EmrExtTextOutW = 84, EmrExtCreatePen = 95, EmrStretchDiBits = 81;
+                  EmrExtTextOutW = 84, EmrExtCreatePen = 95, EmrStretchDiBits = 81, EmrSaveDc = 33,
+                  EmrRestoreDc = 34, EmrSetWorldTransform = 35;
 constexpr quint32 NullBrush = 0x80000005u, NullPen = 0x80000008u;
 constexpr quint32 PenSlot = 1, BrushSlot = 2, FontSlot = 3;
 
@@ -402,10 +403,24 @@ void EmfLibrary::DrawRotatedImage(double left, double bottom, double width, doub
 {
     if (d->image < 1 || size_t(d->image) > d->images.size() || !(width > 0) || !(height > 0))
         return;
-    // A metafile stretches pictures along its axes only: a turned picture keeps its box's place.
-    Q_UNUSED(angle)
     const QImage &img = d->images[size_t(d->image - 1)];
     const QPoint topLeft = d->Dev(left, bottom + height), bottomRight = d->Dev(left + width, bottom);
+    // A turned picture: drawn square to the axes under a world transform that turns it about its
+    // lower-left corner, as the page turns it (counter-clockwise, y up).
+    const bool turned = std::fabs(angle) > 1e-9;
+    if (turned) {
+        const QPoint pivot = d->Dev(left, bottom);
+        const double a = -angle * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
+        const double px = pivot.x(), py = pivot.y();
+        d->Add(std::move(Record(EmrSaveDc)));
+        d->Add(std::move(Record(EmrSetWorldTransform)
+                             .F32(float(c))
+                             .F32(float(s))
+                             .F32(float(-s))
+                             .F32(float(c))
+                             .F32(float(px - c * px + s * py))
+                             .F32(float(py - s * px - c * py))));
+    }
     const int w = img.width(), h = img.height();
     const int stride = (w * 3 + 3) / 4 * 4;
     Record r(EmrStretchDiBits);
@@ -423,6 +438,8 @@ void EmfLibrary::DrawRotatedImage(double left, double bottom, double width, doub
             r.U8(0);
     }
     d->Add(std::move(r));
+    if (turned)
+        d->Add(std::move(Record(EmrRestoreDc).I32(-1)));
 }
 void EmfLibrary::SetInformation(long, const QString &) {}
 

@@ -226,3 +226,59 @@ TEST(GifPicture, FewColoursStayExact)
 }
 
 } // namespace
+
+namespace {
+QString EmfAsSvg(const QByteArray &bytes)
+{
+    generatorOptions options{};
+    options.nameSpace = const_cast<char *>("svg");
+    options.svgDelimiter = true;
+    options.imgWidth = 612;
+    options.imgHeight = 792;
+    char *out = nullptr;
+    size_t length = 0;
+    QByteArray copy = bytes;
+    if (emf2svg(copy.data(), size_t(copy.size()), &out, &length, &options) == 0)
+        return QString();
+    const QString svg = QString::fromUtf8(out, qsizetype(length));
+    free(out);
+    return svg;
+}
+} // namespace
+
+TEST(EmfPicture, ATurnedPictureIsTurnedInTheMetafile)
+{
+    TempHome home;
+    QImage picture(8, 4, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 0, 255));
+    const QString source = home.file("picture.png");
+    ASSERT_TRUE(picture.save(source));
+    const auto svgOf = [&](double angle) {
+        EmfLibrary emf;
+        emf.SetPageDimensions(612, 792);
+        emf.SelectImage(emf.AddImageFromFile(source));
+        emf.DrawRotatedImage(100, 100, 144, 72, angle);
+        return EmfAsSvg(emf.Bytes());
+    };
+    ASSERT_FALSE(svgOf(0).contains(QLatin1String("matrix(")));
+    // Turned a quarter counter-clockwise about its lower-left corner (100, 100 points from the
+    // page's lower-left): that corner stays, and its top edge comes to lie to the left of it.
+    const QString turned = svgOf(90);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("matrix\\(([-\\d.]+) ([-\\d.]+) ([-\\d.]+) ([-\\d.]+) ([-\\d.]+) ([-\\d.]+)\\)"))
+            .match(turned);
+    const QRegularExpressionMatch at =
+        QRegularExpression(QStringLiteral("<(?:svg:)?image width=\"([\\d.]+)\" height=\"([\\d.]+)\" x=\"([\\d.]+)\" y=\"([\\d.]+)\""))
+            .match(turned);
+    ASSERT_TRUE(m.hasMatch() && at.hasMatch()) << turned.toStdString();
+    double t[6];
+    for (int i = 0; i < 6; ++i)
+        t[i] = m.captured(i + 1).toDouble();
+    const auto map = [&t](double x, double y) { return QPointF(t[0] * x + t[2] * y + t[4], t[1] * x + t[3] * y + t[5]); };
+    const double x = at.captured(3).toDouble(), y = at.captured(4).toDouble(), h = at.captured(2).toDouble();
+    const QPointF lowerLeft = map(x, y + h), upperLeft = map(x, y);
+    EXPECT_NEAR(lowerLeft.x(), 100, 0.5);
+    EXPECT_NEAR(lowerLeft.y(), 692, 0.5);
+    EXPECT_NEAR(upperLeft.x(), 28, 0.5);
+    EXPECT_NEAR(upperLeft.y(), 692, 0.5);
+}
