@@ -25,6 +25,23 @@
 #include <gtest/gtest.h>
 
 namespace {
+QString EmfAsSvg(const QByteArray &bytes)
+{
+    generatorOptions options{};
+    options.nameSpace = const_cast<char *>("svg");
+    options.svgDelimiter = true;
+    options.imgWidth = 612;
+    options.imgHeight = 792;
+    char *out = nullptr;
+    size_t length = 0;
+    QByteArray copy = bytes;
+    if (emf2svg(copy.data(), size_t(copy.size()), &out, &length, &options) == 0)
+        return QString();
+    const QString svg = QString::fromUtf8(out, qsizetype(length));
+    free(out);
+    return svg;
+}
+
 
 // A letter page in drawing inches: a dimension, two texts and a hatched room.
 class PageReadBack : public ::testing::Test
@@ -185,16 +202,8 @@ TEST_F(PageReadBack, MetafileConvertsWithItsShapesAndTexts)
     // The header's byte and record counts hold.
     EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 48), quint32(bytes.size()));
 
-    generatorOptions options{};
-    options.nameSpace = const_cast<char *>("svg");
-    options.svgDelimiter = true;
-    options.imgWidth = 612;
-    options.imgHeight = 792;
-    char *out = nullptr;
-    size_t length = 0;
-    ASSERT_NE(emf2svg(bytes.data(), size_t(bytes.size()), &out, &length, &options), 0);
-    const QString svg = QString::fromUtf8(out, qsizetype(length));
-    free(out);
+    const QString svg = EmfAsSvg(bytes);
+    ASSERT_FALSE(svg.isEmpty());
     for (const char *expected : {"Kitchen", "Outlet 20A", "12' - 6"})
         EXPECT_TRUE(svg.contains(QLatin1String(expected))) << expected;
     // The room's outline and hatch lines, the dimension's arrowheads.
@@ -227,24 +236,6 @@ TEST(GifPicture, FewColoursStayExact)
 
 } // namespace
 
-namespace {
-QString EmfAsSvg(const QByteArray &bytes)
-{
-    generatorOptions options{};
-    options.nameSpace = const_cast<char *>("svg");
-    options.svgDelimiter = true;
-    options.imgWidth = 612;
-    options.imgHeight = 792;
-    char *out = nullptr;
-    size_t length = 0;
-    QByteArray copy = bytes;
-    if (emf2svg(copy.data(), size_t(copy.size()), &out, &length, &options) == 0)
-        return QString();
-    const QString svg = QString::fromUtf8(out, qsizetype(length));
-    free(out);
-    return svg;
-}
-} // namespace
 
 TEST(EmfPicture, ATurnedPictureIsTurnedInTheMetafile)
 {
