@@ -32,9 +32,6 @@ void Detail(const QString &text) { WriteLog(DetailLog(), text); }
 
 QString LengthText(double inches) { return FormatInchesAsText(inches, false); }
 
-// Places sections of one build through the running bottom.
-using Build = LayoutBuild;
-
 struct DrawingTitle
 {
     const char *Title;
@@ -73,7 +70,7 @@ bool OnlyObjectIsCircle()
 
 double DecimalScaleRatio() { return ProjectInfo.ScaleRatioValue > 0 ? ProjectInfo.ScaleRatioValue : 1.0; }
 
-void SizeRows(Build &b, long code, const SelectionInfo &info)
+void SizeRows(LayoutBuild &b, long code, const SelectionInfo &info)
 {
     const long conv = ReadoutConversion(info.ScaleReference);
     const QString change = QStringLiteral("Change Length...");
@@ -143,7 +140,7 @@ void SizeRows(Build &b, long code, const SelectionInfo &info)
     }
 }
 
-void FillGroup(Build &b, const SelectionInfo &info)
+void FillGroup(LayoutBuild &b, const SelectionInfo &info)
 {
     Detail(QStringLiteral("    - FillMode start"));
     const auto fiveSections = [&] {
@@ -185,7 +182,7 @@ void FillGroup(Build &b, const SelectionInfo &info)
     Detail(QStringLiteral("    - FillMode end"));
 }
 
-void TextGroup(Build &b, long code, const SelectionInfo &info)
+void TextGroup(LayoutBuild &b, long code, const SelectionInfo &info)
 {
     Detail(QStringLiteral("    - DimensionObjectTextStatus start"));
     if (info.DimensionTextState >= -1) {
@@ -219,7 +216,7 @@ QString ImageRowText(const SelectionInfo &info)
 
 void BuildDrawingObjectLayout(long code, SelectionInfo &info, SectionStacker &stack)
 {
-    Build b(info, stack);
+    LayoutBuild b(info, stack);
     const auto &titles = DrawingTitles();
     const auto it = titles.find(code);
     QString penCaption;
@@ -278,7 +275,7 @@ void BuildDrawingObjectLayout(long code, SelectionInfo &info, SectionStacker &st
 namespace {
 const char *const CategoryWords[] = {"", "", "Document", "Invoice", "Estimate", "Inventory", "Label"};
 
-void BuildRulerLayout(Build &b, int ruler)
+void BuildRulerLayout(LayoutBuild &b, int ruler)
 {
     const long target = ruler == 0 ? 3 : 4;
     const auto prop = [ruler](long id) { return GetRulerProperty(long(ruler), id); };
@@ -307,7 +304,7 @@ void BuildRulerLayout(Build &b, int ruler)
 
 void BuildPageAndRulerLayout(long code, SelectionInfo &info, SectionStacker &stack)
 {
-    Build b(info, stack);
+    LayoutBuild b(info, stack);
     if (code == 7002 || code == 7003) {
         SetPropertiesTitle(code == 7002 ? QStringLiteral("Tools - Page Ruler") : QStringLiteral("Tools - Floor Plan Ruler"), -1);
         BuildRulerLayout(b, code == 7002 ? 0 : 1);
