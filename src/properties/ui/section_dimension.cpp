@@ -98,11 +98,7 @@ long SetupPropertiesDimensionTextInput(long mode, bool visible, OptInt Left, Opt
     DimensionTextControls *c = PropertiesDimensionTextSection();
     if (!c || mode == SectionSet || mode == SectionSetOther)
         return 0;
-    SectionCall call;
-    call.Mode = mode;
-    call.Visible = visible;
-    call.Left = Left;
-    call.Top = Top;
+    SectionCall call{mode, visible, Left, Top};
     call.Fill = [c, mode, displayMode](long) {
         c->Apply->hide();
         c->Apply->setEnabled(false);

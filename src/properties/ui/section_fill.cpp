@@ -246,12 +246,7 @@ void Build()
 
 SectionCall Call(long mode, bool visible, std::optional<int> left, std::optional<int> top)
 {
-    SectionCall call;
-    call.Mode = mode;
-    call.Visible = visible;
-    call.Left = left;
-    call.Top = top;
-    return call;
+    return SectionCall{mode, visible, left, top};
 }
 
 // The label rule of the hatch handlers: a fixed text for one object, the group text else.

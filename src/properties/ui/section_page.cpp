@@ -170,11 +170,7 @@ long SetupPropertiesPageInfo(long mode, const QString &printerName, const QStrin
     }
     if (mode == SectionSetOther)
         return 0;
-    SectionCall call;
-    call.Mode = mode;
-    call.Visible = visible;
-    call.Left = Left;
-    call.Top = Top;
+    SectionCall call{mode, visible, Left, Top};
     call.Fill = [c, fill](long) {
         FitWidth(*c->Section);
         fill();
@@ -218,11 +214,7 @@ long SetupPropertiesScaleRatio(long mode, bool visible, OptInt Left, OptInt Top)
     }
     if (mode == SectionSetOther)
         return 0;
-    SectionCall call;
-    call.Mode = mode;
-    call.Visible = visible;
-    call.Left = Left;
-    call.Top = Top;
+    SectionCall call{mode, visible, Left, Top};
     call.Fill = [c, fill](long) {
         FitWidth(*c->Section);
         fill();

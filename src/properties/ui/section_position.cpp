@@ -397,11 +397,7 @@ long SetupPropertiesPosition(long mode, long stepMode, long distanceReference, b
                 b->setEnabled(stepMode != 0);
         return 0;
     }
-    SectionCall call;
-    call.Mode = mode;
-    call.Visible = visible;
-    call.Left = Left;
-    call.Top = Top;
+    SectionCall call{mode, visible, Left, Top};
     call.Fill = [c, stepMode, distanceReference](long) {
         FitWidth(*c->Section);
         c->Offset[0]->setProperty("Tag", QStringLiteral("1"));
@@ -486,11 +482,7 @@ long SetupPropertiesRotation(long mode, double angle, bool visible, OptInt Left,
     }
     if (mode == SectionSetOther)
         return 0;
-    SectionCall call;
-    call.Mode = mode;
-    call.Visible = visible;
-    call.Left = Left;
-    call.Top = Top;
+    SectionCall call{mode, visible, Left, Top};
     call.TagText = QString::number(mode - 1);
     call.Fill = [c, mode, angle, rowChoice](long) {
         FitWidth(*c->Section);
@@ -646,11 +638,7 @@ long SetupPropertiesScale(long mode, double scale, long sliderMaximum, bool visi
     ScaleControls *c = PropertiesScaleSection();
     if (!c || mode == SectionSet || mode == SectionSetOther)
         return 0;
-    SectionCall call;
-    call.Mode = mode;
-    call.Visible = visible;
-    call.Left = Left;
-    call.Top = Top;
+    SectionCall call{mode, visible, Left, Top};
     call.Fill = [c, scale, sliderMaximum](long) {
         FitWidth(*c->Section);
         c->Slider->resize(std::max(c->Section->width() - 20, 100), c->Slider->height());

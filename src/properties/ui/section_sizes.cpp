@@ -198,11 +198,7 @@ long SetupPropertiesScaleReference(long mode, long value, bool visible, OptInt L
         c->Options[1]->setChecked(value > 0);
         group->setExclusive(true);
     } else if (mode != SectionSetOther) {
-        SectionCall call;
-    call.Mode = mode;
-    call.Visible = visible;
-    call.Left = Left;
-    call.Top = Top;
+        SectionCall call{mode, visible, Left, Top};
         call.Fill = [c](long) { FitWidth(*c->Section); };
         result = RunSectionProtocol(*c->Section, call);
     }
@@ -418,11 +414,7 @@ long SetupPropertiesCommandButton(long mode, const QString &caption, long comman
     }
     if (mode != 1)
         return 0;
-    SectionCall call;
-    call.Mode = mode;
-    call.Visible = visible;
-    call.Left = Left;
-    call.Top = Top;
+    SectionCall call{mode, visible, Left, Top};
     call.TagText = QStringLiteral("1");
     call.Fill = [c, caption, commandId](long) {
         FitWidth(*c->Section);
