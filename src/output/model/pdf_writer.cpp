@@ -498,13 +498,9 @@ void PdfRun::Entity(const vd::Entity &e, const Context &ctx)
             double start, end;
             PdfArcAngles(a0, a1, start, end);
             const vd::Pt c = ctx.m.map(a.centerPoint());
-            const double radius = std::fabs(a.radius()) * ctx.scale;
-            if (start > end) {
-                m_pdf.DrawArc(c.x, c.y, radius, start, 359.9999);
-                m_pdf.DrawArc(c.x, c.y, radius, 0.00001, end);
-            } else {
-                m_pdf.DrawArc(c.x, c.y, radius, start, end);
-            }
+            // One call whichever way the angles lie: the library sweeps from start round to
+            // end and so crosses the top of the page by itself when it must.
+            m_pdf.DrawArc(c.x, c.y, std::fabs(a.radius()) * ctx.scale, start, end);
             break;
         }
         const vd::ArcGeom g = a.geom();

@@ -217,6 +217,98 @@ TEST_F(PageReadBack, MetafileConvertsWithItsShapesAndTexts)
         << svg.right(600).toStdString();
 }
 
+// Arcs on paper as on screen, whichever way their angles lie: each sweep (radians, counter-
+// clockwise) is inked in the PDF where the screen inks it and nowhere else, and the metafile
+// strokes each arc's own length, not a circle more.
+TEST(ArcReadBack, ArcsSweepAsOnScreen)
+{
+    TempHome home;
+    LoadSettingsFile(home.file("Library.dat"));
+    vd::installViewServices();
+    constexpr double Pi = 3.14159265358979323846, R = 1.25;
+    struct Sweep
+    {
+        double x, y, a0, a1;
+    };
+    const Sweep sweeps[] = {{2.2, 8.6, 3.0, 6.0}, {6.2, 8.6, 2.0, 0.5}, {2.2, 5.4, 0.5, 2.0},
+                            {6.2, 5.4, 5.5, 1.0}, {4.2, 2.2, 0.0, Pi / 2}};
+    vd::Document page;
+    for (const Sweep &s : sweeps) {
+        auto arc = vd::entityCast<vd::ArcEnt>(vd::createEntity(vd::EntityKind::Arc, &page));
+        arc->setCenterPoint({s.x, s.y});
+        arc->setRadius(R);
+        arc->setStartAngle(s.a0);
+        arc->setEndAngle(s.a1);
+        arc->setPenColor(vd::Color::rgb(0, 0, 0));
+        arc->setPenWidth(0.02);
+        page.add(arc);
+    }
+    const auto sweepOf = [Pi](const Sweep &s) { return std::fmod(s.a1 - s.a0 + 4 * Pi, 2 * Pi); };
+    PdfWriterServices services;
+    services.TempFolder = home.path();
+
+    const QString pdfPath = home.file("arcs.pdf");
+    QtPdfLibrary pdf;
+    ASSERT_TRUE(WriteVectorPage(page, 612, 792, vd::Affine2D::scaling(72, 72), pdfPath, pdf, services).Description.isEmpty());
+    std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(pdfPath);
+    ASSERT_TRUE(doc && doc->numPages() == 1);
+    doc->setRenderHint(Poppler::Document::Antialiasing);
+    const QImage printed = doc->page(0)->renderToImage(72, 72).convertToFormat(QImage::Format_RGB32);
+    vd::RenderOptions opt;
+    opt.antialias = true;
+    opt.selectionLook = false;
+    opt.grips = false;
+    const QImage screen = vd::renderDocumentRegion(page, vd::Box{0, 0, 8.5, 11}, QSize(612, 792), qRgb(255, 255, 255), opt)
+                              .convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(printed.size(), screen.size());
+    // Round each circle in steps of 5 degrees, away from the arc's ends: ink across the ring.
+    const auto inked = [R](const QImage &img, const Sweep &s, double t) {
+        double darkest = 0;
+        // Along the radius, each point with the four pixels round it: a slanting line of
+        // one pixel can slip between the corners of a single pixel.
+        for (double d = -3; d <= 3; d += 0.5) {
+            const double r = R * 72 + d;
+            const int x = int(std::floor(s.x * 72 + r * std::cos(t))), y = int(std::floor(792 - s.y * 72 - r * std::sin(t)));
+            for (const QPoint p : {QPoint(x, y), QPoint(x + 1, y), QPoint(x, y + 1), QPoint(x + 1, y + 1)})
+                darkest = std::max(darkest, 1.0 - qGray(img.pixel(p)) / 255.0);
+        }
+        return darkest > 0.2;
+    };
+    for (const Sweep &s : sweeps) {
+        const double sweep = sweepOf(s);
+        QString onScreen, onPaper;
+        for (int k = 0; k < 72; ++k) {
+            const double t = k * Pi / 36, from = std::fmod(t - s.a0 + 4 * Pi, 2 * Pi);
+            const double toStart = std::min(from, 2 * Pi - from), toEnd = std::min(std::fabs(from - sweep), 2 * Pi - std::fabs(from - sweep));
+            if (std::min(toStart, toEnd) < Pi / 30)
+                continue;
+            const bool inside = from < sweep;
+            onScreen += QLatin1Char(inked(screen, s, t) == inside ? '.' : 'x');
+            onPaper += QLatin1Char(inked(printed, s, t) == inked(screen, s, t) ? '.' : 'x');
+        }
+        EXPECT_FALSE(onScreen.contains('x')) << s.a0 << " to " << s.a1 << " on screen: " << onScreen.toStdString();
+        EXPECT_FALSE(onPaper.contains('x')) << s.a0 << " to " << s.a1 << " on paper: " << onPaper.toStdString();
+    }
+
+    const QString emfPath = home.file("arcs.emf");
+    EmfLibrary emf;
+    ASSERT_TRUE(WriteVectorPage(page, 612, 792, vd::Affine2D::scaling(72, 72), emfPath, emf, services).Description.isEmpty());
+    QFile f(emfPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString svg = EmfAsSvg(f.readAll());
+    double stroked = 0, expected = 0;
+    for (const Sweep &s : sweeps)
+        expected += R * 72 * sweepOf(s);
+    // Each stroke is a path of straight pieces, "M x,y L x,y ...".
+    const QRegularExpression pathRe(QStringLiteral("<svg:path d=\"M ([^\"]*)\""));
+    for (auto it = pathRe.globalMatch(svg); it.hasNext();) {
+        const QStringList numbers = it.next().captured(1).split(QRegularExpression(QStringLiteral("[ ,L]+")), Qt::SkipEmptyParts);
+        for (qsizetype i = 2; i + 1 < numbers.size(); i += 2)
+            stroked += std::hypot(numbers[i].toDouble() - numbers[i - 2].toDouble(), numbers[i + 1].toDouble() - numbers[i - 1].toDouble());
+    }
+    EXPECT_NEAR(stroked, expected, expected * 0.02) << svg.left(1500).toStdString();
+}
+
 TEST(GifPicture, FewColoursStayExact)
 {
     QImage img(40, 30, QImage::Format_RGB32);

@@ -141,7 +141,7 @@ TEST_F(PdfWriterTest, ArcsAreHandedOverInTheLibrarysAngles)
     second->setEndAngle(Rad(180));
     page.add(second);
     ASSERT_TRUE(Write().ok());
-    EXPECT_EQ(Only(*log, {"Arc"}), QStringList({"Arc 100 100 10 90 359.9999", "Arc 100 100 10 1e-05 0", "Arc 0 0 5 0 270"}));
+    EXPECT_EQ(Only(*log, {"Arc"}), QStringList({"Arc 100 100 10 90 0", "Arc 0 0 5 0 270"}));
 }
 
 TEST_F(PdfWriterTest, TextsTakeSizeAngleAlignmentAndTheirStylesFont)
