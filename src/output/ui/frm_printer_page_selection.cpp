@@ -304,12 +304,22 @@ void frmPrinterPageSelection::SetupControls(long)
         SetTotalCategoryPagesSelectedLabel(category, SelectedCount(category));
         SetPrintSelectAllCaption(category);
         CategoryPrinterInfo &settings = CategoryPrinterSettings[size_t(category)];
+        QString printerName = settings.PrinterName;
         if (FindPrinterIndex(settings.PrinterName) == -1) {
             PrinterInformation info;
-            GetDefaultPrinterInfo(info);
-            StorePrinterInfo(settings, info);
+            if (GetDefaultPrinterInfo(info)) {
+                StorePrinterInfo(settings, info);
+                // The default printer takes the page the way round it was laid out, not its own way.
+                const long pageOrientation = PageInfos[size_t(category)].Orientation;
+                if (pageOrientation == 1 || pageOrientation == 2)
+                    settings.Orientation = pageOrientation;
+                printerName = settings.PrinterName;
+            } else {
+                // Nothing read is stored: the category keeps its paper and orientation.
+                printerName = QStringLiteral("No printer installed");
+            }
         }
-        SetCategoryPrinterCaption(category, settings.PrinterName, settings.PaperName, settings.Orientation);
+        SetCategoryPrinterCaption(category, printerName, settings.PaperName, settings.Orientation);
     }
     m_buttons[1]->setEnabled(true);
     UpdatePrintButtonState();

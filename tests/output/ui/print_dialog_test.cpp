@@ -98,9 +98,13 @@ TEST_F(PrintDialogTest, PrinterCaptionsFallBackToTheDefaultPrinter)
     CategoryPrinterSettings[3].PrinterName = "Plotter";
     CategoryPrinterSettings[3].PaperName = "D";
     CategoryPrinterSettings[3].Orientation = 2;
+    // A landscape floor plan stays landscape on the default printer.
+    PageInfos[1].Orientation = 2;
     frmPrinterPageSelection d;
     d.Setup(0);
     d.show();
+    EXPECT_EQ(d.lblPrinterName(1)->text(), "Office Laser\nLetter, Landscape");
+    EXPECT_EQ(CategoryPrinterSettings[1].Orientation, 2);
     EXPECT_EQ(d.lblPrinterName(2)->text(), "Office Laser\nLetter, Portrait");
     EXPECT_EQ(d.lblPrinterName(3)->text(), "Plotter\nD, Landscape");
     // The default printer's minimum margins replace the category's margins.
@@ -176,9 +180,15 @@ TEST_F(PrintDialogTest, NoPrinterInstalled)
     printers->printers.clear();
     SetPrinterSystem(printers);
     PageInfos[1].PageSelectionBits = 1 << 1;
+    PageInfos[1].Orientation = 2;
+    PageInfos[1].PaperName = QStringLiteral("Tabloid");
     frmPrinterPageSelection d;
     d.Setup(0);
     d.show();
+    // Each category still names its paper and the way round it is laid out.
+    EXPECT_EQ(d.lblPrinterName(1)->text(), "No printer installed\nTabloid, Landscape");
+    EXPECT_EQ(d.lblPrinterName(2)->text(), "No printer installed\nGeneric Letter, Portrait");
+    EXPECT_EQ(CategoryPrinterSettings[1].Orientation, 2);
     // The button says why rather than standing grey.
     ASSERT_TRUE(d.Command1(0)->isEnabled());
     d.Command1(0)->click();
