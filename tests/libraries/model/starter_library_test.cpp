@@ -7,9 +7,11 @@
 #include "libraries/model/smart_block_files.h"
 #include "libraries/model/text_boxes.h"
 #include "platform/vd/vd.h"
+#include "platform/view/drawing_control.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -86,6 +88,41 @@ TEST_F(StarterLibraryTest, EstimateHeaderTotalsCalculate)
     EXPECT_EQ(BoxText(doc, 4), QStringLiteral("$1,750.00")); // subtotal
     EXPECT_EQ(BoxText(doc, 5), QStringLiteral("$70.00"));    // 7% of materials
     EXPECT_EQ(BoxText(doc, 6), QStringLiteral("$1,820.00")); // total
+}
+
+TEST_F(StarterLibraryTest, HeadersCoverWhatLiesUnderThem)
+{
+    for (const char *name : {"Estimate Header", "Invoice Header"}) {
+        // The header as a page takes it: a block inserted at the origin.
+        vd::Document page, scratch;
+        QString folder = out.filePath(QStringLiteral("Smart Blocks/Headers")), file = QString::fromLatin1(name) + ".vdf", full;
+        ASSERT_TRUE(LoadSmartBlockFile(page, scratch, QString(), folder, file, QStringLiteral("0"), 0, 0, QString(), true,
+                                       false, full, false)
+                        .ok())
+            << name;
+        // A table rule under the header, across it and beyond.
+        auto rule = vd::entityCast<vd::LineEnt>(vd::createEntity(vd::EntityKind::Line, &page));
+        rule->setStartPoint({-1, 1.6});
+        rule->setEndPoint({8.5, 1.6});
+        rule->setPenColor(vd::Color::rgb(0, 0, 0));
+        rule->setPenWidth(0.05);
+        page.add(rule);
+        page.sendToBack(rule);
+        vd::RenderOptions opt;
+        opt.selectionLook = false;
+        opt.grips = false;
+        // 20 pixels to the inch from x -1 and y 0.
+        const QImage img = vd::renderDocumentRegion(page, vd::Box{-1, 0, 8.5, 4}, QSize(190, 80), qRgb(255, 255, 255), opt);
+        const int row = 80 - 32;
+        const auto darkest = [&img, row](int x) {
+            int d = 0;
+            for (int y = row - 2; y <= row + 2; ++y)
+                d = std::max(d, 255 - qGray(img.pixel(x, y)));
+            return d;
+        };
+        EXPECT_GT(darkest(10), 128) << name << ": the rule beside the header";
+        EXPECT_LT(darkest(20 + 40), 20) << name << ": the rule under the header's blank middle";
+    }
 }
 
 TEST_F(StarterLibraryTest, InvoiceHeaderTotalsCalculateAndStartEmpty)
