@@ -22,6 +22,7 @@
 #include "plan/ui/circuit_commands.h"
 #include "platform/qvl/qvl_text.h"
 #include "platform/vd/vd.h"
+#include "reports/model/report_layout.h"
 #include "reports/model/report_rows.h"
 #include "shell/core/app_paths.h"
 #include "shell/core/fileio.h"
@@ -201,22 +202,54 @@ TEST(PricedPlan, StarterSymbolsAndWiresPriceThePlan)
     ReportRows rows;
     GatherReportInventoryRows(rows);
     const std::map<QString, long> q = Quantities(rows);
+    // Each wire is one run of cable, named with its length; each device brings its labour.
     const std::map<QString, long> expected = {
-        {QStringLiteral("Duplex Receptacle 15A"), 3}, {QStringLiteral("1-Gang Duplex Plate"), 3},
-        {QStringLiteral("1-Gang Nail-On Box"), 5},    {QStringLiteral("Single Pole Switch 15A"), 2},
-        {QStringLiteral("1-Gang Toggle Plate"), 2},   {QStringLiteral("Flush Mount Ceiling Light"), 2},
-        {QStringLiteral("4in Round Ceiling Box"), 2}, {QStringLiteral("NM-B 14/2 with Ground"), 4}};
+        {QStringLiteral("Duplex Receptacle 15A"), 3},         {QStringLiteral("1-Gang Duplex Plate"), 3},
+        {QStringLiteral("1-Gang Nail-On Box"), 5},            {QStringLiteral("Single Pole Switch 15A"), 2},
+        {QStringLiteral("1-Gang Toggle Plate"), 2},           {QStringLiteral("Flush Mount Ceiling Light"), 2},
+        {QStringLiteral("4in Round Ceiling Box"), 2},         {QStringLiteral("NM-B 14/2 cable, 25 ft run"), 4},
+        {QStringLiteral("Labor - Device Installation"), 5}, {QStringLiteral("Labor - Fixture Installation"), 2}};
     EXPECT_EQ(q, expected);
     const double total = Total(rows);
-    // 3 x (0.89 + 0.52 + 0.38) + 2 x (0.75 + 0.52 + 0.38) + 2 x (24.90 + 1.40) + 4 x 0.42
-    EXPECT_NEAR(total, 3 * 1.79 + 2 * 1.65 + 2 * 26.30 + 4 * 0.42, 0.005);
+    // Material 3 x (0.89 + 0.52 + 0.38) + 2 x (0.75 + 0.52 + 0.38) + 2 x (24.90 + 1.40) + 4 x 10.50,
+    // labour 5 x 18 + 2 x 35.
+    const double material = 3 * 1.79 + 2 * 1.65 + 2 * 26.30 + 4 * 10.50, labour = 5 * 18.0 + 2 * 35.0;
+    EXPECT_NEAR(total, material + labour, 0.005);
 
-    // Deleting one outlet takes its receptacle, box and plate off the report.
+    // The simple report shows the labour lines and the material as one sum; the itemized one
+    // names the cable runs.
+    ReportSettings settings;
+    settings.Paper.PaperName = QStringLiteral("Letter");
+    settings.Paper.Width = 8.5f;
+    settings.Paper.Height = 11;
+    settings.Paper.MarginLeft = settings.Paper.MarginRight = settings.Paper.MarginTop = settings.Paper.MarginBottom = 0.5f;
+    settings.CostType = 1;
+    const auto pageTexts = [&rows, &settings](long type) {
+        settings.ReportType = type;
+        vd::Document preview;
+        BuildReportPages(preview, rows, settings, QString());
+        QStringList texts;
+        for (const vd::EntityPtr &e : preview.entitiesOnLayer(QStringLiteral("Page_1")))
+            if (auto t = vd::entityCast<vd::TextEnt>(e))
+                texts << t->textString();
+        return texts;
+    };
+    const QStringList simple = pageTexts(0);
+    for (const char *line : {"Labor - Device Installation", "Labor - Fixture Installation", "$90.00", "$70.00"})
+        EXPECT_TRUE(simple.contains(QLatin1String(line))) << line << " in " << simple.join('|').toStdString();
+    EXPECT_TRUE(simple.contains(FormatReportMoney(material))) << simple.join('|').toStdString();
+    EXPECT_FALSE(simple.contains(QStringLiteral("NM-B 14/2 cable, 25 ft run")));
+    const QStringList itemized = pageTexts(1);
+    EXPECT_TRUE(itemized.contains(QStringLiteral("NM-B 14/2 cable, 25 ft run"))) << itemized.join('|').toStdString();
+    EXPECT_TRUE(itemized.contains(QStringLiteral("$42.00")));
+
+    // Deleting one outlet takes its receptacle, box, plate and installation off the report.
     MainDrawing().sets().open(QStringLiteral("0"))->clear();
     MainDrawing().sets().open(QStringLiteral("0"))->add(outlets.front());
     DeleteProcedure(QStringLiteral("0"));
     ReportRows after;
     GatherReportInventoryRows(after);
-    EXPECT_NEAR(Total(after), total - 1.79, 0.005);
+    EXPECT_NEAR(Total(after), total - 1.79 - 18.0, 0.005);
     EXPECT_EQ(Quantities(after)[QStringLiteral("Duplex Receptacle 15A")], 2);
+    EXPECT_EQ(Quantities(after)[QStringLiteral("Labor - Device Installation")], 4);
 }

@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <map>
+#include <tuple>
+
 namespace {
 
 QString StarterSource()
@@ -243,17 +246,35 @@ TEST_F(StarterInventoryTest, SymbolDefaultsCoverEveryTradeSymbol)
         return f.readAll();
     }();
     ASSERT_EQ(bytes.size() % SymbolDefaultEntrySize, 0);
-    // The duplex outlet (4, 1, 1): a receptacle, then a box and a plate, one each.
+    // The duplex outlet (4, 1, 1): a receptacle, then a box, a plate and its installation, one each.
     QStringList outlet;
+    // Per symbol of Power, Structured and Appliances: its main item, and whether labour comes with it.
+    std::map<std::tuple<long, long, long>, std::pair<QString, bool>> trade;
     for (qsizetype at = 0; at < bytes.size(); at += SymbolDefaultEntrySize) {
         SymbolDefaultInventoryHeader h;
         ASSERT_TRUE(SymbolDefaultHeaderFromBytes(QByteArrayView(bytes).sliced(at, SymbolDefaultHeaderSize), h));
         ProjectInventoryItem item;
         ASSERT_TRUE(ProjectInventoryItemFromBytes(QByteArrayView(bytes).sliced(at + SymbolDefaultHeaderSize, ProjectInventoryItemSize), item));
+        const QString name = item.ItemName.trimmed();
         if (h.SymbolSubCategory == 4 && h.SymbolItemType == 1 && h.SymbolMode == 1)
-            outlet << QStringLiteral("%1 %2 x%3").arg(h.EntryKind).arg(item.ItemName.trimmed()).arg(h.EntryQuantity);
+            outlet << QStringLiteral("%1 %2 x%3").arg(h.EntryKind).arg(name).arg(h.EntryQuantity);
+        if (h.SymbolSubCategory == 2 || h.SymbolSubCategory == 4 || h.SymbolSubCategory == 5) {
+            auto &[main, labour] = trade[{h.SymbolSubCategory, h.SymbolItemType, h.SymbolMode}];
+            if (h.EntryKind == 0)
+                main = name;
+            labour = labour || (h.EntryKind == 1 && name.startsWith(QLatin1String("Labor - ")));
+        }
     }
-    EXPECT_EQ(outlet, (QStringList{"0 Duplex Receptacle 15A x1", "1 1-Gang Nail-On Box x1", "1 1-Gang Duplex Plate x1"}));
+    EXPECT_EQ(outlet, (QStringList{"0 Duplex Receptacle 15A x1", "1 1-Gang Nail-On Box x1", "1 1-Gang Duplex Plate x1",
+                                   "1 Labor - Device Installation x1"}));
+    // Every device brings its labour; every wire is a run of cable that names its length.
+    long wires = 0;
+    for (const auto &[key, entry] : trade) {
+        const bool run = entry.first.endsWith(QLatin1String(" ft run"));
+        wires += run ? 1 : 0;
+        EXPECT_TRUE(run || entry.second) << entry.first.toStdString() << " has no labour";
+    }
+    EXPECT_EQ(wires, 6); // straight, curved and sweeping wires of Power and Structured
 
     // A source that leaves a symbol out, or names an item the starter lacks, writes nothing.
     QFile source(RepositoryData(QStringLiteral("inventory/symbol-default-inventory.json")));
