@@ -4,9 +4,13 @@
 //   vdftool validate FILE             checks a file; exit code 0 when it reads cleanly
 //   vdftool tojson IN.vdf OUT.json    lossless conversion to JSON
 //   vdftool fromjson IN.json OUT.vdf  and back
+//   vdftool topdf FILE.vdf CATEGORY PAGE OUT.pdf
+//                                     one page of a project as File > Export writes it
 #include "platform/vd/vd.h"
+#include "topdf.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -37,7 +41,8 @@ int usage()
     err() << "usage: vdftool dump FILE\n"
              "       vdftool validate FILE\n"
              "       vdftool tojson IN.vdf OUT.json\n"
-             "       vdftool fromjson IN.json OUT.vdf\n";
+             "       vdftool fromjson IN.json OUT.vdf\n"
+             "       vdftool topdf FILE.vdf CATEGORY PAGE OUT.pdf\n";
     err().flush();
     return 2;
 }
@@ -191,6 +196,15 @@ int convert(const QString &in, const QString &outPath, bool toJson)
 
 int main(int argc, char **argv)
 {
+    if (argc == 6 && qstrcmp(argv[1], "topdf") == 0) {
+        // Fonts and the PDF writer need the GUI module, not a display.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+            && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        const QStringList args = app.arguments().mid(2);
+        return WriteProjectPageAsPdf(args[0], args[1], args[2], args[3]);
+    }
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 2 && args[0] == QLatin1String("dump"))
