@@ -124,6 +124,17 @@ void ResetMakePrinterForName()
     };
 }
 
+// A tray the printer does not name in words: its keyword made readable ("tray-2" is "Tray 2").
+static QString MediaSourceCaption(const QString &keyword)
+{
+    if (keyword == QLatin1String("auto"))
+        return QStringLiteral("Automatic");
+    QStringList words = keyword.split(QLatin1Char('-'), Qt::SkipEmptyParts);
+    for (QString &w : words)
+        w[0] = w[0].toUpper();
+    return words.join(QLatin1Char(' '));
+}
+
 std::vector<PrinterBin> MediaSourceBins(const std::vector<std::pair<QString, QString>> &sources)
 {
     static const struct
@@ -147,7 +158,7 @@ std::vector<PrinterBin> MediaSourceBins(const std::vector<std::pair<QString, QSt
                 code = 0; // a second tray of one kind is the printer's own
         if (code == 0)
             code = next++;
-        bins.push_back({code, label.trimmed().isEmpty() ? keyword : label, keyword});
+        bins.push_back({code, label.trimmed().isEmpty() || label == keyword ? MediaSourceCaption(keyword) : label, keyword});
     }
     return bins;
 }
@@ -234,7 +245,10 @@ bool PrintDrawingOnPrinter(QPrinter &printer, const vd::Document &drawing, const
     if (!keyword.isEmpty() && printer.outputFormat() == QPrinter::NativeFormat && printer.printEngine()) {
         constexpr auto CupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
         QStringList options = printer.printEngine()->property(CupsOptions).toStringList();
-        options << QStringLiteral("media-source") << keyword;
+        // Queues with a driver take the tray from the media collection, driverless ones from
+        // media-source: name it in both.
+        options << QStringLiteral("media-source") << keyword << QStringLiteral("media-col")
+                << QStringLiteral("{media-source=%1}").arg(keyword);
         printer.printEngine()->setProperty(CupsOptions, options);
     } else {
         const int source = PaperSourceOfBinCode(job.BinIndex);

@@ -1,0 +1,434 @@
+// Printing for real: a CUPS scheduler of the test's own (a temporary folder, a port on
+// 127.0.0.1) with a PDF printer and a PCL printer with trays, both printing to files. The
+// started program prints through File > Print, its Printer Setup window and its print run.
+#include "app/startup/startup.h"
+#include "document/model/category_layers.h"
+#include "document/model/main_drawing.h"
+#include "document/model/page_grid.h"
+#include "output/ui/frm_printer_page_selection.h"
+#include "output/ui/printer_setup.h"
+#include "platform/vd/vd.h"
+#include "platform/view/drawing_control.h"
+#include "shell/window/frm_main.h"
+#include "support/startup_home.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+#include <poppler-qt6.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <csignal>
+#include <unistd.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr const char *PdfPrinter = "Quorvel_PDF";
+constexpr const char *TrayPrinter = "Quorvel_Trays";
+
+// A free port on the loopback address, as the system hands it out.
+int FreeLoopbackPort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return 0;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0
+        && getsockname(fd, reinterpret_cast<sockaddr *>(&a), &length) == 0)
+        port = ntohs(a.sin_port);
+    close(fd);
+    return port;
+}
+
+bool WriteText(const QString &path, const QString &text)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) == text.toUtf8().size();
+}
+
+// Waits for a condition the scheduler or the program reaches by itself, up to a limit.
+bool WaitFor(const std::function<bool()> &done, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > milliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// The scheduler of the whole test program: started once, before anything asks CUPS.
+class CupsServer
+{
+public:
+    bool Start()
+    {
+        if (!QFile::exists(QStringLiteral("/usr/sbin/cupsd"))) {
+            why = QStringLiteral("/usr/sbin/cupsd is not installed");
+            return false;
+        }
+        if (!dir.isValid()) {
+            why = QStringLiteral("no temporary folder");
+            return false;
+        }
+        // The filters run as the scheduler's own user: they must reach the folder.
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                              | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        for (const char *sub : {"ppd", "spool", "spool/tmp", "cache", "state", "log"})
+            QDir(dir.path()).mkpath(QString::fromLatin1(sub));
+        port = FreeLoopbackPort();
+        const QString root = dir.path();
+        const bool written =
+            WriteText(file("cupsd.conf"),
+                      QStringLiteral("Listen 127.0.0.1:%1\nLogLevel warn\nBrowsing No\nWebInterface No\n"
+                                     "DefaultAuthType None\n<Location />\n  Order allow,deny\n  Allow all\n"
+                                     "</Location>\n<Policy default>\n  <Limit All>\n    Order deny,allow\n"
+                                     "  </Limit>\n</Policy>\n")
+                          .arg(port))
+            && WriteText(file("cups-files.conf"),
+                         QStringLiteral("ServerRoot %1\nRequestRoot %1/spool\nTempDir %1/spool/tmp\n"
+                                        "CacheDir %1/cache\nStateDir %1/state\nServerBin /usr/lib/cups\n"
+                                        "DataDir /usr/share/cups\nErrorLog %1/log/error_log\n"
+                                        "AccessLog %1/log/access_log\nPageLog %1/log/page_log\n"
+                                        "Printcap %1/printcap\nFileDevice Yes\n")
+                             .arg(root));
+        if (port == 0 || !written) {
+            why = QStringLiteral("the scheduler's configuration could not be written");
+            return false;
+        }
+        server = QStringLiteral("127.0.0.1:%1").arg(port);
+        qputenv("CUPS_SERVER", server.toLatin1());
+        cupsd.setProgram(QStringLiteral("/usr/sbin/cupsd"));
+        cupsd.setArguments({"-f", "-c", file("cupsd.conf"), "-s", file("cups-files.conf")});
+        cupsd.setProcessChannelMode(QProcess::MergedChannels);
+        // A test program that dies takes its scheduler with it.
+        cupsd.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        cupsd.start();
+        if (!cupsd.waitForStarted(5000)) {
+            why = QStringLiteral("cupsd did not start: ") + cupsd.errorString();
+            return false;
+        }
+        const bool listening = WaitFor(
+            [&] {
+                if (cupsd.state() != QProcess::Running)
+                    return true;
+                http_t *http = httpConnect2("127.0.0.1", port, nullptr, AF_INET, HTTP_ENCRYPTION_NEVER, 1, 200, nullptr);
+                if (http)
+                    httpClose(http);
+                return http != nullptr;
+            },
+            15000);
+        if (!listening || cupsd.state() != QProcess::Running) {
+            why = QStringLiteral("cupsd stopped at once: ") + QString::fromLocal8Bit(cupsd.readAll()) + ErrorLog();
+            return false;
+        }
+        const QString pdfPpd = QStringLiteral("/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd");
+        if (!AddPrinter(PdfPrinter, {"-P", pdfPpd}) || !AddPrinter(TrayPrinter, {"-m", "drv:///sample.drv/generpcl.ppd"}))
+            return false;
+        return true;
+    }
+
+    void Stop()
+    {
+        if (cupsd.state() == QProcess::Running) {
+            cupsd.terminate();
+            if (!cupsd.waitForFinished(10000))
+                cupsd.kill();
+            cupsd.waitForFinished(5000);
+        }
+    }
+
+    QString file(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QString Output(const char *printer) const { return file(printer) + QStringLiteral(".out"); }
+    QString ErrorLog() const
+    {
+        QFile f(file("log/error_log"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll().right(4000)) : QString();
+    }
+
+    // Jobs of the printer that have completed.
+    int CompletedJobs(const char *printer) const
+    {
+        cups_job_t *jobs = nullptr;
+        const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, printer, 0, CUPS_WHICHJOBS_ALL);
+        int done = 0;
+        for (int i = 0; i < n; ++i)
+            done += jobs[i].state == IPP_JSTATE_COMPLETED ? 1 : 0;
+        cupsFreeJobs(n, jobs);
+        return done;
+    }
+
+    QString why;
+
+private:
+    bool AddPrinter(const char *name, const QStringList &driver)
+    {
+        QFile::remove(Output(name));
+        QProcess lpadmin;
+        QStringList args{"-h", server, "-p", QString::fromLatin1(name), "-E", "-v",
+                         QStringLiteral("file://") + Output(name)};
+        lpadmin.start(QStringLiteral("lpadmin"), args + driver);
+        if (!lpadmin.waitForFinished(30000) || lpadmin.exitCode() != 0) {
+            why = QStringLiteral("lpadmin could not add %1: %2").arg(QString::fromLatin1(name),
+                                                                     QString::fromLocal8Bit(lpadmin.readAllStandardError()));
+            return false;
+        }
+        return true;
+    }
+
+    QTemporaryDir dir;
+    QProcess cupsd;
+    QString server;
+    int port = 0;
+};
+
+CupsServer *Server = nullptr;
+
+// How dark a region of a page is: 0 white, 1 black.
+double Darkness(const QImage &image, const QRect &r)
+{
+    double sum = 0;
+    int n = 0;
+    for (int y = std::max(0, r.top()); y <= std::min(image.height() - 1, r.bottom()); ++y)
+        for (int x = std::max(0, r.left()); x <= std::min(image.width() - 1, r.right()); ++x, ++n)
+            sum += 1.0 - qGray(image.pixel(x, y)) / 255.0;
+    return n ? sum / n : 0;
+}
+
+// The box round everything drawn on a white page.
+QRect InkBox(const QImage &image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 160)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+class CupsPrintTest : public ::testing::Test
+{
+public:
+    static void SetUpTestSuite()
+    {
+        Server = new CupsServer;
+        if (!Server->Start())
+            std::printf("The print tests need their own CUPS scheduler, which could not start: %s\n",
+                        qPrintable(Server->why));
+    }
+    static void TearDownTestSuite()
+    {
+        Server->Stop();
+        delete Server;
+        Server = nullptr;
+    }
+
+protected:
+    void SetUp() override
+    {
+        if (!Server->why.isEmpty())
+            GTEST_SKIP() << "no CUPS scheduler: " << Server->why.toStdString();
+        PrepareStartupHome(home);
+        env.screenSize = [] { return ScreenSize{1280, 1024}; };
+        env.systemMessage = [](const QString &, const QString &) {};
+        env.openFolder = [](const QString &) {};
+        env.showMainWindow = true;
+        ASSERT_EQ(Main(env), StartupResult::Running);
+    }
+    void TearDown() override
+    {
+        if (MainForm) {
+            MainDrawing().setModified(false);
+            delete MainForm;
+            MainForm = nullptr;
+        }
+        ForgetStartupHome();
+    }
+
+    // File > Print; Printer Setup... of the category picks the printer and tray; the first
+    // page of the category is ticked and printed. Message boxes on the way are kept.
+    void PrintFirstPage(long category, const QString &printer, const QString &tray, bool landscape)
+    {
+        bool setupDone = false, printed = false, printing = false;
+        QObject guard; // no step outlives the command
+        std::function<void()> drive;
+        auto later = [&] { QTimer::singleShot(10, &guard, [&] { drive(); }); };
+        drive = [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *setup = qobject_cast<frmPrintSetup *>(modal)) {
+                setup->PrinterList()->setCurrentIndex(setup->PrinterList()->findText(printer));
+                if (!tray.isEmpty())
+                    setup->SourceList()->setCurrentIndex(setup->SourceList()->findText(tray));
+                setup->PaperList()->setCurrentIndex(setup->PaperList()->findData(qlonglong(1))); // Letter
+                (landscape ? setup->Landscape() : setup->Portrait())->setChecked(true);
+                setupDone = true;
+                setup->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+            } else if (auto *dialog = qobject_cast<frmPrinterPageSelection *>(modal)) {
+                if (!dialog->isEnabled() || printing) {
+                    later(); // still busy with the printer or the run
+                    return;
+                }
+                if (!setupDone) {
+                    later();
+                    dialog->ctcmdPrinterSetup(category)->click();
+                    return;
+                }
+                if (!printed) {
+                    printed = true;
+                    dialog->PageCheckBox(category, 1)->setChecked(true);
+                    later(); // answers what the run asks
+                    printing = true;
+                    dialog->Command1(0)->click();
+                    printing = false;
+                }
+                if (dialog->isVisible()) {
+                    messages << QStringLiteral("the print dialog stayed open");
+                    dialog->reject();
+                }
+                return;
+            } else if (modal) {
+                messages << modal->windowTitle();
+                modal->close();
+            }
+            if (!printed || QApplication::activeModalWidget())
+                later();
+        };
+        later();
+        MainForm->MainMenuExecute(118);
+        EXPECT_TRUE(setupDone);
+        EXPECT_TRUE(printed);
+    }
+
+    // The printer's output once its job has completed.
+    QByteArray JobOutput(const char *printer)
+    {
+        const bool done = WaitFor([&] { return Server->CompletedJobs(printer) > 0; }, 60000);
+        EXPECT_TRUE(done) << "no job of " << printer << " completed\n" << Server->ErrorLog().toStdString();
+        QFile f(Server->Output(printer));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    TempHome home;
+    StartupEnvironment env;
+    QStringList messages;
+};
+
+} // namespace
+
+TEST_F(CupsPrintTest, DocumentsPageOnThePdfPrinterLooksLikeTheScreen)
+{
+    std::vector<PageRect> pages;
+    LoadPageBoundaries(2, pages);
+    ASSERT_GT(pages.size(), 1u); // the first entry is the whole grid
+    const PageRect page = pages[1];
+    // A room with a hatch-free outline, a heavy bar and a title, an inch in from the corner.
+    const QString layer = GetCategoryLayerName(2, 0);
+    vd::Document &main = MainDrawing();
+    vd::Document look; // the same objects alone, as the screen draws them
+    auto add = [&](vd::Document &doc, double dx, double dy) {
+        auto room = vd::entityCast<vd::PolylineEnt>(vd::createEntity(vd::EntityKind::Polyline, &doc));
+        room->setVertices({{dx + 1, dy + 5, 0}, {dx + 6, dy + 5, 0}, {dx + 6, dy + 9, 0}, {dx + 1, dy + 9, 0}, {dx + 1, dy + 5, 0}});
+        room->setPenColor(vd::Color::rgb(0, 0, 0));
+        room->setPenWidth(0.03);
+        room->setLayerName(layer);
+        room->setLabel(QStringLiteral("2,0,-1"));
+        doc.add(room);
+        auto bar = vd::entityCast<vd::PolylineEnt>(vd::createEntity(vd::EntityKind::Polyline, &doc));
+        bar->setVertices({{dx + 1, dy + 3, 0}, {dx + 4, dy + 3, 0}, {dx + 4, dy + 3.5, 0}, {dx + 1, dy + 3.5, 0}, {dx + 1, dy + 3, 0}});
+        bar->setFillMode(1);
+        bar->setFillColor(vd::Color::rgb(0, 0, 0));
+        bar->setPenColor(vd::Color::rgb(0, 0, 0));
+        bar->setLayerName(layer);
+        bar->setLabel(QStringLiteral("2,0,-1"));
+        doc.add(bar);
+    };
+    add(main, page.MinX, page.MinY);
+    look.layers().add(layer);
+    add(look, 0, 0);
+
+    PrintFirstPage(2, QString::fromLatin1(PdfPrinter), QString(), false);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(", ").toStdString();
+    QByteArray pdf = JobOutput(PdfPrinter);
+    // The printer's own job language may come before the document.
+    pdf = pdf.mid(std::max<qsizetype>(0, pdf.indexOf("%PDF")));
+    std::unique_ptr<Poppler::Document> doc(Poppler::Document::loadFromData(pdf));
+    ASSERT_TRUE(doc) << "the printer's output is no PDF";
+    ASSERT_EQ(doc->numPages(), 1);
+    std::unique_ptr<Poppler::Page> first(doc->page(0));
+    // A Letter page.
+    EXPECT_NEAR(first->pageSizeF().width(), 612, 1);
+    EXPECT_NEAR(first->pageSizeF().height(), 792, 1);
+    doc->setRenderHint(Poppler::Document::Antialiasing);
+    const QImage printed = first->renderToImage(72, 72).convertToFormat(QImage::Format_RGB32);
+    const QImage screen = vd::renderDocumentRegion(look, vd::Box{0, 0, 8.5, 11}, QSize(612, 792), qRgb(255, 255, 255))
+                              .convertToFormat(QImage::Format_RGB32);
+    // Drawn at full size: an inch of drawing is an inch of paper.
+    const QRect inkPrinted = InkBox(printed), inkScreen = InkBox(screen);
+    ASSERT_FALSE(inkScreen.isEmpty());
+    ASSERT_FALSE(inkPrinted.isEmpty()) << "the printed page is blank";
+    EXPECT_NEAR(inkPrinted.width(), inkScreen.width(), 3);
+    EXPECT_NEAR(inkPrinted.height(), inkScreen.height(), 3);
+    // Cell by cell, with the drawings laid on each other, the paper looks like the screen.
+    const QPoint shift = inkPrinted.topLeft() - inkScreen.topLeft();
+    int cells = 0, alike = 0;
+    for (int y = inkScreen.top(); y < inkScreen.bottom(); y += 12)
+        for (int x = inkScreen.left(); x < inkScreen.right(); x += 12, ++cells) {
+            const QRect cell(x, y, 12, 12);
+            alike += std::fabs(Darkness(printed, cell.translated(shift)) - Darkness(screen, cell)) < 0.15 ? 1 : 0;
+        }
+    EXPECT_GT(alike, cells * 95 / 100) << alike << " of " << cells;
+    // The solid bar is solid on paper too.
+    const QRect bar(72 + 10, 792 - int(3.5 * 72) + 10, 3 * 72 - 20, 36 - 20);
+    EXPECT_GT(Darkness(printed, bar.translated(shift)), 0.8);
+}
+
+TEST_F(CupsPrintTest, FloorPlanOnTheTrayPrinterTakesTheChosenTray)
+{
+    std::vector<PageRect> pages;
+    LoadPageBoundaries(1, pages);
+    ASSERT_GT(pages.size(), 1u); // the first entry is the whole grid
+    const PageRect page = pages[1];
+    auto wall = vd::entityCast<vd::LineEnt>(vd::createEntity(vd::EntityKind::Line, &MainDrawing()));
+    const double w = page.MaxX - page.MinX, h = page.MaxY - page.MinY;
+    wall->setStartPoint({page.MinX + w * 0.2, page.MinY + h * 0.5});
+    wall->setEndPoint({page.MinX + w * 0.8, page.MinY + h * 0.5});
+    wall->setLayerName(QStringLiteral("FLOORPLAN"));
+    wall->setLabel(QStringLiteral("1,0,-1"));
+    MainDrawing().add(wall);
+
+    PrintFirstPage(1, QString::fromLatin1(TrayPrinter), QStringLiteral("Tray 2"), w > h);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(", ").toStdString();
+    const QByteArray pcl = JobOutput(TrayPrinter);
+    ASSERT_FALSE(pcl.isEmpty());
+    // The printer's own language selects the tray at the top of the job: Tray 2 is its
+    // media position 1.
+    const QByteArray header = pcl.left(64);
+    EXPECT_TRUE(header.contains("\x1b&l1H")) << header.toHex().toStdString();
+}
