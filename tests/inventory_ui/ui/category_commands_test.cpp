@@ -2,9 +2,13 @@
 
 #include "inventory_ui/category_commands.h"
 #include "inventory_ui/inventory_editors.h"
+#include "shell/dialogs/dialog_test_util.h"
+#include "shell/dialogs/input_dialog.h"
 #include "shell/dialogs/message_box.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QPushButton>
 #include <QListWidget>
 #include <QTreeWidget>
 
@@ -88,6 +92,33 @@ TEST_F(CategoryCommandsTest, NewSubCategoryRefusesANameInUse)
     ASSERT_TRUE(w.SelectedNode());
     EXPECT_EQ(w.SelectedNode()->text(0), QStringLiteral("Pendants"));
     EXPECT_EQ(w.CurrentCategoryKey, QStringLiteral("LIGHTS_PENDANTS"));
+}
+
+// The name is asked over the manager, whichever window the desktop made active last (a
+// closed dialog hands activation to its parent, the main window under the manager); a
+// dialog put under another window would block the manager unseen.
+TEST_F(CategoryCommandsTest, TheNameIsAskedOverTheManager)
+{
+    frmDatabaseManager &w = OpenAt(QStringLiteral("LIGHTS"));
+    ResetInventoryEditorServices();
+    InstallInventoryEditorCommands();
+    w.setWindowModality(Qt::ApplicationModal);
+    w.show();
+    QWidget under;
+    under.show();
+    QApplication::setActiveWindow(&under);
+    QWidget *owner = nullptr;
+    QString caption;
+    ModalScript script({[&](QWidget *dialog) {
+        caption = dialog->windowTitle();
+        owner = dialog->parentWidget();
+        static_cast<InputDialogBase *>(dialog)->CancelButton()->click();
+    }});
+    w.cttbCategories_ButtonClick(1);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(caption, QStringLiteral("New Sub Category"));
+    EXPECT_EQ(owner, &w);
+    EXPECT_TRUE(w.cttbCategories->IsEnabled(1)) << "the button comes back";
 }
 
 TEST_F(CategoryCommandsTest, DeleteRemovesTheWholeBranchAndItsLinks)
