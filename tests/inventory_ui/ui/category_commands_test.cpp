@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QListWidget>
 #include <QTreeWidget>
@@ -119,6 +120,25 @@ TEST_F(CategoryCommandsTest, TheNameIsAskedOverTheManager)
     EXPECT_EQ(caption, QStringLiteral("New Sub Category"));
     EXPECT_EQ(owner, &w);
     EXPECT_TRUE(w.cttbCategories->IsEnabled(1)) << "the button comes back";
+}
+
+// A node clicked with the mouse (made current, then selected) offers the category buttons.
+TEST_F(CategoryCommandsTest, AClickedNodeOffersTheCategoryButtons)
+{
+    frmDatabaseManager &w = OpenAt(QStringLiteral("LIGHTS"));
+    w.show();
+    QTreeWidgetItem *track = w.FindChildNode(w.FindCategoryNode(nullptr, QStringLiteral("Lights")), QStringLiteral("Track"));
+    ASSERT_TRUE(track);
+    w.Treedb->scrollToItem(track);
+    const QPoint at = w.Treedb->visualItemRect(track).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, at, w.Treedb->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w.Treedb->viewport(), &click);
+    }
+    ASSERT_EQ(w.SelectedNode(), track);
+    for (int b = 1; b <= 3; ++b)
+        EXPECT_TRUE(w.cttbCategories->IsEnabled(b)) << b;
 }
 
 TEST_F(CategoryCommandsTest, DeleteRemovesTheWholeBranchAndItsLinks)
