@@ -415,3 +415,18 @@ TEST_F(DatabaseManagerTest, EveryCaptionFitsAtTheFirstSize)
     const QStringList cut = CutCaptions(&w);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
 }
+
+// At the first size the search text can be read: a box of some width, whole within its
+// column, and the result list under it.
+TEST_F(DatabaseManagerTest, TheSearchBoxHasRoomAtTheFirstSize)
+{
+    frmDatabaseManager &w = Open();
+    w.show();
+    w.ctOption1[1]->setChecked(true);
+    QWidget *column = w.picframe[3];
+    const QRect box(w.txtSearch->mapTo(column, QPoint(0, 0)), w.txtSearch->size());
+    EXPECT_GE(box.width(), 120);
+    EXPECT_TRUE(column->rect().contains(box)) << box.x() << "," << box.y() << " " << box.width() << " in "
+                                              << column->width();
+    EXPECT_GE(w.ctListSearch->y(), box.bottom());
+}
