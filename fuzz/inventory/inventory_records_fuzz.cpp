@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -112,6 +113,24 @@ void ReadLinkFile(const QString &path)
     }
 }
 
+// The import merges only records: whatever it appended to the held record passes the
+// record check, and a package it refused left the file as it was.
+void CheckMergedRecords(const QString &path, const QByteArray &held)
+{
+    QFile f(path);
+    if (held.size() != DbItemRecordSize || !f.open(QIODevice::ReadOnly))
+        return; // a torn held record: the merge writes in front of it
+    const QByteArray after = f.readAll();
+    if (!after.startsWith(held))
+        abort();
+    for (qsizetype at = held.size(); at + DbItemRecordSize <= after.size(); at += DbItemRecordSize) {
+        DbItemRecord r;
+        DbItemRecordFromBytes(QByteArrayView(after).sliced(at, DbItemRecordSize), r);
+        if (!DbItemRecordFault(r).isEmpty())
+            abort();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -148,6 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Put(w.package + QStringLiteral("/QuickLink.dat"), links);
         long files = 0, records = 0, added = 0;
         ImportInventoryDatabase(w.package, w.database, {}, files, records, false);
+        CheckMergedRecords(w.database + QStringLiteral("/RECEPTACLES.zqi"), items.left(DbItemRecordSize));
         ImportQuickLinks(w.package, w.database, {}, added, false);
         AssignInventoryRecordNumbers(w.database);
         ReadItemFile(w.database + QStringLiteral("/RECEPTACLES.zqi"));

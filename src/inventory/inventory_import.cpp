@@ -43,6 +43,9 @@ void Hide(const ImportProgress &p)
 
 QString FileNameOf(const QString &path) { return QFileInfo(path).fileName(); }
 
+// The paragraph break of messages (set at start-up; tools and tests run without it).
+QString Paragraph() { return NewLine2.isEmpty() ? QStringLiteral("\r\n\r\n") : NewLine2; }
+
 void LogProblem(const QString &what, const QString &path, const ErrorInfo &e = {})
 {
     QString line = QStringLiteral("  - ") + what + QStringLiteral(": ") + FileNameOf(path);
@@ -65,6 +68,20 @@ bool AcceptPackageFile(const QString &path, const QString &extension)
     return true;
 }
 
+// A package file that is not what its name says: kept, named in the results.
+bool Refuse(const QString &path, const QString &why, InventoryImportReport &report)
+{
+    LogProblem(QStringLiteral("Not an inventory file, refused and kept (") + why + QLatin1Char(')'), path);
+    report.RefusedFiles.append(path);
+    return false;
+}
+
+QString WholeRecordsFault(qint64 bytes, int width)
+{
+    return bytes % width == 0 ? QString()
+                              : QStringLiteral("%1 bytes are not a whole number of %2-byte records").arg(bytes).arg(width);
+}
+
 // Merges one text record file (categories, selection lists); true when it merged without
 // an error.
 bool MergeTextFile(const QString &sourcePath, const QString &destinationFolder, int width,
@@ -76,12 +93,18 @@ bool MergeTextFile(const QString &sourcePath, const QString &destinationFolder, 
         LogProblem(QStringLiteral("Cannot open, skipped"), sourcePath, e);
         return false;
     }
+    if (const QString fault = WholeRecordsFault(source.size(), width); !fault.isEmpty())
+        return Refuse(sourcePath, fault, report);
     QStringList entries;
     e = ReadAllTextRecords(source, width, entries);
     source.close();
     if (!e.ok()) {
         LogProblem(QStringLiteral("Cannot read"), sourcePath, e);
         return false;
+    }
+    for (qsizetype i = 1; i < entries.size(); ++i) {
+        if (const QString fault = TextRecordFault(entries[i]); !fault.isEmpty())
+            return Refuse(sourcePath, QStringLiteral("entry %1: ").arg(i) + fault, report);
     }
     if (entries.size() <= 1)
         return true;
@@ -155,8 +178,20 @@ bool MergeItemFile(const QString &sourcePath, const QString &destinationFolder, 
         LogProblem(QStringLiteral("Cannot open, skipped"), sourcePath, e);
         return false;
     }
+    if (const QString fault = WholeRecordsFault(source.size(), DbItemRecordSize); !fault.isEmpty())
+        return Refuse(sourcePath, fault, report);
     if (GetDbItemRecordCount(source) < 1)
         return true;
+    QList<DbItemRecord> items;
+    e = ReadAllDbItemRecords(source, items);
+    if (!e.ok()) {
+        LogProblem(QStringLiteral("Cannot read"), sourcePath, e);
+        return false;
+    }
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (const QString fault = DbItemRecordFault(items[i]); !fault.isEmpty())
+            return Refuse(sourcePath, QStringLiteral("record %1: ").arg(i + 1) + fault, report);
+    }
     const QString destinationPath = ResolveFileNameNoCase(destinationFolder, FileNameOf(sourcePath));
     DatabaseFile destination =
         OpenDatabaseFile(destinationPath, FileAccess::ReadWrite, FileShare::None, FileCreation::OpenAlways, e);
@@ -164,12 +199,10 @@ bool MergeItemFile(const QString &sourcePath, const QString &destinationFolder, 
         LogProblem(QStringLiteral("Cannot open"), destinationPath, e);
         return false;
     }
-    QList<DbItemRecord> items, held;
-    e = ReadAllDbItemRecords(source, items);
-    if (e.ok())
-        e = ReadAllDbItemRecords(destination, held);
+    QList<DbItemRecord> held;
+    e = ReadAllDbItemRecords(destination, held);
     if (!e.ok()) {
-        LogProblem(QStringLiteral("Cannot read"), sourcePath, e);
+        LogProblem(QStringLiteral("Cannot read"), destinationPath, e);
         return false;
     }
     QList<DbItemRecord> toAdd;
@@ -211,7 +244,51 @@ QStringList FilesOfKind(const QString &folder, const QString &extension)
     return ListInventoryFiles(folder, {QStringLiteral("*.") + extension});
 }
 
+// A character a record text can hold: NUL (a field never assigned), or a character of the
+// code page that is not a control character (the code page's undefined bytes decode to
+// U+0081 .. U+009D).
+bool IsRecordTextChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == 0 || (u >= 0x20 && u != 0x7F && (u < 0x80 || u > 0x9F));
+}
+
+QString TextFault(const QString &text)
+{
+    for (const QChar c : text) {
+        if (!IsRecordTextChar(c))
+            return QStringLiteral("character %1 is not text").arg(int(c.unicode()));
+    }
+    return QString();
+}
+
+// Item numbers are counts, ratings and money: nothing beyond a billion, and nothing so
+// small that it cannot be shown or priced (a float made of text bytes is one or the other).
+constexpr double MaxItemNumber = 1e9;
+constexpr double MinItemNumber = 1e-6;
+
 } // namespace
+
+QString TextRecordFault(const QString &entry) { return TextFault(entry); }
+
+QString DbItemRecordFault(const DbItemRecord &record)
+{
+    if (record.ItemClass < 1 || record.ItemClass > ItemClassCount)
+        return QStringLiteral("item class %1").arg(record.ItemClass);
+    for (const RecordFieldInfo &f : DbItemRecordLayout()) {
+        const QString name = QString::fromLatin1(f.name);
+        if (f.kind == RecordFieldKind::Text) {
+            if (const QString fault = TextFault(RecordText(record, f.field).value()); !fault.isEmpty())
+                return name + QStringLiteral(": ") + fault;
+        } else if (f.kind == RecordFieldKind::Single) {
+            const double v = *RecordSingle(record, f.field);
+            const double size = std::fabs(v);
+            if (!std::isfinite(v) || size > MaxItemNumber || (size != 0 && size < MinItemNumber))
+                return name + QStringLiteral(" = ") + QString::number(v, 'g', 9);
+        }
+    }
+    return QString();
+}
 
 QString GetImportNewDatabasePath()
 {
@@ -512,15 +589,24 @@ QString ImportInventoryResultsText(const InventoryImportReport &report)
                        : QString::number(report.FilesProcessed) + QStringLiteral(" files were processed with ");
     text += report.RecordsAdded == 1 ? QStringLiteral("1 record added.")
                                      : QString::number(report.RecordsAdded) + QStringLiteral(" records added.");
-    if (report.FailedWrites > 0 || !report.FailedFiles.isEmpty()) {
-        text += NewLine2.isEmpty() ? QStringLiteral("\r\n\r\n") : NewLine2;
+    const qsizetype incomplete = report.FailedFiles.size() - report.RefusedFiles.size();
+    if (report.FailedWrites > 0 || incomplete > 0) {
+        text += Paragraph();
         if (report.FailedWrites > 0)
             text += QString::number(report.FailedWrites)
                     + QStringLiteral(" new records or list entries could not be written. ");
-        if (!report.FailedFiles.isEmpty())
-            text += QString::number(report.FailedFiles.size())
-                    + QStringLiteral(" files were not imported completely and were kept. ");
+        if (incomplete > 0)
+            text += QString::number(incomplete) + QStringLiteral(" files were not imported completely and were kept. ");
         text += QStringLiteral("See the activity log for details.");
+    }
+    for (const QString &path : report.RefusedFiles) {
+        const QString kind = path.endsWith(QStringLiteral(".zqi"), Qt::CaseInsensitive) ? QStringLiteral("item")
+                             : path.endsWith(QStringLiteral(".zqc"), Qt::CaseInsensitive)
+                                 ? QStringLiteral("category")
+                                 : QStringLiteral("selection list");
+        text += Paragraph() + FileNameOf(path)
+                + QStringLiteral(" is not an inventory ") + kind
+                + QStringLiteral(" file. Nothing was imported from it and it was left where it was.");
     }
     return text;
 }
@@ -530,7 +616,7 @@ QString ImportQuickLinksResultsText(const QuickLinkImportReport &report)
     QString text = report.Added == 1 ? QStringLiteral("1 record was added.")
                                      : QString::number(report.Added) + QStringLiteral(" records were added.");
     if (report.FailedWrites > 0 || report.Dropped > 0) {
-        text += NewLine2.isEmpty() ? QStringLiteral("\r\n\r\n") : NewLine2;
+        text += Paragraph();
         if (report.FailedWrites > 0)
             text += QString::number(report.FailedWrites) + QStringLiteral(" quick links could not be written. ");
         if (report.Dropped > 0)
@@ -551,7 +637,7 @@ StartupImportResult ImportNewInventoryAtStartup(const ImportQuestion &ask, const
         return result;
     result.PackageWaiting = true;
     LogLine(QStringLiteral("Import new inventory items process"));
-    const QString paragraph = NewLine2.isEmpty() ? QStringLiteral("\r\n\r\n") : NewLine2;
+    const QString paragraph = Paragraph();
 
     if (IsFolderInside(DatabasePath, package) || IsFolderInside(InventoryGroupsPath, package)) {
         // Merging would delete the database's own files afterwards.

@@ -1,4 +1,6 @@
 #pragma once
+#include "inventory/item_records.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -34,13 +36,22 @@ struct InventoryImportReport
     long FailedWrites = 0;   // records and entries that could not be written
     QStringList MergedFiles; // package files merged without an error (full paths)
     QStringList FailedFiles; // package files skipped or merged with an error
+    QStringList RefusedFiles; // package files that are not what their names say (also in FailedFiles)
 };
+
+// Why a package item is not an item record, or "" when it is one: its class is one of the
+// 64, its texts are characters of the code page, its numbers are finite and within what an
+// item can hold. A text file renamed ".zqi" fails here at its first record.
+QString DbItemRecordFault(const DbItemRecord &record);
+// Why a category or list entry is not one (control characters, undefined bytes), or "".
+QString TextRecordFault(const QString &entry);
 
 // Merges the package's selection lists, category files and item files into the destination
 // folder: list and category entries it lacks (letter case ignored) are appended; an item is
 // appended with a new record id unless an equal record is there (an item that differs only
 // in its costs is appended when its my cost is above 0). Each destination file changes in
-// one atomic rewrite. With deleteSource each package file merged without an error is
+// one atomic rewrite. A package file that holds anything but whole, sane records is
+// refused whole and kept. With deleteSource each package file merged without an error is
 // deleted. recordsAdded counts only records written. Result 0, or -2 after an unexpected
 // failure. Nothing is done when both folders are the same.
 long ImportInventoryDatabase(const QString &sourceFolder, const QString &destinationFolder,

@@ -175,6 +175,9 @@ void frmDatabaseManager::BuildControls()
         if (node)
             Treedb_NodeClick(node);
     });
+    // A click makes a node current before it selects it: the category buttons, which act on
+    // the selected node, follow the selection too.
+    connect(Treedb, &QTreeWidget::itemSelectionChanged, this, [this] { SetCategoryToolbarState(); });
     connect(Treedb, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *node) {
         if (SetupType == 0 && node && NodeLevel(node) > 0 && node->childCount() == 0 && cttbCategories->IsEnabled(2))
             cttbCategories_ButtonClick(2);
@@ -792,15 +795,30 @@ void frmDatabaseManager::ArrangePanels()
     cttbSearch->adjustSize();
     cttbSearch->move(2, (kStripHeight - cttbSearch->height()) / 2);
     lblSearchResults->adjustSize();
-    const int stripW = picButtons[3]->width();
-    const int boxX = cttbSearch->x() + cttbSearch->width() + 2;
-    const int boxW = std::max(150, stripW - cttbSearch->width() - lblSearchResults->width() - 28);
-    picSearchFrame->setGeometry(boxX, 2, boxW, kStripHeight - 4);
     Label1->adjustSize();
+    const int stripW = picButtons[3]->width();
+    const int buttonsRight = cttbSearch->x() + cttbSearch->width() + 2;
+    // The search text needs room to be read: beside the buttons when the column is wide
+    // enough, else on a row of its own under them.
+    constexpr int kMinSearchBox = 150;
+    const bool ownRow =
+        stripW < buttonsRight + Label1->width() + 8 + kMinSearchBox + lblSearchResults->width() + 10;
+    int boxX = buttonsRight, boxY = 2, boxW = 0;
+    if (ownRow) {
+        picButtons[3]->resize(picButtons[3]->width(), 2 * kStripHeight);
+        boxX = 2;
+        boxY = kStripHeight + 2;
+        boxW = std::max(1, stripW - 4);
+        lblSearchResults->move(buttonsRight + 5, (kStripHeight - lblSearchResults->height()) / 2);
+    } else {
+        boxW = stripW - buttonsRight - lblSearchResults->width() - 10;
+        lblSearchResults->move(boxX + boxW + 5, (kStripHeight - lblSearchResults->height()) / 2);
+    }
+    picSearchFrame->setGeometry(boxX, boxY, boxW, kStripHeight - 4);
     Label1->move(2, (picSearchFrame->height() - Label1->height()) / 2);
     txtSearch->setGeometry(Label1->width() + 6, 1, std::max(20, boxW - Label1->width() - 8), picSearchFrame->height() - 2);
-    lblSearchResults->move(boxX + boxW + 5, (kStripHeight - lblSearchResults->height()) / 2);
-    ctListSearch->setGeometry(0, listTop, a, std::max(1, upperH - listTop));
+    const int searchListTop = picButtons[3]->y() + picButtons[3]->height();
+    ctListSearch->setGeometry(0, searchListTop, a, std::max(1, upperH - searchListTop));
 
     if (SetupType != 0) {
         const int pairW = cmdSelect->width() + 20 + cmdClose->width();

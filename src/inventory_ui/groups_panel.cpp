@@ -86,7 +86,10 @@ void ReloadGroups(frmDatabaseManager &w, const QString &selectName, int selectRo
     ProjectItemArray items;
     ReadChosenGroup(w, items);
     ShowInventoryGroup(w, items);
+    // As a click on the row would: the add-to-group buttons follow the chosen group.
     w.SetGroupsToolbarState();
+    w.SetItemToolbarState();
+    w.SetSearchToolbarState();
 }
 
 // Selected rows of the additional list, and the current one.

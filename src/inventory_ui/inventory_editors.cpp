@@ -5,10 +5,10 @@
 #include "inventory_ui/category_commands.h"
 #include "inventory_ui/groups_panel.h"
 #include "inventory_ui/quick_link_commands.h"
+#include "shell/dialogs/message_box.h"
 #include "shell/dialogs/number_input.h"
 #include "shell/dialogs/text_input.h"
 
-#include <QApplication>
 
 #include <cmath>
 #include <memory>
@@ -19,7 +19,7 @@ InventoryEditorServicesT::InventoryEditorServicesT()
 {
     AskText = [](const QString &caption, long width, const QString &prompt, const QString &initial, long maxLength,
                  const QString &invalidChars, bool required, QString &text) {
-        auto dialog = std::make_unique<frmTextInput>(QApplication::activeWindow());
+        auto dialog = std::make_unique<frmTextInput>(DialogOwner());
         dialog->Setup(caption, width, prompt, initial, 0, 1, required, invalidChars, maxLength, 0, 0, true, 0);
         dialog->exec();
         if (dialog->PRV_Canceled)
@@ -28,7 +28,7 @@ InventoryEditorServicesT::InventoryEditorServicesT()
         return true;
     };
     AskQuantity = [](const QString &caption, const QString &prompt, long initial, long &value) {
-        auto dialog = std::make_unique<frmNumberInput>(QApplication::activeWindow());
+        auto dialog = std::make_unique<frmNumberInput>(DialogOwner());
         dialog->Setup(caption, 2700, 2700, prompt, QVariant(qlonglong(initial)), 1, true, 5, 0, 705, false, 2);
         dialog->exec();
         if (dialog->PRV_Canceled)
@@ -58,7 +58,7 @@ void InstallInventoryEditorCommands()
 {
     InventoryManagerServices.EditItemRecord = [](long itemClass, const QString &main, const QString &caption,
                                                  long formSetup, long index) {
-        return RunItemRecordEditor(QApplication::activeWindow(), itemClass, main, caption, formSetup, index);
+        return RunItemRecordEditor(DialogOwner(), itemClass, main, caption, formSetup, index);
     };
     InventoryManagerServices.RunQuickLinkCommand = [](frmDatabaseManager &window, int button) {
         RunQuickLinkCommand(window, button);

@@ -5,18 +5,21 @@
 // InstallInventoryManager().
 #include "document/browser/frm_load.h"
 #include "inventory_ui/inventory_manager_services.h"
+#include "shell/dialogs/message_box.h"
 #include "shell/window/frm_main.h"
 
 #include <memory>
 
 inline bool BrowseInventoryFolder(const QString &caption, const QString &startFolder, QString &folder)
 {
-    auto browser = std::make_unique<frmLoad>(MainForm);
+    // Over the manager that asks, not the main window under it.
+    QWidget *owner = DialogOwner() ? DialogOwner() : MainForm;
+    auto browser = std::make_unique<frmLoad>(owner);
     browser->CustomSettings(caption, frmLoad::DialogOpen, frmLoad::ModeFolders, 2048, QString(), QString(), 0,
                             QStringLiteral("Ok"), QStringLiteral("Cancel"), true, false);
     QString path = startFolder;
     QString name;
-    browser->Setup(MainForm, 0, path, name, 0, false);
+    browser->Setup(owner, 0, path, name, 0, false);
     if (browser->PRV_Cancel || browser->PRV_RetPath.trimmed().isEmpty())
         return false;
     folder = browser->PRV_RetPath.trimmed();

@@ -144,8 +144,8 @@ QString BuildDrawingToolLabel(const DrawingToolInfo &tool, long toolType, long m
     long scale = tool.ScaleReference;
     if (toolType == ToolCurvedWire || toolType == ToolStraightWire)
         scale = 1;
-    else if (makesNothing)
-        scale = 0;
+    else if (makesNothing || mainCategory != 1)
+        scale = 0; // a page category is drawn at its paper's size
     const QStringList fields{QString::number(mainCategory),
                              QString::number(subCategory),
                              QString::number(-toolType),

@@ -112,6 +112,10 @@ void InstallDrawingCanvas()
             if (ToolPalette())
                 ToolPalette()->SetCalculatorText(text);
         };
+        CommandServices.OfferDrawingTools = [](bool offered) {
+            if (ToolPalette())
+                ToolPalette()->setVisible(offered);
+        };
     }
 
     CanvasServices.SetPageStatusLabel = [](long page, double x, double y) {

@@ -5,6 +5,7 @@
 #include "canvas/model/tool_engine.h"
 #include "canvas/model/tool_prompts.h"
 #include "canvas/model/tool_services.h"
+#include "document/model/version_info.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/main_setup.h"
 
@@ -163,6 +164,9 @@ QString DrawingToolPalette::TextInput() const { return m_text->text(); }
 
 void DrawingToolPalette::StartTool(long tool, long mode)
 {
+    // A project that may not be edited takes no clicks of a tool.
+    if (VersionInfo.EditLockLevel == 0 || VersionInfo.EditLockLevel == 1)
+        return;
     StartDrawingTool(tool, mode);
     DrawingToolReadouts = DrawingToolReadoutTexts();
     UpdateReadouts();

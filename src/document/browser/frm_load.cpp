@@ -134,6 +134,11 @@ QString ApplyDefaultExtension(const QString &name, const QString &defaultExt, bo
     return name;
 }
 
+bool IsTypedPath(const QString &typed)
+{
+    return typed.contains(QLatin1Char('/'));
+}
+
 QString BrowserStartFolder(const QString &path)
 {
     QString p = path;
@@ -557,7 +562,9 @@ void frmLoad::UpdateButtons()
         ok = m_tree->currentIndex().isValid();
     } else {
         const bool blank = m_name->text().trimmed().isEmpty();
-        if (m_flags & FlagMustExist)
+        if (IsTypedPath(m_name->text()))
+            ok = true; // checked when OK is pressed
+        else if (m_flags & FlagMustExist)
             ok = (SelectedRow() >= 0 && !blank) || (blank && m_canReturnEmpty);
         else
             ok = !blank || m_canReturnEmpty;
@@ -621,13 +628,41 @@ void frmLoad::Command1_Click(int index)
         done(QDialog::Accepted);
         return;
     }
-    if (m_flags & FlagMustExist) {
+    QString typed = m_name->text();
+    QString folder = SelectedFolder();
+    const bool typedPath = IsTypedPath(typed);
+    if (typedPath) {
+        // A path typed in the name box is taken as that path, relative to the folder shown.
+        const QString full = QDir::cleanPath(QDir(folder).absoluteFilePath(typed.trimmed()));
+        const QFileInfo target(full);
+        if (target.isDir()) {
+            SelectFolder(target.absoluteFilePath());
+            m_inNameChange = true;
+            m_name->clear();
+            m_inNameChange = false;
+            UpdateButtons();
+            return;
+        }
+        const QString parent = typed.trimmed().endsWith(QLatin1Char('/')) ? full : target.absolutePath();
+        if (!QFileInfo(parent).isDir()) {
+            ShowMessageBox(QStringLiteral("The folder '") + parent + QStringLiteral("' does not exist."),
+                           MsgOkOnly | MsgExclamation, QStringLiteral("Invalid Path"));
+            return;
+        }
+        folder = parent;
+        typed = target.fileName();
+    } else if (m_flags & FlagMustExist) {
         m_inNameChange = true;
         m_name->setText(FindListedFile(m_name->text()));
         m_inNameChange = false;
+        typed = m_name->text();
     }
-    const QString name = ApplyDefaultExtension(m_name->text(), PRV_DefaultExt, m_mustUseDefaultExt).trimmed();
-    const QString folder = SelectedFolder();
+    const QString name = ApplyDefaultExtension(typed, PRV_DefaultExt, m_mustUseDefaultExt).trimmed();
+    if (typedPath && (m_flags & FlagMustExist) && !QFileInfo(AppendToPath(folder, name)).isFile()) {
+        ShowMessageBox(QStringLiteral("The file '") + AppendToPath(folder, name) + QStringLiteral("' does not exist."),
+                       MsgOkOnly | MsgExclamation, QStringLiteral("Invalid Path"));
+        return;
+    }
     if ((m_flags & FlagOverwritePrompt) && !name.isEmpty() && DoesFileExist(AppendToPath(folder, name))) {
         const long answer = ShowMessageBox(QStringLiteral("The file '") + AppendToPath(folder, name)
                                                + QStringLiteral("' already exists.") + NewLine2

@@ -190,6 +190,9 @@ QString GetPatternExtension(const QString &pattern);
 // when the extension must be used, a name not containing it) gets "." and the extension.
 // A wildcard extension ("*" of "All Files") is no extension to add.
 QString ApplyDefaultExtension(const QString &name, const QString &defaultExt, bool mustUseDefaultExt);
+// A name box entry that holds a folder part ("/home/me/Plans/Kitchen", "Old/Kitchen"): taken
+// as that path, not as a name in the folder shown.
+bool IsTypedPath(const QString &typed);
 
 // The folder the browser opens for a start path: a leading "\ $ " is dropped; a path
 // that is not an existing folder gives its nearest existing parent, else the home folder.

@@ -19,3 +19,12 @@ QString GetObjectKindName(const vd::EntityPtr &object)
     }
     return GetDelimitedField(object->label(), 13, QStringLiteral(","));
 }
+
+long MeasuringScaleReference(const QString &label)
+{
+    const QString comma = QStringLiteral(",");
+    return GetDelimitedField(label, 1, comma).trimmed() == QLatin1String("1")
+                   && GetDelimitedField(label, 12, comma).trimmed().toLong() != 0
+               ? 1
+               : 0;
+}

@@ -5,6 +5,7 @@
 #include "canvas/model/tool_prompts.h"
 #include "canvas/model/tool_record.h"
 #include "document/model/editing_services.h"
+#include "document/model/object_kind.h"
 #include "editing/model/corner_geometry.h"
 #include "libraries/model/text_boxes.h"
 #include "plan/model/curved_wire.h"
@@ -146,7 +147,7 @@ bool GripDrag::Begin(vd::Document &drawing, const vd::EntityPtr &entity, long gr
     m_grip = gripIndex;
     m_label = entity->label();
     m_r = FieldNumber(m_label, 9);
-    m_scaleReference = Field(m_label, 12).toLong() != 0 ? 1 : 0;
+    m_scaleReference = MeasuringScaleReference(m_label);
     m_savedPen = entity->penColor();
     m_last = start;
     m_moved = false;

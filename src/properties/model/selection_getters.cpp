@@ -3,6 +3,7 @@
 #include "canvas/model/style_tables.h"
 #include "canvas/model/text_dim_styles.h"
 #include "document/model/main_drawing.h"
+#include "document/model/object_kind.h"
 #include "document/model/project_inventory.h"
 #include "platform/qvl/geometry.h"
 #include "platform/qvl/qvl_text.h"
@@ -509,7 +510,7 @@ double GetSelectionScaleReference(const QString &setName)
         },
         [](const vd::Entity &e) {
             const long t = ItemTypeOf(e);
-            return LabelNumber(e, t == 10101 || t == 10201 ? 15 : 12);
+            return t == 10101 || t == 10201 ? LabelNumber(e, 15) : double(MeasuringScaleReference(e.label()));
         });
 }
 

@@ -3,6 +3,9 @@
 #include "properties/model/pane_protocol.h"
 #include "shell/window/colors.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
@@ -10,6 +13,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -20,6 +24,19 @@ constexpr int ToolbarHolderHeight = 27;
 constexpr int TitleLabelTop = 5;
 constexpr int TitleLabelHeight = 17;
 constexpr int ScrollFrameWidth = 20;
+
+// The combo or spin box a widget is (or is part of, such as an editable combo's line edit),
+// up to the stack; null for anything else.
+QWidget *WheelValueControl(QWidget *w, const QWidget *stack)
+{
+    for (; w && w != stack; w = w->parentWidget()) {
+        if (qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w))
+            return w;
+        if (w->isWindow())
+            return nullptr;
+    }
+    return nullptr;
+}
 
 // The last control given its place in the tab order by a placed section.
 QPointer<QWidget> TabTail;
@@ -140,7 +157,19 @@ PropertiesPane::PropertiesPane(QWidget *parent) : QWidget(parent)
         parent->installEventFilter(this);
         setGeometry(parent->rect());
     }
+    // The wheel scrolls the pane; a combo or spin box under the cursor takes it only once it
+    // has the focus (seen here before the box itself, for every box a section makes).
+    qApp->installEventFilter(this);
     LayoutPane();
+}
+
+void PropertiesPane::wheelEvent(QWheelEvent *event)
+{
+    if (!m_scrollFrame->isVisibleTo(this)) {
+        event->ignore();
+        return;
+    }
+    QCoreApplication::sendEvent(m_scroll, event);
 }
 
 void PropertiesPane::SetPropertiesTitle(const QString &text, long backColour)
@@ -211,6 +240,21 @@ void PropertiesPane::resizeEvent(QResizeEvent *event)
 
 bool PropertiesPane::eventFilter(QObject *watched, QEvent *event)
 {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Wheel || type == QEvent::Polish) && watched->isWidgetType()) {
+        QWidget *box = WheelValueControl(static_cast<QWidget *>(watched), m_stack);
+        if (box && m_stack->isAncestorOf(box)) {
+            if (type == QEvent::Polish) {
+                // Not focused by the wheel itself.
+                if ((box->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus)
+                    box->setFocusPolicy(Qt::StrongFocus);
+            } else if (!box->hasFocus()) {
+                wheelEvent(static_cast<QWheelEvent *>(event));
+                return true;
+            }
+        }
+        return false;
+    }
     if (event->type() == QEvent::Resize) {
         if (watched == parentWidget()) {
             setGeometry(parentWidget()->rect());

@@ -103,6 +103,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Over the pane the wheel moves its scroll bar.
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void LayoutPane();

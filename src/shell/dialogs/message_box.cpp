@@ -114,6 +114,13 @@ long ShowSystemMessageBox(const QString &prompt, long flags, const QString &titl
 
 } // namespace
 
+QWidget *DialogOwner()
+{
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+        return modal;
+    return QApplication::activeWindow();
+}
+
 long ShowMessageBox(const QString &prompt, long flags, const QString &title, const QString &checkCaption,
                     long checkValue, long *checkResult)
 {
@@ -121,9 +128,7 @@ long ShowMessageBox(const QString &prompt, long flags, const QString &title, con
     QApplication::setOverrideCursor(Qt::ArrowCursor);
 
     const QString caption = title.isEmpty() ? QStringLiteral("Quorvel") : title;
-    QWidget *owner = QApplication::activeModalWidget();
-    if (!owner)
-        owner = QApplication::activeWindow();
+    QWidget *owner = DialogOwner();
 
     long result = 0;
     if (UseOwnMessageBox) {

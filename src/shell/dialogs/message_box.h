@@ -41,6 +41,11 @@ extern bool UseOwnMessageBox;
 // True while a frmMsgBox exists; handlers that must not run under a message box test it.
 extern bool MessageBoxShowing;
 
+// The window a dialog opened now belongs to: the top modal window, else the active window.
+// Not the active window first: a dialog just closed hands activation to its parent, which
+// may lie under the modal window that runs the command.
+QWidget *DialogOwner();
+
 // Shows a message and returns the code of the button that closed it (1 to 7). An empty
 // title becomes "Quorvel". A non-blank checkCaption adds a check box that starts at
 // checkValue; with the program's own box *checkResult receives its final value (0 when

@@ -70,6 +70,7 @@ ShellCommandServices::ShellCommandServices()
     SelectFirstTreeNode = Stand<>(QStringLiteral("Select the first node of the project tree"));
 
     ExitDrawingTool = [](long mode) { UnwiredHook(QStringLiteral("ExitDrawingTool (%1)").arg(mode)); };
+    OfferDrawingTools = [](bool offered) { UnwiredHook(QStringLiteral("OfferDrawingTools (%1)").arg(Bool(offered))); };
     RefreshDrawingToolProperties = Stand<>(QStringLiteral("SetupDrawingToolProperties"));
     SelectedRulerIndex = [] { return -1L; };
     IsRulerShown = [](long) { return false; };

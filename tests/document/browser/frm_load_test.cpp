@@ -205,6 +205,73 @@ TEST_F(FrmLoadTest, SaveAppendsTheDefaultExtension)
     EXPECT_EQ(dlg.PRV_RetFileFormatIndex, 1);
 }
 
+// A path typed in "File Name" is taken as that path, in Save and in Open: a file goes to its
+// own folder, a folder is opened in the browser, a missing folder or file is named.
+TEST_F(FrmLoadTest, APathTypedAsTheNameIsThatPath)
+{
+    const QString other = home.file(QStringLiteral("Elsewhere"));
+    QDir().mkpath(other);
+    Touch(AppendPath(other, QStringLiteral("Garage.vdf")));
+    struct Case
+    {
+        const char *what;
+        bool save;
+        QString typed;
+        QString path, name; // returned; empty path: a message, and the browser stays open
+        QString message;
+    };
+    const Case cases[] = {
+        {"save: full path", true, other + "/Kitchen", other, "Kitchen.vdf", ""},
+        {"save: a folder with a dot", true, other + "/v1.2/../Kitchen", other, "Kitchen.vdf", ""},
+        {"save: relative path", true, "Sub/Kitchen", folder + "/Sub", "Kitchen.vdf", ""},
+        {"save: missing folder", true, other + "/none/Kitchen", "", "",
+         "The folder '" + other + "/none' does not exist."},
+        {"open: full path", false, other + "/Garage.vdf", other, "Garage.vdf", ""},
+        {"open: full path without the extension", false, other + "/Garage", other, "Garage.vdf", ""},
+        {"open: missing file", false, other + "/Shed.vdf", "", "", "The file '" + other + "/Shed.vdf' does not exist."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        frmLoad dlg;
+        QString path = folder, name, message;
+        bool okEnabled = false;
+        const ModalScript::Step type = [&](QWidget *w) {
+            TypeText(AsBrowser(w)->txtFileName(), c.typed);
+            okEnabled = AsBrowser(w)->Command1(0)->isEnabled();
+            ClickLater(AsBrowser(w)->Command1(0));
+        };
+        const ModalScript::Step read = [&](QWidget *box) {
+            message = box->findChild<QTextEdit *>()->toPlainText().trimmed();
+            Answer(box, QStringLiteral("Ok"));
+        };
+        const ModalScript::Step cancel = [&](QWidget *w) { AsBrowser(w)->Command1_Click(1); };
+        if (c.path.isEmpty())
+            RunBrowser(dlg, c.save ? SaveProjectUse() : BrowserUse(), path, name, {type, read, cancel});
+        else
+            RunBrowser(dlg, c.save ? SaveProjectUse() : BrowserUse(), path, name, {type});
+        EXPECT_TRUE(okEnabled);
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(dlg.PRV_Cancel, c.path.isEmpty());
+        if (!c.path.isEmpty()) {
+            EXPECT_EQ(dlg.PRV_RetPath, c.path);
+            EXPECT_EQ(dlg.PRV_RetName, c.name);
+        }
+    }
+
+    // A folder's path opens that folder in the browser.
+    frmLoad dlg;
+    QString path = folder, name, shown, left;
+    RunBrowser(dlg, SaveProjectUse(), path, name, {[&](QWidget *w) {
+                   TypeText(AsBrowser(w)->txtFileName(), other);
+                   AsBrowser(w)->Command1_Click(0);
+                   shown = AsBrowser(w)->SelectedFolder();
+                   left = AsBrowser(w)->txtFileName()->text();
+                   AsBrowser(w)->Command1_Click(1);
+               }});
+    EXPECT_EQ(shown, other);
+    EXPECT_EQ(left, "");
+}
+
 TEST_F(FrmLoadTest, OverwriteQuestion)
 {
     struct Case

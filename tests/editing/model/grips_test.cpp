@@ -178,6 +178,38 @@ TEST_F(GripsTest, RectangleCornersAndAPressWithoutMovingChangesNothing)
     EXPECT_TRUE(still->showGrips());
 }
 
+// A page category measures in page units, whatever field 12 holds; a floor-plan object whose
+// field 12 asks for plan units reads them (here 1:48): the read-out while resizing agrees with
+// the one before.
+TEST_F(GripsTest, APageObjectResizesInPageUnits)
+{
+    ProjectMeasurement.ScaleRatio[0] = 1;
+    ProjectMeasurement.ScaleRatio[1] = 48;
+    struct Case { const char *what; QString category; long scaleRef; double readAs; };
+    const Case cases[] = {
+        {"documents page, field 12 of 1", "2", 1, 4},
+        {"labels page, field 12 of 0", "6", 0, 4},
+        {"floor plan, plan units", "1", 1, 4 * 48},
+        {"floor plan, page units", "1", 0, 4},
+    };
+    for (const Case &c : cases) {
+        QString label = Label(-3, 0, c.scaleRef);
+        label.replace(0, 1, c.category);
+        const auto r = Add<vd::RectEnt>(label);
+        r->setInsertionPoint({0, 0});
+        r->setWidth(2);
+        r->setHeight(1);
+        GripDrag d;
+        ASSERT_TRUE(d.Begin(MainDrawing(), r, 1, {2, 1}));
+        d.Step({4, 1});
+        const QString shown = DrawingToolReadouts.Size[0];
+        d.Finish("0");
+        d.Restore();
+        SetPropertyReadout(0, c.readAs, true, 0);
+        EXPECT_EQ(shown, DrawingToolReadouts.Size[0]) << c.what;
+    }
+}
+
 TEST_F(GripsTest, RotatedRectangleFollowsItsOwnAxes)
 {
     const auto r = Rect(-3, {0, 0}, 2, 1);

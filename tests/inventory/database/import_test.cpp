@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <functional>
+#include <limits>
+
 namespace {
 
 class ImportTest : public DbFixture
@@ -90,12 +93,84 @@ TEST_F(ImportTest, ItemMergeRules)
 
 TEST_F(ImportTest, EmptySourceItemFileIsDeleted)
 {
-    WriteRaw(pkg("WIRE.zqi"), QByteArray(100, 'x'));
+    WriteRaw(pkg("WIRE.zqi"), QByteArray());
     EXPECT_EQ(Import(true), 0);
     EXPECT_EQ(lastFiles, 1);
     EXPECT_EQ(lastRecords, 0);
     EXPECT_FALSE(QFileInfo::exists(pkg("WIRE.zqi")));
     EXPECT_FALSE(QFileInfo::exists(db("WIRE.zqi")));
+}
+
+// A file that is not whole, sane records (a text file renamed, a damaged record after good
+// ones) is refused whole: nothing of it is merged, it stays in the package, the results
+// name it.
+TEST_F(ImportTest, FilesThatAreNotRecordsAreRefusedWhole)
+{
+    const QByteArray text = QByteArrayLiteral("This is a price list, not an inventory file. Widget 1.50\r\n");
+    const auto repeated = [&](qsizetype size) { return text.repeated(size / text.size() + 1).left(size); };
+    const auto withSecond = [](const std::function<void(DbItemRecord &)> &spoil) {
+        DbItemRecord bad = Item("Bad", 2);
+        spoil(bad);
+        return Bytes({Item("Good", 2), bad});
+    };
+    const auto withByte = [](int offset, char byte) {
+        QByteArray b = Bytes({Item("Good", 2), Item("Bad", 2)});
+        b[DbItemRecordSize + offset] = byte;
+        return b;
+    };
+    const int nameOffset = GetRecordFieldInfo(RecordField::ItemName).offset;
+    struct Case { const char *what; const char *file; QByteArray bytes; const char *kind; };
+    const Case cases[] = {
+        {"40 bytes of text", "LIGHTS.zqi", repeated(40), "item"},
+        {"1,200 bytes of text", "LIGHTS.zqi", repeated(1200), "item"},
+        {"two records' worth of text", "LIGHTS.zqi", repeated(2 * DbItemRecordSize), "item"},
+        {"a good record and a torn one", "LIGHTS.zqi", Bytes({Item("Good", 2)}) + QByteArray(100, ' '), "item"},
+        {"class 0", "LIGHTS.zqi", withSecond([](DbItemRecord &r) { r.ItemClass = 0; }), "item"},
+        {"class 65", "LIGHTS.zqi", withSecond([](DbItemRecord &r) { r.ItemClass = 65; }), "item"},
+        {"cost not a number", "LIGHTS.zqi",
+         withSecond([](DbItemRecord &r) { r.Single4 = std::numeric_limits<float>::quiet_NaN(); }), "item"},
+        {"infinite retail", "LIGHTS.zqi",
+         withSecond([](DbItemRecord &r) { r.Single5 = std::numeric_limits<float>::infinity(); }), "item"},
+        {"retail of 1.7E25", "LIGHTS.zqi", withSecond([](DbItemRecord &r) { r.Single5 = 1.7e25f; }), "item"},
+        {"cost of 1.9E-19", "LIGHTS.zqi", withSecond([](DbItemRecord &r) { r.Single4 = 1.9e-19f; }), "item"},
+        {"a line break in the name", "LIGHTS.zqi", withByte(nameOffset + 3, '\n'), "item"},
+        {"a byte the code page lacks", "LIGHTS.zqi", withByte(nameOffset + 3, char(0x81)), "item"},
+        {"text as categories", "LIGHTS.zqc", repeated(60), "category"},
+        {"text as a list", "Lights_Color.zql", repeated(40), "selection list"},
+    };
+    WriteRaw(db("LIGHTS.zqi"), Bytes({Item("Held", 5, 1)}));
+    WriteRaw(db("LIGHTS.zqc"), TextRecords({"RECESSED"}, 30));
+    const QByteArray heldItems = ReadRaw(db("LIGHTS.zqi")), heldCategories = ReadRaw(db("LIGHTS.zqc"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteRaw(pkg(c.file), c.bytes);
+        InventoryImportReport report;
+        EXPECT_EQ(Import(true, &report), 0);
+        EXPECT_EQ(lastRecords, 0);
+        EXPECT_EQ(report.EntriesAdded, 0);
+        EXPECT_EQ(ReadRaw(db("LIGHTS.zqi")), heldItems);
+        EXPECT_EQ(ReadRaw(db("LIGHTS.zqc")), heldCategories);
+        EXPECT_FALSE(QFileInfo::exists(db("Lights_Color.zql")));
+        EXPECT_EQ(ReadRaw(pkg(c.file)), c.bytes) << "kept where it was";
+        EXPECT_EQ(report.RefusedFiles, QStringList{pkg(c.file)});
+        const QString message = ImportInventoryResultsText(report);
+        EXPECT_TRUE(message.startsWith("1 file was processed with 0 records added.")) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("%1 is not an inventory %2 file.").arg(c.file, c.kind)))
+            << message.toStdString();
+        QFile::remove(pkg(c.file));
+    }
+}
+
+// Numbers and texts a real item holds pass: zero, cents, large prices, negative amounts,
+// every letter of the code page, fields never assigned.
+TEST_F(ImportTest, PlainItemsPassTheRecordCheck)
+{
+    DbItemRecord r = Item(QString::fromUtf8("Caf\u00e9 \u20ac \u00bd\u201d plate"), 0.01f);
+    r.Single5 = 250000.0f;
+    r.Single1 = -12.5f;
+    r.Description.bytes().fill('\0');
+    EXPECT_EQ(DbItemRecordFault(r), QString());
+    EXPECT_EQ(TextRecordFault(QStringLiteral("WHITE")), QString());
 }
 
 TEST_F(ImportTest, ListsAndCategories)

@@ -110,6 +110,19 @@ TEST_F(StarterInventoryTest, IsConsistent)
     }
 }
 
+// Every file of the shipped inventory passes the import's record check: merged whole into an
+// empty database, nothing refused.
+TEST_F(StarterInventoryTest, ImportsWholeIntoAnEmptyDatabase)
+{
+    long files = 0, records = 0, items = 0;
+    for (const QString &path : ListInventoryFiles(starterDb(), {"*.zqi"}))
+        items += long(ReadItems(path).size());
+    InventoryImportReport report;
+    EXPECT_EQ(ImportInventoryDatabase(starterDb(), DatabasePath, {}, files, records, false, &report), 0);
+    EXPECT_TRUE(report.FailedFiles.isEmpty()) << report.FailedFiles.join("\n").toStdString();
+    EXPECT_EQ(records, items);
+}
+
 TEST_F(StarterInventoryTest, QuickLinksAndGroupsPointAtItems)
 {
     DatabasePath = starterDb();

@@ -2,9 +2,14 @@
 
 #include "inventory_ui/category_commands.h"
 #include "inventory_ui/inventory_editors.h"
+#include "shell/dialogs/dialog_test_util.h"
+#include "shell/dialogs/input_dialog.h"
 #include "shell/dialogs/message_box.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QListWidget>
 #include <QTreeWidget>
 
@@ -88,6 +93,52 @@ TEST_F(CategoryCommandsTest, NewSubCategoryRefusesANameInUse)
     ASSERT_TRUE(w.SelectedNode());
     EXPECT_EQ(w.SelectedNode()->text(0), QStringLiteral("Pendants"));
     EXPECT_EQ(w.CurrentCategoryKey, QStringLiteral("LIGHTS_PENDANTS"));
+}
+
+// The name is asked over the manager, whichever window the desktop made active last (a
+// closed dialog hands activation to its parent, the main window under the manager); a
+// dialog put under another window would block the manager unseen.
+TEST_F(CategoryCommandsTest, TheNameIsAskedOverTheManager)
+{
+    frmDatabaseManager &w = OpenAt(QStringLiteral("LIGHTS"));
+    ResetInventoryEditorServices();
+    InstallInventoryEditorCommands();
+    w.setWindowModality(Qt::ApplicationModal);
+    w.show();
+    QWidget under;
+    under.show();
+    QApplication::setActiveWindow(&under);
+    QWidget *owner = nullptr;
+    QString caption;
+    ModalScript script({[&](QWidget *dialog) {
+        caption = dialog->windowTitle();
+        owner = dialog->parentWidget();
+        static_cast<InputDialogBase *>(dialog)->CancelButton()->click();
+    }});
+    w.cttbCategories_ButtonClick(1);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(caption, QStringLiteral("New Sub Category"));
+    EXPECT_EQ(owner, &w);
+    EXPECT_TRUE(w.cttbCategories->IsEnabled(1)) << "the button comes back";
+}
+
+// A node clicked with the mouse (made current, then selected) offers the category buttons.
+TEST_F(CategoryCommandsTest, AClickedNodeOffersTheCategoryButtons)
+{
+    frmDatabaseManager &w = OpenAt(QStringLiteral("LIGHTS"));
+    w.show();
+    QTreeWidgetItem *track = w.FindChildNode(w.FindCategoryNode(nullptr, QStringLiteral("Lights")), QStringLiteral("Track"));
+    ASSERT_TRUE(track);
+    w.Treedb->scrollToItem(track);
+    const QPoint at = w.Treedb->visualItemRect(track).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, at, w.Treedb->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w.Treedb->viewport(), &click);
+    }
+    ASSERT_EQ(w.SelectedNode(), track);
+    for (int b = 1; b <= 3; ++b)
+        EXPECT_TRUE(w.cttbCategories->IsEnabled(b)) << b;
 }
 
 TEST_F(CategoryCommandsTest, DeleteRemovesTheWholeBranchAndItsLinks)

@@ -6,6 +6,8 @@
 #include "inventory/retail_pricing.h"
 
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -46,6 +48,11 @@ protected:
         for (int r = 0; r < w.ItemRowCount(); ++r)
             names << w.ctList1->topLevelItem(r)->text(0) + QLatin1Char('@') + QString::number(w.ItemRowRecordNumber(r));
         return names;
+    }
+    static QByteArray ReadAll(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     static std::vector<long> LinkNumbers(const QList<QuickLinkRecord> &links)
     {
@@ -333,6 +340,32 @@ TEST_F(DatabaseManagerTest, ImportOfAnEmptyFolderReportsNothingProcessed)
     EXPECT_EQ(InventoryPath, before);
 }
 
+// File > Import > Inventory... of a text file renamed as an item file: refused and named,
+// the file kept, the price book as it was.
+TEST_F(DatabaseManagerTest, ImportRefusesATextFileNamedAsAnItemFile)
+{
+    MakeDatabase();
+    const QString package = home.file(QStringLiteral("package"));
+    QDir().mkpath(package);
+    const QString bad = AppendToPath(package, QStringLiteral("LIGHTS.zqi"));
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("This is a price list, not an inventory file. Widget 1.50\r\n").repeated(21).left(1200));
+    file.close();
+    InventoryManagerServices.ChooseFolder = [&](const QString &, const QString &, QString &folder) {
+        folder = package;
+        return true;
+    };
+    const QByteArray before = ReadAll(AppendToPath(DatabasePath, QStringLiteral("LIGHTS.zqi")));
+    frmDatabaseManager &w = Open();
+    w.commandbarMainMenu_Execute(13);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Import Results: 1 file was processed with 0 records added.")));
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("LIGHTS.zqi is not an inventory item file."))) << messages[0].toStdString();
+    EXPECT_TRUE(QFileInfo::exists(bad));
+    EXPECT_EQ(ReadAll(AppendToPath(DatabasePath, QStringLiteral("LIGHTS.zqi"))), before);
+}
+
 TEST_F(DatabaseManagerTest, SearchFindsItemsAndGoesToThem)
 {
     MakeDatabase();
@@ -381,4 +414,19 @@ TEST_F(DatabaseManagerTest, EveryCaptionFitsAtTheFirstSize)
     w.show();
     const QStringList cut = CutCaptions(&w);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
+}
+
+// At the first size the search text can be read: a box of some width, whole within its
+// column, and the result list under it.
+TEST_F(DatabaseManagerTest, TheSearchBoxHasRoomAtTheFirstSize)
+{
+    frmDatabaseManager &w = Open();
+    w.show();
+    w.ctOption1[1]->setChecked(true);
+    QWidget *column = w.picframe[3];
+    const QRect box(w.txtSearch->mapTo(column, QPoint(0, 0)), w.txtSearch->size());
+    EXPECT_GE(box.width(), 120);
+    EXPECT_TRUE(column->rect().contains(box)) << box.x() << "," << box.y() << " " << box.width() << " in "
+                                              << column->width();
+    EXPECT_GE(w.ctListSearch->y(), box.bottom());
 }

@@ -105,6 +105,23 @@ TEST_F(GroupsPanelTest, NewGroupIsEmptyAndNamesMustBeFree)
     EXPECT_TRUE(w.lblMainInventoryText->text().isEmpty());
 }
 
+// A group just made (or deleted) sets the add buttons of the selected item at once.
+TEST_F(GroupsPanelTest, TheAddButtonsFollowAGroupMadeOrDeleted)
+{
+    frmDatabaseManager &w = Open();
+    ASSERT_EQ(w.SelectCategoryNode(QStringLiteral("LIGHTS_RECESSED"), -1), 0);
+    w.SelectItemRow(1);
+    EXPECT_FALSE(w.cttbItem->IsEnabled(5));
+    typed << QStringLiteral("Kitchen");
+    RunGroupCommand(w, 0, 1);
+    EXPECT_TRUE(w.cttbItem->IsEnabled(5));
+    EXPECT_TRUE(w.cttbItem->IsEnabled(6));
+    answer = MsgResultYes;
+    RunGroupCommand(w, 0, 4);
+    EXPECT_FALSE(w.cttbItem->IsEnabled(5));
+    EXPECT_FALSE(w.cttbItem->IsEnabled(6));
+}
+
 TEST_F(GroupsPanelTest, DroppedItemsJoinOnceAndRaiseTheirQuantity)
 {
     frmDatabaseManager &w = OpenWithGroup();

@@ -18,6 +18,9 @@
 #include "support/temp_home.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QSpinBox>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -192,6 +195,44 @@ TEST_F(PaneTest, ScrollBarOnlyForATallStackAndItSlidesTheStack)
     host.resize(300, 400);
     EXPECT_FALSE(pane->picvscrollProperties()->isVisibleTo(pane));
     EXPECT_EQ(pane->picPropertiesTitle()->width(), 266);
+}
+
+// The wheel over the pane scrolls it, also over a combo or spin box that has not the focus
+// (the font of the selection stays as it was); a box with the focus takes the wheel.
+TEST_F(PaneTest, TheWheelScrollsThePaneAndChangesOnlyAFocusedBox)
+{
+    auto *font = new QComboBox(sections[0]);
+    font->addItems({QStringLiteral("Arial"), QStringLiteral("Courier"), QStringLiteral("Times")});
+    font->setGeometry(90, 4, 120, 22);
+    auto *size = new QSpinBox(sections[1]);
+    size->setGeometry(90, 4, 60, 22);
+    size->setValue(10);
+    host.resize(300, 100);
+    SetupPropertiesWindow(103, CurrentSelectionInfo, false);
+    ASSERT_TRUE(pane->picvscrollProperties()->isVisibleTo(pane));
+    EXPECT_EQ(font->focusPolicy(), Qt::StrongFocus) << "the wheel itself gives no focus";
+    const auto wheel = [](QWidget *w) {
+        const QPointF at(5, 5);
+        QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &e);
+    };
+    // (The desktop's wheel over any other part of a section reaches the pane as well.)
+    for (QWidget *box : std::initializer_list<QWidget *>{font, size, pane}) {
+        pane->vscrollProperties()->setValue(0);
+        wheel(box);
+        EXPECT_GT(pane->vscrollProperties()->value(), 0) << box->metaObject()->className();
+    }
+    EXPECT_EQ(font->currentText(), "Arial");
+    EXPECT_EQ(size->value(), 10);
+
+    QApplication::setActiveWindow(&host);
+    font->setFocus();
+    ASSERT_TRUE(font->hasFocus());
+    pane->vscrollProperties()->setValue(0);
+    wheel(font);
+    EXPECT_EQ(font->currentText(), "Courier");
+    EXPECT_EQ(pane->vscrollProperties()->value(), 0);
 }
 
 TEST_F(PaneTest, GoToMainButtonFollowsTheTreeNode)
