@@ -262,11 +262,10 @@ void BuildRuler(long n, QString rulerString)
     if (n != 0) {
         const double factor = RulerScaleFactor();
         const double minimum = GetMinimumTicSpacing(metric, factor);
-        if (d < minimum) {
+        // Too fine for this ratio: the ruler is built with the smallest increment that reads,
+        // while the settings keep the user's, so that the ruler follows the ratio back.
+        if (d < minimum)
             d = minimum;
-            SetDataStringField(rulerString, int(RulerPropertyField(RulerId::TicIncrementText, metric)),
-                               FormatInchesAsText(minimum * 1.001, false), Comma);
-        }
         if (metric)
             d += d * 1e-6;
         s = d * factor;

@@ -23,6 +23,7 @@ std::array<bool, 5> PasswordUnlocked{};
 
 namespace {
 bool LastLoadCancelled = false;
+bool LastLoadKeptProject = false;
 
 // The trace log the open hands to the procedures it calls; no file is assigned to it.
 constexpr long OpenTraceLog = 3;
@@ -39,7 +40,27 @@ struct OpenFailure
 {
     ErrorInfo error;
     bool messageShown = false;
+    // The file was refused before the open project was closed: that project stays.
+    bool projectKept = false;
 };
+
+// Why a project file cannot be read into the document: "" when it can.
+ErrorInfo ReadProjectFileInto(vd::Document &doc, const QString &fullPath)
+{
+    if (fullPath.trimmed().isEmpty())
+        return ErrorInfo::failure(-1, QStringLiteral("No file selected."));
+    if (!DoesFileExist(fullPath))
+        return ErrorInfo::failure(-2, QStringLiteral("File not found."));
+    doc.clear();
+    if (doc.open(fullPath))
+        return ErrorInfo::success();
+    const int code = doc.lastFileError();
+    LogLine(QStringLiteral("    - File error %1: %2").arg(code).arg(doc.lastFileErrorDetail()));
+    doc.clear();
+    const QString why = GetVDFileErrorText(code).trimmed();
+    return ErrorInfo::failure(-3, QStringLiteral("Error loading the project file.")
+                                      + (why.isEmpty() ? QString() : QStringLiteral(" ") + why));
+}
 
 void AddLayerIfMissing(const QString &name, bool frozen, bool locked, const QString &logLine = QString())
 {
@@ -113,6 +134,16 @@ void OpenIntoProject(bool isTemplate, const QString &loadFolder, const QString &
                      QString &fileName)
 {
     vd::Document &doc = MainDrawing();
+    const QString path = AppendToPath(loadFolder, loadName);
+    {
+        // A file that is no project is refused before the open project is closed.
+        vd::Document check;
+        const ErrorInfo readable = ReadProjectFileInto(check, path);
+        if (!readable.ok()) {
+            Log(QStringLiteral("Project file refused: ") + readable.Description);
+            throw OpenFailure{readable, false, true};
+        }
+    }
     ProjectServices.SetWaitCursor(true);
     ProjectServices.EnableMainWindow(false);
     Log(QStringLiteral("Clear project"));
@@ -122,7 +153,6 @@ void OpenIntoProject(bool isTemplate, const QString &loadFolder, const QString &
     Log(QStringLiteral("Create selection set info"));
     WorkingSelection().clear();
 
-    const QString path = AppendToPath(loadFolder, loadName);
     Log(QStringLiteral("Loading VDF File Path: ") + loadFolder);
     Log(QStringLiteral("Loading VDF File: ") + loadName);
     Log(QStringLiteral("VDF File Exists: ") + TrueFalse(DoesFileExist(path)));
@@ -308,6 +338,7 @@ ErrorInfo LoadFileProcedure(bool isTemplate, QString &folder, QString &fileName,
     Log(QStringLiteral("Display Dialog: ") + TrueFalse(showDialog));
     bool cancelled = false;
     LastLoadCancelled = false;
+    LastLoadKeptProject = false;
     if (showDialog) {
         Log(QStringLiteral("Displaying dialog"));
         if (!loadName.trimmed().isEmpty() && !loadName.trimmed().toUpper().endsWith(QLatin1String(".VDF")))
@@ -317,6 +348,7 @@ ErrorInfo LoadFileProcedure(bool isTemplate, QString &folder, QString &fileName,
         if (!ok || chosenFolder.trimmed().isEmpty() || chosenName.trimmed().isEmpty()) {
             cancelled = true;
             LastLoadCancelled = true;
+            LastLoadKeptProject = true;
         } else {
             loadFolder = chosenFolder.trimmed();
             loadName = chosenName.trimmed();
@@ -346,7 +378,9 @@ ErrorInfo LoadFileProcedure(bool isTemplate, QString &folder, QString &fileName,
         if (failed) {
             result = failure.error;
             Log(QStringLiteral("Exit With Error"));
-            EraseProjectInfo();
+            LastLoadKeptProject = failure.projectKept;
+            if (!failure.projectKept)
+                EraseProjectInfo();
             ProjectServices.SetWaitCursor(false);
             if (showErrors && !failure.messageShown) {
                 ProjectServices.ShowMessage(QStringLiteral("The following error occurred while trying to load the file ")
@@ -367,6 +401,8 @@ ErrorInfo LoadFileProcedure(bool isTemplate, QString &folder, QString &fileName,
 
 bool LoadFileWasCancelled() { return LastLoadCancelled; }
 
+bool LoadFileKeptProject() { return LastLoadKeptProject; }
+
 ErrorInfo LoadVDFileProcedure(const QString &fullPath, long logNumber)
 {
     const auto trace = [logNumber](const QString &line) {
@@ -384,17 +420,12 @@ ErrorInfo LoadVDFileProcedure(const QString &fullPath, long logNumber)
     }
     vd::Document &doc = MainDrawing();
     trace(QStringLiteral("   - New active document"));
-    doc.clear();
     trace(QStringLiteral("   - Active document open process"));
-    const bool opened = doc.open(fullPath);
-    trace(QStringLiteral("   - Open process = ") + (opened ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
-    if (!opened) {
-        const int code = doc.lastFileError();
-        LogLine(QStringLiteral("    - File error %1: %2").arg(code).arg(doc.lastFileErrorDetail()));
+    const ErrorInfo opened = ReadProjectFileInto(doc, fullPath);
+    trace(QStringLiteral("   - Open process = ") + (opened.ok() ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
+    if (!opened.ok()) {
         trace(QStringLiteral("   - Exit with error"));
-        doc.clear();
-        QString why = GetVDFileErrorText(code).trimmed();
-        return ErrorInfo::failure(-3, QStringLiteral("Error loading the project file.") + (why.isEmpty() ? QString() : QStringLiteral(" ") + why));
+        return opened;
     }
     trace(QStringLiteral("   - Layers In VD: ") + QString::number(doc.layers().count()));
     for (const auto &layer : doc.layers())

@@ -23,6 +23,9 @@ extern std::array<bool, 5> PasswordUnlocked;
 ErrorInfo LoadFileProcedure(bool isTemplate, QString &folder, QString &fileName, bool showErrors, bool forceDialog);
 // Whether the last LoadFileProcedure ended at a cancelled dialog (nothing was opened).
 bool LoadFileWasCancelled();
+// Whether the last load left the open project as it was: cancelled, or the file was refused
+// (not a project) before the open project was closed.
+bool LoadFileKeptProject();
 // Reads a file into the main drawing: -1 no path, -2 no file, -3 unreadable.
 ErrorInfo LoadVDFileProcedure(const QString &fullPath, long logNumber);
 // Opens "Default New Project.vdf" of the templates folder as a template; a failure shows

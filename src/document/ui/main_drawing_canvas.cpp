@@ -41,14 +41,24 @@ void MainDrawingCanvas::Sync() const
         return;
     m_applying = true;
     m_applied = m_view->size();
-    vd::ViewState &vs = m_view->view();
-    vs.setCenter({m_center.x(), m_center.y()});
-    vs.setViewSize(m_size);
+    if (m_extentsPending && m_view->isVisible()) {
+        // The whole drawing, fitted to the size the window has now.
+        m_extentsPending = false;
+        m_view->control().zoom(QStringLiteral("e"));
+        const vd::ViewState &vs = m_view->view();
+        m_center = QPointF(vs.center().x, vs.center().y);
+        m_size = vs.viewSize();
+    } else {
+        vd::ViewState &vs = m_view->view();
+        vs.setCenter({m_center.x(), m_center.y()});
+        vs.setViewSize(m_size);
+    }
     m_applying = false;
 }
 
 void MainDrawingCanvas::Capture()
 {
+    m_extentsPending = false;
     const vd::ViewState &vs = m_view->view();
     m_center = QPointF(vs.center().x, vs.center().y);
     m_size = vs.viewSize();
@@ -73,6 +83,7 @@ void MainDrawingCanvas::SetView(const QPointF &center, double viewSize)
         return;
     m_center = center;
     m_size = viewSize;
+    m_extentsPending = false;
     m_applied = QSize();
     Sync();
 }
@@ -102,6 +113,7 @@ void MainDrawingCanvas::ZoomExtents()
     Sync();
     m_view->control().zoom(QStringLiteral("e"));
     Capture();
+    m_extentsPending = !m_view->isVisible();
 }
 
 double MainDrawingCanvas::ViewSizeForWindow(const QPointF &corner1, const QPointF &corner2) const

@@ -48,8 +48,10 @@ private:
     vd::DrawingView *m_view = nullptr;
     mutable QSize m_applied;
     mutable bool m_applying = false;
-    QPointF m_center;
-    double m_size = 0;
+    // Extents asked for before the window had its size (start-up): taken again once it has.
+    mutable bool m_extentsPending = false;
+    mutable QPointF m_center;
+    mutable double m_size = 0;
 };
 
 // Makes the main drawing canvas, puts it into the main window and hands its document to

@@ -236,7 +236,8 @@ void OpenInstalledTemplate(const QString &folder, const QString &name, const QSt
     VersionInfo.FileVersion = CurrentFileVersion;
     if (!result.ok()) {
         ProjectServices.ShowMessage(message, MsgExclamation, title);
-        ClearProject();
+        if (!LoadFileKeptProject())
+            ClearProject();
         EnableMainWindow(true);
     }
     SetWaitCursor(false);
@@ -250,7 +251,7 @@ void OpenTemplate(QString folder, QString name, bool forceDialog, bool recentVar
     const QString oldName = CurrentProjectFileName;
     CurrentProjectFileName.clear();
     const ErrorInfo result = LoadFileProcedure(true, folder, name, true, forceDialog);
-    if (LoadFileWasCancelled()) {
+    if (LoadFileKeptProject()) {
         // Nothing was opened: the open project keeps its name.
         CurrentProjectFileName = oldName;
         SetWaitCursor(false);
@@ -324,7 +325,7 @@ void OpenProjectCommand()
         return;
     QString folder = CurrentProjectFolder, name = CurrentProjectFileName;
     const ErrorInfo result = LoadFileProcedure(false, folder, name, true, true);
-    if (LoadFileWasCancelled())
+    if (LoadFileKeptProject())
         return;
     if (result.ok()) {
         CurrentProjectFolder = folder;
@@ -350,7 +351,7 @@ void RecentProjectCommand(long entry)
     if (result.ok()) {
         CurrentProjectFolder = e.FilePath;
         CurrentProjectFileName = e.FileName;
-    } else {
+    } else if (!LoadFileKeptProject()) {
         // The project open before was cleared: its name must not carry over.
         CurrentProjectFileName.clear();
     }

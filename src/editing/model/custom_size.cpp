@@ -113,6 +113,49 @@ std::shared_ptr<vd::DimensionEnt> AsDimension(const vd::EntityPtr &e)
     return vd::entityCast<vd::DimensionEnt>(e);
 }
 
+// The dimensions the wall tool drew with a wall: their definition points sit on the wall's
+// far-side corners (vertex 3 to vertex 2) whichever way the wall was drawn.
+std::vector<std::shared_ptr<vd::DimensionEnt>> WallDimensions(const vd::EntityPtr &wall)
+{
+    const auto p = vd::entityCast<vd::PolylineEnt>(wall);
+    if (!p || !p->document() || p->vertexCount() < 4)
+        return {};
+    const vd::Pt a = p->vertexAt(3).pt(), b = p->vertexAt(2).pt();
+    const double tolerance = 1e-6 * std::max({1.0, std::fabs(a.x), std::fabs(a.y), std::fabs(b.x), std::fabs(b.y)});
+    // What is drawn of a dimension starts a gap away from its points: look that far around.
+    const double around = tolerance + vd::distance(a, b);
+    vd::Box near = vd::Box::of(a, b);
+    near.xmin -= around, near.ymin -= around, near.xmax += around, near.ymax += around;
+    std::vector<std::shared_ptr<vd::DimensionEnt>> out;
+    for (const vd::EntityPtr &e : p->document()->crossing(near, {{QStringLiteral("VDDIMENSION")}, {p->layerName()}})) {
+        const auto d = AsDimension(e);
+        if (d && vd::distance(d->defPoint1(), a) <= tolerance && vd::distance(d->defPoint2(), b) <= tolerance)
+            out.push_back(d);
+    }
+    return out;
+}
+
+// A wall's new size, its dimensions following: they stay on its far-side corners, and their
+// automatic text states the new length.
+void SetWallSize(const vd::EntityPtr &wall, const std::vector<std::shared_ptr<vd::DimensionEnt>> &dimensions,
+                 long which, double value)
+{
+    const auto p = vd::entityCast<vd::PolylineEnt>(wall);
+    if (!p || p->vertexCount() < 4)
+        return;
+    const vd::Pt oldStart = p->vertexAt(3).pt();
+    if (SetPolylineSize(wall, which, value) == 0)
+        return;
+    const vd::Pt start = p->vertexAt(3).pt(), end = p->vertexAt(2).pt();
+    for (const auto &d : dimensions) {
+        d->setLinePosition(d->linePosition() + (start - oldStart));
+        d->setDefPoint1(start);
+        d->setDefPoint2(end);
+        UpdateAutomaticDimensionText(*d, d->dimLength());
+        d->update();
+    }
+}
+
 long SetExtensionLineLength(const vd::EntityPtr &dimension, double length, bool first)
 {
     const auto d = AsDimension(dimension);
@@ -363,6 +406,9 @@ struct SetterCommand
     CustomSizeValue Recompute = CustomSizeValue::Width;
     long RecomputeKind = 0;
     long ReadoutScaleReference = 0;
+    // Objects outside the selection that the change carries along (a wall's dimensions):
+    // their undo steps join the selection's.
+    std::function<std::vector<vd::EntityPtr>(const vd::EntityPtr &)> Companions;
 };
 
 void RunSetterCommand(const Selection &s, const SetterCommand &c, int readout, std::optional<double> given)
@@ -375,11 +421,30 @@ void RunSetterCommand(const Selection &s, const SetterCommand &c, int readout, s
         CustomSizeServices.Redraw();
         return;
     }
-    AddUndoStepForSelectionSet(c.Description, UndoActionChange, kSet);
+    // The undo steps cover the selection and what it carries along.
+    std::vector<vd::EntityPtr> companions;
+    if (c.Companions) {
+        for (const vd::EntityPtr &e : Objects(s)) {
+            const std::vector<vd::EntityPtr> more = c.Companions(e);
+            companions.insert(companions.end(), more.begin(), more.end());
+        }
+    }
+    const QString undoSet = companions.empty() ? kSet : QStringLiteral("custom size");
+    if (!companions.empty()) {
+        vd::SelectionSet *set = s.drawing.sets().open(undoSet);
+        set->clear();
+        for (const vd::EntityPtr &e : Objects(s))
+            set->add(e);
+        for (const vd::EntityPtr &e : companions)
+            set->add(e);
+    }
+    AddUndoStepForSelectionSet(c.Description, UndoActionChange, undoSet);
     for (const vd::EntityPtr &e : Objects(s))
         c.Apply(e, *value);
     CustomSizeServices.RecomputeCommonValue(c.Recompute, c.RecomputeKind);
-    AddUndoStepForSelectionSet(c.Description, UndoActionChange, kSet);
+    AddUndoStepForSelectionSet(c.Description, UndoActionChange, undoSet);
+    if (!companions.empty())
+        s.drawing.sets().remove(undoSet);
     SetPropertyReadout(readout, *value, true, c.ReadoutScaleReference);
     CustomSizeServices.Redraw();
 }
@@ -571,7 +636,11 @@ void CustomeSizeProcedure(long command, long subCommand, std::optional<double> v
     case 1:
     case 2:
         c = {sub == 0 ? 2L : 3L, sub == 0 ? 0.125 : 6.0, sub == 0 ? 24.0 : 1200.0, 0, size, sizeDescription,
-             [sub](const vd::EntityPtr &e, double v) { SetPolylineSize(e, sub, v); }, size, 0, 0};
+             [sub](const vd::EntityPtr &e, double v) { SetWallSize(e, WallDimensions(e), sub, v); }, size, 0, 0,
+             [](const vd::EntityPtr &e) {
+                 const auto dimensions = WallDimensions(e);
+                 return std::vector<vd::EntityPtr>(dimensions.begin(), dimensions.end());
+             }};
         // A preset button brings its value; it counts only above 0.
         if (value && !(*value > 0)) {
             LogLine(QStringLiteral("    - preset value not above 0"));

@@ -155,7 +155,7 @@ void MoveSelectionSetWithMouse(double x, double y, bool recordUndo)
                             InvalidateCanvasArea(now->bbox());
                             TranslateSelectionSet(drawing, p.x - last.x, p.y - last.y, WorkingSet);
                             if (single && !isWall && record->RotateEnabled != 0)
-                                SnapObjectToWall(single, *record, QString());
+                                SnapObjectToWall(single, *record, QString(), p);
                             drawing.setModified(true);
                             InvalidateCanvasArea(now->bbox());
                         }
@@ -179,7 +179,7 @@ void MoveSelectionSetWithMouse(double x, double y, bool recordUndo)
                     if (FindWallNearObject(single, record->DetectionDistance, record->PlacementKind, handles) == 1
                         && handles.size() > 1) {
                         if (const vd::EntityPtr wall = drawing.findByHandle(handles.at(1)))
-                            AlignObjectToWallSide(single, wall, *record);
+                            AlignObjectToWallSide(single, wall, *record, last);
                     }
                 }
             }

@@ -344,8 +344,11 @@ void MoveNewSymbol(bool eraseOnly)
     const QString &label = cursor->label();
     auto field = [&](int n) { return std::lround(GETVALUEFROMSTRINGBYPOSITION(label, n, Comma)); };
     const long index = GETOBJECTWALLSNAPINDEXFROMCATEGORIES(field(1), field(2), field(3), field(4));
-    if (index > 0 && index < long(WallSnapTable.size()) && WallSnapTable[size_t(index)].RotateEnabled != 0)
-        SnapObjectToWall(cursor, WallSnapTable[size_t(index)], QString());
+    if (index > 0 && index < long(WallSnapTable.size()) && WallSnapTable[size_t(index)].RotateEnabled != 0) {
+        // Where the mouse is now decides the wall and the side the symbol turns to.
+        PutCornerOn(*cursor, point);
+        SnapObjectToWall(cursor, WallSnapTable[size_t(index)], QString(), point);
+    }
     PutCornerOn(*cursor, point);
 
     c.DrawCrossHairMarker(point.x, point.y, true);

@@ -58,7 +58,8 @@ bool TransferImage(const vd::Document &source, vd::Document &target, const vd::E
     return vd::copyImageTo(target, *def) != nullptr;
 }
 
-// A wall becomes a filled rectangle of its length and thickness in the wall's pen colour.
+// A wall becomes a rectangle of its length and thickness in the wall's pen colour, filled
+// as the wall is on screen.
 vd::EntityPtr WallAsRectangle(const vd::Entity &wall, vd::Document &target)
 {
     auto rect = std::static_pointer_cast<vd::RectEnt>(vd::createEntity(vd::EntityKind::Rect, &target));
@@ -72,7 +73,7 @@ vd::EntityPtr WallAsRectangle(const vd::Entity &wall, vd::Document &target)
     rect->setWidth(GETVALUEFROMSTRINGBYPOSITION(wall.label(), 12, comma) * ratio);
     rect->setHeight(GETVALUEFROMSTRINGBYPOSITION(wall.label(), 11, comma) * ratio);
     rect->setRotation(GETVALUEFROMSTRINGBYPOSITION(wall.label(), 9, comma));
-    rect->setFillMode(1);
+    rect->setFillMode(wall.fillMode() != 0 ? 1 : 0);
     rect->setFillColor(wall.penColor());
     rect->setPenColor(wall.penColor());
     rect->setLabel(wall.label());

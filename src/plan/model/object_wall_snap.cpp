@@ -89,7 +89,31 @@ QString RadiansText(double radians) { return QString::number(radians, 'g', 15); 
 // Drawing units for a distance in real inches, at least one screen pixel.
 double DrawingDistance(double realInches) { return std::max(realInches * WallScaleFactor(), WallSnapPixelSize()); }
 
+// Turns the symbol about its middle to the rotation and writes it into label field 9; a
+// symbol already there is left untouched.
+void TurnSymbolTo(const vd::EntityPtr &symbol, double target)
+{
+    const double rotation = EntityRotation(*symbol);
+    if (float(rotation) == float(target))
+        return;
+    symbol->rotate(GetBoundingBoxCentre(symbol), target - rotation);
+    SetEntityRotation(*symbol, target);
+    QString label = symbol->label();
+    SetDataStringField(label, 9, RadiansText(EntityRotation(*symbol)), Comma);
+    symbol->setLabel(label);
+    symbol->update();
+}
+
 } // namespace
+
+bool OnLowSide(const vd::Entity &wall, vd::Pt point)
+{
+    // In the wall's own frame the low face has the smaller y; a point as far from both is on
+    // the high side.
+    const vd::Affine2D level = vd::Affine2D::rotation(-LabelNumber(wall, 9));
+    const vd::Box box = wall.boxUnder(level);
+    return level.map(point).y < (box.ymin + box.ymax) / 2;
+}
 
 std::vector<vd::Pt> ObjectCornerPoints(const vd::EntityPtr &entity)
 {
@@ -208,7 +232,8 @@ long FindWallNearObject(const vd::EntityPtr &symbol, double distance, long mode,
     return long(handles.size()) - 1;
 }
 
-QString SnapObjectToWall(const vd::EntityPtr &symbol, const ObjectWallSnapRecord &record, const QString &previousHandle)
+QString SnapObjectToWall(const vd::EntityPtr &symbol, const ObjectWallSnapRecord &record, const QString &previousHandle,
+                         const std::optional<vd::Pt> &sidePoint)
 {
     if (!symbol || WallSnapShiftDown() || !AutoRotateObjectsToWall || record.DetectionDistance == 0)
         return {};
@@ -246,81 +271,74 @@ QString SnapObjectToWall(const vd::EntityPtr &symbol, const ObjectWallSnapRecord
 
     // The side: the low face is the one with the smaller y with the wall turned back level.
     const double wallAngle = LabelNumber(*wall, 9);
-    const vd::Affine2D levelling = vd::Affine2D::rotationAbout(*contact, -wallAngle);
-    const vd::Box level = wall->boxUnder(levelling);
-    bool lowSide = std::fabs(contact->y - level.ymin) < std::fabs(contact->y - level.ymax);
-    // A symbol reaching into the wall meets both faces, and the contact point may lie on the far
-    // one: the side is then where the symbol's middle lies.
-    const vd::Box body = symbol->boxUnder(levelling);
-    if (!body.isEmpty() && body.xmin < level.xmax && body.xmax > level.xmin && body.ymin < level.ymax
-        && body.ymax > level.ymin)
-        lowSide = (body.ymin + body.ymax) / 2 < (level.ymin + level.ymax) / 2;
-    const double target = ROTATERADIANSVALUE(wallAngle, record.WallSideRotation[lowSide ? 1 : 0]);
-
-    const double rotation = EntityRotation(*symbol);
-    if (float(rotation) != float(target)) {
-        symbol->rotate(GetBoundingBoxCentre(symbol), target - rotation);
-        SetEntityRotation(*symbol, target);
-        QString label = symbol->label();
-        SetDataStringField(label, 9, RadiansText(EntityRotation(*symbol)), Comma);
-        symbol->setLabel(label);
-        symbol->update();
+    bool lowSide = false;
+    if (sidePoint) {
+        lowSide = OnLowSide(*wall, *sidePoint);
+    } else {
+        const vd::Affine2D levelling = vd::Affine2D::rotationAbout(*contact, -wallAngle);
+        const vd::Box level = wall->boxUnder(levelling);
+        lowSide = std::fabs(contact->y - level.ymin) < std::fabs(contact->y - level.ymax);
+        // A symbol reaching into the wall meets both faces, and the contact point may lie on the
+        // far one: the side is then where the symbol's middle lies.
+        const vd::Box body = symbol->boxUnder(levelling);
+        if (!body.isEmpty() && body.xmin < level.xmax && body.xmax > level.xmin && body.ymin < level.ymax
+            && body.ymax > level.ymin)
+            lowSide = (body.ymin + body.ymax) / 2 < (level.ymin + level.ymax) / 2;
     }
+    TurnSymbolTo(symbol, ROTATERADIANSVALUE(wallAngle, record.WallSideRotation[lowSide ? 1 : 0]));
     return wall->handle();
 }
 
-long AlignObjectToWallSide(const vd::EntityPtr &symbol, const vd::EntityPtr &wall, const ObjectWallSnapRecord &record)
+long AlignObjectToWallSide(const vd::EntityPtr &symbol, const vd::EntityPtr &wall, const ObjectWallSnapRecord &record,
+                           const std::optional<vd::Pt> &sidePoint)
 {
     if (!symbol || !wall || !AutoSpaceObjectsFromWall || WallSnapShiftDown() || ISOBJECTAWALL(wall->label()) == 0)
         return 0;
     const double w = LabelNumber(*wall, 9);
+    if (record.PlacementDistance != WallSnapCentredInWall) {
+        // In the wall's own frame the symbol moves straight across only: its near side ends up
+        // the distance off the face on the side of the given point (else of its own middle),
+        // whatever part of it reached into or across the wall.
+        const vd::Affine2D level = vd::Affine2D::rotation(-w);
+        const vd::Box face = wall->boxUnder(level);
+        const vd::Box body = symbol->boxUnder(level);
+        if (face.isEmpty() || body.isEmpty() || body.xmax < face.xmin || body.xmin > face.xmax)
+            return 0;
+        const vd::Pt side = sidePoint ? *sidePoint : GetBoundingBoxCentre(symbol);
+        const double gap = record.PlacementDistance * WallScaleFactor();
+        const double shift = OnLowSide(*wall, side) ? face.ymin - gap - body.ymax : face.ymax + gap - body.ymin;
+        const vd::Pt from = GetBoundingBoxCentre(symbol);
+        symbol->move(from, vd::polar(from, w + HalfPi, shift));
+        symbol->update();
+        return 1;
+    }
+
+    // Centred in the wall: the end of the symbol nearest the wall goes to the wall's middle.
     const std::vector<vd::Pt> corners = ObjectCornerPoints(symbol);
     if (corners.size() < 4)
         return 0;
-    const bool centred = record.PlacementDistance == WallSnapCentredInWall;
-
     double best = NoDistance;
     int bestCorner = -1;
-    vd::Pt wallPoint, middle;
-    bool haveMiddle = false;
+    vd::Pt middle;
     for (size_t i = 0; i < 4; ++i) {
         const vd::Pt p = corners[i];
-        // Straight across the wall from the corner, the probe made endless.
+        // Straight across the wall from the corner, the probe made endless; both faces needed.
         const std::vector<vd::Pt> hits = Probe(p, vd::polar(p, w + HalfPi, ProbeLength))->intersectWith(*wall, 1);
-        if (hits.empty())
-            continue;
-        // Centring needs both faces.
-        if (centred && hits.size() < 2)
+        if (hits.size() < 2)
             continue;
         double d = NoDistance;
         const std::optional<vd::Pt> nearest = NearestPointInList(p, hits, d);
         if (nearest && d < best) {
             best = d;
             bestCorner = int(i);
-            wallPoint = *nearest;
-            haveMiddle = hits.size() >= 2;
-            if (haveMiddle)
-                middle = vd::midpoint(hits[0], hits[1]);
+            middle = vd::midpoint(hits[0], hits[1]);
         }
     }
     if (bestCorner < 0)
         return 0;
-
-    if (!centred) {
-        const vd::Pt from = corners[size_t(bestCorner)];
-        const double scale = std::max({1.0, std::fabs(from.x), std::fabs(from.y)});
-        double angle = vd::direction(wallPoint, from);
-        if (vd::distance(wallPoint, from) <= 1e-9 * scale) {
-            // The corner is on the face: away from the wall's middle through that face.
-            angle = haveMiddle && vd::distance(middle, wallPoint) > 1e-9 * scale ? vd::direction(middle, wallPoint)
-                                                                               : w + HalfPi;
-        }
-        symbol->move(from, vd::polar(wallPoint, angle, record.PlacementDistance * WallScaleFactor()));
-    } else {
-        const vd::Pt end = bestCorner == 1 || bestCorner == 2 ? vd::midpoint(corners[1], corners[2])
-                                                              : vd::midpoint(corners[0], corners[3]);
-        symbol->move(end, middle);
-    }
+    const vd::Pt end = bestCorner == 1 || bestCorner == 2 ? vd::midpoint(corners[1], corners[2])
+                                                          : vd::midpoint(corners[0], corners[3]);
+    symbol->move(end, middle);
     symbol->update();
     return 1;
 }

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 #include "platform/vd/vd_document.h"
@@ -27,16 +28,24 @@ std::vector<vd::Pt> ObjectCornerPoints(const vd::EntityPtr &entity);
 // symbol: 0.
 long FindWallNearObject(const vd::EntityPtr &symbol, double distance, long mode, QStringList &handles);
 
+// Whether the point lies on the wall's low side (right of the direction it was drawn in):
+// below the wall's middle line in the wall's own frame.
+bool OnLowSide(const vd::Entity &wall, vd::Pt point);
+
 // Turns the symbol to the direction of the one wall it is near, plus the record's rotation
-// for the side of the wall it is on, and writes the rotation into label field 9. Returns
+// for the side of the wall it is on, and writes the rotation into label field 9. The side
+// is that of sidePoint (the mouse) when given, else the one the symbol touches. Returns
 // the wall's handle; "" when nothing was done (Shift down, rotating off, no distance, no
 // single wall near, or that wall is previousHandle).
-QString SnapObjectToWall(const vd::EntityPtr &symbol, const ObjectWallSnapRecord &record, const QString &previousHandle);
+QString SnapObjectToWall(const vd::EntityPtr &symbol, const ObjectWallSnapRecord &record, const QString &previousHandle,
+                         const std::optional<vd::Pt> &sidePoint = std::nullopt);
 
-// Moves the symbol so that its corner nearest to the wall lies the record's placement
-// distance from the wall face, or (placement -999) so that its end nearest the wall is
-// centred across the wall. 1 when moved, 0 otherwise.
-long AlignObjectToWallSide(const vd::EntityPtr &symbol, const vd::EntityPtr &wall, const ObjectWallSnapRecord &record);
+// Moves the symbol straight across the wall so that its side nearest the wall lies the
+// record's placement distance off the face on the side of sidePoint (the mouse; else the
+// symbol's middle), or (placement -999) so that its end nearest the wall is centred across
+// the wall. 1 when moved, 0 otherwise (also when the symbol lies beyond the wall's ends).
+long AlignObjectToWallSide(const vd::EntityPtr &symbol, const vd::EntityPtr &wall, const ObjectWallSnapRecord &record,
+                           const std::optional<vd::Pt> &sidePoint = std::nullopt);
 
 // Opens the wall where a door or window sits: a symbol inside the wall splits it (the old
 // wall keeps the part beyond the symbol, a new section takes the part before it), one over

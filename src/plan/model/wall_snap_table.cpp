@@ -420,7 +420,8 @@ std::vector<ObjectWallSnapRecord> DefaultObjectWallSnapRecords()
     const ObjectWallSnapRecord turnOnly = Record(1, 0, 1, 12, 2, Pi, 0);
     // Outlets sit on the wall face: two feet off it reads as a floor box on the plan.
     const ObjectWallSnapRecord outlet = Record(1, 1, 1, 12, 0, Pi / 2, 3 * Pi / 2);
-    const ObjectWallSnapRecord turnAgainst = Record(1, 0, 1, 12, 0, Pi, 0);
+    // Switches stand on the wall face with their stem (the bottom of the drawing) against it.
+    const ObjectWallSnapRecord switches = Record(1, 1, 1, 12, 0, 0, Pi);
     const ObjectWallSnapRecord turnAcross = Record(1, 0, 1, 12, 0, Pi / 2, 3 * Pi / 2);
     const ObjectWallSnapRecord still = Record(0, 0, 1, 0, 0, 0, 0);
     const ObjectWallSnapRecord plain = Record(0, 0, 1, 12, 0, 0, 0);
@@ -438,7 +439,7 @@ std::vector<ObjectWallSnapRecord> DefaultObjectWallSnapRecords()
     set(3, 1, 2, 1, 1, turnOnly);
     set(3, 3, 4, 1, 1, applianceNear);
     set(4, 1, 1, 1, 1, outlet);
-    set(4, 5, 5, 1, 1, turnAgainst);
+    set(4, 5, 5, 1, 5, switches);
     set(4, 6, 7, 1, 1, turnAcross);
     set(4, 10, 10, 1, 1, still);
     set(4, 2, 4, 1, 1, plain);

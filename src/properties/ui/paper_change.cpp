@@ -3,6 +3,7 @@
 #include "canvas/model/ruler_build.h"
 #include "canvas/model/ruler_display.h"
 #include "canvas/model/ruler_settings.h"
+#include "canvas/model/tool_zoom.h"
 #include "document/model/main_drawing.h"
 #include "document/model/page_grid.h"
 #include "document/model/page_info.h"
@@ -131,6 +132,11 @@ void ChangeCategoryPaperProcedure(long category)
 
     if (category == 1)
         ProjectServices.AlignBackgroundImagesWithPages(oldBoundaries);
+    if (category == RulerCategory()) {
+        // The new paper is shown whole, and that is the category's view from now on.
+        MainView().ZoomExtents();
+        SavePageView(category);
+    }
     ObjectSectionServices.RedrawMainDrawing();
     LogLine(QStringLiteral("Exit Change Category Paper Procedure"));
 }

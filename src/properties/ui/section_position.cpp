@@ -247,8 +247,9 @@ void MakeRotation(QWidget *stack)
     auto *watch = new EditWatcher(c.Edit);
     watch->FocusIn = [] { RotationCtl.Edit->setProperty("Tag", RotationCtl.Edit->text()); };
     watch->FocusOut = [] {
+        // An emptied box is no angle: it shows the one it had.
         if (RotationCtl.Edit->text().trimmed().isEmpty())
-            RotationCtl.Edit->setText(QStringLiteral("0"));
+            RotationCtl.Edit->setText(RotationCtl.Edit->property("Tag").toString());
     };
     watch->Enter = [] {
         PropertiesSetRotationClick();
@@ -548,10 +549,14 @@ void PropertiesSetRotationClick()
     if (!c)
         return;
     const long group = c->Section->Tag.toLong();
-    QString text = c->Edit->text().trimmed();
-    if (text.isEmpty())
-        text = QStringLiteral("0");
-    double value = text.toDouble();
+    const QString text = c->Edit->text().trimmed();
+    bool readable = false;
+    double value = text.toDouble(&readable);
+    if (!readable) {
+        // No number, no turn: an empty box must not turn the symbol to 0 degrees.
+        LogLine(QStringLiteral("    - no angle given: nothing turned"));
+        return;
+    }
     if (!ValidRotationEntry(value)) {
         ObjectSectionServices.Message(QStringLiteral("Valid angles are -359.99 to 359.99."), MsgInformation,
                                       QStringLiteral("Valid Angles"));

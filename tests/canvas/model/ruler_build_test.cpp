@@ -222,13 +222,24 @@ TEST_F(RulerTest, FloorPlanIncrementBelowTheMinimumIsRaised)
 {
     SetScale(0, 48);
     BuildFloorPlanRuler(With(DefaultRulerString(1), {{10, QStringLiteral("1/8 Inch")}}));
-    const QString stored = GetDelimitedField(RulerInserts[1]->url(), 10, QStringLiteral(","));
-    EXPECT_EQ(stored, FormatInchesAsText(0.25025, false));
-    EXPECT_EQ(stored, QStringLiteral("1/4 Inch"));
+    // The user's increment stays in the settings; the ruler is built with the smallest.
+    const auto stored = [] { return GetDelimitedField(RulerInserts[1]->url(), 10, QStringLiteral(",")); };
+    EXPECT_EQ(stored(), QStringLiteral("1/8 Inch"));
     const RulerParts p = SplitRuler(1);
     EXPECT_NEAR(p.verticalTics[1]->startPoint().y, 0.25 / 48, 1e-12);
     // k = 0.25 / (0.25 / 48) = 48 tics per label: every real foot.
     EXPECT_EQ(p.VerticalLabels().mid(0, 3), (QStringList{QStringLiteral("0 Ft"), QStringLiteral("1'"), QStringLiteral("2'")}));
+
+    // A foot at 1:48, then 1:9999 (a foot is far below a paper 1/384 inch there), and back:
+    // the ruler follows the ratio both ways.
+    BuildFloorPlanRuler(With(DefaultRulerString(1), {{10, QStringLiteral("1'")}}));
+    SetScale(0, 9999);
+    BuildFloorPlanRuler(QString());
+    EXPECT_NEAR(SplitRuler(1).verticalTics[1]->startPoint().y, 1.0 / 384, 1e-6);
+    SetScale(0, 48);
+    BuildFloorPlanRuler(QString());
+    EXPECT_EQ(stored(), QStringLiteral("1'"));
+    EXPECT_NEAR(SplitRuler(1).verticalTics[1]->startPoint().y, 12.0 / 48, 1e-12);
 }
 
 TEST_F(RulerTest, MetricFloorPlanRuler)

@@ -151,7 +151,8 @@ TEST_F(ProjectCommandsTest, OpenProject)
     EXPECT_EQ(CurrentProjectFileName, "House.vdf");
     EXPECT_EQ(MainForm->windowTitle(), "Quorvel 4.0 [ House.vdf ]");
 
-    // A file that cannot be opened: its message, then the default new project, unnamed.
+    // A file that is no project: its message, and the open project stays as it was.
+    const qsizetype opened = MainDrawing().count();
     QFile damaged(home.file("Damaged.vdf"));
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
     damaged.write("not a drawing");
@@ -164,8 +165,9 @@ TEST_F(ProjectCommandsTest, OpenProject)
     MainForm->MainMenuExecute(MenuId::OpenProject);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("Error Loading File: The following error occurred while trying to load the file Damaged.vdf:"));
-    EXPECT_EQ(CurrentProjectFileName, "");
-    EXPECT_GT(MainDrawing().count(), 0);
+    EXPECT_EQ(CurrentProjectFileName, "House.vdf");
+    EXPECT_EQ(MainForm->windowTitle(), "Quorvel 4.0 [ House.vdf ]");
+    EXPECT_EQ(MainDrawing().count(), opened);
     EXPECT_TRUE(Menu()->IsEnabled(MenuId::Edit));
 }
 
@@ -210,13 +212,14 @@ TEST_F(ProjectCommandsTest, TemplateCommands)
     EXPECT_EQ(CurrentProjectFileName, "Kitchen.vdf");
     EXPECT_EQ(CurrentProjectFolder, home.path());
 
-    // A recent project that is gone: the error, and no name left behind.
+    // A recent project that is gone: the error, and the open project stays with its name.
+    const qsizetype opened = MainDrawing().count();
     QFile::remove(kitchen);
     MainForm->MainMenuExecute(119);
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_TRUE(messages.last().startsWith("Error Loading File:"));
-    EXPECT_EQ(CurrentProjectFileName, "");
-    EXPECT_EQ(MainDrawing().count(), 0);
+    EXPECT_EQ(CurrentProjectFileName, "Kitchen.vdf");
+    EXPECT_EQ(MainDrawing().count(), opened);
 }
 
 TEST_F(ProjectCommandsTest, MainDrawingIsShownByTheDrawingView)

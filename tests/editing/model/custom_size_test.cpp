@@ -498,3 +498,56 @@ TEST_F(CustomSizeImageTest, APictureGoesIntoEveryImageBox)
     EXPECT_EQ(pathLabel, chosen);
     EXPECT_TRUE(QFile::exists(chosen)) << "a chosen picture is never deleted";
 }
+
+TEST_F(CustomSizeCommandTest, AWallsDimensionFollowsItsNewSize)
+{
+    // A 15' wall, 6" thick at 1:48, with the dimension the wall tool draws on its far-side
+    // corners (vertex 3 to vertex 2) and an unrelated dimension beside it.
+    ProjectMeasurement.ScaleRatio[0] = 1;
+    ProjectMeasurement.ScaleRatio[1] = 48;
+    ProjectMeasurement.DisplayFormat[0] = 7;
+    const double t = 6.0 / 48, l = 180.0 / 48;
+    auto wall = Add<vd::PolylineEnt>(vd::EntityKind::Polyline, WallLabel);
+    wall->setVertices({{0, 0, 0}, {l, 0, 0}, {l, t, 0}, {0, t, 0}, {0, 0, 0}});
+    auto aligned = [this](vd::Pt a, vd::Pt b) {
+        auto d = Add<vd::DimensionEnt>(vd::EntityKind::Dimension, DimLabel(1, 0), false);
+        d->setDimType(1);
+        d->setDefPoint1(a);
+        d->setDefPoint2(b);
+        d->setLinePosition(a + vd::Pt{0, 0.5});
+        d->setDimText(FormatInchesAsText(d->dimLength(), true));
+        d->update();
+        return d;
+    };
+    const auto own = aligned({0, t}, {l, t});
+    const auto other = aligned({0, 2}, {l, 2});
+    EXPECT_EQ(own->dimText(), "15'");
+
+    struct Case
+    {
+        long command, sub;
+        double value;
+        vd::Pt start, end;
+        const char *text;
+    };
+    const Case cases[] = {
+        {2, 1, 120, {0, t}, {120.0 / 48, t}, "10'"},          // a length button
+        {1, 0, 8, {0, 8.0 / 48}, {120.0 / 48, 8.0 / 48}, "10'"}, // a thickness button
+        {2, 1, 103, {0, 8.0 / 48}, {103.0 / 48, 8.0 / 48}, "8' - 7\""},
+    };
+    for (const Case &c : cases) {
+        steps.clear();
+        const vd::Pt line = own->linePosition() - own->defPoint1();
+        CustomeSizeProcedure(c.command, c.sub, c.value);
+        ExpectPt(own->defPoint1(), c.start, c.text);
+        ExpectPt(own->defPoint2(), c.end, c.text);
+        ExpectPt(own->linePosition() - own->defPoint1(), line, "the dimension line keeps its offset");
+        EXPECT_EQ(own->dimText(), c.text);
+        // One undo pair covers the wall and its dimension.
+        ASSERT_EQ(steps.size(), 2u);
+        EXPECT_TRUE(steps[0].endsWith("|0|custom size")) << steps[0].toStdString();
+        EXPECT_FALSE(MainDrawing().sets().find("custom size"));
+    }
+    EXPECT_EQ(other->dimText(), "15'");
+    ExpectPt(other->defPoint2(), {l, 2}, "another dimension stays");
+}

@@ -96,6 +96,7 @@ TEST_F(PageIsolationTest, ExportNormalisesWallsTextBoxesAndFills)
     wall->setVertices({{1, 1, 0}, {4, 1, 0}, {4, 1.25, 0}, {1, 1.25, 0}});
     wall->setLabel("1,1,1,0,0,0,0,0,0.5,100,0.25,3.5");
     wall->setPenColor(vd::Color::index(3));
+    wall->setFillMode(1);
     MainDrawing().add(wall);
     auto boundary = Rect("FLOORPLAN", {2, 6}, 1, 1);
     boundary->setUrl(QStringLiteral("TEXTBOX BOUNDRY") + QChar(127) + "x");
@@ -119,6 +120,28 @@ TEST_F(PageIsolationTest, ExportNormalisesWallsTextBoxesAndFills)
     EXPECT_EQ(filled->fillColor(), vd::Color::index(255));
     EXPECT_EQ(outline->fillMode(), 0);
     EXPECT_EQ(outline->penStyle(), 0);
+}
+
+TEST_F(PageIsolationTest, AWallGoesOnPaperFilledAsOnScreen)
+{
+    ProjectInfo.ScaleRatioValue = 1;
+    for (const long fill : {0L, 1L}) {
+        auto wall = std::static_pointer_cast<vd::PolylineEnt>(vd::createEntity(vd::EntityKind::Polyline, &MainDrawing()));
+        wall->setLayerName("WALLS");
+        wall->setVertices({{1, 1, 0}, {4, 1, 0}, {4, 1.25, 0}, {1, 1.25, 0}, {1, 1, 0}});
+        wall->setLabel("1,1,1,0,0,0,0,0,0,100,0.25,3");
+        wall->setFillMode(fill);
+        MainDrawing().add(wall);
+        PageIsolation isolation(target);
+        ASSERT_EQ(isolation.IsolateCategoryPage(1, 1, 0.5, 0.5), 1);
+        ASSERT_GE(target.count(), 1);
+        EXPECT_EQ(target.entityAt(0)->fillMode(), fill);
+        // An outline wall has no filled copy to outline.
+        EXPECT_EQ(target.count(), fill != 0 ? 2 : 1);
+        isolation.Restore();
+        MainDrawing().erase(wall);
+        target.clear();
+    }
 }
 
 TEST_F(PageIsolationTest, BlocksLoseScreenPartsAndRulers)

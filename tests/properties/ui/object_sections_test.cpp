@@ -154,3 +154,29 @@ TEST_F(ObjectSectionsTest, PictureOfTheSections)
     EXPECT_GT(s.Bottom, 400);
 }
 } // namespace
+
+TEST_F(ObjectSectionsTest, AnEmptiedOrUnreadableAngleTurnsNothing)
+{
+    QStringList steps;
+    SetUndoSetRecorder([&steps](const QString &d, long, const QString &) {
+        steps << d;
+        return 0L;
+    });
+    auto insert = std::make_shared<vd::InsertEnt>();
+    insert->setRotation(1.0);
+    insert->setLabel(QStringLiteral("1,4,5,0,0,0,0,0,1,100,0,0,A,As,0,,,0"));
+    MainDrawing().add(insert);
+    MainDrawing().sets().open(QStringLiteral("0"))->add(insert);
+    SetupPropertiesRotation(1, 0, true, -1, -1, 1);
+    QLineEdit *edit = PropertiesRotationSection()->Edit;
+    QPushButton *set = PropertiesRotationSection()->SetRotation;
+    // The user empties the box (or types no number) and presses the button.
+    for (const QString &typed : {QString(), QStringLiteral("abc"), QStringLiteral("-")}) {
+        edit->setText(typed);
+        set->click();
+    }
+    EXPECT_DOUBLE_EQ(insert->rotation(), 1.0);
+    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+    SetUndoSetRecorder(nullptr);
+}

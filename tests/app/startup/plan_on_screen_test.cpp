@@ -1,0 +1,233 @@
+// The floor plan in the running program as an electrician draws it: the page a new project
+// shows, a closed room of walls, and outlets and switches put down with the mouse near each
+// wall from inside and from outside the room.
+#include "app/startup/startup.h"
+#include "canvas/model/tool_engine.h"
+#include "canvas/model/tool_record.h"
+#include "canvas/model/wall_wire_tools.h"
+#include "canvas/ui/canvas_input.h"
+#include "document/model/category_layers.h"
+#include "document/model/main_drawing.h"
+#include "document/model/page_grid.h"
+#include "libraries/model/library_files.h"
+#include "libraries/model/symbol_placement.h"
+#include "libraries/ui/library_strip.h"
+#include "libraries/ui/library_strip_model.h"
+#include "libraries/ui/symbol_placement_commands.h"
+#include "platform/qvl/qvl_text.h"
+#include "platform/vd/vd.h"
+#include "platform/view/drawing_view.h"
+#include "properties/ui/paper_change.h"
+#include "shell/core/app_paths.h"
+#include "shell/core/numbers.h"
+#include "shell/window/frm_main.h"
+#include "support/startup_home.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr double Pi = 3.14159265358979;
+
+class PlanOnScreenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString staged = InstalledDataFolder() + QStringLiteral("/Tellmar Software/Quorvel 4.0/Symbols");
+        if (!QFileInfo::exists(staged))
+            GTEST_SKIP() << "the staged symbols are not built";
+        PrepareStartupHome(home);
+        // The first start builds the libraries from the installed symbol drawings.
+        ASSERT_TRUE(QFile::link(staged, home.file("share/Tellmar Software/Quorvel 4.0/Symbols")));
+        env.screenSize = [] { return ScreenSize{1280, 1024}; };
+        env.systemMessage = [](const QString &, const QString &) {};
+        env.openFolder = [](const QString &) {};
+        env.showMainWindow = true;
+        ASSERT_EQ(Main(env), StartupResult::Running);
+        started = true;
+    }
+    void TearDown() override
+    {
+        if (!started)
+            return;
+        delete MainForm;
+        MainForm = nullptr;
+        ForgetStartupHome();
+    }
+
+    static vd::DrawingView *View() { return MainCanvasInput() ? MainCanvasInput()->View() : nullptr; }
+
+    // What the view shows, in drawing units.
+    static vd::Box Shown()
+    {
+        vd::DrawingView *view = View();
+        const vd::Pt a = view->control().toWorld(QPointF(0, 0));
+        const vd::Pt b = view->control().toWorld(QPointF(view->width(), view->height()));
+        return vd::Box::of(a, b);
+    }
+
+    static void Mouse(QEvent::Type type, vd::Pt at)
+    {
+        vd::DrawingView *view = View();
+        const QPointF p = view->control().toPixel(at);
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QMouseEvent e(type, p, view->mapToGlobal(p), button, held, Qt::NoModifier);
+        QApplication::sendEvent(view, &e);
+    }
+
+    TempHome home;
+    StartupEnvironment env;
+    bool started = false;
+};
+
+// The library data file and entry of a starter symbol by its block name.
+bool FindEntry(const QString &block, QString &dat, long &index, SymbolInfo &found)
+{
+    for (const QFileInfo &f : QDir(LibrariesPath).entryInfoList({QStringLiteral("*.dat")}, QDir::Files)) {
+        SymbolInfo info;
+        for (long n = 1; ReadLibrarySymbolRecord(f.filePath(), n, info).ok(); ++n) {
+            if (info.BlockName.trimmed() == block) {
+                dat = f.filePath();
+                index = n;
+                found = info;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(PlanOnScreenTest, ANewProjectAndANewPaperShowTheirWholePage)
+{
+    ASSERT_GE(PageBoundaries.size(), 2u);
+    const PageRect page = PageBoundaries[1];
+    const vd::Box shown = Shown();
+    EXPECT_LE(shown.xmin, page.MinX);
+    EXPECT_LE(shown.ymin, page.MinY);
+    EXPECT_GE(shown.xmax, page.MaxX);
+    EXPECT_GE(shown.ymax, page.MaxY);
+
+    // "Change The Paper Type..." to a legal sheet, landscape: the new page is shown whole.
+    MainView().ZoomScale(4);
+    PaperChangeServices.ChoosePaper = [](long, const PageInfo &, PaperChoice &chosen) {
+        chosen.PaperName = QStringLiteral("Legal");
+        chosen.Width = 8.5f;
+        chosen.Height = 14;
+        chosen.Orientation = 2;
+        chosen.LeftMargin = chosen.RightMargin = chosen.TopMargin = chosen.BottomMargin = 0.25f;
+        return true;
+    };
+    QPushButton *change = MainForm->findChild<QPushButton *>(QStringLiteral("ctcmdPropertiesMainPageInfo"));
+    ASSERT_TRUE(change);
+    change->click();
+    const PageRect legal = PageBoundaries[1];
+    EXPECT_NEAR(legal.MaxX - legal.MinX, 14, 0.01);
+    const vd::Box now = Shown();
+    EXPECT_LE(now.xmin, legal.MinX);
+    EXPECT_GE(now.xmax, legal.MaxX);
+    EXPECT_LE(now.ymin, legal.MinY);
+    EXPECT_GE(now.ymax, legal.MaxY);
+}
+
+TEST_F(PlanOnScreenTest, SymbolsPutDownNearAWallLandOnTheFaceOnTheMousesSide)
+{
+    // A closed 10' x 8' room at 1:48, its walls drawn one by one with the wall tool.
+    const double f = GetScaleRatioValue();
+    const vd::Pt corners[] = {{3, 3}, {3 + 120 * f, 3}, {3 + 120 * f, 3 + 96 * f}, {3, 3 + 96 * f}};
+    std::vector<vd::EntityPtr> walls;
+    for (int i = 0; i < 4; ++i) {
+        const vd::Pt a = corners[i], b = corners[(i + 1) % 4];
+        const long before = MainDrawing().count();
+        StartDrawingTool(ToolWall, ModeFree);
+        DrawingToolInitialize(ActiveDrawingTool.ToolMode, a.x, a.y, 1, 1, GetCategoryLayerName(1, 1));
+        UpdateDrawingToolRubberBand(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, b.x, b.y, false);
+        DrawingToolAddPoint(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, b.x, b.y);
+        EndDrawingToolObject();
+        ExitDrawingTool(false);
+        for (long n = before; n < MainDrawing().count(); ++n)
+            if (MainDrawing().entityAt(n)->typeName() == QStringLiteral("VDPOLYLINE"))
+                walls.push_back(MainDrawing().entityAt(n));
+    }
+    ASSERT_EQ(walls.size(), 4u);
+    const vd::Pt room{3 + 60 * f, 3 + 48 * f};
+
+    struct Placement
+    {
+        const char *block;
+        bool inside;
+    };
+    const Placement placements[] = {{"Duplex Outlet", true}, {"Duplex Outlet", false}, {"Single Pole Switch", true},
+                                    {"Single Pole Switch", false}};
+    for (const Placement &p : placements) {
+        QString dat;
+        long index = 0;
+        SymbolInfo info;
+        ASSERT_TRUE(FindEntry(QString::fromLatin1(p.block), dat, index, info)) << p.block;
+        for (size_t w = 0; w < walls.size(); ++w) {
+            const vd::EntityPtr &wall = walls[w];
+            const auto poly = vd::entityCast<vd::PolylineEnt>(wall);
+            const vd::Pt v0 = poly->vertexAt(0).pt(), v1 = poly->vertexAt(1).pt();
+            const double angle = vd::direction(v0, v1);
+            // The wall's own frame: it runs along x; its faces are two values of y.
+            const vd::Affine2D level = vd::Affine2D::rotation(-angle);
+            const vd::Box faces = wall->boxUnder(level);
+            const double middleY = (faces.ymin + faces.ymax) / 2;
+            const bool roomAbove = level.map(room).y > middleY;
+            const bool above = roomAbove == p.inside;
+            // The mouse 2" off the chosen face, at the wall's middle.
+            const double along = (faces.xmin + faces.xmax) / 2;
+            const double across = above ? faces.ymax + 2 * f : faces.ymin - 2 * f;
+            const vd::Pt mouse = vd::Affine2D::rotation(angle).map(vd::Pt{along, across});
+            const std::string what = std::string(p.block) + (p.inside ? " inside" : " outside") + ", wall "
+                                     + std::to_string(w);
+
+            // Picked from the library pop-up, moved over the plan, put down with a click.
+            LoadedLibraryState.LibMain = info.MainCategory;
+            LoadedLibraryState.LibSub = info.SubCategory;
+            LoadedLibraryState.LibItemType = info.ItemType;
+            LoadedLibraryState.HoveredSymbol = index;
+            LoadedLibraryState.SubLibraryName = QFileInfo(dat).completeBaseName();
+            LibraryStripHooks.StartSymbolPlacement(dat, index, 0, QString());
+            ASSERT_TRUE(SymbolPlacementState.Placing) << what;
+            Mouse(QEvent::MouseMove, mouse);
+            const long before = MainDrawing().count();
+            Mouse(QEvent::MouseButtonPress, mouse);
+            Mouse(QEvent::MouseButtonRelease, mouse);
+            ASSERT_EQ(MainDrawing().count(), before + 1) << what;
+            const vd::EntityPtr placed = MainDrawing().entityAt(MainDrawing().count() - 1);
+
+            // Its back against the face on the mouse's side, the rest of it off the wall.
+            const vd::Box body = placed->boxUnder(level);
+            const double tolerance = 1e-6;
+            if (above) {
+                EXPECT_NEAR(body.ymin, faces.ymax, tolerance) << what;
+            } else {
+                EXPECT_NEAR(body.ymax, faces.ymin, tolerance) << what;
+            }
+            EXPECT_GT(body.xmin, faces.xmin) << what;
+            EXPECT_LT(body.xmax, faces.xmax) << what;
+            if (QString::fromLatin1(p.block).endsWith(QLatin1String("Switch"))) {
+                // A switch stands on its stem (the bottom of its drawing), turned away from the
+                // wall: to the room from inside.
+                const double r = vd::entityCast<vd::InsertEnt>(placed)->rotation();
+                const vd::Pt stem = vd::Affine2D::rotation(r - angle).map(vd::Pt{0, -1});
+                EXPECT_NEAR(stem.y, above ? -1 : 1, 1e-9) << what;
+            }
+        }
+        ClearSymbolCursor();
+    }
+}
