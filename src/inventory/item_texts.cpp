@@ -97,7 +97,11 @@ const std::vector<DescriptionRow> &DescriptionRows()
         {{60},
          D({{"Color: ", RF::Text15_1}, {"Range: ", RF::Text25_2}, {"Volts: ", RF::Single1}, {"Amps: ", RF::Single2},
             {"Watts: ", RF::Single3}})},
-        // Classes 28, 39 and 61 to 64 have no entries.
+        // A permit is known by its name, type, number and status; without them its line
+        // would say only "PERMITS".
+        {{64},
+         {{nullptr, RF::ItemName}, {"Type: ", RF::Text25_1}, {"Number: ", RF::Text30_1}, {"Status: ", RF::Text20_5}}},
+        // Classes 28, 39 and 61 to 63 have no entries.
     };
     return rows;
 }

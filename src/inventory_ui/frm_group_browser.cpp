@@ -21,7 +21,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QSplitter>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -81,9 +83,14 @@ frmInventoryGroupBrowser::frmInventoryGroupBrowser(QWidget *parent) : QDialog(pa
     row->addWidget(m_total);
     row->addSpacing(25);
     below->addWidget(captionBar);
-    m_items = new QListWidget(lower);
+    m_items = new QTreeWidget(lower);
     m_items->setObjectName(QStringLiteral("ctlistGroups_1"));
+    m_items->setColumnCount(2);
+    m_items->setHeaderLabels({QStringLiteral("Qty"), QStringLiteral("Description")});
+    m_items->setRootIsDecorated(false);
     m_items->setSelectionMode(QAbstractItemView::NoSelection);
+    m_items->header()->setStretchLastSection(true);
+    m_items->setColumnWidth(0, 50);
     m_items->setMinimumHeight(1);
     below->addWidget(m_items, 1);
     m_split->setStretchFactor(0, 0);
@@ -100,7 +107,9 @@ frmInventoryGroupBrowser::frmInventoryGroupBrowser(QWidget *parent) : QDialog(pa
     buttons->addWidget(close);
     buttons->addStretch();
     layout->addLayout(buttons);
-    connect(m_groups, &QListWidget::currentRowChanged, this, [this] { GroupChosen(); });
+    // A group is chosen by selecting it: the focus alone (which makes the first row current)
+    // chooses nothing.
+    connect(m_groups, &QListWidget::itemSelectionChanged, this, [this] { GroupChosen(); });
     connect(m_groups, &QListWidget::itemDoubleClicked, this, [this] { cmdSelect_Click(); });
     connect(m_select, &QPushButton::clicked, this, [this] { cmdSelect_Click(); });
     connect(close, &QPushButton::clicked, this, [this] {
@@ -155,6 +164,7 @@ void frmInventoryGroupBrowser::Setup(const QString &category, bool includeWithou
         if (!name.isEmpty())
             m_groups->addItem(name);
     m_groups->setCurrentRow(-1);
+    m_groups->clearSelection();
     ShowInventoryGroup({});
     m_select->setEnabled(false);
     PRV_RetValue.clear();
@@ -165,14 +175,22 @@ void frmInventoryGroupBrowser::ShowInventoryGroup(const ProjectItemArray &items)
     const bool hasMain = items.size() > 1 && !items[1].ItemFileName.trimmed().isEmpty();
     m_main->setText(hasMain ? Describe(items[1]) : QStringLiteral("< Main Inventory Not Selected >"));
     m_items->clear();
-    for (qsizetype i = 2; i < items.size(); ++i)
-        m_items->addItem(QString::number(items[i].Long9) + QLatin1Char('\n') + Describe(items[i]));
-    m_total->setText(QStringLiteral("Total Items: ") + QString::number(m_items->count()));
+    for (qsizetype i = 2; i < items.size(); ++i) {
+        auto *row = new QTreeWidgetItem(m_items, {QString::number(items[i].Long9), Describe(items[i])});
+        row->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    m_total->setText(QStringLiteral("Total Items: ") + QString::number(m_items->topLevelItemCount()));
+}
+
+const QListWidgetItem *frmInventoryGroupBrowser::ChosenGroup() const
+{
+    const QList<QListWidgetItem *> rows = m_groups->selectedItems();
+    return rows.isEmpty() ? nullptr : rows.front();
 }
 
 void frmInventoryGroupBrowser::GroupChosen()
 {
-    const QListWidgetItem *row = m_groups->currentItem();
+    const QListWidgetItem *row = ChosenGroup();
     if (!row)
         return;
     const QString path = AppendToPath(InventoryGroupsPath, row->text() + QStringLiteral(".dbg"));
@@ -186,7 +204,7 @@ void frmInventoryGroupBrowser::GroupChosen()
 
 void frmInventoryGroupBrowser::cmdSelect_Click()
 {
-    if (!m_groups->currentItem())
+    if (!ChosenGroup())
         PRV_RetValue.clear();
     m_closing = true;
     accept();

@@ -6,8 +6,10 @@
 
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QSplitter;
 class QPushButton;
+class QTreeWidget;
 
 // "Inventory Group Selection": lists the inventory groups that suit the caller, shows the
 // chosen group's items read-only and hands back the chosen group file's path.
@@ -23,7 +25,8 @@ public:
     QString PRV_RetValue;
 
     QListWidget *Groups() const { return m_groups; }
-    QListWidget *Items() const { return m_items; }
+    // The additional items: quantity and description columns.
+    QTreeWidget *Items() const { return m_items; }
     // The divider's top in pixels (the group list's height).
     int DividerTop() const;
     QLabel *MainItemText() const { return m_main; }
@@ -40,6 +43,7 @@ protected:
 
 private:
     void GroupChosen();
+    const QListWidgetItem *ChosenGroup() const;
     void LoadWindowSettings();
     void SetControlColors(QWidget *mainCaption, QWidget *captionBar);
     void PlaceDivider();
@@ -47,7 +51,7 @@ private:
     QSplitter *m_split = nullptr;
     int m_dividerTop = 0;
     QListWidget *m_groups = nullptr;
-    QListWidget *m_items = nullptr;
+    QTreeWidget *m_items = nullptr;
     QLabel *m_main = nullptr;
     QLabel *m_total = nullptr;
     QPushButton *m_select = nullptr;

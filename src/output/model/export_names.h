@@ -38,7 +38,7 @@ long ListExistingExportFiles(const QString &folder, const QString &baseName, con
 QString OverwriteQuestion(const QStringList &existing);
 
 // "PDF Export Settings". Passwords are never stored: they exist only while the dialog is
-// open (the files are written without encryption).
+// open and go to the run that encrypts the files with them.
 struct PdfExportSettings
 {
     QString Author, Title, Subject, Keywords, Creator, Producer;

@@ -107,7 +107,7 @@ void ExportRun::AddExportPaperFrame(long category, long source)
                       GetPaperDimension(category, false, 2, source), 1, 0);
 }
 
-long ExportRun::WritePage(long category, const QString &path, QString &errorText, bool empty)
+long ExportRun::WritePage(long category, const QString &path, QString &errorText)
 {
     if (!DoesFolderExist(TempPath) && !CreateFolderIfMissing(TempPath).ok()) {
         errorText = QStringLiteral("The temporary folder could not be created: ") + TempPath;
@@ -118,24 +118,15 @@ long ExportRun::WritePage(long category, const QString &path, QString &errorText
     palette.setBackgroundText(QStringLiteral("(255,255,255)"));
     long result = ExportResultDone;
     try {
-        if (empty && m_frame[0]) {
-            // An empty page is the blank paper: the paper stays, white on white, so a picture
-            // keeps the paper's shape.
-            if (m_frame[1])
-                m_drawing.erase(m_frame[1]);
-            m_frame[1].reset();
-            m_frame[0]->setPenColor(vd::Color::index(255));
-        } else {
-            for (vd::EntityPtr &frame : m_frame) {
-                if (frame)
-                    m_drawing.erase(frame);
-                frame.reset();
-            }
-            for (const QString &layer : {QStringLiteral("PAPER"), QStringLiteral("PROPERTIES"), QStringLiteral("0")}) {
-                if (m_drawing.layers().find(layer)) {
-                    DeleteEntitiesOnLayer(m_drawing, layer);
-                    m_drawing.layers().remove(layer);
-                }
+        for (vd::EntityPtr &frame : m_frame) {
+            if (frame)
+                m_drawing.erase(frame);
+            frame.reset();
+        }
+        for (const QString &layer : {QStringLiteral("PAPER"), QStringLiteral("PROPERTIES"), QStringLiteral("0")}) {
+            if (m_drawing.layers().find(layer)) {
+                DeleteEntitiesOnLayer(m_drawing, layer);
+                m_drawing.layers().remove(layer);
             }
         }
         // One drawing inch becomes 72 points and the paper's corner the page's origin. The
@@ -168,6 +159,7 @@ long ExportRun::WritePage(long category, const QString &path, QString &errorText
             pdf.SetProgress = Services.SetProgress;
             pdf.CreateLibrary = Services.CreatePdfLibrary;
             pdf.ToPoints = toPoints;
+            pdf.Protection = Protection;
             const ErrorInfo e = CreatePDFFromPage(m_drawing, category, 0, 0, path, pdf);
             if (!e.Description.isEmpty()) {
                 errorText = e.Description;
@@ -214,12 +206,6 @@ long ExportRun::CreateExportPage(long mode, long category, long page, const QStr
                 paper->setFrozen(false);
             AddExportPaperFrame(category, 0);
             m_largestViewSize = Services.ZoomExtents();
-            // Mode 2 writes the blank paper; the page still counts as empty.
-            if (mode == 2) {
-                const long written = WritePage(category, AppendToPath(folder, fileName), errorText, true);
-                if (written != ExportResultDone)
-                    return written;
-            }
             return ExportResultEmpty;
         }
         AddExportPaperFrame(category, 0);
@@ -228,7 +214,7 @@ long ExportRun::CreateExportPage(long mode, long category, long page, const QStr
         m_largestViewSize = Services.ZoomExtents();
 
         if (mode >= 1)
-            result = WritePage(category, AppendToPath(folder, fileName), errorText, false);
+            result = WritePage(category, AppendToPath(folder, fileName), errorText);
     } catch (const std::exception &e) {
         WriteLog(StandardLog(), QStringLiteral("    - Error: ") + QString::fromLocal8Bit(e.what()));
         errorText = QString::fromLocal8Bit(e.what());
@@ -266,6 +252,12 @@ QString ExportResultMessage(long result, const QString &pdfText, long &flags, QS
 QString ExportPageName(long category, long page)
 {
     return GETDESCRIPTIONFORCATEGORYTYPE(category, 0) + QStringLiteral(" page ") + QString::number(page);
+}
+
+QString EmptyPageMessage(long category, long page)
+{
+    return QStringLiteral("Page %1 of ").arg(page) + GETDESCRIPTIONFORCATEGORYTYPE(category, 0)
+           + QStringLiteral(" was empty and was not exported.");
 }
 
 long ExportRun::ExportSelectedPages(const QString &baseName)
@@ -320,27 +312,10 @@ long ExportRun::ExportSelectedPages(const QString &baseName)
             }
         }
     }
-    // Pages with nothing on them are written as blank paper beside the others; only when
-    // every page is empty is there nothing to export.
-    if (!cancelled && written > 0) {
-        for (const auto &[category, page] : empties) {
-            const QString fileName = ExportPageFileName(baseName, category, page, FormatText);
-            QString pageError;
-            const long result = CreateExportPage(2, category, page, ExportFolderPath, fileName, pageError);
-            if (result == ExportResultEmpty || result == ExportResultDone) {
-                writtenPage(fileName);
-            } else if (result == ExportResultCancelled) {
-                overall = ExportResultCancelled;
-                break;
-            } else {
-                if (result == ExportResultPdfError)
-                    errorText = pageError;
-                fail(category, page, fileName, result, pageError);
-            }
-        }
-    } else if (!cancelled && overall == 0 && !empties.empty()) {
+    // An empty page is no failure and writes no file; only when nothing at all was written
+    // is there nothing to export.
+    if (!cancelled && overall == 0 && written == 0 && !empties.empty())
         overall = ExportResultEmpty;
-    }
     if (overall != 0) {
         long flags;
         QString title;
@@ -368,8 +343,16 @@ long ExportRun::ExportSelectedPages(const QString &baseName)
                 DeleteFileProcedure(AppendToPath(ExportFolderPath, name));
         }
     }
-    Services.ShowMessage(QStringLiteral("The selected pages were successfully exported."), InformationIcon,
-                         QStringLiteral("Exporting"));
+    QString done = QStringLiteral("The selected pages were successfully exported.");
+    if (!empties.empty()) {
+        QStringList lines;
+        for (const auto &[category, page] : empties) {
+            lines << EmptyPageMessage(category, page);
+            WriteLog(StandardLog(), QStringLiteral("    - Empty: ") + ExportPageName(category, page));
+        }
+        done += QStringLiteral("\r\n\r\n") + lines.join(QStringLiteral("\r\n"));
+    }
+    Services.ShowMessage(done, InformationIcon, QStringLiteral("Exporting"));
     if (zipFailed)
         Services.ShowMessage(QStringLiteral("There was a problem creating the ZIP file."), InformationIcon,
                              QStringLiteral("Exporting"));

@@ -56,14 +56,18 @@ public:
     bool CreateZip = false;
     bool DeleteAfterZip = false;
     bool OpenFolderWhenDone = false;
+    // Passwords and permissions of the PDF files; held only for the run, never stored.
+    PdfProtection Protection;
 
-    // Mode 0 builds the preview, 1 builds and writes AppendToPath(folder, fileName) (nothing
-    // for an empty page, -1), 2 as 1 but an empty page is written as blank paper (still -1).
-    // On a failure errorText holds the reason (the PDF writer's message on -6).
+    // Mode 0 builds the preview, 1 builds and writes AppendToPath(folder, fileName); an empty
+    // page writes nothing (-1). On a failure errorText holds the reason (the PDF writer's
+    // message on -6).
     long CreateExportPage(long mode, long category, long page, const QString &folder, const QString &fileName,
                           QString &errorText);
     // Every selected page of categories 1 to 6 into ExportFolderPath, then the messages,
-    // the zip and the folder. Returns the overall result (0 success).
+    // the zip and the folder. Empty pages write no file: the success message names them,
+    // and only when every page is empty is there nothing to export. Returns the overall
+    // result (0 success).
     long ExportSelectedPages(const QString &baseName);
 
     // The work area and the paper, at the back of the drawing on layer "PAPER"; source 0
@@ -77,7 +81,7 @@ public:
     vd::Document &Drawing() { return m_drawing; }
 
 private:
-    long WritePage(long category, const QString &path, QString &errorText, bool empty);
+    long WritePage(long category, const QString &path, QString &errorText);
 
     vd::Document &m_drawing;
     bool m_busy = false;
@@ -89,7 +93,9 @@ private:
 // Deletes every top-level object on the layer (names compared in upper case), from the
 // last to the first; returns the number deleted.
 long DeleteEntitiesOnLayer(vd::Document &drawing, const QString &layerName);
-// "Floorplan page 2": how messages name a page.
+// "Floor Plans page 2": how messages name a page.
 QString ExportPageName(long category, long page);
+// "Page 2 of Documents was empty and was not exported."
+QString EmptyPageMessage(long category, long page);
 // The message of an overall result other than 0 (flags and title through the out values).
 QString ExportResultMessage(long result, const QString &pdfText, long &flags, QString &title);

@@ -297,6 +297,10 @@ void PageIsolation::CopyObjects(double dx, double dy)
         return;
     const vd::Pt origin{0, 0}, offset{dx, dy};
     for (const vd::EntityPtr &item : set->items()) {
+        // What the screen hides (a text box's hidden background, a hidden picture) stays off
+        // the paper too; only the selection look is dropped below.
+        if (item->highLight() == 2)
+            continue;
         if (m_form == IsolationForm::Print) {
             // A step that fails is skipped; the page goes on.
             try {

@@ -85,6 +85,8 @@ struct QtPdfLibrary::State
     std::vector<QFont> fonts;
     std::vector<QImage> images;
     QString info[6];
+    PdfProtection protection;
+    QString saveFailure;
     // Outlines drawn one after another with the same pen go out as one path: the PDF then
     // holds the pen once, not once for every line.
     QPainterPath strokes;
@@ -363,9 +365,16 @@ QByteArray QtPdfLibrary::Bytes()
 
 long QtPdfLibrary::SaveToFile(const QString &path)
 {
-    const QByteArray bytes = Bytes();
+    d->saveFailure.clear();
+    QByteArray bytes = Bytes();
     if (bytes.isEmpty())
         return 0;
+    // The plain page never reaches the disk: the file is encrypted in memory first.
+    if (d->protection.Active()) {
+        bytes = ProtectPdf(bytes, d->protection, d->saveFailure);
+        if (bytes.isEmpty())
+            return 0;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return 0;
@@ -374,6 +383,16 @@ long QtPdfLibrary::SaveToFile(const QString &path)
         return 0;
     }
     return CommitSaveFile(file) ? 1 : 0;
+}
+
+void QtPdfLibrary::SetProtection(const PdfProtection &protection)
+{
+    d->protection = protection;
+}
+
+QString QtPdfLibrary::SaveFailure() const
+{
+    return d->saveFailure;
 }
 
 QByteArray PdfTextString(const QString &text)

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+#include "output/model/pdf_protection.h"
+
 // What the page writers (PDF, metafile) read alike from the calls: a colour given as
 // fractions 0..1, a dash pattern "on off ..." in points (empty: solid), and a font named
 // "Family", "Family [Bold]", "Family [Italic]" or "Family [BoldItalic]" (nothing for no family).
@@ -64,6 +66,10 @@ public:
     virtual void SetInformation(long field, const QString &text) = 0;
     // 1 when the file was written (atomically: an existing file stays whole on failure).
     virtual long SaveToFile(const QString &path) = 0;
+    // Passwords and permissions the saved file gets (none unless set).
+    virtual void SetProtection(const PdfProtection &) {}
+    // Why the last SaveToFile failed, when there is more to say than that it failed.
+    virtual QString SaveFailure() const { return QString(); }
 };
 
 class QtPdfLibrary : public PdfLibrary
@@ -96,6 +102,8 @@ public:
     void DrawRotatedImage(double left, double bottom, double width, double height, double angle) override;
     void SetInformation(long field, const QString &text) override;
     long SaveToFile(const QString &path) override;
+    void SetProtection(const PdfProtection &protection) override;
+    QString SaveFailure() const override;
 
     // The document as it would be saved (tests).
     QByteArray Bytes();

@@ -606,6 +606,7 @@ ErrorInfo CreatePDFFromPage(vd::Document &page, long category, double offsetX, d
                             const PdfWriterServices &services)
 {
     std::unique_ptr<PdfLibrary> pdf = services.CreateLibrary ? services.CreateLibrary() : std::make_unique<QtPdfLibrary>();
+    pdf->SetProtection(services.Protection);
     return WriteVectorPage(page, GetCategoryPaperValue(category, 1, -1) * 72.0, GetCategoryPaperValue(category, 2, -1) * 72.0,
                            vd::Affine2D::translation(offsetX, offsetY) * services.ToPoints, path, *pdf, services);
 }
@@ -628,7 +629,7 @@ ErrorInfo WriteVectorPage(vd::Document &page, double width, double height, const
         for (int field = 1; field <= 6; ++field)
             pdf.SetInformation(field, info[field - 1]);
         if (pdf.SaveToFile(path) != 1)
-            result = {0, PdfSaveFailedMessage()};
+            result = {0, pdf.SaveFailure().isEmpty() ? PdfSaveFailedMessage() : pdf.SaveFailure()};
         if (services.SetProgress)
             services.SetProgress(100);
     } catch (const Cancelled &) {

@@ -30,6 +30,8 @@ struct PdfWriterServices
     // points to the inch here, so dimension styles, hatch patterns and pen widths scale with
     // it as they do on screen; identity for a page already in points.
     vd::Affine2D ToPoints;
+    // Passwords and permissions of the PDF file (none unless a password is set).
+    PdfProtection Protection;
 };
 
 // Writes the page drawing as a PDF file. {0, ""} success; {0, message} the file was not

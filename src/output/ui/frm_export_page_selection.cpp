@@ -369,7 +369,7 @@ QWidget *frmExportPageSelection::BuildPdfPanel()
     };
     pair(0, QStringLiteral("Master Password:"), m_master, m_masterHint, m_masterMismatch);
     pair(3, QStringLiteral("User Password:"), m_user, m_userHint, m_userMismatch);
-    auto *note = new QLabel(QStringLiteral("The PDF files are written without passwords, permissions or encryption."));
+    auto *note = new QLabel(QStringLiteral("The permissions and the encryption apply when a password is set."));
     note->setWordWrap(true);
     pass->addWidget(note, 6, 0, 1, 3);
     grid->addWidget(passBox, 0, 1);
@@ -764,8 +764,13 @@ void frmExportPageSelection::ExportClicked()
         if (ShowMessage(OverwriteQuestion(existing), MsgYesNo | MsgQuestion, QStringLiteral("Overwrite Files")) != MsgResultYes)
             return;
     }
-    if (m_setupType == 1)
-        WritePdfExportSettings(CurrentPdfSettings());
+    if (m_setupType == 1) {
+        const PdfExportSettings settings = CurrentPdfSettings();
+        WritePdfExportSettings(settings);
+        // The passwords go to the run only, never to the settings file or the log.
+        m_run->Protection = PdfProtectionFromSettings(settings, m_user[0]->text().trimmed(),
+                                                      m_master[0]->text().trimmed());
+    }
     ExportFolderPath = folder;
     m_run->SetupType = m_setupType;
     m_run->FormatText = m_format;

@@ -5,11 +5,16 @@
 #include "document/model/main_drawing.h"
 #include "document/model/page_grid.h"
 #include "document/model/page_info.h"
+#include "libraries/model/smart_block_files.h"
 #include "libraries/model/text_boxes.h"
 #include "platform/qvl/qvl_text.h"
 #include "platform/vd/vd.h"
 #include "platform/vd/vd_copy.h"
+#include "shell/core/app_paths.h"
+#include "shell/core/fileio.h"
 #include "shell/core/log.h"
+
+#include <QFile>
 
 #include <cmath>
 
@@ -28,17 +33,83 @@ QString SentLabel(long category, int toolType, const QString &name)
     return fields.join(QLatin1Char(',')) + QLatin1Char(',');
 }
 
+// The visible header insert of a report page, none when the page has none.
+const vd::InsertEnt *PageHeader(const vd::Document &preview, long page)
+{
+    const QString label = QStringLiteral("PAGE_%1_HEADER").arg(page);
+    for (const vd::EntityPtr &e : preview.entitiesOnLayer(QStringLiteral("PAGE_%1").arg(page))) {
+        if (e->kind() == vd::EntityKind::Insert && e->highLight() != 2
+            && e->label().compare(label, Qt::CaseInsensitive) == 0)
+            return static_cast<const vd::InsertEnt *>(e.get());
+    }
+    return nullptr;
+}
+
+// The header's parts made into a smart block of the main drawing through a smart block file,
+// as "Insert A Smart Block" would load it: its records, its text boxes, its base point at the
+// lower-left corner. On success the block's name and the label its inserts carry.
+bool MakeHeaderSmartBlock(vd::Document &preview, const vd::InsertEnt &header, const QString &description,
+                          const QString &layer, long category, const QString &name, QString &block, QString &label,
+                          QString &error)
+{
+    vd::Document parts;
+    if (!vd::copyBlockTo(parts, preview, header.blockName())) {
+        error = QStringLiteral("its block is missing");
+        return false;
+    }
+    vd::EntityPtr insert = vd::copyEntityTo(parts, header);
+    parts.add(insert);
+    parts.explode(insert);
+    parts.purge(QStringLiteral("ALL"));
+
+    if (!DoesFolderExist(TempPath) && !CreateFolderIfMissing(TempPath).ok()) {
+        error = QStringLiteral("the temporary folder could not be created: ") + TempPath;
+        return false;
+    }
+    QString fileName = GetUniqueFileName(TempPath, QStringLiteral(".vdf"));
+    const QString path = AppendToPath(TempPath, fileName);
+    struct RemoveFile
+    {
+        QString path;
+        ~RemoveFile() { QFile::remove(path); }
+    } removeFile{path};
+    ErrorInfo e = SaveSmartBlockFile(parts, path, description);
+    if (!e.ok()) {
+        error = e.Description;
+        return false;
+    }
+    vd::Document work;
+    vd::Document &main = MainDrawing();
+    QString folder = TempPath, fullPath;
+    const int before = main.count();
+    e = LoadSmartBlockFile(main, work, QString(), folder, fileName, layer, category, 0, name, true, false, fullPath,
+                           false);
+    if (!e.ok() || main.count() != before + 1) {
+        error = e.Description.isEmpty() ? QStringLiteral("the smart block could not be loaded") : e.Description;
+        return false;
+    }
+    const vd::EntityPtr loaded = main.entityAt(main.count() - 1);
+    block = static_cast<const vd::InsertEnt &>(*loaded).blockName();
+    label = loaded->label();
+    main.erase(loaded);
+    return true;
+}
+
 } // namespace
 
 QString SendToCategoryName(long category)
 {
-    // Our descriptions are already plural ("Estimates"): the "s" only goes on a singular one.
+    // The category's description made plural, as the Send To menu names it ("Inventory"
+    // would otherwise become "Inventorys").
+    if (category == 5)
+        return QStringLiteral("Inventory Items");
     const QString description = GETDESCRIPTIONFORCATEGORYTYPE(category, 0);
     return description.endsWith(QLatin1Char('s'), Qt::CaseInsensitive) ? description : description + QLatin1Char('s');
 }
 
 bool SendReportToCategory(long category, vd::Document &preview, long pageCount, const QString &headerBlock,
-                          const ReportSettings &settings, const ReportMessageFn &showMessage)
+                          const QString &headerDescription, const ReportSettings &settings,
+                          const ReportMessageFn &showMessage)
 {
     WriteLog(StandardLog(), QStringLiteral("Send Report To Category"));
     if (category < 3 || category > 5)
@@ -56,6 +127,20 @@ bool SendReportToCategory(long category, vd::Document &preview, long pageCount, 
                                  + name + QStringLiteral("'?");
         if (showMessage(question, YesNo | Question, QStringLiteral("Delete Current Items")) != Yes)
             return false;
+    }
+    // The header goes first: when it cannot be carried over, the category keeps its objects.
+    QString sentBlock, sentLabel;
+    if (const vd::InsertEnt *header = headerBlock.isEmpty() ? nullptr : PageHeader(preview, 1)) {
+        QString error;
+        if (!MakeHeaderSmartBlock(preview, *header, headerDescription, layer, category, name, sentBlock, sentLabel,
+                                  error)) {
+            LogLine(QStringLiteral("    - Header not sent: ") + error);
+            showMessage(QStringLiteral("The report was not sent to '") + name
+                            + QStringLiteral("': its header could not be made a smart block (") + error
+                            + QStringLiteral(").\r\n\r\nThe category was not changed."),
+                        Information, QStringLiteral("Report Not Sent"));
+            return false;
+        }
     }
     main.beginBulk();
     for (const vd::EntityPtr &e : current)
@@ -86,24 +171,23 @@ bool SendReportToCategory(long category, vd::Document &preview, long pageCount, 
     const QString boxLabel = SentLabel(category, -7, name);
     for (long n = 1; n <= pageCount; ++n) {
         const double dy = (2 - n) * height;
+        if (const vd::InsertEnt *header = sentBlock.isEmpty() ? nullptr : PageHeader(preview, n)) {
+            // The block's base point is its lower-left corner: the insert goes there.
+            const vd::Box box = header->bbox();
+            auto insert = vd::entityCast<vd::InsertEnt>(vd::createEntity(vd::EntityKind::Insert, &main));
+            insert->setBlockName(sentBlock);
+            insert->setInsertionPoint({box.xmin, box.ymin + dy});
+            insert->setLayerName(layer);
+            insert->setLabel(sentLabel);
+            main.add(insert);
+            insert->update();
+        }
         const QString pageLayer = QStringLiteral("PAGE_%1").arg(n);
         for (const vd::EntityPtr &e : preview.entitiesOnLayer(pageLayer)) {
             const QString label = e->label();
-            if (label.startsWith(QLatin1String("PAGE_"), Qt::CaseInsensitive)) {
-                // The header block goes over as an insert of a copy of its block.
-                if (e->kind() == vd::EntityKind::Insert && label.endsWith(QLatin1String("_HEADER"), Qt::CaseInsensitive)
-                    && e->highLight() != 2 && !headerBlock.isEmpty()) {
-                    const auto &ins = static_cast<const vd::InsertEnt &>(*e);
-                    if (vd::copyBlockTo(main, preview, ins.blockName())) {
-                        vd::EntityPtr copy = vd::copyEntityTo(main, ins);
-                        copy->setLayerName(layer);
-                        copy->setLabel(SentLabel(category, 0, name));
-                        copy->move({0, 0}, {0, dy});
-                        main.add(copy);
-                    }
-                }
+            // The paper and the header: the header goes over as the smart block below.
+            if (label.startsWith(QLatin1String("PAGE_"), Qt::CaseInsensitive))
                 continue;
-            }
             switch (e->kind()) {
             case vd::EntityKind::Line:
             case vd::EntityKind::Rect: {

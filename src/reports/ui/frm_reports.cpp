@@ -60,8 +60,8 @@ ReportWindowServicesT::ReportWindowServicesT()
         return false;
     };
     SendReportToCategory = [](long category, vd::Document &preview, long pageCount, const QString &headerBlock,
-                              const ReportSettings &settings) {
-        ::SendReportToCategory(category, preview, pageCount, headerBlock, settings,
+                              const QString &headerDescription, const ReportSettings &settings) {
+        ::SendReportToCategory(category, preview, pageCount, headerBlock, headerDescription, settings,
                                [](const QString &prompt, long flags, const QString &title) {
                                    return ReportWindowServices.ShowMessage(prompt, flags, title);
                                });
@@ -304,9 +304,9 @@ void frmReports::BuildToolbar()
 void frmReports::RunMenuCommand(long id)
 {
     switch (id) {
-    case 101: ReportWindowServices.SendReportToCategory(4, m_preview->doc(), m_pageCount, m_headerBlock, m_settings); break;
-    case 102: ReportWindowServices.SendReportToCategory(3, m_preview->doc(), m_pageCount, m_headerBlock, m_settings); break;
-    case 103: ReportWindowServices.SendReportToCategory(5, m_preview->doc(), m_pageCount, m_headerBlock, m_settings); break;
+    case 101: ReportWindowServices.SendReportToCategory(4, m_preview->doc(), m_pageCount, m_headerBlock, m_headerDescription, m_settings); break;
+    case 102: ReportWindowServices.SendReportToCategory(3, m_preview->doc(), m_pageCount, m_headerBlock, m_headerDescription, m_settings); break;
+    case 103: ReportWindowServices.SendReportToCategory(5, m_preview->doc(), m_pageCount, m_headerBlock, m_headerDescription, m_settings); break;
     case 105: SaveReportAsCSVFile(); break;
     case 110: close(); break;
     case 120: ToolbarButtonClick(2); break;

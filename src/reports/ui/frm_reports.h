@@ -48,7 +48,7 @@ struct ReportWindowServicesT
     // Replaces a page category's objects with the report (Send To); the window passes the
     // preview and the page count.
     std::function<void(long category, vd::Document &preview, long pageCount, const QString &headerBlock,
-                       const ReportSettings &settings)>
+                       const QString &headerDescription, const ReportSettings &settings)>
         SendReportToCategory;
 
     ReportWindowServicesT();

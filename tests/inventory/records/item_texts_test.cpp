@@ -240,7 +240,7 @@ TEST_F(ItemTexts, DescriptionEntriesByClass)
         {24, "M - ItemName"},
         {28, "M "},
         {39, "M "},
-        {64, "M "},
+        {64, "M - ItemName, Type: Text25_1, Number: Text30_1, Status: Text20_5"},
     };
     for (const Case &c : cases) {
         r.ItemClass = c.itemClass;

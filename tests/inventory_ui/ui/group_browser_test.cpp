@@ -5,11 +5,14 @@
 #include "inventory/group_files.h"
 #include "inventory_ui/frm_group_browser.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTreeWidget>
 
 class GroupBrowserTest : public InventoryFixture
 {
@@ -57,6 +60,24 @@ TEST_F(GroupBrowserTest, ListsTheGroupsThatSuitTheCaller)
     EXPECT_EQ(Rows(b.Groups()), (QStringList{"Big", "Lights"}));
 }
 
+// Shown with the focus in the group list, nothing is chosen until the user picks a row.
+TEST_F(GroupBrowserTest, ItOpensWithNoGroupChosen)
+{
+    frmInventoryGroupBrowser b;
+    b.Setup(QStringLiteral("LIGHTS"), true, 40);
+    b.show();
+    b.activateWindow();
+    b.Groups()->setFocus(Qt::TabFocusReason);
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(b.Groups(), &in);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(b.SelectButton()->isEnabled());
+    EXPECT_EQ(b.MainItemText()->text(), QStringLiteral("< Main Inventory Not Selected >"));
+    EXPECT_TRUE(b.PRV_RetValue.isEmpty());
+    b.cmdSelect_Click();
+    EXPECT_TRUE(b.PRV_RetValue.isEmpty());
+}
+
 TEST_F(GroupBrowserTest, ChoosingShowsTheGroupAndCloseReturnsNothing)
 {
     frmInventoryGroupBrowser b;
@@ -66,8 +87,11 @@ TEST_F(GroupBrowserTest, ChoosingShowsTheGroupAndCloseReturnsNothing)
     b.Groups()->setCurrentItem(rows.front());
     EXPECT_TRUE(b.SelectButton()->isEnabled());
     EXPECT_TRUE(b.MainItemText()->text().contains(QStringLiteral("Can")));
-    ASSERT_EQ(b.Items()->count(), 1);
-    EXPECT_TRUE(b.Items()->item(0)->text().startsWith(QStringLiteral("2\n")));
+    // Quantity and description each in its column.
+    ASSERT_EQ(b.Items()->topLevelItemCount(), 1);
+    EXPECT_EQ(b.Items()->headerItem()->text(0), QStringLiteral("Qty"));
+    EXPECT_EQ(b.Items()->topLevelItem(0)->text(0), QStringLiteral("2"));
+    EXPECT_TRUE(b.Items()->topLevelItem(0)->text(1).contains(QStringLiteral("Trim")));
     b.cmdSelect_Click();
     EXPECT_EQ(b.PRV_RetValue, AppendToPath(InventoryGroupsPath, QStringLiteral("Lights.dbg")));
 

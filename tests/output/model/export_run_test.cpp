@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QImage>
 
+#include <poppler-qt6.h>
+#include <qpdf/QPDF.hh>
 #include <zip.h>
 
 #include <tuple>
@@ -17,6 +19,7 @@
 #include "platform/view/drawing_control.h"
 #include "shell/core/app_paths.h"
 #include "shell/core/settings.h"
+#include "support/file_size_limit.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -102,7 +105,7 @@ TEST_F(ExportRunTest, ALandscapePageWithUnequalMarginsStillStartsAtTheCorner)
     EXPECT_EQ(Only(*log, {"Page", "Line"}), QStringList({"Page 792 612", "Line 72 144 144 144"}));
 }
 
-TEST_F(ExportRunTest, EmptyPagesAreBlankPaperUnlessEveryPageIsEmpty)
+TEST_F(ExportRunTest, EmptyPagesWriteNoFileAndTheMessageNamesThem)
 {
     struct Case
     {
@@ -112,11 +115,12 @@ TEST_F(ExportRunTest, EmptyPagesAreBlankPaperUnlessEveryPageIsEmpty)
         QString message;
     };
     const QString nothing = QStringLiteral("Exporting: Nothing was found to export.");
-    const QStringList all{"K_Document1.PDF", "K_Floorplan1.PDF", "K_Floorplan2.PDF"};
+    const QString floorTwo = QStringLiteral("Page 2 of Floor Plans was empty and was not exported.");
+    const QString documentOne = QStringLiteral("Page 1 of Documents was empty and was not exported.");
     const std::vector<Case> cases{
         {false, false, ExportResultEmpty, {}, nothing},
-        {true, true, 0, all, Success},
-        {true, false, 0, all, Success},
+        {true, true, 0, {"K_Document1.PDF", "K_Floorplan1.PDF"}, Success + "\r\n\r\n" + floorTwo},
+        {true, false, 0, {"K_Floorplan1.PDF"}, Success + "\r\n\r\n" + floorTwo + "\r\n" + documentOne},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message.toStdString());
@@ -135,31 +139,175 @@ TEST_F(ExportRunTest, EmptyPagesAreBlankPaperUnlessEveryPageIsEmpty)
         EXPECT_EQ(Files(), c.files);
         EXPECT_EQ(messages, QStringList({c.message}));
     }
-    // The blank paper of an empty page is a page of the paper's size with nothing on it.
-    Record();
-    log->clear();
-    QDir(ExportFolderPath).removeRecursively();
-    QDir().mkpath(ExportFolderPath);
-    EXPECT_EQ(run.ExportSelectedPages(QStringLiteral("K")), 0);
-    const QStringList drawn = Only(*log, {"Page", "Line", "Text", "Polygon", "Box"});
-    EXPECT_EQ(drawn.mid(drawn.size() - 4), QStringList({"Page 612 792", "Box 0 0 612 792 0 2", "Page 612 792",
-                                                        "Box 0 0 612 792 0 2"}))
-        << drawn.join(QLatin1Char('|')).toStdString();
+}
 
-    // One empty page alone.
-    run.Services.CreatePdfLibrary = nullptr;
-    MainDrawing().clear();
-    SetUp();
-    Select(1, {2});
+// The protected file as readers no one here wrote see it: qpdf for the encryption, poppler
+// for opening and the permissions a reader without the master password gets.
+TEST_F(ExportRunTest, AProtectedPdfHasItsLevelPasswordsAndPermissions)
+{
+    Rect(QStringLiteral("FLOORPLAN"), {1, 1}, 3, 2, 3);
+    Select(1, {1});
+    struct Case
+    {
+        long level;
+        int revision, version;
+        QPDF::encryption_method_e method;
+        bool print, copy, notes, editing;
+    };
+    const std::vector<Case> cases{
+        {1, 3, 2, QPDF::e_none, false, true, false, true}, // RC4 has no crypt filters to name
+        {2, 4, 4, QPDF::e_aes, true, false, true, false},
+        {3, 6, 5, QPDF::e_aesv3, false, false, true, true},
+        {4, 6, 5, QPDF::e_aesv3, true, true, false, false},
+    };
+    const QString path = home.file("out/K_Floorplan1.PDF");
+    Poppler::setDebugErrorFunction([](const QString &, const QVariant &) {}, QVariant()); // a refused password is no news
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.level);
+        PdfProtection p;
+        p.UserPassword = QStringLiteral("opensesame");
+        p.MasterPassword = QStringLiteral("Ma5ter");
+        p.EncryptionLevel = c.level;
+        p.Print = c.print;
+        p.Copy = c.copy;
+        p.Notes = c.notes;
+        p.Editing = c.editing;
+        run.Protection = p;
+        messages.clear();
+        ASSERT_EQ(run.ExportSelectedPages(QStringLiteral("K")), 0) << messages.join(' ').toStdString();
+
+        QPDF q;
+        q.processFile(QFile::encodeName(path).constData(), "Ma5ter");
+        int revision = 0, permissions = 0, version = 0;
+        QPDF::encryption_method_e stream{}, string{}, file{};
+        ASSERT_TRUE(q.isEncrypted(revision, permissions, version, stream, string, file));
+        EXPECT_TRUE(q.ownerPasswordMatched());
+        EXPECT_EQ(revision, c.revision);
+        EXPECT_EQ(version, c.version);
+        EXPECT_EQ(stream, c.method);
+        EXPECT_EQ(q.allowPrintHighRes(), c.print);
+        EXPECT_EQ(q.allowExtractAll(), c.copy);
+        EXPECT_EQ(q.allowModifyAnnotation(), c.notes);
+        EXPECT_EQ(q.allowModifyOther(), c.editing);
+
+        EXPECT_TRUE(Poppler::Document::load(path)->isLocked());
+        EXPECT_TRUE(Poppler::Document::load(path, QByteArray(), "wrong")->isLocked());
+        const std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(path, QByteArray(), "opensesame");
+        ASSERT_FALSE(doc->isLocked());
+        EXPECT_EQ(doc->okToPrint(), c.print);
+        EXPECT_EQ(doc->okToCopy(), c.copy);
+        // The page is there: the rectangle is drawn.
+        const QImage img = doc->page(0)->renderToImage(36, 36).convertToFormat(QImage::Format_RGB32);
+        bool drawn = false;
+        for (int y = 0; y < img.height() && !drawn; ++y)
+            for (int x = 0; x < img.width() && !drawn; ++x)
+                drawn = QColor(img.pixel(x, y)) != QColor(Qt::white);
+        EXPECT_TRUE(drawn);
+    }
+    // Without a password the file stays open to everyone, whatever is ticked.
+    run.Protection = PdfProtection();
+    ASSERT_EQ(run.ExportSelectedPages(QStringLiteral("K")), 0);
+    EXPECT_FALSE(Poppler::Document::load(path)->isEncrypted());
+}
+
+TEST_F(ExportRunTest, AProtectedPdfThatFailsLeavesNoPlainFileAndSaysWhy)
+{
+    Line(QStringLiteral("FLOORPLAN"), {1, 1}, {2, 2});
+    Select(1, {1});
+    run.Protection.UserPassword = QString::fromUtf8("\u5bc6\u7801");
+    run.Protection.EncryptionLevel = 1;
+    EXPECT_EQ(run.ExportSelectedPages(QStringLiteral("K")), ExportResultPdfError);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("128-bit encryption cannot store"))) << messages[0].toStdString();
+    EXPECT_EQ(Files(), QStringList());
+
+    // A disk that takes no more: the old file stays whole and no plain page appears.
+    run.Protection.EncryptionLevel = 4;
+    QFile old(home.file("out/K_Floorplan1.PDF"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
     messages.clear();
-    EXPECT_EQ(run.ExportSelectedPages(QStringLiteral("Z")), ExportResultEmpty);
-    EXPECT_EQ(messages, QStringList({nothing}));
-    EXPECT_FALSE(QFile::exists(home.file("out/Z_Floorplan2.PDF")));
+    {
+        FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.ok());
+        EXPECT_EQ(run.ExportSelectedPages(QStringLiteral("K")), ExportResultPdfError);
+    }
+    EXPECT_EQ(Files(), QStringList({"K_Floorplan1.PDF"}));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old"));
+}
+
+double Darkness(const QImage &img, const QRectF &area)
+{
+    const QRect r = area.toAlignedRect().intersected(img.rect());
+    double sum = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            sum += 1.0 - qGray(img.pixel(x, y)) / 255.0;
+    return r.isEmpty() ? 0 : sum / double(r.width() * r.height());
+}
+
+// A text box's hidden background (as Send To makes them, framed but hidden): the screen shows
+// no frame round the text, and the PDF (read by poppler) and the GIF show none either.
+TEST_F(ExportRunTest, WhatTheScreenHidesStaysOffThePaper)
+{
+    std::vector<PageRect> pages;
+    LoadPageBoundaries(2, pages);
+    ASSERT_GE(pages.size(), 2u);
+    const PageRect pg = pages[1];
+    const QString layer = QStringLiteral("DOCUMENT");
+    // Marks in two corners fix the picture's extents to the paper less 0.05 in.
+    Line(layer, {pg.MinX + 0.05, pg.MinY + 0.05}, {pg.MinX + 0.06, pg.MinY + 0.05}, 250);
+    Line(layer, {pg.MaxX - 0.06, pg.MaxY - 0.05}, {pg.MaxX - 0.05, pg.MaxY - 0.05}, 250);
+    Rect(layer, {pg.MinX + 2, pg.MinY + 5}, 2, 1, 250); // the text, filled dark
+    vd::EntityPtr background = Rect(layer, {pg.MinX + 1, pg.MinY + 4}, 4, 3);
+    background->setPenColor(vd::Color::rgb(0, 0, 0));
+    background->setUrl(QStringLiteral("TEXTBOX BACKGROUND"));
+    background->setHighLight(2);
+    Select(2, {1});
+
+    // Bands along the hidden frame's top and left edges, and the text, in inches from the
+    // paper's top-left corner.
+    const QRectF top(1.2, 11 - 7 - 0.04, 3.6, 0.08), left(1 - 0.04, 11 - 6.8, 0.08, 2.6), text(2.2, 11 - 5.8, 1.6, 0.6);
+    auto scaled = [](const QRectF &r, double s, QPointF origin) {
+        return QRectF((r.x() - origin.x()) * s, (r.y() - origin.y()) * s, r.width() * s, r.height() * s);
+    };
+    vd::RenderOptions opt;
+    opt.selectionLook = false;
+    opt.grips = false;
+    const QImage screen = vd::renderDocumentRegion(MainDrawing(), vd::Box{pg.MinX, pg.MinY, pg.MaxX, pg.MaxY},
+                                                   QSize(612, 792), qRgb(255, 255, 255), opt)
+                              .convertToFormat(QImage::Format_RGB32);
+    const QPointF corner(0, 0);
+    ASSERT_GT(Darkness(screen, scaled(text, 72, corner)), 0.3);
+    ASSERT_LT(Darkness(screen, scaled(top, 72, corner)), 0.02);
+
+    ASSERT_EQ(run.ExportSelectedPages(QStringLiteral("K")), 0);
+    const std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(home.file("out/K_Document1.PDF"));
+    ASSERT_TRUE(doc);
+    const QImage pdf = doc->page(0)->renderToImage(72, 72).convertToFormat(QImage::Format_RGB32);
+    EXPECT_GT(Darkness(pdf, scaled(text, 72, corner)), 0.3);
+    for (const QRectF &band : {top, left})
+        EXPECT_LT(Darkness(pdf, scaled(band, 72, corner)), 0.02) << "PDF band at " << band.x() << ", " << band.y();
+
+    run.SetupType = 4;
+    run.FormatText = QStringLiteral("GIF");
+    run.ImageHeight = 545; // 50 pixels to the inch over the marks' 10.9 in
+    ASSERT_EQ(run.ExportSelectedPages(QStringLiteral("K")), 0);
+    const QImage gif = QImage(home.file("out/K_Document1.GIF")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(gif.height(), 545);
+    const QPointF marks(0.05, 0.05);
+    EXPECT_GT(Darkness(gif, scaled(text, 50, marks)), 0.3);
+    for (const QRectF &band : {top, left})
+        EXPECT_LT(Darkness(gif, scaled(band, 50, marks)), 0.02) << "GIF band at " << band.x() << ", " << band.y();
 }
 
 TEST_F(ExportRunTest, FailedPagesAreNamedWithTheirFilesAndReasons)
 {
     Line(QStringLiteral("FLOORPLAN"), {1, 1}, {2, 2});
+    Line(QStringLiteral("FLOORPLAN"), {10, 1}, {11, 2});
+    Line(QStringLiteral("DOCUMENT"), {1, 1}, {2, 2});
     Select(1, {1, 2});
     Select(2, {1});
     // Folders stand in for files held open elsewhere.

@@ -13,6 +13,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <poppler-qt6.h>
+
 #include "output/model/export_names.h"
 #include "output/model/output_fixture.h"
 #include "platform/view/drawing_view.h"
@@ -216,9 +218,11 @@ TEST_F(ExportDialogTest, DocumentInformationTypedReachesTheFilesOfThatRun)
     dlg->Command1(0)->click();
     EXPECT_EQ(dlg->result(), int(QDialog::Accepted));
     EXPECT_EQ(messages, QStringList({"Exporting: The selected pages were successfully exported."}));
-    QFile f(home.file("out/Kitchen_Floorplan1.PDF"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.readAll().contains("/Author (Ann Lee)"));
+    // A master password alone: everyone opens the file, which is encrypted all the same.
+    const std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(home.file("out/Kitchen_Floorplan1.PDF"));
+    ASSERT_TRUE(doc && !doc->isLocked());
+    EXPECT_TRUE(doc->isEncrypted());
+    EXPECT_EQ(doc->info(QStringLiteral("Author")), QStringLiteral("Ann Lee"));
     EXPECT_EQ(ReadIniSetting(QStringLiteral("PDF Export Settings"), QStringLiteral("Author"), QString()), QStringLiteral("Ann Lee"));
     EXPECT_EQ(ReadIniSetting(QStringLiteral("PDF Export Settings"), QStringLiteral("Master Password"), QStringLiteral("-")),
               QStringLiteral("-"));

@@ -5,7 +5,10 @@
 #include "document/model/category_layers.h"
 #include "document/model/main_drawing.h"
 #include "document/model/page_info.h"
+#include "canvas/model/tool_record.h"
+#include "libraries/model/smart_block_files.h"
 #include "libraries/model/text_boxes.h"
+#include "shell/core/app_paths.h"
 #include "platform/view/drawing_view.h"
 #include "shell/core/delimited.h"
 #include "shell/dialogs/message_box.h"
@@ -17,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -192,5 +196,128 @@ TEST_F(ReportsWindow, SendToReplacesTheCategoryWithTheReport)
     // A simple report: the labor row, the material line and the total.
     EXPECT_TRUE(texts.contains(QStringLiteral("Labor - Rough In"))) << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("Total: $1,331.35")));
+    main.clear();
+}
+
+// Each Send To target through the window's menu: the category is asked about when it holds
+// objects, then replaced by the report on its own page grid, and the header goes over as a
+// smart block that keeps its boxes (the frame and the text box), placed where the preview
+// shows it.
+TEST_F(ReportsWindow, SendToEveryTargetTakesTheHeaderAsASmartBlock)
+{
+    const QString oldTemp = TempPath;
+    TempPath = home.file(QStringLiteral("Temp"));
+    struct RestoreTemp
+    {
+        QString path;
+        ~RestoreTemp() { TempPath = path; }
+    } restoreTemp{oldTemp};
+    {
+        vd::Document header;
+        auto frame = vd::entityCast<vd::RectEnt>(vd::createEntity(vd::EntityKind::Rect, &header));
+        frame->setWidth(6);
+        frame->setHeight(1.5);
+        frame->setFillMode(1);
+        frame->setFillColor(vd::Color::index(255));
+        header.add(frame);
+        auto place = vd::entityCast<vd::RectEnt>(vd::createEntity(vd::EntityKind::Rect, &header));
+        place->setInsertionPoint({0.2, 0.2});
+        place->setWidth(2);
+        place->setHeight(0.3);
+        vd::EntityPtr box = place;
+        QString text = QStringLiteral("Job 42");
+        CreateTextBoxParts(header, box, ActiveDrawingTool, text, 0);
+        UpdateTextBox(header, box, false);
+        ASSERT_TRUE(SaveSmartBlockFile(header, home.file(QStringLiteral("Header.vdf")), QStringLiteral("Job Header")).ok());
+    }
+    WriteIniSetting(QStringLiteral("Reports"), QStringLiteral("Header Block Path"), home.file(QStringLiteral("Header.vdf")));
+    const char *paper[][2] = {{"Paper Name", "Letter"}, {"Paper Width", "8.5"}, {"Paper Height", "11"},
+                              {"Orientation", "1"},     {"Margin Left", "0.5"}, {"Margin Right", "0.5"},
+                              {"Margin Top", "0.5"},    {"Margin Bottom", "0.5"}};
+    for (const auto &kv : paper)
+        WriteIniSetting(QStringLiteral("Reports Page Settings"), QLatin1String(kv[0]), QLatin1String(kv[1]));
+
+    vd::Document &main = MainDrawing();
+    main.clear();
+    long answer = MsgResultNo;
+    ReportWindowServices.ShowMessage = [this, &answer](const QString &prompt, long, const QString &title) {
+        messages << title + QStringLiteral(": ") + prompt;
+        return answer;
+    };
+    frmReports w;
+    w.Setup(rows);
+    ASSERT_EQ(w.lblHeaderName()->text(), QStringLiteral("(Header)"));
+    const vd::EntityPtr *shown = nullptr;
+    for (const vd::EntityPtr &e : w.VDPro1()->doc().entitiesOnLayer(QStringLiteral("PAGE_1")))
+        if (e->label() == QLatin1String("PAGE_1_HEADER"))
+            shown = &e;
+    ASSERT_NE(shown, nullptr);
+    const vd::Box inPreview = (*shown)->bbox();
+
+    struct Target
+    {
+        long id, category;
+        const char *name;
+    };
+    for (const Target &t : {Target{101, 4, "Estimates"}, Target{102, 3, "Invoices"}, Target{103, 5, "Inventory Items"}}) {
+        SCOPED_TRACE(t.name);
+        const QString name = QLatin1String(t.name);
+        const QString layer = GetCategoryLayerName(t.category, 0);
+        auto old = vd::entityCast<vd::LineEnt>(vd::createEntity(vd::EntityKind::Line, &main));
+        old->setLayerName(layer);
+        old->setEndPoint({1, 1});
+        main.add(old);
+
+        answer = MsgResultNo;
+        messages.clear();
+        const int blocks = main.blocks().count();
+        w.MenuItem(t.id)->trigger();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Delete Current Items: The category '") + name
+                                           + QStringLiteral("' already contains")));
+        EXPECT_FALSE(old->isErased());
+        EXPECT_EQ(main.blocks().count(), blocks); // no header block made for nothing
+
+        answer = MsgResultYes;
+        messages.clear();
+        w.MenuItem(t.id)->trigger();
+        EXPECT_EQ(messages.value(1), QStringLiteral("Report Sent: The report was successfully sent to '") + name
+                                         + QStringLiteral("'."));
+        EXPECT_TRUE(old->isErased());
+        EXPECT_EQ(PageInfos[size_t(t.category)].Columns, 1);
+        EXPECT_EQ(PageInfos[size_t(t.category)].Rows, w.PageCount());
+
+        std::vector<vd::EntityPtr> inserts;
+        for (const vd::EntityPtr &e : main.entitiesOnLayer(layer))
+            if (e->kind() == vd::EntityKind::Insert)
+                inserts.push_back(e);
+        ASSERT_EQ(inserts.size(), 1u);
+        const vd::EntityPtr &sent = inserts.front();
+        // A smart block of the category, named for it.
+        EXPECT_EQ(GetDelimitedField(sent->label(), 1, QStringLiteral(",")), QString::number(t.category));
+        EXPECT_EQ(GetDelimitedField(sent->label(), 3, QStringLiteral(",")), QStringLiteral("10101"));
+        EXPECT_EQ(GetDelimitedField(sent->label(), 13, QStringLiteral(",")), QStringLiteral("Job Header"));
+        EXPECT_EQ(GetDelimitedField(sent->label(), 17, QStringLiteral(",")), name);
+        // Its boxes: the frame and the text box, whole.
+        const vd::Block *block = main.blocks().find(vd::entityCast<vd::InsertEnt>(sent)->blockName());
+        ASSERT_NE(block, nullptr);
+        int frames = 0, primaries = 0, backgrounds = 0;
+        for (const vd::EntityPtr &e : block->entities()) {
+            frames += e->kind() == vd::EntityKind::Rect && TextBoxRoleOf(*e) == TextBoxNone && e->fillMode() == 1;
+            primaries += TextBoxRoleOf(*e) == TextBoxPrimary && TextBoxUrlField(*e, TextBoxTextField) == "Job 42";
+            backgrounds += TextBoxRoleOf(*e) == TextBoxBackground;
+        }
+        EXPECT_EQ(frames, 1);
+        EXPECT_EQ(primaries, 1);
+        EXPECT_EQ(backgrounds, 1);
+        // Where the preview shows it, moved onto the category's first page.
+        const double h = 11;
+        const vd::Box onPage = sent->bbox();
+        EXPECT_NEAR(onPage.xmin, inPreview.xmin, 1e-6);
+        EXPECT_NEAR(onPage.ymin, inPreview.ymin + h, 1e-6);
+        EXPECT_NEAR(onPage.xmax, inPreview.xmax, 1e-6);
+        EXPECT_NEAR(onPage.ymax, inPreview.ymax + h, 1e-6);
+    }
+    EXPECT_TRUE(QDir(TempPath).entryList(QDir::Files).isEmpty()); // the smart block file is gone
     main.clear();
 }

@@ -1,0 +1,92 @@
+#include "output/model/pdf_protection.h"
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <qpdf/QUtil.hh>
+
+#include <exception>
+#include <string>
+
+#include "output/model/export_names.h"
+
+PdfProtection PdfProtectionFromSettings(const PdfExportSettings &s, const QString &userPassword,
+                                        const QString &masterPassword)
+{
+    PdfProtection p;
+    p.UserPassword = userPassword;
+    p.MasterPassword = masterPassword;
+    p.EncryptionLevel = s.EncryptionLevel;
+    p.Copy = s.PermissionCopy == 1;
+    p.Assembly = s.PermissionAssembly == 1;
+    p.ContentCopying = s.PermissionContentCopying == 1;
+    p.Editing = s.PermissionEditing == 1;
+    p.FormFields = s.PermissionFormFields == 1;
+    p.Notes = s.PermissionNotes == 1;
+    p.Print = s.PermissionPrint == 1;
+    return p;
+}
+
+namespace {
+
+// 128-bit levels take passwords in the PDF's own single-byte encoding, 256-bit AES in UTF-8.
+bool EncodePassword(const QString &password, bool pdfDoc, std::string &out)
+{
+    const std::string utf8 = password.toStdString();
+    if (!pdfDoc) {
+        out = utf8;
+        return true;
+    }
+    return QUtil::utf8_to_pdf_doc(utf8, out, '?');
+}
+
+} // namespace
+
+QByteArray ProtectPdf(const QByteArray &pdf, const PdfProtection &p, QString &error)
+{
+    const long level = p.EncryptionLevel < 1 || p.EncryptionLevel > 4 ? 1 : p.EncryptionLevel;
+    const bool pdfDoc = level <= 2;
+    std::string user, owner;
+    if (!EncodePassword(p.UserPassword, pdfDoc, user) || !EncodePassword(p.MasterPassword, pdfDoc, owner)) {
+        error = QStringLiteral("The PDF file was not written: a password holds characters that 128-bit encryption "
+                               "cannot store. Choose a 256-bit AES encryption level or use other characters.");
+        return {};
+    }
+    try {
+        QPDF in;
+        in.setSuppressWarnings(true);
+        in.processMemoryFile("exported page", pdf.constData(), size_t(pdf.size()));
+        QPDFWriter w(in);
+        w.setOutputMemory();
+        const qpdf_r3_print_e print = p.Print ? qpdf_r3p_full : qpdf_r3p_none;
+        // Reader permissions: Content Copying is the copying for accessibility, Notes the
+        // annotations, Editing every other change.
+        switch (level) {
+        case 1:
+            w.setR3EncryptionParametersInsecure(user.c_str(), owner.c_str(), p.ContentCopying, p.Copy, p.Assembly,
+                                                p.Notes, p.FormFields, p.Editing, print);
+            break;
+        case 2:
+            w.setR4EncryptionParametersInsecure(user.c_str(), owner.c_str(), p.ContentCopying, p.Copy, p.Assembly,
+                                                p.Notes, p.FormFields, p.Editing, print, true, true);
+            break;
+        default:
+            // Both 256-bit levels write the current AES-256 form: the older Acrobat 9 form
+            // is deprecated for its weak password check.
+            w.setR6EncryptionParameters(user.c_str(), owner.c_str(), p.ContentCopying, p.Copy, p.Assembly, p.Notes,
+                                        p.FormFields, p.Editing, print, true);
+            break;
+        }
+        w.write();
+        const std::shared_ptr<Buffer> out = w.getBufferSharedPointer();
+        if (!out || out->getSize() == 0) {
+            error = QStringLiteral("The PDF file was not written: its encryption produced no data.");
+            return {};
+        }
+        return QByteArray(reinterpret_cast<const char *>(out->getBuffer()), qsizetype(out->getSize()));
+    } catch (const std::exception &e) {
+        error = QStringLiteral("The PDF file was not written: it could not be encrypted (")
+                + QString::fromLocal8Bit(e.what()) + QStringLiteral(").");
+        return {};
+    }
+}
