@@ -369,11 +369,8 @@ long QtPdfLibrary::SaveToFile(const QString &path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return 0;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return 0;
-    }
-    return CommitSaveFile(file) ? 1 : 0;
+    SaveError.clear();
+    return WriteSaveFile(file, bytes, &SaveError) ? 1 : 0;
 }
 
 QByteArray PdfTextString(const QString &text)

@@ -64,6 +64,9 @@ public:
     virtual void SetInformation(long field, const QString &text) = 0;
     // 1 when the file was written (atomically: an existing file stays whole on failure).
     virtual long SaveToFile(const QString &path) = 0;
+
+    // Why the last SaveToFile failed in writing (a full disk), when the writer knows.
+    QString SaveError;
 };
 
 class QtPdfLibrary : public PdfLibrary

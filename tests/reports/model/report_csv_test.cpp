@@ -51,6 +51,12 @@ TEST(ReportCsv, ValuesCannotShiftColumnsOrRunAsFormulas)
         {"-2+3", "'-2+3"},
         {"@SUM(A1)", "'@SUM(A1)"},
         {"-12.5", "-12.5"},
+        {"-$1,234.00", "-$1,234.00"},
+        {"-$12.5", "-$12.5"},
+        {"-$1,2345", "'-$1,2345"},
+        {"\t=1+1", "'\t=1+1"},
+        {"\rcmd", "'\rcmd"},
+        {"\t12", "'\t12"},
         {"a=b", "a=b"},
     };
     for (const auto &c : cases)
