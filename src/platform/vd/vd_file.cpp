@@ -29,30 +29,11 @@
 
 namespace vd {
 
-// ================= CRC-32 (IEEE 802.3, as zlib computes it) =================
-
-namespace {
-std::array<quint32, 256> makeCrcTable()
-{
-    std::array<quint32, 256> t{};
-    for (quint32 i = 0; i < 256; ++i) {
-        quint32 c = i;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        t[i] = c;
-    }
-    return t;
-}
-} // namespace
+// ================= CRC-32 (IEEE 802.3, zlib's) =================
 
 quint32 crc32(const char *data, qsizetype size, quint32 crc)
 {
-    static const std::array<quint32, 256> table = makeCrcTable();
-    crc = ~crc;
-    const auto *p = reinterpret_cast<const uchar *>(data);
-    for (qsizetype i = 0; i < size; ++i)
-        crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
+    return quint32(::crc32_z(crc, reinterpret_cast<const Bytef *>(data), z_size_t(size)));
 }
 
 // A reading failure carried out of the nested loaders.
@@ -1247,7 +1228,7 @@ QList<Chunk> parseContainer(const QByteArray &data, bool keepPayloads, quint16 *
                 }
                 unpacked += size;
                 if (unpacked > maxUnpacked)
-                    throw LoadError{FileError::Memory, where + QStringLiteral(": the chunks unpack to more than %1 bytes, more than a file of %2 bytes can hold").arg(unpacked).arg(n)};
+                    throw LoadError{FileError::Memory, where + QStringLiteral(": the chunks claim to unpack to %1 bytes or more, far more than a file of %2 bytes can hold").arg(unpacked).arg(n)};
             }
         }
         ended = c.tag == "END ";
