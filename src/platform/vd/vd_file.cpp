@@ -1228,7 +1228,7 @@ QList<Chunk> parseContainer(const QByteArray &data, bool keepPayloads, quint16 *
                 }
                 unpacked += size;
                 if (unpacked > maxUnpacked)
-                    throw LoadError{FileError::Memory, where + QStringLiteral(": the chunks claim to unpack to %1 bytes or more, far more than a file of %2 bytes can hold").arg(unpacked).arg(n)};
+                    throw LoadError{FileError::BadContent, where + QStringLiteral(": the chunks claim to unpack to %1 bytes or more, far more than a file of %2 bytes can hold").arg(unpacked).arg(n)};
             }
         }
         ended = c.tag == "END ";

@@ -404,20 +404,22 @@ TEST_F(VdfFile, ChunksThatUnpackFarBeyondTheFileAreRefusedUnpacked)
     {
         const char *name;
         QByteArray chunks;
-        int code;
+        const char *detail;
     };
+    // A damaged file (the user is told so), not a want of memory.
     const Case cases[] = {
-        {"a picture claiming a billion bytes", chunkBytes("IMAG", 1, packedClaiming("x", billion)), FileError::Memory},
-        {"pictures claiming 90 MB in all", chunkBytes("IMAG", 1, thirtyMegabytes).repeated(3), FileError::Memory},
+        {"a picture claiming a billion bytes", chunkBytes("IMAG", 1, packedClaiming("x", billion)), "far more than a file"},
+        {"pictures claiming 90 MB in all", chunkBytes("IMAG", 1, thirtyMegabytes).repeated(3), "far more than a file"},
         {"a picture unpacking to more than it claims",
-         chunkBytes("IMAG", 1, packedClaiming(QByteArray(100000, '\0'), 1000)), FileError::BadContent},
-        {"an unknown chunk that is not optional", chunkBytes("XTRA", 1, garbage), FileError::BadContent},
+         chunkBytes("IMAG", 1, packedClaiming(QByteArray(100000, '\0'), 1000)), "damaged"},
+        {"an unknown chunk that is not optional", chunkBytes("XTRA", 1, garbage), "is unknown and not optional"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Document d;
         const FileResult bad = readDrawing(d, with(c.chunks));
-        EXPECT_EQ(bad.code, c.code) << bad.detail.toStdString();
+        EXPECT_EQ(bad.code, FileError::BadContent) << bad.detail.toStdString();
+        EXPECT_TRUE(bad.detail.contains(QLatin1String(c.detail))) << bad.detail.toStdString();
         EXPECT_EQ(d.count(), 0);
     }
 }
