@@ -1,6 +1,7 @@
 #include "reports/model/report_csv.h"
 #include "reports/model/report_layout.h"
 
+#include "support/file_size_limit.h"
 #include "support/temp_home.h"
 
 #include <QFile>
@@ -114,3 +115,27 @@ TEST(ReportPrices, RoundingAndFormats)
     EXPECT_DOUBLE_EQ(t.Tax, 13.0);
     EXPECT_DOUBLE_EQ(t.Total, 212.99);
 }
+
+// A file that cannot be written whole keeps the old one and names the cause.
+TEST(ReportCsv, AFailedWriteNamesItsCause)
+{
+    TempHome home;
+    const QString path = home.file(QStringLiteral("report.csv"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    ErrorInfo e;
+    {
+        FileSizeLimit limit(16);
+        ASSERT_TRUE(limit.ok());
+        e = WriteReportCsvFile(path, ReportRows{ReportRow{}}, ReportSettings{});
+    }
+    EXPECT_FALSE(e.ok());
+    EXPECT_EQ(e.Description, QStringLiteral("The CSV file could not be written: The file is larger than the system allows."));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("old"));
+}
+
