@@ -132,6 +132,7 @@ frmDatabaseManager::frmDatabaseManager(QWidget *parent) : QDialog(parent)
 
 frmDatabaseManager::~frmDatabaseManager()
 {
+    ControlFilters.clear();
     if (!m_unloaded) {
         // Released without being closed (a caller that never showed it): the key hook comes
         // back all the same.

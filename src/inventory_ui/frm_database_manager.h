@@ -11,6 +11,9 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <memory>
+#include <vector>
+
 #include <array>
 #include <vector>
 
@@ -63,6 +66,10 @@ public:
     void Setup(long setup_type, const QString &category_string);
 
     bool PRV_Canceled = false;
+
+    // Event filters other panels set on the window's controls. The destructor ends them
+    // first: the controls outlive the window's fields, and a filter reads those fields.
+    std::vector<std::unique_ptr<QObject>> ControlFilters;
 
     // ---- window fields
     long SetupType = 0; // 0 manager, 1 selection

@@ -474,7 +474,7 @@ namespace {
 class ItemDragToGroup : public QObject
 {
 public:
-    explicit ItemDragToGroup(frmDatabaseManager &window) : QObject(&window), m_window(window)
+    explicit ItemDragToGroup(frmDatabaseManager &window) : m_window(window)
     {
         window.ctList1->viewport()->installEventFilter(this);
         for (QWidget *target : DropTargets()) {
@@ -583,7 +583,7 @@ void InstallGroupsPanel()
         SetAdditionalItemsToolbarState(w);
     };
     InventoryManagerServices.GroupsPanelBuilt = [](frmDatabaseManager &w) {
-        new ItemDragToGroup(w);
+        w.ControlFilters.push_back(std::make_unique<ItemDragToGroup>(w));
         QListWidget *list = w.ctlistGroups[1];
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
         QObject::connect(list, &QListWidget::itemSelectionChanged, &w, [&w] { SetAdditionalItemsToolbarState(w); });

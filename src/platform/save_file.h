@@ -1,14 +1,53 @@
 #pragma once
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+
+// Why a write or commit just failed, in words that name the cause. Qt reports a full disk
+// sometimes only as a short write, so the system's error number of the failed call counts
+// first.
+inline QString WriteFailureText(const QFileDevice &file, int err)
+{
+    if (err == ENOSPC || err == EDQUOT || file.error() == QFileDevice::ResourceError)
+        return QStringLiteral("The disk is full.");
+    if (err == EFBIG)
+        return QStringLiteral("The file is larger than the system allows.");
+    if (err != 0)
+        return QString::fromLocal8Bit(std::strerror(err)) + QLatin1Char('.');
+    return file.errorString();
+}
+
 // Commits a QSaveFile, failing when the last buffered bytes could not be written: commit()
 // alone flushes them in close() and loses that error (a full disk or a size limit would
-// replace the old file with a cut one and report success).
-inline bool CommitSaveFile(QSaveFile &file)
+// replace the old file with a cut one and report success). On failure `why` gets the cause.
+inline bool CommitSaveFile(QSaveFile &file, QString *why = nullptr)
 {
+    errno = 0;
     if (!file.flush()) {
+        if (why)
+            *why = WriteFailureText(file, errno);
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    errno = 0;
+    if (!file.commit()) {
+        if (why)
+            *why = WriteFailureText(file, errno);
+        return false;
+    }
+    return true;
+}
+
+// Writes `bytes` into an open QSaveFile and commits it; the old file stays whole on failure.
+inline bool WriteSaveFile(QSaveFile &file, const QByteArray &bytes, QString *why = nullptr)
+{
+    errno = 0;
+    if (file.write(bytes) != bytes.size()) {
+        if (why)
+            *why = WriteFailureText(file, errno);
+        file.cancelWriting();
+        return false;
+    }
+    return CommitSaveFile(file, why);
 }

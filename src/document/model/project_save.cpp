@@ -196,6 +196,11 @@ QByteArray ProjectFileBytes(const vd::Document &drawing)
         throw vd::DrawError(vd::DrawError::ObjectMissing,
                             QStringLiteral("The drawing could not be copied for saving: ") + r.detail);
     copy.beginBulk();
+    // The selection's look is not part of the project (hidden objects, 2, are).
+    copy.forEach([](const vd::EntityPtr &e) {
+        if (e->highLight() == 1)
+            e->setHighLight(0);
+    });
     RemoveRulersFromDrawing(copy);
     PurgeDocumentTables(copy);
     copy.endBulk();
@@ -215,16 +220,18 @@ vd::FileResult WriteProjectFile(const QString &path, const QByteArray &bytes)
                 QStringLiteral("\"%1\" cannot be written: %2").arg(path, file.errorString())};
     errno = 0;
     const qint64 written = SaveServices.WriteBytes(file, bytes);
+    const int err = errno;
+    const QString full = WriteFailureText(file, ENOSPC);
     if (written != bytes.size()) {
-        const bool full = file.error() == QFileDevice::ResourceError || errno == ENOSPC;
-        const QString why = file.errorString();
+        const QString why = WriteFailureText(file, err);
         file.cancelWriting();
-        return {full ? vd::FileError::DiskFull : vd::FileError::CannotCreate,
+        return {why == full ? vd::FileError::DiskFull : vd::FileError::CannotCreate,
                 QStringLiteral("writing \"%1\" failed after %2 of %3 bytes: %4").arg(path).arg(written).arg(bytes.size()).arg(why)};
     }
-    if (!CommitSaveFile(file))
-        return {file.error() == QFileDevice::ResourceError ? vd::FileError::DiskFull : vd::FileError::AccessDenied,
-                QStringLiteral("\"%1\" could not be replaced: %2").arg(path, file.errorString())};
+    QString why;
+    if (!CommitSaveFile(file, &why))
+        return {why == full ? vd::FileError::DiskFull : vd::FileError::AccessDenied,
+                QStringLiteral("\"%1\" could not be replaced: %2").arg(path, why)};
     return {};
 }
 

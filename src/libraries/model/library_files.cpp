@@ -120,9 +120,10 @@ ErrorInfo CopyRange(QFile &in, QSaveFile &out, qint64 from, qint64 to)
         const ErrorInfo e = ReadExactly(in, pos, take, chunk);
         if (!e.ok())
             return e;
+        errno = 0;
         if (out.write(chunk) != chunk.size())
             return Fail(PlatformError::DiskFull, QStringLiteral("The library data file %1 could not be written: %2")
-                                                     .arg(Quoted(out.fileName()), out.errorString()));
+                                                     .arg(Quoted(out.fileName()), WriteFailureText(out, errno)));
         pos += take;
     }
     return ErrorInfo::success();
@@ -141,9 +142,10 @@ ErrorInfo ReplaceBytes(const QString &path, qint64 offset, const QByteArray &pat
         return Fail(PlatformError::PathFileAccessError,
                     QStringLiteral("The library data file %1 could not be written: %2").arg(Quoted(path), out.errorString()));
     e = CopyRange(in, out, 0, offset);
+    errno = 0;
     if (e.ok() && out.write(patch) != patch.size())
         e = Fail(PlatformError::DiskFull,
-                 QStringLiteral("The library data file %1 could not be written: %2").arg(Quoted(path), out.errorString()));
+                 QStringLiteral("The library data file %1 could not be written: %2").arg(Quoted(path), WriteFailureText(out, errno)));
     if (e.ok())
         e = CopyRange(in, out, offset + patch.size(), length);
     in.close();
@@ -151,9 +153,10 @@ ErrorInfo ReplaceBytes(const QString &path, qint64 offset, const QByteArray &pat
         out.cancelWriting();
         return e;
     }
-    if (!CommitSaveFile(out))
-        return Fail(PlatformError::PathFileAccessError,
-                    QStringLiteral("The library data file %1 could not be written: %2").arg(Quoted(path), out.errorString()));
+    QString why;
+    if (!CommitSaveFile(out, &why))
+        return Fail(PlatformError::DiskFull,
+                    QStringLiteral("The library data file %1 could not be written: %2").arg(Quoted(path), why));
     return ErrorInfo::success();
 }
 

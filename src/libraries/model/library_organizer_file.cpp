@@ -42,8 +42,11 @@ bool ReadAll(QByteArray &bytes, ErrorInfo &error)
 ErrorInfo WriteAll(const QByteArray &bytes)
 {
     QSaveFile f(LibraryOrganizerFilePath());
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !CommitSaveFile(f))
+    if (!f.open(QIODevice::WriteOnly))
         return ErrorInfo{75, QStringLiteral("Path/File access error: ") + f.errorString()};
+    QString why;
+    if (!WriteSaveFile(f, bytes, &why))
+        return ErrorInfo{61, why};
     return ErrorInfo{};
 }
 

@@ -1,4 +1,5 @@
 #include "output/model/emf_writer.h"
+#include "platform/save_file.h"
 
 #include <QColor>
 #include <QFontMetricsF>
@@ -471,9 +472,6 @@ long EmfLibrary::SaveToFile(const QString &path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return 0;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return 0;
-    }
-    return file.commit() ? 1 : 0;
+    SaveError.clear();
+    return WriteSaveFile(file, bytes, &SaveError) ? 1 : 0;
 }

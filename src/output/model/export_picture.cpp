@@ -220,16 +220,10 @@ bool SaveExportPicture(vd::Document &drawing, const QString &path, int height, i
     if (bytes.isEmpty())
         return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        if (detail)
-            *detail = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!CommitSaveFile(file)) {
+    if (!file.open(QIODevice::WriteOnly)) {
         if (detail)
             *detail = file.errorString();
         return false;
     }
-    return true;
+    return WriteSaveFile(file, bytes, detail);
 }

@@ -148,7 +148,10 @@ long ExportRun::WritePage(long category, const QString &path, QString &errorText
             if (e.Number == -10) {
                 result = ExportResultCancelled;
             } else if (!e.Description.isEmpty() || e.Number != 0) {
-                errorText = e.Description.isEmpty() ? QStringLiteral("The metafile could not be written.") : e.Description;
+                if (!emf.SaveError.isEmpty())
+                    errorText = QStringLiteral("The metafile could not be written: ") + emf.SaveError;
+                else
+                    errorText = e.Description.isEmpty() ? QStringLiteral("The metafile could not be written.") : e.Description;
                 result = ExportResultImageError;
             }
         } else if (SetupType == 1) {

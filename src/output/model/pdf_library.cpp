@@ -378,11 +378,8 @@ long QtPdfLibrary::SaveToFile(const QString &path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return 0;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return 0;
-    }
-    return CommitSaveFile(file) ? 1 : 0;
+    SaveError.clear();
+    return WriteSaveFile(file, bytes, &SaveError) ? 1 : 0;
 }
 
 void QtPdfLibrary::SetProtection(const PdfProtection &protection)

@@ -68,8 +68,10 @@ public:
     virtual long SaveToFile(const QString &path) = 0;
     // Passwords and permissions the saved file gets (none unless set).
     virtual void SetProtection(const PdfProtection &) {}
-    // Why the last SaveToFile failed, when there is more to say than that it failed.
+    // Why the last SaveToFile could not protect the file, when it could not.
     virtual QString SaveFailure() const { return QString(); }
+    // Why the last SaveToFile failed in writing (a full disk), when the writer knows.
+    QString SaveError;
 };
 
 class QtPdfLibrary : public PdfLibrary

@@ -596,8 +596,10 @@ void PdfRun::Entity(const vd::Entity &e, const Context &ctx)
 
 } // namespace
 
-QString PdfSaveFailedMessage()
+QString PdfSaveFailedMessage(const QString &cause)
 {
+    if (!cause.isEmpty())
+        return QStringLiteral("An error occurred while trying to save the PDF file:\r\n\r\n") + cause;
     return QStringLiteral("An error occurred while trying to save the PDF file.\r\n\r\nIf the PDF file is already open in "
                           "another program then you will need to close it before you can save or overwrite the PDF file.");
 }
@@ -629,7 +631,7 @@ ErrorInfo WriteVectorPage(vd::Document &page, double width, double height, const
         for (int field = 1; field <= 6; ++field)
             pdf.SetInformation(field, info[field - 1]);
         if (pdf.SaveToFile(path) != 1)
-            result = {0, pdf.SaveFailure().isEmpty() ? PdfSaveFailedMessage() : pdf.SaveFailure()};
+            result = {0, pdf.SaveFailure().isEmpty() ? PdfSaveFailedMessage(pdf.SaveError) : pdf.SaveFailure()};
         if (services.SetProgress)
             services.SetProgress(100);
     } catch (const Cancelled &) {

@@ -25,32 +25,15 @@
 #include <cmath>
 #include <cstring>
 
+#include <zlib.h>
+
 namespace vd {
 
-// ================= CRC-32 (IEEE 802.3, as zlib computes it) =================
-
-namespace {
-std::array<quint32, 256> makeCrcTable()
-{
-    std::array<quint32, 256> t{};
-    for (quint32 i = 0; i < 256; ++i) {
-        quint32 c = i;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        t[i] = c;
-    }
-    return t;
-}
-} // namespace
+// ================= CRC-32 (IEEE 802.3, zlib's) =================
 
 quint32 crc32(const char *data, qsizetype size, quint32 crc)
 {
-    static const std::array<quint32, 256> table = makeCrcTable();
-    crc = ~crc;
-    const auto *p = reinterpret_cast<const uchar *>(data);
-    for (qsizetype i = 0; i < size; ++i)
-        crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
+    return quint32(::crc32_z(crc, reinterpret_cast<const Bytef *>(data), z_size_t(size)));
 }
 
 // A reading failure carried out of the nested loaders.
@@ -1117,10 +1100,63 @@ struct Chunk
 {
     QByteArray tag;
     quint32 flags = 0;
-    QByteArray payload; // decompressed
+    QByteArray payload; // decompressed; empty for a skipped optional chunk
 };
 
-// Splits the container into checked chunks.
+// The chunks this version reads; any other optional chunk is skipped unread.
+bool isKnownTag(const QByteArray &tag)
+{
+    static const QSet<QByteArray> known{"HEAD", "LAYR", "TSTY", "DSTY", "IMAG", "BLKS", "ENTS", "END "};
+    return known.contains(tag);
+}
+
+// The most a file of `fileBytes` may unpack to. Honest drawings and pictures pack far below
+// this ratio; the floor leaves room for a small file holding one large uncompressed bitmap.
+qint64 maxUnpackedBytes(qint64 fileBytes)
+{
+    return std::min<qint64>(64LL * 1024 * 1024 + 64 * fileBytes, kMaxFileBytes);
+}
+
+// Inflates a payload packed as qCompress does (big-endian unpacked size, then a zlib stream),
+// stopping at the claimed size: a stream that would give more is refused without producing it.
+QByteArray inflateBounded(const char *packed, qsizetype length, const QString &where)
+{
+    const quint32 expect = qFromBigEndian<quint32>(packed);
+    QByteArray out(qsizetype(expect), Qt::Uninitialized);
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        throw LoadError{FileError::Memory, where + QStringLiteral(": no memory to unpack")};
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed + 4));
+    z.avail_in = uInt(length - 4);
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = uInt(expect);
+    int rc = inflate(&z, Z_FINISH);
+    if (rc == Z_BUF_ERROR && z.avail_out == 0) {
+        // Output full: the stream must end here, not hold more than it claimed.
+        Bytef probe = 0;
+        z.next_out = &probe;
+        z.avail_out = 1;
+        rc = inflate(&z, Z_FINISH);
+        if (rc != Z_STREAM_END)
+            rc = Z_DATA_ERROR;
+    }
+    const bool whole = rc == Z_STREAM_END && z.total_out == expect && z.avail_in == 0;
+    inflateEnd(&z);
+    if (!whole)
+        throw LoadError{FileError::BadContent, where + QStringLiteral(": the compressed data is damaged")};
+    return out;
+}
+
+struct ChunkSpan
+{
+    qsizetype payloadAt = 0;
+    quint64 length = 0;
+};
+
+// Splits the container into checked chunks. With `keepPayloads` the chunks are also checked
+// against the reader's rules and unpacked, but only after the sum of what they claim to
+// unpack to has been checked against what the file can honestly hold: a small file that
+// claims gigabytes is refused before any of it is unpacked.
 QList<Chunk> parseContainer(const QByteArray &data, bool keepPayloads, quint16 *majorOut, quint16 *minorOut, QList<ChunkInfo> *infos)
 {
     const qsizetype n = data.size();
@@ -1141,6 +1177,10 @@ QList<Chunk> parseContainer(const QByteArray &data, bool keepPayloads, quint16 *
         throw LoadError{FileError::Unsupported, QStringLiteral("format version 0.%1 is unknown").arg(minor)};
 
     QList<Chunk> chunks;
+    QList<ChunkSpan> spans;
+    QSet<QByteArray> seen;
+    qint64 unpacked = 0;
+    const qint64 maxUnpacked = maxUnpackedBytes(n);
     qsizetype pos = 12;
     bool ended = false;
     while (!ended) {
@@ -1165,26 +1205,52 @@ QList<Chunk> parseContainer(const QByteArray &data, bool keepPayloads, quint16 *
             throw LoadError{FileError::Checksum, where + QStringLiteral(": checksum mismatch")};
         if (infos)
             infos->append({c.tag, c.flags, len});
+        ChunkSpan span{pos + kChunkHeader, len};
         if (keepPayloads) {
-            if (c.flags & kFlagCompressed) {
-                if (len < 4)
-                    throw LoadError{FileError::BadContent, where + QStringLiteral(": compressed data too short")};
-                const quint32 expect = qFromBigEndian<quint32>(payload);
-                if (qint64(expect) > kMaxChunkBytes)
-                    throw LoadError{FileError::Memory, where + QStringLiteral(": %1 bytes unpacked is more than a chunk may hold").arg(expect)};
-                c.payload = qUncompress(reinterpret_cast<const uchar *>(payload), qsizetype(len));
-                if (c.payload.size() != qsizetype(expect))
-                    throw LoadError{FileError::BadContent, where + QStringLiteral(": the compressed data is damaged")};
+            const QString what = QStringLiteral("chunk %1").arg(QString::fromLatin1(c.tag.toPercentEncoding()));
+            if (chunks.isEmpty() && c.tag != "HEAD")
+                throw LoadError{FileError::BadContent, QStringLiteral("the file does not start with a HEAD chunk")};
+            if (!isKnownTag(c.tag)) {
+                if (!(c.flags & kFlagOptional))
+                    throw LoadError{FileError::BadContent, what + QStringLiteral(" is unknown and not optional")};
+                span.length = 0; // skipped: never unpacked
             } else {
-                c.payload = QByteArray(payload, qsizetype(len));
+                if (c.tag != "IMAG" && seen.contains(c.tag))
+                    throw LoadError{FileError::BadContent, what + QStringLiteral(" occurs twice")};
+                seen.insert(c.tag);
+                qint64 size = qint64(len);
+                if (c.flags & kFlagCompressed) {
+                    if (len < 4)
+                        throw LoadError{FileError::BadContent, where + QStringLiteral(": compressed data too short")};
+                    size = qFromBigEndian<quint32>(payload);
+                    if (size > kMaxChunkBytes)
+                        throw LoadError{FileError::Memory, where + QStringLiteral(": %1 bytes unpacked is more than a chunk may hold").arg(size)};
+                }
+                unpacked += size;
+                if (unpacked > maxUnpacked)
+                    throw LoadError{FileError::BadContent, where + QStringLiteral(": the chunks claim to unpack to %1 bytes or more, far more than a file of %2 bytes can hold").arg(unpacked).arg(n)};
             }
         }
         ended = c.tag == "END ";
         pos += kChunkHeader + qsizetype(len) + 4;
         chunks.append(std::move(c));
+        spans.append(span);
     }
     if (pos != n)
         throw LoadError{FileError::BadContent, QStringLiteral("%1 bytes follow the end chunk").arg(n - pos)};
+    if (keepPayloads) {
+        for (qsizetype i = 0; i < chunks.size(); ++i) {
+            Chunk &c = chunks[i];
+            const ChunkSpan &s = spans[i];
+            if (s.length == 0)
+                continue;
+            const char *payload = d + s.payloadAt;
+            if (c.flags & kFlagCompressed)
+                c.payload = inflateBounded(payload, qsizetype(s.length), QStringLiteral("chunk %1 at byte %2").arg(QString::fromLatin1(c.tag.toPercentEncoding())).arg(s.payloadAt - kChunkHeader));
+            else
+                c.payload = QByteArray(payload, qsizetype(s.length));
+        }
+    }
     return chunks;
 }
 
@@ -1212,18 +1278,11 @@ void FileCodec::read(Document &doc, const QByteArray &data)
     const QList<Chunk> chunks = parseContainer(data, true, nullptr, nullptr, nullptr);
     Ctx ctx{doc, {}, {}, 1, -1, {}, {}, {}, {}, {}, false};
     begin(ctx);
-    QSet<QByteArray> seen;
+    // The order, repeats and unknown chunks were checked when the container was split.
     int imageNo = 0;
     for (qsizetype ci = 0; ci < chunks.size(); ++ci) {
         const Chunk &c = chunks[ci];
         const QString where = QStringLiteral("chunk %1").arg(QString::fromLatin1(c.tag.toPercentEncoding()));
-        if (ci == 0 && c.tag != "HEAD")
-            throw LoadError{FileError::BadContent, QStringLiteral("the file does not start with a HEAD chunk")};
-        if (c.tag != "IMAG") {
-            if (seen.contains(c.tag))
-                throw LoadError{FileError::BadContent, where + QStringLiteral(" occurs twice")};
-            seen.insert(c.tag);
-        }
         if (c.tag == "HEAD") {
             readHead(ctx, parseCbor(c.payload, where));
         } else if (c.tag == "LAYR") {
@@ -1273,8 +1332,6 @@ void FileCodec::read(Document &doc, const QByteArray &data)
                 throw LoadError{FileError::BadContent, where + QStringLiteral(": data after the list")};
         } else if (c.tag == "END ") {
             break;
-        } else if (!(c.flags & kFlagOptional)) {
-            throw LoadError{FileError::BadContent, where + QStringLiteral(" is unknown and not optional")};
         }
     }
     finish(ctx);
@@ -1701,16 +1758,10 @@ FileResult writeAtomically(const QString &path, const QByteArray &bytes)
             ? FileError::AccessDenied : FileError::CannotCreate;
         return {code, QStringLiteral("\"%1\" cannot be written: %2").arg(path, f.errorString())};
     }
-    const qint64 written = f.write(bytes);
-    if (written != bytes.size()) {
-        const bool full = f.error() == QFileDevice::ResourceError || errno == ENOSPC;
-        const QString why = f.errorString();
-        f.cancelWriting();
-        return {full ? FileError::DiskFull : FileError::CannotCreate, QStringLiteral("writing \"%1\" failed: %2").arg(path, why)};
-    }
-    if (!CommitSaveFile(f)) {
-        const bool full = f.error() == QFileDevice::ResourceError || errno == ENOSPC;
-        return {full ? FileError::DiskFull : FileError::AccessDenied, QStringLiteral("\"%1\" could not be replaced: %2").arg(path, f.errorString())};
+    QString why;
+    if (!WriteSaveFile(f, bytes, &why)) {
+        const bool full = why == WriteFailureText(f, ENOSPC);
+        return {full ? FileError::DiskFull : FileError::CannotCreate, QStringLiteral("\"%1\" could not be written: %2").arg(path, why)};
     }
     return {};
 }
@@ -1778,7 +1829,7 @@ QStringList nonFiniteNumbers(const QByteArray &data, int limit)
         return found;
     }
     for (const Chunk &c : chunks) {
-        if (c.tag == "END ")
+        if (c.tag == "END " || c.payload.isEmpty())
             continue;
         // Item by item: a large list never exists twice as a value tree.
         QCborStreamReader rd(c.payload);

@@ -290,11 +290,7 @@ bool ImageDef::saveToFile(const QString &path) const
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    if (f.write(m_data) != m_data.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return CommitSaveFile(f);
+    return WriteSaveFile(f, m_data);
 }
 
 bool ImageDef::sameContent(const ImageDef &o) const

@@ -128,18 +128,15 @@ bool savePicture(const QImage &img, const QString &path, int quality, QString *d
     QImageWriter writer(&file, format);
     if (quality >= 0)
         writer.setQuality(std::min(quality, 100));
+    errno = 0;
     if (!writer.write(img)) {
+        const int err = errno;
         if (detail)
-            *detail = writer.errorString();
+            *detail = err != 0 ? WriteFailureText(file, err) : writer.errorString();
         file.cancelWriting();
         return false;
     }
-    if (!CommitSaveFile(file)) {
-        if (detail)
-            *detail = file.errorString();
-        return false;
-    }
-    return true;
+    return CommitSaveFile(file, detail);
 }
 
 void installViewServices()

@@ -3,18 +3,29 @@
 
 #include "reports/model/report_layout.h"
 
+#include <QRegularExpression>
 #include <QSaveFile>
+
+namespace {
+// A plain number or a money amount as the report writes it ("-12.5", "-$1,234.00").
+bool IsNumberText(const QString &v)
+{
+    static const QRegularExpression money(QStringLiteral("^[-+]?\\$?(\\d{1,3}(,\\d{3})+|\\d+)(\\.\\d+)?$"));
+    bool number = false;
+    v.toDouble(&number);
+    return number || money.match(v).hasMatch();
+}
+} // namespace
 
 QString CsvCellText(const QString &value)
 {
     QString v = value;
-    // A spreadsheet runs a cell that starts with = + - or @ as a formula; numbers stay numbers.
-    if (!v.isEmpty() && QStringLiteral("=+-@").contains(v.front())) {
-        bool number = false;
-        v.toDouble(&number);
-        if (!number)
-            v.prepend(QLatin1Char('\''));
-    }
+    // A spreadsheet runs a cell that starts with = + - or @ as a formula, and one that starts
+    // with a tab or a carriage return may be taken as one too; numbers stay numbers.
+    if (!v.isEmpty()
+        && (v.front() == QLatin1Char('\t') || v.front() == QLatin1Char('\r')
+            || (QStringLiteral("=+-@").contains(v.front()) && !IsNumberText(v))))
+        v.prepend(QLatin1Char('\''));
     // A quote inside the value is doubled, so it cannot end the field early; line breaks stay
     // inside the quotes.
     v.replace(QLatin1Char('"'), QStringLiteral("\"\""));
@@ -72,8 +83,8 @@ ErrorInfo WriteReportCsvFile(const QString &path, const ReportRows &rows, const 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return ErrorInfo::failure(PlatformError::PermissionDenied, file.errorString());
-    const QByteArray bytes = ReportCsvText(rows, settings).toLocal8Bit();
-    if (file.write(bytes) != bytes.size() || !CommitSaveFile(file))
-        return ErrorInfo::failure(PlatformError::DiskFull, file.errorString());
+    QString why;
+    if (!WriteSaveFile(file, ReportCsvText(rows, settings).toLocal8Bit(), &why))
+        return ErrorInfo::failure(PlatformError::DiskFull, QStringLiteral("The CSV file could not be written: ") + why);
     return ErrorInfo::success();
 }

@@ -88,12 +88,9 @@ ErrorInfo WriteFileAtomic(const QString &path, const QByteArray &bytes)
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return ErrorInfo::failure(PlatformError::PathFileAccessError, out.errorString());
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        return ErrorInfo::failure(PlatformError::DiskFull, out.errorString());
-    }
-    if (!CommitSaveFile(out))
-        return ErrorInfo::failure(PlatformError::PathFileAccessError, out.errorString());
+    QString why;
+    if (!WriteSaveFile(out, bytes, &why))
+        return ErrorInfo::failure(PlatformError::DiskFull, why);
     return ErrorInfo::success();
 }
 

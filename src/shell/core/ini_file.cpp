@@ -79,9 +79,9 @@ ErrorInfo IniFile::saveAs(const QString &path) const
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return ErrorInfo::failure(PlatformError::PathFileAccessError, file.errorString());
-    file.write(toText().toUtf8());
-    if (!CommitSaveFile(file))
-        return ErrorInfo::failure(PlatformError::PathFileAccessError, file.errorString());
+    QString why;
+    if (!WriteSaveFile(file, toText().toUtf8(), &why))
+        return ErrorInfo::failure(PlatformError::DiskFull, why);
     return ErrorInfo::success();
 }
 

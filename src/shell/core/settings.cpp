@@ -354,7 +354,10 @@ std::vector<Key> MainKeys()
                     &InventoryImportPath, {}});
     keys.push_back({S, "Image Browse File Ext", Kind::Text, Fixed("All Picture Files"), &ImageBrowseFileExt, {}});
     keys.push_back({S, "BB Image Browse File Ext", Kind::Text, Fixed("All Picture Files"), &BBImageBrowseFileExt, {}});
-    keys.push_back({S, "Rebuild Libraries Flag", Kind::Number, Fixed("0"), &RebuildLibrariesFlag, {}, false});
+    keys.push_back({S, "Rebuild Libraries Flag", Kind::Number, Fixed("0"), &RebuildLibrariesFlag, [] {
+                        if (RebuildLibrariesFlag != 0)
+                            RebuildLibrariesFlag = 1;
+                    }, false});
     keys.push_back({S, "Inventory Detailed View", Kind::Number, Fixed("0"), &InventoryDetailedView,
                     OutsideGives(&InventoryDetailedView, 0L, 1L, 0L)});
     keys.push_back({S, "Vertical Divider 0", Kind::Number, Fixed("215"), &VerticalDivider0,
@@ -421,17 +424,22 @@ std::vector<Key> MainKeys()
                     ClampTo(&ScaleRatioCalculatorDistance, 1.0, 12000.0), false});
 
     const QString D = QStringLiteral("Default Settings");
-    keys.push_back({D, "Wall Size", Kind::Decimal, Fixed("6"), &ObjectDefaultSettings[1].WallSize, {}});
-    keys.push_back({D, "Wall Length", Kind::Decimal, Fixed("120"), &ObjectDefaultSettings[1].WallLength, {}});
+    keys.push_back({D, "Wall Size", Kind::Decimal, Fixed("6"), &ObjectDefaultSettings[1].WallSize,
+                    ClampTo(&ObjectDefaultSettings[1].WallSize, 0.125, 24.0)});
+    keys.push_back({D, "Wall Length", Kind::Decimal, Fixed("120"), &ObjectDefaultSettings[1].WallLength,
+                    ClampTo(&ObjectDefaultSettings[1].WallLength, 6.0, 1200.0)});
     keys.push_back({D, "Wall Color", Kind::Whole, Fixed("1"), &ObjectDefaultSettings[1].Color,
                     OutsideGives(&ObjectDefaultSettings[1].Color, 1L, 255L, 1L)});
-    keys.push_back({D, "Wall Angle", Kind::Decimal, Fixed("0"), &ObjectDefaultSettings[1].Angle, {}});
+    // Angles are taken modulo a turn where they are used; a value beyond a turn is damage.
+    keys.push_back({D, "Wall Angle", Kind::Decimal, Fixed("0"), &ObjectDefaultSettings[1].Angle,
+                    OutsideGives(&ObjectDefaultSettings[1].Angle, -360.0, 360.0, 0.0)});
     const char *const subNames[] = {"", "", "Appliance", "Plumbing", "Power", "Structured"};
     for (int sub = 2; sub <= 5; ++sub) {
         const QString name = QString::fromLatin1(subNames[sub]);
         long *color = &ObjectDefaultSettings[sub].Color;
         keys.push_back({D, name + " Color", Kind::Whole, Fixed("1"), color, OutsideGives(color, 1L, 255L, 1L)});
-        keys.push_back({D, name + " Angle", Kind::Decimal, Fixed("0"), &ObjectDefaultSettings[sub].Angle, {}});
+        double *angle = &ObjectDefaultSettings[sub].Angle;
+        keys.push_back({D, name + " Angle", Kind::Decimal, Fixed("0"), angle, OutsideGives(angle, -360.0, 360.0, 0.0)});
         if (sub >= 4) {
             double *scale = &ObjectDefaultSettings[sub].ScalePercent;
             keys.push_back({D, name + " Scale Percent", Kind::Decimal, Fixed("100"), scale, [scale] {
@@ -442,7 +450,8 @@ std::vector<Key> MainKeys()
                             }});
         }
     }
-    keys.push_back({D, "Drawing Tool Line Wall Alignment", Kind::Decimal, Fixed("0"), &WallFlipped, {}});
+    keys.push_back({D, "Drawing Tool Line Wall Alignment", Kind::Decimal, Fixed("0"), &WallFlipped,
+                    OutsideGives(&WallFlipped, 0.0, 1.0, 0.0)});
     keys.push_back({D, "Drawing Tool Line Wall Size", Kind::Decimal, Fixed("6"), &WallToolSize,
                     ClampTo(&WallToolSize, 0.125, 24.0)});
 
@@ -557,7 +566,11 @@ void ReadPrinterSection(int category)
     ReadKey({S, "Paper Name", Kind::Text, Fixed("0"), &p.PaperName, {}});
     ReadKey({S, "Bin Index", Kind::Whole, Fixed("0"), &p.BinIndex, {}});
     ReadKey({S, "Bin Name", Kind::Text, Fixed("0"), &p.BinName, {}});
-    if (!(p.PaperWidth >= 1 && p.PaperHeight >= 1 && p.PaperIndex != 0 && p.BinIndex != 0 && p.Orientation != 0)) {
+    // A page of more than 100 feet or an orientation other than portrait (1) or landscape (2)
+    // is damage, not a printer's paper.
+    const auto paperSize = [](float v) { return v >= 1 && v <= 1200; };
+    if (!(paperSize(p.PaperWidth) && paperSize(p.PaperHeight) && p.PaperIndex != 0 && p.BinIndex != 0
+          && (p.Orientation == 1 || p.Orientation == 2))) {
         p.PrinterName.clear();
         return;
     }

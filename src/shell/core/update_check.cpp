@@ -42,6 +42,11 @@ QString ParseVersionFile(const QByteArray &contents, long major, long minor, lon
 }
 
 namespace {
+const char *const AbortCause = "quorvelAbortCause";
+// A version file is a couple of short lines: anything large is not one.
+constexpr qint64 MaxAnswerBytes = 64 * 1024;
+QString TooLarge() { return QStringLiteral("the answer was larger than 64 KiB, too large for a version file"); }
+
 QUrl VersionFileUrl()
 {
     QUrl url(UpdateServerAddress());
@@ -60,26 +65,38 @@ QNetworkReply *RequestVersionFile(QNetworkAccessManager &manager, const QUrl &ur
     request.setTransferTimeout(timeoutMs);
     request.setMaximumRedirectsAllowed(3);
     QNetworkReply *reply = manager.get(request);
-    // A version file is a couple of short lines: anything large is not one.
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > 64 * 1024)
+    // Each abort names its cause: both end in the same "operation canceled" error. The bytes
+    // are counted as they arrive (the progress signal is held back between bursts).
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply] {
+        if (reply->bytesAvailable() > MaxAnswerBytes && !reply->isFinished()) {
+            reply->setProperty(AbortCause, TooLarge());
             reply->abort();
+        }
     });
     // The transfer timeout restarts with every byte; this bounds a server that trickles.
     QTimer::singleShot(timeoutMs, reply, [reply] {
-        if (!reply->isFinished())
+        if (!reply->isFinished()) {
+            reply->setProperty(AbortCause, QStringLiteral("timed out"));
             reply->abort();
+        }
     });
     return reply;
 }
 
 QString ReplyResult(QNetworkReply *reply)
 {
-    if (reply->isFinished() && reply->error() == QNetworkReply::NoError)
-        return ParseVersionFile(reply->read(64 * 1024), ProgramVersionMajor, ProgramVersionMinor, ProgramVersionRevision);
-    LogLine(QStringLiteral("    - Update check: ") + (reply->error() == QNetworkReply::OperationCanceledError
-                                                          ? QStringLiteral("timed out")
-                                                          : reply->errorString()));
+    if (reply->isFinished() && reply->error() == QNetworkReply::NoError) {
+        if (reply->bytesAvailable() <= MaxAnswerBytes)
+            return ParseVersionFile(reply->read(MaxAnswerBytes), ProgramVersionMajor, ProgramVersionMinor,
+                                    ProgramVersionRevision);
+        reply->setProperty(AbortCause, TooLarge());
+    }
+    const QString cause = reply->property(AbortCause).toString();
+    // A transfer timeout of the request ends as an "operation canceled" error too.
+    LogLine(QStringLiteral("    - Update check: ")
+            + (!cause.isEmpty() ? cause
+               : reply->error() == QNetworkReply::OperationCanceledError ? QStringLiteral("timed out")
+                                                                         : reply->errorString()));
     return QString();
 }
 } // namespace

@@ -244,7 +244,13 @@ bool frmMain::QueryUnload()
 
 void frmMain::Unload()
 {
-    SaveRegistryInfo();
+    // Told once: the later writes of the exit fail for the same cause and are only logged.
+    const ErrorInfo saved = SaveRegistryInfo();
+    if (!saved.ok())
+        ShowMessageBox(QStringLiteral("The settings of this session could not be saved to the file \"")
+                           + SettingsFile().path() + QStringLiteral("\":\r\n\r\n") + saved.Description
+                           + QStringLiteral("\r\n\r\nThe program will start next time with the settings it had before."),
+                       MsgOkOnly | MsgExclamation, QStringLiteral("Settings Not Saved"));
     MainServices.StoreRulerSettings();
     UnwiredHook(QStringLiteral("Release the drawing tool styles, symbol cursor and selection set"));
     m_unloaded = true;

@@ -67,9 +67,9 @@ TEST_F(RulerTest, PageRulerOnLetterPaper)
         }
     }
     // Grid lines run across the ruler, inside its edges.
-    EXPECT_EQ(p.verticalGrid.front()->endPoint(), vd::Pt(8.5 - 0.01, 0));
-    EXPECT_EQ(p.horizontalGrid.back()->startPoint(), vd::Pt(8.5, 0.01));
-    EXPECT_EQ(p.horizontalGrid.back()->endPoint(), vd::Pt(8.5, 11 - 0.01));
+    EXPECT_EQ(p.verticalGrid.front()->endPoint(), (vd::Pt{8.5 - 0.01, 0}));
+    EXPECT_EQ(p.horizontalGrid.back()->startPoint(), (vd::Pt{8.5, 0.01}));
+    EXPECT_EQ(p.horizontalGrid.back()->endPoint(), (vd::Pt{8.5, 11 - 0.01}));
     EXPECT_EQ(p.horizontalGrid.back()->layerName(), QStringLiteral("RULERGRID_0"));
 }
 
@@ -154,8 +154,8 @@ TEST_F(RulerTest, BandAndInserts)
     EXPECT_EQ(grid->layerName(), QStringLiteral("RULERGRID_0"));
     EXPECT_EQ(ruler->label(), QStringLiteral("7,1,0,,,1,1,0,0.5,0,1,0,,,0,0,0,0,"));
     EXPECT_EQ(grid->label(), ruler->label());
-    EXPECT_EQ(ruler->insertionPoint(), vd::Pt(1.5, -2));
-    EXPECT_EQ(grid->insertionPoint(), vd::Pt(1.5, -2));
+    EXPECT_EQ(ruler->insertionPoint(), (vd::Pt{1.5, -2}));
+    EXPECT_EQ(grid->insertionPoint(), (vd::Pt{1.5, -2}));
     EXPECT_DOUBLE_EQ(ruler->rotation(), 0.5);
     EXPECT_EQ(ruler->highLight(), 2);
     EXPECT_TRUE(grid->url().isEmpty());
@@ -215,7 +215,7 @@ TEST_F(RulerTest, FloorPlanRulerQuarterInchScale)
         }
     }
     // The band is a whole inch wide.
-    EXPECT_EQ(p.band->vertices()[2].pt(), vd::Pt(-1, 11.2));
+    EXPECT_EQ(p.band->vertices()[2].pt(), (vd::Pt{-1, 11.2}));
 }
 
 TEST_F(RulerTest, FloorPlanIncrementBelowTheMinimumIsRaised)
@@ -333,9 +333,9 @@ TEST_F(RulerTest, RebuildFromOwnSettingsKeepsTheMovedPosition)
     insert->setRotation(0.25);
     RebuildRuler(0, QString());
     insert = vd::entityCast<vd::InsertEnt>(RulerInserts[0]);
-    EXPECT_EQ(insert->insertionPoint(), vd::Pt(4, 5));
+    EXPECT_EQ(insert->insertionPoint(), (vd::Pt{4, 5}));
     EXPECT_DOUBLE_EQ(insert->rotation(), 0.25);
-    EXPECT_EQ(vd::entityCast<vd::InsertEnt>(RulerGridInserts[0])->insertionPoint(), vd::Pt(4, 5));
+    EXPECT_EQ(vd::entityCast<vd::InsertEnt>(RulerGridInserts[0])->insertionPoint(), (vd::Pt{4, 5}));
     EXPECT_EQ(GetDelimitedField(insert->url(), 16, QStringLiteral(",")), QStringLiteral("4"));
 }
 

@@ -132,19 +132,19 @@ TEST_F(RulerDisplayTest, AlignToAPage)
     MainDrawing().setModified(false);
     // Page 5: row 2, column 2.
     AlignRulerToPage(0, GetPageRow(5) - 1, GetPageColumn(5) - 1, 1);
-    EXPECT_EQ(Insert(0)->insertionPoint(), vd::Pt(9, -10.5));
+    EXPECT_EQ(Insert(0)->insertionPoint(), (vd::Pt{9, -10.5}));
     EXPECT_EQ(Insert(0)->rotation(), 0);
-    EXPECT_EQ(vd::entityCast<vd::InsertEnt>(RulerGridInserts[0])->insertionPoint(), vd::Pt(9, -10.5));
+    EXPECT_EQ(vd::entityCast<vd::InsertEnt>(RulerGridInserts[0])->insertionPoint(), (vd::Pt{9, -10.5}));
     AlignRulerToPage(0, 1, 1, 0);
-    EXPECT_EQ(Insert(0)->insertionPoint(), vd::Pt(8.5, -11));
+    EXPECT_EQ(Insert(0)->insertionPoint(), (vd::Pt{8.5, -11}));
     AlignRulerToPage(0, 0, 0, 2); // no such mode
-    EXPECT_EQ(Insert(0)->insertionPoint(), vd::Pt(8.5, -11));
+    EXPECT_EQ(Insert(0)->insertionPoint(), (vd::Pt{8.5, -11}));
     EXPECT_EQ(readoutResets, 2);
     EXPECT_FALSE(MainDrawing().modified());
     // Landscape: width and height swap.
     PageInfos[1].Orientation = 2;
     AlignRulerToPage(1, 1, 2, 0);
-    EXPECT_EQ(Insert(1)->insertionPoint(), vd::Pt(22, -8.5));
+    EXPECT_EQ(Insert(1)->insertionPoint(), (vd::Pt{22, -8.5}));
 }
 
 TEST_F(RulerDisplayTest, AlignToTheMarginOfPageThreeOfTwoColumns)
@@ -153,10 +153,10 @@ TEST_F(RulerDisplayTest, AlignToTheMarginOfPageThreeOfTwoColumns)
     PageInfos[1].Columns = 2;
     // Page 3 of a 2-column grid: row 2, column 1 (zero-based 1 and 0).
     AlignRulerToPage(0, GetPageRow(3) - 1, GetPageColumn(3) - 1, 1);
-    EXPECT_EQ(Insert(0)->insertionPoint(), vd::Pt(0.5, -10.5));
+    EXPECT_EQ(Insert(0)->insertionPoint(), (vd::Pt{0.5, -10.5}));
     AlignRulerToPage(0, GetPageRow(2) - 1, GetPageColumn(2) - 1, 0);
-    EXPECT_EQ(Insert(0)->insertionPoint(), vd::Pt(8.5, 0));
-    EXPECT_EQ(Insert(1)->insertionPoint(), vd::Pt(0, 0));
+    EXPECT_EQ(Insert(0)->insertionPoint(), (vd::Pt{8.5, 0}));
+    EXPECT_EQ(Insert(1)->insertionPoint(), (vd::Pt{0, 0}));
 }
 
 TEST_F(RulerDisplayTest, SnapFollowsTheRulerUnderTheCursor)
@@ -177,7 +177,7 @@ TEST_F(RulerDisplayTest, SnapFollowsTheRulerUnderTheCursor)
     EXPECT_TRUE(s.gridSnap);
     EXPECT_DOUBLE_EQ(s.gridSpacingX, 0.0625);
     EXPECT_DOUBLE_EQ(s.gridSpacingY, 0.0625);
-    EXPECT_EQ(vd::Pt(s.gridBaseX, s.gridBaseY), vd::Pt(1, 2));
+    EXPECT_EQ((vd::Pt{s.gridBaseX, s.gridBaseY}), (vd::Pt{1, 2}));
     EXPECT_DOUBLE_EQ(s.gridAngle, 0.5);
     EXPECT_EQ(status, QStringLiteral("Snap: Enabled   (space bar temporarily disables)"));
     EXPECT_EQ(color, (std::array<int, 3>{0, 0, 0}));
@@ -197,7 +197,7 @@ TEST_F(RulerDisplayTest, SnapFollowsTheRulerUnderTheCursor)
     EXPECT_DOUBLE_EQ(s.gridAngle, 0);
     EXPECT_EQ(status, QStringLiteral("Snap: Disabled"));
     EXPECT_EQ(color, (std::array<int, 3>{225, 0, 0}));
-    EXPECT_EQ(RulerSnapPoint(2.01, 3.01), vd::Pt(2.01, 3.01));
+    EXPECT_EQ(RulerSnapPoint(2.01, 3.01), (vd::Pt{2.01, 3.01}));
     space = false;
     UpdateRulerSnapAtPoint(2, 3);
     EXPECT_TRUE(s.gridSnap);

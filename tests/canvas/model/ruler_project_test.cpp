@@ -102,7 +102,7 @@ TEST_F(RulerProjectTest, OpeningBuildsTheRulersBehindTheDrawing)
     EXPECT_FALSE(IsRulerShown(0));
     EXPECT_FALSE(doc.settings().gridSnap);
     EXPECT_EQ(status, QStringLiteral("Snap: Disabled"));
-    EXPECT_EQ(vd::entityCast<vd::InsertEnt>(RulerInserts[0])->insertionPoint(), vd::Pt(2, -1));
+    EXPECT_EQ(vd::entityCast<vd::InsertEnt>(RulerInserts[0])->insertionPoint(), (vd::Pt{2, -1}));
     // Floor-plan ruler, then the page ruler, each with its grid, just in front of the pages.
     EXPECT_EQ(Index(RulerGridInserts[1]), Index(RulerInserts[1]) + 1);
     EXPECT_EQ(Index(RulerInserts[0]), Index(RulerInserts[1]) + 2);
@@ -152,7 +152,7 @@ TEST_F(RulerProjectTest, SavedFilesHoldNoRulerAndTheRulersStayInPlace)
     ClearProject();
     EXPECT_FALSE(RulerInserts[0]);
     ASSERT_TRUE(Open(QStringLiteral("Saved.vdf"), false).ok());
-    EXPECT_EQ(dynamic_cast<vd::InsertEnt *>(RulerInserts[0].get())->insertionPoint(), vd::Pt(3, 4));
+    EXPECT_EQ(dynamic_cast<vd::InsertEnt *>(RulerInserts[0].get())->insertionPoint(), (vd::Pt{3, 4}));
     EXPECT_DOUBLE_EQ(dynamic_cast<vd::InsertEnt *>(RulerInserts[1].get())->rotation(), 0.75);
     EXPECT_EQ(MainDrawing().blocks().namedCount(), saved.blocks().namedCount() + 4);
 }

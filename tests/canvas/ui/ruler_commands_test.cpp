@@ -143,10 +143,10 @@ TEST_F(RulerCommandsTest, ShellCommandsReachTheRulers)
     MainForm->MainMenuExecute(MenuId::ShowPageRuler);
     EXPECT_TRUE(CommandServices.IsRulerShown(0));
     CommandServices.AlignRulerToPage(0, 0, 0, 1);
-    EXPECT_EQ(vd::entityCast<vd::InsertEnt>(RulerInserts[0])->insertionPoint(), vd::Pt(0.5, 0.5));
+    EXPECT_EQ(vd::entityCast<vd::InsertEnt>(RulerInserts[0])->insertionPoint(), (vd::Pt{0.5, 0.5}));
     const vd::EntityPtr old = RulerInserts[1];
     CommandServices.RebuildRulers();
     EXPECT_NE(RulerInserts[1], old);
     EXPECT_TRUE(IsRulerShown(0));
-    EXPECT_EQ(vd::entityCast<vd::InsertEnt>(RulerInserts[0])->insertionPoint(), vd::Pt(0.5, 0.5));
+    EXPECT_EQ(vd::entityCast<vd::InsertEnt>(RulerInserts[0])->insertionPoint(), (vd::Pt{0.5, 0.5}));
 }

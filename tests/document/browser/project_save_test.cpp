@@ -139,6 +139,15 @@ TEST_F(ProjectSaveTest, SaveThenReopenKeepsEveryRecordAndEntity)
         return n;
     };
     ASSERT_EQ(rulers(), 4);
+    // One object selected (its transient look) and one hidden: only the hidden one is kept.
+    std::vector<vd::EntityPtr> marked;
+    doc.forEach([&](const vd::EntityPtr &e) {
+        if (!IsRuler(e) && e->highLight() == 0 && marked.size() < 2)
+            marked.push_back(e);
+    });
+    ASSERT_EQ(marked.size(), 2u);
+    marked[0]->setHighLight(1);
+    marked[1]->setHighLight(2);
     QString folder = home.file("files"), name = QStringLiteral("Plan");
     const ErrorInfo saved = Save(folder, name);
     ASSERT_TRUE(saved.ok()) << saved.Description.toStdString();
@@ -184,6 +193,9 @@ TEST_F(ProjectSaveTest, SaveThenReopenKeepsEveryRecordAndEntity)
         }
     });
     EXPECT_EQ(file.count(), kept);
+    EXPECT_EQ(file.findByHandle(marked[0]->handle())->highLight(), 0);
+    EXPECT_EQ(file.findByHandle(marked[1]->handle())->highLight(), 2);
+    EXPECT_EQ(marked[0]->highLight(), 1); // the open drawing keeps its selection
     const vd::EntityPtr inventory = Record(file, QStringLiteral("SYMBOLDBINFOPROPERTIES"));
     ASSERT_NE(inventory, nullptr);
     EXPECT_EQ(inventory->xprops().count(), 2);

@@ -368,6 +368,43 @@ TEST_F(ExportRunTest, APdfFileThatCannotBeWrittenShowsTheWritersText)
     EXPECT_FALSE(QFile::exists(home.file("out/K.zip")));
 }
 
+// Over existing files on a disk with no room: the old files stay whole and the message names
+// the cause, never success and never a file held open elsewhere.
+TEST_F(ExportRunTest, ExportsWithoutRoomKeepTheOldFilesAndSaySo)
+{
+    Line(QStringLiteral("FLOORPLAN"), {1, 1}, {2, 2});
+    Select(1, {1});
+    struct Case
+    {
+        long setupType;
+        const char *format, *file, *cause;
+    };
+    for (const Case &c : {Case{1, "PDF", "out/K_Floorplan1.PDF", "An error occurred while trying to save the PDF file"},
+                          Case{4, "EMF", "out/K_Floorplan1.EMF", "The metafile could not be written"}}) {
+        SCOPED_TRACE(c.format);
+        run.SetupType = c.setupType;
+        run.FormatText = QLatin1String(c.format);
+        {
+            QFile old(home.file(c.file));
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old page");
+        }
+        messages.clear();
+        {
+            FileSizeLimit limit(64);
+            ASSERT_TRUE(limit.ok());
+            EXPECT_NE(run.ExportSelectedPages(QStringLiteral("K")), 0);
+        }
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(QLatin1String(c.cause))) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("The file is larger than the system allows."))) << messages[0].toStdString();
+        EXPECT_FALSE(messages[0].contains(QStringLiteral("open in another program"))) << messages[0].toStdString();
+        QFile old(home.file(c.file));
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), QByteArray("old page"));
+    }
+}
+
 QStringList ZipEntries(const QString &path)
 {
     QStringList names;

@@ -360,3 +360,67 @@ TEST_F(VdfFile, InvalidContentBehindGoodChecksumsIsRefused)
         EXPECT_EQ(d.count(), 0);
     }
 }
+
+namespace {
+QByteArray chunkBytes(const QByteArray &tag, quint32 flags, const QByteArray &payload)
+{
+    char hdr[16];
+    std::memcpy(hdr, tag.constData(), 4);
+    qToLittleEndian<quint32>(flags, hdr + 4);
+    qToLittleEndian<quint64>(quint64(payload.size()), hdr + 8);
+    char crc[4];
+    qToLittleEndian<quint32>(crc32(payload.constData(), payload.size(), crc32(hdr, 16)), crc);
+    return QByteArray(hdr, 16) + payload + QByteArray(crc, 4);
+}
+
+// Packed as the writer packs, but claiming `claimed` bytes unpacked.
+QByteArray packedClaiming(const QByteArray &data, quint32 claimed)
+{
+    QByteArray packed = qCompress(data, 1);
+    qToBigEndian<quint32>(claimed, packed.data());
+    return packed;
+}
+} // namespace
+
+// A small file cannot make the reader unpack gigabytes: unknown optional chunks are skipped
+// unread, the sum of what the chunks claim is checked against the file's size before any is
+// unpacked, and no chunk unpacks to more than it claims.
+TEST_F(VdfFile, ChunksThatUnpackFarBeyondTheFileAreRefusedUnpacked)
+{
+    const QByteArray good = writeDrawing(doc);
+    const qsizetype end = good.size() - 20; // the end chunk, with no payload
+    ASSERT_EQ(good.mid(end, 4), QByteArray("END "));
+    const auto with = [&](const QByteArray &chunks) { return good.left(end) + chunks + good.mid(end); };
+    const quint32 billion = 1000000000;
+    const QByteArray garbage = packedClaiming(QByteArray(4096, 'x'), billion).left(64) + QByteArray(64, '\x7f');
+
+    Document skipped;
+    const FileResult r = readDrawing(skipped, with(chunkBytes("XTRA", 3, garbage).repeated(3)));
+    ASSERT_TRUE(r.ok()) << r.detail.toStdString();
+    EXPECT_EQ(skipped.count(), doc.count());
+
+    const QByteArray thirtyMegabytes = packedClaiming(QByteArray(1000, '\0'), 30u << 20);
+    struct Case
+    {
+        const char *name;
+        QByteArray chunks;
+        const char *detail;
+    };
+    // A damaged file (the user is told so), not a want of memory.
+    const Case cases[] = {
+        {"a picture claiming a billion bytes", chunkBytes("IMAG", 1, packedClaiming("x", billion)), "far more than a file"},
+        {"pictures claiming 90 MB in all", chunkBytes("IMAG", 1, thirtyMegabytes).repeated(3), "far more than a file"},
+        {"a picture unpacking to more than it claims",
+         chunkBytes("IMAG", 1, packedClaiming(QByteArray(100000, '\0'), 1000)), "damaged"},
+        {"an unknown chunk that is not optional", chunkBytes("XTRA", 1, garbage), "is unknown and not optional"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Document d;
+        const FileResult bad = readDrawing(d, with(c.chunks));
+        EXPECT_EQ(bad.code, FileError::BadContent) << bad.detail.toStdString();
+        EXPECT_TRUE(bad.detail.contains(QLatin1String(c.detail))) << bad.detail.toStdString();
+        EXPECT_EQ(d.count(), 0);
+    }
+}
+

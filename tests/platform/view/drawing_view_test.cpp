@@ -66,7 +66,7 @@ TEST_F(ViewWidgetTest, MouseEventsCarrySnappedDrawingPoints)
     EXPECT_DOUBLE_EQ(moves[0].x, 30);
     EXPECT_DOUBLE_EQ(moves[0].y, 70);
     EXPECT_NEAR(moves[0].rawX, 31.5, 1e-9);
-    EXPECT_EQ(view.cursorPoint(), Pt(30, 70)) << "readable without an event";
+    EXPECT_EQ(view.cursorPoint(), (Pt{30, 70})) << "readable without an event";
     mouse(QEvent::MouseButtonRelease, QPointF(63, 63), Qt::RightButton, Qt::NoButton, Qt::AltModifier);
     ASSERT_EQ(ups.size(), 1u);
     EXPECT_EQ(ups[0].button, 2);
@@ -152,7 +152,7 @@ TEST_F(ViewWidgetTest, WheelZoomsUnlessCancelled)
     EXPECT_NEAR(view.view().viewSize(), 100, 1e-9);
     mouse(QEvent::MouseButtonPress, QPointF(100, 100), Qt::MiddleButton, Qt::MiddleButton);
     mouse(QEvent::MouseMove, QPointF(150, 150), Qt::NoButton, Qt::MiddleButton);
-    EXPECT_EQ(view.view().center(), Pt(50, 50));
+    EXPECT_EQ(view.view().center(), (Pt{50, 50}));
     EXPECT_FALSE(view.doc().modified());
 }
 

@@ -38,15 +38,15 @@ TEST(ViewState, ZoomModes)
 
     // "e": the extents fill the window (width limits here), with a small margin.
     ASSERT_TRUE(ctl.zoom(QStringLiteral("e")));
-    EXPECT_EQ(ctl.view().center(), Pt(50, 10));
+    EXPECT_EQ(ctl.view().center(), (Pt{50, 10}));
     EXPECT_NEAR(ctl.view().viewWidth(), 100 * ViewState::kExtentsMargin, 1e-9);
 
     // "w" and "W": the window exactly, the limiting side fills the view.
     ctl.zoom(QStringLiteral("w"), {10, 10}, {30, 30});
-    EXPECT_EQ(ctl.view().center(), Pt(20, 20));
+    EXPECT_EQ(ctl.view().center(), (Pt{20, 20}));
     EXPECT_DOUBLE_EQ(ctl.view().viewSize(), 20);
     ctl.zoom(QStringLiteral("W"), {40, 0}, {0, 5});
-    EXPECT_EQ(ctl.view().center(), Pt(20, 2.5));
+    EXPECT_EQ(ctl.view().center(), (Pt{20, 2.5}));
     EXPECT_DOUBLE_EQ(ctl.view().viewWidth(), 40);
 
     // "s": above 1 zooms in, the centre stays.
@@ -58,13 +58,13 @@ TEST(ViewState, ZoomModes)
     ctl.zoom(QStringLiteral("s"), 0); // nonsense is ignored
     ctl.zoom(QStringLiteral("s"), -3);
     EXPECT_NEAR(ctl.view().viewSize(), 5.75, 1e-12);
-    EXPECT_EQ(ctl.view().center(), Pt(20, 2.5));
+    EXPECT_EQ(ctl.view().center(), (Pt{20, 2.5}));
 
     // "S" with 2000 followed by "e", as the program does it.
     ctl.zoom(QStringLiteral("S"), 2000);
     EXPECT_DOUBLE_EQ(ctl.view().viewSize(), 2000);
     ctl.zoom(QStringLiteral("e"));
-    EXPECT_EQ(ctl.view().center(), Pt(50, 10));
+    EXPECT_EQ(ctl.view().center(), (Pt{50, 10}));
     EXPECT_FALSE(ctl.zoom(QStringLiteral("q")));
     EXPECT_FALSE(ctl.doc().modified());
 
@@ -72,7 +72,7 @@ TEST(ViewState, ZoomModes)
     DrawingControl empty;
     empty.view().setCenter({3, 4});
     empty.zoom(QStringLiteral("e"));
-    EXPECT_EQ(empty.view().center(), Pt(3, 4));
+    EXPECT_EQ(empty.view().center(), (Pt{3, 4}));
 }
 
 TEST(ViewState, WheelZoomKeepsThePointUnderTheCursor)

@@ -1,6 +1,7 @@
 #include "reports/model/report_csv.h"
 #include "reports/model/report_layout.h"
 
+#include "support/file_size_limit.h"
 #include "support/temp_home.h"
 
 #include <QFile>
@@ -51,6 +52,12 @@ TEST(ReportCsv, ValuesCannotShiftColumnsOrRunAsFormulas)
         {"-2+3", "'-2+3"},
         {"@SUM(A1)", "'@SUM(A1)"},
         {"-12.5", "-12.5"},
+        {"-$1,234.00", "-$1,234.00"},
+        {"-$12.5", "-$12.5"},
+        {"-$1,2345", "'-$1,2345"},
+        {"\t=1+1", "'\t=1+1"},
+        {"\rcmd", "'\rcmd"},
+        {"\t12", "'\t12"},
         {"a=b", "a=b"},
     };
     for (const auto &c : cases)
@@ -108,3 +115,27 @@ TEST(ReportPrices, RoundingAndFormats)
     EXPECT_DOUBLE_EQ(t.Tax, 13.0);
     EXPECT_DOUBLE_EQ(t.Total, 212.99);
 }
+
+// A file that cannot be written whole keeps the old one and names the cause.
+TEST(ReportCsv, AFailedWriteNamesItsCause)
+{
+    TempHome home;
+    const QString path = home.file(QStringLiteral("report.csv"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    ErrorInfo e;
+    {
+        FileSizeLimit limit(16);
+        ASSERT_TRUE(limit.ok());
+        e = WriteReportCsvFile(path, ReportRows{ReportRow{}}, ReportSettings{});
+    }
+    EXPECT_FALSE(e.ok());
+    EXPECT_EQ(e.Description, QStringLiteral("The CSV file could not be written: The file is larger than the system allows."));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("old"));
+}
+

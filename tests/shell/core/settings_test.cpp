@@ -219,6 +219,34 @@ TEST_F(SettingsTest, NumbersThatAreNotFiniteOrTooLargeGiveTheDefault)
 
 }
 
+// Keys without a limit of their own get a sane one: a huge wall length or a paper of a
+// thousand miles is damage, and is neither kept nor written back.
+TEST_F(SettingsTest, EveryNumericKeyHasARange)
+{
+    Load("[Default Settings]\nWall Length=1e+308\nWall Size=0.001\nWall Angle=7200\nPower Angle=-1e300\n"
+         "Drawing Tool Line Wall Alignment=5\n"
+         "[Settings]\nRebuild Libraries Flag=-7\n"
+         "[Floor Plans Printer Settings]\nName=Plotter\nPaper Width=1e30\nPaper Height=11\nOrientation=1\n"
+         "Paper Index=1\nBin Index=7\n"
+         "[Documents Printer Settings]\nName=Desk\nPaper Width=8.5\nPaper Height=11\nOrientation=9\n"
+         "Paper Index=1\nBin Index=7\n");
+    EXPECT_EQ(ObjectDefaultSettings[1].WallLength, 1200);
+    EXPECT_EQ(ObjectDefaultSettings[1].WallSize, 0.125);
+    EXPECT_EQ(ObjectDefaultSettings[1].Angle, 0);
+    EXPECT_EQ(ObjectDefaultSettings[4].Angle, 0);
+    EXPECT_EQ(WallFlipped, 0);
+    EXPECT_EQ(RebuildLibrariesFlag, 1);
+    EXPECT_TRUE(CategoryPrinterSettings[1].PrinterName.isEmpty());
+    EXPECT_TRUE(CategoryPrinterSettings[2].PrinterName.isEmpty());
+
+    ASSERT_TRUE(SaveRegistryInfo().ok());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray written = f.readAll();
+    EXPECT_FALSE(written.contains("e+308")) << written.constData();
+    EXPECT_TRUE(written.contains("Wall Length=1200")) << written.constData();
+}
+
 // Lookups go by index: a large file reads in one pass and keeps its order and first spelling.
 TEST(IniFileTest, ManyKeysKeepOrderAndTheLastValue)
 {

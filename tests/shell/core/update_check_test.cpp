@@ -1,8 +1,10 @@
+#include "shell/core/log.h"
 #include "shell/core/settings.h"
 #include "shell/core/update_check.h"
 
 #include "support/process_until.h"
 
+#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -45,7 +47,9 @@ namespace {
 class OneFileServer : public QTcpServer
 {
 public:
-    explicit OneFileServer(QByteArray body, int status = 200) : m_body(std::move(body)), m_status(status)
+    // `announced` > 0 claims a longer body than is sent and keeps the connection open.
+    explicit OneFileServer(QByteArray body, int status = 200, qsizetype announced = 0)
+        : m_body(std::move(body)), m_status(status), m_announced(announced)
     {
         listen(QHostAddress::LocalHost, 0);
         connect(this, &QTcpServer::newConnection, this, [this] {
@@ -53,10 +57,11 @@ public:
                 connect(s, &QTcpSocket::readyRead, s, [this, s] {
                     requests << s->readAll();
                     const QByteArray reply = "HTTP/1.1 " + QByteArray::number(m_status) + " X\r\nContent-Length: "
-                                             + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n"
-                                             + m_body;
+                                             + QByteArray::number(m_announced > 0 ? m_announced : m_body.size())
+                                             + "\r\nConnection: close\r\n\r\n" + m_body;
                     s->write(reply);
-                    s->disconnectFromHost();
+                    if (m_announced == 0)
+                        s->disconnectFromHost();
                 });
             }
         });
@@ -67,6 +72,7 @@ public:
 private:
     QByteArray m_body;
     int m_status;
+    qsizetype m_announced;
 };
 } // namespace
 
@@ -85,6 +91,20 @@ TEST(UpdateCheck, FetchesFromTheConfiguredServer)
         OneFileServer missing("not here", 404);
         WriteIniSetting("Settings", "Update Server", missing.address());
         EXPECT_EQ(CheckForUpdates(5000), "");
+    }
+    {
+        // An answer too large for a version file is cut, and logged as such, not as a timeout.
+        const QString logPath = dir.filePath("activity.log");
+        WriteLog(StandardLog(), QStringLiteral("start"), logPath, true, 0);
+        OneFileServer large(QByteArray(100 * 1024, 'x'), 200, 1 << 20);
+        WriteIniSetting("Settings", "Update Server", large.address());
+        EXPECT_EQ(CheckForUpdates(5000), "");
+        QFile log(logPath);
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QByteArray lines = log.readAll();
+        ResetLogTable();
+        EXPECT_TRUE(lines.contains("Update check: the answer was larger than 64 KiB")) << lines.constData();
+        EXPECT_FALSE(lines.contains("timed out")) << lines.constData();
     }
     // Nothing listens there: no update, no hang.
     WriteIniSetting("Settings", "Update Server", "http://127.0.0.1:1");
