@@ -35,7 +35,10 @@ long frmDatabaseManager::SearchDatabase(const QString &searchText)
             if (ReadDbItemRecord(file, n, record).Number == 0 && IsSearchMatch(searchText, record)) {
                 SearchLinks.append({fileName, n});
                 ++found;
-                ctListSearch->addItem(GetItemDescription(record, categoryParts));
+                const QString description = GetItemDescription(record, categoryParts);
+                ctListSearch->addItem(description);
+                // A narrow column cuts the row: the whole of it on hover.
+                ctListSearch->item(ctListSearch->count() - 1)->setToolTip(description);
             }
             // Stop Search and the close box are seen between records.
             QCoreApplication::processEvents();

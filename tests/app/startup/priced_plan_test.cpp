@@ -28,6 +28,7 @@
 #include "shell/core/fileio.h"
 #include "shell/window/main_setup.h"
 
+#include "support/modal_closer.h"
 #include "support/temp_home.h"
 
 #include <QApplication>
@@ -108,15 +109,7 @@ TEST(PricedPlan, StarterSymbolsAndWiresPriceThePlan)
         }
     } restore;
     // Any message box shown on the way is a fault: close it and keep its title.
-    QStringList boxes;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&boxes] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            boxes << modal->windowTitle();
-            modal->close();
-        }
-    });
-    closer.start(0);
+    ModalCloser boxes;
     // The symbol defaults are opened for writing: work on a copy.
     SymbolDefaultInventoryFile = home.file(QStringLiteral("Default Inventory Database.dat"));
     ASSERT_TRUE(QFile::copy(defaults, SymbolDefaultInventoryFile));
@@ -197,7 +190,7 @@ TEST(PricedPlan, StarterSymbolsAndWiresPriceThePlan)
     EXPECT_EQ(GetTotalCircuits(4), circuitsBefore + 1);
     EXPECT_GE(GetCircuitIndex(4, QStringLiteral("Circuit 2")), 0);
 
-    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(boxes.Titles.isEmpty()) << boxes.Titles.join(QStringLiteral(", ")).toStdString();
 
     ReportRows rows;
     GatherReportInventoryRows(rows);

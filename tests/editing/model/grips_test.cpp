@@ -86,13 +86,17 @@ protected:
         return wall;
     }
 
-    // One drag through the points, then the finish and the resting look.
-    GripDrag Drag(const vd::EntityPtr &e, long grip, vd::Pt start, std::vector<vd::Pt> path)
+    // One drag through the points, then the finish and the resting look; sizeShown takes the
+    // first size read-out as the last step left it.
+    GripDrag Drag(const vd::EntityPtr &e, long grip, vd::Pt start, std::vector<vd::Pt> path,
+                  QString *sizeShown = nullptr)
     {
         GripDrag d;
         EXPECT_TRUE(d.Begin(MainDrawing(), e, grip, start));
         for (const vd::Pt &p : path)
             d.Step(p);
+        if (sizeShown)
+            *sizeShown = DrawingToolReadouts.Size[0];
         d.Finish("0");
         d.Restore();
         return d;
@@ -199,12 +203,8 @@ TEST_F(GripsTest, APageObjectResizesInPageUnits)
         r->setInsertionPoint({0, 0});
         r->setWidth(2);
         r->setHeight(1);
-        GripDrag d;
-        ASSERT_TRUE(d.Begin(MainDrawing(), r, 1, {2, 1}));
-        d.Step({4, 1});
-        const QString shown = DrawingToolReadouts.Size[0];
-        d.Finish("0");
-        d.Restore();
+        QString shown;
+        Drag(r, 1, {2, 1}, {{4, 1}}, &shown);
         SetPropertyReadout(0, c.readAs, true, 0);
         EXPECT_EQ(shown, DrawingToolReadouts.Size[0]) << c.what;
     }

@@ -381,6 +381,7 @@ TEST_F(DatabaseManagerTest, SearchFindsItemsAndGoesToThem)
     EXPECT_EQ(w.lblSearchResults->text(), QStringLiteral("1 Record found"));
     ASSERT_EQ(w.SearchLinks.size(), 1);
     EXPECT_EQ(w.SearchLinks[0].RecordNumber, 4);
+    EXPECT_EQ(w.ctListSearch->item(0)->toolTip(), w.ctListSearch->item(0)->text()) << "a cut row reads whole on hover";
     w.ctListSearch->setCurrentRow(0);
     w.cttbSearch_ButtonClick(1);
     EXPECT_EQ(w.CurrentCategoryKey, QStringLiteral("LIGHTS_RECESSED"));
