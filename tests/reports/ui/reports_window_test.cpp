@@ -58,10 +58,20 @@ protected:
         }
     }
     void TearDown() override { ReportWindowServices = saved; }
+    // Messages are kept whole and answered with `answer`.
+    void AnswerMessages(long first)
+    {
+        answer = first;
+        ReportWindowServices.ShowMessage = [this](const QString &prompt, long, const QString &title) {
+            messages << title + QStringLiteral(": ") + prompt;
+            return answer;
+        };
+    }
 
     TempHome home;
     ReportWindowServicesT saved;
     QStringList messages;
+    long answer = MsgResultYes;
     ReportRows rows;
 };
 
@@ -161,11 +171,7 @@ TEST_F(ReportsWindow, SendToReplacesTheCategoryWithTheReport)
     old->setLayerName(layer);
     old->setEndPoint({1, 1});
     main.add(old);
-    long answer = MsgResultNo;
-    ReportWindowServices.ShowMessage = [this, &answer](const QString &prompt, long, const QString &title) {
-        messages << title + QStringLiteral(": ") + prompt;
-        return answer;
-    };
+    AnswerMessages(MsgResultNo);
     frmReports w;
     w.Setup(rows);
     messages.clear();
@@ -239,11 +245,7 @@ TEST_F(ReportsWindow, SendToEveryTargetTakesTheHeaderAsASmartBlock)
 
     vd::Document &main = MainDrawing();
     main.clear();
-    long answer = MsgResultNo;
-    ReportWindowServices.ShowMessage = [this, &answer](const QString &prompt, long, const QString &title) {
-        messages << title + QStringLiteral(": ") + prompt;
-        return answer;
-    };
+    AnswerMessages(MsgResultNo);
     frmReports w;
     w.Setup(rows);
     ASSERT_EQ(w.lblHeaderName()->text(), QStringLiteral("(Header)"));
