@@ -256,6 +256,29 @@ TEST_F(ReportsWindow, SendToEveryTargetTakesTheHeaderAsASmartBlock)
     ASSERT_NE(shown, nullptr);
     const vd::Box inPreview = (*shown)->bbox();
 
+    // A header that cannot be made a smart block (no temporary folder: its parent is a file)
+    // leaves the category as it was and says why.
+    {
+        QFile blocker(home.file(QStringLiteral("blocker")));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        TempPath = home.file(QStringLiteral("blocker/Temp"));
+        auto kept = vd::entityCast<vd::LineEnt>(vd::createEntity(vd::EntityKind::Line, &main));
+        kept->setLayerName(GetCategoryLayerName(4, 0));
+        kept->setEndPoint({1, 1});
+        main.add(kept);
+        answer = MsgResultYes;
+        messages.clear();
+        w.MenuItem(101)->trigger();
+        ASSERT_EQ(messages.size(), 2);
+        EXPECT_TRUE(messages[1].startsWith(QStringLiteral("Report Not Sent: The report was not sent to 'Estimates'")))
+            << messages[1].toStdString();
+        EXPECT_TRUE(messages[1].contains(TempPath)) << messages[1].toStdString();
+        EXPECT_FALSE(kept->isErased());
+        main.erase(kept);
+        TempPath = home.file(QStringLiteral("Temp"));
+    }
+
     struct Target
     {
         long id, category;
