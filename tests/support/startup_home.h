@@ -1,5 +1,6 @@
 #pragma once
 // Only the tests of the whole program include this: it needs the start-up library.
+#include "app/startup/startup.h"
 #include "platform/qvl/qvl_text.h"
 #include "shell/core/log.h"
 #include "support/temp_home.h"
@@ -27,4 +28,16 @@ inline void ForgetStartupHome()
 {
     SetInstalledDataFolderOverride(QString());
     SetCommandLineForSwitches(QString());
+}
+
+// A start on a 1280 x 1024 screen that shows the main window (offscreen) and keeps the
+// desktop's messages and folders to itself.
+inline StartupEnvironment QuietStartupEnvironment()
+{
+    StartupEnvironment env;
+    env.screenSize = [] { return ScreenSize{1280, 1024}; };
+    env.systemMessage = [](const QString &, const QString &) {};
+    env.openFolder = [](const QString &) {};
+    env.showMainWindow = true;
+    return env;
 }

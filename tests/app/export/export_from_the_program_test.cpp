@@ -40,10 +40,7 @@ protected:
     void SetUp() override
     {
         PrepareStartupHome(home);
-        env.screenSize = [] { return ScreenSize{1280, 1024}; };
-        env.systemMessage = [](const QString &, const QString &) {};
-        env.openFolder = [](const QString &) {};
-        env.showMainWindow = true;
+        env = QuietStartupEnvironment();
         ASSERT_EQ(Main(env), StartupResult::Running);
         QDir().mkpath(out());
     }

@@ -58,10 +58,20 @@ protected:
         }
     }
     void TearDown() override { ReportWindowServices = saved; }
+    // Messages are kept whole and answered with `answer`.
+    void AnswerMessages(long first)
+    {
+        answer = first;
+        ReportWindowServices.ShowMessage = [this](const QString &prompt, long, const QString &title) {
+            messages << title + QStringLiteral(": ") + prompt;
+            return answer;
+        };
+    }
 
     TempHome home;
     ReportWindowServicesT saved;
     QStringList messages;
+    long answer = MsgResultYes;
     ReportRows rows;
 };
 
@@ -161,11 +171,7 @@ TEST_F(ReportsWindow, SendToReplacesTheCategoryWithTheReport)
     old->setLayerName(layer);
     old->setEndPoint({1, 1});
     main.add(old);
-    long answer = MsgResultNo;
-    ReportWindowServices.ShowMessage = [this, &answer](const QString &prompt, long, const QString &title) {
-        messages << title + QStringLiteral(": ") + prompt;
-        return answer;
-    };
+    AnswerMessages(MsgResultNo);
     frmReports w;
     w.Setup(rows);
     messages.clear();
@@ -239,11 +245,7 @@ TEST_F(ReportsWindow, SendToEveryTargetTakesTheHeaderAsASmartBlock)
 
     vd::Document &main = MainDrawing();
     main.clear();
-    long answer = MsgResultNo;
-    ReportWindowServices.ShowMessage = [this, &answer](const QString &prompt, long, const QString &title) {
-        messages << title + QStringLiteral(": ") + prompt;
-        return answer;
-    };
+    AnswerMessages(MsgResultNo);
     frmReports w;
     w.Setup(rows);
     ASSERT_EQ(w.lblHeaderName()->text(), QStringLiteral("(Header)"));
@@ -253,6 +255,29 @@ TEST_F(ReportsWindow, SendToEveryTargetTakesTheHeaderAsASmartBlock)
             shown = &e;
     ASSERT_NE(shown, nullptr);
     const vd::Box inPreview = (*shown)->bbox();
+
+    // A header that cannot be made a smart block (no temporary folder: its parent is a file)
+    // leaves the category as it was and says why.
+    {
+        QFile blocker(home.file(QStringLiteral("blocker")));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        TempPath = home.file(QStringLiteral("blocker/Temp"));
+        auto kept = vd::entityCast<vd::LineEnt>(vd::createEntity(vd::EntityKind::Line, &main));
+        kept->setLayerName(GetCategoryLayerName(4, 0));
+        kept->setEndPoint({1, 1});
+        main.add(kept);
+        answer = MsgResultYes;
+        messages.clear();
+        w.MenuItem(101)->trigger();
+        ASSERT_EQ(messages.size(), 2);
+        EXPECT_TRUE(messages[1].startsWith(QStringLiteral("Report Not Sent: The report was not sent to 'Estimates'")))
+            << messages[1].toStdString();
+        EXPECT_TRUE(messages[1].contains(TempPath)) << messages[1].toStdString();
+        EXPECT_FALSE(kept->isErased());
+        main.erase(kept);
+        TempPath = home.file(QStringLiteral("Temp"));
+    }
 
     struct Target
     {
