@@ -215,7 +215,7 @@ void frmMain::UtilityTimerTick()
     timerUtility.stop();
     switch (action) {
     case 5:
-        UnwiredHook(QStringLiteral("Open smart block editor"));
+        MainServices.EditSelectedSmartBlock();
         break;
     case 99:
         close();
@@ -246,7 +246,7 @@ void frmMain::Unload()
 {
     SaveRegistryInfo();
     MainServices.StoreRulerSettings();
-    UnwiredHook(QStringLiteral("Release the drawing tool styles, symbol cursor and selection set"));
+    MainServices.ReleaseDrawingState();
     m_unloaded = true;
 }
 
@@ -298,9 +298,6 @@ void frmMain::WindowTabChanged(int index)
         m_tabListed[size_t(index)] = true;
         if (MainServices.ListLibraryPanel)
             MainServices.ListLibraryPanel(index);
-        else
-            UnwiredHook(index == 1 ? QStringLiteral("List the Graphic Objects folder")
-                               : QStringLiteral("List the Smart Blocks folder"));
     }
 }
 
