@@ -83,6 +83,14 @@ QSet<long> &UnhandledIds()
     return ids;
 }
 
+// The commands a subsystem installed (the dispatcher's own built-in commands are not counted:
+// one installation may take their place).
+QSet<long> &InstalledIds()
+{
+    static QSet<long> ids;
+    return ids;
+}
+
 // Installations refused because the command already had its handler.
 QList<long> &RefusedIds()
 {
@@ -95,6 +103,7 @@ void InstallBuiltInHandlers()
     QHash<long, CommandHandler> &h = Handlers();
     h.clear();
     UnhandledIds().clear();
+    InstalledIds().clear();
     RefusedIds().clear();
     for (const MenuItemDef &def : MainMenuTable()) {
         if (def.kind == MenuKind::Command || def.kind == MenuKind::DropDownList) {
@@ -135,7 +144,7 @@ void SetCommandHandler(long id, CommandHandler handler)
     QHash<long, CommandHandler> &h = InstalledHandlers();
     // One handler per command: a second installation is an order fault between two
     // subsystems, and taking it would silently replace a working command.
-    if (h.contains(id) && !UnhandledIds().contains(id)) {
+    if (InstalledIds().contains(id)) {
         const QString caption = PlainCaption(id);
         LogLine(QStringLiteral("    - Refused a second handler for command %1%2")
                     .arg(id)
@@ -145,6 +154,7 @@ void SetCommandHandler(long id, CommandHandler handler)
     }
     h.insert(id, std::move(handler));
     UnhandledIds().remove(id);
+    InstalledIds().insert(id);
 }
 
 QList<long> CommandsInstalledTwice()

@@ -3,6 +3,7 @@
 // with two selected lines, its dialogs answered. No command may end on a hook left at its
 // default, and start-up must have replaced every such default.
 #include "app/startup/startup.h"
+#include "canvas/model/canvas_input_state.h"
 #include "document/model/category_layers.h"
 #include "document/model/main_drawing.h"
 #include "platform/vd/vd.h"
@@ -365,6 +366,10 @@ TEST_F(WholeMenuTest, ToolbarAndDrawingContextMenu)
         menu.ExecuteItem(id, id == 137 ? 1 : 0);
         CloseLeftWindows();
     }
+    // A double click on a smart block opens its editor through the deferred action 5.
+    CanvasServices.OpenSmartBlockEditorLater();
+    EXPECT_EQ(MainForm->timerUtility.property("Tag").toString(), QStringLiteral("5"));
+    EXPECT_TRUE(ProcessUntil([] { return !MainForm->timerUtility.isActive(); }));
     Exit();
     ExpectEveryHookWired();
     for (const QString &id : notRun)
