@@ -210,6 +210,8 @@ protected:
 
     void ExpectEveryHookWired()
     {
+        const QStringList standing = StandingHookDefaults();
+        EXPECT_TRUE(standing.isEmpty()) << standing.join(QLatin1Char('\n')).toStdString();
         const QStringList unwired = UnwiredLines();
         EXPECT_TRUE(unwired.isEmpty()) << unwired.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(CommandsWithoutHandler().isEmpty());
