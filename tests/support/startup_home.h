@@ -1,5 +1,6 @@
 #pragma once
 // Only the tests of the whole program include this: it needs the start-up library.
+#include "app/startup/startup.h"
 #include "platform/qvl/qvl_text.h"
 #include "shell/core/log.h"
 #include "support/temp_home.h"
@@ -20,6 +21,18 @@ inline void PrepareStartupHome(const TempHome &home)
                 templates + "/Default New Project.vdf");
     SetInstalledDataFolderOverride(home.file("share"));
     SetCommandLineForSwitches("/Updates=1");
+}
+
+// A 1280 x 1024 desktop whose messages and folders go nowhere; the main window is shown on
+// the offscreen platform.
+inline StartupEnvironment QuietStartupEnvironment()
+{
+    StartupEnvironment env;
+    env.screenSize = [] { return ScreenSize{1280, 1024}; };
+    env.systemMessage = [](const QString &, const QString &) {};
+    env.openFolder = [](const QString &) {};
+    env.showMainWindow = true;
+    return env;
 }
 
 // Undoes PrepareStartupHome's settings.

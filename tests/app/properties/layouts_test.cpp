@@ -66,10 +66,7 @@ public:
     void SetUp() override
     {
         PrepareStartupHome(home);
-        env.screenSize = [] { return ScreenSize{1280, 1024}; };
-        env.systemMessage = [](const QString &, const QString &) {};
-        env.openFolder = [](const QString &) {};
-        env.showMainWindow = true;
+        env = QuietStartupEnvironment();
         ASSERT_EQ(Main(env), StartupResult::Running);
         MainForm->resize(1280, 1000);
     }

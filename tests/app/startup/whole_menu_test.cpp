@@ -106,16 +106,21 @@ QStringList ReadLines(const QString &path)
 
 const QString LineLabel = QStringLiteral("1,0,-1,0,1,1,1,0,0,0,0,0,Line,Lines,0,,,1,");
 
+// What the small project cannot offer: the recent-file lists are empty, the plan has one
+// page, and no graphic object is selected.
+const QStringList NotOffered = {QStringLiteral("104"), QStringLiteral("105"), QStringLiteral("106"), QStringLiteral("107"),
+                                QStringLiteral("119"), QStringLiteral("120"), QStringLiteral("121"), QStringLiteral("122"),
+                                QStringLiteral("142"), QStringLiteral("154"), QStringLiteral("155"), QStringLiteral("156"),
+                                QStringLiteral("157"), QStringLiteral("158"), QStringLiteral("159"), QStringLiteral("160"),
+                                QStringLiteral("161"), QStringLiteral("context 142")};
+
 class WholeMenuTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         PrepareStartupHome(home);
-        env.screenSize = [] { return ScreenSize{1280, 1024}; };
-        env.systemMessage = [](const QString &, const QString &) {};
-        env.openFolder = [](const QString &) {};
-        env.showMainWindow = true; // offscreen
+        env = QuietStartupEnvironment();
         for (const char *scheme : {"http", "https", "file", "mailto"})
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &urls, "open");
         ASSERT_EQ(Main(env), StartupResult::Running);
@@ -208,6 +213,15 @@ protected:
         ASSERT_TRUE(ProcessUntil([] { return MainForm->Unloaded(); }));
     }
 
+    // The end of a shard: Exit, then the whole session is checked.
+    void ExitAndCheck(const QStringList &notRun)
+    {
+        Exit();
+        ExpectEveryHookWired();
+        for (const QString &id : notRun)
+            EXPECT_TRUE(NotOffered.contains(id)) << "not run: " << id.toStdString();
+    }
+
     void ExpectEveryHookWired()
     {
         const QStringList standing = StandingHookDefaults();
@@ -290,14 +304,6 @@ TEST_F(WholeMenuTest, AlignLeftIsOneUndoStep)
     ExpectEveryHookWired();
 }
 
-// What the small project cannot offer: the recent-file lists are empty, the plan has one
-// page, and no graphic object is selected.
-const QStringList NotOffered = {QStringLiteral("104"), QStringLiteral("105"), QStringLiteral("106"), QStringLiteral("107"),
-                                QStringLiteral("119"), QStringLiteral("120"), QStringLiteral("121"), QStringLiteral("122"),
-                                QStringLiteral("142"), QStringLiteral("154"), QStringLiteral("155"), QStringLiteral("156"),
-                                QStringLiteral("157"), QStringLiteral("158"), QStringLiteral("159"), QStringLiteral("160"),
-                                QStringLiteral("161"), QStringLiteral("context 142")};
-
 // Each shard runs its menus' commands, then exits; the session's log has no unwired line.
 TEST_F(WholeMenuTest, FileAndEditMenus)
 {
@@ -313,10 +319,7 @@ TEST_F(WholeMenuTest, FileAndEditMenus)
     Run(136); // a step to undo and redo
     EXPECT_TRUE(Run(MenuId::Undo));
     EXPECT_TRUE(Run(MenuId::Redo));
-    Exit();
-    ExpectEveryHookWired();
-    for (const QString &id : notRun)
-        EXPECT_TRUE(NotOffered.contains(id)) << "not run: " << id.toStdString();
+    ExitAndCheck(notRun);
 }
 
 TEST_F(WholeMenuTest, OtherMenus)
@@ -330,10 +333,7 @@ TEST_F(WholeMenuTest, OtherMenus)
         if (!Run(id))
             notRun << QString::number(id);
     }
-    Exit();
-    ExpectEveryHookWired();
-    for (const QString &id : notRun)
-        EXPECT_TRUE(NotOffered.contains(id)) << "not run: " << id.toStdString();
+    ExitAndCheck(notRun);
 }
 
 TEST_F(WholeMenuTest, ToolbarAndDrawingContextMenu)
@@ -372,10 +372,7 @@ TEST_F(WholeMenuTest, ToolbarAndDrawingContextMenu)
     CanvasServices.OpenSmartBlockEditorLater();
     EXPECT_EQ(MainForm->timerUtility.property("Tag").toString(), QStringLiteral("5"));
     EXPECT_TRUE(ProcessUntil([] { return !MainForm->timerUtility.isActive(); }));
-    Exit();
-    ExpectEveryHookWired();
-    for (const QString &id : notRun)
-        EXPECT_TRUE(NotOffered.contains(id)) << "not run: " << id.toStdString();
+    ExitAndCheck(notRun);
 }
 
 #include "whole_menu_test.moc"
