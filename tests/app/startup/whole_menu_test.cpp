@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTimer>
 #include <QToolButton>
@@ -195,12 +196,13 @@ protected:
                 w->close();
     }
 
-    // The "(hook not installed)" lines of the whole session.
+    // The "(hook not installed)" lines of the whole session, and the commands that failed.
     QStringList UnwiredLines() const
     {
+        static const QRegularExpression failed(QStringLiteral("^    - Command \\d+ failed"));
         QStringList found;
         for (const QString &line : ReadLines(activityLog()))
-            if (line.contains(QLatin1String("(hook not installed)")))
+            if (line.contains(QLatin1String("(hook not installed)")) || failed.match(line).hasMatch())
                 found << line.trimmed();
         return found;
     }
