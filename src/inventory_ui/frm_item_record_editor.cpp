@@ -40,9 +40,9 @@ RecordEditorServicesT::RecordEditorServicesT()
 {
     GetProjectItem = [](long, ProjectInventoryItem &) { return false; };
     RefreshPropertiesWindow = [] {};
-    RunListManager = [](const QString &fileName, int width) {
+    RunListManager = UnwiredDefault([](const QString &fileName, int width) {
         UnwiredHook(QStringLiteral("frmDatabaseListManager.Setup (\"%1\", %2)").arg(fileName).arg(width));
-    };
+    });
 }
 
 void ResetRecordEditorServices() { RecordEditorServices = RecordEditorServicesT(); }

@@ -71,7 +71,7 @@ ProjectInventoryServicesT ProjectInventoryServices;
 ProjectInventoryServicesT::ProjectInventoryServicesT()
 {
     Items = []() -> ProjectItemArray & { return LocalItems(); };
-    RefreshPropertiesWindow = [] { UnwiredHook(QStringLiteral("RefreshPropertiesWindow")); };
+    RefreshPropertiesWindow = UnwiredDefault([] { UnwiredHook(QStringLiteral("RefreshPropertiesWindow")); });
     SelectInventoryItem = [] {
         auto manager = std::make_unique<frmDatabaseManager>(QApplication::activeWindow());
         manager->Setup(1, QString());

@@ -26,27 +26,27 @@ InventoryManagerServicesT::InventoryManagerServicesT()
         folder = chosen;
         return true;
     };
-    EditItemRecord = [](long itemClass, const QString &main, const QString &caption, long formSetup, long index) {
+    EditItemRecord = UnwiredDefault([](long itemClass, const QString &main, const QString &caption, long formSetup, long index) {
         UnwiredHook(QStringLiteral("frmDatabaseRecord.Setup (%1, \"%2\", \"%3\", %4, %5)")
                     .arg(itemClass)
                     .arg(main, caption)
                     .arg(formSetup)
                     .arg(index));
         return true;
-    };
-    RunCategoryCommand = [](frmDatabaseManager &, int button) {
+    });
+    RunCategoryCommand = UnwiredDefault([](frmDatabaseManager &, int button) {
         UnwiredHook(QStringLiteral("frmDatabaseManager.cttbCategories_ButtonClick (%1)").arg(button));
-    };
-    AddSelectedItemToGroup = [](frmDatabaseManager &, bool asMain) {
+    });
+    AddSelectedItemToGroup = UnwiredDefault([](frmDatabaseManager &, bool asMain) {
         UnwiredHook(asMain ? QStringLiteral("Drop the selected item on the group's main item")
                        : QStringLiteral("Drop the selected item on the group's additional items"));
-    };
-    RunQuickLinkCommand = [](frmDatabaseManager &, int button) {
+    });
+    RunQuickLinkCommand = UnwiredDefault([](frmDatabaseManager &, int button) {
         UnwiredHook(QStringLiteral("frmDatabaseManager.cttbQuickLinks_ButtonClick (%1)").arg(button));
-    };
-    RunGroupCommand = [](frmDatabaseManager &, int toolbar, int button) {
+    });
+    RunGroupCommand = UnwiredDefault([](frmDatabaseManager &, int toolbar, int button) {
         UnwiredHook(QStringLiteral("frmDatabaseManager.cttbGroups_ButtonClick (%1, %2)").arg(toolbar).arg(button));
-    };
+    });
     GroupsPanelBuilt = [](frmDatabaseManager &) {};
     GroupChosen = [](frmDatabaseManager &) {};
     GroupToolbarStates = [](frmDatabaseManager &) {};

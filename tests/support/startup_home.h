@@ -23,6 +23,18 @@ inline void PrepareStartupHome(const TempHome &home)
     SetCommandLineForSwitches("/Updates=1");
 }
 
+// A 1280 x 1024 desktop whose messages and folders go nowhere; the main window is shown on
+// the offscreen platform.
+inline StartupEnvironment QuietStartupEnvironment()
+{
+    StartupEnvironment env;
+    env.screenSize = [] { return ScreenSize{1280, 1024}; };
+    env.systemMessage = [](const QString &, const QString &) {};
+    env.openFolder = [](const QString &) {};
+    env.showMainWindow = true;
+    return env;
+}
+
 // Undoes PrepareStartupHome's settings.
 inline void ForgetStartupHome()
 {

@@ -38,6 +38,7 @@
 #include "shell/core/unwired_hooks.h"
 #include "shell/window/colors.h"
 #include "shell/window/command_bars.h"
+#include "shell/window/dispatcher.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/recent_menu.h"
 #include "shell/window/update_buttons.h"
@@ -511,6 +512,8 @@ StartupResult Main(const StartupEnvironment &env)
     Log(QStringLiteral("Set control defaults"));
     SetControlDefaults();
     SetPanelLimits();
+    // Each subsystem installs its commands once, on the dispatcher's own handlers.
+    ResetCommandHandlers();
     InstallProjectDocumentUi();
     InstallProjectSaving();
     InstallPlanModelServices();

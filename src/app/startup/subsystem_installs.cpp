@@ -51,6 +51,8 @@
 #include "plan/model/circuit_store.h"
 #include "plan/model/display_flags.h"
 #include "shell/window/command_services.h"
+#include "shell/window/main_services.h"
+#include "document/model/main_drawing.h"
 #include "plan/ui/frm_circuit_id_properties.h"
 #include "plan/ui/project_tree.h"
 #include "libraries/ui/frm_wall_snap_settings.h"
@@ -126,6 +128,13 @@ void InstallSubsystems()
     DeleteServices.CountCircuitItemsByType = [](long sub, const QString &circuit, std::vector<long> &counts) {
         CountCircuitItemsByType(sub, circuit, counts);
         return true;
+    };
+    // Exit lets go of the cursor symbol and the working selection before the window goes.
+    MainServices.ReleaseDrawingState = [] {
+        ClearSymbolCursor();
+        // Emptied, not removed: panes may still hold the set while the window closes.
+        if (vd::SelectionSet *set = MainDrawing().sets().find(QStringLiteral("0")))
+            set->clear();
     };
     // The strip reads library names through the plan's hooks; the names are the libraries'.
     LibraryStripServices.LibraryName = [](long main, long sub, long itemType) {

@@ -22,29 +22,29 @@ MeasuringToolServices::MeasuringToolServices()
 {
     SetCalculatorLabel = [](const QString &) {};
     ShowPropertiesScaleRatio = [] {};
-    CloseLibraryPopups = [] { UnwiredHook(QStringLiteral("CloseSubLibraryPopup, CloseSizesPopup, ClearMainLibraryHover")); };
-    MarkPlacementForTool = [](long tool, long mode) {
+    CloseLibraryPopups = UnwiredDefault([] { UnwiredHook(QStringLiteral("CloseSubLibraryPopup, CloseSizesPopup, ClearMainLibraryHover")); });
+    MarkPlacementForTool = UnwiredDefault([](long tool, long mode) {
         UnwiredHook(QStringLiteral("SymbolPlacementState: entry kind 1, tool %1, mode %2").arg(tool).arg(mode));
-    };
-    SavedSymbolPlacement = [] {
+    });
+    SavedSymbolPlacement = UnwiredDefault([] {
         UnwiredHook(QStringLiteral("SavedSymbolPlacement"));
         return SavedSymbolEntry();
-    };
-    ReadSymbolDynamicSize = [](long subCategory, long itemType, long mode) {
+    });
+    ReadSymbolDynamicSize = UnwiredDefault([](long subCategory, long itemType, long mode) {
         UnwiredHook(QStringLiteral("Symbol Dynamic Size.dat: read (%1, %2, %3)").arg(subCategory).arg(itemType).arg(mode));
         return SymbolSizeRecord();
-    };
-    WriteSymbolDynamicSize = [](long subCategory, long itemType, long mode, double value1, double value2) {
+    });
+    WriteSymbolDynamicSize = UnwiredDefault([](long subCategory, long itemType, long mode, double value1, double value2) {
         UnwiredHook(QStringLiteral("Symbol Dynamic Size.dat: write (%1, %2, %3) = %4, %5")
                     .arg(subCategory)
                     .arg(itemType)
                     .arg(mode)
                     .arg(value1)
                     .arg(value2));
-    };
-    ResumeSymbolPlacement = [](double width, double height, double x, double y) {
+    });
+    ResumeSymbolPlacement = UnwiredDefault([](double width, double height, double x, double y) {
         UnwiredHook(QStringLiteral("Resume symbol placement at %1 x %2, cursor symbol at (%3, %4)").arg(width).arg(height).arg(x).arg(y));
-    };
+    });
 }
 
 void ResetMeasuringToolServices() { MeasuringServices = MeasuringToolServices(); }

@@ -146,8 +146,6 @@ void AlignRulerToPage(long n, long row, long column, long mode)
     }
     if (RulerServices.ResetRotationReadout)
         RulerServices.ResetRotationReadout();
-    else
-        UnwiredHook(QStringLiteral("AddRotationOffset (0, 0, show)"));
     MainView().Redraw();
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/vd/vd_geom.h"
+#include "shell/core/unwired_hooks.h"
 
 // Showing and hiding the rulers, when a ruler's grid shows, whether a point lies over a
 // ruler, aligning a ruler with a page, and the drawing's grid snap that follows the ruler
@@ -21,7 +22,8 @@ struct RulerDisplayServices
     std::function<void(const QString &text, int red, int green, int blue)> ShowSnapStatus =
         [](const QString &, int, int, int) {};
     // The rotation read-out of the properties window back to 0 (after a page alignment).
-    std::function<void()> ResetRotationReadout;
+    std::function<void()> ResetRotationReadout =
+        UnwiredDefault([] { UnwiredHook(QStringLiteral("AddRotationOffset (0, 0, show)")); });
 };
 extern RulerDisplayServices RulerServices;
 void ResetRulerDisplayServices();

@@ -40,21 +40,21 @@ DrawingToolServices::DrawingToolServices()
     ApplyWireDefaultInventory = [](const vd::EntityPtr &) {};
     ClearSymbolCursor = [] {};
     ResetPlacementSymbolIndex = [] {};
-    CreateTextBoxParts = [](vd::Document &drawing, const std::shared_ptr<vd::RectEnt> &rect, const QString &text) {
+    CreateTextBoxParts = UnwiredDefault([](vd::Document &drawing, const std::shared_ptr<vd::RectEnt> &rect, const QString &text) {
         UnwiredHook(QStringLiteral("CreateTextBoxParts (\"%1\"): the rectangle is kept as the text box's boundary").arg(text));
         drawing.add(rect);
         return vd::EntityPtr(rect);
-    };
-    AskCustomSize = [](const CustomSizeRequest &request) {
+    });
+    AskCustomSize = UnwiredDefault([](const CustomSizeRequest &request) {
         UnwiredHook(QStringLiteral("frmCustomSymbolSize (setup type %1)").arg(request.SetupType));
         return CustomSizeResult();
-    };
-    RescaleDrawingObjects = [](double oldRatio, double newRatio) {
+    });
+    RescaleDrawingObjects = UnwiredDefault([](double oldRatio, double newRatio) {
         UnwiredHook(QStringLiteral("ScaleCopiedObjects (%1 to %2)").arg(oldRatio).arg(newRatio));
-    };
+    });
     DimensionTextInput = [] { return QString(); };
     ResetSelectionInfo = [](bool clear) { ProjectServices.ResetSelectionInfo(clear); };
-    RefreshPropertiesForSelectedNode = [] { UnwiredHook(QStringLiteral("RefreshPropertiesForSelectedNode")); };
+    RefreshPropertiesForSelectedNode = UnwiredDefault([] { UnwiredHook(QStringLiteral("RefreshPropertiesForSelectedNode")); });
     SetPropertiesPathLabel = [](const QString &) {};
     ReadoutsChanged = [] {};
     SetCalculatorButtonCaption = [](bool) {};

@@ -25,23 +25,32 @@ void LoadSymbolDBInfoArray()
         throw vd::DrawError(vd::DrawError::ObjectMissing,
                             QStringLiteral("The file has no project inventory record (SYMBOLDBINFOPROPERTIES); it is not a "
                                            "project or template of this program, or it is damaged."));
-    if (ProjectServices.LoadSymbolDBInfoArray) {
+    if (ProjectServices.LoadSymbolDBInfoArray)
         ProjectServices.LoadSymbolDBInfoArray();
-        return;
-    }
-    SymbolDBInfoKeys = rec->xprops().items();
-    ProjectUnwiredHook(QStringLiteral("LoadSymbolDBInfoArray: %1 project inventory items kept as stored").arg(SymbolDBInfoCount()));
+    else
+        KeepStoredSymbolDBInfo();
+}
+
+void KeepStoredSymbolDBInfo()
+{
+    if (const vd::EntityPtr rec = GetMainPropertyObjectProcedure(MainDrawing(), RecordName))
+        SymbolDBInfoKeys = rec->xprops().items();
+    UnwiredHook(QStringLiteral("LoadSymbolDBInfoArray: %1 project inventory items kept as stored").arg(SymbolDBInfoCount()));
 }
 
 void RemoveInvalidSymboldbInfoArrayIndexs(long logNumber)
 {
-    if (ProjectServices.RemoveInvalidSymboldbInfoArrayIndexs) {
+    if (ProjectServices.RemoveInvalidSymboldbInfoArrayIndexs)
         ProjectServices.RemoveInvalidSymboldbInfoArrayIndexs(logNumber);
-        return;
-    }
+    else
+        KeepStoredSymbolDBInfoIndexes(logNumber);
+}
+
+void KeepStoredSymbolDBInfoIndexes(long logNumber)
+{
     WriteLog(logNumber, QStringLiteral("RemoveInvalidSymboldbInfoArrayIndexs Start"));
     WriteLog(logNumber, QStringLiteral("    - Checking project inventory"));
-    ProjectUnwiredHook(QStringLiteral("RemoveInvalidSymboldbInfoArrayIndexs"));
+    UnwiredHook(QStringLiteral("RemoveInvalidSymboldbInfoArrayIndexs"));
 }
 
 void SaveSymbolDBInfoArray()
@@ -59,12 +68,13 @@ void SaveSymbolDBInfoArray()
 
 void PurgeUnusedProjectInventory()
 {
-    if (ProjectServices.PurgeUnusedProjectInventory) {
+    if (ProjectServices.PurgeUnusedProjectInventory)
         ProjectServices.PurgeUnusedProjectInventory();
-        return;
-    }
-    ProjectUnwiredHook(QStringLiteral("PurgeUnusedProjectInventory"));
+    else
+        KeepUnusedProjectInventory();
 }
+
+void KeepUnusedProjectInventory() { UnwiredHook(QStringLiteral("PurgeUnusedProjectInventory")); }
 
 void ClearSymbolDBInfo()
 {

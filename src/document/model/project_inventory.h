@@ -16,6 +16,10 @@ void RemoveInvalidSymboldbInfoArrayIndexs(long logNumber);
 // Writes the kept keys back into "SYMBOLDBINFOPROPERTIES" (saving).
 void SaveSymbolDBInfoArray();
 void PurgeUnusedProjectInventory();
+// What the three above do without the inventory's list (the defaults of their hooks).
+void KeepStoredSymbolDBInfo();
+void KeepStoredSymbolDBInfoIndexes(long logNumber);
+void KeepUnusedProjectInventory();
 // Empties the project inventory (clearing a project).
 void ClearSymbolDBInfo();
 // Items held: the kept keys per item.

@@ -151,7 +151,7 @@ ErrorInfo FileFailure(const vd::FileResult &r)
 ProjectSaveServices::ProjectSaveServices()
 {
     ChooseSaveFile = [](bool, QString &, QString &) { return false; };
-    StoreRulerSettings = [] { ProjectUnwiredHook(QStringLiteral("StoreRulerPositions, SaveRulerUrlString (0 and 1)")); };
+    StoreRulerSettings = UnwiredDefault([] { UnwiredHook(QStringLiteral("StoreRulerPositions, SaveRulerUrlString (0 and 1)")); });
     WriteBytes = [](QIODevice &file, const QByteArray &bytes) { return file.write(bytes); };
 }
 

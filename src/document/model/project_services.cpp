@@ -1,21 +1,21 @@
 #include "document/model/project_services.h"
 
 #include "document/model/category_layers.h"
+#include "document/model/project_inventory.h"
 #include "shell/core/fileio.h"
 #include "shell/core/log.h"
 
 ProjectDocumentServices ProjectServices;
 
 namespace {
-std::function<void()> Stand(const char *what)
+std::function<void()> Stand(const char *what, std::source_location where = std::source_location::current())
 {
-    return [what] { ProjectUnwiredHook(QString::fromLatin1(what)); };
+    return UnwiredDefault([what] { UnwiredHook(QString::fromLatin1(what)); }, where);
 }
 } // namespace
 
 ProjectDocumentServices::ProjectDocumentServices()
 {
-    UnwiredHook = [](const QString &what) { LogLine(QStringLiteral("    - (hook not installed) ") + what); };
     ShowMessage = [](const QString &prompt, long, const QString &title) {
         LogLine(QStringLiteral("    - Message (") + title + QStringLiteral("): ") + prompt);
         return 1L;
@@ -26,38 +26,38 @@ ProjectDocumentServices::ProjectDocumentServices()
     LetMessagesRun = [] {};
     SetMainCaption = [](const QString &) {};
     SetMainFormForUsage = [](bool) {};
-    SetVDdrawColorPalette = [](vd::Document &) { ProjectUnwiredHook(QStringLiteral("SetVDdrawColorPalette")); };
+    SetVDdrawColorPalette = UnwiredDefault([](vd::Document &) { UnwiredHook(QStringLiteral("SetVDdrawColorPalette")); });
     ClearStatusLabels = [] {};
 
     BuildTreeFromVDDocumentProcedure = Stand("BuildTreeFromVDDocumentProcedure");
     ClearTreeView = Stand("ClearTreeView");
     OpenFloorPlanNode = Stand("Open and highlight the Floor Plans node");
     SetTreeCheckboxes = Stand("Project tree check boxes from the display flags");
-    ApplyCircuitVisibility = [](const QString &layer, const QString &circuit, long visible, long showWires) {
-        ProjectUnwiredHook(QStringLiteral("ApplyCircuitVisibility (%1, %2, %3, %4)").arg(layer, circuit).arg(visible).arg(showWires));
-    };
+    ApplyCircuitVisibility = UnwiredDefault([](const QString &layer, const QString &circuit, long visible, long showWires) {
+        UnwiredHook(QStringLiteral("ApplyCircuitVisibility (%1, %2, %3, %4)").arg(layer, circuit).arg(visible).arg(showWires));
+    });
 
     ClearSymbolInfoList = Stand("Empty the library entry list");
     ClearLibraryItemSelection = Stand("ClearLibraryItemSelection");
     FillLibraryOrganizerLists = Stand("FillLibraryOrganizerList (1, 1 to 5)");
-    RemoveOrphanDrawingObjects = [] {
-        ProjectUnwiredHook(QStringLiteral("RemoveOrphanDrawingObjects"));
+    RemoveOrphanDrawingObjects = UnwiredDefault([] {
+        UnwiredHook(QStringLiteral("RemoveOrphanDrawingObjects"));
         return 0L;
-    };
+    });
 
-    ResetSelectionInfo = [](bool clear) {
-        ProjectUnwiredHook(QStringLiteral("ResetSelectionInfo (%1)").arg(clear ? QStringLiteral("True") : QStringLiteral("False")));
-    };
-    SetupPropertiesWindow = [](long setupType, long category, long subCategory) {
-        ProjectUnwiredHook(QStringLiteral("SetupPropertiesWindow (%1, category %2, sub-category %3)").arg(setupType).arg(category).arg(subCategory));
-    };
-    CurrentPropertiesCategory = [] {
-        ProjectUnwiredHook(QStringLiteral("GetCurrentPropertiesSetupType: the category shown"));
+    ResetSelectionInfo = UnwiredDefault([](bool clear) {
+        UnwiredHook(QStringLiteral("ResetSelectionInfo (%1)").arg(clear ? QStringLiteral("True") : QStringLiteral("False")));
+    });
+    SetupPropertiesWindow = UnwiredDefault([](long setupType, long category, long subCategory) {
+        UnwiredHook(QStringLiteral("SetupPropertiesWindow (%1, category %2, sub-category %3)").arg(setupType).arg(category).arg(subCategory));
+    });
+    CurrentPropertiesCategory = UnwiredDefault([] {
+        UnwiredHook(QStringLiteral("GetCurrentPropertiesSetupType: the category shown"));
         return CurrentCategory.MainCategory;
-    };
-    ShowPageCount = [](long rows, long columns) {
-        ProjectUnwiredHook(QStringLiteral("Page count labels (%1 rows, %2 columns)").arg(rows).arg(columns));
-    };
+    });
+    ShowPageCount = UnwiredDefault([](long rows, long columns) {
+        UnwiredHook(QStringLiteral("Page count labels (%1 rows, %2 columns)").arg(rows).arg(columns));
+    });
     RelayoutPropertiesWindow = Stand("PositionPropertiesSections, UpdatePropertiesScrollBar");
 
     UpdateToolbarButtonsForSelectionSet = Stand("UpdateToolbarButtonsForSelectionSet");
@@ -70,26 +70,23 @@ ProjectDocumentServices::ProjectDocumentServices()
     ShowRulers = Stand("Rulers to the back, SetVisibleRuler, UpdateRulerMenuChecks, SetSnapMode (0)");
     ShowScaleRatioStatus = Stand("ShowScaleRatioStatus");
 
-    DrawPageSelectPages = [](long selector, long category) {
-        ProjectUnwiredHook(QStringLiteral("DrawPageSelectPages (%1, category %2)").arg(selector).arg(category));
-    };
+    DrawPageSelectPages = UnwiredDefault([](long selector, long category) {
+        UnwiredHook(QStringLiteral("DrawPageSelectPages (%1, category %2)").arg(selector).arg(category));
+    });
 
     ShowProjectSplash = Stand("Project splash");
     ApplyAccessLevels = Stand("SetPasswordMenu, SetAccessMenuLevel, SetAccessLevelEffectedControls");
 
-    AddToMRU = [](bool isTemplate, const QString &folder, const QString &fileName) {
-        ProjectUnwiredHook(QStringLiteral("AddToMRU (%1, %2)").arg(isTemplate ? QStringLiteral("templates") : QStringLiteral("projects"),
+    AddToMRU = UnwiredDefault([](bool isTemplate, const QString &folder, const QString &fileName) {
+        UnwiredHook(QStringLiteral("AddToMRU (%1, %2)").arg(isTemplate ? QStringLiteral("templates") : QStringLiteral("projects"),
                                                                AppendToPath(folder, fileName)));
-    };
+    });
 
     DeletePageBackgroundImages = Stand("DeletePageBackgroundImages");
-    AlignBackgroundImagesWithPages = [](const std::vector<PageRect> &) { ProjectUnwiredHook(QStringLiteral("AlignBackgroundImagesWithPages")); };
-}
-
-void ProjectUnwiredHook(const QString &what)
-{
-    if (ProjectServices.UnwiredHook)
-        ProjectServices.UnwiredHook(what);
+    LoadSymbolDBInfoArray = UnwiredDefault([] { KeepStoredSymbolDBInfo(); });
+    RemoveInvalidSymboldbInfoArrayIndexs = UnwiredDefault([](long logNumber) { KeepStoredSymbolDBInfoIndexes(logNumber); });
+    PurgeUnusedProjectInventory = UnwiredDefault([] { KeepUnusedProjectInventory(); });
+    AlignBackgroundImagesWithPages = UnwiredDefault([](const std::vector<PageRect> &) { UnwiredHook(QStringLiteral("AlignBackgroundImagesWithPages")); });
 }
 
 void ResetProjectServices() { ProjectServices = ProjectDocumentServices(); }

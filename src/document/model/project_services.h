@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "document/model/page_grid.h"
+#include "shell/core/unwired_hooks.h"
 
 // What opening, clearing and the page grid need of the desktop and of the subsystems
 // around the project document. The project model stays free of widgets: the window layer
@@ -14,8 +15,6 @@
 struct ProjectDocumentServices
 {
     // ---- the desktop
-    // A line for a service that is not in the program yet.
-    std::function<void(const QString &what)> UnwiredHook;
     // The program's message box (flags and result codes of ShowMessageBox). Headless: logs
     // the message and answers OK.
     std::function<long(const QString &prompt, long flags, const QString &title)> ShowMessage;
@@ -95,8 +94,9 @@ struct ProjectDocumentServices
     std::function<void(const std::vector<PageRect> &oldBoundaries)> AlignBackgroundImagesWithPages;
 
     // ---- project inventory (inventory data)
-    // Left empty until the inventory installs its list: the document then keeps the keys of
-    // "SYMBOLDBINFOPROPERTIES" as they were stored (document/model/project_inventory.h).
+    // Until the inventory installs its list the first three keep the keys of
+    // "SYMBOLDBINFOPROPERTIES" as they were stored (document/model/project_inventory.h);
+    // the others are left empty for the same.
     std::function<void()> LoadSymbolDBInfoArray;
     std::function<void(long logNumber)> RemoveInvalidSymboldbInfoArrayIndexs;
     std::function<void()> PurgeUnusedProjectInventory;
@@ -108,7 +108,5 @@ struct ProjectDocumentServices
 };
 extern ProjectDocumentServices ProjectServices;
 
-// Logs through ProjectServices.UnwiredHook.
-void ProjectUnwiredHook(const QString &what);
 // Back to the defaults (tests).
 void ResetProjectServices();

@@ -3,14 +3,32 @@
 #include "shell/core/unwired_hooks.h"
 
 namespace {
+// Without the history the recorders only log what they were given.
+UndoStepRecorder UnwiredStepRecorder()
+{
+    return UnwiredDefault([](const QString &description, long action, const vd::EntityPtr &object, long &) {
+        UnwiredHook(QStringLiteral("AddUndoStepForObject (\"%1\", %2, %3)")
+                        .arg(description)
+                        .arg(action)
+                        .arg(object ? object->typeName() + QLatin1Char(' ') + object->handle() : QStringLiteral("none")));
+    });
+}
+UndoSetRecorder UnwiredSetRecorder()
+{
+    return UnwiredDefault([](const QString &description, long action, const QString &setName) {
+        UnwiredHook(QStringLiteral("AddUndoStepForSelectionSet (\"%1\", %2, %3)").arg(description).arg(action).arg(setName));
+        return 0L;
+    });
+}
+
 UndoStepRecorder &Recorder()
 {
-    static UndoStepRecorder recorder;
+    static UndoStepRecorder recorder = UnwiredStepRecorder();
     return recorder;
 }
 UndoSetRecorder &SetRecorder()
 {
-    static UndoSetRecorder recorder;
+    static UndoSetRecorder recorder = UnwiredSetRecorder();
     return recorder;
 }
 std::function<void()> &Clearer()
@@ -24,18 +42,15 @@ void SetUndoSetRecorder(UndoSetRecorder recorder) { SetRecorder() = std::move(re
 
 long AddUndoStepForSelectionSet(const QString &description, long action, const QString &setName)
 {
-    if (SetRecorder())
-        return SetRecorder()(description, action, setName);
-    UnwiredHook(QStringLiteral("AddUndoStepForSelectionSet (\"%1\", %2, %3)").arg(description).arg(action).arg(setName));
-    return 0;
+    return SetRecorder() ? SetRecorder()(description, action, setName) : 0L;
 }
 
 void SetUndoStepRecorder(UndoStepRecorder recorder) { Recorder() = std::move(recorder); }
 
 void ResetUndoStepRecorder()
 {
-    Recorder() = nullptr;
-    SetRecorder() = nullptr;
+    Recorder() = UnwiredStepRecorder();
+    SetRecorder() = UnwiredSetRecorder();
     Clearer() = nullptr;
 }
 
@@ -56,13 +71,7 @@ long AddUndoStepForObject(const QString &description, long action, const vd::Ent
 long AddUndoStepForObject(const QString &description, long action, const vd::EntityPtr &object, long &stepId, long newId)
 {
     (void)newId;
-    if (Recorder()) {
+    if (Recorder())
         Recorder()(description, action, object, stepId);
-        return stepId;
-    }
-    UnwiredHook(QStringLiteral("AddUndoStepForObject (\"%1\", %2, %3)")
-                .arg(description)
-                .arg(action)
-                .arg(object ? object->typeName() + QLatin1Char(' ') + object->handle() : QStringLiteral("none")));
-    return 0;
+    return stepId;
 }

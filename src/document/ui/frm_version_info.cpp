@@ -23,7 +23,11 @@
 
 #include <cmath>
 
-std::function<QString(const QString &, const QString &, bool, const QString &, QString &)> frmVersionInfo::PickImageFile;
+std::function<QString(const QString &, const QString &, bool, const QString &, QString &)> frmVersionInfo::PickImageFile =
+    UnwiredDefault([](const QString &, const QString &, bool, const QString &, QString &) {
+        UnwiredHook(QStringLiteral("PickImageFile"));
+        return QString();
+    });
 
 namespace {
 // Layout in pixels (twips / 15).
@@ -386,10 +390,8 @@ bool frmVersionInfo::LogoShown() const { return !m_logo->isHidden() && !m_logo->
 
 void frmVersionInfo::BrowseClicked()
 {
-    if (!PickImageFile) {
-        UnwiredHook(QStringLiteral("PickImageFile"));
+    if (!PickImageFile)
         return;
-    }
     const QString filter = GetPictureFileFilter(true);
     const QString remembered = GetFilterPattern(GetFilterIndex(ImageBrowseFileExt, filter), filter);
     QString chosenFilter;

@@ -166,7 +166,7 @@ void ZoomToPageBoundary(long page)
 
 PageSelectorServices::PageSelectorServices()
 {
-    RefreshBackgroundImagePanel = [] { ProjectUnwiredHook(QStringLiteral("SetupBackgroundImagePanel (-2)")); };
+    RefreshBackgroundImagePanel = UnwiredDefault([] { UnwiredHook(QStringLiteral("SetupBackgroundImagePanel (-2)")); });
     ZoomToSavedWindow = ZoomToPageBoundary;
     SymbolPlacementActive = [] { return false; };
     PropertiesSectionWidth = [] {

@@ -176,7 +176,6 @@ long CountEntitiesOn(const QStringList &layers, const QStringList &kinds)
 
 void InstallDesktopServices()
 {
-    ProjectServices.UnwiredHook = [](const QString &what) { UnwiredHook(what); };
     ProjectServices.ShowMessage = [](const QString &prompt, long flags, const QString &title) {
         SetWaitCursor(false);
         return ShowMessageBox(prompt, flags, title);

@@ -73,10 +73,10 @@ void LogFailure(const char *step, const std::exception &e)
 
 DeleteNeighbourServices::DeleteNeighbourServices()
 {
-    CountCircuitItemsByType = [](long subCategory, const QString &circuit, std::vector<long> &) {
+    CountCircuitItemsByType = UnwiredDefault([](long subCategory, const QString &circuit, std::vector<long> &) {
         UnwiredHook(QStringLiteral("CountCircuitItemsByType (%1, \"%2\")").arg(subCategory).arg(circuit));
         return false;
-    };
+    });
     ShowProgressBar = [](const QString &, double) {};
     AdvanceProgressBar = [] {};
     HideProgressBar = [] {};

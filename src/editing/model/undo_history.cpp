@@ -1005,15 +1005,15 @@ UndoHistoryServiceTable::UndoHistoryServiceTable()
         const ToolTreeNode node = ToolServices.SelectedTreeNode();
         return std::make_pair(node.MainCategory, node.SubCategory);
     };
-    AddCircuit = [](long subCategory, const QString &name) {
+    AddCircuit = UnwiredDefault([](long subCategory, const QString &name) {
         UnwiredHook(QStringLiteral("AddCircuit (%1, \"%2\", \"\", False): the tree node").arg(subCategory).arg(name));
-    };
-    RemoveCircuitTreeNode = [](long subCategory, const QString &name) {
+    });
+    RemoveCircuitTreeNode = UnwiredDefault([](long subCategory, const QString &name) {
         UnwiredHook(QStringLiteral("Remove the tree node of circuit \"%2\" (1, %1)").arg(subCategory).arg(name));
-    };
-    SetCircuitTreeNodeText = [](long subCategory, const QString &name, const QString &text) {
+    });
+    SetCircuitTreeNodeText = UnwiredDefault([](long subCategory, const QString &name, const QString &text) {
         UnwiredHook(QStringLiteral("Tree node of circuit \"%2\" (1, %1) reads \"%3\"").arg(subCategory).arg(name, text));
-    };
+    });
 
     LinkTextBoxParts = [](const vd::EntityPtr &primary, const vd::EntityPtr &boundary, const vd::EntityPtr &background) {
         ::LinkTextBoxParts(primary, boundary, background, QString(), false);

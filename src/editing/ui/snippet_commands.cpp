@@ -54,10 +54,10 @@ SnippetWindowServices SnippetWindows;
 
 SnippetWindowServices::SnippetWindowServices()
 {
-    BrowseForFile = [](const SnippetBrowseRequest &request, QString &, QString &) {
+    BrowseForFile = UnwiredDefault([](const SnippetBrowseRequest &request, QString &, QString &) {
         UnwiredHook(QStringLiteral("File browser: ") + request.Caption);
         return false;
-    };
+    });
 }
 
 void ResetSnippetWindowServices() { SnippetWindows = SnippetWindowServices(); }

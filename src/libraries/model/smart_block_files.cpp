@@ -87,10 +87,10 @@ SmartBlockFileServicesT SmartBlockFileServices;
 
 SmartBlockFileServicesT::SmartBlockFileServicesT()
 {
-    ChooseFile = [](const QString &, QString &, QString &) {
+    ChooseFile = UnwiredDefault([](const QString &, QString &, QString &) {
         UnwiredHook(QStringLiteral("Choose a smart block file in the file browser"));
         return false;
-    };
+    });
     ShowMessage = [](const QString &prompt, long, const QString &title) {
         LogLine(QStringLiteral("    - Message (") + title + QStringLiteral("): ") + prompt);
         return 1L;

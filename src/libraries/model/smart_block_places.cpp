@@ -75,18 +75,18 @@ SmartBlockPlaceServicesT SmartBlockPlaceServices;
 
 SmartBlockPlaceServicesT::SmartBlockPlaceServicesT()
 {
-    ChooseLibrarySymbol = [](long, const QString &) {
+    ChooseLibrarySymbol = UnwiredDefault([](long, const QString &) {
         UnwiredHook(QStringLiteral("Choose a library symbol"));
         return LibrarySymbolChoice{};
-    };
-    ChooseGraphicObjectFile = [](QString &, QString &) {
+    });
+    ChooseGraphicObjectFile = UnwiredDefault([](QString &, QString &) {
         UnwiredHook(QStringLiteral("Choose a graphic object file in the file browser"));
         return false;
-    };
-    PickPictureFile = [](const QString &, QString &) {
+    });
+    PickPictureFile = UnwiredDefault([](const QString &, QString &) {
         UnwiredHook(QStringLiteral("Choose a picture file"));
         return QString();
-    };
+    });
     ShowMessage = [](const QString &prompt, long, const QString &title) {
         LogLine(QStringLiteral("    - Message (") + title + QStringLiteral("): ") + prompt);
         return 1L;

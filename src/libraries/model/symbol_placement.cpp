@@ -33,7 +33,7 @@ SymbolPlacementModelHooks SymbolPlacementModelServices;
 
 SymbolPlacementModelHooks::SymbolPlacementModelHooks()
 {
-    ApplySymbolDefaultInventory = [](const vd::EntityPtr &) { UnwiredHook(QStringLiteral("ApplySymbolDefaultInventory")); };
+    ApplySymbolDefaultInventory = UnwiredDefault([](const vd::EntityPtr &) { UnwiredHook(QStringLiteral("ApplySymbolDefaultInventory")); });
 }
 
 void ResetSymbolPlacementModelServices() { SymbolPlacementModelServices = SymbolPlacementModelHooks(); }

@@ -43,10 +43,10 @@ GraphicObjectWindowServices GraphicObjectWindows;
 
 GraphicObjectWindowServices::GraphicObjectWindowServices()
 {
-    BrowseForFile = [](const SnippetBrowseRequest &request, QString &, QString &) {
+    BrowseForFile = UnwiredDefault([](const SnippetBrowseRequest &request, QString &, QString &) {
         UnwiredHook(QStringLiteral("File browser: ") + request.Caption);
         return false;
-    };
+    });
     SelectionScaleReference = [] { return CommonScaleReference(WorkingSetName); };
     SelectedNode = [] {
         const ToolTreeNode node = ToolServices.SelectedTreeNode();

@@ -47,14 +47,14 @@ LibraryStripHookTable LibraryStripHooks;
 
 LibraryStripHookTable::LibraryStripHookTable()
 {
-    StartSymbolPlacement = [](const QString &path, long symbolIndex, long sizeIndex, const QString &caption) {
+    StartSymbolPlacement = UnwiredDefault([](const QString &path, long symbolIndex, long sizeIndex, const QString &caption) {
         UnwiredHook(QStringLiteral("StartSymbolPlacement (%1, %2, %3, \"%4\")")
                     .arg(path)
                     .arg(symbolIndex)
                     .arg(sizeIndex)
                     .arg(caption));
         CloseLibraryPopups();
-    };
+    });
     BuildMainLibrary = [](vd::Document &strip, const QString &folder, const QString &pairs, const QString &suffix,
                           long colour) { ::BuildMainLibrary(strip, folder, pairs, suffix, colour); };
     WindowUnderMouse = DefaultWindowUnderMouse;

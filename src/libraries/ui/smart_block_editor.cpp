@@ -21,6 +21,8 @@
 #include "shell/core/settings.h"
 #include "shell/dialogs/dialog_util.h"
 #include "shell/dialogs/message_box.h"
+#include "shell/window/frm_main.h"
+#include "shell/window/main_services.h"
 #include "shell/window/main_setup.h"
 
 #include <QAction>
@@ -804,9 +806,11 @@ void EditSelectedSmartBlock()
 
 void InstallSmartBlockEditorServices()
 {
+    // After the double click has finished: the main window's deferred action 5.
+    MainServices.EditSelectedSmartBlock = [] { EditSelectedSmartBlock(); };
     CanvasServices.OpenSmartBlockEditorLater = [] {
-        // After the double click has finished, as the deferred-action timer does.
-        QTimer::singleShot(100, qApp, [] { EditSelectedSmartBlock(); });
+        if (MainForm)
+            MainForm->StartUtilityTimer(5, 100);
     };
     SmartBlockPlaceServices.ShowMessage = [](const QString &prompt, long flags, const QString &title) {
         return ShowMessageBox(prompt, flags, title);

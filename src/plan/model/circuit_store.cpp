@@ -22,24 +22,24 @@ vd::EntityPtr CircuitRecordOf(long subCategory)
 
 PlanCircuitServices::PlanCircuitServices()
 {
-    AddCircuitTreeNode = [](long subCategory, const QString &caption, const QString &tag) {
+    AddCircuitTreeNode = UnwiredDefault([](long subCategory, const QString &caption, const QString &tag) {
         UnwiredHook(QStringLiteral("Project tree: circuit node \"%1\" (%2) under sub-category %3").arg(caption, tag).arg(subCategory));
         return true;
-    };
-    RemoveCircuitTreeNode = [](long subCategory, const QString &name) {
+    });
+    RemoveCircuitTreeNode = UnwiredDefault([](long subCategory, const QString &name) {
         UnwiredHook(QStringLiteral("Project tree: remove circuit node \"%1\" of sub-category %2").arg(name).arg(subCategory));
         return false;
-    };
-    SetCircuitTreeNodeText = [](long subCategory, const QString &name, const QString &caption) {
+    });
+    SetCircuitTreeNodeText = UnwiredDefault([](long subCategory, const QString &name, const QString &caption) {
         UnwiredHook(QStringLiteral("Project tree: circuit node \"%1\" of sub-category %2 becomes \"%3\"").arg(name).arg(subCategory).arg(caption));
         return false;
-    };
+    });
     SelectedTreeNodeTag = [] { return QString(); };
-    AddCircuitUndoStep = [](const QString &description, long action, long subCategory, const QString &name) {
+    AddCircuitUndoStep = UnwiredDefault([](const QString &description, long action, long subCategory, const QString &name) {
         long stepId = 0;
         AddUndoStepForObject(description, action, nullptr, stepId);
         UnwiredHook(QStringLiteral("Undo item of circuit \"%1\" (sub-category %2)").arg(name).arg(subCategory));
-    };
+    });
 }
 
 void ResetPlanCircuitServices() { CircuitServices = PlanCircuitServices(); }

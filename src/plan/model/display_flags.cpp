@@ -46,24 +46,24 @@ bool Usable(long flags) { return EXAMINEBIT(flags, int(DisplayLockedBit)) == 0 &
 
 PlanLibraryStripServices::PlanLibraryStripServices()
 {
-    LibraryName = [](long mainCategory, long subCategory, long itemType) {
+    LibraryName = UnwiredDefault([](long mainCategory, long subCategory, long itemType) {
         UnwiredHook(QStringLiteral("GETLIBRARYNAMEFROMCATEGORIES (%1, %2, %3)").arg(mainCategory).arg(subCategory).arg(itemType));
         return QString();
-    };
+    });
     LoadedLibraryName = [] { return QString(); };
-    LoadMainLibraryForCategory = [](long mainCategory, long subCategory) {
+    LoadMainLibraryForCategory = UnwiredDefault([](long mainCategory, long subCategory) {
         UnwiredHook(QStringLiteral("LoadMainLibraryForCategory (%1, %2)").arg(mainCategory).arg(subCategory));
-    };
+    });
     ClearLibraryItemSelection = [] { ProjectServices.ClearLibraryItemSelection(); };
     CurrentOrganizer = [] { return DefaultStrip(); };
-    ArrangeMainLibraryByOrganizer = [](const LibraryOrganizer &organizer) {
+    ArrangeMainLibraryByOrganizer = UnwiredDefault([](const LibraryOrganizer &organizer) {
         DefaultStrip() = organizer;
         QString codes;
         for (const QChar c : organizer.Code)
             codes += (codes.isEmpty() ? QString() : QStringLiteral(" ")) + QString::number(c.unicode());
         UnwiredHook(QStringLiteral("ArrangeMainLibraryByOrganizer (\"%1\", %2)").arg(codes).arg(organizer.Strip));
-    };
-    CloseLibraryPopups = [] { UnwiredHook(QStringLiteral("CloseLibraryPopups")); };
+    });
+    CloseLibraryPopups = UnwiredDefault([] { UnwiredHook(QStringLiteral("CloseLibraryPopups")); });
     RedrawMainDrawing = [] { MainView().Redraw(); };
 }
 

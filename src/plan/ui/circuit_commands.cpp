@@ -138,7 +138,7 @@ CircuitCommandServiceTable::CircuitCommandServiceTable()
     DuplicateTreeNode = [](long subCategory, const QString &oldName, const QString &newName, long index) {
         QTreeWidgetItem *old = FindCircuitTreeNode(subCategory, oldName);
         if (!old || !old->parent()) {
-            UnwiredHook(QStringLiteral("Duplicate circuit node \"%1\"").arg(newName));
+            LogLine(QStringLiteral("    - No tree node of circuit \"%1\" to duplicate as \"%2\"").arg(oldName, newName));
             return;
         }
         NodeTagInfo tag = NodeTagOf(old);

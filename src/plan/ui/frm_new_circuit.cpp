@@ -46,9 +46,9 @@ NewCircuitServiceTable NewCircuitServices;
 
 NewCircuitServiceTable::NewCircuitServiceTable()
 {
-    ShowLibraryManager = [](long mainCategory, long subCategory, QWidget *) {
+    ShowLibraryManager = UnwiredDefault([](long mainCategory, long subCategory, QWidget *) {
         UnwiredHook(QStringLiteral("frmLibraryManager.Setup (%1, %2)").arg(mainCategory).arg(subCategory));
-    };
+    });
 }
 
 void ResetNewCircuitServices() { NewCircuitServices = NewCircuitServiceTable(); }

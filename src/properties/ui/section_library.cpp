@@ -163,10 +163,10 @@ LibrarySectionHooks::LibrarySectionHooks()
     ArrangeMainLibraryByOrganizer = [](const QString &code) { LibraryStripServices.ArrangeMainLibraryByOrganizer({code, 0}); };
     EditSelectedSmartBlock = [] { ::EditSelectedSmartBlock(); };
     HighlightedPage = [](long &row, long &column) { return GetHighlightedPage(1, row, column); };
-    PageBackgroundImage = [](long row, long column) {
+    PageBackgroundImage = UnwiredDefault([](long row, long column) {
         UnwiredHook(QStringLiteral("GetBackGroundImageObject (%1, %2)").arg(row).arg(column));
         return vd::EntityPtr();
-    };
+    });
     ImageSourcePath = [](const vd::Entity &image) { return image.url().section(QLatin1Char(','), 0, 0).trimmed(); };
     EditBackgroundImage = [](long page) { CommandServices.SetBackgroundImageProcedure(page); };
     SetWaitCursor = [](bool wait) {

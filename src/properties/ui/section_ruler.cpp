@@ -170,7 +170,7 @@ RulerSectionHooks::RulerSectionHooks()
         ActiveDrawingTool.IncludeWallDimension = index;
         RulerSectionServices.SetDimensionToolHighlight(index != 0);
     };
-    SetDimensionToolHighlight = [](bool show) { UnwiredHook(QStringLiteral("SetDimensionToolHighlight (%1)").arg(show)); };
+    SetDimensionToolHighlight = UnwiredDefault([](bool show) { UnwiredHook(QStringLiteral("SetDimensionToolHighlight (%1)").arg(show)); });
 }
 
 void ResetRulerSectionServices() { RulerSectionServices = RulerSectionHooks(); }

@@ -47,18 +47,18 @@ ReportWindowServicesT::ReportWindowServicesT()
     ShowMessage = [](const QString &prompt, long flags, const QString &title) {
         return ShowMessageBox(prompt, flags, title);
     };
-    ChooseCsvFile = [](const QString &, QString &, QString &) {
+    ChooseCsvFile = UnwiredDefault([](const QString &, QString &, QString &) {
         UnwiredHook(QStringLiteral("file browser for the CSV file"));
         return false;
-    };
-    PickPaletteColor = [](long) {
+    });
+    PickPaletteColor = UnwiredDefault([](long) {
         UnwiredHook(QStringLiteral("colour palette"));
         return -1L;
-    };
-    EditHeaderBlock = [](vd::Document &, const QString &, const QString &, QString &, QString &) {
+    });
+    EditHeaderBlock = UnwiredDefault([](vd::Document &, const QString &, const QString &, QString &, QString &) {
         UnwiredHook(QStringLiteral("smart block editor"));
         return false;
-    };
+    });
     SendReportToCategory = [](long category, vd::Document &preview, long pageCount, const QString &headerBlock,
                               const QString &headerDescription, const ReportSettings &settings) {
         ::SendReportToCategory(category, preview, pageCount, headerBlock, headerDescription, settings,

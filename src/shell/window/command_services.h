@@ -30,7 +30,6 @@ struct ShellCommandServices
     // (The project document points this and ClearLibraryItemSelection at its own
     // ProjectServices entries, so their owners fill those.)
     std::function<void()> UpdateToolbarButtonsForSelectionSet;
-    std::function<void(int side)> AlignSelection;                        // 0 left, 1 right, 2 top, 3 bottom
     std::function<void(QString &folder, QString &fileName, bool reportErrors)> LoadSnippetFile;
     std::function<void(const QString &folder, bool reportErrors, bool showDialog)> SaveSnippetFile;
     std::function<void()> ClearSelection;                                // ClearSelection (1)

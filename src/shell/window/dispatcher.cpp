@@ -46,9 +46,6 @@ void SelectAll(bool currentLayerOnly, const QString &key)
 {
     if (MainServices.SelectAllProcedure)
         MainServices.SelectAllProcedure(currentLayerOnly, key);
-    else
-        UnwiredHook(QStringLiteral("SelectAllProcedure (%1, \"%2\")")
-                    .arg(currentLayerOnly ? QStringLiteral("True") : QStringLiteral("False"), key));
 }
 
 // Select All By Object Type: the entry chosen in the list, or, when none is (its key),
@@ -86,11 +83,28 @@ QSet<long> &UnhandledIds()
     return ids;
 }
 
+// The commands a subsystem installed (the dispatcher's own built-in commands are not counted:
+// one installation may take their place).
+QSet<long> &InstalledIds()
+{
+    static QSet<long> ids;
+    return ids;
+}
+
+// Installations refused because the command already had its handler.
+QList<long> &RefusedIds()
+{
+    static QList<long> ids;
+    return ids;
+}
+
 void InstallBuiltInHandlers()
 {
     QHash<long, CommandHandler> &h = Handlers();
     h.clear();
     UnhandledIds().clear();
+    InstalledIds().clear();
+    RefusedIds().clear();
     for (const MenuItemDef &def : MainMenuTable()) {
         if (def.kind == MenuKind::Command || def.kind == MenuKind::DropDownList) {
             h.insert(def.id, UnhandledCommand);
@@ -127,8 +141,26 @@ QHash<long, CommandHandler> &InstalledHandlers()
 
 void SetCommandHandler(long id, CommandHandler handler)
 {
-    InstalledHandlers().insert(id, std::move(handler));
+    QHash<long, CommandHandler> &h = InstalledHandlers();
+    // One handler per command: a second installation is an order fault between two
+    // subsystems, and taking it would silently replace a working command.
+    if (InstalledIds().contains(id)) {
+        const QString caption = PlainCaption(id);
+        LogLine(QStringLiteral("    - Refused a second handler for command %1%2")
+                    .arg(id)
+                    .arg(caption.isEmpty() ? QString() : QStringLiteral(" ") + caption));
+        RefusedIds().append(id);
+        return;
+    }
+    h.insert(id, std::move(handler));
     UnhandledIds().remove(id);
+    InstalledIds().insert(id);
+}
+
+QList<long> CommandsInstalledTwice()
+{
+    InstalledHandlers();
+    return RefusedIds();
 }
 
 QList<long> CommandsWithoutHandler()

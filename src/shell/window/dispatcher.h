@@ -17,12 +17,15 @@
 // dispatcher's.
 
 using CommandHandler = std::function<void(long id)>;
+// A command gets one handler: a second installation for the same id is refused and logged.
 void SetCommandHandler(long id, CommandHandler handler);
 void SetCommandHandlers(long firstId, long lastId, const CommandHandler &handler);
 // Back to the handlers the dispatcher starts with (tests).
 void ResetCommandHandlers();
 // The menu commands no subsystem has installed a handler for, in id order.
 QList<long> CommandsWithoutHandler();
+// The ids whose second installation was refused since the last reset, in order.
+QList<long> CommandsInstalledTwice();
 
 // The menus that must be enabled for a command to run (empty for most commands), and
 // whether the command then also skips the focus return.

@@ -215,7 +215,7 @@ void frmMain::UtilityTimerTick()
     timerUtility.stop();
     switch (action) {
     case 5:
-        UnwiredHook(QStringLiteral("Open smart block editor"));
+        MainServices.EditSelectedSmartBlock();
         break;
     case 99:
         close();
@@ -252,7 +252,7 @@ void frmMain::Unload()
                            + QStringLiteral("\r\n\r\nThe program will start next time with the settings it had before."),
                        MsgOkOnly | MsgExclamation, QStringLiteral("Settings Not Saved"));
     MainServices.StoreRulerSettings();
-    UnwiredHook(QStringLiteral("Release the drawing tool styles, symbol cursor and selection set"));
+    MainServices.ReleaseDrawingState();
     m_unloaded = true;
 }
 
@@ -304,9 +304,6 @@ void frmMain::WindowTabChanged(int index)
         m_tabListed[size_t(index)] = true;
         if (MainServices.ListLibraryPanel)
             MainServices.ListLibraryPanel(index);
-        else
-            UnwiredHook(index == 1 ? QStringLiteral("List the Graphic Objects folder")
-                               : QStringLiteral("List the Smart Blocks folder"));
     }
 }
 

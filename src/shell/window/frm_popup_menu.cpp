@@ -197,8 +197,6 @@ void frmPopupMenu::ExecuteItem(long id, int listEntry)
         const QString key = GetDelimitedField(m_typeKeys, listEntry, QStringLiteral(";"));
         if (MainServices.SelectAllProcedure)
             MainServices.SelectAllProcedure(false, key);
-        else
-            UnwiredHook(QStringLiteral("SelectAllProcedure (False, \"%1\")").arg(key));
         LastSelectByTypeText = m_typeList->itemText(listEntry - 1);
         break;
     }

@@ -50,7 +50,11 @@ struct MainWindowServices
     // The object types present, for the "Select All By Object Type" list: texts and the
     // ";"-separated keys.
     std::function<void(QStringList &texts, QString &keys)> SelectSpecificTypeList = [](QStringList &, QString &) {};
-    std::function<void(bool currentLayerOnly, const QString &typeKey)> SelectAllProcedure;
+    std::function<void(bool currentLayerOnly, const QString &typeKey)> SelectAllProcedure =
+        UnwiredDefault([](bool currentLayerOnly, const QString &typeKey) {
+            UnwiredHook(QStringLiteral("SelectAllProcedure (%1, \"%2\")")
+                            .arg(currentLayerOnly ? QStringLiteral("True") : QStringLiteral("False"), typeKey));
+        });
     // Bounding box of the working selection "0", none when it is empty.
     std::function<std::optional<QRectF>()> SelectionBounds = [] { return std::optional<QRectF>(); };
     // Undo position and number of recorded undo slots.
@@ -61,8 +65,12 @@ struct MainWindowServices
     // and drawn again after it (with neither, the mouse cursor is refreshed).
     std::function<bool()> DrawingToolActive = [] { return false; };
     // Exit: the drawing tool finishes an object in progress; the rulers store their settings.
-    std::function<void()> FinishDrawingObject = [] { UnwiredHook(QStringLiteral("Finish an unfinished drawing object")); };
-    std::function<void()> StoreRulerSettings = [] { UnwiredHook(QStringLiteral("Store ruler positions and ruler settings")); };
+    std::function<void()> FinishDrawingObject = UnwiredDefault([] { UnwiredHook(QStringLiteral("Finish an unfinished drawing object")); });
+    std::function<void()> StoreRulerSettings = UnwiredDefault([] { UnwiredHook(QStringLiteral("Store ruler positions and ruler settings")); });
+    // Unload: the symbol cursor and the working selection are let go of the drawing.
+    std::function<void()> ReleaseDrawingState = UnwiredDefault([] { UnwiredHook(QStringLiteral("Release the symbol cursor and selection set")); });
+    // Deferred action 5 of the utility timer (a double click on a smart block).
+    std::function<void()> EditSelectedSmartBlock = UnwiredDefault([] { UnwiredHook(QStringLiteral("Open the smart block editor")); });
     std::function<void()> HideCursorFollowers = [] {};
     std::function<void()> ShowCursorFollowers = [] { RefreshMouseCursor(); };
     std::function<void(double factor)> UpdateRulerGridLayers = [](double) {};
@@ -75,11 +83,13 @@ struct MainWindowServices
     // Toolbar buttons of other subsystems.
     std::function<void()> RulerPropertiesClick = [] {};
     std::function<void()> UpdateButtonDown = [] {};
-    std::function<void()> UpdateButtonClick;
+    std::function<void()> UpdateButtonClick = UnwiredDefault([] { UnwiredHook(QStringLiteral("CheckForUpdates")); });
 
     // The right-hand panels: called the first time the graphic-object (1) or smart-block (2)
     // panel is shown, to list its folder.
-    std::function<void(int tab)> ListLibraryPanel;
+    std::function<void(int tab)> ListLibraryPanel = UnwiredDefault([](int tab) {
+        UnwiredHook(tab == 1 ? QStringLiteral("List the Graphic Objects folder") : QStringLiteral("List the Smart Blocks folder"));
+    });
 
     // Layout: before the columns move (previews drawn on the canvas are lost, a screen
     // snapshot is released) and after (page selectors fitted, snapshot taken again).

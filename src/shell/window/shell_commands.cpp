@@ -75,11 +75,6 @@ void InstallFileAndEditCommands()
 
     SetCommandHandler(MenuId::Undo, [](long) { CommandServices.UndoRedo(MainServices.UndoPosition(), 0); });
     SetCommandHandler(MenuId::Redo, [](long) { CommandServices.UndoRedo(MainServices.UndoPosition() + 1, 1); });
-    SetCommandHandler(MenuId::Cut, [](long) {
-        CommandServices.CopySelection();
-        CommandServices.DeleteSelection();
-        CommandServices.UpdateToolbarButtonsForSelectionSet();
-    });
     SetCommandHandler(MenuId::Copy, [](long) { CommandServices.CopySelection(); });
     SetCommandHandler(MenuId::Paste, [](long) {
         const auto [category, subCategory] = CommandServices.CurrentCategory();
@@ -90,10 +85,6 @@ void InstallFileAndEditCommands()
     SetCommandHandler(MenuId::Delete, [](long) {
         CommandServices.DeleteSelection();
         CommandServices.UpdateToolbarButtonsForSelectionSet();
-    });
-    SetCommandHandlers(133, 136, [](long id) {
-        QCoreApplication::processEvents();
-        CommandServices.AlignSelection(int(id - 133));
     });
     SetCommandHandler(138, [](long) { CommandServices.LoadSnippetFile(SnippetPath, LastSnippetFileName, true); });
     SetCommandHandler(140, [](long) { CommandServices.SaveSnippetFile(SnippetPath, true, true); });

@@ -73,8 +73,6 @@ void frmMain::ctToolBar1_ButtonClick(int button)
     case 35:
         if (MainServices.UpdateButtonClick)
             MainServices.UpdateButtonClick();
-        else
-            UnwiredHook(QStringLiteral("CheckForUpdates"));
         break;
     default: break;
     }

@@ -105,6 +105,9 @@ TEST_F(AlignTest, ATextBoxMovesAsAWhole)
     UpdateTextBox(MainDrawing(), primary, false);
     ASSERT_GT(AddTextBoxToSelection("0", primary, false), 3);
     Rect(1, 0);
+    // The progress bar's count: the text box once, paper records not at all.
+    Rect(20, 20, 1, 1, false)->setLayerName("PAPER");
+    EXPECT_EQ(CountDrawingObjects(), 2);
 
     EXPECT_TRUE(AlignSelection(MainDrawing(), *set, AlignSide::Left));
     EXPECT_NEAR(boundary->bbox().xmin, 1, 1e-9);

@@ -185,6 +185,25 @@ TEST_F(DispatcherTest, AFailingCommandIsLoggedAndSkipped)
     EXPECT_TRUE(ran128);
 }
 
+// A second installation for a command is refused: the first handler keeps running, and the
+// refusal is kept for the start-up check. A command of the dispatcher's own (Exit) takes one
+// installation.
+TEST_F(DispatcherTest, ACommandGetsOneHandler)
+{
+    SetMainFormForUsage(true);
+    QStringList ran;
+    SetCommandHandler(129, [&](long) { ran << "first"; });
+    SetCommandHandler(129, [&](long) { ran << "second"; });
+    SetCommandHandler(MenuId::Exit, [&](long) { ran << "exit"; });
+    SetCommandHandler(MenuId::Exit, [&](long) { ran << "exit again"; });
+    MainForm->MainMenuExecute(129);
+    MainForm->MainMenuExecute(MenuId::Exit);
+    EXPECT_EQ(ran, (QStringList{"first", "exit"}));
+    EXPECT_EQ(CommandsInstalledTwice(), (QList<long>{129, MenuId::Exit}));
+    ResetCommandHandlers();
+    EXPECT_TRUE(CommandsInstalledTwice().isEmpty());
+}
+
 TEST_F(DispatcherTest, ExitArmsTheUtilityTimer)
 {
     SetMainFormForUsage(false); // Exit needs no project

@@ -238,6 +238,7 @@ TEST_F(PopupMenuTest, ShowingRunsTheChosenItemAfterTheMenuCloses)
 {
     ASSERT_TRUE(ShowActive());
     bool menuClosedFirst = false;
+    ResetCommandHandlers(); // this test's own handler for 127 in place of the recorder
     SetCommandHandler(127, [&](long id) {
         ran.push_back(id);
         menuClosedFirst = QApplication::activePopupWidget() == nullptr;

@@ -52,7 +52,6 @@ protected:
         s.DeleteSelection = [this] { calls << "Delete"; };
         s.PasteClipboard = [this](long c, long sc) { calls << QString("Paste %1 %2").arg(c).arg(sc); };
         s.UpdateToolbarButtonsForSelectionSet = [this] { calls << "Buttons"; };
-        s.AlignSelection = [this](int side) { calls << QString("Align %1").arg(side); };
         s.LoadSnippetFile = [this](QString &folder, QString &name, bool report) {
             calls << QString("LoadSnippet %1 %2").arg(folder).arg(report);
             name = "last.vdf";
@@ -99,12 +98,9 @@ TEST_F(ShellCommandsTest, CommandsReachTheirSubsystemsWithTheirArguments)
         {118, {"Print 0"}},
         {124, {"UndoRedo 3 0"}},
         {125, {"UndoRedo 4 1"}},
-        {128, {"Copy", "Delete", "Buttons"}},
         {129, {"Copy"}},
         {130, {"Paste 1 4", "Buttons"}},
         {131, {"Delete", "Buttons"}},
-        {133, {"Align 0"}},
-        {136, {"Align 3"}},
         {138, {"LoadSnippet /snips 1"}},
         {140, {"SaveSnippet /snips 1 1"}},
         {141, {"InsertGraphic"}},
