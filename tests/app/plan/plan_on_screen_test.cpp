@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -230,4 +231,36 @@ TEST_F(PlanOnScreenTest, SymbolsPutDownNearAWallLandOnTheFaceOnTheMousesSide)
         }
         ClearSymbolCursor();
     }
+}
+
+TEST_F(PlanOnScreenTest, ADoorOnTheCursorIsDrawnInItsOwnColour)
+{
+    QString dat;
+    long index = 0;
+    SymbolInfo info;
+    ASSERT_TRUE(FindEntry(QStringLiteral("Door 32"), dat, index, info));
+    LoadedLibraryState.LibMain = info.MainCategory;
+    LoadedLibraryState.LibSub = info.SubCategory;
+    LoadedLibraryState.LibItemType = info.ItemType;
+    LoadedLibraryState.HoveredSymbol = index;
+    LoadedLibraryState.SubLibraryName = QFileInfo(dat).completeBaseName();
+    LibraryStripHooks.StartSymbolPlacement(dat, index, 0, QString());
+    ASSERT_TRUE(SymbolPlacementState.Placing);
+    const vd::Pt mouse{4, 4};
+    Mouse(QEvent::MouseMove, mouse);
+
+    // The door swings about the point under the mouse: the middle of its arc is drawn on the
+    // white page in the door's colour, not inverted away.
+    const auto cursor = vd::entityCast<vd::InsertEnt>(SymbolPlacementState.CursorInsert);
+    ASSERT_TRUE(cursor);
+    const vd::Box box = cursor->bbox();
+    const vd::Pt arc = vd::polar({box.xmin, box.ymin}, Pi / 4, box.width());
+    const QPointF at = View()->control().toPixel(arc);
+    const QImage &screen = View()->surface().screenImage();
+    int darkest = 255;
+    for (int dx = -2; dx <= 2; ++dx)
+        for (int dy = -2; dy <= 2; ++dy)
+            darkest = std::min(darkest, qGray(screen.pixel(int(at.x()) + dx, int(at.y()) + dy)));
+    EXPECT_LT(darkest, 100);
+    ClearSymbolCursor();
 }
