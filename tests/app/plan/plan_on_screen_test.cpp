@@ -21,6 +21,7 @@
 #include "shell/core/app_paths.h"
 #include "shell/core/numbers.h"
 #include "shell/window/frm_main.h"
+#include "support/library_entry.h"
 #include "support/startup_home.h"
 
 #include <QApplication>
@@ -93,21 +94,20 @@ protected:
     bool started = false;
 };
 
-// The library data file and entry of a starter symbol by its block name.
-bool FindEntry(const QString &block, QString &dat, long &index, SymbolInfo &found)
+// The user picks a starter symbol from its library pop-up: it rides on the cursor.
+void PickSymbol(const QString &block)
 {
-    for (const QFileInfo &f : QDir(LibrariesPath).entryInfoList({QStringLiteral("*.dat")}, QDir::Files)) {
-        SymbolInfo info;
-        for (long n = 1; ReadLibrarySymbolRecord(f.filePath(), n, info).ok(); ++n) {
-            if (info.BlockName.trimmed() == block) {
-                dat = f.filePath();
-                index = n;
-                found = info;
-                return true;
-            }
-        }
-    }
-    return false;
+    QString dat;
+    long index = 0;
+    SymbolInfo info;
+    ASSERT_TRUE(FindLibraryEntry(block, dat, index, info)) << block.toStdString();
+    LoadedLibraryState.LibMain = info.MainCategory;
+    LoadedLibraryState.LibSub = info.SubCategory;
+    LoadedLibraryState.LibItemType = info.ItemType;
+    LoadedLibraryState.HoveredSymbol = index;
+    LoadedLibraryState.SubLibraryName = QFileInfo(dat).completeBaseName();
+    LibraryStripHooks.StartSymbolPlacement(dat, index, 0, QString());
+    ASSERT_TRUE(SymbolPlacementState.Placing) << block.toStdString();
 }
 
 } // namespace
@@ -174,10 +174,6 @@ TEST_F(PlanOnScreenTest, SymbolsPutDownNearAWallLandOnTheFaceOnTheMousesSide)
     const Placement placements[] = {{"Duplex Outlet", true}, {"Duplex Outlet", false}, {"Single Pole Switch", true},
                                     {"Single Pole Switch", false}};
     for (const Placement &p : placements) {
-        QString dat;
-        long index = 0;
-        SymbolInfo info;
-        ASSERT_TRUE(FindEntry(QString::fromLatin1(p.block), dat, index, info)) << p.block;
         for (size_t w = 0; w < walls.size(); ++w) {
             const vd::EntityPtr &wall = walls[w];
             const auto poly = vd::entityCast<vd::PolylineEnt>(wall);
@@ -197,13 +193,7 @@ TEST_F(PlanOnScreenTest, SymbolsPutDownNearAWallLandOnTheFaceOnTheMousesSide)
                                      + std::to_string(w);
 
             // Picked from the library pop-up, moved over the plan, put down with a click.
-            LoadedLibraryState.LibMain = info.MainCategory;
-            LoadedLibraryState.LibSub = info.SubCategory;
-            LoadedLibraryState.LibItemType = info.ItemType;
-            LoadedLibraryState.HoveredSymbol = index;
-            LoadedLibraryState.SubLibraryName = QFileInfo(dat).completeBaseName();
-            LibraryStripHooks.StartSymbolPlacement(dat, index, 0, QString());
-            ASSERT_TRUE(SymbolPlacementState.Placing) << what;
+            PickSymbol(QString::fromLatin1(p.block));
             Mouse(QEvent::MouseMove, mouse);
             const long before = MainDrawing().count();
             Mouse(QEvent::MouseButtonPress, mouse);
@@ -235,17 +225,7 @@ TEST_F(PlanOnScreenTest, SymbolsPutDownNearAWallLandOnTheFaceOnTheMousesSide)
 
 TEST_F(PlanOnScreenTest, ADoorOnTheCursorIsDrawnInItsOwnColour)
 {
-    QString dat;
-    long index = 0;
-    SymbolInfo info;
-    ASSERT_TRUE(FindEntry(QStringLiteral("Door 32"), dat, index, info));
-    LoadedLibraryState.LibMain = info.MainCategory;
-    LoadedLibraryState.LibSub = info.SubCategory;
-    LoadedLibraryState.LibItemType = info.ItemType;
-    LoadedLibraryState.HoveredSymbol = index;
-    LoadedLibraryState.SubLibraryName = QFileInfo(dat).completeBaseName();
-    LibraryStripHooks.StartSymbolPlacement(dat, index, 0, QString());
-    ASSERT_TRUE(SymbolPlacementState.Placing);
+    PickSymbol(QStringLiteral("Door 32"));
     const vd::Pt mouse{4, 4};
     Mouse(QEvent::MouseMove, mouse);
 
