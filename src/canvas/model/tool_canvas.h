@@ -37,7 +37,8 @@ public:
     virtual QPointF ToPixel(vd::Pt p) = 0;
 
     // ---- the preview surface
-    // 7 exclusive-or, 13 copy; returns the previous mode.
+    // 7 exclusive-or, 10 not-exclusive-or (a figure in its own colours on a white ground),
+    // 13 copy; returns the previous mode.
     virtual int SetRasterMode(int mode) = 0;
     virtual void SetPen(vd::Color color, int lineType, double width) = 0;
     virtual void DrawEntity(const vd::Entity &e) = 0;

@@ -10,6 +10,7 @@
 #include "document/model/project_services.h"
 #include "document/model/property_records.h"
 #include "document/model/version_info.h"
+#include "shell/core/options.h"
 #include "inventory/retail_cost_percent.h"
 #include "platform/qvl/qvl_text.h"
 #include "shell/core/app_paths.h"
@@ -188,6 +189,12 @@ void OpenIntoProject(bool isTemplate, const QString &loadFolder, const QString &
 
     Log(QStringLiteral("Read version info properties"));
     ReadVersionInfoProperties(VersionInfo, ProjectZoom);
+    {
+        // The walls show what the project's wall fill type says, on screen and on paper.
+        vd::ModifiedGuard keepModified(doc);
+        if (const int walls = ApplyWallFillType(doc, WallFillType != 0))
+            Log(QStringLiteral("Walls given the wall fill type: ") + QString::number(walls));
+    }
     if (VersionInfo.FileVersion > CurrentFileVersion) {
         const QString text = QStringLiteral("The file being loaded was created with a newer version of the program and it "
                                             "cannot be loaded with this older version of the program.");

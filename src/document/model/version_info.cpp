@@ -3,6 +3,7 @@
 #include "document/model/main_drawing.h"
 #include "document/model/property_records.h"
 #include "inventory/retail_cost_percent.h"
+#include "platform/qvl/qvl_text.h"
 #include "shell/core/options.h"
 
 #include <functional>
@@ -153,6 +154,22 @@ void ReadVersionInfoProperties(VersionInfoRecord &record, ProjectZoomTable &tabl
     RetailCostPercent = retail ? float(retail->toDouble()) : 0.0f;
     const vd::XProp *point = props.find(QStringLiteral("SYMBOLSPOINTSIZE"));
     SymbolsPointSize = point ? float(point->toDouble()) : 0.2f;
+}
+
+int ApplyWallFillType(vd::Document &drawing, bool filled)
+{
+    const int mode = filled ? 1 : 0;
+    int changed = 0;
+    drawing.beginBulk();
+    drawing.forEach([mode, &changed](const vd::EntityPtr &e) {
+        if (e->fillMode() == mode || ISOBJECTAWALL(e->label()) == 0)
+            return;
+        e->setFillMode(mode);
+        e->update();
+        ++changed;
+    });
+    drawing.endBulk();
+    return changed;
 }
 
 void WriteVersionInfoProperties(const VersionInfoRecord &record, const ProjectZoomTable &table)

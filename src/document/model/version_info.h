@@ -3,6 +3,10 @@
 
 #include <array>
 
+namespace vd {
+class Document;
+}
+
 // The version record "VERSIONINFOPROPERTIES": the project file's header (format version,
 // owner card, access levels, passwords, flags), a few project-wide values and the last
 // view of each page category. Read once when a file opens, written at every save.
@@ -63,6 +67,9 @@ void ResetProjectZoom(ProjectZoomTable &table);
 // edit 2, print 1, export -1 and the project-wide values their defaults. A record that
 // lacks one of the keys FILEVERSION to EXTRADOUBLE2 throws vd::DrawError (the open fails).
 void ReadVersionInfoProperties(VersionInfoRecord &record, ProjectZoomTable &table);
+// Gives every wall of the drawing the fill of the wall fill type (filled or an outline), so
+// that the screen and paper show what the type says. Returns the number of walls changed.
+int ApplyWallFillType(vd::Document &drawing, bool filled);
 // Stores them into the main drawing, creating the record when it is missing.
 void WriteVersionInfoProperties(const VersionInfoRecord &record, const ProjectZoomTable &table);
 // Adds a new version record to the main drawing.

@@ -190,7 +190,7 @@ NudgeRotateHooks::NudgeRotateHooks()
         if (!insert)
             return;
         ToolCanvas &c = MainToolCanvas();
-        c.SetRasterMode(7);
+        c.SetRasterMode(10);
         c.DrawEntity(*insert);
         c.Refresh();
     };

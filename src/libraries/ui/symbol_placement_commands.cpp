@@ -75,14 +75,21 @@ QString LabelWithField(const QString &label, int field, const QString &value)
     return text;
 }
 
+// The symbol on the cursor in its own colours (a black door stays black), drawn so that
+// drawing it again takes it away.
+void DrawCursorSymbol(ToolCanvas &c, const vd::Entity &insert)
+{
+    const int previous = c.SetRasterMode(10);
+    c.DrawEntity(insert);
+    c.SetRasterMode(previous);
+}
+
 void DrawCursorImage(const vd::EntityPtr &insert)
 {
     if (!insert)
         return;
     ToolCanvas &c = Canvas();
-    const int previous = c.SetRasterMode(7);
-    c.DrawEntity(*insert);
-    c.SetRasterMode(previous);
+    DrawCursorSymbol(c, *insert);
     c.Refresh();
 }
 
@@ -327,12 +334,12 @@ void MoveNewSymbol(bool eraseOnly)
     const vd::Pt point = c.CursorPoint();
 
     c.BeginFrame();
-    const int previous = c.SetRasterMode(7);
+    const int previous = c.SetRasterMode(10);
     if (c.CrossHairMarkerShown())
         RemoveCrossHairMarker();
     c.SetRasterMode(7);
     if (s.CursorDrawn && cursor)
-        c.DrawEntity(*cursor);
+        DrawCursorSymbol(c, *cursor);
     s.CursorDrawn = false;
     if (eraseOnly || !cursor) {
         c.SetRasterMode(13);
@@ -352,8 +359,7 @@ void MoveNewSymbol(bool eraseOnly)
     PutCornerOn(*cursor, point);
 
     c.DrawCrossHairMarker(point.x, point.y, true);
-    c.SetRasterMode(7);
-    c.DrawEntity(*cursor);
+    DrawCursorSymbol(c, *cursor);
     s.CursorDrawn = true;
     c.SetRasterMode(13);
     c.EndFrame();
@@ -388,8 +394,8 @@ void AddNewSymbolProcedure(double x, double y, const QString &circuitName)
     c.Redraw();
     c.EraseCrossHairMarker(false);
     c.BeginFrame();
+    DrawCursorSymbol(c, *s.CursorInsert);
     c.SetRasterMode(7);
-    c.DrawEntity(*s.CursorInsert);
     s.CursorDrawn = true;
     c.DrawCrossHairMarker(marker.x, marker.y, true);
     c.SetRasterMode(13);

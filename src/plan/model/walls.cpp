@@ -2,6 +2,7 @@
 
 #include "document/model/category_layers.h"
 #include "document/model/main_drawing.h"
+#include "document/model/version_info.h"
 #include "plan/model/wall_snap_table.h"
 #include "platform/qvl/qvl_text.h"
 #include "platform/vd/vd_document.h"
@@ -259,17 +260,7 @@ void SnapMovedWallToWall(const vd::EntityPtr &wall)
 void SetAllWallsFilled(bool filled)
 {
     LogLine(QStringLiteral("Set All Walls Filled"));
-    vd::Document &doc = MainDrawing();
-    const int mode = filled ? 1 : 0;
-    doc.beginBulk();
-    doc.forEach([mode](const vd::EntityPtr &e) {
-        if (ISOBJECTAWALL(e->label()) == 0)
-            return;
-        if (e->fillMode() != mode)
-            e->setFillMode(mode);
-        e->update();
-    });
-    doc.endBulk();
+    ApplyWallFillType(MainDrawing(), filled);
     if (WallServices.RedrawMainDrawing)
         WallServices.RedrawMainDrawing();
 }

@@ -49,7 +49,7 @@ RenderSurface::RenderSurface(Document &doc, ViewState &view, Renderer &renderer)
 int RenderSurface::setRasterMode(int mode)
 {
     const int old = m_mode;
-    m_mode = mode == kXor ? kXor : kCopy;
+    m_mode = mode == kXor || mode == kNotXor ? mode : kCopy;
     return old;
 }
 
@@ -197,9 +197,17 @@ void RenderSurface::drawEntity(const Entity &e)
 {
     ensureFresh();
     QPainter p(&m_screen);
-    if (m_mode == kXor)
+    const bool exclusive = m_mode == kXor || m_mode == kNotXor;
+    if (exclusive)
         p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    m_renderer.renderEntity(p, e, m_view.mapping(), m_options, m_mode == kXor);
+    if (m_mode == kNotXor) {
+        // not (ground xor colour) is ground xor (not colour).
+        RenderOptions inverted = m_options;
+        inverted.invertColours = true;
+        m_renderer.renderEntity(p, e, m_view.mapping(), inverted, true);
+    } else {
+        m_renderer.renderEntity(p, e, m_view.mapping(), m_options, exclusive);
+    }
     p.end();
     const Box b = e.bbox();
     if (b.isEmpty() || !b.isFinite()) {

@@ -20,14 +20,17 @@ class ViewState;
 class RenderSurface
 {
 public:
-    // Raster modes: exclusive-or and copy.
+    // Raster modes: exclusive-or, not-exclusive-or and copy. Not-exclusive-or shows a figure
+    // in its own colours on a white ground (exclusive-or inverts them, so black vanishes);
+    // like exclusive-or, drawing it again takes it away.
     static constexpr int kXor = 7;
+    static constexpr int kNotXor = 10;
     static constexpr int kCopy = 13;
 
     RenderSurface(Document &doc, ViewState &view, Renderer &renderer);
 
-    // Sets the mode figures are drawn in (7 or 13; anything else counts as 13) and returns
-    // the previous one.
+    // Sets the mode figures are drawn in (7, 10 or 13; anything else counts as 13) and
+    // returns the previous one.
     int setRasterMode(int mode);
     int rasterMode() const { return m_mode; }
 

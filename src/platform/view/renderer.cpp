@@ -584,14 +584,16 @@ struct Renderer::Impl : public DocumentObserver
 
     quint32 resolve(const Color &c, const Entity &e, const Ctx &ctx) const
     {
+        // The block's colour was resolved (and inverted) once already.
+        const auto own = [this](quint32 rgb) { return opt.invertColours ? ~rgb & 0xFFFFFFu : rgb; };
         const Palette &pal = ctx.home->palette();
         switch (c.kind) {
         case Color::Kind::Index:
-            return pal.rgb(int(c.value));
+            return own(pal.rgb(int(c.value)));
         case Color::Kind::Rgb:
-            return c.value & 0xFFFFFFu;
+            return own(c.value & 0xFFFFFFu);
         case Color::Kind::ByBlock:
-            return ctx.inBlock ? ctx.blockColor : pal.rgb(7);
+            return ctx.inBlock ? ctx.blockColor : own(pal.rgb(7));
         case Color::Kind::ByLayer:
             break;
         }
@@ -600,13 +602,13 @@ struct Renderer::Impl : public DocumentObserver
             return ctx.blockColor;
         const Layer *l = ctx.layer ? ctx.layer : layerOf(e, *ctx.home);
         if (!l)
-            return pal.rgb(7);
+            return own(pal.rgb(7));
         const Color lc = l->color();
         if (lc.kind == Color::Kind::Rgb)
-            return lc.value & 0xFFFFFFu;
+            return own(lc.value & 0xFFFFFFu);
         if (lc.kind == Color::Kind::Index)
-            return pal.rgb(int(lc.value));
-        return pal.rgb(7);
+            return own(pal.rgb(int(lc.value)));
+        return own(pal.rgb(7));
     }
 
     const QVector<qreal> *dashes(int lineType, float widthPx)

@@ -46,6 +46,8 @@ struct RenderOptions
     QRgb highlightColor = qRgb(0, 120, 215);
     QRgb gripColor = qRgb(0, 0, 255);
     int gripPixels = 7;
+    // Every colour drawn as its inverse (the not-exclusive-or mode of the render surface).
+    bool invertColours = false;
 };
 
 // Records what the renderer asks of QPainter, in device pixels, so a benchmark can replay

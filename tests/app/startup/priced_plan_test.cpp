@@ -28,6 +28,7 @@
 #include "shell/core/fileio.h"
 #include "shell/window/main_setup.h"
 
+#include "support/library_entry.h"
 #include "support/modal_closer.h"
 #include "support/temp_home.h"
 
@@ -46,23 +47,6 @@ namespace {
 QString Staged(const QString &relative)
 {
     return InstalledDataFolder() + QStringLiteral("/Tellmar Software/Quorvel 4.0/") + relative;
-}
-
-// The library data file and entry of a starter symbol by its block name.
-bool FindLibraryEntry(const QString &block, QString &dat, long &index, SymbolInfo &found)
-{
-    for (const QFileInfo &f : QDir(LibrariesPath).entryInfoList({QStringLiteral("*.dat")}, QDir::Files)) {
-        SymbolInfo info;
-        for (long n = 1; ReadLibrarySymbolRecord(f.filePath(), n, info).ok(); ++n) {
-            if (info.BlockName.trimmed() == block) {
-                dat = f.filePath();
-                index = n;
-                found = info;
-                return true;
-            }
-        }
-    }
-    return false;
 }
 
 double Total(const ReportRows &rows)

@@ -8,6 +8,8 @@
 #include "shell/core/numbers.h"
 
 #include <QFile>
+#include "shell/core/options.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -370,4 +372,36 @@ TEST_F(ProjectFilesTest, DefaultNewProject)
     EXPECT_EQ(messages[0], expected);
     EXPECT_EQ(flagsShown[0], 48);
     EXPECT_TRUE(NoProject());
+}
+
+TEST_F(ProjectFilesTest, WallsOpenFilledAsTheWallFillTypeSays)
+{
+    const long userFill = WallFillType;
+    for (const long type : {1L, 0L}) {
+        // A project saved with the fill type, holding a wall drawn the other way.
+        ASSERT_TRUE(Open(StagedDefaultTemplate()).ok());
+        WallFillType = type;
+        WriteVersionInfoProperties(VersionInfo, ProjectZoom);
+        auto wall = vd::createEntity(vd::EntityKind::Polyline, &MainDrawing());
+        vd::entityCast<vd::PolylineEnt>(wall)->setVertices({{1, 1, 0}, {4, 1, 0}, {4, 1.25, 0}, {1, 1.25, 0}, {1, 1, 0}});
+        wall->setLabel("1,1,1,1,1,0,1,0,0,0,6,144,Stud Wall,Walls,0,KEY,Walls,0,");
+        wall->setLayerName("WALLS");
+        wall->setFillMode(type == 0 ? 1 : 0);
+        MainDrawing().add(wall);
+        ASSERT_TRUE(MainDrawing().saveAs(Path("walls.vdf")));
+        WallFillType = 1 - type;
+
+        ASSERT_TRUE(Open(Path("walls.vdf"), false).ok());
+        EXPECT_EQ(WallFillType, type);
+        int walls = 0;
+        MainDrawing().forEach([&](const vd::EntityPtr &e) {
+            if (e->label().startsWith("1,1,1,1,1")) {
+                ++walls;
+                EXPECT_EQ(e->fillMode(), type);
+            }
+        });
+        EXPECT_EQ(walls, 1);
+        EXPECT_FALSE(MainDrawing().modified());
+    }
+    WallFillType = userFill;
 }

@@ -21,6 +21,7 @@
 #include "shell/core/app_paths.h"
 #include "shell/core/numbers.h"
 #include "shell/window/frm_main.h"
+#include "support/library_entry.h"
 #include "support/startup_home.h"
 
 #include <QApplication>
@@ -33,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -92,21 +94,20 @@ protected:
     bool started = false;
 };
 
-// The library data file and entry of a starter symbol by its block name.
-bool FindEntry(const QString &block, QString &dat, long &index, SymbolInfo &found)
+// The user picks a starter symbol from its library pop-up: it rides on the cursor.
+void PickSymbol(const QString &block)
 {
-    for (const QFileInfo &f : QDir(LibrariesPath).entryInfoList({QStringLiteral("*.dat")}, QDir::Files)) {
-        SymbolInfo info;
-        for (long n = 1; ReadLibrarySymbolRecord(f.filePath(), n, info).ok(); ++n) {
-            if (info.BlockName.trimmed() == block) {
-                dat = f.filePath();
-                index = n;
-                found = info;
-                return true;
-            }
-        }
-    }
-    return false;
+    QString dat;
+    long index = 0;
+    SymbolInfo info;
+    ASSERT_TRUE(FindLibraryEntry(block, dat, index, info)) << block.toStdString();
+    LoadedLibraryState.LibMain = info.MainCategory;
+    LoadedLibraryState.LibSub = info.SubCategory;
+    LoadedLibraryState.LibItemType = info.ItemType;
+    LoadedLibraryState.HoveredSymbol = index;
+    LoadedLibraryState.SubLibraryName = QFileInfo(dat).completeBaseName();
+    LibraryStripHooks.StartSymbolPlacement(dat, index, 0, QString());
+    ASSERT_TRUE(SymbolPlacementState.Placing) << block.toStdString();
 }
 
 } // namespace
@@ -173,10 +174,6 @@ TEST_F(PlanOnScreenTest, SymbolsPutDownNearAWallLandOnTheFaceOnTheMousesSide)
     const Placement placements[] = {{"Duplex Outlet", true}, {"Duplex Outlet", false}, {"Single Pole Switch", true},
                                     {"Single Pole Switch", false}};
     for (const Placement &p : placements) {
-        QString dat;
-        long index = 0;
-        SymbolInfo info;
-        ASSERT_TRUE(FindEntry(QString::fromLatin1(p.block), dat, index, info)) << p.block;
         for (size_t w = 0; w < walls.size(); ++w) {
             const vd::EntityPtr &wall = walls[w];
             const auto poly = vd::entityCast<vd::PolylineEnt>(wall);
@@ -196,13 +193,7 @@ TEST_F(PlanOnScreenTest, SymbolsPutDownNearAWallLandOnTheFaceOnTheMousesSide)
                                      + std::to_string(w);
 
             // Picked from the library pop-up, moved over the plan, put down with a click.
-            LoadedLibraryState.LibMain = info.MainCategory;
-            LoadedLibraryState.LibSub = info.SubCategory;
-            LoadedLibraryState.LibItemType = info.ItemType;
-            LoadedLibraryState.HoveredSymbol = index;
-            LoadedLibraryState.SubLibraryName = QFileInfo(dat).completeBaseName();
-            LibraryStripHooks.StartSymbolPlacement(dat, index, 0, QString());
-            ASSERT_TRUE(SymbolPlacementState.Placing) << what;
+            PickSymbol(QString::fromLatin1(p.block));
             Mouse(QEvent::MouseMove, mouse);
             const long before = MainDrawing().count();
             Mouse(QEvent::MouseButtonPress, mouse);
@@ -230,4 +221,26 @@ TEST_F(PlanOnScreenTest, SymbolsPutDownNearAWallLandOnTheFaceOnTheMousesSide)
         }
         ClearSymbolCursor();
     }
+}
+
+TEST_F(PlanOnScreenTest, ADoorOnTheCursorIsDrawnInItsOwnColour)
+{
+    PickSymbol(QStringLiteral("Door 32"));
+    const vd::Pt mouse{4, 4};
+    Mouse(QEvent::MouseMove, mouse);
+
+    // The door swings about the point under the mouse: the middle of its arc is drawn on the
+    // white page in the door's colour, not inverted away.
+    const auto cursor = vd::entityCast<vd::InsertEnt>(SymbolPlacementState.CursorInsert);
+    ASSERT_TRUE(cursor);
+    const vd::Box box = cursor->bbox();
+    const vd::Pt arc = vd::polar({box.xmin, box.ymin}, Pi / 4, box.width());
+    const QPointF at = View()->control().toPixel(arc);
+    const QImage &screen = View()->surface().screenImage();
+    int darkest = 255;
+    for (int dx = -2; dx <= 2; ++dx)
+        for (int dy = -2; dy <= 2; ++dy)
+            darkest = std::min(darkest, qGray(screen.pixel(int(at.x()) + dx, int(at.y()) + dy)));
+    EXPECT_LT(darkest, 100);
+    ClearSymbolCursor();
 }
