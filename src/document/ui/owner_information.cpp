@@ -1,4 +1,5 @@
 #include "document/ui/owner_information.h"
+#include "platform/save_file.h"
 
 #include "document/model/main_drawing.h"
 #include "document/model/project_info.h"
@@ -17,6 +18,7 @@
 
 #include <QImageReader>
 #include <QImageWriter>
+#include <QSaveFile>
 
 long ExportVersionInfoImage(QString &path)
 {
@@ -65,12 +67,18 @@ QString SaveFittedLogo(const QString &source, QString &savedPath)
     if (file.isEmpty())
         return QStringLiteral("The folder '") + TempPath + QStringLiteral("' does not exist.");
     const QString full = AppendToPath(TempPath, file);
-    QImageWriter writer(full, extension.toLatin1());
+    QSaveFile out(full);
+    if (!out.open(QIODevice::WriteOnly))
+        return out.errorString();
+    QImageWriter writer(&out, extension.toLatin1());
     if (!writer.write(fitted)) {
         const QString error = writer.errorString();
-        DeleteFileProcedure(full);
+        out.cancelWriting();
         return error;
     }
+    QString why;
+    if (!CommitSaveFile(out, &why))
+        return why;
     savedPath = full;
     return QString();
 }

@@ -1110,8 +1110,9 @@ bool isKnownTag(const QByteArray &tag)
     return known.contains(tag);
 }
 
-// The most a file of `fileBytes` may unpack to. Honest drawings and pictures pack far below
-// this ratio; the floor leaves room for a small file holding one large uncompressed bitmap.
+// The most a file of `fileBytes` may unpack to. Honest drawings pack at most about 20 to 1
+// (the same object repeated); the floor leaves room for a small file holding one large
+// bitmap. A file claiming more is damaged, or made to exhaust the reader.
 qint64 maxUnpackedBytes(qint64 fileBytes)
 {
     return std::min<qint64>(64LL * 1024 * 1024 + 64 * fileBytes, kMaxFileBytes);

@@ -7,10 +7,7 @@
 // tag, flags, length and payload. Chunks: "HEAD" (first), "LAYR", "TSTY", "DSTY", one
 // "IMAG" per picture, "BLKS", "ENTS", "END " (last). Payloads are CBOR maps and arrays
 // with small integer keys; a newer minor version may add keys and optional chunks, which
-// readers ignore. A newer major version is refused. A reader checks the chunk list before it
-// unpacks anything: unknown optional chunks are skipped unread, and a file whose chunks claim
-// to unpack to more than 64 MiB plus 64 times its own size is refused as damaged (honest
-// drawings pack at most about 20 to 1).
+// readers ignore. A newer major version is refused.
 //
 // The JSON twin holds the same content with named keys (the field tables in vd_file.cpp),
 // so templates and symbol drawings can be written as text and compiled by `vdftool`:
