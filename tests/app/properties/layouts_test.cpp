@@ -500,9 +500,9 @@ TEST_F(LayoutsTest, DrawingAWallShowsItsLengthBesideItsThickness)
     EXPECT_LE(length->Button->geometry().bottom(), length->Section->height());
 }
 
-TEST_F(LayoutsTest, AnRTapWhoseReleaseComesDuringTheTurnLeavesRUp)
+TEST_F(LayoutsTest, HoldingRKeepsTurningAndItsReleaseLeavesRUp)
 {
-    AddLine({0, 0}, {48, 0});
+    auto first = AddLine({0, 0}, {48, 0});
     AddLine({0, 24}, {48, 24});
     auto third = AddLine({0, 60}, {48, 60});
     SelectAll();
@@ -517,16 +517,25 @@ TEST_F(LayoutsTest, AnRTapWhoseReleaseComesDuringTheTurnLeavesRUp)
     view->setFocus(Qt::OtherFocusReason);
     ASSERT_TRUE(ProcessUntil([view] { return QApplication::focusWidget() == view; }));
     ResetKeyState();
+    RKeyRotateStep = 45;
     const auto key = [view](QEvent::Type type, quint64 stamp) {
         QKeyEvent e(type, Qt::Key_R, Qt::NoModifier, QStringLiteral("r"));
         e.setTimestamp(stamp);
         QApplication::sendEvent(view, &e);
     };
-    // A quick tap: the release is taken while the turn runs, before the press has gone
-    // through every filter.
-    QTimer::singleShot(0, view, [&key] { key(QEvent::KeyRelease, 1002); });
-    key(QEvent::KeyPress, 1001);
+    // R held a little longer than the first delay: two steps. The release is taken while
+    // the turn runs, before the press has gone through every filter.
+    bool released = false;
+    QTimer::singleShot(420, view, [&] {
+        key(QEvent::KeyRelease, 1420);
+        released = true;
+    });
+    key(QEvent::KeyPress, 1000);
+    ASSERT_TRUE(ProcessUntil([&released] { return released; }));
     QApplication::processEvents();
+    const auto line = std::static_pointer_cast<vd::LineEnt>(MainDrawing().findByHandle(first->handle()));
+    const vd::Pt d{line->endPoint().x - line->startPoint().x, line->endPoint().y - line->startPoint().y};
+    EXPECT_NEAR(std::fabs(d.x), 0, 1e-6) << "turned by two steps of 45 degrees";
     EXPECT_EQ(GETKEYSTATE('R'), 0);
     const QString turned = UndoCommandCaption();
     EXPECT_TRUE(turned.startsWith(QStringLiteral("Undo Group Rotate"))) << turned.toStdString();
