@@ -7,6 +7,7 @@
 #include "canvas/model/ruler_settings.h"
 #include "canvas/model/tool_record.h"
 #include "document/model/main_drawing.h"
+#include "document/model/editing_services.h"
 #include "document/model/page_info.h"
 #include "document/model/undo_steps.h"
 #include "editing/model/undo_history.h"
@@ -37,6 +38,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
@@ -550,4 +552,28 @@ TEST_F(LayoutsTest, HoldingRKeepsTurningAndItsReleaseLeavesRUp)
     QApplication::processEvents();
     EXPECT_EQ(MainDrawing().sets().find(QStringLiteral("0"))->count(), 3);
     EXPECT_EQ(UndoCommandCaption(), turned);
+}
+
+TEST_F(LayoutsTest, CancellingInsertASmartBlockTakesTheOldSectionsAway)
+{
+    AddLine({0, 0}, {48, 0});
+    SelectAll();
+    ASSERT_EQ(PropertiesTitle(), "Line");
+    // The file browser is cancelled as soon as it shows.
+    QStringList boxes;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&boxes] {
+        if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            boxes << modal->windowTitle();
+            modal->reject();
+        }
+    });
+    closer.start(0);
+    MainForm->MainMenuExecute(144);
+    closer.stop();
+    EXPECT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(CountSelectionObjects(MainDrawing(), QStringLiteral("0")), 0);
+    EXPECT_NE(PropertiesTitle(), "Line");
+    EXPECT_FALSE(PlacedSections().contains("Row0"));
+    EXPECT_FALSE(PlacedSections().contains("LineStyle"));
 }
