@@ -1,4 +1,5 @@
 #include "inventory_ui/frm_database_manager.h"
+#include "shell/window/list_lookups.h"
 
 #include "inventory/database_files.h"
 #include "inventory/group_files.h"
@@ -128,11 +129,7 @@ int frmDatabaseManager::ItemRowCount() const
 
 int frmDatabaseManager::FindItemRowByRecord(long recordNumber) const
 {
-    for (int r = 0; r < ctList1->topLevelItemCount(); ++r) {
-        if (ItemRowRecordNumber(r) == recordNumber)
-            return r;
-    }
-    return -1;
+    return FindListRowByCargo(ctList1, recordNumber, RecordRole);
 }
 
 QString frmDatabaseManager::ItemRowText(int row) const
@@ -393,12 +390,8 @@ void frmDatabaseManager::ItemCommandDelete(DatabaseFile &itemFile, DatabaseFile 
         SelectItemRow(std::min(row, ItemRowCount() - 1));
 
     error = DeleteQuickLinksTo(linkFile, itemFileName, n, [this](long linkNumber) {
-        for (int r = 0; r < ctListQuickLinks->count(); ++r) {
-            if (ctListQuickLinks->item(r)->data(RecordRole).toLongLong() == linkNumber) {
-                RemoveQuickLinkRow(r);
-                break;
-            }
-        }
+        if (const int r = FindListRowByCargo(ctListQuickLinks, linkNumber, RecordRole); r >= 0)
+            RemoveQuickLinkRow(r);
     });
     if (error.Number == 0)
         error = ShiftQuickLinks(linkFile, itemFileName, n, -1);

@@ -432,11 +432,7 @@ void frmDatabaseRecord::Setup(long setup_type, const QString &base_categoryname,
     ProjectItemIndex = db_recordindex;
     DatabaseMode = databaseMode;
     PRV_Canceled = false;
-    {
-        QPalette p = ctcmdUpdateInfo->palette();
-        p.setColor(QPalette::ButtonText, ToQColor(TranslateColor(ColorTable[12])));
-        ctcmdUpdateInfo->setPalette(p);
-    }
+    SetButtonTextColour(ctcmdUpdateInfo, ToQColor(TranslateColor(ColorTable[12])));
 
     // Window width and buttons; the client width stands for the form's scale width.
     const bool dbMode = DatabaseMode != 0;

@@ -87,10 +87,8 @@ void frmDatabaseListManager::Setup(const QString &file_name, long record_length)
     LogLine(QStringLiteral("    - File: ") + file_name);
     ListFileName = file_name;
     RecordWidth = record_length;
-    QPalette p;
-    p.setColor(QPalette::ButtonText, ToQColor(TranslateColor(ColorTable[12])));
     for (QPushButton *button : ctcmdItem)
-        button->setPalette(p);
+        SetButtonTextColour(button, ToQColor(TranslateColor(ColorTable[12])));
 
     List1->clear();
     const QString path = FilePath();

@@ -1,4 +1,5 @@
 #include "inventory_ui/frm_project_inventory.h"
+#include "shell/window/list_lookups.h"
 #include "inventory_ui/frm_group_browser.h"
 
 #include "canvas/model/canvas_input_state.h"
@@ -254,7 +255,7 @@ void frmProjectInventory::BuildProjectInventoryList()
 
 int frmProjectInventory::GetSelectedCount() const
 {
-    return int(GetSelectedRows().size());
+    return CountSelectedListRows(ctlistItems);
 }
 
 QVector<int> frmProjectInventory::GetSelectedRows() const

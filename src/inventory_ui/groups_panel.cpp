@@ -1,4 +1,5 @@
 #include "inventory_ui/groups_panel.h"
+#include "shell/window/list_lookups.h"
 
 #include "inventory/database_files.h"
 #include "inventory/file_access.h"
@@ -75,9 +76,7 @@ void ReloadGroups(frmDatabaseManager &w, const QString &selectName, int selectRo
     list->addItems(GetInventoryGroupNames(QString(), true, 0).mid(1));
     int row = -1;
     if (!selectName.isEmpty()) {
-        for (int r = 0; r < list->count(); ++r)
-            if (list->item(r)->text().trimmed().compare(selectName.trimmed(), Qt::CaseInsensitive) == 0)
-                row = r;
+        row = FindListItem(list, selectName);
     } else if (selectRow >= 0) {
         row = std::min(selectRow, list->count() - 1);
     }

@@ -106,7 +106,7 @@ void DrawWallPreview(vd::Pt end)
     if (t.IncludeWallDimension != 0)
         c.DrawEntity(*dim);
     ShowAngleReadout(RadiansToDegrees(vd::normAngle(theta)));
-    SetPropertyReadout(0, length, true, 1);
+    SetPropertyReadout(1, length, true, 1);
 }
 
 void WallRubberBand(long mode, double x, double y, bool eraseOnly)
@@ -209,7 +209,7 @@ bool WallKey(int key, int)
     t.LastMouseX = end.x;
     t.LastMouseY = end.y;
     DrawingToolAddPoint(t.ToolType, t.ToolMode, end.x, end.y);
-    SetPropertyReadout(0, result.ReturnValue0, true, 0);
+    SetPropertyReadout(1, result.ReturnValue0, true, 0);
     return true;
 }
 

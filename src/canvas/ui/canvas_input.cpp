@@ -623,6 +623,9 @@ bool CanvasInput::eventFilter(QObject *watched, QEvent *event)
     lastStamp = k->timestamp();
     const int key = VirtualKeyFromQtKey(k->key());
     const int shift = vd::viewShift(k->modifiers());
+    // The handlers poll the key while they run their own event loop: it must count as
+    // held before they start, whichever filter sees the event first.
+    NoteKeyEvent(*k);
     if (type == QEvent::KeyPress) {
         if (WinHook1_KeyDown(key, shift))
             return true;

@@ -80,7 +80,7 @@ vd::EntityPtr DefaultResolveTextBoxPrimary(const vd::Document &drawing, const vd
     const int role = ISOBJECTPARTOFTEXTBOX(part->url());
     if (role < 2)
         return part;
-    const QString handle = UrlField(*part, 2);
+    const QString handle = GetObjectDataField(*part, false).trimmed();
     return handle.isEmpty() ? nullptr : drawing.findByHandle(handle);
 }
 
@@ -102,8 +102,8 @@ long DefaultAddTextBoxToSelection(const QString &setName, const vd::EntityPtr &p
     if (!set || !primary)
         return 0;
     const long before = set->count();
-    const vd::EntityPtr background = doc.findByHandle(UrlField(*primary, 7));
-    const vd::EntityPtr boundary = doc.findByHandle(UrlField(*primary, 2));
+    const vd::EntityPtr background = doc.findByHandle(GetObjectDataField(*primary, true).trimmed());
+    const vd::EntityPtr boundary = doc.findByHandle(GetObjectDataField(*primary, false).trimmed());
     if (background) {
         set->add(background);
         set->setShowGrips(false);
@@ -138,12 +138,12 @@ long DefaultRemoveTextBoxFromSelection(vd::SelectionSet &set, const vd::EntityPt
     set.remove(primary);
     for (const vd::EntityPtr &line : ByHandles(doc, UrlField(*primary, 6)))
         set.remove(line);
-    if (const vd::EntityPtr background = doc.findByHandle(UrlField(*primary, 7))) {
+    if (const vd::EntityPtr background = doc.findByHandle(GetObjectDataField(*primary, true).trimmed())) {
         set.remove(background);
         if (background->highLight() == 1)
             background->setHighLight(UrlField(*background, 4) == QLatin1String("1") ? 2 : 0);
     }
-    if (const vd::EntityPtr boundary = doc.findByHandle(UrlField(*primary, 2))) {
+    if (const vd::EntityPtr boundary = doc.findByHandle(GetObjectDataField(*primary, false).trimmed())) {
         set.remove(boundary);
         boundary->setShowGrips(false);
         boundary->setHighLight(2);
@@ -164,7 +164,7 @@ vd::EntityPtr FindInsertOnLayer(const QString &layer, const QString &block)
 }
 
 // The text box a part belongs to, for counting: the primary's handle.
-QString TextBoxKey(const vd::Entity &e, int role) { return role == 1 ? e.handle() : UrlField(e, 2); }
+QString TextBoxKey(const vd::Entity &e, int role) { return role == 1 ? e.handle() : GetObjectDataField(e, false).trimmed(); }
 
 // The one remaining object of a set gets the look of a single selection.
 void ShowAsSingleSelection(vd::SelectionSet &set)

@@ -12,6 +12,8 @@
 
 std::vector<PageRect> PageBoundaries(1);
 
+std::vector<PageRect> CopyPageRectArray(const std::vector<PageRect> &rects) { return rects; }
+
 namespace {
 const QString BackgroundImageLayer = QStringLiteral("FLOORPLAN_BACKGROUNDIMAGE");
 
@@ -178,7 +180,7 @@ long SetPageGrid(long rows, long columns, long category)
 {
     if (rows < 0 || columns < 0 || rows * columns > MaxCategoryPages)
         return -1;
-    const std::vector<PageRect> oldBoundaries = PageBoundaries;
+    const std::vector<PageRect> oldBoundaries = CopyPageRectArray(PageBoundaries);
     if (category == 0)
         category = ProjectServices.CurrentPropertiesCategory();
     if (category < 1 || category > PageCategoryCount)

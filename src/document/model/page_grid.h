@@ -19,6 +19,8 @@ struct PageRect
 
 // Page rectangles of the category shown, entries 1 to columns x rows (entry 0 holds no page).
 extern std::vector<PageRect> PageBoundaries;
+// A copy of the rectangles with the same entries, kept while the grid is rebuilt.
+std::vector<PageRect> CopyPageRectArray(const std::vector<PageRect> &rects);
 
 void CreatePaperRectangles(long category);
 // Erases every entity on the category's paper layer; returns how many there were.

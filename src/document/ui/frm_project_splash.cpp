@@ -64,11 +64,8 @@ frmProjectSplash::frmProjectSplash(QWidget *parent) : QDialog(parent)
 
     SetBackground(m_panel, ToQColor(ColorTable[0]));
     const QColor text = ToQColor(ColorTable[12]);
-    for (QPushButton *b : {m_email, m_web}) {
-        QPalette pal = b->palette();
-        pal.setColor(QPalette::ButtonText, text);
-        b->setPalette(pal);
-    }
+    for (QPushButton *b : {m_email, m_web})
+        SetButtonTextColour(b, text);
     MakeFixedDialog(this, PanelWidth + 2 * PanelLeft, 200);
 }
 

@@ -75,9 +75,7 @@ void SetBackground(QWidget *w, const QColor &c)
 
 void SetTextColor(QWidget *w, const QColor &c)
 {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::ButtonText, c);
-    w->setPalette(pal);
+    SetButtonTextColour(w, c);
 }
 
 QSize ClientSize(long widthTwips, long heightTwips)

@@ -95,8 +95,11 @@ void InsertSmartBlockCommand()
     const ErrorInfo result = CommandServices.LoadSmartBlockFile(category, subCategory, GetCategoryLayerName(category, subCategory),
                                                                 MainServices.TreeNodeCaption(category, subCategory));
     vd::Document &doc = MainDrawing();
-    if (!result.ok() || doc.count() == 0)
+    if (!result.ok() || doc.count() == 0) {
+        // The selection was cleared before the file was asked for: its sections go too.
+        CommandServices.ShowSelectionProperties(category, subCategory, 0);
         return;
+    }
     vd::EntityPtr insert = doc.entityAt(doc.count() - 1);
     if (auto block = vd::entityCast<vd::InsertEnt>(insert)) {
         // Centred on the last cursor position over the drawing.

@@ -1,4 +1,5 @@
 #include "libraries/model/smart_block_files.h"
+#include "shell/core/numbers.h"
 
 #include "canvas/model/text_dim_styles.h"
 #include "document/model/page_info.h"
@@ -335,6 +336,8 @@ ErrorInfo LoadSmartBlockFile(vd::Document &target, vd::Document &scratch, const 
                 scratch.clear();
                 fullPath = path.trimmed();
                 LogLine(QStringLiteral("    - Block: ") + added->name());
+                for (const QString &line : DescribeBlock(*insert).split(QChar(u'\r'), Qt::SkipEmptyParts))
+                    LogDetail(QStringLiteral("      ") + line);
                 return ErrorInfo::success();
             }
         }

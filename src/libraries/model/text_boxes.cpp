@@ -179,7 +179,7 @@ vd::EntityPtr ResolveTextBoxPrimary(const vd::Document &drawing, const vd::Entit
     const int role = TextBoxRoleOf(*part);
     if (role == TextBoxNone || role == TextBoxPrimary)
         return part;
-    return ByHandle(drawing, TextBoxUrlField(*part, 2));
+    return ByHandle(drawing, GetObjectDataField(*part, false));
 }
 
 vd::EntityPtr GetTextBoxBoundary(const vd::Document &drawing, const vd::EntityPtr &part)
@@ -448,7 +448,7 @@ void RelinkTextBoxParts(vd::Document &drawing, const vd::EntityPtr &primary)
     vd::EntityPtr boundary, background;
     for (const vd::EntityPtr &e : drawing.entities()) {
         const int role = TextBoxRoleOf(*e);
-        if (role < TextBoxSecondary || TextBoxUrlField(*e, 2).trimmed() != id)
+        if (role < TextBoxSecondary || GetObjectDataField(*e, false).trimmed() != id)
             continue;
         SetTextBoxUrlField(e, 2, primary->handle());
         e->update();
@@ -552,7 +552,7 @@ long RemoveOrphanDrawingObjects(vd::Document &drawing)
             }
         }
         if (TextBoxRoleOf(*e) == TextBoxSecondary) {
-            const vd::EntityPtr primary = ByHandle(drawing, TextBoxUrlField(*e, 2));
+            const vd::EntityPtr primary = ByHandle(drawing, GetObjectDataField(*e, false));
             if (!primary || !HandleList(TextBoxUrlField(*primary, TextBoxLinesField)).contains(e->handle()))
                 doomed.push_back(e);
         }

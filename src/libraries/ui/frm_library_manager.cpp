@@ -1,4 +1,5 @@
 #include "libraries/ui/frm_library_manager.h"
+#include "shell/window/list_lookups.h"
 
 #include "libraries/model/library_files.h"
 #include "libraries/model/library_names.h"
@@ -403,13 +404,7 @@ void frmLibraryManager::ShowOrganizer(int row)
             return;
         }
         // A save fills the names list again, so the chosen organizer may stand in another row.
-        row = -1;
-        for (int r = 0; r < m_names->count(); ++r) {
-            if (m_names->item(r)->text().trimmed().compare(chosen, Qt::CaseInsensitive) == 0) {
-                row = r;
-                break;
-            }
-        }
+        row = FindListItem(m_names, chosen);
         if (row < 0)
             return;
         m_shownRow = -1;
@@ -599,12 +594,9 @@ long frmLibraryManager::SaveRecord()
     m_modified = false;
     // Refill in every case: an overwrite may change the row the organizer stands in.
     FillNames();
-    for (int r = 0; r < m_names->count(); ++r) {
-        if (m_names->item(r)->text().compare(record.Name.trimmed(), Qt::CaseInsensitive) == 0) {
-            PutNamesRow(r);
-            m_shownRow = r;
-            break;
-        }
+    if (const int r = FindListItem(m_names, record.Name); r >= 0) {
+        PutNamesRow(r);
+        m_shownRow = r;
     }
     UpdateButtons();
     Ask(QStringLiteral("The record was saved successfully."), MsgInformation, QStringLiteral("Record Saved"));

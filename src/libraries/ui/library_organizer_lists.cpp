@@ -1,6 +1,7 @@
 #include "libraries/ui/library_organizer_lists.h"
 
 #include "libraries/model/library_organizer_file.h"
+#include "shell/window/list_lookups.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -10,11 +11,7 @@ ErrorInfo FillLibraryOrganizerList(long mainCategory, long subCategory, QComboBo
     combo->clear();
     ErrorInfo error;
     for (const LibraryOrganizerEntry &e : ReadLibraryOrganizers(mainCategory, subCategory, error)) {
-        // Sorted by name, letter case ignored; equal names keep file order.
-        int row = 0;
-        while (row < combo->count() && QString::compare(combo->itemText(row), e.Name, Qt::CaseInsensitive) <= 0)
-            ++row;
-        combo->insertItem(row, e.Name);
+        const int row = InsertSortedComboItem(combo, e.Name);
         combo->setItemData(row, qlonglong(e.RecordNumber), OrganizerRecordRole);
         combo->setItemData(row, e.Codes, OrganizerCodeStringRole);
     }

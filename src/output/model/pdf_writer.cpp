@@ -375,9 +375,8 @@ void PdfRun::Image(const vd::ImageEnt &img, const Context &ctx)
         return;
     const QString folder = m_services.TempFolder.isEmpty() ? TempPath : m_services.TempFolder;
     const QString ext = def->format().isEmpty() ? QStringLiteral("bmp") : def->format();
-    const QString name = GetUniqueFileName(folder, QLatin1Char('.') + ext);
-    if (name.isEmpty())
-        return;
+    // Named apart from the files of the folder and the pictures of the page.
+    const QString name = GetUniqueTempFileName(m_page, ext, QString(), folder);
     const QString path = AppendToPath(folder, name);
     // Only the temporary copy is deleted: the entity's own file name is the user's picture.
     if (def->saveToFile(path)) {

@@ -1,4 +1,5 @@
 #include "output/ui/frm_export_page_selection.h"
+#include "shell/window/list_lookups.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -482,13 +483,7 @@ void frmExportPageSelection::Setup(long setupType, const QString &baseFileName, 
         m_formatList->clear();
         m_formatList->addItems(AllowedImageFormats(imageFormatBits));
         m_format = m_choices.ImageFormat;
-        int index = -1;
-        for (int i = 0; i < m_formatList->count(); ++i) {
-            if (m_formatList->itemText(i).trimmed().compare(m_format.trimmed(), Qt::CaseInsensitive) == 0) {
-                index = i;
-                break;
-            }
-        }
+        int index = FindComboItem(m_formatList, m_format);
         if (index < 0 && m_formatList->count() > 0)
             index = 0;
         if (index >= 0)

@@ -1,4 +1,5 @@
 #include "output/ui/frm_paper_selection.h"
+#include "shell/window/list_lookups.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -234,11 +235,7 @@ void frmPaperSelection::FillComboBoxWithPageSizes()
 
 int frmPaperSelection::GetListBoxIndexFromPaperName(const QString &paper_name) const
 {
-    const QString wanted = paper_name.trimmed().toUpper();
-    for (int i = 0; i < m_paperList->count(); ++i)
-        if (m_paperList->itemText(i).trimmed().toUpper() == wanted)
-            return i;
-    return -1;
+    return FindComboItem(m_paperList, paper_name);
 }
 
 void frmPaperSelection::SelectPaperInList(long index)

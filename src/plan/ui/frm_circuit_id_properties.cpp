@@ -1,4 +1,5 @@
 #include "plan/ui/frm_circuit_id_properties.h"
+#include "shell/window/list_lookups.h"
 
 #include "canvas/ui/style_picker.h"
 #include "document/model/main_drawing.h"
@@ -43,9 +44,7 @@ frmCircuitIDProperties::frmCircuitIDProperties(QWidget *parent) : QDialog(parent
         grid->addWidget(m_swatch[i], row, 1);
         m_change[i] = new QPushButton(QStringLiteral("Change..."), this);
         m_change[i]->setObjectName(QStringLiteral("ctcmdTextColor_%1").arg(i));
-        QPalette pal = m_change[i]->palette();
-        pal.setColor(QPalette::ButtonText, ToQColor(ColorTable[12]));
-        m_change[i]->setPalette(pal);
+        SetButtonTextColour(m_change[i], ToQColor(ColorTable[12]));
         grid->addWidget(m_change[i], row, 2);
         connect(m_change[i], &QPushButton::clicked, this, [this, i] {
             const long chosen = PickColor(ColorSlot(i));
@@ -146,7 +145,7 @@ void frmCircuitIDProperties::Setup(const QString &fontName, long fontSize, long 
     PRV_BackgroundColor = backgroundColor;
     PRV_BackgroundType = backgroundType == 0 ? 0 : 1;
 
-    m_fontNames->setCurrentIndex(PRV_FontName.isEmpty() ? -1 : m_fontNames->findText(PRV_FontName, Qt::MatchFixedString));
+    m_fontNames->setCurrentIndex(PRV_FontName.isEmpty() ? -1 : FindComboItem(m_fontNames, PRV_FontName));
     m_fontSizes->setCurrentIndex(fontSize >= 2 && fontSize <= 100 ? m_fontSizes->findText(QString::number(fontSize)) : -1);
     for (int i = 0; i < 3; ++i)
         ShowColor(i);

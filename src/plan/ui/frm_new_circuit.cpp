@@ -93,9 +93,7 @@ frmNewCircuit::frmNewCircuit(QWidget *parent) : QDialog(parent)
     m_organizer = new QPushButton(QStringLiteral("Library Organizer..."), panel);
     m_organizer->setObjectName(QStringLiteral("ctCommand1"));
     m_organizer->setAutoDefault(false);
-    QPalette bpal = m_organizer->palette();
-    bpal.setColor(QPalette::ButtonText, ToQColor(ColorTable[12]));
-    m_organizer->setPalette(bpal);
+    SetButtonTextColour(m_organizer, ToQColor(ColorTable[12]));
     row->addWidget(m_organizer);
     form->addLayout(row);
 

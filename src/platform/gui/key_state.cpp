@@ -4,10 +4,15 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <array>
 #include <bitset>
 
 namespace {
 std::bitset<256> KeysDown;
+// Time of the last key event taken, per key and for the modifiers: an older one arrives
+// late (a handler ran its own event loop and the release went by before the press did).
+std::array<quint64, 256> KeyStamps{};
+quint64 ModifierStamp = 0;
 Qt::MouseButtons ButtonsDown;
 
 class KeyStateFilter : public QObject
@@ -20,16 +25,9 @@ protected:
     {
         switch (event->type()) {
         case QEvent::KeyPress:
-        case QEvent::KeyRelease: {
-            auto *k = static_cast<QKeyEvent *>(event);
-            if (!k->isAutoRepeat() || event->type() == QEvent::KeyPress)
-                SetKeyDown(VirtualKeyFromQtKey(k->key()), event->type() == QEvent::KeyPress);
-            // Modifier state is known exactly with every key event.
-            SetKeyDown(VK::Shift, k->modifiers() & Qt::ShiftModifier);
-            SetKeyDown(VK::Control, k->modifiers() & Qt::ControlModifier);
-            SetKeyDown(VK::Menu, k->modifiers() & Qt::AltModifier);
+        case QEvent::KeyRelease:
+            NoteKeyEvent(*static_cast<QKeyEvent *>(event));
             break;
-        }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
@@ -83,6 +81,26 @@ void SetKeyDown(int virtualKey, bool down)
 {
     if (virtualKey > 0 && virtualKey < 256)
         KeysDown.set(size_t(virtualKey), down);
+}
+
+void NoteKeyEvent(const QKeyEvent &k)
+{
+    const bool press = k.type() == QEvent::KeyPress;
+    if (!press && k.type() != QEvent::KeyRelease)
+        return;
+    const quint64 stamp = k.timestamp();
+    const int key = VirtualKeyFromQtKey(k.key());
+    if ((!k.isAutoRepeat() || press) && key > 0 && key < 256 && (stamp == 0 || stamp >= KeyStamps[size_t(key)])) {
+        SetKeyDown(key, press);
+        KeyStamps[size_t(key)] = stamp;
+    }
+    // Modifier state is known exactly with every key event that is not late.
+    if (stamp == 0 || stamp >= ModifierStamp) {
+        ModifierStamp = stamp;
+        SetKeyDown(VK::Shift, k.modifiers() & Qt::ShiftModifier);
+        SetKeyDown(VK::Control, k.modifiers() & Qt::ControlModifier);
+        SetKeyDown(VK::Menu, k.modifiers() & Qt::AltModifier);
+    }
 }
 
 long GETKEYSTATE(int virtualKey)

@@ -1,6 +1,8 @@
 #pragma once
 #include <QObject>
 
+class QKeyEvent;
+
 // True key and mouse-button state, tracked by an application-wide event filter, for the
 // polling loops that ask "is the key still down?" between events.
 
@@ -28,3 +30,6 @@ void InstallKeyStateTracker();
 void ResetKeyState();
 // Marks a key as held or released, as the filter does (tests and synthetic input).
 void SetKeyDown(int virtualKey, bool down);
+// Takes a key event into the state, as the filter does; an event older than the last one
+// taken for its key is ignored. A handler that polls the key calls it before it runs.
+void NoteKeyEvent(const QKeyEvent &event);

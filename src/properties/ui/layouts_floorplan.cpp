@@ -156,7 +156,9 @@ void Layout::General(long s)
 {
     const long flags = SubCategoryFlags(s, 1);
     long colour = -1;
-    SetPropertiesTitle(SubCategoryGeneralTitle(s, flags, colour), colour);
+    // The title first: it sets the colour (arguments have no order of evaluation).
+    const QString title = SubCategoryGeneralTitle(s, flags, colour);
+    SetPropertiesTitle(title, colour);
     const long visible = Bit(flags, 0) ? 1 : 0;
     const long locked = Bit(flags, 1) ? 1 : 0;
     Placed(SetupPropertiesLayerControl(1, visible, locked, -1, true, -1, Top()));
@@ -183,7 +185,8 @@ void Layout::Circuit(long s)
     const QString id = field(6).trimmed();
     const long subFlags = SubCategoryFlags(s, 1);
     long colour = -1;
-    SetPropertiesTitle(CircuitPropertiesTitle(s, subFlags, circuitFlags, colour), colour);
+    const QString title = CircuitPropertiesTitle(s, subFlags, circuitFlags, colour);
+    SetPropertiesTitle(title, colour);
     const bool shown = Bit(subFlags, 0) && Bit(circuitFlags, 0);
     Placed(SetupPropertiesLayerControl(1, Bit(circuitFlags, 0) ? 1 : 0, -1, Bit(circuitFlags, 2) ? 1 : 0, true, -1, Top()));
     Placed(SetupPropertiesCircuitInfo(1, name, id, wires, symbols, true, -1, Top(), shown, Bit(subFlags, 1) ? 1 : 0));

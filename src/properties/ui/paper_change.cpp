@@ -114,7 +114,7 @@ void ChangeCategoryPaperProcedure(long category)
         BuildFloorPlanRuler(QString());
     SetVisibleRuler(GetVisibleRulerSetting(), false);
 
-    const std::vector<PageRect> oldBoundaries = PageBoundaries;
+    const std::vector<PageRect> oldBoundaries = CopyPageRectArray(PageBoundaries);
     DeleteCategoryPages(category);
     CreatePaperRectangles(category);
     LoadPageBoundaries(category, PageBoundaries);

@@ -6,6 +6,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
@@ -174,13 +175,33 @@ void PropertiesPane::wheelEvent(QWheelEvent *event)
 
 void PropertiesPane::SetPropertiesTitle(const QString &text, long backColour)
 {
-    m_title->setText(text);
+    m_fullTitle = text;
+    FitTitle();
     const QColor c = TitleColour(backColour);
     for (QWidget *w : {m_titleBar, m_toolbarHolder}) {
         QPalette p = w->palette();
         p.setColor(QPalette::Window, c);
         w->setPalette(p);
     }
+}
+
+void PropertiesPane::FitTitle()
+{
+    // A centred title wider than the bar would lose both ends, and with them the state in
+    // brackets at its end: the name before it gives way instead.
+    const QFontMetrics fm(m_title->font());
+    const int room = m_title->width() - 4;
+    QString shown = m_fullTitle;
+    if (room > 0 && fm.horizontalAdvance(shown) > room) {
+        const qsizetype open = m_fullTitle.endsWith(QLatin1Char(')')) ? m_fullTitle.lastIndexOf(QStringLiteral(" (")) : -1;
+        const QString state = open > 0 ? m_fullTitle.mid(open) : QString();
+        const int left = room - fm.horizontalAdvance(state);
+        shown = left > fm.horizontalAdvance(QStringLiteral("...."))
+                    ? fm.elidedText(m_fullTitle.left(open > 0 ? open : m_fullTitle.size()), Qt::ElideRight, left) + state
+                    : fm.elidedText(m_fullTitle, Qt::ElideRight, room);
+    }
+    m_title->setText(shown);
+    m_title->setToolTip(shown == m_fullTitle ? QString() : m_fullTitle);
 }
 
 bool PropertiesPane::IsPropertiesScrollBarNeeded() const
@@ -260,6 +281,7 @@ bool PropertiesPane::eventFilter(QObject *watched, QEvent *event)
             setGeometry(parentWidget()->rect());
         } else if (watched == m_titleBar) {
             m_title->setGeometry(0, TitleLabelTop, m_titleBar->width(), TitleLabelHeight);
+            FitTitle();
         } else if (watched == m_scrollFrame) {
             m_scroll->setGeometry(0, -1, m_scrollFrame->width(), m_scrollFrame->height() + 2);
         } else if (watched == m_stack) {

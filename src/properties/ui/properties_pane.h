@@ -108,11 +108,13 @@ protected:
 
 private:
     void LayoutPane();
+    void FitTitle();
 
     QWidget *m_toolbarHolder = nullptr;
     QToolButton *m_goToMain = nullptr;
     QWidget *m_titleBar = nullptr;
     QLabel *m_title = nullptr;
+    QString m_fullTitle;
     QWidget *m_scrollFrame = nullptr;
     QScrollBar *m_scroll = nullptr;
     QWidget *m_stack = nullptr;

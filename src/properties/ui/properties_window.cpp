@@ -406,7 +406,11 @@ void InstallPropertiesWindow()
     CommandServices.RefreshPropertiesWindow = RefreshPropertiesWindow;
     CommandServices.ShowSelectionProperties = [](long category, long subCategory, long itemType) {
         AnalyzeSelectionSet(QStringLiteral("0"));
-        ShowCodeFor(category, subCategory, itemType);
+        // Nothing selected (a cancelled insert): the pane shows the tree's node again.
+        if (SelectedCount() == 0)
+            ShowPropertiesForSelectedNode();
+        else
+            ShowCodeFor(category, subCategory, itemType);
     };
     CommandServices.ResetSelectionStamp = [] { CurrentSelectionInfo.SelectionSetId = 0; };
     CommandServices.ShowPropertiesSections = [](bool shown) {

@@ -1,4 +1,5 @@
 #include "properties/ui/section_font.h"
+#include "shell/window/list_lookups.h"
 #include "properties/ui/section_widgets.h"
 
 #include "canvas/model/tool_engine.h"
@@ -208,22 +209,10 @@ long SetupPropertiesFont(long mode, const TextStyleInfo &style, bool visible, st
             if (c.ctchkPropertiesFontOptions[k]->checkState() != s)
                 c.ctchkPropertiesFontOptions[k]->setCheckState(s);
         }
-        int nameIndex = -1;
-        if (!style.FontName.trimmed().isEmpty())
-            for (int i = 0; i < c.ctcomboPropertiesFontNames->count(); ++i)
-                if (c.ctcomboPropertiesFontNames->itemText(i).trimmed().compare(style.FontName.trimmed(), Qt::CaseInsensitive) == 0) {
-                    nameIndex = i;
-                    break;
-                }
+        int nameIndex = style.FontName.trimmed().isEmpty() ? -1 : FindComboItem(c.ctcomboPropertiesFontNames, style.FontName);
         // A font the system lacks (drawn with a substitute) is still named as the text keeps it.
-        if (nameIndex < 0 && !style.FontName.trimmed().isEmpty()) {
-            QComboBox *names = c.ctcomboPropertiesFontNames;
-            const QString name = style.FontName.trimmed();
-            nameIndex = 0;
-            while (nameIndex < names->count() && names->itemText(nameIndex).compare(name, Qt::CaseInsensitive) < 0)
-                ++nameIndex;
-            names->insertItem(nameIndex, name);
-        }
+        if (nameIndex < 0 && !style.FontName.trimmed().isEmpty())
+            nameIndex = InsertSortedComboItem(c.ctcomboPropertiesFontNames, style.FontName.trimmed());
         if (c.ctcomboPropertiesFontNames->currentIndex() != nameIndex)
             c.ctcomboPropertiesFontNames->setCurrentIndex(nameIndex);
         const int sizeIndex = style.PointSize == -1 ? -1 : c.ctcomboPropertiesFontSizes->findText(QString::number(style.PointSize));

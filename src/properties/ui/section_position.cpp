@@ -29,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -71,8 +72,13 @@ QIcon TextIcon(const QString &text, bool reverse = false)
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
+    // Steps such as 22.5 get a smaller type rather than running into their neighbours.
     QFont f = QApplication::font();
-    f.setPixelSize(10);
+    for (int size = 10; size >= 7; --size) {
+        f.setPixelSize(size);
+        if (QFontMetrics(f).horizontalAdvance(text) <= pm.width() - 1)
+            break;
+    }
     p.setFont(f);
     p.setPen(reverse ? QColor(150, 30, 30) : QColor(20, 60, 140));
     p.drawText(pm.rect(), Qt::AlignCenter, text);
@@ -270,11 +276,6 @@ void MakeRotation(QWidget *stack)
         o->setObjectName(QStringLiteral("ctoptRKeyRotate_%1").arg(i));
         o->setToolTip(QStringLiteral("Press The 'R' Key To Rotate By %1° (Shift + R For Reverse Direction)")
                           .arg(Rounded2Text(RKeySteps[i])));
-        static constexpr int widths[6] = {38, 46, 56, 46, 46, 52};
-        static int x = 0;
-        x = i == 0 ? 6 : x;
-        o->setGeometry(x, 22, widths[i], 20);
-        x += widths[i];
         group->addButton(o, i);
         c.RKey[i] = o;
         QObject::connect(o, &QRadioButton::clicked, o, [i] { RKeyRotateClick(i); });
@@ -282,6 +283,24 @@ void MakeRotation(QWidget *stack)
     RotationCtl = c;
     RotationHolder = c.Section;
     SetPropertiesAngleControlImages(PropertiesAngleDirection == -1);
+}
+
+// The R key choices side by side as wide as their captions need, going on to a second line
+// when the pane is narrower than all six; returns the row's height.
+int LayoutRKeyRow(RotationControls &c, int width)
+{
+    int x = 6, y = 22;
+    for (QRadioButton *o : c.RKey) {
+        const int w = o->sizeHint().width() + 2;
+        if (x > 6 && x + w > width - 4) {
+            x = 6;
+            y += 20;
+        }
+        o->setGeometry(x, y, w, 20);
+        x += w;
+    }
+    c.RKeyRow->setGeometry(0, 88, width, y + 28);
+    return c.RKeyRow->height();
 }
 
 void MakeScale(QWidget *stack)
@@ -401,6 +420,10 @@ long SetupPropertiesPosition(long mode, long stepMode, long distanceReference, b
     SectionCall call{mode, visible, Left, Top};
     call.Fill = [c, stepMode, distanceReference](long) {
         FitWidth(*c->Section);
+        // A locked ruler shown before disabled the arrows; a section placed anew starts usable.
+        for (QToolButton *b : c->Buttons)
+            if (b)
+                b->setEnabled(true);
         c->Offset[0]->setProperty("Tag", QStringLiteral("1"));
         c->Offset[1]->setProperty("Tag", QStringLiteral("1"));
         c->Offset[stepMode == 1 ? 1 : 0]->setChecked(true);
@@ -511,7 +534,7 @@ long SetupPropertiesRotation(long mode, double angle, bool visible, OptInt Left,
         if (!rows)
             c->ResetToZero->hide();
         c->Readout->move(rows ? QPoint(Px(300), Px(435)) : QPoint(Px(765), 5));
-        c->Section->resize(c->Section->width(), rows ? 140 : 37);
+        c->Section->resize(c->Section->width(), rows ? 90 + LayoutRKeyRow(*c, c->Section->width()) : 37);
         // The readout shows the angle without adding it (0 for a group).
         AddRotationOffset(false, angle == -1 ? 0 : angle, true);
         ShowRotationReadout();

@@ -349,23 +349,28 @@ long SetupPropertiesLabel(int row, long mode, const QString &caption, const QStr
             c->Button->setGeometry(left, TemplateTop, std::max(width, c->Button->sizeHint().width()), 345 / 15);
             c->Section->resize(c->Section->width(), 76);
         } else {
-            c->Button->setGeometry(left, TemplateTop + TemplateHeight, std::max(width, c->Button->sizeHint().width()),
-                                   345 / 15);
-            c->Section->resize(c->Section->width(), 100);
             const QStringList captions = quickCaptions.split(QLatin1Char(','));
             const QStringList values = quickValues.split(QLatin1Char(','));
-            int x = left;
+            // A row of quick buttons wider than the pane goes on over as many lines as it needs.
+            const int right = c->Section->width() - 4;
+            int x = left, y = TemplateTop;
             for (long k = 1; k <= quickCount; ++k) {
+                if (x > left && x + Px(quickWidth) > right) {
+                    x = left;
+                    y += TemplateHeight;
+                }
                 auto *b = new QPushButton(captions.value(int(k - 1)), c->Section);
                 b->setObjectName(QStringLiteral("ctcmdPropertiesLabelButtonExtra%1_%2").arg(row).arg(k));
                 const QString tag = quickTagPrefix + QLatin1Char(',') + values.value(int(k - 1));
                 b->setProperty("Tag", tag);
-                b->setGeometry(x, TemplateTop, Px(quickWidth), TemplateHeight);
+                b->setGeometry(x, y, Px(quickWidth), TemplateHeight);
                 x += Px(quickWidth);
                 QObject::connect(b, &QPushButton::clicked, b, [row, tag] { LabelQuickButtonClick(row, tag); });
                 b->show();
                 c->Quick.push_back(b);
             }
+            c->Button->setGeometry(left, y + TemplateHeight, std::max(width, c->Button->sizeHint().width()), 345 / 15);
+            c->Section->resize(c->Section->width(), 100 + (y - TemplateTop));
         }
         c->Button->setEnabled(true);
     } else {

@@ -1,4 +1,5 @@
 #include "reports/ui/frm_reports.h"
+#include "shell/window/list_lookups.h"
 
 #include "document/model/project_info.h"
 #include "libraries/model/smart_block_files.h"
@@ -93,9 +94,9 @@ QFrame *Separator(QWidget *parent)
 
 void SelectCombo(QComboBox *combo, const QString &text, const QString &fallback = QString())
 {
-    int i = combo->findText(text.trimmed(), Qt::MatchFixedString);
+    int i = text.trimmed().isEmpty() ? -1 : FindComboItem(combo, text);
     if (i < 0 && !fallback.isEmpty())
-        i = combo->findText(fallback, Qt::MatchFixedString);
+        i = FindComboItem(combo, fallback);
     combo->setCurrentIndex(i);
 }
 

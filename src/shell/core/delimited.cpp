@@ -1,6 +1,7 @@
 #include "shell/core/delimited.h"
 
 #include "platform/qvl/qvl_text.h"
+#include "platform/vd/vd_entity.h"
 
 namespace {
 QStringList Fields(const QString &text, const QString &delimiter)
@@ -32,6 +33,11 @@ int SetDelimitedField(QString &text, int n, const QString &value, const QString 
     f[n - 1] = value;
     text = f.join(delimiter);
     return int(text.size());
+}
+
+QString GetObjectDataField(const vd::Entity &entity, bool secondLink)
+{
+    return GetDelimitedField(entity.url(), secondLink ? 7 : 2, DataStringDelimiter());
 }
 
 int SetDataStringField(QString &text, int n, const QString &value, const QString &delimiter)

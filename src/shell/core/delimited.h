@@ -18,6 +18,13 @@ QString FilterCharacters(const QString &text, int mode, const QString &character
 // Separator of the data string kept in every entity's URL property.
 inline QString DataStringDelimiter() { return QString(QChar(127)); }
 
+namespace vd {
+class Entity;
+}
+// The handle a text-box part keeps of a linked part: data-string field 7 for the second
+// link, else field 2.
+QString GetObjectDataField(const vd::Entity &entity, bool secondLink);
+
 // Keyed string list: parallel Keys/Values from index 0; empty = one slot (0, "").
 struct KeyedList
 {

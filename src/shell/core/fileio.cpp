@@ -2,6 +2,7 @@
 #include "platform/save_file.h"
 
 #include "shell/core/log.h"
+#include "platform/vd/vd_document.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -15,6 +16,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
+
+#include <functional>
 
 namespace {
 ErrorInfo FromFileError(const QFile &file)
@@ -182,15 +185,34 @@ QString GetUniqueFileName(const QString &folder, const QString &suffix)
     }
 }
 
-QString GetUniquePrefixedFileName(const QString &folder, const QString &extension, const QString &prefix)
+namespace {
+// "<prefix><tick count>.<extension>", the tick moved on past names already taken.
+QString UniqueTickName(const QString &extension, const QString &prefix, const std::function<bool(const QString &)> &taken)
 {
-    const QString f = folder.trimmed();
     qint64 tick = QDateTime::currentMSecsSinceEpoch();
     for (;; ++tick) {
         const QString candidate = prefix.trimmed() + QString::number(tick) + QLatin1Char('.') + extension;
-        if (f.isEmpty() || !QFileInfo::exists(AppendToPath(f, candidate)))
+        if (!taken(candidate))
             return candidate;
     }
+}
+} // namespace
+
+QString GetUniquePrefixedFileName(const QString &folder, const QString &extension, const QString &prefix)
+{
+    const QString f = folder.trimmed();
+    return UniqueTickName(extension, prefix, [&f](const QString &name) {
+        return !f.isEmpty() && QFileInfo::exists(AppendToPath(f, name));
+    });
+}
+
+QString GetUniqueTempFileName(const vd::Document &drawing, const QString &extension, const QString &prefix,
+                              const QString &folder)
+{
+    const QString f = folder.trimmed();
+    return UniqueTickName(extension, prefix, [&](const QString &name) {
+        return (!f.isEmpty() && QFileInfo::exists(AppendToPath(f, name))) || drawing.images().find(name) != nullptr;
+    });
 }
 
 long ShellAndWait(const QString &program, const QStringList &arguments)
@@ -424,4 +446,14 @@ QString cFileIO::UnqualifyPath(const QString &path) const
     if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         return path.left(path.size() - 1);
     return path;
+}
+
+bool cFileIO::IsValidDrive(const QString &path) const
+{
+    return !path.isEmpty() && QDir::cleanPath(path) == QLatin1String("/");
+}
+
+QString cFileIO::FixPath(const QString &path) const
+{
+    return IsValidDrive(path) ? QualifyPath(path) : UnqualifyPath(path);
 }

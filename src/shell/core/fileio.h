@@ -4,6 +4,10 @@
 
 #include "platform/error_info.h"
 
+namespace vd {
+class Document;
+}
+
 // File and folder routines. None lets a platform error escape: actions return ErrorInfo,
 // tests return false, name makers return "". Paths use "/"; drive letters have no meaning.
 
@@ -21,6 +25,9 @@ QString AppendToPath(const QString &folder, const QString &name);
 void SplitPathParts(const QString &path, QString &drive, QString &folder, QString &fileName);
 QString GetUniqueFileName(const QString &folder, const QString &suffix);
 QString GetUniquePrefixedFileName(const QString &folder, const QString &extension, const QString &prefix);
+// As GetUniquePrefixedFileName, and no picture of that name in the drawing's image table.
+QString GetUniqueTempFileName(const vd::Document &drawing, const QString &extension, const QString &prefix,
+                              const QString &folder);
 // Runs a program with its arguments (no shell) and waits for it, letting events run.
 // -1 blank program, -2 program not found, 0 after it ended.
 long ShellAndWait(const QString &program, const QStringList &arguments);
@@ -51,4 +58,8 @@ public:
     QString GetParentFolderName(const QString &path) const;
     QString QualifyPath(const QString &path) const;
     QString UnqualifyPath(const QString &path) const;
+    // Linux has one root where Windows has drive roots: "/" is the only path that keeps its
+    // trailing separator.
+    bool IsValidDrive(const QString &path) const;
+    QString FixPath(const QString &path) const;
 };

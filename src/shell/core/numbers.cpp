@@ -3,6 +3,8 @@
 #include "platform/qvl/geometry.h"
 #include "platform/qvl/measure.h"
 #include "shell/core/log.h"
+#include "platform/vd/vd_entity.h"
+#include "platform/vd/vd_tables.h"
 
 #include <QLocale>
 #include <QTime>
@@ -476,4 +478,35 @@ long GetCategoryCode(long a, long b, long c, long d)
         return 0;
     }
     return 0;
+}
+
+QString DescribeBlock(const vd::InsertEnt &insert)
+{
+    const QChar cr(u'\r');
+    const vd::Block *block = insert.blockRef();
+    if (!block)
+        return QStringLiteral("Block: ") + insert.blockName() + QStringLiteral(" (not found)") + cr;
+    const auto number = [](double v) { return QString::number(v, 'g', 10); };
+    const vd::Box box = block->bbox();
+    QString text = QStringLiteral("Block: ") + block->name() + cr;
+    text += QStringLiteral("Items: ") + QString::number(block->count()) + cr;
+    text += QStringLiteral("Left: ") + number(box.isEmpty() ? 0 : box.xmin) + QStringLiteral(", Bottom: ")
+            + number(box.isEmpty() ? 0 : box.ymin) + QStringLiteral(", Width: ") + number(box.width())
+            + QStringLiteral(", Height: ") + number(box.height()) + cr;
+    // Layers in the order their first item comes.
+    QStringList layers;
+    QVector<int> counts;
+    for (const vd::EntityPtr &e : block->entities()) {
+        const int i = int(layers.indexOf(e->layerName()));
+        if (i < 0) {
+            layers << e->layerName();
+            counts << 1;
+        } else {
+            ++counts[i];
+        }
+    }
+    text += QStringLiteral("Layers: ") + QString::number(layers.size()) + cr;
+    for (int i = 0; i < layers.size(); ++i)
+        text += QStringLiteral("  ") + layers[i] + QStringLiteral(": ") + QString::number(counts[i]) + cr;
+    return text;
 }

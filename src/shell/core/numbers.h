@@ -154,3 +154,10 @@ long GetRectOverhangBits(double aMinX, double aMinY, double aMaxX, double aMaxY,
 long GetBitRange(long value, long first, long last);
 long PackFlagsAndFields(long a, long b, long c, long d, long e, long f, long g, long h);
 long GetCategoryCode(long a, long b, long c, long d);
+
+namespace vd {
+class InsertEnt;
+}
+// The block an insert refers to, one carriage-return-ended line each: name, item count,
+// bounds (left, bottom, width, height), the layers its items are on with their counts.
+QString DescribeBlock(const vd::InsertEnt &insert);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QWidget>
 
 std::array<long, ColorTableSize> ColorTable{};
 
@@ -44,6 +45,15 @@ long TranslateColor(long colour)
     if (colour < 0)
         return GetSysColor(int(colour & 0x7FFFFFFF));
     return colour;
+}
+
+void SetButtonTextColour(QWidget *button, const QColor &colour)
+{
+    QPalette pal = button->palette();
+    pal.setColor(QPalette::Active, QPalette::ButtonText, colour);
+    pal.setColor(QPalette::Inactive, QPalette::ButtonText, colour);
+    pal.setColor(QPalette::Disabled, QPalette::ButtonText, QApplication::palette().color(QPalette::Disabled, QPalette::ButtonText));
+    button->setPalette(pal);
 }
 
 void LoadColors()

@@ -1,6 +1,8 @@
 #pragma once
 #include <QColor>
 
+class QWidget;
+
 #include <array>
 
 // The program's colour table and the colour helpers of the main window. A colour value is
@@ -25,6 +27,10 @@ long FromQColor(const QColor &color);
 long GetSysColor(int index);
 // A system colour value becomes its RGB value; any other value is returned unchanged.
 long TranslateColor(long colour);
+
+// Gives a button its own text colour while it is usable; disabled it keeps the greyed
+// text of the desktop, so that it looks disabled.
+void SetButtonTextColour(QWidget *button, const QColor &colour);
 
 // Fills ColorTable and switches messages to the program's own message box.
 void LoadColors();

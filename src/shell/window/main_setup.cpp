@@ -144,11 +144,12 @@ void SetCTButtonTextColors(long colour)
         const bool extra = name.startsWith(QLatin1String("ctcmdPropertiesLabelButtonExtra"));
         if (!extra && !name.startsWith(QLatin1String("ctcmdProperties")) && name != QLatin1String("ctcmdSetPageCount"))
             continue;
-        QPalette pal = b->palette();
-        pal.setColor(QPalette::ButtonText, extra ? green : text);
-        if (extra)
+        SetButtonTextColour(b, extra ? green : text);
+        if (extra) {
+            QPalette pal = b->palette();
             pal.setColor(QPalette::Button, face);
-        b->setPalette(pal);
+            b->setPalette(pal);
+        }
     }
 }
 

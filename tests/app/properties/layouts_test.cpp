@@ -7,6 +7,7 @@
 #include "canvas/model/ruler_settings.h"
 #include "canvas/model/tool_record.h"
 #include "document/model/main_drawing.h"
+#include "document/model/editing_services.h"
 #include "document/model/page_info.h"
 #include "document/model/undo_steps.h"
 #include "editing/model/undo_history.h"
@@ -18,14 +19,30 @@
 #include "properties/ui/section_dimension.h"
 #include "properties/ui/section_font.h"
 #include "properties/ui/section_pen.h"
+#include "properties/ui/section_ruler.h"
 #include "properties/ui/section_position.h"
 #include "properties/ui/section_sizes.h"
 #include "shell/core/options.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/main_services.h"
+#include "shell/window/canvas_view.h"
+#include "shell/window/colors.h"
+#include "shell/core/numbers.h"
+#include "canvas/model/tool_prompts.h"
+#include "platform/view/view.h"
 #include "support/startup_home.h"
+#include "support/process_until.h"
+#include "platform/gui/key_state.h"
+#include "canvas/model/canvas_input_state.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QToolButton>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -335,4 +352,225 @@ TEST_F(LayoutsTest, SectionsFollowThePaneWhenTheWindowIsResized)
         QApplication::processEvents();
         EXPECT_EQ(rotation->Section->width(), pane->Stack()->width()) << width;
     }
+}
+
+TEST_F(LayoutsTest, ArrowsOfALaterSelectionWorkAfterALockedRuler)
+{
+    SetRulerProperty(0, RulerId::Locked, 1);
+    SetupPropertiesWindow(7002, CurrentSelectionInfo, true);
+    PositionControls *position = PropertiesPositionSection();
+    const auto enabledArrows = [position] {
+        int n = 0;
+        for (QToolButton *b : position->Buttons)
+            n += b && b->isEnabled() ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(enabledArrows(), 0);
+    // A disabled button does not show the blue text of a usable one.
+    QPushButton *turn = PropertiesRotationSection()->SetRotation;
+    const auto bluePixels = [turn] {
+        const QImage shown = turn->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                n += c.blue() > 150 && c.red() < 90 && c.green() < 90 ? 1 : 0;
+            }
+        return n;
+    };
+    ASSERT_FALSE(turn->isEnabled());
+    EXPECT_EQ(bluePixels(), 0);
+    AddLine({0, 0}, {48, 0});
+    SelectAll();
+    EXPECT_EQ(PropertiesTitle(), "Line");
+    EXPECT_GE(enabledArrows(), 4);
+    ASSERT_TRUE(turn->isEnabled());
+    EXPECT_GT(bluePixels(), 0);
+    SetRulerProperty(0, RulerId::Locked, 0);
+}
+
+TEST_F(LayoutsTest, LockedAndInvisibleCategoriesColourTheTitleAndKeepItsState)
+{
+    QTreeWidgetItem *plans = TopNode(QStringLiteral("Floor Plans"));
+    ASSERT_NE(plans, nullptr);
+    // The pane as wide as a maximised window at 1280 pixels gives it.
+    VerticalDivider1 = MainForm->width() - 310;
+    MainForm->ResizeAfterVerticalDividerMove();
+    PropertiesPane *pane = PropertiesWindow();
+    // The colour the title bar shows, away from the text.
+    const auto shownColour = [pane] {
+        QApplication::processEvents();
+        const QImage bar = pane->picPropertiesTitle()->grab().toImage();
+        return QColor(bar.pixel(3, 3)).rgb(); // above the text
+    };
+    const QRgb normal = shownColour();
+    for (int k = 0; k < plans->childCount(); ++k) {
+        QTreeWidgetItem *node = plans->child(k);
+        SCOPED_TRACE(node->text(0).toStdString());
+        SelectTreeNode(node, false);
+        LayerControlSection *layer = PropertiesLayerControl();
+        ASSERT_TRUE(layer && layer->isVisible());
+        layer->ctchkLayerControl[1]->click(); // Locked
+        EXPECT_TRUE(PropertiesTitle().endsWith(QStringLiteral(" (Currently Locked)")));
+        EXPECT_EQ(shownColour(), QColor(ToQColor(TranslateColor(ColorTable[26]))).rgb());
+        // The bar is narrower than the longest titles: the state stays whole.
+        const QLabel *title = pane->lblPropertiesTitle();
+        EXPECT_TRUE(title->text().endsWith(QStringLiteral(" (Currently Locked)"))) << title->text().toStdString();
+        EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->width());
+        layer->ctchkLayerControl[1]->click();
+        layer->ctchkLayerControl[0]->click(); // Visible off
+        EXPECT_TRUE(PropertiesTitle().endsWith(QStringLiteral(" (Currently Invisible)")));
+        EXPECT_EQ(shownColour(), QColor(ToQColor(TranslateColor(ColorTable[13]))).rgb());
+        layer->ctchkLayerControl[0]->click();
+        EXPECT_EQ(shownColour(), normal);
+    }
+    // A circuit hidden on its own.
+    QTreeWidgetItem *power = plans->child(3);
+    ASSERT_GT(power->childCount(), 0);
+    SelectTreeNode(power->child(0), false);
+    ASSERT_EQ(PropertiesTitle(), "Power Circuit");
+    PropertiesLayerControl()->ctchkLayerControl[0]->click();
+    EXPECT_EQ(PropertiesTitle(), "Power Circuit (Currently Invisible)");
+    EXPECT_EQ(shownColour(), QColor(ToQColor(TranslateColor(ColorTable[13]))).rgb());
+}
+
+TEST_F(LayoutsTest, DrawingAWallShowsItsLengthBesideItsThickness)
+{
+    QAbstractButton *wall = nullptr;
+    for (QAbstractButton *b : MainForm->findChildren<QAbstractButton *>())
+        if (b->text() == QLatin1String("Wall") && b->isVisible())
+            wall = b;
+    ASSERT_NE(wall, nullptr);
+    wall->click();
+    ASSERT_EQ(PropertiesLabelRow(0)->Caption->text(), "Wall Size:");
+    ASSERT_EQ(PropertiesLabelRow(1)->Caption->text(), "Wall Length:");
+    const QString thickness = RowValue(0);
+    EXPECT_FALSE(thickness.isEmpty());
+    auto *view = dynamic_cast<vd::DrawingView *>(MainForm->VDPro1()->Widget());
+    ASSERT_NE(view, nullptr);
+    const auto mouse = [view](QEvent::Type type, vd::Pt at, Qt::MouseButton button, Qt::MouseButtons held) {
+        const QPointF p = view->control().toPixel(at);
+        QMouseEvent e(type, p, view->mapToGlobal(p), button, held, Qt::NoModifier);
+        QApplication::sendEvent(view, &e);
+    };
+    const vd::Pt start = view->control().toWorld(QPointF(view->width() * 0.3, view->height() * 0.5));
+    const vd::Pt end = view->control().toWorld(QPointF(view->width() * 0.7, view->height() * 0.5));
+    mouse(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
+    mouse(QEvent::MouseMove, end, Qt::NoButton, Qt::NoButton);
+    ASSERT_NE(ActiveDrawingTool.ObjectInProgress, 0);
+    EXPECT_EQ(RowValue(0), thickness);
+    EXPECT_FALSE(RowValue(1).isEmpty());
+    EXPECT_EQ(RowValue(1), FormatInchesAsText(vd::distance(start, {ActiveDrawingTool.CursorX, ActiveDrawingTool.CursorY})
+                                                  / GetScaleRatioValue(),
+                                              false));
+
+    // The wall finished and the tool left, the wall selected: its twenty length buttons
+    // wrap inside the pane, above the custom length button.
+    mouse(QEvent::MouseButtonPress, end, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+    for (int i = 0; i < 2; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(view, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(view, &release);
+    }
+    ASSERT_EQ(ActiveDrawingTool.ToolType, 0);
+    // The pane as wide as a maximised window at 1280 pixels gives it.
+    VerticalDivider1 = MainForm->width() - 310;
+    MainForm->ResizeAfterVerticalDividerMove();
+    // A click on the wall: the pick drags until the button comes up, so the release waits
+    // in the queue already.
+    const vd::Pt middle{(start.x + end.x) / 2, (start.y + end.y) / 2};
+    const QPointF at = view->control().toPixel(middle);
+    QCoreApplication::postEvent(view, new QMouseEvent(QEvent::MouseButtonRelease, at, view->mapToGlobal(at), Qt::LeftButton,
+                                                      Qt::NoButton, Qt::NoModifier));
+    mouse(QEvent::MouseButtonPress, middle, Qt::LeftButton, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(PropertiesTitle(), "Wall");
+    LabelRowControls *length = PropertiesLabelRow(1);
+    ASSERT_EQ(length->Quick.size(), 20u);
+    int lowest = 0;
+    for (QPushButton *b : length->Quick) {
+        EXPECT_LE(b->geometry().right(), length->Section->width()) << b->text().toStdString();
+        lowest = std::max(lowest, b->geometry().bottom());
+    }
+    EXPECT_GT(length->Button->y(), lowest);
+    EXPECT_LE(length->Button->geometry().bottom(), length->Section->height());
+}
+
+TEST_F(LayoutsTest, HoldingRKeepsTurningAndItsReleaseLeavesRUp)
+{
+    auto first = AddLine({0, 0}, {48, 0});
+    AddLine({0, 24}, {48, 24});
+    auto third = AddLine({0, 60}, {48, 60});
+    SelectAll();
+    MainDrawing().sets().open(QStringLiteral("0"))->remove(third);
+    CanvasServices.AnalyzeSelectionSet();
+    CanvasServices.SetupPropertiesForSelection();
+    auto *view = dynamic_cast<vd::DrawingView *>(MainForm->VDPro1()->Widget());
+    ASSERT_NE(view, nullptr);
+    MainForm->show();
+    MainForm->activateWindow();
+    ASSERT_TRUE(ProcessUntil([] { return QApplication::activeWindow() == MainForm; }));
+    view->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(ProcessUntil([view] { return QApplication::focusWidget() == view; }));
+    ResetKeyState();
+    RKeyRotateStep = 45;
+    const auto key = [view](QEvent::Type type, quint64 stamp) {
+        QKeyEvent e(type, Qt::Key_R, Qt::NoModifier, QStringLiteral("r"));
+        e.setTimestamp(stamp);
+        QApplication::sendEvent(view, &e);
+    };
+    // R held a little longer than the first delay: two steps. The release is taken while
+    // the turn runs, before the press has gone through every filter.
+    bool released = false;
+    QTimer::singleShot(420, view, [&] {
+        key(QEvent::KeyRelease, 1420);
+        released = true;
+    });
+    key(QEvent::KeyPress, 1000);
+    ASSERT_TRUE(ProcessUntil([&released] { return released; }));
+    QApplication::processEvents();
+    const auto line = std::static_pointer_cast<vd::LineEnt>(MainDrawing().findByHandle(first->handle()));
+    const vd::Pt d{line->endPoint().x - line->startPoint().x, line->endPoint().y - line->startPoint().y};
+    EXPECT_NEAR(std::fabs(d.x), 0, 1e-6) << "turned by two steps of 45 degrees";
+    EXPECT_EQ(GETKEYSTATE('R'), 0);
+    const QString turned = UndoCommandCaption();
+    EXPECT_TRUE(turned.startsWith(QStringLiteral("Undo Group Rotate"))) << turned.toStdString();
+    // A Ctrl+click then adds the third line instead of turning the two.
+    ASSERT_EQ(GETKEYSTATE('R'), 0);
+    const QPointF p = view->control().toPixel({24, 60});
+    // The press drags until the button comes up: the release waits in the queue already.
+    QCoreApplication::postEvent(view, new QMouseEvent(QEvent::MouseButtonRelease, p, view->mapToGlobal(p), Qt::LeftButton,
+                                                      Qt::NoButton, Qt::ControlModifier));
+    QMouseEvent press(QEvent::MouseButtonPress, p, view->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+    QApplication::sendEvent(view, &press);
+    QApplication::processEvents();
+    EXPECT_EQ(MainDrawing().sets().find(QStringLiteral("0"))->count(), 3);
+    EXPECT_EQ(UndoCommandCaption(), turned);
+}
+
+TEST_F(LayoutsTest, CancellingInsertASmartBlockTakesTheOldSectionsAway)
+{
+    AddLine({0, 0}, {48, 0});
+    SelectAll();
+    ASSERT_EQ(PropertiesTitle(), "Line");
+    // The file browser is cancelled as soon as it shows.
+    QStringList boxes;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&boxes] {
+        if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            boxes << modal->windowTitle();
+            modal->reject();
+        }
+    });
+    closer.start(0);
+    MainForm->MainMenuExecute(144);
+    closer.stop();
+    EXPECT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(CountSelectionObjects(MainDrawing(), QStringLiteral("0")), 0);
+    EXPECT_NE(PropertiesTitle(), "Line");
+    EXPECT_FALSE(PlacedSections().contains("Row0"));
+    EXPECT_FALSE(PlacedSections().contains("LineStyle"));
 }

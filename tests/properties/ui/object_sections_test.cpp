@@ -49,8 +49,16 @@ protected:
 
 TEST_F(ObjectSectionsTest, RotationRowsAndTagFollowModeAndRowChoice)
 {
-    EXPECT_EQ(SetupPropertiesRotation(1, 30, true, -1, -1, 1), 139);
+    const long bottom = SetupPropertiesRotation(1, 30, true, -1, -1, 1);
     RotationControls *r = PropertiesRotationSection();
+    // The R key choices need what their captions need: one line, or two in a narrow pane.
+    EXPECT_EQ(bottom, r->Section->height() - 1);
+    EXPECT_GE(bottom, 139);
+    for (int i = 0; i + 1 < 6; ++i) {
+        const QRect a = r->RKey[i]->geometry(), b = r->RKey[i + 1]->geometry();
+        EXPECT_TRUE(b.x() > a.right() || b.y() > a.bottom()) << i;
+        EXPECT_LE(b.right(), r->Section->width());
+    }
     EXPECT_EQ(r->Section->Tag, QStringLiteral("0"));
     EXPECT_EQ(r->Readout->text(), QStringLiteral("30°"));
     EXPECT_TRUE(r->ResetToZero->isVisibleTo(r->Section));
@@ -106,7 +114,8 @@ TEST_F(ObjectSectionsTest, LabelRowHeightsAndQuickButtons)
                                              QStringLiteral("Set Custom Length..."), 1, 225, 0, true, -1, 40, 20, 345,
                                              QStringLiteral("1"), QStringLiteral("2',4',6',8',10',12',14',16',18',20',22',24',26',28',30',32',34',36',38',40'"),
                                              QStringLiteral("24,48,72,96,120,144,168,192,216,240,264,288,312,336,360,384,408,432,456,480"));
-    EXPECT_EQ(bottom, 140);
+    // Twenty quick buttons take two lines in a 300-pixel pane.
+    EXPECT_EQ(bottom, 140 + 24);
     LabelRowControls *row = PropertiesLabelRow(1);
     ASSERT_EQ(row->Quick.size(), 20u);
     std::vector<std::tuple<long, long, double>> calls;

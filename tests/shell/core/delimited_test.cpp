@@ -1,4 +1,5 @@
 #include "shell/core/delimited.h"
+#include "platform/vd/vd_entity.h"
 
 #include <gtest/gtest.h>
 
@@ -93,4 +94,15 @@ TEST(KeyedListTest, KeysAreReused)
     EXPECT_EQ(KeyedListRemove(single, 0), 0);
     EXPECT_EQ(single.Keys[0], 0);
     EXPECT_EQ(KeyedListRemove(single, 5), 0);
+}
+
+TEST(Delimited, ObjectDataFieldReadsTheLinkOfATextBoxPart)
+{
+    auto text = vd::createEntity(vd::EntityKind::Text);
+    const QString d = DataStringDelimiter();
+    text->setUrl("Hello" + d + "2A" + d + "0" + d + d + d + "3F,40" + d + "1B");
+    EXPECT_EQ(GetObjectDataField(*text, false), "2A");
+    EXPECT_EQ(GetObjectDataField(*text, true), "1B");
+    text->setUrl("only");
+    EXPECT_EQ(GetObjectDataField(*text, true), "");
 }

@@ -1,4 +1,8 @@
 #include "shell/core/fileio.h"
+#include "platform/vd/vd_document.h"
+
+#include <QDateTime>
+#include <QSet>
 
 #include <QDir>
 #include <QFile>
@@ -45,6 +49,41 @@ TEST(FileIO, NamesOfPaths)
     EXPECT_EQ(io.QualifyPath("/a"), "/a/");
     EXPECT_EQ(io.QualifyPath(""), "");
     EXPECT_EQ(io.UnqualifyPath("/a/"), "/a");
+    // The root stands where Windows has drive roots: it alone keeps its separator.
+    const struct
+    {
+        const char *path, *fixed;
+    } fixes[] = {{"/", "/"}, {"/home/x/", "/home/x"}, {"/home/x", "/home/x"}, {"", ""}, {"rel/", "rel"}};
+    for (const auto &c : fixes)
+        EXPECT_EQ(io.FixPath(c.path), c.fixed) << c.path;
+    EXPECT_TRUE(io.IsValidDrive("/"));
+    EXPECT_FALSE(io.IsValidDrive("/home"));
+}
+
+TEST(FileIO, TemporaryNamesAvoidFilesAndPicturesOfTheDrawing)
+{
+    QTemporaryDir dir;
+    vd::Document drawing;
+    // Every name of the next few ticks is taken, half as files and half as pictures.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const QByteArray picture("BM");
+    QSet<QString> taken;
+    for (qint64 t = now; t < now + 200; ++t) {
+        const QString name = QString::number(t) + QStringLiteral(".bmp");
+        if (t % 2)
+            Touch(dir.filePath(name));
+        else
+            ASSERT_NE(drawing.images().add(name, picture, name), nullptr);
+        taken << name;
+    }
+    const QString name = GetUniqueTempFileName(drawing, QStringLiteral("bmp"), QString(), dir.path());
+    EXPECT_FALSE(taken.contains(name)) << name.toStdString();
+    EXPECT_TRUE(name.endsWith(QStringLiteral(".bmp")));
+    EXPECT_GE(name.chopped(4).toLongLong(), now + 200);
+    // Without the drawing test a picture's name may come back.
+    const QString prefixed = GetUniquePrefixedFileName(dir.path(), QStringLiteral("bmp"), QStringLiteral(" p "));
+    EXPECT_TRUE(prefixed.startsWith(QStringLiteral("p"))) << prefixed.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath(prefixed)));
 }
 
 TEST(FileIO, ExistenceDeleteAndListing)

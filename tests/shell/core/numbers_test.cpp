@@ -1,4 +1,5 @@
 #include "shell/core/numbers.h"
+#include "platform/vd/vd.h"
 
 #include <gtest/gtest.h>
 
@@ -281,4 +282,27 @@ TEST(Helpers, ArithmeticAndBits)
     };
     for (const auto &c : cat)
         EXPECT_EQ(GetCategoryCode(c.a, c.b, c.c, c.d), c.code) << c.a << c.b << c.c << c.d;
+}
+
+TEST(Numbers, DescribeBlockListsItsItemsBoundsAndLayers)
+{
+    vd::Document doc;
+    vd::Block *block = doc.blocks().add(QStringLiteral("Outlet"));
+    const auto line = [&](vd::Pt a, vd::Pt b, const QString &layer) {
+        auto l = vd::entityCast<vd::LineEnt>(vd::createEntity(vd::EntityKind::Line));
+        l->setStartPoint(a);
+        l->setEndPoint(b);
+        l->setLayerName(layer);
+        block->add(l);
+    };
+    line({1, 2}, {5, 2}, QStringLiteral("POWER"));
+    line({1, 2}, {1, 8}, QStringLiteral("TEXT"));
+    line({5, 2}, {5, 8}, QStringLiteral("POWER"));
+    auto insert = vd::entityCast<vd::InsertEnt>(vd::createEntity(vd::EntityKind::Insert, &doc));
+    insert->setBlockName(QStringLiteral("Outlet"));
+    doc.add(insert);
+    EXPECT_EQ(DescribeBlock(*insert), QStringLiteral("Block: Outlet\rItems: 3\rLeft: 1, Bottom: 2, Width: 4, Height: 6\r"
+                                                     "Layers: 2\r  POWER: 2\r  TEXT: 1\r"));
+    insert->setBlockName(QStringLiteral("Gone"));
+    EXPECT_EQ(DescribeBlock(*insert), QStringLiteral("Block: Gone (not found)\r"));
 }
