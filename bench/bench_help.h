@@ -1,4 +1,7 @@
 #pragma once
+#include <QByteArray>
+#include <QtGlobal>
+
 #include <cstdio>
 #include <cstring>
 
@@ -12,5 +15,13 @@ inline bool AnswerHelp(int argc, char **argv, const char *usage)
             return true;
         }
     return false;
+}
+
+// Benchmarks run without a display: the offscreen platform unless one is chosen. Called
+// before the application object is made.
+inline void UseOffscreenUnlessSet()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 } // namespace bench

@@ -4,6 +4,7 @@
 //   export_bench              the three sizes
 //   export_bench N ...        the given sizes
 //   export_bench --keep DIR N writes the files into DIR (to look at them)
+#include "bench_help.h"
 #include "synthetic_plan.h"
 
 #include "output/model/emf_writer.h"
@@ -73,6 +74,7 @@ double FileMb(const QString &path) { return QFileInfo(path).size() / 1e6; }
 
 int main(int argc, char **argv)
 {
+    bench::UseOffscreenUnlessSet();
     QApplication app(argc, argv);
     std::vector<int> sizes;
     QString keep;

@@ -177,6 +177,7 @@ int main(int argc, char **argv)
     if (bench::AnswerHelp(argc, argv,
                           "usage: render_bench [ENTITIES...]\n       render_bench --save FILE ENTITIES\nRenders the synthetic plans (default 10000, 50000 and 100000 entities) at 1280 x 1024:\nfull redraw, the plain-QPainter floor, one page, a preview frame and a 2000-pixel picture.\n--save writes the plan as drawn to FILE.\n"))
         return 0;
+    bench::UseOffscreenUnlessSet();
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.value(0) == QLatin1String("--save")) {

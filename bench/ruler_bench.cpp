@@ -93,7 +93,7 @@ int main(int argc, char **argv)
     if (bench::AnswerHelp(argc, argv,
                           "usage: ruler_bench\nRebuilds a ruler on the largest paper at the densest increments, in an empty drawing and\nbeside a 50000-entity plan; medians of 21 rebuilds.\n"))
         return 0;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::UseOffscreenUnlessSet();
     QApplication app(argc, argv);
     vd::installViewServices(); // the labels are measured with the real font metrics
 

@@ -289,13 +289,13 @@ ErrorInfo ReadAllDbItemRecords(const DatabaseFile &file, QList<DbItemRecord> &re
         const ErrorInfo e = ReadImage(file, DbItemRecordSize, image, count);
         if (!e.ok())
             return e;
-        QList<DbItemRecord> out;
-        out.reserve(count);
+        // Decoded in place: a record is over half a kilobyte, and a copy of each was a
+        // sixth of a re-import.
+        QList<DbItemRecord> out(count);
         for (long n = 1; n <= count; ++n) {
-            DbItemRecord r;
+            DbItemRecord &r = out[n - 1];
             ClearDbItemRecord(r);
             DbItemRecordFromBytes(QByteArrayView(image).sliced(qint64(n - 1) * DbItemRecordSize, DbItemRecordSize), r);
-            out.append(r);
         }
         records = std::move(out);
         return ErrorInfo::success();

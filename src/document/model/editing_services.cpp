@@ -251,18 +251,13 @@ bool IsFilledHatchedClosedShape(const vd::Entity &object)
     return IsClosedShapeType(object.typeName()) && object.fillMode() != 0 && !object.hatchBlock().trimmed().isEmpty();
 }
 
-long AddObjectToSelectionSet(vd::Document &drawing, vd::EntityPtr &object, const QString &setName)
+namespace {
+long AddToSelection(vd::Document &drawing, const vd::EntityPtr &object, const QString &setName)
 {
-    LogLine(QString());
-    LogLine(QStringLiteral("Add Object To Selection Set"));
     vd::SelectionSet *set = drawing.sets().open(setName);
     const long before = set->count();
-    auto done = [&](long result) {
-        LogLine(QStringLiteral("Exit add object to selection set"));
-        return result;
-    };
     if (!object)
-        return done(before);
+        return before;
 
     // A ruler is only ever selected alone.
     const long rulerOfObject = RulerIndexOfObject(object);
@@ -272,16 +267,16 @@ long AddObjectToSelectionSet(vd::Document &drawing, vd::EntityPtr &object, const
         if (!ruler)
             continue;
         if (working && working->contains(ruler.get()))
-            return done(before);
+            return before;
         if (rulerOfObject == n && before > 0)
-            return done(before);
+            return before;
     }
 
     const int role = ISOBJECTPARTOFTEXTBOX(object->url());
     if (role != 0) {
         const vd::EntityPtr primary = role == 1 ? object : SelectionServices.ResolveTextBoxPrimary(drawing, object);
         if (!primary)
-            return done(before);
+            return before;
         const bool wasGroup = set->groupHighlight();
         SelectionServices.AddTextBoxToSelection(setName, primary, before == 0);
         if (before > 0)
@@ -291,7 +286,7 @@ long AddObjectToSelectionSet(vd::Document &drawing, vd::EntityPtr &object, const
         else
             for (int i = int(before); i < set->count(); ++i)
                 ShowSelectionLook(*set->at(i));
-        return done(before + 1);
+        return before + 1;
     }
 
     if (rulerOfObject < 0) {
@@ -314,7 +309,7 @@ long AddObjectToSelectionSet(vd::Document &drawing, vd::EntityPtr &object, const
             else
                 ShowSelectionLook(*object);
         }
-        return done(set->count());
+        return set->count();
     }
 
     // The ruler (first, which tells the selected ruler) with its grid.
@@ -328,7 +323,28 @@ long AddObjectToSelectionSet(vd::Document &drawing, vd::EntityPtr &object, const
     set->setGroupHighlight(true);
     set->setShowGrips(false);
     ShowSetLook(*set);
-    return done(set->count());
+    return set->count();
+}
+} // namespace
+
+long AddObjectToSelectionSet(vd::Document &drawing, vd::EntityPtr &object, const QString &setName)
+{
+    LogLine(QString());
+    LogLine(QStringLiteral("Add Object To Selection Set"));
+    const long count = AddToSelection(drawing, object, setName);
+    LogLine(QStringLiteral("Exit add object to selection set"));
+    return count;
+}
+
+long AddObjectsToSelectionSet(vd::Document &drawing, const std::vector<vd::EntityPtr> &objects, const QString &setName)
+{
+    LogLine(QString());
+    LogLine(QStringLiteral("Add Objects To Selection Set: ") + QString::number(objects.size()));
+    long count = 0;
+    for (const vd::EntityPtr &object : objects)
+        count = AddToSelection(drawing, object, setName);
+    LogLine(QStringLiteral("Exit add objects to selection set"));
+    return count;
 }
 
 long RemoveObjectFromSelectionSet(vd::Document &drawing, const vd::EntityPtr &object, const QString &setName)

@@ -24,6 +24,8 @@ void ClearUndo();
 // grid and only into an empty selection, and while one is selected nothing else is added.
 // A single object shows the set's grips when it is a drawing-tool object, a wall or a wire.
 long AddObjectToSelectionSet(vd::Document &drawing, vd::EntityPtr &object, const QString &setName);
+// The same for many objects in turn (a selection put back after an undo), logged once.
+long AddObjectsToSelectionSet(vd::Document &drawing, const std::vector<vd::EntityPtr> &objects, const QString &setName);
 // Takes an object (a text box as a whole) out of a named set; the count that remains. The
 // set is deleted when it is left empty; a single remaining object gets its grips back.
 long RemoveObjectFromSelectionSet(vd::Document &drawing, const vd::EntityPtr &object, const QString &setName);

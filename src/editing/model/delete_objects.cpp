@@ -125,10 +125,9 @@ void DeleteProcedure(const QString &setName)
                 const QString key = CircuitKeyOf(*e);
                 if (!key.isEmpty() && !circuits.contains(key))
                     circuits << key;
-                if (e->isInDocument()) {
-                    MainToolCanvas().Invalidate(*e);
+                // No per-object repaint: the view is redrawn once at the end.
+                if (e->isInDocument())
                     doc.erase(e);
-                }
             } catch (const std::exception &ex) {
                 LogFailure("erasing an object", ex);
             }

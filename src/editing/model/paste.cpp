@@ -25,7 +25,10 @@
 #include "shell/core/log.h"
 #include "shell/core/numbers.h"
 
+#include <QSet>
+
 #include <cmath>
+#include <map>
 #include <exception>
 #include <optional>
 
@@ -197,13 +200,18 @@ void ReconcileObjectStyles(vd::Document &mainDrawing, vd::Document &source, cons
     }
 }
 
-void NoteCircuitToRecount(const QString &label, QStringList &circuitKeys)
+QString CircuitKeyOfLabel(const QString &label)
 {
     const long itemType = LabelNumber(label, 3);
     if (!IsPowerOrStructuredCategory(LabelNumber(label, 1), LabelNumber(label, 2)) || itemType <= 0 || itemType >= 255)
-        return;
-    const QString key = CREATEDELIMITEDSTRING(Comma, {LabelField(label, 2), LabelField(label, CircuitNameLabelField)});
-    if (!circuitKeys.contains(key, Qt::CaseInsensitive))
+        return QString();
+    return CREATEDELIMITEDSTRING(Comma, {LabelField(label, 2), LabelField(label, CircuitNameLabelField)});
+}
+
+void NoteCircuitToRecount(const QString &label, QStringList &circuitKeys)
+{
+    const QString key = CircuitKeyOfLabel(label);
+    if (!key.isEmpty() && !circuitKeys.contains(key, Qt::CaseInsensitive))
         circuitKeys << key;
 }
 
@@ -215,8 +223,7 @@ void SelectAndRescaleMerged(vd::Document &mainDrawing, const std::vector<vd::Ent
         if (vd::EntityPtr e = mainDrawing.findByHandle(h))
             AddObjectToSelectionSet(mainDrawing, e, WorkingSetName);
     }
-    for (const QString &key : circuitKeys)
-        RecountCircuit(LabelNumber(key, 1), LabelField(key, 2));
+    RecountCircuits(circuitKeys);
     const double a = sourceRatio[0], b = sourceRatio[1];
     ScaleCopiedObjects(mainDrawing, WorkingSetName, b != 0 ? a / b : 0.0, ProjectInfo.ScaleRatioValue, false);
     CanvasServices.AnalyzeSelectionSet();
@@ -262,17 +269,45 @@ void ReconcileDimensionStyle(vd::Document &mainDrawing, vd::Document &clipboard,
     dim.update();
 }
 
+namespace {
+void WriteCircuitCounts(const vd::EntityPtr &record, const QString &circuit, const std::vector<long> &counts)
+{
+    SetObjectXProperty(record, circuit, QString::number(SumByIndexList(counts, QStringLiteral("250 To 254"))), false,
+                       CircuitWireCountPart, CircuitRecordDelimiter());
+    SetObjectXProperty(record, circuit, QString::number(SumByIndexList(counts, QStringLiteral("1 To 244"))), false,
+                       CircuitSymbolCountPart, CircuitRecordDelimiter());
+}
+} // namespace
+
 void RecountCircuit(long subCategory, const QString &circuit)
 {
     if (GetCircuitIndex(subCategory, circuit) < 0)
         return; // no such circuit: nothing to write the counts to
     std::vector<long> counts(255, 0);
     CountCircuitItemsByType(subCategory, circuit, counts);
-    const vd::EntityPtr record = GetMainPropertyObjectProcedure(MainDrawing(), GetCircuitPropertiesID(subCategory));
-    SetObjectXProperty(record, circuit, QString::number(SumByIndexList(counts, QStringLiteral("250 To 254"))), false,
-                       CircuitWireCountPart, CircuitRecordDelimiter());
-    SetObjectXProperty(record, circuit, QString::number(SumByIndexList(counts, QStringLiteral("1 To 244"))), false,
-                       CircuitSymbolCountPart, CircuitRecordDelimiter());
+    WriteCircuitCounts(GetMainPropertyObjectProcedure(MainDrawing(), GetCircuitPropertiesID(subCategory)), circuit, counts);
+}
+
+void RecountCircuits(const QStringList &circuitKeys)
+{
+    // One walk of each sub-category's layer, however many of its circuits changed.
+    std::map<long, QStringList> bySubCategory;
+    QSet<QString> seen;
+    for (const QString &key : circuitKeys) {
+        const long sub = LabelNumber(key, 1);
+        const QString circuit = LabelField(key, 2);
+        if (seen.contains(key.toUpper()) || GetCircuitIndex(sub, circuit) < 0)
+            continue;
+        seen.insert(key.toUpper());
+        bySubCategory[sub] << circuit;
+    }
+    for (const auto &[sub, circuits] : bySubCategory) {
+        std::vector<std::vector<long>> counts;
+        CountCircuitsItemsByType(sub, circuits, counts);
+        const vd::EntityPtr record = GetMainPropertyObjectProcedure(MainDrawing(), GetCircuitPropertiesID(sub));
+        for (qsizetype i = 0; i < circuits.size(); ++i)
+            WriteCircuitCounts(record, circuits[i], counts[size_t(i)]);
+    }
 }
 
 // The parts of each pasted text box point at each other again, found by their order: the

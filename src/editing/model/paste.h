@@ -60,6 +60,9 @@ void RelinkPastedTextBoxes(const std::vector<vd::EntityPtr> &pasted);
 // Writes the circuit's wire and symbol counts from a fresh count of its objects; nothing for
 // a circuit the record does not hold.
 void RecountCircuit(long subCategory, const QString &circuit);
+// The same for every "sub-category,circuit" key given (any case, once each), counting each
+// sub-category's objects in one walk.
+void RecountCircuits(const QStringList &circuitKeys);
 // Writes a circuit's display flags into its sub-category's circuit record.
 void WriteCircuitFlags(long subCategory, const QString &circuit, long flags);
 // Says that floor-plan objects cannot go into the categories outside the floor plan.
@@ -73,6 +76,8 @@ void ReconcileObjectStyles(vd::Document &mainDrawing, vd::Document &source, cons
 // Adds "sub-category,circuit" of a merged Power or Structured object (item types 1 to
 // 254) to the circuits to recount, once (any case).
 void NoteCircuitToRecount(const QString &label, QStringList &circuitKeys);
+// That key of an object's label; "" for an object outside the circuits.
+QString CircuitKeyOfLabel(const QString &label);
 // After a merge: text boxes relinked, the objects whose handles are given made the working
 // selection, the noted circuits recounted and the selection rescaled from the source's
 // scale ratio (x over y) to the project's.

@@ -9,6 +9,7 @@
 #include "document/model/project_services.h"
 #include "document/model/property_records.h"
 #include "document/model/undo_steps.h"
+#include "editing/model/paste.h"
 #include "libraries/model/text_boxes.h"
 #include "plan/model/curved_wire.h"
 #include "platform/qvl/qvl_text.h"
@@ -17,6 +18,7 @@
 #include "shell/core/unwired_hooks.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -427,7 +429,7 @@ bool CaptureAndAppend(const vd::EntityPtr &object, long stepId)
     UndoItem item;
     if (CaptureUndoItem(object, stepId, item).Number != 0)
         return false;
-    AddUndoItem(item);
+    AddUndoItem(std::move(item));
     return true;
 }
 
@@ -461,7 +463,9 @@ private:
     vd::Document &m_doc;
 };
 
-void ReplayEntry(long entry, long direction, bool progress)
+// Replays one entry; the circuits of the objects it brought back, erased or changed join
+// circuitKeys ("sub-category,circuit", as the labels name them before and after).
+void ReplayEntry(long entry, long direction, bool progress, QSet<QString> &circuitKeys)
 {
     const UndoStep step = UndoSteps[size_t(entry)];
     if (step.FirstItem < 1 || step.FirstItem >= long(UndoItems.size()))
@@ -472,12 +476,19 @@ void ReplayEntry(long entry, long direction, bool progress)
         BulkEdit bulk(doc);
         ReplayScope scope(&context);
         const long id = UndoItems[size_t(step.FirstItem)].StepId;
+        const auto noteCircuit = [&circuitKeys](const QString &label) {
+            if (const QString key = CircuitKeyOfLabel(label); !key.isEmpty())
+                circuitKeys.insert(key);
+        };
         for (size_t i = size_t(step.FirstItem); i < UndoItems.size() && UndoItems[i].StepId == id; ++i) {
             UndoItem &item = UndoItems[i];
             context.current = long(i);
             vd::EntityPtr object;
             if (item.Kind == UndoKindEntity) {
                 object = doc.findByHandle(item.Handle);
+                noteCircuit(item.Label);
+                if (object)
+                    noteCircuit(object->label());
                 const Treatment treatment = TreatmentFor(direction, step.Action);
                 // An entity that is gone can only be re-created; one that is still there is
                 // restored where it stands rather than doubled.
@@ -741,13 +752,14 @@ long AddCircuitEntryUndoStep(const QString &description, long action, long subCa
     return id;
 }
 
-long AddUndoItem(const UndoItem &item)
+long AddUndoItem(UndoItem item)
 {
-    UndoItems.push_back(item);
+    const long stepId = item.StepId;
+    UndoItems.push_back(std::move(item));
     const long index = UndoItemsUpperBound();
     if (UndoStepsUpperBound() >= 1) {
         UndoStep &last = UndoSteps.back();
-        if (last.StepId == item.StepId && last.FirstItem < 1)
+        if (last.StepId == stepId && last.FirstItem < 1)
             last.FirstItem = index;
     }
     return index;
@@ -776,12 +788,18 @@ void UndoRedo(long step, long direction)
     if (progress)
         s.ShowProgress(QStringLiteral("Restoring ") + UndoSteps[size_t(entry)].Description + QStringLiteral("..."),
                        100.0 / double(count));
-    ReplayEntry(entry, direction == 0 ? 0 : 1, progress);
+    QSet<QString> circuitKeys;
+    ReplayEntry(entry, direction == 0 ? 0 : 1, progress, circuitKeys);
+    // The stored wire and symbol counts follow what the plan holds now.
+    if (!circuitKeys.isEmpty())
+        RecountCircuits(circuitKeys.values());
 
     UndoPosition = direction == 0 ? step - 1 : step;
     ReselectByHandles(MainDrawing(), handles, QStringLiteral("0"));
     if (CountSelectionObjects(MainDrawing(), QStringLiteral("0")) > 0)
         s.SelectionRestored();
+    else if (!circuitKeys.isEmpty())
+        s.RefreshPropertiesForSelectedNode(); // a circuit's counts shown there
     UpdateCaptionsFromPosition();
 
     s.RedrawMainDrawing();
@@ -950,11 +968,12 @@ void ReselectByHandles(vd::Document &drawing, const QString &handles, const QStr
 {
     if (handles.trimmed().isEmpty())
         return;
+    std::vector<vd::EntityPtr> found;
     for (const QString &h : handles.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        vd::EntityPtr e = drawing.findByHandle(h.trimmed());
-        if (e)
-            AddObjectToSelectionSet(drawing, e, setName);
+        if (vd::EntityPtr e = drawing.findByHandle(h.trimmed()))
+            found.push_back(std::move(e));
     }
+    AddObjectsToSelectionSet(drawing, found, setName);
 }
 
 long DeleteTextBoxParts(const vd::EntityPtr &text)

@@ -41,6 +41,13 @@ struct UndoStep
 // drawing engine holds beyond it, so a restore gives back the object exactly.
 struct UndoItem
 {
+    UndoItem() = default;
+    UndoItem(const UndoItem &) = default;
+    UndoItem &operator=(const UndoItem &) = default;
+    // Moved, not copied, when the history grows (the property list itself is copied).
+    UndoItem(UndoItem &&) noexcept = default;
+    UndoItem &operator=(UndoItem &&) noexcept = default;
+
     long Kind = 0;
     long StepId = 0;
     long PointCount = 0;
@@ -139,7 +146,7 @@ ErrorInfo CaptureUndoItem(const UndoTreeNode &node, long stepId, UndoItem &item,
 long AddCircuitEntryUndoStep(const QString &description, long action, long subCategory, const QString &name);
 // Appends a copy and returns its index. When the item carries the step id of the last
 // entry and that entry has no items yet, the entry's first item becomes this index.
-long AddUndoItem(const UndoItem &item);
+long AddUndoItem(UndoItem item);
 
 // ---- replay
 // direction 0 undoes step `step` (the menu passes UndoPosition), 1 redoes it (UndoPosition + 1).

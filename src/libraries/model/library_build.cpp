@@ -5,6 +5,7 @@
 #include "libraries/model/library_names.h"
 #include "libraries/model/symbol_sizes.h"
 #include "platform/qvl/qvl_text.h"
+#include "platform/staged_folder.h"
 #include "platform/vd/vd.h"
 #include "platform/vd/vd_copy.h"
 #include "shell/core/app_paths.h"
@@ -22,6 +23,7 @@
 #include <limits>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 LibraryBuildServicesT LibraryBuildServices;
 
@@ -603,16 +605,19 @@ ErrorInfo BuildSymbolLibraries()
     BuildLog(QStringLiteral("Libraries path: ") + LibrariesPath);
 
     vd::Document scratch;
+    // The libraries are built beside the folder and put in its place in one step: a crash or
+    // a failed write leaves the old libraries (or, on a first start, none), never half.
+    std::optional<StagedFolder> staged;
     // A blank folder would make the patterns below relative to the working folder.
     if (LibrariesPath.trimmed().isEmpty() || SymbolsPath.trimmed().isEmpty()) {
         result = ErrorInfo::failure(PlatformError::PathNotFound, QStringLiteral("Unable to delete existing library file."));
     } else {
-        ErrorInfo deleted = DeleteFileProcedure(AppendToPath(LibrariesPath, QStringLiteral("*.dat")));
-        if (deleted.ok())
-            deleted = DeleteFileProcedure(AppendToPath(LibrariesPath, QStringLiteral("*.vdf")));
-        if (!deleted.ok())
-            result = ErrorInfo::failure(deleted.Number, QStringLiteral("Unable to delete existing library file."));
+        staged.emplace(LibrariesPath);
+        if (!staged->isOpen())
+            result = ErrorInfo::failure(PlatformError::PathFileAccessError, staged->error());
     }
+    const QString into = staged ? staged->path() : QString();
+    bool categoryFailed = false;
 
     if (result.ok()) {
         long m = 0;
@@ -636,16 +641,30 @@ ErrorInfo BuildSymbolLibraries()
                     BuildLog(QStringLiteral("Building: ") + folder);
                     const ErrorInfo built = BuildCategoryLibraries(
                         scratch, AppendToPath(SymbolsPath, folder), main, sub, 1, LibraryStripLayoutRecord().CellSize,
-                        QStringLiteral("vdf"), LibrariesPath, step, progress, errorList);
+                        QStringLiteral("vdf"), into, step, progress, errorList);
                     if (!built.ok()) {
                         // A half-built category would show wrong symbols: none is better.
                         result = built;
+                        categoryFailed = true;
                         const QString mainName = GETLIBRARYNAMEFROMCATEGORIES(main, sub, 0);
-                        DeleteFileProcedure(AppendToPath(LibrariesPath, mainName + QStringLiteral("*.dat")));
-                        DeleteFileProcedure(AppendToPath(LibrariesPath, mainName + QStringLiteral("*.vdf")));
+                        DeleteFileProcedure(AppendToPath(into, mainName + QStringLiteral("*.dat")));
+                        DeleteFileProcedure(AppendToPath(into, mainName + QStringLiteral("*.vdf")));
                     }
                 }
             }
+        }
+    }
+    // The old libraries give way unless a category failed while they were whole (a full disk
+    // keeps them); the folder's other files stay.
+    const bool hadLibraries = !QDir(LibrariesPath).entryList({QStringLiteral("*.dat")}, QDir::Files).isEmpty();
+    if (staged && staged->isOpen() && result.Number != -1 && !(categoryFailed && hadLibraries)) {
+        const auto keepOld = [](const QString &name) {
+            return name.contains(QLatin1Char('/')) || (!name.endsWith(QStringLiteral(".dat"), Qt::CaseInsensitive)
+                                                        && !name.endsWith(QStringLiteral(".vdf"), Qt::CaseInsensitive));
+        };
+        if (!staged->commit(keepOld)) {
+            result = ErrorInfo::failure(PlatformError::PathFileAccessError, staged->error());
+            BuildLog(QStringLiteral("-->>The libraries could not be put in place <ERROR>: ") + staged->error());
         }
     }
 

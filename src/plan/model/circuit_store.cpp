@@ -8,6 +8,8 @@
 #include "shell/core/log.h"
 #include "shell/core/unwired_hooks.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <optional>
 
@@ -106,18 +108,33 @@ void AddCircuit(long subCategory, const QString &name, const QString &organizerC
 
 void CountCircuitItemsByType(long subCategory, const QString &name, std::vector<long> &counts)
 {
+    std::vector<std::vector<long>> one;
+    CountCircuitsItemsByType(subCategory, {name}, one);
     std::fill(counts.begin(), counts.end(), 0L);
-    const QString wanted = name.toUpper();
+    std::copy_n(one[0].begin(), std::min(counts.size(), one[0].size()), counts.begin());
+}
+
+void CountCircuitsItemsByType(long subCategory, const QStringList &names, std::vector<std::vector<long>> &counts)
+{
+    constexpr size_t Types = 255;
+    counts.assign(size_t(names.size()), std::vector<long>(Types, 0L));
+    QHash<QString, std::vector<size_t>> wanted;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        wanted[names[i].toUpper()].push_back(size_t(i));
     const QString comma = QStringLiteral(",");
     for (const vd::EntityPtr &e : MainDrawing().entitiesOnLayer(GetCategoryLayerName(1, subCategory))) {
         if (e->kind() != vd::EntityKind::Polyline && e->kind() != vd::EntityKind::Insert)
             continue;
         const QString &label = e->label();
         const std::optional<QStringView> circuit = DelimitedFieldView(label, CircuitNameLabelField, comma);
-        if (!circuit || circuit->toString().toUpper() != wanted)
+        if (!circuit)
+            continue;
+        const auto it = wanted.constFind(circuit->toString().toUpper());
+        if (it == wanted.cend())
             continue;
         const long type = long(GETVALUEFROMSTRINGBYPOSITION(label, 3, comma));
-        if (type > 0 && type < 255 && size_t(type) < counts.size())
-            ++counts[size_t(type)];
+        if (type > 0 && size_t(type) < Types)
+            for (size_t i : *it)
+                ++counts[i][size_t(type)];
     }
 }

@@ -35,6 +35,9 @@ void AddCircuit(long subCategory, const QString &name, const QString &organizerC
 // case) of item type t, for 0 < t < 255; every other element is 0. The vector keeps its
 // size (at least 255 elements are needed to count every type).
 void CountCircuitItemsByType(long subCategory, const QString &name, std::vector<long> &counts);
+// The same for several circuits of the sub-category in one walk of its layer: counts[i] (of
+// 255 elements) for names[i].
+void CountCircuitsItemsByType(long subCategory, const QStringList &names, std::vector<std::vector<long>> &counts);
 
 // What the circuit routines need of the project tree and of the undo history. The project
 // tree (plan/ui) and the editing operations replace the entries when they start; each

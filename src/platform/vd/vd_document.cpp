@@ -8,6 +8,8 @@
 namespace vd {
 
 namespace {
+// Removals from the per-layer lists a mass edit makes in place before it drops them.
+constexpr int kBulkRemovalsKept = 64;
 const QString kBuiltIn0 = QStringLiteral("*Model_Space");
 const QString kBuiltIn1 = QStringLiteral("*Paper_Space");
 
@@ -142,6 +144,12 @@ void Document::layerIndexRemove(Entity *e, const QString &layer)
 {
     if (!m_byLayerValid)
         return;
+    // Each removal shifts the rest of its list: a mass edit drops the lists instead, and
+    // they are made again, once, when next asked for.
+    if (m_bulk > 0 && ++m_bulkLayerRemovals > kBulkRemovalsKept) {
+        m_byLayerValid = false;
+        return;
+    }
     auto it = m_byLayer.find(nameKey(layer));
     if (it == m_byLayer.end())
         return;
@@ -678,8 +686,10 @@ void Document::beginBulk() { ++m_bulk; }
 
 void Document::endBulk()
 {
-    if (m_bulk > 0 && --m_bulk == 0)
+    if (m_bulk > 0 && --m_bulk == 0) {
+        m_bulkLayerRemovals = 0;
         notifyDocumentChanged();
+    }
 }
 
 void Document::setLastFileError(int code, const QString &detail)

@@ -289,6 +289,7 @@ private:
     int m_lastFileError = 0;
     QString m_lastFileErrorDetail;
     int m_bulk = 0;
+    int m_bulkLayerRemovals = 0;
     // The last layer ensureLayer found, and the layer table's generation then.
     QString m_ensuredLayer;
     quint64 m_ensuredLayerGen = 0;

@@ -167,7 +167,8 @@ void Entity::setLayerName(const QString &name)
     m_layerCache = nullptr;
     if (m_owner != Owner::Free && m_doc) {
         m_doc->ensureLayer(name);
-        if (m_owner == Owner::Document)
+        // The same name again (an undo restores every field) leaves the layer lists as they are.
+        if (m_owner == Owner::Document && name != old)
             m_doc->entityLayerChanged(this, old);
     }
     touch(false);

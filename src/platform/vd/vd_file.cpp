@@ -1,5 +1,6 @@
 #include "platform/vd/vd_file.h"
 #include "platform/save_file.h"
+#include "platform/staged_folder.h"
 
 #include "platform/vd/vd_document.h"
 #include "platform/vd/vd_spatial.h"
@@ -177,12 +178,34 @@ SchemaDef schemaOf(Schema s)
 
 QCborValue cborPoint(Pt p) { return QCborArray{p.x, p.y}; }
 
+// Where a reader is in the file, as its messages name it: formatted only for a message, as
+// a drawing has hundreds of thousands of entities and nearly never a fault.
+class Where
+{
+public:
+    Where(QString text) : m_text(std::move(text)) {}
+    Where(const char *kind, qint64 index) : m_kind(kind), m_index(index) {}
+    QString toString() const
+    {
+        return m_kind ? QString::fromLatin1(m_kind) + QLatin1Char(' ') + QString::number(m_index) : m_text;
+    }
+
+private:
+    QString m_text;
+    const char *m_kind = nullptr;
+    qint64 m_index = 0;
+};
+
 // Reads the fields of one CBOR map into slots by key, checking each value's type.
 class MapReader
 {
 public:
-    MapReader(const QCborValue &v, int slots, QString where) : m_where(std::move(where)), m_slots(size_t(slots))
+    // The most slots a map has (the entity's fields); kept in place, as one is read per entity.
+    static constexpr int kMaxSlots = 56;
+
+    MapReader(const QCborValue &v, int slots, Where where) : m_where(std::move(where))
     {
+        Q_ASSERT(slots <= kMaxSlots);
         if (!v.isMap())
             fail(QStringLiteral("not a map"));
         const QCborMap m = v.toMap();
@@ -196,7 +219,10 @@ public:
                 m_slots[size_t(key)] = it.value();
         }
     }
-    [[noreturn]] void fail(const QString &what) const { throw LoadError{FileError::BadContent, m_where + QStringLiteral(": ") + what}; }
+    [[noreturn]] void fail(const QString &what) const
+    {
+        throw LoadError{FileError::BadContent, m_where.toString() + QStringLiteral(": ") + what};
+    }
     bool has(int k) const { return !m_slots[size_t(k)].isUndefined(); }
     const QCborValue &raw(int k) const { return m_slots[size_t(k)]; }
 
@@ -286,12 +312,13 @@ public:
         const double d = v.isDouble() ? v.toDouble() : double(v.toInteger());
         return std::isfinite(d) ? d : 0.0;
     }
-    const QString &where() const { return m_where; }
+    QString where() const { return m_where.toString(); }
 
 private:
-    QString m_where;
-    std::vector<QCborValue> m_slots;
+    Where m_where;
+    std::array<QCborValue, kMaxSlots> m_slots;
 };
+static_assert(EK::Count <= MapReader::kMaxSlots && HK::Count <= MapReader::kMaxSlots && DK::Count <= MapReader::kMaxSlots);
 
 bool isPlusZero(double v) { return v == 0 && !std::signbit(v); }
 
@@ -324,7 +351,7 @@ struct FileCodec
         QSet<QString> layerNames, textStyleNames, dimStyleNames, blockNames, imageNames;
         bool sawHead = false;
     };
-    static EntityPtr readEntity(Ctx &ctx, const QCborValue &v, const QString &where);
+    static EntityPtr readEntity(Ctx &ctx, const QCborValue &v, const Where &where);
     static void readXprops(XPropList &l, const QCborValue &v, const MapReader &r);
     static void readLayer(Ctx &ctx, const QCborValue &v, int i);
     static void readTextStyle(Ctx &ctx, const QCborValue &v, int i);
@@ -754,7 +781,7 @@ void FileCodec::readXprops(XPropList &l, const QCborValue &v, const MapReader &r
     l.m_indexValid = false;
 }
 
-EntityPtr FileCodec::readEntity(Ctx &ctx, const QCborValue &v, const QString &where)
+EntityPtr FileCodec::readEntity(Ctx &ctx, const QCborValue &v, const Where &where)
 {
     MapReader r(v, EK::Count, where);
     const qint64 kind = r.integer(EK::Type, -1, 0, 100);
@@ -1323,7 +1350,7 @@ void FileCodec::read(Document &doc, const QByteArray &data)
                 if (blocks)
                     readBlock(ctx, v, i);
                 else
-                    addTopLevel(ctx, readEntity(ctx, v, QStringLiteral("entity %1").arg(i)));
+                    addTopLevel(ctx, readEntity(ctx, v, Where("entity", i)));
                 ++i;
             }
             if (rd.lastError() != QCborError::NoError)
@@ -1650,7 +1677,7 @@ void FileCodec::readJson(Document &doc, const QJsonObject &json)
     each("Images", Schema::Image, [&](const QCborValue &v, int i) { readImage(ctx, v, i); });
     each("Blocks", Schema::Block, [&](const QCborValue &v, int i) { readBlock(ctx, v, i); });
     each("Entities", Schema::Entity, [&](const QCborValue &v, int i) {
-        addTopLevel(ctx, readEntity(ctx, v, QStringLiteral("entity %1").arg(i)));
+        addTopLevel(ctx, readEntity(ctx, v, Where("entity", i)));
     });
     // Hand-written files need not count their entities.
     if (!json.value(QStringLiteral("Header")).toObject().contains(QStringLiteral("EntityCount")))
@@ -1753,6 +1780,14 @@ FileResult writeAtomically(const QString &path, const QByteArray &bytes)
         return {FileError::BadPath, QStringLiteral("the folder of \"%1\" does not exist").arg(path)};
     if (fi.isDir())
         return {FileError::AccessDenied, QStringLiteral("\"%1\" is a folder").arg(path)};
+    if (StagedFolder::contains(path)) {
+        QFileDevice::FileError error = QFileDevice::NoError;
+        QString why;
+        if (!WriteStagedFile(path, bytes, error, why))
+            return {error == QFileDevice::ResourceError || errno == ENOSPC ? FileError::DiskFull : FileError::CannotCreate,
+                    QStringLiteral("writing \"%1\" failed: %2").arg(path, why)};
+        return {};
+    }
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         const int code = f.error() == QFileDevice::PermissionsError || !QFileInfo(fi.absolutePath()).isWritable()

@@ -34,6 +34,7 @@ void SpatialIndex::clear()
     m_dirty.clear();
     m_allDirty = false;
     m_dependentsDirty = false;
+    m_removed = 0;
 }
 
 size_t SpatialIndex::size() const { return m_tree->rtree.size(); }
@@ -48,10 +49,18 @@ void SpatialIndex::markDirty(Entity *e)
 
 void SpatialIndex::remove(Entity *e)
 {
-    if (e->m_indexed) {
-        m_tree->rtree.remove(Value(toB(e->m_indexedBox), e));
-        e->m_indexed = false;
+    if (!e->m_indexed)
+        return;
+    e->m_indexed = false;
+    // Erasing much of the drawing (a delete of everything) costs less as one rebuild at the
+    // next query than as removals one by one; queries always flush first.
+    if (m_allDirty)
+        return;
+    if (++m_removed > 64 && m_removed > m_tree->rtree.size() / 4) {
+        m_allDirty = true;
+        return;
     }
+    m_tree->rtree.remove(Value(toB(e->m_indexedBox), e));
 }
 
 void SpatialIndex::rebuild(const Document &doc)
@@ -78,6 +87,7 @@ void SpatialIndex::rebuild(const Document &doc)
     m_dirty.clear();
     m_allDirty = false;
     m_dependentsDirty = false;
+    m_removed = 0;
 }
 
 void SpatialIndex::flush(const Document &doc)
@@ -117,6 +127,7 @@ void SpatialIndex::flush(const Document &doc)
         }
     }
     m_dirty.clear();
+    m_removed = 0;
 }
 
 std::vector<Entity *> SpatialIndex::query(const Box &box) const

@@ -36,6 +36,8 @@ private:
     std::vector<EntityPtr> m_dirty;
     bool m_allDirty = false;
     bool m_dependentsDirty = false;
+    size_t m_removed = 0; // removals since the last flush
+
 };
 
 } // namespace vd

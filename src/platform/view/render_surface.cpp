@@ -12,6 +12,9 @@ namespace vd {
 
 namespace {
 
+// Parts of the region to redraw before they are merged into their bounds.
+constexpr int kMaxDirtyRects = 16;
+
 // dst = base ^ (img ^ oldBase) shifted by (dx, dy): what was drawn over the old base,
 // carried onto the new one. Alpha stays opaque.
 QImage carryOver(const QImage &base, const QImage &img, const QImage &oldBase, int dx, int dy)
@@ -187,6 +190,10 @@ void RenderSurface::invalidate(const Box &area)
     const QRect pix = r.toAlignedRect().adjusted(-4, -4, 4, 4).intersected(QRect(QPoint(0, 0), size()));
     if (!pix.isEmpty()) {
         m_dirty += pix;
+        // Each part of the region is rendered on its own: many small parts (an edit of
+        // thousands of objects) cost a pass each, so past a few they become their bounds.
+        if (m_dirty.rectCount() > kMaxDirtyRects)
+            m_dirty = m_dirty.boundingRect();
         changed(pix);
     }
 }

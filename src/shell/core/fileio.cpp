@@ -1,5 +1,6 @@
 #include "shell/core/fileio.h"
 #include "platform/save_file.h"
+#include "platform/staged_folder.h"
 
 #include "shell/core/log.h"
 #include "platform/vd/vd_document.h"
@@ -88,6 +89,14 @@ ErrorInfo CopyFileSafe(const QString &source, const QString &target)
 
 ErrorInfo WriteFileAtomic(const QString &path, const QByteArray &bytes)
 {
+    if (StagedFolder::contains(path)) {
+        QFileDevice::FileError error = QFileDevice::NoError;
+        QString why;
+        if (!WriteStagedFile(path, bytes, error, why))
+            return ErrorInfo::failure(error == QFileDevice::OpenError ? PlatformError::PathFileAccessError
+                                                                      : PlatformError::DiskFull, why);
+        return ErrorInfo::success();
+    }
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return ErrorInfo::failure(PlatformError::PathFileAccessError, out.errorString());

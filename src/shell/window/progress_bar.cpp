@@ -73,9 +73,15 @@ void AdvanceProgressBar(bool refresh)
     ProgressTotal = std::min(ProgressTotal + ProgressStep, 100.0);
     if (!MainForm)
         return;
-    MainForm->SonicProBar1()->SetValue(int(std::lround(ProgressTotal)));
+    BlockProgressBar *bar = MainForm->SonicProBar1();
+    const int value = int(std::lround(ProgressTotal));
+    // A repaint paints every pending part of the window (the drawing too): only when the
+    // bar shows something new, so a long run costs at most a hundred of them.
+    if (value == bar->Value())
+        return;
+    bar->SetValue(value);
     if (refresh)
-        MainForm->SonicProBar1()->repaint();
+        bar->repaint();
 }
 
 float StepProgressBar(float value, float step, const QString &caption, bool)

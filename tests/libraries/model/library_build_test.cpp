@@ -6,6 +6,7 @@
 #include "libraries/model/symbol_sizes.h"
 #include "platform/vd/vd.h"
 #include "shell/core/app_paths.h"
+#include "support/file_size_limit.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -519,4 +520,47 @@ TEST_F(LibraryBuild, NoProgramFolderMeansNoLog)
     EXPECT_TRUE(LibraryBuildLogPath().isEmpty());
     ProgramFilesPath = home.file(QStringLiteral("Program Files"));
     EXPECT_TRUE(LibraryBuildLogPath().startsWith(ProgramFilesPath));
+}
+
+// A rebuild is made beside the libraries and put in their place whole: one that cannot
+// write keeps the old libraries, one that succeeds replaces them; the folder's other files
+// stay and nothing is left beside it (a crashed build's leftovers go too).
+TEST_F(LibraryBuild, RebuildReplacesTheLibrariesWholeOrNotAtAll)
+{
+    ASSERT_TRUE(WriteSymbol(source(QStringLiteral("good")), Symbol()));
+    ASSERT_EQ(BuildSymbolLibraries().Number, 0);
+    const QString dat = libraryFile(GETLIBRARYNAMEFROMCATEGORIES(1, 4, 7) + QStringLiteral(".dat"));
+    QFile datFile(dat);
+    ASSERT_TRUE(datFile.open(QIODevice::ReadOnly));
+    const QByteArray before = datFile.readAll();
+    datFile.close();
+    QFile notes(libraryFile(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("kept");
+    notes.close();
+    ASSERT_TRUE(QDir().mkpath(LibrariesPath + QStringLiteral(".staged")));
+    QFile leftover(LibrariesPath + QStringLiteral(".staged/QVL_01_04_001.dat"));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+
+    Symbol wider;
+    wider.BlockName = QStringLiteral("Wide");
+    wider.Width = 6;
+    ASSERT_TRUE(WriteSymbol(source(QStringLiteral("wide")), wider));
+    {
+        const FileSizeLimit limit(256);
+        ASSERT_TRUE(limit.ok());
+        EXPECT_NE(BuildSymbolLibraries().Number, 0);
+    }
+    ASSERT_TRUE(datFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(datFile.readAll(), before);
+    datFile.close();
+    EXPECT_TRUE(notes.exists());
+    EXPECT_FALSE(QFileInfo::exists(LibrariesPath + QStringLiteral(".staged")));
+
+    ASSERT_EQ(BuildSymbolLibraries().Number, 0);
+    EXPECT_TRUE(recordNames(dat).contains(QStringLiteral("Wide")));
+    EXPECT_TRUE(notes.exists());
+    const QStringList beside = QDir(ProgramFilesPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    EXPECT_EQ(beside, QStringList{QStringLiteral("Libraries")});
 }

@@ -1,0 +1,89 @@
+// Start-up benchmark: the program's start (Main, offscreen) as a whole process, first in a
+// fresh home (the libraries are built) and then again in that home, five times each.
+//   start_bench            five fresh homes
+//   start_bench --child    (internal) one start in the current HOME
+#include "bench_help.h"
+
+#include "app/startup/startup.h"
+#include "shell/window/frm_main.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+int Child(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    StartupEnvironment env;
+    env.screenSize = [] { return ScreenSize{1280, 1024}; };
+    env.systemMessage = [](const QString &, const QString &) {};
+    env.openFolder = [](const QString &) {};
+    env.showMainWindow = true;
+    const bool ok = Main(env) == StartupResult::Running;
+    delete MainForm;
+    MainForm = nullptr;
+    return ok ? 0 : 1;
+}
+
+double StartMs(const QString &home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), home + QStringLiteral("/Documents"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    clock.start();
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")});
+    p.waitForFinished(-1);
+    return p.exitCode() == 0 ? clock.nsecsElapsed() / 1e6 : -1;
+}
+
+QString Spread(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return QStringLiteral("%1 (%2 to %3)").arg(v[v.size() / 2], 0, 'f', 0).arg(v.front(), 0, 'f', 0).arg(v.back(), 0, 'f', 0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (bench::AnswerHelp(argc, argv,
+                          "usage: start_bench\nStarts the program (offscreen) as a whole process in five fresh homes, each first (the\nlibraries are built) and then a second time; milliseconds, median (min to max), and the\nmedian of the first-to-second ratios. Target: at most 1.1.\n"))
+        return 0;
+    bench::UseOffscreenUnlessSet();
+    if (argc > 1 && !std::strcmp(argv[1], "--child"))
+        return Child(argc, argv);
+    QCoreApplication app(argc, argv);
+    std::vector<double> first, second, ratio;
+    for (int run = 0; run < 5; ++run) {
+        QTemporaryDir home;
+        for (const char *sub : {"Documents", ".local/share", ".config"})
+            QDir(home.path()).mkpath(QString::fromLatin1(sub));
+        const double a = StartMs(home.path()), b = StartMs(home.path());
+        if (a < 0 || b < 0) {
+            std::fprintf(stderr, "start_bench: a start failed\n");
+            return 1;
+        }
+        first.push_back(a);
+        second.push_back(b);
+        ratio.push_back(a / b);
+    }
+    std::sort(ratio.begin(), ratio.end());
+    std::printf("| first start ms | second start ms | first / second |\n|---|---|---|\n| %s | %s | %.2f (%.2f to %.2f) |\n",
+                qPrintable(Spread(first)), qPrintable(Spread(second)), ratio[2], ratio.front(), ratio.back());
+    return 0;
+}

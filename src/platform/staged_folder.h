@@ -1,0 +1,43 @@
+#pragma once
+#include <QByteArray>
+#include <QFileDevice>
+#include <QString>
+
+#include <functional>
+
+// A folder whose whole content is made anew (the symbol libraries): built in a staging
+// folder beside it and put in its place in one step, so a crash or a failed build leaves the
+// old folder or the new one, never a mix. The files written into the staging folder need no
+// sync of their own (WriteWholeFile writes them straight): one sync of the file system
+// before the move covers them all.
+class StagedFolder
+{
+public:
+    // Makes "<target>.staged" afresh (what a crashed build left there and in "<target>.old"
+    // is removed first).
+    explicit StagedFolder(const QString &target);
+    // Without a commit the staging folder is removed: the target stays as it was.
+    ~StagedFolder();
+    StagedFolder(const StagedFolder &) = delete;
+    StagedFolder &operator=(const StagedFolder &) = delete;
+
+    bool isOpen() const { return m_open; }
+    QString path() const { return m_staging; }
+    QString error() const { return m_error; }
+
+    // Carries over what the old folder holds and keepOld(relative name) wants kept (hard
+    // links, no copies), syncs the file system once, swaps the two folders in one step and
+    // removes the old one. False (the target as it was) with error() saying why.
+    bool commit(const std::function<bool(const QString &name)> &keepOld);
+
+    // Whether the path lies in a staging folder now open.
+    static bool contains(const QString &filePath);
+
+private:
+    QString m_target, m_staging, m_old, m_error;
+    bool m_open = false;
+};
+
+// Writes a file of an open staging folder straight (no temporary, no sync of its own). False
+// with the device's error and its text when any byte could not be written.
+bool WriteStagedFile(const QString &path, const QByteArray &bytes, QFileDevice::FileError &error, QString &why);
