@@ -52,10 +52,7 @@ protected:
         PrepareStartupHome(home);
         // The first start builds the libraries from the installed symbol drawings.
         ASSERT_TRUE(QFile::link(staged, home.file("share/Tellmar Software/Quorvel 4.0/Symbols")));
-        env.screenSize = [] { return ScreenSize{1280, 1024}; };
-        env.systemMessage = [](const QString &, const QString &) {};
-        env.openFolder = [](const QString &) {};
-        env.showMainWindow = true;
+        env = QuietStartupEnvironment();
         ASSERT_EQ(Main(env), StartupResult::Running);
         started = true;
     }

@@ -256,10 +256,7 @@ protected:
         if (!Server->why.isEmpty())
             GTEST_SKIP() << "no CUPS scheduler: " << Server->why.toStdString();
         PrepareStartupHome(home);
-        env.screenSize = [] { return ScreenSize{1280, 1024}; };
-        env.systemMessage = [](const QString &, const QString &) {};
-        env.openFolder = [](const QString &) {};
-        env.showMainWindow = true;
+        env = QuietStartupEnvironment();
         ASSERT_EQ(Main(env), StartupResult::Running);
     }
     void TearDown() override

@@ -25,10 +25,7 @@ public:
     void SetUp() override
     {
         PrepareStartupHome(home);
-        env.screenSize = [] { return ScreenSize{1280, 1024}; };
-        env.systemMessage = [](const QString &, const QString &) {};
-        env.openFolder = [](const QString &) {};
-        env.showMainWindow = true;
+        env = QuietStartupEnvironment();
         ASSERT_EQ(Main(env), StartupResult::Running);
     }
     void TearDown() override
