@@ -41,15 +41,3 @@ inline void ForgetStartupHome()
     SetInstalledDataFolderOverride(QString());
     SetCommandLineForSwitches(QString());
 }
-
-// A start on a 1280 x 1024 screen that shows the main window (offscreen) and keeps the
-// desktop's messages and folders to itself.
-inline StartupEnvironment QuietStartupEnvironment()
-{
-    StartupEnvironment env;
-    env.screenSize = [] { return ScreenSize{1280, 1024}; };
-    env.systemMessage = [](const QString &, const QString &) {};
-    env.openFolder = [](const QString &) {};
-    env.showMainWindow = true;
-    return env;
-}
