@@ -1,10 +1,12 @@
 #include "editing/model/explode.h"
 
+#include "canvas/model/tool_record.h"
 #include "canvas/model/tool_services.h"
 #include "document/model/category_layers.h"
 #include "document/model/editing_services.h"
 #include "document/model/main_drawing.h"
 #include "editing/model/paste.h"
+#include "libraries/model/text_boxes.h"
 #include "plan/model/circuits.h"
 #include "shell/core/delimited.h"
 #include "shell/core/log.h"
@@ -20,6 +22,44 @@ bool IsGraphicObjectInsert(const vd::Entity &e)
 {
     return e.kind() == vd::EntityKind::Insert
            && GetDelimitedField(e.label(), 3, Comma).trimmed() == QString::number(GraphicObjectItemType);
+}
+
+// The drawing tool that makes an entity of this kind; 0 for an insert (it keeps its label).
+long DrawingToolOf(const vd::Entity &e)
+{
+    if (TextBoxRoleOf(e) != TextBoxNone)
+        return ToolTextBox;
+    switch (e.kind()) {
+    case vd::EntityKind::Line: return ToolLine;
+    case vd::EntityKind::Polyline: return ToolPolyline;
+    case vd::EntityKind::Rect: return ToolRectangle;
+    case vd::EntityKind::Circle: return ToolCircle;
+    case vd::EntityKind::Ellipse: return ToolEllipse;
+    case vd::EntityKind::Arc: return ToolArc;
+    case vd::EntityKind::Text: return ToolTextBox;
+    case vd::EntityKind::Image: return ToolImageBox;
+    case vd::EntityKind::Dimension: return ToolDimension;
+    default: return 0;
+    }
+}
+
+// A piece drawn with a drawing tool keeps its label; any other (a library file's plain
+// geometry, whose label names no tool) gets the label its drawing tool writes, so the
+// properties pane takes it for the drawn object it now is.
+QString ExplodedPieceLabel(const vd::Entity &piece, const ToolTreeNode &node, const QString &nodeText)
+{
+    QString label = piece.label();
+    const long tool = DrawingToolOf(piece);
+    if (tool != 0 && GetDelimitedField(label, 3, Comma).trimmed().toLong() >= 0) {
+        const auto dim = dynamic_cast<const vd::DimensionEnt *>(&piece);
+        const long mode = dim && dim->dimType() == 0 ? ModeRotatableDimension : ModeFree;
+        return BuildDrawingToolLabel(ActiveDrawingTool, tool, mode, node.MainCategory, node.SubCategory, QString(),
+                                     nodeText);
+    }
+    SetDataStringField(label, 1, QString::number(node.MainCategory), Comma);
+    SetDataStringField(label, 2, QString::number(node.SubCategory), Comma);
+    SetDataStringField(label, CircuitNameLabelField, nodeText, Comma);
+    return label;
 }
 } // namespace
 
@@ -62,11 +102,7 @@ std::vector<vd::EntityPtr> ExplodeSelectedInserts(const QString &setName)
         // The insert is gone from the drawing; it must not stay selected.
         set->remove(object);
         for (const vd::EntityPtr &part : parts) {
-            QString label = part->label();
-            SetDataStringField(label, 1, QString::number(node.MainCategory), Comma);
-            SetDataStringField(label, 2, QString::number(node.SubCategory), Comma);
-            SetDataStringField(label, CircuitNameLabelField, nodeText, Comma);
-            part->setLabel(label);
+            part->setLabel(ExplodedPieceLabel(*part, node, nodeText));
             if (!layer.isEmpty())
                 part->setLayerName(layer);
             part->update();

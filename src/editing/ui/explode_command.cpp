@@ -10,7 +10,8 @@ void ExplodeGraphicObjectCommand()
     if (ExplodeGraphicObject() <= 0)
         return;
     const ToolTreeNode node = ToolServices.SelectedTreeNode();
-    CommandServices.ShowSelectionProperties(node.MainCategory, node.SubCategory, GraphicObjectItemType);
+    // The pieces are plain drawn objects now: no item type to announce.
+    CommandServices.ShowSelectionProperties(node.MainCategory, node.SubCategory, 0);
     CommandServices.UpdateToolbarButtonsForSelectionSet();
     RedrawMainDrawing();
 }

@@ -270,6 +270,7 @@ long SetupPropertiesLibraryOrganizer(long mode, long subCategory, const QString 
                 combo->hide();
                 continue;
             }
+            s->StoredCode[size_t(k)] = codeString;
             // Selecting from the program raises no activation: the stored choice stays.
             combo->setCurrentIndex(-1);
             combo->setCurrentIndex(int(FindOrganizerListRow(combo, codeString, true)));
@@ -327,9 +328,13 @@ void FillLibraryOrganizerCombo(long subCategory)
     if (!s || subCategory < 1 || subCategory > 5)
         return;
     QComboBox *combo = s->ctComboLibraryOrganizer[size_t(subCategory)];
-    // Refilling keeps the row that was chosen, by its code.
-    const QString code = combo->currentIndex() >= 0 ? combo->currentData(OrganizerCodeStringRole).toString() : QString();
-    const bool hadRow = combo->currentIndex() >= 0;
+    // Refilling keeps the row that was chosen, by its code; a shown box (also one that was
+    // blank for want of organizers) shows the organizer stored on its node, as set up.
+    const bool shown = combo->isVisibleTo(s);
+    const bool hadRow = shown || combo->currentIndex() >= 0;
+    const QString code = shown                       ? s->StoredCode[size_t(subCategory)]
+                         : combo->currentIndex() >= 0 ? combo->currentData(OrganizerCodeStringRole).toString()
+                                                      : QString();
     const ErrorInfo e = FillLibraryOrganizerList(1, subCategory, combo);
     if (e.Number != 0)
         LogLine(QStringLiteral("  - Library organizer list %1: %2").arg(subCategory).arg(e.Description));
@@ -374,6 +379,7 @@ void ctComboLibraryOrganizer_Click(int index)
         }
         SetObjectXProperty(record, QStringLiteral("1"), code, false, 2, RecordPartDelimiter());
     }
+    s->StoredCode[size_t(index)] = code;
     drawing.setModified(true);
     if (LibrarySectionServices.NodeVisible(node.MainCategory, node.SubCategory, node.Index, text))
         LibrarySectionServices.ArrangeMainLibraryByOrganizer(code);

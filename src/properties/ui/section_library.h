@@ -27,6 +27,9 @@ public:
     // Members 1 to 5, one per floor-plan sub-category (1 Walls ... 5 Structured); member 6
     // exists and is never shown; 0 is unused.
     std::array<QComboBox *, 7> ctComboLibraryOrganizer{};
+    // The organizer code stored on the node a shown box stands for: a refilled box finds
+    // its row again by it.
+    std::array<QString, 7> StoredCode{};
 };
 
 class SmartBlockInfoSection : public PropertiesSection

@@ -18,6 +18,8 @@
 #include "properties/ui/properties_window.h"
 #include "properties/ui/section_dimension.h"
 #include "properties/ui/section_font.h"
+#include "properties/ui/section_library.h"
+#include "libraries/model/library_organizer_file.h"
 #include "properties/ui/section_pen.h"
 #include "properties/ui/section_ruler.h"
 #include "properties/ui/section_position.h"
@@ -573,4 +575,104 @@ TEST_F(LayoutsTest, CancellingInsertASmartBlockTakesTheOldSectionsAway)
     EXPECT_NE(PropertiesTitle(), "Line");
     EXPECT_FALSE(PlacedSections().contains("Row0"));
     EXPECT_FALSE(PlacedSections().contains("LineStyle"));
+}
+
+TEST_F(LayoutsTest, ExplodedGraphicObjectShowsItsPiecesAsDrawnObjects)
+{
+    // A graphic object as the library's files hold it: plain geometry with blank labels.
+    const struct
+    {
+        const char *block;
+        bool line, circle;
+        QString title;
+        QStringList sections;
+    } cases[] = {
+        {"ONE", false, true, "Circle", {"ScaleRef", "Position", "Pal0", "LineStyle", "LineWidth", "Row0", "Filled"}},
+        {"TWO", true, true, "Mixed Items", {"ScaleRef", "Rotation", "Position", "Pal0", "LineStyle", "LineWidth"}},
+    };
+    QTreeWidgetItem *power = TopNode(QStringLiteral("Floor Plans"))->child(3);
+    ASSERT_GT(power->childCount(), 0);
+    SelectTreeNode(power->child(0), false);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.block);
+        SelectAll();
+        MainDrawing().clear();
+        auto block = std::make_unique<vd::Block>(QString::fromLatin1(c.block));
+        if (c.line) {
+            auto line = std::make_shared<vd::LineEnt>();
+            line->setEndPoint({2, 0});
+            block->add(line);
+        }
+        if (c.circle) {
+            auto circle = std::make_shared<vd::CircleEnt>();
+            circle->setRadius(1);
+            block->add(circle);
+        }
+        MainDrawing().blocks().add(std::move(block));
+        auto insert = std::make_shared<vd::InsertEnt>();
+        insert->setBlockName(QString::fromLatin1(c.block));
+        insert->setLayerName(QStringLiteral("POWER"));
+        insert->setLabel(QStringLiteral("1,4,10201,0,0,0,0,0,0,100,0,0,North Arrow,North Arrows,0,,,0,"));
+        insert->setInsertionPoint({24, 24});
+        MainDrawing().add(insert);
+        insert->update();
+        SelectAll();
+        ASSERT_EQ(CountSelectionObjects(MainDrawing(), QStringLiteral("0")), 1);
+
+        MainForm->MainMenuExecute(142);
+        ASSERT_EQ(CountSelectionObjects(MainDrawing(), QStringLiteral("0")), c.line ? 2 : 1);
+        EXPECT_EQ(PropertiesTitle(), c.title);
+        QStringList placed = PlacedSections();
+        placed.removeAll("picPropertiesFillAngle");
+        EXPECT_EQ(placed, c.sections);
+    }
+}
+
+TEST_F(LayoutsTest, CircuitOrganizerBoxShowsTheCircuitsOrganizerAfterTheLibraryOrganizerCloses)
+{
+    // The organizers are saved in the window while it is open; it is closed then.
+    QStringList windows;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&windows] {
+        if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            if (LibraryOrganizerRecordCount() == 0) {
+                for (const char *name : {"All", "Kitchen"}) {
+                    LibraryOrganizerRecord r;
+                    r.MainCategory = 1;
+                    r.SubCategory = 4;
+                    r.Name = QString::fromLatin1(name);
+                    r.SetCodeString(QString(QChar(name[0] == 'A' ? 1 : 2)));
+                    r.EndMarker = LibraryOrganizerEndMarker;
+                    PutLibraryOrganizerRecord(0, r);
+                }
+            }
+            windows << modal->objectName();
+            modal->close();
+        }
+    });
+    const auto openAndCloseOrganizer = [&closer] {
+        closer.start(0);
+        MainForm->MainMenuExecute(176); // Edit > Library Organizer > Power
+        closer.stop();
+    };
+    QTreeWidgetItem *power = TopNode(QStringLiteral("Floor Plans"))->child(3);
+    ASSERT_GT(power->childCount(), 0);
+    SelectTreeNode(power->child(0), false);
+    QComboBox *box = PropertiesLibraryOrganizer()->ctComboLibraryOrganizer[4];
+    ASSERT_TRUE(box->isVisibleTo(PropertiesWindow()));
+    ASSERT_EQ(box->count(), 0); // no organizers yet
+
+    // The circuit has chosen none: it shows "All", as when it is selected anew.
+    openAndCloseOrganizer();
+    EXPECT_EQ(box->currentText().trimmed(), "All");
+    // A choice made in the box stays through the window too.
+    box->setCurrentIndex(box->findText(QStringLiteral("Kitchen"), Qt::MatchStartsWith));
+    box->activated(box->currentIndex());
+    openAndCloseOrganizer();
+    EXPECT_EQ(box->currentText().trimmed(), "Kitchen");
+    EXPECT_EQ(windows, (QStringList{"frmLibraryManager", "frmLibraryManager"}));
+    EXPECT_TRUE(box->isVisibleTo(PropertiesWindow()));
+    SelectTreeNode(power, false);
+    SelectTreeNode(power->child(0), false);
+    EXPECT_EQ(box->currentText().trimmed(), "Kitchen");
 }
