@@ -3,6 +3,8 @@
 // peak memory is that size's own.
 //   vd_model_bench            all sizes (10,000, 50,000, 100,000), one table
 //   vd_model_bench N          one size
+//   vd_model_bench --save N FILE   writes the plan of N entities to FILE (for timing other
+//                                  programs' open of the same file)
 #include "bench_help.h"
 #include "synthetic_plan.h"
 
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -34,6 +37,16 @@ double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
+}
+
+int SaveOnly(int target, const QString &path)
+{
+    vd::Document doc;
+    const bench::PlanStats stats = bench::BuildSyntheticPlan(doc, target);
+    if (!vd::saveDrawing(doc, path).ok())
+        return 2;
+    std::printf("%d entities in %s\n", stats.entities, qPrintable(path));
+    return 0;
 }
 
 int RunOne(int target)
@@ -92,9 +105,12 @@ int RunOne(int target)
 int main(int argc, char **argv)
 {
     if (bench::AnswerHelp(argc, argv,
-                          "usage: vd_model_bench [ENTITIES]\nSave, open, file size, peak memory, pick and crossing select on the synthetic plans; without\nan argument every size (10000, 50000, 100000), each in a fresh process.\n"))
+                          "usage: vd_model_bench [ENTITIES]\nSave, open, file size, peak memory, pick and crossing select on the synthetic plans; without\nan argument every size (10000, 50000, 100000), each in a fresh process.\n"
+                          "       vd_model_bench --save ENTITIES FILE\nWrites the synthetic plan to FILE.\n"))
         return 0;
     QCoreApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--save") == 0)
+        return SaveOnly(QString::fromLocal8Bit(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]));
     std::printf("| entities | save ms | open ms | file MB | peak memory MB | pick median us | crossing select ms |\n");
     std::printf("|---|---|---|---|---|---|---|\n");
     std::fflush(stdout);

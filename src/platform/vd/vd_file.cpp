@@ -2,6 +2,7 @@
 #include "platform/save_file.h"
 #include "platform/staged_folder.h"
 
+#include "platform/vd/vd_cbor_in.h"
 #include "platform/vd/vd_document.h"
 #include "platform/vd/vd_spatial.h"
 
@@ -312,11 +313,133 @@ public:
         const double d = v.isDouble() ? v.toDouble() : double(v.toInteger());
         return std::isfinite(d) ? d : 0.0;
     }
+    std::vector<Vertex> vertices(int k) const
+    {
+        const QCborValue &raw = m_slots[size_t(k)];
+        if (!raw.isArray())
+            fail(QStringLiteral("the vertex list is not a list"));
+        const QCborArray a = raw.toArray();
+        if (a.size() % 3 != 0 || a.size() > kMaxVertexValues)
+            fail(QStringLiteral("the vertex list has %1 values").arg(a.size()));
+        std::vector<Vertex> vs;
+        vs.reserve(size_t(a.size() / 3));
+        for (qsizetype i = 0; i < a.size(); i += 3) {
+            if (!num(a.at(i)) || !num(a.at(i + 1)) || !num(a.at(i + 2)))
+                fail(QStringLiteral("vertex %1 is not a number triple").arg(i / 3));
+            vs.push_back({numVal(a.at(i)), numVal(a.at(i + 1)), numVal(a.at(i + 2))});
+        }
+        return vs;
+    }
     QString where() const { return m_where.toString(); }
 
 private:
     Where m_where;
     std::array<QCborValue, kMaxSlots> m_slots;
+};
+
+// The same reading as MapReader, straight from the bytes of one entity map. It answers
+// exactly as MapReader would for every value it accepts; anything else, faults included,
+// throws cbor::Unusual and the item is read again through MapReader.
+class FastMapReader
+{
+public:
+    // Reads the map at `in`, leaving `in` after it.
+    FastMapReader(cbor::Cursor &in, cbor::StringCache &strings, bool &nonFinite) : m_end(in.end), m_strings(strings)
+    {
+        quint64 pairs;
+        if (in.head(pairs) != cbor::Map || pairs > quint64(in.end - in.p))
+            throw cbor::Unusual{};
+        for (quint64 i = 0; i < pairs; ++i) {
+            qint64 key;
+            if (!in.integer(key) || key < 0 || key >= EK::Count || m_seen[size_t(key)])
+                throw cbor::Unusual{}; // keys of a newer version, repeated keys
+            m_seen[size_t(key)] = true;
+            const unsigned char *at = in.p;
+            in.skip(nonFinite);
+            m_slots[size_t(key)] = *at == cbor::kUndefined ? nullptr : at;
+        }
+    }
+    [[noreturn]] void fail(const QString &) const { throw cbor::Unusual{}; }
+    bool has(int k) const { return m_slots[size_t(k)] != nullptr; }
+
+    double dbl(int k, double def) const
+    {
+        if (!has(k))
+            return def;
+        cbor::Cursor c = at(k);
+        double d;
+        if (!c.number(d))
+            throw cbor::Unusual{};
+        return std::isfinite(d) ? d : def;
+    }
+    qint64 integer(int k, qint64 def, qint64 lo, qint64 hi) const
+    {
+        if (!has(k))
+            return def;
+        cbor::Cursor c = at(k);
+        qint64 n;
+        if (!c.integer(n) || n < lo || n > hi)
+            throw cbor::Unusual{};
+        return n;
+    }
+    quint64 handle(int k) const
+    {
+        const qint64 n = integer(k, 0, 1, INT64_MAX);
+        return quint64(n);
+    }
+    QString text(int k, const QString &def = QString()) const
+    {
+        if (!has(k))
+            return def;
+        cbor::Cursor c = at(k);
+        QByteArrayView bytes;
+        if (!c.text(bytes))
+            throw cbor::Unusual{};
+        return m_strings.get(bytes);
+    }
+    Pt point(int k, Pt def = {}) const
+    {
+        if (!has(k))
+            return def;
+        cbor::Cursor c = at(k);
+        quint64 n;
+        double x, y;
+        if (c.head(n) != cbor::Array || n != 2 || !c.number(x) || !c.number(y))
+            throw cbor::Unusual{};
+        return {finiteOr0(x), finiteOr0(y)};
+    }
+    Color color(int k, Color def) const
+    {
+        Color c;
+        if (!has(k))
+            return def;
+        if (!Color::fromCode(integer(k, 0, INT64_MIN, INT64_MAX), &c))
+            throw cbor::Unusual{};
+        return c;
+    }
+    std::vector<Vertex> vertices(int k) const
+    {
+        cbor::Cursor c = at(k);
+        quint64 n;
+        if (c.head(n) != cbor::Array || n % 3 != 0 || n > quint64(kMaxVertexValues) || n > quint64(c.end - c.p))
+            throw cbor::Unusual{};
+        std::vector<Vertex> vs(size_t(n / 3));
+        for (Vertex &v : vs) {
+            if (!c.number(v.x) || !c.number(v.y) || !c.number(v.bulge))
+                throw cbor::Unusual{};
+            v = {finiteOr0(v.x), finiteOr0(v.y), finiteOr0(v.bulge)};
+        }
+        return vs;
+    }
+    cbor::Cursor at(int k) const { return {m_slots[size_t(k)], m_end}; }
+    cbor::StringCache &strings() const { return m_strings; }
+    static double finiteOr0(double d) { return std::isfinite(d) ? d : 0.0; }
+
+private:
+    const unsigned char *m_end;
+    cbor::StringCache &m_strings;
+    std::array<const unsigned char *, EK::Count> m_slots{};
+    std::array<bool, EK::Count> m_seen{};
 };
 static_assert(EK::Count <= MapReader::kMaxSlots && HK::Count <= MapReader::kMaxSlots && DK::Count <= MapReader::kMaxSlots);
 
@@ -350,9 +473,14 @@ struct FileCodec
         qint64 expectedEntities = -1;
         QSet<QString> layerNames, textStyleNames, dimStyleNames, blockNames, imageNames;
         bool sawHead = false;
+        bool nonFinite = false; // a number that is not finite was seen (and replaced)
     };
     static EntityPtr readEntity(Ctx &ctx, const QCborValue &v, const Where &where);
-    static void readXprops(XPropList &l, const QCborValue &v, const MapReader &r);
+    template <class Reader>
+    static EntityPtr readEntityFields(Ctx &ctx, const Reader &r);
+    static void readXprops(XPropList &l, const MapReader &r);
+    static void readXprops(XPropList &l, const FastMapReader &r);
+    static bool readEntitiesFast(Ctx &ctx, const QByteArray &payload, qsizetype first, quint64 count, int &done);
     static void readLayer(Ctx &ctx, const QCborValue &v, int i);
     static void readTextStyle(Ctx &ctx, const QCborValue &v, int i);
     static void readDimStyle(Ctx &ctx, const QCborValue &v, int i);
@@ -735,8 +863,9 @@ QByteArray FileCodec::write(const Document &doc)
 
 // ---- reading ----
 
-void FileCodec::readXprops(XPropList &l, const QCborValue &v, const MapReader &r)
+void FileCodec::readXprops(XPropList &l, const MapReader &r)
 {
+    const QCborValue &v = r.raw(EK::XProps);
     if (!v.isArray())
         r.fail(QStringLiteral("extended properties are not a list"));
     const QCborArray a = v.toArray();
@@ -781,9 +910,67 @@ void FileCodec::readXprops(XPropList &l, const QCborValue &v, const MapReader &r
     l.m_indexValid = false;
 }
 
+void FileCodec::readXprops(XPropList &l, const FastMapReader &r)
+{
+    cbor::Cursor c = r.at(EK::XProps);
+    quint64 n;
+    if (c.head(n) != cbor::Array || n > quint64(c.end - c.p))
+        throw cbor::Unusual{};
+    l.m_items.reserve(size_t(n));
+    for (quint64 i = 0; i < n; ++i) {
+        quint64 parts;
+        QByteArrayView name;
+        qint64 code;
+        if (c.head(parts) != cbor::Array || parts != 3 || !c.text(name) || !c.integer(code) || !XCode::isValid(int(code))
+            || code != int(code))
+            throw cbor::Unusual{};
+        XProp p(r.strings().get(name), int(code));
+        switch (code) {
+        case XCode::Text: {
+            QByteArrayView text;
+            if (!c.text(text))
+                throw cbor::Unusual{};
+            p.m_text = r.strings().get(text);
+            break;
+        }
+        case XCode::Double:
+            if (!c.number(p.m_d[0]))
+                throw cbor::Unusual{};
+            p.m_d[0] = FastMapReader::finiteOr0(p.m_d[0]);
+            break;
+        case XCode::Point:
+            if (c.head(parts) != cbor::Array || parts != 3)
+                throw cbor::Unusual{};
+            for (double &d : p.m_d) {
+                if (!c.number(d))
+                    throw cbor::Unusual{};
+                d = FastMapReader::finiteOr0(d);
+            }
+            break;
+        default: {
+            const qint64 lo = code == XCode::Int16 ? -32768 : -2147483648LL;
+            const qint64 hi = code == XCode::Int16 ? 32767 : 2147483647LL;
+            qint64 v;
+            if (!c.integer(v) || v < lo || v > hi)
+                throw cbor::Unusual{};
+            p.m_i = qint32(v);
+        }
+        }
+        l.m_items.push_back(std::move(p));
+    }
+    l.m_indexValid = false;
+}
+
 EntityPtr FileCodec::readEntity(Ctx &ctx, const QCborValue &v, const Where &where)
 {
-    MapReader r(v, EK::Count, where);
+    return readEntityFields(ctx, MapReader(v, EK::Count, where));
+}
+
+// The context changes only once the whole entity has been read: the fast reader may give
+// up half-way, and the entity is then read again.
+template <class Reader>
+EntityPtr FileCodec::readEntityFields(Ctx &ctx, const Reader &r)
+{
     const qint64 kind = r.integer(EK::Type, -1, 0, 100);
     EntityKind k = EntityKind(kind);
     if (kind < 0 || typeNameOf(k).isEmpty())
@@ -791,14 +978,8 @@ EntityPtr FileCodec::readEntity(Ctx &ctx, const QCborValue &v, const Where &wher
     EntityPtr ep = createEntity(k);
     Entity &e = *ep;
     const quint64 h = r.handle(EK::Handle);
-    if (h) {
-        if (ctx.handles.contains(h))
-            r.fail(QStringLiteral("handle %1 occurs twice").arg(QString::number(h, 16).toUpper()));
-        ctx.handles.insert(h);
-        ctx.seed = std::max(ctx.seed, h + 1);
-    } else {
-        ctx.unhandled.push_back(ep.get());
-    }
+    if (h && ctx.handles.contains(h))
+        r.fail(QStringLiteral("handle %1 occurs twice").arg(QString::number(h, 16).toUpper()));
     e.m_handle = h;
     e.m_layer = r.text(EK::Layer, QStringLiteral("0"));
     e.m_label = r.text(EK::Label);
@@ -816,7 +997,7 @@ EntityPtr FileCodec::readEntity(Ctx &ctx, const QCborValue &v, const Where &wher
     e.m_hatchAngle = r.dbl(EK::HatchAngle, 0);
     e.m_highLight = qint8(r.integer(EK::HighLight, 0, 0, 2));
     if (r.has(EK::XProps))
-        readXprops(e.m_xprops, r.raw(EK::XProps), r);
+        readXprops(e.m_xprops, r);
 
     auto i32 = [&](int key, int def) { return int(r.integer(key, def, INT_MIN, INT_MAX)); };
     switch (k) {
@@ -828,22 +1009,8 @@ EntityPtr FileCodec::readEntity(Ctx &ctx, const QCborValue &v, const Where &wher
     }
     case EntityKind::Polyline: {
         auto &p = static_cast<PolylineEnt &>(e);
-        if (r.has(EK::VertexList)) {
-            const QCborValue &raw = r.raw(EK::VertexList);
-            if (!raw.isArray())
-                r.fail(QStringLiteral("the vertex list is not a list"));
-            const QCborArray a = raw.toArray();
-            if (a.size() % 3 != 0 || a.size() > kMaxVertexValues)
-                r.fail(QStringLiteral("the vertex list has %1 values").arg(a.size()));
-            std::vector<Vertex> vs;
-            vs.reserve(size_t(a.size() / 3));
-            for (qsizetype i = 0; i < a.size(); i += 3) {
-                if (!MapReader::num(a.at(i)) || !MapReader::num(a.at(i + 1)) || !MapReader::num(a.at(i + 2)))
-                    r.fail(QStringLiteral("vertex %1 is not a number triple").arg(i / 3));
-                vs.push_back({MapReader::numVal(a.at(i)), MapReader::numVal(a.at(i + 1)), MapReader::numVal(a.at(i + 2))});
-            }
-            p.setVertices(std::move(vs));
-        }
+        if (r.has(EK::VertexList))
+            p.setVertices(r.vertices(EK::VertexList));
         break;
     }
     case EntityKind::Rect:
@@ -918,7 +1085,31 @@ EntityPtr FileCodec::readEntity(Ctx &ctx, const QCborValue &v, const Where &wher
         break;
     }
     }
+    if (h) {
+        ctx.handles.insert(h);
+        ctx.seed = std::max(ctx.seed, h + 1);
+    } else {
+        ctx.unhandled.push_back(ep.get());
+    }
     return ep;
+}
+
+// Reads `count` entity maps from `first` to the end of the payload; false, with `done`
+// entities read, when an item needs the full reader or the list does not end there.
+bool FileCodec::readEntitiesFast(Ctx &ctx, const QByteArray &payload, qsizetype first, quint64 count, int &done)
+{
+    const auto *base = reinterpret_cast<const unsigned char *>(payload.constData());
+    cbor::Cursor in{base + first, base + payload.size()};
+    cbor::StringCache strings;
+    try {
+        for (; quint64(done) < count; ++done) {
+            const FastMapReader r(in, strings, ctx.nonFinite);
+            addTopLevel(ctx, readEntityFields(ctx, r));
+        }
+    } catch (const cbor::Unusual &) {
+        return false;
+    }
+    return in.p == in.end;
 }
 
 void FileCodec::begin(Ctx &ctx)
@@ -1343,6 +1534,12 @@ void FileCodec::read(Document &doc, const QByteArray &data)
             if (!blocks && known)
                 doc.m_entities.reserve(size_t(std::min<quint64>(claimed, 1u << 20)));
             int i = 0;
+            // Entities are read straight from the bytes; from the first one that reader
+            // leaves (a form it does not take, or a fault) on, item by item as values.
+            if (!blocks && known && readEntitiesFast(ctx, c.payload, rd.currentOffset(), claimed, i))
+                continue;
+            for (int skipped = 0; skipped < i; ++skipped)
+                rd.next();
             while (rd.lastError() == QCborError::NoError && rd.hasNext()) {
                 const QCborValue v = QCborValue::fromCbor(rd);
                 if (rd.lastError() != QCborError::NoError)

@@ -424,3 +424,99 @@ TEST_F(VdfFile, ChunksThatUnpackFarBeyondTheFileAreRefusedUnpacked)
     }
 }
 
+
+namespace {
+// The unpacked payload of a chunk.
+QByteArray payloadOf(const QByteArray &file, const QByteArray &tag)
+{
+    QList<ChunkInfo> chunks;
+    EXPECT_TRUE(inspectDrawing(file, nullptr, nullptr, &chunks).ok());
+    qsizetype at = 12;
+    for (const ChunkInfo &c : chunks) {
+        const QByteArray body = file.mid(at + 16, qsizetype(c.length));
+        if (c.tag == tag)
+            return (c.flags & 1) ? qUncompress(body) : body;
+        at += 16 + qsizetype(c.length) + 4;
+    }
+    return {};
+}
+
+// The same items as a list of unstated length: read item by item as CBOR values.
+QByteArray asOpenList(const QByteArray &definiteList)
+{
+    return QByteArray("\x9f", 1) + definiteList.mid(1) + QByteArray("\xff", 1);
+}
+
+// Both forms of the list read alike: the same error, or the same document. In a list cut
+// short the open form's end mark becomes part of the last item: only the error code is the same.
+void expectReadAlike(const QByteArray &good, const QByteArray &definiteList, bool cutShort = false)
+{
+    Document fast, full;
+    const FileResult a = readDrawing(fast, withPayload(good, "ENTS", definiteList));
+    const FileResult b = readDrawing(full, withPayload(good, "ENTS", asOpenList(definiteList)));
+    EXPECT_EQ(a.code, b.code);
+    if (!cutShort) {
+        EXPECT_EQ(a.detail.toStdString(), b.detail.toStdString());
+    }
+    if (a.ok() && b.ok())
+        expectSameDocument(full, fast);
+}
+} // namespace
+
+// Entities are read straight from the file's bytes; every field, every kind and every fault
+// reads as the item-by-item reading of CBOR values reads it.
+TEST_F(VdfFile, EntitiesReadStraightFromTheBytesReadAsCborValuesDo)
+{
+    const QByteArray sample = writeDrawing(doc);
+    const QByteArray ents = payloadOf(sample, "ENTS");
+    ASSERT_EQ(quint8(ents.at(0)) >> 5, 4); // a list of stated length
+    expectReadAlike(sample, ents);
+
+    // Two entities: a line with handle 5, then the case's item.
+    Document two;
+    two.add(createEntity(EntityKind::Line));
+    two.add(createEntity(EntityKind::Line));
+    const QByteArray good = writeDrawing(two);
+    const QByteArray first = QByteArray::fromHex("a2 00 03 01 05");
+    struct Case
+    {
+        const char *name;
+        const char *item;
+        bool cutShort = false;
+    };
+    const Case cases[] = {
+        {"polyline with bulges on a layer", "a3 00 02 02 65 57414c4c53 16 86 01 02 fb3fe0000000000000 03 04 00"},
+        {"32-bit floats and integers as numbers", "a3 00 03 14 82 fa3fc00000 02 15 82 20 1864"},
+        {"a half float", "a2 00 03 08 f93c00"},
+        {"numbers that are not finite", "a3 00 03 08 fbfff0000000000000 14 82 01 fb7ff8000000000000"},
+        {"undefined is absent", "a2 00 03 02 f7"},
+        {"null layer", "a2 00 03 02 f6"},
+        {"key of a newer version", "a2 00 03 18 3c 01"},
+        {"negative key", "a2 00 03 20 01"},
+        {"repeated key", "a3 00 03 03 61 41 03 61 42"},
+        {"tagged label", "a2 00 03 03 c0 61 41"},
+        {"label beyond ASCII", "a2 00 03 03 63 c3a9 41"},
+        {"label of invalid UTF-8", "a2 00 03 03 62 c328"},
+        {"label of overlong UTF-8", "a2 00 03 03 62 c080"},
+        {"label in pieces", "a2 00 03 03 7f 61 41 61 42 ff"},
+        {"handle used twice", "a2 00 03 01 05"},
+        {"handle beyond 64 bits signed", "a2 00 03 01 1b ffffffffffffffff"},
+        {"handle zero", "a2 00 03 01 00"},
+        {"highlight out of range", "a2 00 03 10 07"},
+        {"pen colour that is no colour", "a2 00 03 06 19 0400"},
+        {"vertex list of four values", "a2 00 02 16 84 01 02 03 04"},
+        {"point of three values", "a2 00 03 14 83 01 02 03"},
+        {"every extended property code",
+         "a2 00 03 11 85 83 61 54 19 03e8 61 78 83 61 44 19 0410 fb4004000000000000 83 61 50 19 03f2 83 01 02 03"
+         " 83 61 49 19 042e 19 7fff 83 61 4c 19 042f 3a 7fffffff"},
+        {"short integer property out of range", "a2 00 03 11 81 83 61 49 19 042e 19 8000"},
+        {"unknown entity type", "a1 00 18 63"},
+        {"item that is not a map", "0a"},
+        {"map claiming more pairs than bytes", "a5 00 03", true},
+        {"item cut short", "a2 00 03 14", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        expectReadAlike(good, QByteArray("\x82", 1) + first + QByteArray::fromHex(c.item), c.cutShort);
+    }
+}
