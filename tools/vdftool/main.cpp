@@ -160,10 +160,14 @@ int dump(const QString &path)
 int validate(const QString &path)
 {
     Document doc;
-    if (!doc.open(path))
-        return fail(path, {doc.lastFileError(), doc.lastFileErrorDetail()});
+    const FileResult opened = openDrawing(doc, path);
+    if (!opened.ok())
+        return fail(path, opened);
+    // Located only when the reader could not rule them out: a second pass over a large file
+    // costs as much as the open.
     QFile file(path);
-    const QStringList nonFinite = file.open(QIODevice::ReadOnly) ? nonFiniteNumbers(file.readAll()) : QStringList();
+    const QStringList nonFinite = !opened.allNumbersFinite && file.open(QIODevice::ReadOnly) ? nonFiniteNumbers(file.readAll())
+                                                                                            : QStringList();
     if (!nonFinite.isEmpty()) {
         // Reading replaces them, but the file itself is damaged.
         for (const QString &where : nonFinite)

@@ -480,6 +480,7 @@ struct FileCodec
     static EntityPtr readEntityFields(Ctx &ctx, const Reader &r);
     static void readXprops(XPropList &l, const MapReader &r);
     static void readXprops(XPropList &l, const FastMapReader &r);
+    static bool readList(Ctx &ctx, const QByteArray &payload, const QString &where, bool blocks);
     static bool readEntitiesFast(Ctx &ctx, const QByteArray &payload, qsizetype first, quint64 count, int &done);
     static void readLayer(Ctx &ctx, const QCborValue &v, int i);
     static void readTextStyle(Ctx &ctx, const QCborValue &v, int i);
@@ -491,7 +492,7 @@ struct FileCodec
     static void addTopLevel(Ctx &ctx, const EntityPtr &e);
     static void begin(Ctx &ctx);
     static void finish(Ctx &ctx);
-    static void read(Document &doc, const QByteArray &data);
+    static bool read(Document &doc, const QByteArray &data);
     static void readJson(Document &doc, const QJsonObject &json);
 };
 
@@ -1490,17 +1491,79 @@ QCborArray parseArray(const QByteArray &bytes, const QString &where)
     return v.toArray();
 }
 
+// Whether every number in a payload is finite; false too when it holds a form the byte
+// reader leaves to QCborValue.
+bool allNumbersFinite(const QByteArray &payload)
+{
+    if (payload.isEmpty())
+        return true;
+    const auto *base = reinterpret_cast<const unsigned char *>(payload.constData());
+    cbor::Cursor in{base, base + payload.size()};
+    bool nonFinite = false;
+    try {
+        in.skip(nonFinite);
+    } catch (const cbor::Unusual &) {
+        return false;
+    }
+    return !nonFinite && in.p == in.end;
+}
+
 } // namespace
 
-void FileCodec::read(Document &doc, const QByteArray &data)
+// Reads the list of blocks or entities; true when every entity was read straight from the
+// bytes (which also saw every number).
+bool FileCodec::readList(Ctx &ctx, const QByteArray &payload, const QString &where, bool blocks)
+{
+    // Streamed item by item: a large drawing never exists twice as a value tree.
+    QCborStreamReader rd(payload);
+    if (!rd.isArray())
+        throw LoadError{FileError::BadContent, where + QStringLiteral(": not a list")};
+    // Each item takes at least one byte, so the payload bounds the claimed count.
+    const bool known = rd.isLengthKnown();
+    const quint64 claimed = known ? rd.length() : 0;
+    if (known && claimed > quint64(payload.size()))
+        throw LoadError{FileError::BadContent, where + QStringLiteral(": the list claims %1 items").arg(claimed)};
+    if (!rd.enterContainer())
+        throw LoadError{FileError::BadContent, where + QStringLiteral(": unreadable list")};
+    if (!blocks && known)
+        ctx.doc.m_entities.reserve(size_t(std::min<quint64>(claimed, 1u << 20)));
+    int i = 0;
+    // Entities are read straight from the bytes; from the first one that reader
+    // leaves (a form it does not take, or a fault) on, item by item as values.
+    if (!blocks && known && readEntitiesFast(ctx, payload, rd.currentOffset(), claimed, i))
+        return true;
+    for (int skipped = 0; skipped < i; ++skipped)
+        rd.next();
+    while (rd.lastError() == QCborError::NoError && rd.hasNext()) {
+        const QCborValue v = QCborValue::fromCbor(rd);
+        if (rd.lastError() != QCborError::NoError)
+            break;
+        if (blocks)
+            readBlock(ctx, v, i);
+        else
+            addTopLevel(ctx, readEntity(ctx, v, Where("entity", i)));
+        ++i;
+    }
+    if (rd.lastError() != QCborError::NoError)
+        throw LoadError{FileError::BadContent, where + QStringLiteral(": invalid data at byte %1 (%2)").arg(rd.currentOffset()).arg(rd.lastError().toString())};
+    rd.leaveContainer();
+    if (rd.lastError() != QCborError::NoError || rd.currentOffset() != payload.size())
+        throw LoadError{FileError::BadContent, where + QStringLiteral(": data after the list")};
+    return false;
+}
+
+// Returns whether every number in the file was seen to be finite.
+bool FileCodec::read(Document &doc, const QByteArray &data)
 {
     const QList<Chunk> chunks = parseContainer(data, true, nullptr, nullptr, nullptr);
     Ctx ctx{doc, {}, {}, 1, -1, {}, {}, {}, {}, {}, false};
     begin(ctx);
     // The order, repeats and unknown chunks were checked when the container was split.
     int imageNo = 0;
+    bool allFinite = true;
     for (qsizetype ci = 0; ci < chunks.size(); ++ci) {
         const Chunk &c = chunks[ci];
+        bool readFast = false;
         const QString where = QStringLiteral("chunk %1").arg(QString::fromLatin1(c.tag.toPercentEncoding()));
         if (c.tag == "HEAD") {
             readHead(ctx, parseCbor(c.payload, where));
@@ -1519,47 +1582,14 @@ void FileCodec::read(Document &doc, const QByteArray &data)
         } else if (c.tag == "IMAG") {
             readImage(ctx, parseCbor(c.payload, where), imageNo++);
         } else if (c.tag == "BLKS" || c.tag == "ENTS") {
-            // Streamed item by item: a large drawing never exists twice as a value tree.
-            QCborStreamReader rd(c.payload);
-            if (!rd.isArray())
-                throw LoadError{FileError::BadContent, where + QStringLiteral(": not a list")};
-            // Each item takes at least one byte, so the payload bounds the claimed count.
-            const bool known = rd.isLengthKnown();
-            const quint64 claimed = known ? rd.length() : 0;
-            if (known && claimed > quint64(c.payload.size()))
-                throw LoadError{FileError::BadContent, where + QStringLiteral(": the list claims %1 items").arg(claimed)};
-            if (!rd.enterContainer())
-                throw LoadError{FileError::BadContent, where + QStringLiteral(": unreadable list")};
-            const bool blocks = c.tag == "BLKS";
-            if (!blocks && known)
-                doc.m_entities.reserve(size_t(std::min<quint64>(claimed, 1u << 20)));
-            int i = 0;
-            // Entities are read straight from the bytes; from the first one that reader
-            // leaves (a form it does not take, or a fault) on, item by item as values.
-            if (!blocks && known && readEntitiesFast(ctx, c.payload, rd.currentOffset(), claimed, i))
-                continue;
-            for (int skipped = 0; skipped < i; ++skipped)
-                rd.next();
-            while (rd.lastError() == QCborError::NoError && rd.hasNext()) {
-                const QCborValue v = QCborValue::fromCbor(rd);
-                if (rd.lastError() != QCborError::NoError)
-                    break;
-                if (blocks)
-                    readBlock(ctx, v, i);
-                else
-                    addTopLevel(ctx, readEntity(ctx, v, Where("entity", i)));
-                ++i;
-            }
-            if (rd.lastError() != QCborError::NoError)
-                throw LoadError{FileError::BadContent, where + QStringLiteral(": invalid data at byte %1 (%2)").arg(rd.currentOffset()).arg(rd.lastError().toString())};
-            rd.leaveContainer();
-            if (rd.lastError() != QCborError::NoError || rd.currentOffset() != c.payload.size())
-                throw LoadError{FileError::BadContent, where + QStringLiteral(": data after the list")};
+            readFast = readList(ctx, c.payload, where, c.tag == "BLKS");
         } else if (c.tag == "END ") {
             break;
         }
+        allFinite = allFinite && (readFast || allNumbersFinite(c.payload));
     }
     finish(ctx);
+    return allFinite && !ctx.nonFinite;
 }
 
 // ================= JSON twin =================
@@ -1930,7 +1960,10 @@ FileResult readDrawing(Document &doc, const QByteArray &data)
         }
         return drawingFromJson(doc, jd.object());
     }
-    return guarded(doc, [&] { FileCodec::read(doc, data); });
+    bool allFinite = false;
+    FileResult r = guarded(doc, [&] { allFinite = FileCodec::read(doc, data); });
+    r.allNumbersFinite = r.ok() && allFinite;
+    return r;
 }
 
 FileResult openDrawing(Document &doc, const QString &path)

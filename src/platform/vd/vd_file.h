@@ -39,6 +39,9 @@ struct FileResult
 {
     int code = FileError::None;
     QString detail;
+    // Reading: true only when every number in the file was seen and each was finite (one
+    // that is not reads as the field's default; nonFiniteNumbers says where).
+    bool allNumbersFinite = false;
     bool ok() const { return code == FileError::None; }
 };
 

@@ -329,6 +329,30 @@ TEST_F(VdfFile, NumbersThatAreNotFiniteAreRefusedAndReported)
     EXPECT_TRUE(std::isfinite(read->penWidth()));
     EXPECT_TRUE(std::isfinite(read->startPoint().y));
     EXPECT_NO_THROW(writeDrawing(back));
+
+    // The reader tells when every number was finite, so the file check looks for them only
+    // in the other files; wherever one is, the reader does not say so.
+    EXPECT_TRUE(readDrawing(back, good).allNumbersFinite);
+    struct Case
+    {
+        const char *name;
+        const char *tag;
+        const char *payload;
+    };
+    const Case cases[] = {
+        {"an entity's pen width", "ENTS", "81 a2 00 03 08 fb7ff8000000000000"},
+        {"a half float in a point", "ENTS", "81 a2 00 03 14 82 01 f9fc00"},
+        {"a key of a newer version", "ENTS", "81 a2 00 03 18 3c fb7ff0000000000000"},
+        {"an entity in a block", "BLKS", "81 a2 00 61 42 02 81 a2 00 03 08 fb7ff8000000000000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray file = withPayload(good, c.tag, QByteArray::fromHex(c.payload));
+        const FileResult r = readDrawing(back, file);
+        EXPECT_TRUE(r.ok()) << r.detail.toStdString();
+        EXPECT_FALSE(r.allNumbersFinite);
+        EXPECT_FALSE(nonFiniteNumbers(file).isEmpty());
+    }
 }
 
 TEST_F(VdfFile, InvalidContentBehindGoodChecksumsIsRefused)
