@@ -3,8 +3,10 @@
 // peak memory is that size's own.
 //   vd_model_bench            all sizes (10,000, 50,000, 100,000), one table
 //   vd_model_bench N          one size
-//   vd_model_bench --save N FILE   writes the plan of N entities to FILE (for timing other
-//                                  programs' open of the same file)
+//   vd_model_bench --save N FILE   writes the plan of N entities to FILE
+//   vd_model_bench --open FILE [TIMES]  opens FILE once (or TIMES into the same document):
+//                                  the best open ms and the process's peak memory (time the
+//                                  whole process with /usr/bin/time)
 #include "bench_help.h"
 #include "synthetic_plan.h"
 
@@ -16,8 +18,11 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -49,6 +54,21 @@ int SaveOnly(int target, const QString &path)
     return 0;
 }
 
+int OpenOnly(const QString &path, int times)
+{
+    vd::Document doc;
+    double best = 1e300;
+    for (int run = 0; run < times; ++run) {
+        QElapsedTimer t;
+        t.start();
+        if (!vd::openDrawing(doc, path).ok())
+            return 3;
+        best = std::min(best, t.nsecsElapsed() / 1e6);
+    }
+    std::printf("%d entities opened in %.0f ms, peak memory %.0f MB\n", doc.count(), best, PeakMemoryKb() / 1024.0);
+    return 0;
+}
+
 int RunOne(int target)
 {
     QTemporaryDir dir;
@@ -67,6 +87,9 @@ int RunOne(int target)
             saveMs = std::min(saveMs, t.nsecsElapsed() / 1e6);
         }
     }
+    // What the built plan freed goes back to the system, so the peak below is the open's
+    // (or the build's), not the two added.
+    malloc_trim(0);
     vd::Document doc;
     for (int run = 0; run < 5; ++run) {
         QElapsedTimer t;
@@ -106,11 +129,14 @@ int main(int argc, char **argv)
 {
     if (bench::AnswerHelp(argc, argv,
                           "usage: vd_model_bench [ENTITIES]\nSave, open, file size, peak memory, pick and crossing select on the synthetic plans; without\nan argument every size (10000, 50000, 100000), each in a fresh process.\n"
-                          "       vd_model_bench --save ENTITIES FILE\nWrites the synthetic plan to FILE.\n"))
+                          "       vd_model_bench --save ENTITIES FILE\nWrites the synthetic plan to FILE.\n"
+                          "       vd_model_bench --open FILE [TIMES]\nOpens FILE once or TIMES times: the best open time and peak memory.\n"))
         return 0;
     QCoreApplication app(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], "--save") == 0)
         return SaveOnly(QString::fromLocal8Bit(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]));
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--open") == 0)
+        return OpenOnly(QString::fromLocal8Bit(argv[2]), argc == 4 ? std::max(1, std::atoi(argv[3])) : 1);
     std::printf("| entities | save ms | open ms | file MB | peak memory MB | pick median us | crossing select ms |\n");
     std::printf("|---|---|---|---|---|---|---|\n");
     std::fflush(stdout);

@@ -1,4 +1,5 @@
 #include "platform/vd/vd_entity.h"
+#include "platform/vd/vd_slabs.h"
 
 #include "platform/vd/vd_document.h"
 #include "platform/vd/vd_tables.h"
@@ -1171,28 +1172,39 @@ bool InsertEnt::sameGeometry(const Entity &o) const
 
 // ================= factory =================
 
+namespace {
+template <class Make>
+EntityPtr makeOfKind(EntityKind kind, const Make &make)
+{
+    switch (kind) {
+    case EntityKind::Polyline: return make.template operator()<PolylineEnt>();
+    case EntityKind::Line: return make.template operator()<LineEnt>();
+    case EntityKind::Arc: return make.template operator()<ArcEnt>();
+    case EntityKind::Circle: return make.template operator()<CircleEnt>();
+    case EntityKind::Text: return make.template operator()<TextEnt>();
+    case EntityKind::Ellipse: return make.template operator()<EllipseEnt>();
+    case EntityKind::Image: return make.template operator()<ImageEnt>();
+    case EntityKind::Rect: return make.template operator()<RectEnt>();
+    case EntityKind::Dimension: return make.template operator()<DimensionEnt>();
+    case EntityKind::Insert: return make.template operator()<InsertEnt>();
+    }
+    throw DrawError(DrawError::InvalidCall, QStringLiteral("Unknown entity kind %1").arg(int(kind)));
+}
+} // namespace
+
 EntityPtr createEntity(EntityKind kind, Document *home)
 {
-    EntityPtr e;
-    switch (kind) {
-    case EntityKind::Polyline: e = std::make_shared<PolylineEnt>(); break;
-    case EntityKind::Line: e = std::make_shared<LineEnt>(); break;
-    case EntityKind::Arc: e = std::make_shared<ArcEnt>(); break;
-    case EntityKind::Circle: e = std::make_shared<CircleEnt>(); break;
-    case EntityKind::Text: e = std::make_shared<TextEnt>(); break;
-    case EntityKind::Ellipse: e = std::make_shared<EllipseEnt>(); break;
-    case EntityKind::Image: e = std::make_shared<ImageEnt>(); break;
-    case EntityKind::Rect: e = std::make_shared<RectEnt>(); break;
-    case EntityKind::Dimension: e = std::make_shared<DimensionEnt>(); break;
-    case EntityKind::Insert: e = std::make_shared<InsertEnt>(); break;
-    }
-    if (!e)
-        throw DrawError(DrawError::InvalidCall, QStringLiteral("Unknown entity kind %1").arg(int(kind)));
+    EntityPtr e = makeOfKind(kind, []<class T>() { return std::make_shared<T>(); });
     if (home) {
         e->m_doc = home;
         home->applyCurrentSettings(*e);
     }
     return e;
+}
+
+EntityPtr createEntityInSlabs(EntityKind kind)
+{
+    return makeOfKind(kind, []<class T>() { return std::allocate_shared<T>(slabs::Allocator<T>()); });
 }
 
 EntityPtr createEntityByTypeName(const QString &typeName, Document *home)

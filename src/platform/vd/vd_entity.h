@@ -623,6 +623,8 @@ constexpr size_t kMaxShapePrims = 200000;
 // Factory of free entities by kind or by type name ("VDBOX" makes a rectangle). With a
 // document, the entity takes the document's current settings (layer, pen, fill, text).
 EntityPtr createEntity(EntityKind kind, Document *home = nullptr);
+// The same for readers that make a whole drawing's entities at once (see vd_slabs.h).
+EntityPtr createEntityInSlabs(EntityKind kind);
 EntityPtr createEntityByTypeName(const QString &typeName, Document *home = nullptr); // nullptr for an unknown name
 template <class T> std::shared_ptr<T> entityCast(const EntityPtr &e) { return std::dynamic_pointer_cast<T>(e); }
 

@@ -976,10 +976,10 @@ EntityPtr FileCodec::readEntityFields(Ctx &ctx, const Reader &r)
     EntityKind k = EntityKind(kind);
     if (kind < 0 || typeNameOf(k).isEmpty())
         r.fail(QStringLiteral("unknown entity type %1").arg(kind));
-    EntityPtr ep = createEntity(k);
+    EntityPtr ep = createEntityInSlabs(k);
     Entity &e = *ep;
     const quint64 h = r.handle(EK::Handle);
-    if (h && ctx.handles.contains(h))
+    if (h && (ctx.handles.contains(h) || ctx.doc.m_byHandle.contains(h)))
         r.fail(QStringLiteral("handle %1 occurs twice").arg(QString::number(h, 16).toUpper()));
     e.m_handle = h;
     e.m_layer = r.text(EK::Layer, QStringLiteral("0"));
@@ -1087,7 +1087,6 @@ EntityPtr FileCodec::readEntityFields(Ctx &ctx, const Reader &r)
     }
     }
     if (h) {
-        ctx.handles.insert(h);
         ctx.seed = std::max(ctx.seed, h + 1);
     } else {
         ctx.unhandled.push_back(ep.get());
@@ -1257,6 +1256,8 @@ void FileCodec::readBlock(Ctx &ctx, const QCborValue &v, int i)
             e->m_doc = &ctx.doc;
             e->m_owner = Entity::Owner::Block;
             e->m_block = raw;
+            if (e->m_handle)
+                ctx.handles.insert(e->m_handle);
             raw->m_entities.push_back(e);
         }
     }
@@ -1269,6 +1270,8 @@ void FileCodec::addTopLevel(Ctx &ctx, const EntityPtr &e)
     e->m_owner = Entity::Owner::Document;
     e->m_pos = qint64(doc.m_entities.size());
     doc.m_entities.push_back(e);
+    if (e->m_handle)
+        doc.m_byHandle.insert(e->m_handle, e.get());
 }
 
 void FileCodec::finish(Ctx &ctx)
@@ -1277,8 +1280,11 @@ void FileCodec::finish(Ctx &ctx)
     if (ctx.expectedEntities >= 0 && ctx.expectedEntities != doc.count())
         throw LoadError{FileError::BadContent, QStringLiteral("chunk ENTS: %1 entities where the header names %2").arg(doc.count()).arg(ctx.expectedEntities)};
     doc.m_handleSeed = ctx.seed;
-    for (Entity *e : ctx.unhandled)
+    for (Entity *e : ctx.unhandled) {
         e->m_handle = doc.takeHandle();
+        if (e->m_owner == Entity::Owner::Document)
+            doc.m_byHandle.insert(e->m_handle, e);
+    }
     // Defaults that every document has.
     if (!doc.m_layers.find(QStringLiteral("0"))) {
         auto l = std::make_unique<Layer>();
@@ -1296,14 +1302,19 @@ void FileCodec::finish(Ctx &ctx)
         s->m_doc = &doc;
         doc.m_dimStyles.insert(std::move(s));
     }
-    doc.m_byHandle.reserve(qsizetype(doc.m_entities.size()));
-    for (const EntityPtr &e : doc.m_entities) {
-        doc.m_byHandle.insert(e->m_handle, e.get());
-        doc.ensureLayer(e->m_layer);
-    }
+    // Entities read from bytes share their layer texts: each shared text is looked up once.
+    QSet<const QChar *> ensured;
+    const auto ensure = [&](const QString &layer) {
+        if (!ensured.contains(layer.constData())) {
+            ensured.insert(layer.constData());
+            doc.ensureLayer(layer);
+        }
+    };
+    for (const EntityPtr &e : doc.m_entities)
+        ensure(e->m_layer);
     for (const auto &b : doc.m_blocks)
         for (const EntityPtr &e : b->entities())
-            doc.ensureLayer(e->m_layer);
+            ensure(e->m_layer);
     doc.ensureLayer(doc.m_settings.layer);
     ++doc.m_layers.m_gen;
     ++doc.m_derivedGen;
@@ -1525,8 +1536,11 @@ bool FileCodec::readList(Ctx &ctx, const QByteArray &payload, const QString &whe
         throw LoadError{FileError::BadContent, where + QStringLiteral(": the list claims %1 items").arg(claimed)};
     if (!rd.enterContainer())
         throw LoadError{FileError::BadContent, where + QStringLiteral(": unreadable list")};
-    if (!blocks && known)
-        ctx.doc.m_entities.reserve(size_t(std::min<quint64>(claimed, 1u << 20)));
+    if (!blocks && known) {
+        const quint64 expected = std::min<quint64>(claimed, 1u << 20);
+        ctx.doc.m_entities.reserve(size_t(expected));
+        ctx.doc.m_byHandle.reserve(qsizetype(expected));
+    }
     int i = 0;
     // Entities are read straight from the bytes; from the first one that reader
     // leaves (a form it does not take, or a fault) on, item by item as values.
