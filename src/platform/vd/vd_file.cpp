@@ -27,15 +27,15 @@
 #include <cmath>
 #include <cstring>
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 namespace vd {
 
-// ================= CRC-32 (IEEE 802.3, zlib's) =================
+// ================= CRC-32 (IEEE 802.3, as zlib computes it) =================
 
 quint32 crc32(const char *data, qsizetype size, quint32 crc)
 {
-    return quint32(::crc32_z(crc, reinterpret_cast<const Bytef *>(data), z_size_t(size)));
+    return libdeflate_crc32(crc, data, size_t(size));
 }
 
 // A reading failure carried out of the nested loaders.
@@ -1349,31 +1349,20 @@ qint64 maxUnpackedBytes(qint64 fileBytes)
 }
 
 // Inflates a payload packed as qCompress does (big-endian unpacked size, then a zlib stream),
-// stopping at the claimed size: a stream that would give more is refused without producing it.
+// into exactly the claimed size: a stream that would give more is refused without producing
+// it. libdeflate unpacks a whole buffer at once, about twice as fast as zlib's inflate.
 QByteArray inflateBounded(const char *packed, qsizetype length, const QString &where)
 {
     const quint32 expect = qFromBigEndian<quint32>(packed);
     QByteArray out(qsizetype(expect), Qt::Uninitialized);
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK)
+    libdeflate_decompressor *d = libdeflate_alloc_decompressor();
+    if (!d)
         throw LoadError{FileError::Memory, where + QStringLiteral(": no memory to unpack")};
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed + 4));
-    z.avail_in = uInt(length - 4);
-    z.next_out = reinterpret_cast<Bytef *>(out.data());
-    z.avail_out = uInt(expect);
-    int rc = inflate(&z, Z_FINISH);
-    if (rc == Z_BUF_ERROR && z.avail_out == 0) {
-        // Output full: the stream must end here, not hold more than it claimed.
-        Bytef probe = 0;
-        z.next_out = &probe;
-        z.avail_out = 1;
-        rc = inflate(&z, Z_FINISH);
-        if (rc != Z_STREAM_END)
-            rc = Z_DATA_ERROR;
-    }
-    const bool whole = rc == Z_STREAM_END && z.total_out == expect && z.avail_in == 0;
-    inflateEnd(&z);
-    if (!whole)
+    size_t usedIn = 0, produced = 0;
+    const libdeflate_result rc = libdeflate_zlib_decompress_ex(d, packed + 4, size_t(length - 4), out.data(), size_t(expect),
+                                                               &usedIn, &produced);
+    libdeflate_free_decompressor(d);
+    if (rc != LIBDEFLATE_SUCCESS || produced != expect || usedIn != size_t(length - 4))
         throw LoadError{FileError::BadContent, where + QStringLiteral(": the compressed data is damaged")};
     return out;
 }
