@@ -4,6 +4,7 @@
 
 #include "platform/vd/vd_cbor_in.h"
 #include "platform/vd/vd_document.h"
+#include "platform/vd/vd_slabs.h"
 #include "platform/vd/vd_spatial.h"
 
 #include <QCborArray>
@@ -1355,6 +1356,7 @@ QByteArray inflateBounded(const char *packed, qsizetype length, const QString &w
 {
     const quint32 expect = qFromBigEndian<quint32>(packed);
     QByteArray out(qsizetype(expect), Qt::Uninitialized);
+    slabs::adviseHugePages(out.data(), size_t(out.size()));
     libdeflate_decompressor *d = libdeflate_alloc_decompressor();
     if (!d)
         throw LoadError{FileError::Memory, where + QStringLiteral(": no memory to unpack")};

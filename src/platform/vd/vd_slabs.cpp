@@ -77,6 +77,15 @@ void *allocate(std::size_t bytes)
     return p;
 }
 
+void adviseHugePages(void *p, std::size_t bytes) noexcept
+{
+    const auto start = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t from = (start + kSlabBytes - 1) & ~std::uintptr_t(kSlabBytes - 1);
+    const std::uintptr_t to = (start + bytes) & ~std::uintptr_t(kSlabBytes - 1);
+    if (to > from)
+        ::madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+}
+
 void release(void *p) noexcept
 {
     Slab *s = slabOf(p);

@@ -11,6 +11,10 @@ namespace vd::slabs {
 void *allocate(std::size_t bytes);
 void release(void *p) noexcept;
 
+// Asks for huge pages under a large buffer about to be filled at once (an unpacked chunk),
+// so it faults in a few hundred times instead of thousands. A hint: ignored where refused.
+void adviseHugePages(void *p, std::size_t bytes) noexcept;
+
 // For std::allocate_shared: the entity and its shared count live in one slab block.
 template <class T>
 struct Allocator
