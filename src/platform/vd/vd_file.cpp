@@ -54,6 +54,7 @@ constexpr quint32 kFlagOptional = 2;
 constexpr qsizetype kChunkHeader = 16;
 constexpr int kMaxChunks = 1000000;
 constexpr qint64 kMaxVertexValues = 3LL * 10000000;
+constexpr quint64 kSlabEntities = 5000;
 
 // ---- keys ----
 namespace EK {
@@ -475,6 +476,7 @@ struct FileCodec
         QSet<QString> layerNames, textStyleNames, dimStyleNames, blockNames, imageNames;
         bool sawHead = false;
         bool nonFinite = false; // a number that is not finite was seen (and replaced)
+        bool inSlabs = false;   // a large drawing's entities: made in slabs
     };
     static EntityPtr readEntity(Ctx &ctx, const QCborValue &v, const Where &where);
     template <class Reader>
@@ -977,7 +979,7 @@ EntityPtr FileCodec::readEntityFields(Ctx &ctx, const Reader &r)
     EntityKind k = EntityKind(kind);
     if (kind < 0 || typeNameOf(k).isEmpty())
         r.fail(QStringLiteral("unknown entity type %1").arg(kind));
-    EntityPtr ep = createEntityInSlabs(k);
+    EntityPtr ep = ctx.inSlabs ? createEntityInSlabs(k) : createEntity(k);
     Entity &e = *ep;
     const quint64 h = r.handle(EK::Handle);
     if (h && (ctx.handles.contains(h) || ctx.doc.m_byHandle.contains(h)))
@@ -1531,6 +1533,9 @@ bool FileCodec::readList(Ctx &ctx, const QByteArray &payload, const QString &whe
         const quint64 expected = std::min<quint64>(claimed, 1u << 20);
         ctx.doc.m_entities.reserve(size_t(expected));
         ctx.doc.m_byHandle.reserve(qsizetype(expected));
+        // Only a large drawing's entities go to slabs: small ones (symbols, templates) are
+        // opened and dropped all session long, and would leave slabs half dead.
+        ctx.inSlabs = claimed >= kSlabEntities;
     }
     int i = 0;
     // Entities are read straight from the bytes; from the first one that reader

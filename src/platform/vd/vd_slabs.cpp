@@ -21,9 +21,14 @@ struct alignas(kAlign) Slab
 };
 constexpr std::size_t kFirst = (sizeof(Slab) + kAlign - 1) / kAlign * kAlign;
 
+// A small drawing's slabs use ordinary pages, so it takes no more memory than it touches;
+// huge pages only from this many live slabs on.
+constexpr int kHugeFrom = 4;
+
 std::mutex g_lock;
 Slab *g_current = nullptr;
 std::size_t g_used = 0;
+int g_slabs = 0;
 
 Slab *slabOf(void *p)
 {
@@ -43,7 +48,8 @@ Slab *mapSlab()
         ::munmap(raw, aligned - start);
     if (start + 2 * kSlabBytes > aligned + kSlabBytes)
         ::munmap(reinterpret_cast<void *>(aligned + kSlabBytes), start + 2 * kSlabBytes - aligned - kSlabBytes);
-    ::madvise(reinterpret_cast<void *>(aligned), kSlabBytes, MADV_HUGEPAGE); // a hint: fine where refused
+    if (++g_slabs >= kHugeFrom)
+        ::madvise(reinterpret_cast<void *>(aligned), kSlabBytes, MADV_HUGEPAGE); // a hint: fine where refused
     return new (reinterpret_cast<void *>(aligned)) Slab;
 }
 
@@ -51,6 +57,7 @@ void unmapSlab(Slab *s)
 {
     s->~Slab();
     ::munmap(s, kSlabBytes);
+    --g_slabs;
 }
 
 } // namespace
@@ -90,7 +97,11 @@ void release(void *p) noexcept
 {
     Slab *s = slabOf(p);
     std::lock_guard<std::mutex> hold(g_lock);
-    if (s->live.fetch_sub(1) == 1 && !s->current)
+    if (s->live.fetch_sub(1) != 1)
+        return;
+    if (s->current)
+        g_used = kFirst; // empty again: filled from the start, over pages already in memory
+    else
         unmapSlab(s);
 }
 

@@ -544,3 +544,32 @@ TEST_F(VdfFile, EntitiesReadStraightFromTheBytesReadAsCborValuesDo)
         expectReadAlike(good, QByteArray("\x82", 1) + first + QByteArray::fromHex(c.item), c.cutShort);
     }
 }
+
+// A large drawing's entities are made together in slabs; each stays whole while anything
+// holds it (undo, the clipboard), after its document is gone or has opened another file.
+TEST_F(VdfFile, LargeDrawingsEntitiesOutliveTheirDocument)
+{
+    Document big;
+    for (int i = 0; i < 6000; ++i) {
+        auto line = std::static_pointer_cast<LineEnt>(createEntity(EntityKind::Line));
+        line->setEndPoint({double(i), 1});
+        line->setLabel(QStringLiteral("wire %1").arg(i % 7));
+        big.add(line);
+    }
+    const QByteArray file = writeDrawing(big);
+    std::vector<EntityPtr> kept;
+    {
+        Document back;
+        ASSERT_TRUE(readDrawing(back, file).ok());
+        expectSameDocument(big, back);
+        kept = {back.entityAt(0), back.entityAt(2999), back.entityAt(5999)};
+        ASSERT_TRUE(readDrawing(back, file).ok()); // the first reading's entities are dropped
+        expectSameDocument(big, back);
+    }
+    for (const EntityPtr &e : kept) {
+        const EntityPtr original = big.findByHandle(e->handle());
+        ASSERT_TRUE(original);
+        EXPECT_TRUE(e->sameContent(*original));
+        EXPECT_TRUE(e->isErased());
+    }
+}
