@@ -2,7 +2,6 @@
 
 #include <sys/mman.h>
 
-#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -16,19 +15,14 @@ constexpr std::size_t kAlign = alignof(std::max_align_t);
 
 struct alignas(kAlign) Slab
 {
-    std::atomic<std::size_t> live{0}; // blocks handed out and not yet released
+    std::size_t live = 0; // blocks handed out and not yet released
     bool current = true;              // still handed out from
 };
 constexpr std::size_t kFirst = (sizeof(Slab) + kAlign - 1) / kAlign * kAlign;
 
-// A small drawing's slabs use ordinary pages, so it takes no more memory than it touches;
-// huge pages only from this many live slabs on.
-constexpr int kHugeFrom = 4;
-
-std::mutex g_lock;
+std::mutex g_lock; // entities may be dropped on any thread
 Slab *g_current = nullptr;
 std::size_t g_used = 0;
-int g_slabs = 0;
 
 Slab *slabOf(void *p)
 {
@@ -48,8 +42,7 @@ Slab *mapSlab()
         ::munmap(raw, aligned - start);
     if (start + 2 * kSlabBytes > aligned + kSlabBytes)
         ::munmap(reinterpret_cast<void *>(aligned + kSlabBytes), start + 2 * kSlabBytes - aligned - kSlabBytes);
-    if (++g_slabs >= kHugeFrom)
-        ::madvise(reinterpret_cast<void *>(aligned), kSlabBytes, MADV_HUGEPAGE); // a hint: fine where refused
+    ::madvise(reinterpret_cast<void *>(aligned), kSlabBytes, MADV_HUGEPAGE); // a hint: fine where refused
     return new (reinterpret_cast<void *>(aligned)) Slab;
 }
 
@@ -57,7 +50,6 @@ void unmapSlab(Slab *s)
 {
     s->~Slab();
     ::munmap(s, kSlabBytes);
-    --g_slabs;
 }
 
 } // namespace
@@ -72,7 +64,7 @@ void *allocate(std::size_t bytes)
         Slab *fresh = mapSlab();
         if (g_current) {
             g_current->current = false;
-            if (g_current->live.load() == 0)
+            if (g_current->live == 0)
                 unmapSlab(g_current);
         }
         g_current = fresh;
@@ -80,7 +72,7 @@ void *allocate(std::size_t bytes)
     }
     void *p = reinterpret_cast<char *>(g_current) + g_used;
     g_used += bytes;
-    g_current->live.fetch_add(1);
+    ++g_current->live;
     return p;
 }
 
@@ -97,7 +89,7 @@ void release(void *p) noexcept
 {
     Slab *s = slabOf(p);
     std::lock_guard<std::mutex> hold(g_lock);
-    if (s->live.fetch_sub(1) != 1)
+    if (--s->live != 0)
         return;
     if (s->current)
         g_used = kFirst; // empty again: filled from the start, over pages already in memory

@@ -1,9 +1,10 @@
 #pragma once
-// Storage for the entities a file brings in: hundreds of thousands made at once and
-// mostly dropped together. They are laid out one after another in large aligned slabs
-// (backed by huge pages where the system offers them) instead of one heap block each, so
-// opening a large drawing takes a few hundred page faults, not a hundred thousand. A slab
-// goes back to the system when its last entity is gone.
+// Storage for the entities a large drawing file brings in: hundreds of thousands made at
+// once and mostly dropped together. They are laid out one after another in large aligned
+// slabs (backed by huge pages where the system offers them) instead of one heap block
+// each, so opening the drawing takes a few hundred page faults, not a hundred thousand.
+// A slab goes back to the system when its last entity is gone; the slab being filled
+// starts again from the beginning when it empties.
 #include <cstddef>
 
 namespace vd::slabs {
