@@ -260,7 +260,11 @@ public:
             return;
         m_brush = 1;
         m_brushColor = c;
-        m_p.setBrush(QColor::fromRgb(c));
+        // A brush made from a colour allocates: one per colour and redraw.
+        auto it = m_brushes.find(c);
+        if (it == m_brushes.end())
+            it = m_brushes.emplace(c, QBrush(QColor::fromRgb(c))).first;
+        m_p.setBrush(it->second);
         if (m_rec)
             m_rec->add({PrimitiveRecorder::Kind::Brush, {}, QColor::fromRgb(c), {}, {}, {}, {}, {}, {}, {}, {}});
     }
@@ -416,6 +420,7 @@ private:
     PrimitiveRecorder *m_rec;
     std::unordered_map<PenKey, QPen, PenKeyHash> &m_pens;
     ScreenList *m_list = nullptr;
+    std::unordered_map<QRgb, QBrush> m_brushes;
     PenKey m_pen;
     bool m_hasPen = false;
     bool m_penNone = false;
@@ -1646,9 +1651,12 @@ struct Renderer::Impl : public DocumentObserver
         const QPaintDevice *pd = painter.device();
         if (!pd || pd->devType() != QInternal::Image || device != QRectF(0, 0, pd->width(), pd->height()))
             return false;
-        // Block content changes without a report: look at every block once.
-        for (auto it = blockLists.begin(); it != blockLists.end(); ++it)
-            blockList(*it.key());
+        // Block content changes without a report: look once at every block of this
+        // document's table that was drawn (only they are drawn by its entities; other
+        // blocks, drawn in previews, may be gone).
+        for (const auto &b : doc.blocks())
+            if (blockLists.contains(b.get()))
+                blockList(*b);
         ScreenKey key;
         key.scale = v.scale;
         key.ox = v.ox;

@@ -123,6 +123,8 @@ TEST_F(KeptRedrawTest, EveryChangeShowsAtTheNextRedraw)
              other->add(box);
              t.big->setBlockName(QStringLiteral("OTHER"));
          }},
+        // Removing a block tells the views nothing: the insert must not reach it again.
+        {"block removed", [](KeptRedrawTest &t) { t.doc.blocks().remove(QStringLiteral("OTHER")); }},
         {"selected", [](KeptRedrawTest &t) { t.fill->setHighLight(1); }},
         {"hidden", [](KeptRedrawTest &t) { t.fill->setHighLight(2); }},
         {"frozen layer", [](KeptRedrawTest &t) { t.doc.layers().find(QStringLiteral("Walls"))->setFrozen(true); }},
