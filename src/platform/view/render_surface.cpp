@@ -47,6 +47,7 @@ QImage carryOver(const QImage &base, const QImage &img, const QImage &oldBase, i
 RenderSurface::RenderSurface(Document &doc, ViewState &view, Renderer &renderer)
     : m_doc(doc), m_view(view), m_renderer(renderer)
 {
+    m_options.keepForRedraw = true;
 }
 
 int RenderSurface::setRasterMode(int mode)

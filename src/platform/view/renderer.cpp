@@ -144,6 +144,15 @@ struct PenKeyHash
     }
 };
 
+// A pen made for a redraw, and where the kept list holds it (see ScreenList).
+struct PenEntry
+{
+    QPen pen;
+    quint64 listSerial = 0;
+    quint32 listIndex = 0;
+};
+using PenCache = std::unordered_map<PenKey, PenEntry, PenKeyHash>;
+
 // The selection look's dashed pen, apart from every entity line type.
 constexpr int kSelectionLookPen = INT_MIN;
 
@@ -167,9 +176,11 @@ struct ScreenList
     std::vector<QPainterPath> paths;
     std::vector<std::pair<QPointF, QImage>> images;
     std::vector<QGlyphRun> glyphs;
+    quint64 serial = 1; // changes with every clear
 
     void clear()
     {
+        ++serial;
         ops.clear();
         pts.clear();
         lines.clear();
@@ -222,7 +233,7 @@ void PrimitiveRecorder::replay(QPainter &p) const
 class Out
 {
 public:
-    Out(QPainter &p, PrimitiveRecorder *rec, std::unordered_map<PenKey, QPen, PenKeyHash> &pens)
+    Out(QPainter &p, PrimitiveRecorder *rec, PenCache &pens)
         : m_p(p), m_rec(rec), m_pens(pens)
     {
     }
@@ -232,13 +243,19 @@ public:
 
     void pen(const PenKey &k, const QVector<qreal> *dashes)
     {
+        PenEntry &entry = penOf(k, dashes);
         if (m_list) {
-            m_list->add(ScreenList::Kind::Pen, m_list->pens.size());
-            m_list->pens.emplace_back(k, penOf(k, dashes));
+            // Each pen once in the list.
+            if (entry.listSerial != m_list->serial) {
+                entry.listSerial = m_list->serial;
+                entry.listIndex = quint32(m_list->pens.size());
+                m_list->pens.emplace_back(k, entry.pen);
+            }
+            m_list->add(ScreenList::Kind::Pen, entry.listIndex);
         }
         if (m_hasPen && k == m_pen)
             return;
-        setPen(k, penOf(k, dashes));
+        setPen(k, entry.pen);
     }
     void noPen()
     {
@@ -390,7 +407,7 @@ public:
 
 private:
     // Pens are made once per redraw (a QPen allocates).
-    const QPen &penOf(const PenKey &k, const QVector<qreal> *dashes)
+    PenEntry &penOf(const PenKey &k, const QVector<qreal> *dashes)
     {
         auto it = m_pens.find(k);
         if (it != m_pens.end())
@@ -405,7 +422,7 @@ private:
             pen.setCapStyle(k.width > 0 ? Qt::RoundCap : Qt::SquareCap);
         }
         pen.setJoinStyle(k.width > 0 ? Qt::RoundJoin : Qt::MiterJoin);
-        return m_pens.emplace(k, pen).first->second;
+        return m_pens.emplace(k, PenEntry{pen, 0, 0}).first->second;
     }
     void setPen(const PenKey &k, const QPen &pen)
     {
@@ -418,7 +435,7 @@ private:
 
     QPainter &m_p;
     PrimitiveRecorder *m_rec;
-    std::unordered_map<PenKey, QPen, PenKeyHash> &m_pens;
+    PenCache &m_pens;
     ScreenList *m_list = nullptr;
     std::unordered_map<QRgb, QBrush> m_brushes;
     PenKey m_pen;
@@ -573,7 +590,7 @@ struct Renderer::Impl : public DocumentObserver
     QRectF safeRect; // device, clip grown by kSafeCoord
     bool xorMode = false;
     QHash<quint64, QVector<qreal>> dashCache;
-    std::unordered_map<PenKey, QPen, PenKeyHash> penCache;
+    PenCache penCache;
     std::vector<QPointF> dev;
     std::vector<QLineF> segs;
     DrawCache scratch;
@@ -1647,9 +1664,9 @@ struct Renderer::Impl : public DocumentObserver
     // whole device, while the view, options and document state stay what they were.
     bool keepScreen(const ViewMapping &v, const QRectF &device, QPainter &painter)
     {
-        // Pictures only: pages for a printer or a PDF file are drawn once.
+        // The screen only (pictures and pages are drawn once), and its whole image.
         const QPaintDevice *pd = painter.device();
-        if (!pd || pd->devType() != QInternal::Image || device != QRectF(0, 0, pd->width(), pd->height()))
+        if (!opt.keepForRedraw || !pd || pd->devType() != QInternal::Image || device != QRectF(0, 0, pd->width(), pd->height()))
             return false;
         // Block content changes without a report: look once at every block of this
         // document's table that was drawn (only they are drawn by its entities; other

@@ -48,6 +48,9 @@ struct RenderOptions
     int gripPixels = 7;
     // Every colour drawn as its inverse (the not-exclusive-or mode of the render surface).
     bool invertColours = false;
+    // Keep what each entity drew, so the next full redraw of the same view replays it (the
+    // screen's surface; a picture or a page is drawn once).
+    bool keepForRedraw = false;
 };
 
 // Records what the renderer asks of QPainter, in device pixels, so a benchmark can replay
