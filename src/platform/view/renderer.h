@@ -6,7 +6,8 @@
 // Speed: entities come from the spatial index (only what the view shows), hatch lines are
 // computed once per entity, texts once per (font, string), pictures keep scaled levels,
 // and small inserts are drawn from cached pictures of their block (or as their box below
-// a few pixels).
+// a few pixels). A full redraw of the screen keeps what each entity drew, and the next one
+// of the same view replays it (RenderOptions::keepForRedraw).
 #include "platform/view/view_state.h"
 
 #include <QColor>
