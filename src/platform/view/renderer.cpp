@@ -679,6 +679,12 @@ struct Renderer::Impl : public DocumentObserver
             slots.push_back(std::move(sl));
         });
         orderDirty = false;
+        // What erased entities drew stays in the kept list until it starts afresh.
+        size_t live = 0;
+        for (const Slot &sl : slots)
+            if (sl.keptGen == screenGen)
+                live += sl.opEnd - sl.opBegin;
+        screenGarbage = screen.ops.size() - std::min(live, screen.ops.size());
     }
 
     // Hatch lines per entity; entries of block content carry the document generation.
@@ -1685,8 +1691,9 @@ struct Renderer::Impl : public DocumentObserver
         key.doc = docGen;
         key.metrics = metricsGen;
         key.blockRebuilds = blockRebuilds;
-        // Re-kept entities leave their old ops behind: start afresh when half is waste.
-        if (!(key == screenKey) || (screenGarbage > 65536 && screenGarbage * 2 > screen.ops.size())) {
+        // Changed and erased entities leave their old ops behind: start afresh when half
+        // of the list is waste.
+        if (!(key == screenKey) || (screenGarbage > 4096 && screenGarbage * 2 > screen.ops.size())) {
             dropScreen();
             screenKey = key;
         }
@@ -1799,6 +1806,7 @@ struct Renderer::Impl : public DocumentObserver
             for (const EntityPtr &e : doc.queryBox(visible))
                 drawTop(*e);
         }
+        stats.keptOps = qint64(screen.ops.size());
         for (const Entity *e : looks)
             drawSelectionLook(*e);
         for (const Entity *e : grips)

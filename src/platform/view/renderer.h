@@ -115,6 +115,7 @@ public:
         int insertBoxes = 0; // inserts drawn as their box
         int greeked = 0;     // texts drawn as a line
         int dots = 0;        // entities smaller than a pixel
+        qint64 keptOps = 0;  // calls kept for the next redraw of the same view
     };
     const Stats &lastStats() const;
 

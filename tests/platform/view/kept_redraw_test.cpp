@@ -157,3 +157,24 @@ TEST_F(KeptRedrawTest, ARepeatedRedrawCountsTheSame)
     EXPECT_EQ(first.sprites, 1);
     EXPECT_EQ(first.inserts, 1);
 }
+
+TEST_F(KeptRedrawTest, DeletingAndUndoingAtOneViewKeepsTheListBounded)
+{
+    std::vector<EntityPtr> lines;
+    for (int i = 0; i < 3000; ++i)
+        lines.push_back(addLine(doc, {5, 5 + i * 0.03}, {95, 6 + i * 0.03}, Color::index(1 + i % 200)));
+    shot();
+    const qint64 once = ctl.renderer().lastStats().keptOps;
+    ASSERT_GT(once, 6000);
+    // A delete of everything and its undo, again and again, at the same view.
+    for (int round = 0; round < 3; ++round) {
+        for (const EntityPtr &e : lines)
+            doc.erase(e);
+        shot();
+        for (const EntityPtr &e : lines)
+            doc.add(e);
+        shot();
+    }
+    EXPECT_LE(ctl.renderer().lastStats().keptOps, 2 * once);
+    EXPECT_EQ(shot(), fresh());
+}
