@@ -1,7 +1,7 @@
 // Rendering benchmark on the synthetic plans at 1280 x 1024 pixels: full redraw at the
-// extents, the same primitives replayed by plain QPainter calls (the "floor"), a view of
-// about one page, one preview frame (snapshot restore plus a rubber band) and the extents
-// rendered to a 2000-pixel picture.
+// extents, the same primitives replayed by plain QPainter calls (the "floor"), a redraw
+// after a zoom (nothing kept), a view of about one page, one preview frame (snapshot
+// restore plus a rubber band) and the extents rendered to a 2000-pixel picture.
 //   render_bench                  10,000, 50,000 and 100,000 entities
 //   render_bench N ...            the given sizes
 //   render_bench --save FILE N    writes the plan of N entities (as the benchmark draws it)
@@ -112,12 +112,24 @@ void RunOne(int target)
     }
     const double fullMs = Median(full), floorMs = Median(floor);
 
+    // After a zoom nothing drawn before can be replayed: each redraw at a new scale.
+    const auto afterZoom = [&](int runs) {
+        std::vector<double> t;
+        for (int run = 0; run < runs; ++run) {
+            ctl.zoom(QStringLiteral("s"), run % 2 ? 1 / 1.001 : 1.001);
+            t.push_back(TimeMs([&] { ctl.redraw(); s.screenImage(); }, 1));
+        }
+        ctl.zoom(QStringLiteral("e"));
+        return Median(t);
+    };
+    const double zoomedMs = afterZoom(11);
+
     // Without the level of detail (every insert from its block, every text in glyphs).
     vd::RenderOptions saved = s.options();
     s.options().insertBoxPixels = 0;
     s.options().spritePixels = 0;
     s.options().textGreekPixels = 0;
-    const double noLodMs = TimeMs([&] { ctl.redraw(); s.screenImage(); }, 3);
+    const double noLodMs = afterZoom(3);
     s.options() = saved;
 
     // About one page: a 3 x 3 room window in the middle of the plan.
@@ -163,8 +175,9 @@ void RunOne(int target)
     const double bitmapMs = TimeMs([&] { ctl.renderExtents(picSize, false); }, 5);
     const double bitmapAaMs = TimeMs([&] { ctl.renderExtents(picSize, true); }, 3);
 
-    std::printf("| %d | %.1f | %.1f | %.1f | %.2f | %.1f | %.2f | %.3f | %.1f / %.1f |\n", stats.entities, coldMs, fullMs,
-                floorMs, floorMs > 0 ? fullMs / floorMs : 0.0, noLodMs, pageMs, previewMs, bitmapMs, bitmapAaMs);
+    std::printf("| %d | %.1f | %.1f | %.1f | %.2f | %.1f | %.2f | %.1f | %.2f | %.3f | %.1f / %.1f |\n", stats.entities, coldMs,
+                fullMs, floorMs, floorMs > 0 ? fullMs / floorMs : 0.0, zoomedMs, floorMs > 0 ? zoomedMs / floorMs : 0.0, noLodMs,
+                pageMs, previewMs, bitmapMs, bitmapAaMs);
     std::fprintf(stderr, "  %d: %zu primitives; drawn %d top-level, %d inserts from blocks, %d from pictures, %d as boxes, %d texts as lines, %d dots\n",
                  stats.entities, rec.size(), rs.entities, rs.inserts, rs.sprites, rs.insertBoxes, rs.greeked, rs.dots);
     std::fflush(stdout);
@@ -194,8 +207,8 @@ int main(int argc, char **argv)
         }
         return 0;
     }
-    std::printf("| entities | first redraw ms | full redraw ms | floor ms | full / floor | without level of detail ms | one page ms | preview frame ms | 2000-pixel picture ms (plain / antialiased) |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("| entities | first redraw ms | full redraw ms | floor ms | full / floor | after a zoom ms | after a zoom / floor | without level of detail ms | one page ms | preview frame ms | 2000-pixel picture ms (plain / antialiased) |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
     std::fflush(stdout);
     std::vector<int> sizes;
     for (const QString &a : args)

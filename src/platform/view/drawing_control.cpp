@@ -68,6 +68,7 @@ QImage DrawingControl::renderRegion(Pt corner1, Pt corner2, QSize size, bool ant
     opt.antialias = antialias;
     opt.selectionLook = false;
     opt.grips = false;
+    opt.keepForRedraw = false;
     QPainter p(&img);
     m_renderer.render(p, ViewMapping::fit(region, size.width(), size.height()), QRect(QPoint(0, 0), size), opt);
     return img;
@@ -102,7 +103,9 @@ QImage renderDocumentRegion(const Document &doc, const Box &region, QSize size, 
     // a change of the document.
     Renderer r(const_cast<Document &>(doc));
     QPainter p(&img);
-    r.render(p, ViewMapping::fit(region, size.width(), size.height()), QRect(QPoint(0, 0), size), opt);
+    RenderOptions once = opt;
+    once.keepForRedraw = false;
+    r.render(p, ViewMapping::fit(region, size.width(), size.height()), QRect(QPoint(0, 0), size), once);
     return img;
 }
 

@@ -47,6 +47,7 @@ QImage carryOver(const QImage &base, const QImage &img, const QImage &oldBase, i
 RenderSurface::RenderSurface(Document &doc, ViewState &view, Renderer &renderer)
     : m_doc(doc), m_view(view), m_renderer(renderer)
 {
+    m_options.keepForRedraw = true;
 }
 
 int RenderSurface::setRasterMode(int mode)
@@ -134,7 +135,7 @@ void RenderSurface::ensureFresh()
             p.setCompositionMode(QPainter::CompositionMode_Source);
             p.drawImage(QPoint(dx, dy), m_base);
         }
-        m_base = moved;
+        m_base = std::move(moved);
         QRegion uncovered(full);
         uncovered -= QRect(QPoint(dx, dy), sz);
         QElapsedTimer t;
@@ -142,12 +143,14 @@ void RenderSurface::ensureFresh()
         for (const QRect &r : uncovered)
             renderBase(m_base, r);
         m_lastRenderMs = t.nsecsElapsed() / 1e6;
-        m_screen = m_base.copy();
+        m_screen = m_base;
     } else {
         if (m_base.size() != sz)
             m_base = QImage(sz, QImage::Format_RGB32);
+        // The screen shares the base until a preview draws on it: no copy per redraw.
+        m_screen = QImage();
         renderBase(m_base, full);
-        m_screen = m_base.copy();
+        m_screen = m_base;
     }
     m_baseScale = vm.scale;
     m_baseOx = vm.ox;

@@ -136,6 +136,73 @@ struct PenKey
     bool operator==(const PenKey &o) const { return color == o.color && width == o.width && lineType == o.lineType; }
 };
 
+struct PenKeyHash
+{
+    size_t operator()(const PenKey &k) const
+    {
+        return (size_t(k.color) * 0x9E3779B97F4A7C15ull) ^ std::hash<float>()(k.width) ^ (size_t(quint32(k.lineType)) << 32);
+    }
+};
+
+// A pen made for a redraw, and where the kept list holds it (see ScreenList).
+struct PenEntry
+{
+    QPen pen;
+    quint64 listSerial = 0;
+    quint32 listIndex = 0;
+};
+using PenCache = std::unordered_map<PenKey, PenEntry, PenKeyHash>;
+
+// The selection look's dashed pen, apart from every entity line type.
+constexpr int kSelectionLookPen = INT_MIN;
+
+// What a full redraw of one view drew for each entity, in device pixels: replayed while
+// the view, the options and the document stay the same, so an unchanged redraw does not
+// resolve, transform, flatten or clip anything again.
+struct ScreenList
+{
+    enum class Kind : quint8 { Pen, NoPen, Brush, NoBrush, Transform, Polyline, Polygon, Lines, Points, Path, Image, Glyphs };
+    struct Op
+    {
+        Kind kind;
+        quint32 index; // into the list of its kind (a brush: its colour)
+        quint32 count;
+    };
+    std::vector<Op> ops;
+    std::vector<QPointF> pts;
+    std::vector<QLineF> lines;
+    std::vector<std::pair<PenKey, QPen>> pens;
+    std::vector<QTransform> transforms;
+    std::vector<QPainterPath> paths;
+    std::vector<std::pair<QPointF, QImage>> images;
+    std::vector<QGlyphRun> glyphs;
+    quint64 serial = 1; // changes with every clear
+
+    void clear()
+    {
+        ++serial;
+        ops.clear();
+        pts.clear();
+        lines.clear();
+        pens.clear();
+        transforms.clear();
+        paths.clear();
+        images.clear();
+        glyphs.clear();
+    }
+    size_t bytes() const
+    {
+        return ops.size() * sizeof(Op) + pts.size() * sizeof(QPointF) + lines.size() * sizeof(QLineF)
+            + pens.size() * sizeof(pens[0]) + transforms.size() * sizeof(QTransform);
+    }
+    void add(Kind k, size_t index, size_t count = 0) { ops.push_back({k, quint32(index), quint32(count)}); }
+    void addPoints(Kind k, const QPointF *p, int n)
+    {
+        add(k, pts.size(), size_t(n));
+        pts.insert(pts.end(), p, p + n);
+    }
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -162,34 +229,38 @@ void PrimitiveRecorder::replay(QPainter &p) const
 }
 
 // The painter with the state the renderer last set, so unchanged pens and brushes cost
-// nothing, and the optional recorder.
+// nothing, the optional recorder and the optional list of a redraw being kept.
 class Out
 {
 public:
-    Out(QPainter &p, PrimitiveRecorder *rec) : m_p(p), m_rec(rec) {}
+    Out(QPainter &p, PrimitiveRecorder *rec, PenCache &pens)
+        : m_p(p), m_rec(rec), m_pens(pens)
+    {
+    }
+
+    // Calls from here on are also kept in `list` (nullptr: no longer).
+    void keep(ScreenList *list) { m_list = list; }
 
     void pen(const PenKey &k, const QVector<qreal> *dashes)
     {
+        PenEntry &entry = penOf(k, dashes);
+        if (m_list) {
+            // Each pen once in the list.
+            if (entry.listSerial != m_list->serial) {
+                entry.listSerial = m_list->serial;
+                entry.listIndex = quint32(m_list->pens.size());
+                m_list->pens.emplace_back(k, entry.pen);
+            }
+            m_list->add(ScreenList::Kind::Pen, entry.listIndex);
+        }
         if (m_hasPen && k == m_pen)
             return;
-        m_pen = k;
-        m_hasPen = true;
-        QPen pen(QColor::fromRgb(k.color));
-        pen.setCosmetic(true);
-        pen.setWidthF(k.width);
-        if (dashes && !dashes->isEmpty()) {
-            pen.setDashPattern(*dashes);
-            pen.setCapStyle(k.width > 0 ? Qt::FlatCap : Qt::SquareCap);
-        } else {
-            pen.setCapStyle(k.width > 0 ? Qt::RoundCap : Qt::SquareCap);
-        }
-        pen.setJoinStyle(k.width > 0 ? Qt::RoundJoin : Qt::MiterJoin);
-        m_p.setPen(pen);
-        if (m_rec)
-            m_rec->add({PrimitiveRecorder::Kind::Pen, pen, {}, {}, {}, {}, {}, {}, {}, {}, {}});
+        setPen(k, entry.pen);
     }
     void noPen()
     {
+        if (m_list)
+            m_list->add(ScreenList::Kind::NoPen, 0);
         if (!m_hasPen && m_penNone)
             return;
         m_hasPen = false;
@@ -200,16 +271,24 @@ public:
     }
     void brush(QRgb c)
     {
+        if (m_list)
+            m_list->add(ScreenList::Kind::Brush, c);
         if (m_brush == 1 && m_brushColor == c)
             return;
         m_brush = 1;
         m_brushColor = c;
-        m_p.setBrush(QColor::fromRgb(c));
+        // A brush made from a colour allocates: one per colour and redraw.
+        auto it = m_brushes.find(c);
+        if (it == m_brushes.end())
+            it = m_brushes.emplace(c, QBrush(QColor::fromRgb(c))).first;
+        m_p.setBrush(it->second);
         if (m_rec)
             m_rec->add({PrimitiveRecorder::Kind::Brush, {}, QColor::fromRgb(c), {}, {}, {}, {}, {}, {}, {}, {}});
     }
     void noBrush()
     {
+        if (m_list)
+            m_list->add(ScreenList::Kind::NoBrush, 0);
         if (m_brush == 0)
             return;
         m_brush = 0;
@@ -219,6 +298,10 @@ public:
     }
     void transform(const QTransform &t)
     {
+        if (m_list) {
+            m_list->add(ScreenList::Kind::Transform, m_list->transforms.size());
+            m_list->transforms.push_back(t);
+        }
         if (t == m_xf)
             return;
         m_xf = t;
@@ -230,51 +313,131 @@ public:
 
     void polyline(const QPointF *pts, int n)
     {
+        if (m_list)
+            m_list->addPoints(ScreenList::Kind::Polyline, pts, n);
         m_p.drawPolyline(pts, n);
         if (m_rec)
             m_rec->add({PrimitiveRecorder::Kind::Polyline, {}, {}, {}, QPolygonF(QList<QPointF>(pts, pts + n)), {}, {}, {}, {}, {}, {}});
     }
     void polygon(const QPointF *pts, int n)
     {
+        if (m_list)
+            m_list->addPoints(ScreenList::Kind::Polygon, pts, n);
         m_p.drawPolygon(pts, n);
         if (m_rec)
             m_rec->add({PrimitiveRecorder::Kind::Polygon, {}, {}, {}, QPolygonF(QList<QPointF>(pts, pts + n)), {}, {}, {}, {}, {}, {}});
     }
     void lines(const QLineF *l, int n)
     {
+        if (m_list) {
+            m_list->add(ScreenList::Kind::Lines, m_list->lines.size(), size_t(n));
+            m_list->lines.insert(m_list->lines.end(), l, l + n);
+        }
         m_p.drawLines(l, n);
         if (m_rec)
             m_rec->add({PrimitiveRecorder::Kind::Lines, {}, {}, {}, {}, QVector<QLineF>(l, l + n), {}, {}, {}, {}, {}});
     }
     void points(const QPointF *pts, int n)
     {
+        if (m_list)
+            m_list->addPoints(ScreenList::Kind::Points, pts, n);
         m_p.drawPoints(pts, n);
         if (m_rec)
             m_rec->add({PrimitiveRecorder::Kind::Points, {}, {}, {}, QPolygonF(QList<QPointF>(pts, pts + n)), {}, {}, {}, {}, {}, {}});
     }
     void path(const QPainterPath &p)
     {
+        if (m_list) {
+            m_list->add(ScreenList::Kind::Path, m_list->paths.size());
+            m_list->paths.push_back(p);
+        }
         m_p.drawPath(p);
         if (m_rec)
             m_rec->add({PrimitiveRecorder::Kind::Path, {}, {}, {}, {}, {}, p, {}, {}, {}, {}});
     }
     void image(QPointF at, const QImage &img)
     {
+        if (m_list) {
+            m_list->add(ScreenList::Kind::Image, m_list->images.size());
+            m_list->images.emplace_back(at, img);
+        }
         m_p.drawImage(at, img);
         if (m_rec)
             m_rec->add({PrimitiveRecorder::Kind::Image, {}, {}, {}, {}, {}, {}, img, {}, {}, at});
     }
     void glyphs(const QGlyphRun &run)
     {
+        if (m_list) {
+            m_list->add(ScreenList::Kind::Glyphs, m_list->glyphs.size());
+            m_list->glyphs.push_back(run);
+        }
         m_p.drawGlyphRun(QPointF(0, 0), run);
         if (m_rec)
             m_rec->add({PrimitiveRecorder::Kind::Glyphs, {}, {}, {}, {}, {}, {}, {}, run, {}, {}});
     }
+
+    // The calls kept in `list` from op `begin` to `end`, again.
+    void replay(const ScreenList &list, quint32 begin, quint32 end)
+    {
+        using K = ScreenList::Kind;
+        for (quint32 i = begin; i < end; ++i) {
+            const ScreenList::Op &op = list.ops[i];
+            switch (op.kind) {
+            case K::Pen: {
+                const auto &[k, pen] = list.pens[op.index];
+                if (!m_hasPen || !(k == m_pen))
+                    setPen(k, pen);
+                break;
+            }
+            case K::NoPen: noPen(); break;
+            case K::Brush: brush(QRgb(op.index)); break;
+            case K::NoBrush: noBrush(); break;
+            case K::Transform: transform(list.transforms[op.index]); break;
+            case K::Polyline: polyline(&list.pts[op.index], int(op.count)); break;
+            case K::Polygon: polygon(&list.pts[op.index], int(op.count)); break;
+            case K::Lines: lines(&list.lines[op.index], int(op.count)); break;
+            case K::Points: points(&list.pts[op.index], int(op.count)); break;
+            case K::Path: path(list.paths[op.index]); break;
+            case K::Image: image(list.images[op.index].first, list.images[op.index].second); break;
+            case K::Glyphs: glyphs(list.glyphs[op.index]); break;
+            }
+        }
+    }
     QPainter &painter() { return m_p; }
 
 private:
+    // Pens are made once per redraw (a QPen allocates).
+    PenEntry &penOf(const PenKey &k, const QVector<qreal> *dashes)
+    {
+        auto it = m_pens.find(k);
+        if (it != m_pens.end())
+            return it->second;
+        QPen pen(QColor::fromRgb(k.color));
+        pen.setCosmetic(true);
+        pen.setWidthF(k.width);
+        if (dashes && !dashes->isEmpty()) {
+            pen.setDashPattern(*dashes);
+            pen.setCapStyle(k.width > 0 ? Qt::FlatCap : Qt::SquareCap);
+        } else {
+            pen.setCapStyle(k.width > 0 ? Qt::RoundCap : Qt::SquareCap);
+        }
+        pen.setJoinStyle(k.width > 0 ? Qt::RoundJoin : Qt::MiterJoin);
+        return m_pens.emplace(k, PenEntry{pen, 0, 0}).first->second;
+    }
+    void setPen(const PenKey &k, const QPen &pen)
+    {
+        m_pen = k;
+        m_hasPen = true;
+        m_p.setPen(pen);
+        if (m_rec)
+            m_rec->add({PrimitiveRecorder::Kind::Pen, pen, {}, {}, {}, {}, {}, {}, {}, {}, {}});
+    }
+
     QPainter &m_p;
     PrimitiveRecorder *m_rec;
+    PenCache &m_pens;
+    ScreenList *m_list = nullptr;
+    std::unordered_map<QRgb, QBrush> m_brushes;
     PenKey m_pen;
     bool m_hasPen = false;
     bool m_penNone = false;
@@ -316,6 +479,10 @@ struct DrawCache
     DimensionEnt::Parts parts;
     bool hasDimStyle = false;
     Color dimLine, extLine, dimText;
+    // An insert's block and its placement (block to entity coordinates).
+    const Block *block = nullptr;
+    Affine2D insertM;
+    quint64 insertGen = 0; // the document's derived generation the placement was made in
 };
 
 int bucketOf(double scale)
@@ -367,10 +534,13 @@ struct Renderer::Impl : public DocumentObserver
     {
         hatches.erase(e);
         auto it = slotIndex.constFind(e);
-        if (it != slotIndex.cend() && e->isInDocument())
-            slots[size_t(*it)].dc.reset();
-        else
+        if (it != slotIndex.cend() && e->isInDocument()) {
+            Slot &sl = slots[size_t(*it)];
+            sl.dc.reset();
+            dropKept(sl);
+        } else {
             orderDirty = true; // added or erased
+        }
         extentsValid = false;
     }
     void documentChanged() override
@@ -379,6 +549,7 @@ struct Renderer::Impl : public DocumentObserver
         hatches.clear();
         for (Slot &sl : slots)
             sl.dc.reset();
+        dropScreen();
         orderDirty = true;
         blockLists.clear();
         sprites.clear();
@@ -419,6 +590,7 @@ struct Renderer::Impl : public DocumentObserver
     QRectF safeRect; // device, clip grown by kSafeCoord
     bool xorMode = false;
     QHash<quint64, QVector<qreal>> dashCache;
+    PenCache penCache;
     std::vector<QPointF> dev;
     std::vector<QLineF> segs;
     DrawCache scratch;
@@ -434,11 +606,58 @@ struct Renderer::Impl : public DocumentObserver
     {
         const Entity *e = nullptr;
         std::unique_ptr<DrawCache> dc;
+        // What the last full redraw drew for it (ops of `screen`), while `keptGen` is
+        // `screenGen`.
+        quint64 keptGen = 0;
+        quint32 opBegin = 0, opEnd = 0;
+        bool drawn = false; // not frozen or hidden
+        Stats counts;       // what it added to the statistics
     };
     std::vector<Slot> slots;
     QHash<const Entity *, qsizetype> slotIndex;
     bool orderDirty = true;
     Slot *current = nullptr; // the slot of the entity being drawn, when known
+
+    // Full redraws kept per entity (see ScreenList), for one view and document state.
+    struct ScreenKey
+    {
+        double scale = 0, ox = 0, oy = 0;
+        QRectF device;
+        RenderOptions opt;
+        size_t palette = 0;
+        quint64 derived = 0, doc = 0, metrics = 0, blockRebuilds = 0;
+        bool operator==(const ScreenKey &o) const
+        {
+            return scale == o.scale && ox == o.ox && oy == o.oy && device == o.device && sameOptions(opt, o.opt)
+                && palette == o.palette && derived == o.derived && doc == o.doc && metrics == o.metrics
+                && blockRebuilds == o.blockRebuilds;
+        }
+        static bool sameOptions(const RenderOptions &a, const RenderOptions &b)
+        {
+            return a.antialias == b.antialias && a.insertBoxPixels == b.insertBoxPixels && a.textGreekPixels == b.textGreekPixels
+                && a.spritePixels == b.spritePixels && a.invertColours == b.invertColours;
+        }
+    };
+    ScreenList screen;
+    ScreenKey screenKey;
+    quint64 screenGen = 1;
+    size_t screenGarbage = 0; // ops of the list no slot uses any more
+    quint64 blockRebuilds = 0;
+    // A list larger than this is not kept (huge hatches at a deep zoom).
+    static constexpr size_t kMaxScreenBytes = 256u << 20;
+
+    void dropKept(Slot &sl)
+    {
+        if (sl.keptGen == screenGen)
+            screenGarbage += sl.opEnd - sl.opBegin;
+        sl.keptGen = 0;
+    }
+    void dropScreen()
+    {
+        ++screenGen;
+        screen.clear();
+        screenGarbage = 0;
+    }
 
     void syncOrder()
     {
@@ -455,11 +674,17 @@ struct Renderer::Impl : public DocumentObserver
             sl.e = e.get();
             auto it = oldIndex.constFind(e.get());
             if (it != oldIndex.cend())
-                sl.dc = std::move(old[size_t(*it)].dc);
+                sl = std::move(old[size_t(*it)]);
             slotIndex.insert(sl.e, qsizetype(slots.size()));
             slots.push_back(std::move(sl));
         });
         orderDirty = false;
+        // What erased entities drew stays in the kept list until it starts afresh.
+        size_t live = 0;
+        for (const Slot &sl : slots)
+            if (sl.keptGen == screenGen)
+                live += sl.opEnd - sl.opBegin;
+        screenGarbage = screen.ops.size() - std::min(live, screen.ops.size());
     }
 
     // Hatch lines per entity; entries of block content carry the document generation.
@@ -494,6 +719,7 @@ struct Renderer::Impl : public DocumentObserver
         double maxPen = 0; // widest pen, block units
     };
     quint64 frameNo = 0;
+    quint64 frameDerived = 0;
 
     // Colours, line types, fills and visibility of block content change without a report
     // to the views; a cheap signature, checked once per redraw, catches them.
@@ -579,6 +805,7 @@ struct Renderer::Impl : public DocumentObserver
         scratch.textKnown = false;
         scratch.partsKnown = false;
         scratch.hasDimStyle = false;
+        scratch.block = nullptr;
         return scratch;
     }
 
@@ -1146,6 +1373,7 @@ struct Renderer::Impl : public DocumentObserver
         if (bl.gen == gen && bl.gen != 0 && bl.signature == sig)
             return bl;
         if (bl.version != 0) {
+            ++blockRebuilds;
             // Pictures of the old content go.
             for (auto it = sprites.begin(); it != sprites.end();) {
                 if (it->first.block == &b) {
@@ -1196,15 +1424,27 @@ struct Renderer::Impl : public DocumentObserver
 
     void drawInsert(const InsertEnt &ins, quint32 color, const Ctx &ctx)
     {
-        const Block *b = ins.blockRef();
-        if (!b)
-            b = ctx.home->blocks().find(ins.blockName());
-        if (!b || ctx.depth >= kMaxBlockDepth)
+        if (ctx.depth >= kMaxBlockDepth)
             return;
+        // Top-level inserts keep their block and placement (the name lookup is costly).
+        DrawCache *dc = ctx.depth == 0 ? &cacheOf(ins, ctx) : nullptr;
+        if (!dc || !dc->block || dc->insertGen != frameDerived) {
+            const Block *found = ins.blockRef();
+            if (!found)
+                found = ctx.home->blocks().find(ins.blockName());
+            if (!found)
+                return;
+            if (!dc)
+                dc = &scratch;
+            dc->block = found;
+            dc->insertM = insertMatrix(ins, *found);
+            dc->insertGen = frameDerived;
+        }
+        const Block *b = dc->block;
         const BlockList &bl = blockList(*b);
         if (bl.items.empty() || bl.box.isEmpty())
             return;
-        const Affine2D full = ctx.m * insertMatrix(ins, *b);
+        const Affine2D full = ctx.m * dc->insertM;
         const Box &bb = bl.box;
         const QPointF q[4] = {mapPt(full, {bb.xmin, bb.ymin}), mapPt(full, {bb.xmax, bb.ymin}), mapPt(full, {bb.xmax, bb.ymax}),
                               mapPt(full, {bb.xmin, bb.ymax})};
@@ -1265,7 +1505,7 @@ struct Renderer::Impl : public DocumentObserver
             s.offset = QPointF(ox, oy);
             {
                 QPainter sp(&s.image);
-                Out spriteOut(sp, nullptr);
+                Out spriteOut(sp, nullptr, penCache);
                 Out *saved = out;
                 const QRectF savedClip = clipRect, savedSafe = safeRect;
                 out = &spriteOut;
@@ -1332,7 +1572,9 @@ struct Renderer::Impl : public DocumentObserver
         safeRect = clip.adjusted(-kSafeCoord, -kSafeCoord, kSafeCoord, kSafeCoord);
         xorMode = xr;
         ++frameNo;
+        frameDerived = doc.derivedGeneration() * 1000003ull + docGen;
         dashCache.clear();
+        penCache.clear();
         stats = Stats();
         // The palette is set without telling anyone: pictures of blocks follow it here.
         size_t ph = 0;
@@ -1358,7 +1600,7 @@ struct Renderer::Impl : public DocumentObserver
         e.shape(Affine2D::identity(), e.kind() == EntityKind::Insert ? ShapeMode::Content : ShapeMode::Pick, g, 0);
         const Affine2D m = view.affine();
         static const QVector<qreal> dashed{3, 3};
-        out->pen(PenKey{opt.highlightColor, 0, -1}, &dashed);
+        out->pen(PenKey{opt.highlightColor, 0, kSelectionLookPen}, &dashed);
         segs.clear();
         for (const ShapePrim &pr : g.prims) {
             if (!pr.isArc) {
@@ -1404,12 +1646,66 @@ struct Renderer::Impl : public DocumentObserver
         }
     }
 
+    static Stats countsBetween(const Stats &a, const Stats &b)
+    {
+        Stats d;
+        d.inserts = b.inserts - a.inserts;
+        d.sprites = b.sprites - a.sprites;
+        d.insertBoxes = b.insertBoxes - a.insertBoxes;
+        d.greeked = b.greeked - a.greeked;
+        d.dots = b.dots - a.dots;
+        return d;
+    }
+    Stats countsSince(const Stats &before) const { return countsBetween(before, stats); }
+    void addCounts(const Stats &c)
+    {
+        stats.inserts += c.inserts;
+        stats.sprites += c.sprites;
+        stats.insertBoxes += c.insertBoxes;
+        stats.greeked += c.greeked;
+        stats.dots += c.dots;
+    }
+
+    // Whether this full redraw keeps (and may replay) what each entity drew: only the
+    // whole device, while the view, options and document state stay what they were.
+    bool keepScreen(const ViewMapping &v, const QRectF &device, QPainter &painter)
+    {
+        // The screen only (pictures and pages are drawn once), and its whole image.
+        const QPaintDevice *pd = painter.device();
+        if (!opt.keepForRedraw || !pd || pd->devType() != QInternal::Image || device != QRectF(0, 0, pd->width(), pd->height()))
+            return false;
+        // Block content changes without a report: look once at every block of this
+        // document's table that was drawn (only they are drawn by its entities; other
+        // blocks, drawn in previews, may be gone).
+        for (const auto &b : doc.blocks())
+            if (blockLists.contains(b.get()))
+                blockList(*b);
+        ScreenKey key;
+        key.scale = v.scale;
+        key.ox = v.ox;
+        key.oy = v.oy;
+        key.device = device;
+        key.opt = opt;
+        key.palette = paletteHash;
+        key.derived = doc.derivedGeneration();
+        key.doc = docGen;
+        key.metrics = metricsGen;
+        key.blockRebuilds = blockRebuilds;
+        // Changed and erased entities leave their old ops behind: start afresh when half
+        // of the list is waste.
+        if (!(key == screenKey) || (screenGarbage > 4096 && screenGarbage * 2 > screen.ops.size())) {
+            dropScreen();
+            screenKey = key;
+        }
+        return true;
+    }
+
     void render(QPainter &painter, const ViewMapping &v, const QRect &clip, const RenderOptions &options)
     {
         QRectF dc = clip.isNull() ? QRectF(0, 0, painter.device() ? painter.device()->width() : 0,
                                            painter.device() ? painter.device()->height() : 0)
                                   : QRectF(clip);
-        Out o(painter, recorder);
+        Out o(painter, recorder, penCache);
         beginFrame(o, v, dc, options, false);
         painter.save();
         if (!clip.isNull())
@@ -1456,34 +1752,61 @@ struct Renderer::Impl : public DocumentObserver
         base.m = v.affine();
         base.scale = v.scale;
         base.bucket = bucketOf(v.scale);
-        auto drawTop = [&](const Entity &e) {
-            if (e.highLight() == 2)
-                return;
-            Ctx ctx = base;
-            ctx.home = &homeOf(e);
-            ctx.layer = layerOf(e, *ctx.home);
-            if (ctx.layer && ctx.layer->frozen())
-                return;
-            ++stats.entities;
-            if (!drawAsDot(e, ctx))
-                drawEntity(e, ctx);
+        auto feedback = [&](const Entity &e) {
             if (opt.selectionLook && (e.highLight() == 1 || (!groupLook.empty() && groupLook.count(&e))))
                 looks.push_back(&e);
             if (opt.grips && (e.showGrips() || (!groupGrips.empty() && groupGrips.count(&e))))
                 grips.push_back(&e);
         };
+        // False when the entity is not shown (hidden or on a frozen layer).
+        auto drawTop = [&](const Entity &e) {
+            if (e.highLight() == 2)
+                return false;
+            Ctx ctx = base;
+            ctx.home = &homeOf(e);
+            ctx.layer = layerOf(e, *ctx.home);
+            if (ctx.layer && ctx.layer->frozen())
+                return false;
+            ++stats.entities;
+            if (!drawAsDot(e, ctx))
+                drawEntity(e, ctx);
+            feedback(e);
+            return true;
+        };
 
         if (visible.contains(allBox) || allBox.isEmpty()) {
             syncOrder();
+            const bool keep = keepScreen(v, dc, painter);
             for (Slot &sl : slots) {
+                if (keep && sl.keptGen == screenGen) {
+                    if (sl.drawn) {
+                        ++stats.entities;
+                        addCounts(sl.counts);
+                        o.replay(screen, sl.opBegin, sl.opEnd);
+                        feedback(*sl.e);
+                    }
+                    continue;
+                }
                 current = &sl;
-                drawTop(*sl.e);
+                if (keep && screen.bytes() < kMaxScreenBytes) {
+                    const Stats before = stats;
+                    sl.opBegin = quint32(screen.ops.size());
+                    o.keep(&screen);
+                    sl.drawn = drawTop(*sl.e);
+                    o.keep(nullptr);
+                    sl.opEnd = quint32(screen.ops.size());
+                    sl.keptGen = screenGen;
+                    sl.counts = countsSince(before);
+                } else {
+                    drawTop(*sl.e);
+                }
             }
             current = nullptr;
         } else {
             for (const EntityPtr &e : doc.queryBox(visible))
                 drawTop(*e);
         }
+        stats.keptOps = qint64(screen.ops.size());
         for (const Entity *e : looks)
             drawSelectionLook(*e);
         for (const Entity *e : grips)
@@ -1495,7 +1818,7 @@ struct Renderer::Impl : public DocumentObserver
     void renderEntity(QPainter &painter, const Entity &e, const ViewMapping &v, const RenderOptions &options, bool xr)
     {
         const QRectF dc(0, 0, painter.device() ? painter.device()->width() : 0, painter.device() ? painter.device()->height() : 0);
-        Out o(painter, recorder);
+        Out o(painter, recorder, penCache);
         beginFrame(o, v, dc, options, xr);
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing, !xr && opt.antialias);

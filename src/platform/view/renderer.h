@@ -6,7 +6,8 @@
 // Speed: entities come from the spatial index (only what the view shows), hatch lines are
 // computed once per entity, texts once per (font, string), pictures keep scaled levels,
 // and small inserts are drawn from cached pictures of their block (or as their box below
-// a few pixels).
+// a few pixels). A full redraw of the screen keeps what each entity drew, and the next one
+// of the same view replays it (RenderOptions::keepForRedraw).
 #include "platform/view/view_state.h"
 
 #include <QColor>
@@ -48,6 +49,9 @@ struct RenderOptions
     int gripPixels = 7;
     // Every colour drawn as its inverse (the not-exclusive-or mode of the render surface).
     bool invertColours = false;
+    // Keep what each entity drew, so the next full redraw of the same view replays it (the
+    // screen's surface; a picture or a page is drawn once).
+    bool keepForRedraw = false;
 };
 
 // Records what the renderer asks of QPainter, in device pixels, so a benchmark can replay
@@ -111,6 +115,7 @@ public:
         int insertBoxes = 0; // inserts drawn as their box
         int greeked = 0;     // texts drawn as a line
         int dots = 0;        // entities smaller than a pixel
+        qint64 keptOps = 0;  // calls kept for the next redraw of the same view
     };
     const Stats &lastStats() const;
 
