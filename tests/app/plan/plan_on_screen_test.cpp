@@ -17,6 +17,8 @@
 #include "platform/qvl/qvl_text.h"
 #include "platform/vd/vd.h"
 #include "platform/view/drawing_view.h"
+#include "plan/model/circuit_store.h"
+#include "plan/ui/project_tree.h"
 #include "properties/ui/paper_change.h"
 #include "shell/core/app_paths.h"
 #include "shell/core/numbers.h"
@@ -28,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -76,12 +79,12 @@ protected:
         return vd::Box::of(a, b);
     }
 
-    static void Mouse(QEvent::Type type, vd::Pt at)
+    static void Mouse(QEvent::Type type, vd::Pt at, Qt::MouseButton pressed = Qt::LeftButton)
     {
         vd::DrawingView *view = View();
         const QPointF p = view->control().toPixel(at);
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : pressed;
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? pressed : Qt::NoButton;
         QMouseEvent e(type, p, view->mapToGlobal(p), button, held, Qt::NoModifier);
         QApplication::sendEvent(view, &e);
     }
@@ -240,4 +243,43 @@ TEST_F(PlanOnScreenTest, ADoorOnTheCursorIsDrawnInItsOwnColour)
             darkest = std::min(darkest, qGray(screen.pixel(int(at.x()) + dx, int(at.y()) + dy)));
     EXPECT_LT(darkest, 100);
     ClearSymbolCursor();
+}
+
+TEST_F(PlanOnScreenTest, SymbolsPutDownCountInTheCurrentCircuitOnly)
+{
+    const QString circuit = QStringLiteral("Circuit 1");
+    if (GetCircuitIndex(4, circuit) < 0)
+        AddCircuit(4, circuit, QString(), false);
+    const long circuits = GetTotalCircuits(4);
+    auto shown = [](const char *name) {
+        const QLabel *l = MainForm->findChild<QLabel *>(QString::fromLatin1(name));
+        return l && l->isVisibleTo(MainForm) ? l->text() : QStringLiteral("(hidden)");
+    };
+    auto putDown = [](int count, double y) {
+        PickSymbol(QStringLiteral("Duplex Outlet"));
+        for (int i = 0; i < count; ++i) {
+            const vd::Pt at{2.0 + 0.6 * i, y};
+            Mouse(QEvent::MouseMove, at);
+            Mouse(QEvent::MouseButtonPress, at);
+            Mouse(QEvent::MouseButtonRelease, at);
+        }
+        Mouse(QEvent::MouseButtonPress, {2, y}, Qt::RightButton); // ends placement
+        Mouse(QEvent::MouseButtonRelease, {2, y}, Qt::RightButton);
+    };
+    QTreeWidgetItem *power = FindCircuitTreeNode(4, circuit)->parent();
+    ASSERT_TRUE(power);
+
+    // Ten outlets in the circuit, one by one with the mouse: its panel counts ten.
+    ProjectTree()->setCurrentItem(FindCircuitTreeNode(4, circuit));
+    putDown(10, 3);
+    EXPECT_EQ(shown("lblPropertiesCircuitInfo_6"), QStringLiteral("10"));
+
+    // One more with the Power node current belongs to no circuit and makes none.
+    ProjectTree()->setCurrentItem(power);
+    putDown(1, 5);
+    EXPECT_EQ(GetTotalCircuits(4), circuits);
+    EXPECT_EQ(power->childCount(), circuits);
+    EXPECT_EQ(shown("lblPropertiesCircuitTotal_1"), QString::number(circuits));
+    ProjectTree()->setCurrentItem(FindCircuitTreeNode(4, circuit));
+    EXPECT_EQ(shown("lblPropertiesCircuitInfo_6"), QStringLiteral("10"));
 }
