@@ -4,23 +4,31 @@
 #include "app/startup/startup.h"
 #include "document/model/category_layers.h"
 #include "document/model/main_drawing.h"
+#include "document/model/page_info.h"
+#include "document/model/project_save.h"
 #include "document/model/page_grid.h"
+#include "output/ui/frm_paper_selection.h"
 #include "output/ui/frm_printer_page_selection.h"
 #include "output/ui/printer_setup.h"
 #include "platform/vd/vd.h"
 #include "platform/view/drawing_control.h"
 #include "shell/window/frm_main.h"
+#include "shell/window/menu_table.h"
 #include "support/startup_home.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QLabel>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QThread>
@@ -323,6 +331,44 @@ protected:
         EXPECT_TRUE(printed);
     }
 
+    // Runs a command and answers the modal windows it opens: each by the first step that takes
+    // it (a step takes one window once); a window no step takes is closed and its title kept.
+    void RunAnswering(const std::function<void()> &command, std::vector<std::function<bool(QWidget *)>> steps)
+    {
+        QObject guard; // no step outlives the command
+        QSet<QWidget *> busy; // windows whose step is still running (a nested window is open)
+        std::function<void()> poll = [&] {
+            QTimer::singleShot(10, &guard, poll);
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || busy.contains(modal))
+                return;
+            for (auto &step : steps) {
+                if (!step)
+                    continue;
+                busy.insert(modal);
+                const QPointer<QWidget> window = modal;
+                const bool taken = step(modal);
+                busy.remove(window.data());
+                if (taken) {
+                    step = nullptr;
+                    return;
+                }
+            }
+            messages << modal->windowTitle();
+            modal->close();
+        };
+        QTimer::singleShot(10, &guard, poll);
+        command();
+    }
+
+    // The printed page's "Change The Paper Type..." in the properties window.
+    void ChangeThePaperType(std::vector<std::function<bool(QWidget *)>> steps)
+    {
+        QPushButton *change = MainForm->findChild<QPushButton *>(QStringLiteral("ctcmdPropertiesMainPageInfo"));
+        ASSERT_TRUE(change);
+        RunAnswering([change] { change->click(); }, std::move(steps));
+    }
+
     // The printer's output once its job has completed.
     QByteArray JobOutput(const char *printer)
     {
@@ -428,4 +474,63 @@ TEST_F(CupsPrintTest, FloorPlanOnTheTrayPrinterTakesTheChosenTray)
     // media position 1.
     const QByteArray header = pcl.left(64);
     EXPECT_TRUE(header.contains("\x1b&l1H")) << header.toHex().toStdString();
+}
+
+TEST_F(CupsPrintTest, APrinterPaperChosenByNameComesBackAsThatPaper)
+{
+    // "Letter (Borderless)" is a size of its own on the PDF printer, next to "Letter".
+    const QString borderless = QStringLiteral("Letter (Borderless)");
+    QString shownPaper, setupPaper;
+    auto paperDialog = [](const std::function<void(frmPaperSelection &)> &work) {
+        return [work](QWidget *w) {
+            auto *dialog = qobject_cast<frmPaperSelection *>(w);
+            if (dialog)
+                work(*dialog);
+            return dialog != nullptr;
+        };
+    };
+    auto printSetup = [](const std::function<void(frmPrintSetup &)> &work) {
+        return [work](QWidget *w) {
+            auto *setup = qobject_cast<frmPrintSetup *>(w);
+            if (setup)
+                work(*setup);
+            return setup != nullptr;
+        };
+    };
+    ChangeThePaperType({paperDialog([&](frmPaperSelection &d) {
+                            d.ctoptPaperSource(1)->click();
+                            d.ctcmdBrowsePrinters()->click();
+                            shownPaper = d.lblPrinterInfo(6)->text();
+                            d.Command1(0)->click();
+                        }),
+                        printSetup([&](frmPrintSetup &setup) {
+                            setup.PrinterList()->setCurrentIndex(setup.PrinterList()->findText(QString::fromLatin1(PdfPrinter)));
+                            setup.PaperList()->setCurrentIndex(setup.PaperList()->findText(borderless));
+                            ASSERT_EQ(setup.PaperList()->currentText().toStdString(), borderless.toStdString());
+                            setup.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+                        })});
+    EXPECT_EQ(shownPaper.toStdString(), borderless.toStdString());
+    EXPECT_EQ(PageInfos[1].PaperName.toStdString(), borderless.toStdString());
+
+    // Saved, another project, and the plan again from the recent list.
+    QString folder = home.file(QStringLiteral("Projects")), name = QStringLiteral("Borderless.vdf");
+    QDir().mkpath(folder);
+    ASSERT_EQ(SaveFileProcedure(false, folder, name, false, false).Number, 0);
+    MainForm->MainMenuExecute(MenuId::DefaultNewProject);
+    MainForm->MainMenuExecute(119);
+    ASSERT_EQ(PageInfos[1].PaperName.toStdString(), borderless.toStdString());
+
+    shownPaper.clear();
+    ChangeThePaperType({paperDialog([&](frmPaperSelection &d) {
+                            shownPaper = d.lblPrinterInfo(6)->text();
+                            d.ctcmdBrowsePrinters()->click();
+                            d.Command1(1)->click();
+                        }),
+                        printSetup([&](frmPrintSetup &setup) {
+                            setupPaper = setup.PaperList()->currentText();
+                            setup.reject();
+                        })});
+    EXPECT_EQ(shownPaper.toStdString(), borderless.toStdString());
+    EXPECT_EQ(setupPaper.toStdString(), borderless.toStdString());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(", ").toStdString();
 }
