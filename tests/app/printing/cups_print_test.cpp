@@ -14,6 +14,7 @@
 #include "platform/view/drawing_control.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
+#include "shell/dialogs/dialog_test_util.h"
 #include "support/startup_home.h"
 
 #include <QApplication>
@@ -26,9 +27,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QPointer>
 #include <QPushButton>
-#include <QSet>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QThread>
@@ -331,44 +330,6 @@ protected:
         EXPECT_TRUE(printed);
     }
 
-    // Runs a command and answers the modal windows it opens: each by the first step that takes
-    // it (a step takes one window once); a window no step takes is closed and its title kept.
-    void RunAnswering(const std::function<void()> &command, std::vector<std::function<bool(QWidget *)>> steps)
-    {
-        QObject guard; // no step outlives the command
-        QSet<QWidget *> busy; // windows whose step is still running (a nested window is open)
-        std::function<void()> poll = [&] {
-            QTimer::singleShot(10, &guard, poll);
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || busy.contains(modal))
-                return;
-            for (auto &step : steps) {
-                if (!step)
-                    continue;
-                busy.insert(modal);
-                const QPointer<QWidget> window = modal;
-                const bool taken = step(modal);
-                busy.remove(window.data());
-                if (taken) {
-                    step = nullptr;
-                    return;
-                }
-            }
-            messages << modal->windowTitle();
-            modal->close();
-        };
-        QTimer::singleShot(10, &guard, poll);
-        command();
-    }
-
-    // The printed page's "Change The Paper Type..." in the properties window.
-    void ChangeThePaperType(std::vector<std::function<bool(QWidget *)>> steps)
-    {
-        QPushButton *change = MainForm->findChild<QPushButton *>(QStringLiteral("ctcmdPropertiesMainPageInfo"));
-        ASSERT_TRUE(change);
-        RunAnswering([change] { change->click(); }, std::move(steps));
-    }
-
     // The printer's output once its job has completed.
     QByteArray JobOutput(const char *printer)
     {
@@ -476,39 +437,50 @@ TEST_F(CupsPrintTest, FloorPlanOnTheTrayPrinterTakesTheChosenTray)
     EXPECT_TRUE(header.contains("\x1b&l1H")) << header.toHex().toStdString();
 }
 
+// Runs fn once the window takes input again: a handler that disabled it (and lets events
+// through while it works) has returned.
+static void WhenEnabled(QWidget *w, const std::function<void()> &fn)
+{
+    if (w->isEnabled())
+        fn();
+    else
+        QTimer::singleShot(0, w, [w, fn] { WhenEnabled(w, fn); });
+}
+
 TEST_F(CupsPrintTest, APrinterPaperChosenByNameComesBackAsThatPaper)
 {
     // "Letter (Borderless)" is a size of its own on the PDF printer, next to "Letter".
     const QString borderless = QStringLiteral("Letter (Borderless)");
+    QPushButton *change = MainForm->findChild<QPushButton *>(QStringLiteral("ctcmdPropertiesMainPageInfo"));
+    ASSERT_TRUE(change);
+    auto paper = [](QWidget *w) { return qobject_cast<frmPaperSelection *>(w); };
+    auto setup = [](QWidget *w) { return qobject_cast<frmPrintSetup *>(w); };
+
+    // "Change The Paper Type...": Printer, Browse Printers..., the PDF printer's borderless Letter.
     QString shownPaper, setupPaper;
-    auto paperDialog = [](const std::function<void(frmPaperSelection &)> &work) {
-        return [work](QWidget *w) {
-            auto *dialog = qobject_cast<frmPaperSelection *>(w);
-            if (dialog)
-                work(*dialog);
-            return dialog != nullptr;
-        };
-    };
-    auto printSetup = [](const std::function<void(frmPrintSetup &)> &work) {
-        return [work](QWidget *w) {
-            auto *setup = qobject_cast<frmPrintSetup *>(w);
-            if (setup)
-                work(*setup);
-            return setup != nullptr;
-        };
-    };
-    ChangeThePaperType({paperDialog([&](frmPaperSelection &d) {
-                            d.ctoptPaperSource(1)->click();
-                            d.ctcmdBrowsePrinters()->click();
-                            shownPaper = d.lblPrinterInfo(6)->text();
-                            d.Command1(0)->click();
-                        }),
-                        printSetup([&](frmPrintSetup &setup) {
-                            setup.PrinterList()->setCurrentIndex(setup.PrinterList()->findText(QString::fromLatin1(PdfPrinter)));
-                            setup.PaperList()->setCurrentIndex(setup.PaperList()->findText(borderless));
-                            ASSERT_EQ(setup.PaperList()->currentText().toStdString(), borderless.toStdString());
-                            setup.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-                        })});
+    {
+        ModalScript script({[&](QWidget *w) {
+                                ASSERT_TRUE(paper(w));
+                                paper(w)->ctoptPaperSource(1)->click();
+                                ClickLater(paper(w)->ctcmdBrowsePrinters());
+                            },
+                            [&](QWidget *w) {
+                                ASSERT_TRUE(setup(w));
+                                setup(w)->PrinterList()->setCurrentIndex(setup(w)->PrinterList()->findText(QString::fromLatin1(PdfPrinter)));
+                                setup(w)->PaperList()->setCurrentIndex(setup(w)->PaperList()->findText(borderless));
+                                ASSERT_EQ(setup(w)->PaperList()->currentText().toStdString(), borderless.toStdString());
+                                setup(w)->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+                            },
+                            [&](QWidget *w) {
+                                ASSERT_TRUE(paper(w));
+                                WhenEnabled(w, [&, w] {
+                                    shownPaper = paper(w)->lblPrinterInfo(6)->text();
+                                    paper(w)->Command1(0)->click();
+                                });
+                            }});
+        change->click();
+        EXPECT_TRUE(script.Done());
+    }
     EXPECT_EQ(shownPaper.toStdString(), borderless.toStdString());
     EXPECT_EQ(PageInfos[1].PaperName.toStdString(), borderless.toStdString());
 
@@ -520,17 +492,26 @@ TEST_F(CupsPrintTest, APrinterPaperChosenByNameComesBackAsThatPaper)
     MainForm->MainMenuExecute(119);
     ASSERT_EQ(PageInfos[1].PaperName.toStdString(), borderless.toStdString());
 
+    // The paper dialog and the printer's setup show that paper again.
     shownPaper.clear();
-    ChangeThePaperType({paperDialog([&](frmPaperSelection &d) {
-                            shownPaper = d.lblPrinterInfo(6)->text();
-                            d.ctcmdBrowsePrinters()->click();
-                            d.Command1(1)->click();
-                        }),
-                        printSetup([&](frmPrintSetup &setup) {
-                            setupPaper = setup.PaperList()->currentText();
-                            setup.reject();
-                        })});
+    {
+        ModalScript script({[&](QWidget *w) {
+                                ASSERT_TRUE(paper(w));
+                                shownPaper = paper(w)->lblPrinterInfo(6)->text();
+                                ClickLater(paper(w)->ctcmdBrowsePrinters());
+                            },
+                            [&](QWidget *w) {
+                                ASSERT_TRUE(setup(w));
+                                setupPaper = setup(w)->PaperList()->currentText();
+                                setup(w)->reject();
+                            },
+                            [&](QWidget *w) {
+                                ASSERT_TRUE(paper(w));
+                                WhenEnabled(w, [&, w] { paper(w)->Command1(1)->click(); });
+                            }});
+        change->click();
+        EXPECT_TRUE(script.Done());
+    }
     EXPECT_EQ(shownPaper.toStdString(), borderless.toStdString());
     EXPECT_EQ(setupPaper.toStdString(), borderless.toStdString());
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(", ").toStdString();
 }
