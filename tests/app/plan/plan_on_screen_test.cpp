@@ -2,6 +2,7 @@
 // shows, a closed room of walls, and outlets and switches put down with the mouse near each
 // wall from inside and from outside the room.
 #include "app/startup/startup.h"
+#include "canvas/model/canvas_input_state.h"
 #include "canvas/model/tool_engine.h"
 #include "canvas/model/tool_record.h"
 #include "canvas/model/wall_wire_tools.h"
@@ -242,6 +243,33 @@ TEST_F(PlanOnScreenTest, ADoorOnTheCursorIsDrawnInItsOwnColour)
         for (int dy = -2; dy <= 2; ++dy)
             darkest = std::min(darkest, qGray(screen.pixel(int(at.x()) + dx, int(at.y()) + dy)));
     EXPECT_LT(darkest, 100);
+
+    // Its leaf and its sill run along the cross-hair from the corner under the mouse: drawn
+    // there too, not taken away by the cross-hair drawn over them. The pieces between the
+    // middle of each edge and its far end are looked at, pixel by pixel.
+    auto darkAlong = [&](vd::Pt from, vd::Pt to) {
+        const QPointF a = View()->control().toPixel(from), b = View()->control().toPixel(to);
+        const int steps = int(std::max(std::fabs(b.x() - a.x()), std::fabs(b.y() - a.y())));
+        int dark = 0;
+        for (int i = 0; i <= steps; ++i) {
+            const QPointF p = a + (b - a) * (steps ? double(i) / steps : 0.0);
+            int least = 255;
+            for (int d = -1; d <= 1; ++d) // the line may fall on either side of the exact pixel
+                least = std::min(least, qGray(screen.pixel(int(p.x()) + (a.x() == b.x() ? d : 0),
+                                                           int(p.y()) + (a.y() == b.y() ? d : 0))));
+            dark += least < 100 ? 1 : 0;
+        }
+        return double(dark) / (steps + 1);
+    };
+    const double h = box.height(), w = box.width();
+    EXPECT_GT(darkAlong({box.xmin, box.ymin + h / 2}, {box.xmin, box.ymax - h / 10}), 0.9) << "the leaf";
+    EXPECT_GT(darkAlong({box.xmin + w / 2, box.ymin}, {box.xmax - w / 10, box.ymin}), 0.9) << "the sill";
+
+    // Moved on and taken away (as before a pan), the door and the cross-hair leave the plan
+    // as it was, pixel for pixel.
+    Mouse(QEvent::MouseMove, {6, 5});
+    CanvasServices.MoveNewSymbol(true);
+    EXPECT_EQ(View()->surface().screenImage(), View()->surface().baseImage());
     ClearSymbolCursor();
 }
 
