@@ -10,6 +10,8 @@
 #include "document/model/category_layers.h"
 #include "document/model/main_drawing.h"
 #include "document/model/page_grid.h"
+#include "document/model/project_save.h"
+#include "document/model/version_info.h"
 #include "libraries/model/library_files.h"
 #include "libraries/model/symbol_placement.h"
 #include "libraries/ui/library_strip.h"
@@ -24,6 +26,7 @@
 #include "shell/core/app_paths.h"
 #include "shell/core/numbers.h"
 #include "shell/window/frm_main.h"
+#include "shell/window/menu_table.h"
 #include "support/library_entry.h"
 #include "support/startup_home.h"
 
@@ -310,4 +313,47 @@ TEST_F(PlanOnScreenTest, SymbolsPutDownCountInTheCurrentCircuitOnly)
     EXPECT_EQ(shown("lblPropertiesCircuitTotal_1"), QString::number(circuits));
     ProjectTree()->setCurrentItem(FindCircuitTreeNode(4, circuit));
     EXPECT_EQ(shown("lblPropertiesCircuitInfo_6"), QStringLiteral("10"));
+}
+
+// A project opened again shows the view it was saved with when that view shows its page,
+// else the whole page: saved at once after the start, and saved by earlier versions with a
+// view of a blank area or of no size.
+TEST_F(PlanOnScreenTest, AProjectOpensAtAViewOfItsPage)
+{
+    QString folder = home.file(QStringLiteral("Projects"));
+    QDir().mkpath(folder);
+    auto reopen = [&](const QString &name) {
+        QString file = name;
+        ASSERT_EQ(SaveFileProcedure(false, folder, file, false, false).Number, 0);
+        MainForm->MainMenuExecute(MenuId::DefaultNewProject);
+        MainForm->MainMenuExecute(119); // the project from the recent list
+    };
+    auto wholePageShown = [] {
+        const PageRect page = PageBoundaries[1];
+        const vd::Box shown = Shown();
+        return shown.xmin <= page.MinX && shown.ymin <= page.MinY && shown.xmax >= page.MaxX && shown.ymax >= page.MaxY;
+    };
+    const struct
+    {
+        const char *name;
+        double x, y, size; // the stored view; size 0 keeps what the start left
+    } cases[] = {{"Saved at once", 0, 0, 0}, {"Blank area", 500, -400, 10}, {"No size", 5, 4, -1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.size != 0)
+            ProjectZoom[1] = {c.x, c.y, c.size};
+        reopen(QString::fromLatin1(c.name) + QStringLiteral(".vdf"));
+        EXPECT_TRUE(wholePageShown());
+    }
+
+    // A view the user zoomed to comes back as it was.
+    MainForm->MainMenuExecute(MenuId::ZoomIn);
+    MainForm->MainMenuExecute(MenuId::ZoomIn);
+    const vd::Box zoomed = Shown();
+    ASSERT_FALSE(wholePageShown());
+    reopen(QStringLiteral("Zoomed.vdf"));
+    const vd::Box back = Shown();
+    EXPECT_NEAR(back.xmin, zoomed.xmin, 1e-6);
+    EXPECT_NEAR(back.ymax, zoomed.ymax, 1e-6);
+    EXPECT_NEAR(back.height(), zoomed.height(), 1e-6);
 }
