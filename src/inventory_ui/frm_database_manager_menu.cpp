@@ -244,14 +244,12 @@ void frmDatabaseManager::ImportInventoryCommand()
     ImportInventoryDatabase(folder, DatabasePath, ProgressOf(picProgressBar, SonicProBar1), files, records, true,
                             &report);
     picProgressBar->hide();
+    // Rebuilding the tree makes another node current: the user's category is chosen again,
+    // which reads its items afresh.
+    const QString current = CurrentCategoryKey;
     LoadInventoryDatabase(0);
-    if (!CurrentCategoryKey.isEmpty()) {
-        SetupItemListColumns(CurrentItemClass);
-        const ErrorInfo error = LoadCategoryItems(AppendToPath(DatabasePath, GetItemFileName()), CurrentItemClass);
-        if (error.Number != 0)
-            LogLine(QStringLiteral("    - Reload of the category's items failed: ") + error.Description);
-        SetItemToolbarState();
-    }
+    if (!current.isEmpty())
+        SelectCategoryNode(current, -1);
     report.FilesProcessed = files;
     report.RecordsAdded = records;
     ShowMessage(ImportInventoryResultsText(report), MsgInformation, QStringLiteral("Import Results"));

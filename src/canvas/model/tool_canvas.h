@@ -71,6 +71,12 @@ public:
     virtual void EraseCrossHairMarker(bool resetPenMode) = 0;
     virtual bool CrossHairMarkerShown() = 0;
     virtual vd::Pt CrossHairMarkerPoint() = 0;
+    // A box (drawing units) the marker's arms leave out from its next drawing on, so that a
+    // symbol on the cursor stays visible where the arms run along its edges (both are drawn
+    // in exclusive-or and would take each other away); an empty box leaves out nothing.
+    // Drawing the marker again at its shown point, to take it away, leaves out what its
+    // drawing left out.
+    virtual void SetCrossHairMarkerGap(const vd::Box &) {}
 };
 
 // The canvas of the main drawing; the null canvas when none is attached.

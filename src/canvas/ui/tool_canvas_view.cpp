@@ -114,17 +114,40 @@ void DrawingViewToolCanvas::DrawCrossHairMarker(double x, double y, bool exclusi
     const double reach = MarkerSizeFactor;
     const QPointF c = view.toPixel({x, y});
     const QSize size = view.pixelExtent();
-    const auto arm = [&](bool horizontal) {
-        const double centre = horizontal ? c.x() : c.y();
-        const int extent = horizontal ? size.width() : size.height();
-        const int first = int(std::floor(std::max(0.0, centre - reach)));
-        const int last = int(std::ceil(std::min(double(extent - 1), centre + reach)));
+    // Taking the shown marker away leaves out what drawing it left out.
+    const bool again = exclusiveOr && CrossHairMarker.Drawn && x == CrossHairMarker.X && y == CrossHairMarker.Y;
+    if (!again) {
+        m_drawnGap = QRect();
+        if (!m_gap.isEmpty() && m_gap.isFinite())
+            m_drawnGap = QRectF(view.toPixel({m_gap.xmin, m_gap.ymax}), view.toPixel({m_gap.xmax, m_gap.ymin}))
+                             .normalized()
+                             .toAlignedRect()
+                             .adjusted(-1, -1, 1, 1);
+    }
+    const auto pieces = [&](bool horizontal, int first, int last) {
         for (int from = first; from <= last; from += 64) {
             const double a = from + 0.5, b = std::min(from + 63, last) + 0.5;
             const QPointF p = horizontal ? QPointF(a, c.y()) : QPointF(c.x(), a);
             const QPointF q = horizontal ? QPointF(b, c.y()) : QPointF(c.x(), b);
             surface.drawLine(view.toWorld(p), view.toWorld(q));
         }
+    };
+    const auto arm = [&](bool horizontal) {
+        const double centre = horizontal ? c.x() : c.y();
+        const int extent = horizontal ? size.width() : size.height();
+        const int first = int(std::floor(std::max(0.0, centre - reach)));
+        const int last = int(std::ceil(std::min(double(extent - 1), centre + reach)));
+        const double across = horizontal ? c.y() : c.x();
+        const int gapFrom = horizontal ? m_drawnGap.left() : m_drawnGap.top();
+        const int gapTo = horizontal ? m_drawnGap.right() : m_drawnGap.bottom();
+        const int acrossFrom = horizontal ? m_drawnGap.top() : m_drawnGap.left();
+        const int acrossTo = horizontal ? m_drawnGap.bottom() : m_drawnGap.right();
+        if (m_drawnGap.isNull() || across < acrossFrom || across > acrossTo + 1) {
+            pieces(horizontal, first, last);
+            return;
+        }
+        pieces(horizontal, first, std::min(last, gapFrom - 1));
+        pieces(horizontal, std::max(first, gapTo + 1), last);
     };
     arm(true);
     arm(false);

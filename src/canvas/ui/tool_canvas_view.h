@@ -1,5 +1,6 @@
 #pragma once
 #include <QPointer>
+#include <QRect>
 
 #include "canvas/model/tool_canvas.h"
 
@@ -40,6 +41,7 @@ public:
     void EraseCrossHairMarker(bool resetPenMode) override;
     bool CrossHairMarkerShown() override;
     vd::Pt CrossHairMarkerPoint() override;
+    void SetCrossHairMarkerGap(const vd::Box &box) override { m_gap = box; }
 
     // Half the length of the marker's arms in screen pixels.
     static constexpr double MarkerSizeFactor = 100000;
@@ -48,4 +50,6 @@ private:
     QPointer<vd::DrawingView> m_view;
     int m_frames = 0;
     bool m_updatesWere = true;
+    vd::Box m_gap;
+    QRect m_drawnGap; // pixels the shown marker left out
 };

@@ -1,12 +1,15 @@
 #include "document/model/category_layers.h"
 
 #include "document/model/main_drawing.h"
+#include "document/model/page_grid.h"
 #include "document/model/project_services.h"
 #include "document/model/property_records.h"
 #include "document/model/version_info.h"
 #include "platform/qvl/qvl_text.h"
 #include "shell/core/delimited.h"
 #include "shell/core/log.h"
+
+#include <cmath>
 
 CategoryRecord CurrentCategory;
 
@@ -404,6 +407,28 @@ bool SetCategoryDisplayState(const CategoryRecord &record, long wantedBits)
     return true;
 }
 
+namespace {
+// A stored view that can be shown: a size above 0, and in it (at any window shape up to
+// four times as wide as high) something of the category's pages. Projects saved by
+// earlier versions may carry one that shows a blank area or none at all.
+bool UsableView(const ProjectZoomInfo &zoom)
+{
+    if (!std::isfinite(zoom.CenterX) || !std::isfinite(zoom.CenterY) || !std::isfinite(zoom.ViewSize)
+        || zoom.ViewSize <= 0)
+        return false;
+    if (PageBoundaries.size() < 2)
+        return true; // no pages known to look for
+    const double halfHeight = zoom.ViewSize / 2, halfWidth = 2 * zoom.ViewSize;
+    for (size_t i = 1; i < PageBoundaries.size(); ++i) {
+        const PageRect &p = PageBoundaries[i];
+        if (p.MinX <= zoom.CenterX + halfWidth && p.MaxX >= zoom.CenterX - halfWidth
+            && p.MinY <= zoom.CenterY + halfHeight && p.MaxY >= zoom.CenterY - halfHeight)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 void SetCurrentZoomInfo(long category, bool redraw)
 {
     if (category < 1 || category > 6)
@@ -411,13 +436,18 @@ void SetCurrentZoomInfo(long category, bool redraw)
     vd::ModifiedGuard keepModified(MainDrawing());
     MainDrawingView &view = MainView();
     ProjectZoomInfo &zoom = ProjectZoom[size_t(category)];
-    if (zoom.ViewSize != NoStoredView) {
+    if (UsableView(zoom)) {
         view.SetView(QPointF(zoom.CenterX, zoom.CenterY), zoom.ViewSize);
     } else {
         view.ZoomExtents();
         zoom.CenterX = view.ViewCenter().x();
         zoom.CenterY = view.ViewCenter().y();
         zoom.ViewSize = view.ViewSize();
+        // Before the window has its size the extents are only provisional: the category
+        // keeps no view until the user's first zoom, pan or change of category stores the
+        // one on screen, so a save in between does not store a view nobody saw.
+        if (view.ExtentsPending())
+            zoom.ViewSize = NoStoredView;
     }
     if (redraw)
         view.Redraw();

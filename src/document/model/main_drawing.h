@@ -27,6 +27,9 @@ public:
     virtual void SetView(const QPointF &center, double viewSize) = 0;
     // Zoom "e": the drawing's extents fill the view.
     virtual void ZoomExtents() = 0;
+    // True while extents asked for before the window had its size wait for it: the view
+    // the view reports until then is not the one the user will see.
+    virtual bool ExtentsPending() const { return false; }
     // Zoom "s": the view size is divided by the factor.
     virtual void ZoomScale(double factor) = 0;
     // Zoom "w": the window between two corners fills the view.

@@ -123,6 +123,8 @@ void AccessLevelCommand(long id)
         }
     }
     SetAccessLevelEffectedControls(v);
+    // The sections shown take their enabled state from the levels when they are placed.
+    CommandServices.RefreshPropertiesWindow();
 }
 
 void PasswordCommand(long id)

@@ -31,6 +31,7 @@ public:
     void ZoomScale(double factor) override;
     void ZoomWindow(const QPointF &corner1, const QPointF &corner2) override;
     void ZoomExtents() override;
+    bool ExtentsPending() const override { return m_extentsPending; }
     double ViewSizeForWindow(const QPointF &corner1, const QPointF &corner2) const override;
     void Redraw() override;
     void SetCursorSize(int pixels) override;

@@ -57,6 +57,7 @@ public:
         if (MainCanvas *c = Canvas())
             c->ZoomExtents();
     }
+    bool ExtentsPending() const override { return Canvas() && Canvas()->ExtentsPending(); }
     void ZoomScale(double factor) override
     {
         if (MainCanvas *c = Canvas())

@@ -287,8 +287,11 @@ vd::EntityPtr AddSymbolCopy(vd::Document &drawing, const QString &librariesFolde
     AddUndoStepForObject(QStringLiteral("Add ") + name, 1, added);
     AddUndoStepForObject(QStringLiteral("Add ") + name, 1, added);
 
+    // Placed with the sub-category's node current, the symbol has no circuit: counting it
+    // would add a circuit entry named after the sub-category.
     if (IsPowerOrStructuredCategory(s.MainCategory, s.SubCategory)) {
-        if (const vd::EntityPtr record = GetMainPropertyObjectProcedure(drawing, GetCircuitPropertiesID(s.SubCategory))) {
+        const vd::EntityPtr record = GetMainPropertyObjectProcedure(drawing, GetCircuitPropertiesID(s.SubCategory));
+        if (record && record->xprops().find(circuitName.trimmed())) {
             SetObjectXProperty(record, circuitName, 1, true, 2, RecordPartDelimiter());
             if (AddCircuitIdTextBoxOption != 0) {
                 const QString id =

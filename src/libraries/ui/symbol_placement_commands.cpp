@@ -84,12 +84,23 @@ void DrawCursorSymbol(ToolCanvas &c, const vd::Entity &insert)
     c.SetRasterMode(previous);
 }
 
+// Turning the symbol changes its box: the cross-hair is drawn again around the new one.
 void DrawCursorImage(const vd::EntityPtr &insert)
 {
     if (!insert)
         return;
     ToolCanvas &c = Canvas();
+    const bool marker = c.CrossHairMarkerShown();
+    const vd::Pt at = c.CrossHairMarkerPoint();
+    if (marker)
+        RemoveCrossHairMarker();
     DrawCursorSymbol(c, *insert);
+    if (marker) {
+        const int previous = c.SetRasterMode(7);
+        c.SetCrossHairMarkerGap(insert->bbox());
+        c.DrawCrossHairMarker(at.x, at.y, true);
+        c.SetRasterMode(previous);
+    }
     c.Refresh();
 }
 
@@ -358,6 +369,7 @@ void MoveNewSymbol(bool eraseOnly)
     }
     PutCornerOn(*cursor, point);
 
+    c.SetCrossHairMarkerGap(cursor->bbox());
     c.DrawCrossHairMarker(point.x, point.y, true);
     DrawCursorSymbol(c, *cursor);
     s.CursorDrawn = true;
@@ -397,6 +409,7 @@ void AddNewSymbolProcedure(double x, double y, const QString &circuitName)
     DrawCursorSymbol(c, *s.CursorInsert);
     c.SetRasterMode(7);
     s.CursorDrawn = true;
+    c.SetCrossHairMarkerGap(s.CursorInsert->bbox());
     c.DrawCrossHairMarker(marker.x, marker.y, true);
     c.SetRasterMode(13);
     c.EndFrame();
@@ -415,6 +428,7 @@ void ClearSymbolCursor()
     s.Placing = false;
     s.CursorCreated = false;
     s.CursorDrawn = false;
+    Canvas().SetCrossHairMarkerGap({});
 }
 
 void ResetSymbolCursorState()

@@ -1,10 +1,12 @@
 #include "output/ui/printer_qt.h"
 
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrintEngine>
 #include <QPrinterInfo>
+#include <QSet>
 
 #include <cups/cups.h>
 
@@ -85,9 +87,25 @@ InstalledPrinter Describe(const QPrinterInfo &info)
     QList<QPageSize> sizes = info.supportedPageSizes();
     if (sizes.isEmpty() && defaultSize.isValid())
         sizes << defaultSize;
+    // A code names one paper: variants of a standard size ("Letter (Borderless)") share its
+    // number, so the standard code goes to the paper of the standard name (else the first)
+    // and the others get codes of their own, or the paper chosen would come back as another.
+    auto standardCode = [](const QPageSize &size) {
+        const int id = size.windowsId();
+        return id > 0 && id < UserPaperCodes ? long(id) : 0L;
+    };
+    QSet<long> taken;
+    for (const QPageSize &size : sizes)
+        if (const long code = standardCode(size); code && size.name() == QPageSize(size.id()).name())
+            taken.insert(code);
+    QSet<long> given;
     for (const QPageSize &size : sizes) {
         PrinterPaper paper;
-        paper.Code = size.windowsId() > 0 && size.windowsId() < UserPaperCodes ? size.windowsId() : nextUserCode++;
+        const long code = standardCode(size);
+        const bool standardName = code && size.name() == QPageSize(size.id()).name();
+        const bool free = code && !given.contains(code) && (standardName || !taken.contains(code));
+        paper.Code = free ? code : nextUserCode++;
+        given.insert(paper.Code);
         paper.Name = size.name();
         const QSizeF inches = size.size(QPageSize::Inch);
         paper.Width = std::min(inches.width(), inches.height());

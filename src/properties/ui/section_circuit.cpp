@@ -145,8 +145,9 @@ void CircuitInfoSection::resizeEvent(QResizeEvent *event)
     const int filterTop = ButtonTop + int(ButtonRows.size()) * ButtonStep + 2;
     txtPropertiesCircuitInfoFilterText->setGeometry(CaptionLeft, filterTop, 90, 20);
     lblPropertiesCircuitInfo[0]->move(CaptionLeft + 96, filterTop + 2);
-    // Long names and ID texts are cut at the section's edge rather than widening it.
-    for (int i : {2, 7})
+    // The values reach to the section's edge: counts of two or more digits show whole, long
+    // names and ID texts are cut there rather than widening it.
+    for (int i : {2, 4, 6, 7})
         lblPropertiesCircuitInfo[size_t(i)]->setFixedWidth(std::max(width() - ValueLeft - 6, 20));
 }
 

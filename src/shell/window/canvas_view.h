@@ -31,6 +31,8 @@ public:
     virtual void ZoomWindow(const QPointF &corner1, const QPointF &corner2) = 0;
     // Zoom "e": the drawing's extents fill the view.
     virtual void ZoomExtents() = 0;
+    // True while extents asked for before the window had its size wait for it.
+    virtual bool ExtentsPending() const { return false; }
     // The view size a window zoom to these corners would give (no change to the view).
     virtual double ViewSizeForWindow(const QPointF &corner1, const QPointF &corner2) const = 0;
 

@@ -2,6 +2,7 @@
 // shows, a closed room of walls, and outlets and switches put down with the mouse near each
 // wall from inside and from outside the room.
 #include "app/startup/startup.h"
+#include "canvas/model/canvas_input_state.h"
 #include "canvas/model/tool_engine.h"
 #include "canvas/model/tool_record.h"
 #include "canvas/model/wall_wire_tools.h"
@@ -9,6 +10,8 @@
 #include "document/model/category_layers.h"
 #include "document/model/main_drawing.h"
 #include "document/model/page_grid.h"
+#include "document/model/project_save.h"
+#include "document/model/version_info.h"
 #include "libraries/model/library_files.h"
 #include "libraries/model/symbol_placement.h"
 #include "libraries/ui/library_strip.h"
@@ -17,10 +20,13 @@
 #include "platform/qvl/qvl_text.h"
 #include "platform/vd/vd.h"
 #include "platform/view/drawing_view.h"
+#include "plan/model/circuit_store.h"
+#include "plan/ui/project_tree.h"
 #include "properties/ui/paper_change.h"
 #include "shell/core/app_paths.h"
 #include "shell/core/numbers.h"
 #include "shell/window/frm_main.h"
+#include "shell/window/menu_table.h"
 #include "support/library_entry.h"
 #include "support/startup_home.h"
 
@@ -28,6 +34,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -76,12 +83,12 @@ protected:
         return vd::Box::of(a, b);
     }
 
-    static void Mouse(QEvent::Type type, vd::Pt at)
+    static void Mouse(QEvent::Type type, vd::Pt at, Qt::MouseButton pressed = Qt::LeftButton)
     {
         vd::DrawingView *view = View();
         const QPointF p = view->control().toPixel(at);
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : pressed;
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? pressed : Qt::NoButton;
         QMouseEvent e(type, p, view->mapToGlobal(p), button, held, Qt::NoModifier);
         QApplication::sendEvent(view, &e);
     }
@@ -239,5 +246,114 @@ TEST_F(PlanOnScreenTest, ADoorOnTheCursorIsDrawnInItsOwnColour)
         for (int dy = -2; dy <= 2; ++dy)
             darkest = std::min(darkest, qGray(screen.pixel(int(at.x()) + dx, int(at.y()) + dy)));
     EXPECT_LT(darkest, 100);
+
+    // Its leaf and its sill run along the cross-hair from the corner under the mouse: drawn
+    // there too, not taken away by the cross-hair drawn over them. The pieces between the
+    // middle of each edge and its far end are looked at, pixel by pixel.
+    auto darkAlong = [&](vd::Pt from, vd::Pt to) {
+        const QPointF a = View()->control().toPixel(from), b = View()->control().toPixel(to);
+        const int steps = int(std::max(std::fabs(b.x() - a.x()), std::fabs(b.y() - a.y())));
+        int dark = 0;
+        for (int i = 0; i <= steps; ++i) {
+            const QPointF p = a + (b - a) * (steps ? double(i) / steps : 0.0);
+            int least = 255;
+            for (int d = -1; d <= 1; ++d) // the line may fall on either side of the exact pixel
+                least = std::min(least, qGray(screen.pixel(int(p.x()) + (a.x() == b.x() ? d : 0),
+                                                           int(p.y()) + (a.y() == b.y() ? d : 0))));
+            dark += least < 100 ? 1 : 0;
+        }
+        return double(dark) / (steps + 1);
+    };
+    const double h = box.height(), w = box.width();
+    EXPECT_GT(darkAlong({box.xmin, box.ymin + h / 2}, {box.xmin, box.ymax - h / 10}), 0.9) << "the leaf";
+    EXPECT_GT(darkAlong({box.xmin + w / 2, box.ymin}, {box.xmax - w / 10, box.ymin}), 0.9) << "the sill";
+
+    // Moved on and taken away (as before a pan), the door and the cross-hair leave the plan
+    // as it was, pixel for pixel.
+    Mouse(QEvent::MouseMove, {6, 5});
+    CanvasServices.MoveNewSymbol(true);
+    EXPECT_EQ(View()->surface().screenImage(), View()->surface().baseImage());
     ClearSymbolCursor();
+}
+
+TEST_F(PlanOnScreenTest, SymbolsPutDownCountInTheCurrentCircuitOnly)
+{
+    const QString circuit = QStringLiteral("Circuit 1");
+    if (GetCircuitIndex(4, circuit) < 0)
+        AddCircuit(4, circuit, QString(), false);
+    const long circuits = GetTotalCircuits(4);
+    auto shown = [](const char *name) {
+        const QLabel *l = MainForm->findChild<QLabel *>(QString::fromLatin1(name));
+        return l && l->isVisibleTo(MainForm) ? l->text() : QStringLiteral("(hidden)");
+    };
+    auto putDown = [](int count, double y) {
+        PickSymbol(QStringLiteral("Duplex Outlet"));
+        for (int i = 0; i < count; ++i) {
+            const vd::Pt at{2.0 + 0.6 * i, y};
+            Mouse(QEvent::MouseMove, at);
+            Mouse(QEvent::MouseButtonPress, at);
+            Mouse(QEvent::MouseButtonRelease, at);
+        }
+        Mouse(QEvent::MouseButtonPress, {2, y}, Qt::RightButton); // ends placement
+        Mouse(QEvent::MouseButtonRelease, {2, y}, Qt::RightButton);
+    };
+    QTreeWidgetItem *power = FindCircuitTreeNode(4, circuit)->parent();
+    ASSERT_TRUE(power);
+
+    // Ten outlets in the circuit, one by one with the mouse: its panel counts ten.
+    ProjectTree()->setCurrentItem(FindCircuitTreeNode(4, circuit));
+    putDown(10, 3);
+    EXPECT_EQ(shown("lblPropertiesCircuitInfo_6"), QStringLiteral("10"));
+
+    // One more with the Power node current belongs to no circuit and makes none.
+    ProjectTree()->setCurrentItem(power);
+    putDown(1, 5);
+    EXPECT_EQ(GetTotalCircuits(4), circuits);
+    EXPECT_EQ(power->childCount(), circuits);
+    EXPECT_EQ(shown("lblPropertiesCircuitTotal_1"), QString::number(circuits));
+    ProjectTree()->setCurrentItem(FindCircuitTreeNode(4, circuit));
+    EXPECT_EQ(shown("lblPropertiesCircuitInfo_6"), QStringLiteral("10"));
+}
+
+// A project opened again shows the view it was saved with when that view shows its page,
+// else the whole page: saved at once after the start, and saved by earlier versions with a
+// view of a blank area or of no size.
+TEST_F(PlanOnScreenTest, AProjectOpensAtAViewOfItsPage)
+{
+    QString folder = home.file(QStringLiteral("Projects"));
+    QDir().mkpath(folder);
+    auto reopen = [&](const QString &name) {
+        QString file = name;
+        ASSERT_EQ(SaveFileProcedure(false, folder, file, false, false).Number, 0);
+        MainForm->MainMenuExecute(MenuId::DefaultNewProject);
+        MainForm->MainMenuExecute(119); // the project from the recent list
+    };
+    auto wholePageShown = [] {
+        const PageRect page = PageBoundaries[1];
+        const vd::Box shown = Shown();
+        return shown.xmin <= page.MinX && shown.ymin <= page.MinY && shown.xmax >= page.MaxX && shown.ymax >= page.MaxY;
+    };
+    const struct
+    {
+        const char *name;
+        double x, y, size; // the stored view; size 0 keeps what the start left
+    } cases[] = {{"Saved at once", 0, 0, 0}, {"Blank area", 500, -400, 10}, {"No size", 5, 4, -1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.size != 0)
+            ProjectZoom[1] = {c.x, c.y, c.size};
+        reopen(QString::fromLatin1(c.name) + QStringLiteral(".vdf"));
+        EXPECT_TRUE(wholePageShown());
+    }
+
+    // A view the user zoomed to comes back as it was.
+    MainForm->MainMenuExecute(MenuId::ZoomIn);
+    MainForm->MainMenuExecute(MenuId::ZoomIn);
+    const vd::Box zoomed = Shown();
+    ASSERT_FALSE(wholePageShown());
+    reopen(QStringLiteral("Zoomed.vdf"));
+    const vd::Box back = Shown();
+    EXPECT_NEAR(back.xmin, zoomed.xmin, 1e-6);
+    EXPECT_NEAR(back.ymax, zoomed.ymax, 1e-6);
+    EXPECT_NEAR(back.height(), zoomed.height(), 1e-6);
 }

@@ -4,17 +4,24 @@
 #include "app/startup/startup.h"
 #include "document/model/category_layers.h"
 #include "document/model/main_drawing.h"
+#include "document/model/page_info.h"
+#include "document/model/project_save.h"
 #include "document/model/page_grid.h"
+#include "output/ui/frm_paper_selection.h"
 #include "output/ui/frm_printer_page_selection.h"
 #include "output/ui/printer_setup.h"
 #include "platform/vd/vd.h"
 #include "platform/view/drawing_control.h"
 #include "shell/window/frm_main.h"
+#include "shell/window/menu_table.h"
+#include "shell/dialogs/dialog_test_util.h"
 #include "support/startup_home.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QLabel>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -428,4 +435,83 @@ TEST_F(CupsPrintTest, FloorPlanOnTheTrayPrinterTakesTheChosenTray)
     // media position 1.
     const QByteArray header = pcl.left(64);
     EXPECT_TRUE(header.contains("\x1b&l1H")) << header.toHex().toStdString();
+}
+
+// Runs fn once the window takes input again: a handler that disabled it (and lets events
+// through while it works) has returned.
+static void WhenEnabled(QWidget *w, const std::function<void()> &fn)
+{
+    if (w->isEnabled())
+        fn();
+    else
+        QTimer::singleShot(0, w, [w, fn] { WhenEnabled(w, fn); });
+}
+
+TEST_F(CupsPrintTest, APrinterPaperChosenByNameComesBackAsThatPaper)
+{
+    // "Letter (Borderless)" is a size of its own on the PDF printer, next to "Letter".
+    const QString borderless = QStringLiteral("Letter (Borderless)");
+    QPushButton *change = MainForm->findChild<QPushButton *>(QStringLiteral("ctcmdPropertiesMainPageInfo"));
+    ASSERT_TRUE(change);
+    auto paper = [](QWidget *w) { return qobject_cast<frmPaperSelection *>(w); };
+    auto setup = [](QWidget *w) { return qobject_cast<frmPrintSetup *>(w); };
+
+    // "Change The Paper Type...": Printer, Browse Printers..., the PDF printer's borderless Letter.
+    QString shownPaper, setupPaper;
+    {
+        ModalScript script({[&](QWidget *w) {
+                                ASSERT_TRUE(paper(w));
+                                paper(w)->ctoptPaperSource(1)->click();
+                                ClickLater(paper(w)->ctcmdBrowsePrinters());
+                            },
+                            [&](QWidget *w) {
+                                ASSERT_TRUE(setup(w));
+                                setup(w)->PrinterList()->setCurrentIndex(setup(w)->PrinterList()->findText(QString::fromLatin1(PdfPrinter)));
+                                setup(w)->PaperList()->setCurrentIndex(setup(w)->PaperList()->findText(borderless));
+                                ASSERT_EQ(setup(w)->PaperList()->currentText().toStdString(), borderless.toStdString());
+                                setup(w)->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+                            },
+                            [&](QWidget *w) {
+                                ASSERT_TRUE(paper(w));
+                                WhenEnabled(w, [&, w] {
+                                    shownPaper = paper(w)->lblPrinterInfo(6)->text();
+                                    paper(w)->Command1(0)->click();
+                                });
+                            }});
+        change->click();
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(shownPaper.toStdString(), borderless.toStdString());
+    EXPECT_EQ(PageInfos[1].PaperName.toStdString(), borderless.toStdString());
+
+    // Saved, another project, and the plan again from the recent list.
+    QString folder = home.file(QStringLiteral("Projects")), name = QStringLiteral("Borderless.vdf");
+    QDir().mkpath(folder);
+    ASSERT_EQ(SaveFileProcedure(false, folder, name, false, false).Number, 0);
+    MainForm->MainMenuExecute(MenuId::DefaultNewProject);
+    MainForm->MainMenuExecute(119);
+    ASSERT_EQ(PageInfos[1].PaperName.toStdString(), borderless.toStdString());
+
+    // The paper dialog and the printer's setup show that paper again.
+    shownPaper.clear();
+    {
+        ModalScript script({[&](QWidget *w) {
+                                ASSERT_TRUE(paper(w));
+                                shownPaper = paper(w)->lblPrinterInfo(6)->text();
+                                ClickLater(paper(w)->ctcmdBrowsePrinters());
+                            },
+                            [&](QWidget *w) {
+                                ASSERT_TRUE(setup(w));
+                                setupPaper = setup(w)->PaperList()->currentText();
+                                setup(w)->reject();
+                            },
+                            [&](QWidget *w) {
+                                ASSERT_TRUE(paper(w));
+                                WhenEnabled(w, [&, w] { paper(w)->Command1(1)->click(); });
+                            }});
+        change->click();
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(shownPaper.toStdString(), borderless.toStdString());
+    EXPECT_EQ(setupPaper.toStdString(), borderless.toStdString());
 }

@@ -10,6 +10,7 @@
 #include "platform/vd/vd.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
+#include "support/caption_fit.h"
 #include "support/startup_home.h"
 
 #include <QApplication>
@@ -100,6 +101,12 @@ TEST_F(CircuitCountsTest, DeleteUndoAndRedoKeepTheCountsOfWhatThePlanHolds)
     ASSERT_NE(node, nullptr);
     ProjectTree()->setCurrentItem(node);
     EXPECT_EQ(Shown(), std::make_pair(QStringLiteral("3"), QStringLiteral("10")));
+    // Read on screen whole, not cut to their first digit.
+    MainForm->resize(1280, 1000);
+    QApplication::processEvents();
+    QWidget *panel = MainForm->findChild<QWidget *>(QStringLiteral("picPropertiesGeneral_10"));
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(CutCaptions(panel).join(QStringLiteral("; ")).toStdString(), "");
 
     const struct
     {

@@ -9,6 +9,9 @@
 #include "document/model/main_drawing.h"
 #include "document/model/editing_services.h"
 #include "document/model/page_info.h"
+#include "document/model/project_save.h"
+#include "document/model/version_info.h"
+#include "document/ui/frm_version_info.h"
 #include "document/model/undo_steps.h"
 #include "editing/model/undo_history.h"
 #include "plan/ui/project_tree.h"
@@ -26,6 +29,7 @@
 #include "properties/ui/section_sizes.h"
 #include "shell/core/options.h"
 #include "shell/window/frm_main.h"
+#include "shell/window/menu_table.h"
 #include "shell/window/main_services.h"
 #include "shell/window/canvas_view.h"
 #include "shell/window/colors.h"
@@ -51,6 +55,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -675,4 +680,47 @@ TEST_F(LayoutsTest, CircuitOrganizerBoxShowsTheCircuitsOrganizerAfterTheLibraryO
     SelectTreeNode(power, false);
     SelectTreeNode(power->child(0), false);
     EXPECT_EQ(box->currentText().trimmed(), "Kitchen");
+}
+
+// "Add / Remove Pages..." follows the display and editing level, "Change The Paper Type..."
+// (with the page's background image controls) the printing level: set from the Tools menu
+// while the page is shown, and in a locked project opened again.
+TEST_F(LayoutsTest, PageButtonsFollowTheProjectsAccessLevels)
+{
+    auto button = [](const char *name) {
+        return MainForm->findChild<QPushButton *>(QString::fromLatin1(name));
+    };
+    auto enabled = [&] {
+        return std::make_pair(button("ctcmdSetPageCount")->isEnabled(), button("ctcmdPropertiesMainPageInfo")->isEnabled());
+    };
+    // The options window of a level: the option of that index, then OK.
+    auto setLevel = [](long command, int option) {
+        QTimer::singleShot(0, [option, command] {
+            auto *dialog = qobject_cast<frmVersionInfo *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            (command == 184 ? dialog->ctoptEditLevel(option) : dialog->ctoptPrintingLevel(option))->setChecked(true);
+            dialog->OkButton()->click();
+        });
+        MainForm->MainMenuExecute(command);
+    };
+    TreeView1_NodeClick(TopNode(QStringLiteral("Documents")));
+    ASSERT_TRUE(button("ctcmdSetPageCount") && button("ctcmdPropertiesMainPageInfo"));
+    EXPECT_EQ(enabled(), std::make_pair(true, true));
+
+    setLevel(184, 1); // "Display, No Editing"
+    EXPECT_EQ(VersionInfo.EditLockLevel, 1);
+    EXPECT_EQ(enabled(), std::make_pair(false, true));
+    setLevel(185, 0); // "Do Not Allow Printing"
+    EXPECT_EQ(VersionInfo.PrintLockLevel, 0);
+    EXPECT_EQ(enabled(), std::make_pair(false, false));
+
+    QString folder = home.file(QStringLiteral("Projects")), name = QStringLiteral("Locked.vdf");
+    QDir().mkpath(folder);
+    ASSERT_EQ(SaveFileProcedure(false, folder, name, false, false).Number, 0);
+    MainForm->MainMenuExecute(MenuId::DefaultNewProject);
+    TreeView1_NodeClick(TopNode(QStringLiteral("Documents")));
+    EXPECT_EQ(enabled(), std::make_pair(true, true));
+    MainForm->MainMenuExecute(119); // the locked project from the recent list
+    TreeView1_NodeClick(TopNode(QStringLiteral("Documents")));
+    EXPECT_EQ(enabled(), std::make_pair(false, false));
 }

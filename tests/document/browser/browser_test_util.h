@@ -90,13 +90,6 @@ inline void RunBrowser(frmLoad &dlg, const BrowserUse &use, QString &path, QStri
     EXPECT_TRUE(script.Done());
 }
 
-// A click that opens another modal window must come after the step has returned (the
-// script's timer does not fire again while its own step runs).
-inline void ClickLater(QPushButton *button)
-{
-    QTimer::singleShot(0, button, [button] { button->click(); });
-}
-
 inline frmLoad *AsBrowser(QWidget *w)
 {
     auto *dlg = qobject_cast<frmLoad *>(w);

@@ -20,12 +20,6 @@
 namespace {
 const QString StagedTemplates = QStringLiteral(QUORVEL_STAGED_APPDATA "/Documents/New Project Templates");
 
-// A click that opens another modal window must come after the script's step returned.
-void ClickLater(QPushButton *button)
-{
-    QTimer::singleShot(0, button, [button] { button->click(); });
-}
-
 void Answer(QWidget *box, const QString &text)
 {
     for (QPushButton *b : box->findChildren<QPushButton *>()) {

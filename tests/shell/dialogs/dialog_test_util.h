@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -64,3 +65,10 @@ private:
     QPointer<QWidget> m_last;
     QTimer m_timer;
 };
+
+// A click that opens another modal window must come after the step has returned (the
+// script's timer does not fire again while its own step runs).
+inline void ClickLater(QPushButton *button)
+{
+    QTimer::singleShot(0, button, [button] { button->click(); });
+}
