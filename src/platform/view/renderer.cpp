@@ -24,7 +24,10 @@ constexpr double kSafeCoord = 1 << 20;
 // Chord error of flattened curves, in pixels.
 constexpr double kFlatTolerance = 0.3;
 
-QPointF mapPt(const Affine2D &m, Pt p) { return {m.a * p.x + m.c * p.y + m.e, m.b * p.x + m.d * p.y + m.f}; }
+[[gnu::always_inline]] inline QPointF mapPt(const Affine2D &m, Pt p)
+{
+    return {m.a * p.x + m.c * p.y + m.e, m.b * p.x + m.d * p.y + m.f};
+}
 QTransform qtransform(const Affine2D &m) { return QTransform(m.a, m.b, m.c, m.d, m.e, m.f); }
 
 // Bounds of device points; `finite` false when a point is not finite (damaged geometry
@@ -35,17 +38,21 @@ QRectF boundsOf(const QPointF *p, int n, bool *finite = nullptr)
         *finite = n > 0;
     if (n <= 0)
         return {};
-    double x0 = p[0].x(), x1 = x0, y0 = p[0].y(), y1 = y0;
+    // One pass without branches (every entity drawn goes through here): v - v is 0 for a
+    // finite v and NaN otherwise, so the sum tells whether all points were finite.
+    double x0 = p[0].x(), x1 = x0, y0 = p[0].y(), y1 = y0, nonFinite = 0;
     for (int i = 0; i < n; ++i) {
-        if (!std::isfinite(p[i].x()) || !std::isfinite(p[i].y())) {
-            if (finite)
-                *finite = false;
-            return {};
-        }
-        x0 = std::min(x0, p[i].x());
-        x1 = std::max(x1, p[i].x());
-        y0 = std::min(y0, p[i].y());
-        y1 = std::max(y1, p[i].y());
+        const double x = p[i].x(), y = p[i].y();
+        nonFinite += (x - x) + (y - y);
+        x0 = x < x0 ? x : x0;
+        x1 = x > x1 ? x : x1;
+        y0 = y < y0 ? y : y0;
+        y1 = y > y1 ? y : y1;
+    }
+    if (nonFinite != 0) {
+        if (finite)
+            *finite = false;
+        return {};
     }
     return QRectF(QPointF(x0, y0), QPointF(x1, y1));
 }
@@ -198,8 +205,10 @@ struct ScreenList
     void add(Kind k, size_t index, size_t count = 0) { ops.push_back({k, quint32(index), quint32(count)}); }
     void addPoints(Kind k, const QPointF *p, int n)
     {
-        add(k, pts.size(), size_t(n));
-        pts.insert(pts.end(), p, p + n);
+        const size_t at = pts.size();
+        add(k, at, size_t(n));
+        pts.resize(at + size_t(n));
+        std::copy(p, p + n, pts.data() + at);
     }
 };
 
@@ -243,7 +252,10 @@ public:
 
     void pen(const PenKey &k, const QVector<qreal> *dashes)
     {
-        PenEntry &entry = penOf(k, dashes);
+        // Most entities keep the pen of the one before: no lookup then.
+        const bool same = m_hasPen && m_penEntry && k == m_pen;
+        PenEntry &entry = same ? *m_penEntry : penOf(k, dashes);
+        m_penEntry = &entry;
         if (m_list) {
             // Each pen once in the list.
             if (entry.listSerial != m_list->serial) {
@@ -253,9 +265,10 @@ public:
             }
             m_list->add(ScreenList::Kind::Pen, entry.listIndex);
         }
-        if (m_hasPen && k == m_pen)
+        if (same)
             return;
         setPen(k, entry.pen);
+        m_penEntry = &entry;
     }
     void noPen()
     {
@@ -426,6 +439,7 @@ private:
     }
     void setPen(const PenKey &k, const QPen &pen)
     {
+        m_penEntry = nullptr; // set again by pen() when the pen is one of the cache's
         m_pen = k;
         m_hasPen = true;
         m_p.setPen(pen);
@@ -439,6 +453,7 @@ private:
     ScreenList *m_list = nullptr;
     std::unordered_map<QRgb, QBrush> m_brushes;
     PenKey m_pen;
+    PenEntry *m_penEntry = nullptr; // the cache's entry of m_pen (map nodes stay put)
     bool m_hasPen = false;
     bool m_penNone = false;
     int m_brush = -1;
@@ -1102,6 +1117,11 @@ struct Renderer::Impl : public DocumentObserver
     void drawOutlined(const Entity &e, const Geo &geo, DrawCache &dc, quint32 color, const Ctx &ctx, bool fillable)
     {
         mapToDev(geo.pts, ctx.m);
+        drawMapped(e, geo, dc, color, ctx, fillable);
+    }
+    // The same with the outline's device points already in `dev`.
+    void drawMapped(const Entity &e, const Geo &geo, DrawCache &dc, quint32 color, const Ctx &ctx, bool fillable)
+    {
         const int n = int(dev.size());
         const bool filled = fillable && e.isFilled() && n >= 3;
         const HatchPatternDefinition *pat = filled ? patternOf(e, dc) : nullptr;
@@ -1178,6 +1198,21 @@ struct Renderer::Impl : public DocumentObserver
                         curved = true;
                         break;
                     }
+            }
+            if (!hatched && !curved && e.kind() == EntityKind::Polyline && (e.fillMode() == 0 || e.fillMode() == 1)) {
+                // Walls, the most common shape: vertices straight to device points.
+                const auto &pl = static_cast<const PolylineEnt &>(e);
+                const auto &v = pl.vertices();
+                if (v.size() < 2)
+                    return;
+                dev.resize(v.size());
+                for (size_t i = 0; i < v.size(); ++i)
+                    dev[i] = mapPt(ctx.m, v[i].pt());
+                scratch.geo.pts.clear(); // not read: no pattern without fill mode 12
+                scratch.geo.closed = pl.isClosedPath() || e.isFilled();
+                scratch.fillKnown = false;
+                drawMapped(e, scratch.geo, scratch, color, ctx, true);
+                return;
             }
             if (!hatched && !curved) {
                 scratch.geo.valid = false;
