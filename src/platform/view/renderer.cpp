@@ -494,10 +494,15 @@ struct DrawCache
     DimensionEnt::Parts parts;
     bool hasDimStyle = false;
     Color dimLine, extLine, dimText;
-    // An insert's block and its placement (block to entity coordinates).
+};
+
+// An insert's block and its placement (block to entity coordinates), kept in the draw-order
+// list itself: a third of a plan's entities are inserts, read at every redraw.
+struct InsertPlace
+{
     const Block *block = nullptr;
-    Affine2D insertM;
-    quint64 insertGen = 0; // the document's derived generation the placement was made in
+    Affine2D m;
+    quint64 gen = 0; // the document's derived generation the placement was made in
 };
 
 int bucketOf(double scale)
@@ -552,6 +557,7 @@ struct Renderer::Impl : public DocumentObserver
         if (it != slotIndex.cend() && e->isInDocument()) {
             Slot &sl = slots[size_t(*it)];
             sl.dc.reset();
+            sl.place.block = nullptr;
             dropKept(sl);
         } else {
             orderDirty = true; // added or erased
@@ -562,8 +568,10 @@ struct Renderer::Impl : public DocumentObserver
     {
         ++docGen;
         hatches.clear();
-        for (Slot &sl : slots)
+        for (Slot &sl : slots) {
             sl.dc.reset();
+            sl.place.block = nullptr;
+        }
         dropScreen();
         orderDirty = true;
         blockLists.clear();
@@ -609,6 +617,7 @@ struct Renderer::Impl : public DocumentObserver
     std::vector<QPointF> dev;
     std::vector<QLineF> segs;
     DrawCache scratch;
+    InsertPlace scratchPlace;
 
     // Extents of everything (frozen too), to see when a view shows the whole document.
     Box allBox;
@@ -621,6 +630,7 @@ struct Renderer::Impl : public DocumentObserver
     {
         const Entity *e = nullptr;
         std::unique_ptr<DrawCache> dc;
+        InsertPlace place;
         // What the last full redraw drew for it (ops of `screen`), while `keptGen` is
         // `screenGen`.
         quint64 keptGen = 0;
@@ -798,29 +808,30 @@ struct Renderer::Impl : public DocumentObserver
             return l;
         return home.layers().find(e.layerName());
     }
+    // The slot of a top-level entity of this document, nullptr for others.
+    Slot *slotOf(const Entity &e, const Ctx &ctx)
+    {
+        if (ctx.inBlock || !e.isInDocument() || e.document() != &doc)
+            return nullptr;
+        if (current && current->e == &e)
+            return current;
+        syncOrder();
+        auto it = slotIndex.constFind(&e);
+        return it != slotIndex.cend() ? &slots[size_t(*it)] : nullptr;
+    }
     // Top-level entities of this document keep their cache; others use a scratch one.
     DrawCache &cacheOf(const Entity &e, const Ctx &ctx)
     {
-        if (!ctx.inBlock && e.isInDocument() && e.document() == &doc) {
-            Slot *sl = current && current->e == &e ? current : nullptr;
-            if (!sl) {
-                syncOrder();
-                auto it = slotIndex.constFind(&e);
-                if (it != slotIndex.cend())
-                    sl = &slots[size_t(*it)];
-            }
-            if (sl) {
-                if (!sl->dc)
-                    sl->dc = std::make_unique<DrawCache>();
-                return *sl->dc;
-            }
+        if (Slot *sl = slotOf(e, ctx)) {
+            if (!sl->dc)
+                sl->dc = std::make_unique<DrawCache>();
+            return *sl->dc;
         }
         scratch.geo.valid = false;
         scratch.fillKnown = false;
         scratch.textKnown = false;
         scratch.partsKnown = false;
         scratch.hasDimStyle = false;
-        scratch.block = nullptr;
         return scratch;
     }
 
@@ -1462,24 +1473,25 @@ struct Renderer::Impl : public DocumentObserver
         if (ctx.depth >= kMaxBlockDepth)
             return;
         // Top-level inserts keep their block and placement (the name lookup is costly).
-        DrawCache *dc = ctx.depth == 0 ? &cacheOf(ins, ctx) : nullptr;
-        if (!dc || !dc->block || dc->insertGen != frameDerived) {
+        Slot *sl = ctx.depth == 0 ? slotOf(ins, ctx) : nullptr;
+        InsertPlace *dc = sl ? &sl->place : nullptr;
+        if (!dc || !dc->block || dc->gen != frameDerived) {
             const Block *found = ins.blockRef();
             if (!found)
                 found = ctx.home->blocks().find(ins.blockName());
             if (!found)
                 return;
             if (!dc)
-                dc = &scratch;
+                dc = &scratchPlace;
             dc->block = found;
-            dc->insertM = insertMatrix(ins, *found);
-            dc->insertGen = frameDerived;
+            dc->m = insertMatrix(ins, *found);
+            dc->gen = frameDerived;
         }
         const Block *b = dc->block;
         const BlockList &bl = blockList(*b);
         if (bl.items.empty() || bl.box.isEmpty())
             return;
-        const Affine2D full = ctx.m * dc->insertM;
+        const Affine2D full = ctx.m * dc->m;
         const Box &bb = bl.box;
         const QPointF q[4] = {mapPt(full, {bb.xmin, bb.ymin}), mapPt(full, {bb.xmax, bb.ymin}), mapPt(full, {bb.xmax, bb.ymax}),
                               mapPt(full, {bb.xmin, bb.ymax})};
