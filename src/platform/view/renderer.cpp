@@ -558,6 +558,7 @@ struct Renderer::Impl : public DocumentObserver
             Slot &sl = slots[size_t(*it)];
             sl.dc.reset();
             sl.place.block = nullptr;
+            dropGeo(sl);
             dropKept(sl);
         } else {
             orderDirty = true; // added or erased
@@ -571,7 +572,10 @@ struct Renderer::Impl : public DocumentObserver
         for (Slot &sl : slots) {
             sl.dc.reset();
             sl.place.block = nullptr;
+            sl.geoValid = false;
         }
+        geoPool.clear();
+        geoGarbage = 0;
         dropScreen();
         orderDirty = true;
         blockLists.clear();
@@ -631,6 +635,10 @@ struct Renderer::Impl : public DocumentObserver
         const Entity *e = nullptr;
         std::unique_ptr<DrawCache> dc;
         InsertPlace place;
+        // Its outline in geoPool (see drawPooled).
+        quint32 geoBegin = 0, geoCount = 0;
+        int geoBucket = INT_MIN;
+        bool geoValid = false, geoClosed = false;
         // What the last full redraw drew for it (ops of `screen`), while `keptGen` is
         // `screenGen`.
         quint64 keptGen = 0;
@@ -671,6 +679,34 @@ struct Renderer::Impl : public DocumentObserver
     // A list larger than this is not kept (huge hatches at a deep zoom).
     static constexpr size_t kMaxScreenBytes = 256u << 20;
 
+    std::vector<Pt> geoPool;
+    size_t geoGarbage = 0; // points of the pool no slot uses any more
+    static constexpr size_t kMaxPoolPoints = size_t(1) << 31;
+    void dropGeo(Slot &sl)
+    {
+        if (sl.geoValid)
+            geoGarbage += sl.geoCount;
+        sl.geoValid = false;
+    }
+    // Changed, erased and re-flattened outlines leave their old points behind: copied
+    // together, in draw order, when half of the pool is waste.
+    void compactGeo()
+    {
+        if (geoGarbage < 65536 || geoGarbage * 2 < geoPool.size())
+            return;
+        std::vector<Pt> pool;
+        pool.reserve(geoPool.size() - std::min(geoGarbage, geoPool.size()));
+        for (Slot &sl : slots) {
+            if (!sl.geoValid)
+                continue;
+            const quint32 at = quint32(pool.size());
+            pool.insert(pool.end(), geoPool.begin() + sl.geoBegin, geoPool.begin() + sl.geoBegin + sl.geoCount);
+            sl.geoBegin = at;
+        }
+        geoPool.swap(pool);
+        geoGarbage = 0;
+    }
+
     void dropKept(Slot &sl)
     {
         if (sl.keptGen == screenGen)
@@ -710,6 +746,11 @@ struct Renderer::Impl : public DocumentObserver
             if (sl.keptGen == screenGen)
                 live += sl.opEnd - sl.opBegin;
         screenGarbage = screen.ops.size() - std::min(live, screen.ops.size());
+        size_t livePoints = 0;
+        for (const Slot &sl : slots)
+            if (sl.geoValid)
+                livePoints += sl.geoCount;
+        geoGarbage = geoPool.size() - std::min(livePoints, geoPool.size());
     }
 
     // Hatch lines per entity; entries of block content carry the document generation.
@@ -1187,10 +1228,59 @@ struct Renderer::Impl : public DocumentObserver
         }
     }
 
+    // Outlines without a pattern (walls, wires, circles: half of a plan) of top-level
+    // entities keep their points, flattened for the scale octave, in one array in draw
+    // order, so a redraw at a new scale reads them in sequence.
+    bool drawPooled(const Entity &e, quint32 color, const Ctx &ctx)
+    {
+        switch (e.kind()) {
+        case EntityKind::Polyline:
+        case EntityKind::Rect:
+        case EntityKind::Circle:
+        case EntityKind::Arc:
+        case EntityKind::Ellipse:
+            break;
+        default:
+            return false;
+        }
+        if (e.fillMode() != 0 && e.fillMode() != 1)
+            return false;
+        Slot *sl = slotOf(e, ctx);
+        if (!sl)
+            return false;
+        if (!sl->geoValid || (sl->geoBucket != INT_MIN && sl->geoBucket != ctx.bucket)) {
+            dropGeo(*sl);
+            makeGeo(e, ctx.bucket, scratch.geo);
+            if (geoPool.size() + scratch.geo.pts.size() > kMaxPoolPoints)
+                return false;
+            sl->geoBegin = quint32(geoPool.size());
+            sl->geoCount = quint32(scratch.geo.pts.size());
+            sl->geoBucket = scratch.geo.bucket;
+            sl->geoClosed = scratch.geo.closed;
+            sl->geoValid = true;
+            geoPool.insert(geoPool.end(), scratch.geo.pts.begin(), scratch.geo.pts.end());
+        }
+        if (sl->geoCount < 2)
+            return true;
+        const Pt *src = geoPool.data() + sl->geoBegin;
+        dev.resize(sl->geoCount);
+        for (quint32 i = 0; i < sl->geoCount; ++i)
+            dev[i] = mapPt(ctx.m, src[i]);
+        // No pattern: the outline's own points are not read again.
+        scratch.geo.pts.clear();
+        scratch.geo.valid = false;
+        scratch.geo.closed = sl->geoClosed;
+        scratch.fillKnown = false;
+        drawMapped(e, scratch.geo, scratch, color, ctx, true);
+        return true;
+    }
+
     // ---- kinds ----
     void drawEntity(const Entity &e, const Ctx &ctx)
     {
         const quint32 color = resolve(e.penColor(), e, ctx);
+        if (drawPooled(e, color, ctx))
+            return;
         switch (e.kind()) {
         case EntityKind::Line: {
             const auto &l = static_cast<const LineEnt &>(e);
@@ -1209,21 +1299,6 @@ struct Renderer::Impl : public DocumentObserver
                         curved = true;
                         break;
                     }
-            }
-            if (!hatched && !curved && e.kind() == EntityKind::Polyline && (e.fillMode() == 0 || e.fillMode() == 1)) {
-                // Walls, the most common shape: vertices straight to device points.
-                const auto &pl = static_cast<const PolylineEnt &>(e);
-                const auto &v = pl.vertices();
-                if (v.size() < 2)
-                    return;
-                dev.resize(v.size());
-                for (size_t i = 0; i < v.size(); ++i)
-                    dev[i] = mapPt(ctx.m, v[i].pt());
-                scratch.geo.pts.clear(); // not read: no pattern without fill mode 12
-                scratch.geo.closed = pl.isClosedPath() || e.isFilled();
-                scratch.fillKnown = false;
-                drawMapped(e, scratch.geo, scratch, color, ctx, true);
-                return;
             }
             if (!hatched && !curved) {
                 scratch.geo.valid = false;
@@ -1823,6 +1898,7 @@ struct Renderer::Impl : public DocumentObserver
 
         if (visible.contains(allBox) || allBox.isEmpty()) {
             syncOrder();
+            compactGeo();
             const bool keep = keepScreen(v, dc, painter);
             for (Slot &sl : slots) {
                 if (keep && sl.keptGen == screenGen) {
