@@ -558,6 +558,8 @@ struct Renderer::Impl : public DocumentObserver
             Slot &sl = slots[size_t(*it)];
             sl.dc.reset();
             sl.place.block = nullptr;
+            sl.boxStamp = 0;
+            sl.layerGen = 0;
             dropGeo(sl);
             dropKept(sl);
         } else {
@@ -573,6 +575,7 @@ struct Renderer::Impl : public DocumentObserver
             sl.dc.reset();
             sl.place.block = nullptr;
             sl.geoValid = false;
+            sl.layerGen = 0;
         }
         geoPool.clear();
         geoGarbage = 0;
@@ -635,6 +638,11 @@ struct Renderer::Impl : public DocumentObserver
         const Entity *e = nullptr;
         std::unique_ptr<DrawCache> dc;
         InsertPlace place;
+        // Its layer and box, read from the list rather than from the entity (see slotLayer).
+        Box box;
+        quint64 boxStamp = 0; // frameDerived the box was read in; 0: not read
+        const Layer *layer = nullptr;
+        quint64 layerGen = 0; // the layer table's generation it was found in; 0: not found
         // Its outline in geoPool (see drawPooled).
         quint32 geoBegin = 0, geoCount = 0;
         int geoBucket = INT_MIN;
@@ -705,6 +713,26 @@ struct Renderer::Impl : public DocumentObserver
         }
         geoPool.swap(pool);
         geoGarbage = 0;
+    }
+
+    // A full view reads every entity's layer and box: kept in the list, in draw order.
+    const Layer *slotLayer(Slot &sl, const Document &home) const
+    {
+        const quint64 gen = home.layers().generation();
+        if (sl.layerGen != gen || gen == 0) {
+            sl.layer = layerOf(*sl.e, home);
+            sl.layerGen = gen;
+        }
+        return sl.layer;
+    }
+    Box slotBox(Slot &sl) const
+    {
+        // Boxes of inserts, texts and dimensions follow the tables: the derived generation.
+        if (sl.boxStamp != frameDerived) {
+            sl.box = sl.e->bbox();
+            sl.boxStamp = frameDerived;
+        }
+        return sl.box;
     }
 
     void dropKept(Slot &sl)
@@ -1668,11 +1696,10 @@ struct Renderer::Impl : public DocumentObserver
     }
 
     // Entities smaller than a pixel are one pixel of their colour.
-    bool drawAsDot(const Entity &e, const Ctx &ctx)
+    bool drawAsDot(const Entity &e, const Box &b, const Ctx &ctx)
     {
         if (e.kind() == EntityKind::Insert)
             return false; // inserts have their own box rule
-        const Box b = e.bbox();
         if (b.isEmpty() || !b.isFinite())
             return false;
         if (b.width() * ctx.scale >= 1.0 || b.height() * ctx.scale >= 1.0)
@@ -1886,11 +1913,12 @@ struct Renderer::Impl : public DocumentObserver
                 return false;
             Ctx ctx = base;
             ctx.home = &homeOf(e);
-            ctx.layer = layerOf(e, *ctx.home);
+            Slot *sl = current && current->e == &e ? current : nullptr;
+            ctx.layer = sl ? slotLayer(*sl, *ctx.home) : layerOf(e, *ctx.home);
             if (ctx.layer && ctx.layer->frozen())
                 return false;
             ++stats.entities;
-            if (!drawAsDot(e, ctx))
+            if (!drawAsDot(e, sl ? slotBox(*sl) : e.bbox(), ctx))
                 drawEntity(e, ctx);
             feedback(e);
             return true;
