@@ -6,6 +6,7 @@
 //   render_bench N ...            the given sizes
 //   render_bench --save FILE N    writes the plan of N entities (as the benchmark draws it)
 //                                 to a drawing file, e.g. for vdfview
+//   render_bench --after-zoom N R only R redraws after a zoom of N entities (for profilers)
 #include "bench_help.h"
 #include "synthetic_plan.h"
 
@@ -77,13 +78,32 @@ void AddRenderExtras(vd::Document &doc, const bench::PlanStats &stats)
     doc.setModified(false);
 }
 
-void RunOne(int target)
+// The plan of about `target` entities in a 1280 x 1024 view of its extents.
+bench::PlanStats OpenPlan(vd::DrawingControl &ctl, int target)
 {
-    vd::DrawingControl ctl;
     const bench::PlanStats stats = bench::BuildSyntheticPlan(ctl.doc(), target);
     AddRenderExtras(ctl.doc(), stats);
     ctl.setViewportSize({1280, 1024});
     ctl.zoom(QStringLiteral("e"));
+    return stats;
+}
+
+// After a zoom nothing drawn before can be replayed: each redraw at a new scale.
+double AfterZoomMs(vd::DrawingControl &ctl, int runs)
+{
+    std::vector<double> t;
+    for (int run = 0; run < runs; ++run) {
+        ctl.zoom(QStringLiteral("s"), run % 2 ? 1 / 1.001 : 1.001);
+        t.push_back(TimeMs([&] { ctl.redraw(); ctl.surface().screenImage(); }, 1));
+    }
+    ctl.zoom(QStringLiteral("e"));
+    return Median(t);
+}
+
+void RunOne(int target)
+{
+    vd::DrawingControl ctl;
+    const bench::PlanStats stats = OpenPlan(ctl, target);
     vd::RenderSurface &s = ctl.surface();
 
     // The first redraw fills the caches (glyphs, block pictures, hatch lines).
@@ -112,24 +132,14 @@ void RunOne(int target)
     }
     const double fullMs = Median(full), floorMs = Median(floor);
 
-    // After a zoom nothing drawn before can be replayed: each redraw at a new scale.
-    const auto afterZoom = [&](int runs) {
-        std::vector<double> t;
-        for (int run = 0; run < runs; ++run) {
-            ctl.zoom(QStringLiteral("s"), run % 2 ? 1 / 1.001 : 1.001);
-            t.push_back(TimeMs([&] { ctl.redraw(); s.screenImage(); }, 1));
-        }
-        ctl.zoom(QStringLiteral("e"));
-        return Median(t);
-    };
-    const double zoomedMs = afterZoom(11);
+    const double zoomedMs = AfterZoomMs(ctl, 11);
 
     // Without the level of detail (every insert from its block, every text in glyphs).
     vd::RenderOptions saved = s.options();
     s.options().insertBoxPixels = 0;
     s.options().spritePixels = 0;
     s.options().textGreekPixels = 0;
-    const double noLodMs = afterZoom(3);
+    const double noLodMs = AfterZoomMs(ctl, 3);
     s.options() = saved;
 
     // About one page: a 3 x 3 room window in the middle of the plan.
@@ -188,7 +198,7 @@ void RunOne(int target)
 int main(int argc, char **argv)
 {
     if (bench::AnswerHelp(argc, argv,
-                          "usage: render_bench [ENTITIES...]\n       render_bench --save FILE ENTITIES\nRenders the synthetic plans (default 10000, 50000 and 100000 entities) at 1280 x 1024:\nfull redraw, the plain-QPainter floor, one page, a preview frame and a 2000-pixel picture.\n--save writes the plan as drawn to FILE.\n"))
+                          "usage: render_bench [ENTITIES...]\n       render_bench --save FILE ENTITIES\n       render_bench --after-zoom ENTITIES RUNS\nRenders the synthetic plans (default 10000, 50000 and 100000 entities) at 1280 x 1024:\nfull redraw, the plain-QPainter floor, one page, a preview frame and a 2000-pixel picture.\n--save writes the plan as drawn to FILE.\n"))
         return 0;
     bench::UseOffscreenUnlessSet();
     QApplication app(argc, argv);
@@ -205,6 +215,15 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "cannot save %s: %s\n", qPrintable(args.value(1)), qPrintable(ctl.doc().lastFileErrorDetail()));
             return 2;
         }
+        return 0;
+    }
+    if (args.value(0) == QLatin1String("--after-zoom")) {
+        vd::DrawingControl ctl;
+        const bench::PlanStats stats = OpenPlan(ctl, args.value(1).toInt());
+        ctl.redraw();
+        ctl.surface().screenImage();
+        const int runs = std::max(1, args.value(2).toInt());
+        std::printf("%d entities: %d redraws after a zoom, median %.1f ms\n", stats.entities, runs, AfterZoomMs(ctl, runs));
         return 0;
     }
     std::printf("| entities | first redraw ms | full redraw ms | floor ms | full / floor | after a zoom ms | after a zoom / floor | without level of detail ms | one page ms | preview frame ms | 2000-pixel picture ms (plain / antialiased) |\n");

@@ -24,7 +24,10 @@ constexpr double kSafeCoord = 1 << 20;
 // Chord error of flattened curves, in pixels.
 constexpr double kFlatTolerance = 0.3;
 
-QPointF mapPt(const Affine2D &m, Pt p) { return {m.a * p.x + m.c * p.y + m.e, m.b * p.x + m.d * p.y + m.f}; }
+[[gnu::always_inline]] inline QPointF mapPt(const Affine2D &m, Pt p)
+{
+    return {m.a * p.x + m.c * p.y + m.e, m.b * p.x + m.d * p.y + m.f};
+}
 QTransform qtransform(const Affine2D &m) { return QTransform(m.a, m.b, m.c, m.d, m.e, m.f); }
 
 // Bounds of device points; `finite` false when a point is not finite (damaged geometry
@@ -35,17 +38,21 @@ QRectF boundsOf(const QPointF *p, int n, bool *finite = nullptr)
         *finite = n > 0;
     if (n <= 0)
         return {};
-    double x0 = p[0].x(), x1 = x0, y0 = p[0].y(), y1 = y0;
+    // One pass without branches (every entity drawn goes through here): v - v is 0 for a
+    // finite v and NaN otherwise, so the sum tells whether all points were finite.
+    double x0 = p[0].x(), x1 = x0, y0 = p[0].y(), y1 = y0, nonFinite = 0;
     for (int i = 0; i < n; ++i) {
-        if (!std::isfinite(p[i].x()) || !std::isfinite(p[i].y())) {
-            if (finite)
-                *finite = false;
-            return {};
-        }
-        x0 = std::min(x0, p[i].x());
-        x1 = std::max(x1, p[i].x());
-        y0 = std::min(y0, p[i].y());
-        y1 = std::max(y1, p[i].y());
+        const double x = p[i].x(), y = p[i].y();
+        nonFinite += (x - x) + (y - y);
+        x0 = x < x0 ? x : x0;
+        x1 = x > x1 ? x : x1;
+        y0 = y < y0 ? y : y0;
+        y1 = y > y1 ? y : y1;
+    }
+    if (nonFinite != 0) {
+        if (finite)
+            *finite = false;
+        return {};
     }
     return QRectF(QPointF(x0, y0), QPointF(x1, y1));
 }
@@ -198,8 +205,10 @@ struct ScreenList
     void add(Kind k, size_t index, size_t count = 0) { ops.push_back({k, quint32(index), quint32(count)}); }
     void addPoints(Kind k, const QPointF *p, int n)
     {
-        add(k, pts.size(), size_t(n));
-        pts.insert(pts.end(), p, p + n);
+        const size_t at = pts.size();
+        add(k, at, size_t(n));
+        pts.resize(at + size_t(n));
+        std::copy(p, p + n, pts.data() + at);
     }
 };
 
@@ -243,7 +252,10 @@ public:
 
     void pen(const PenKey &k, const QVector<qreal> *dashes)
     {
-        PenEntry &entry = penOf(k, dashes);
+        // Most entities keep the pen of the one before: no lookup then.
+        const bool same = m_hasPen && m_penEntry && k == m_pen;
+        PenEntry &entry = same ? *m_penEntry : penOf(k, dashes);
+        m_penEntry = &entry;
         if (m_list) {
             // Each pen once in the list.
             if (entry.listSerial != m_list->serial) {
@@ -253,9 +265,10 @@ public:
             }
             m_list->add(ScreenList::Kind::Pen, entry.listIndex);
         }
-        if (m_hasPen && k == m_pen)
+        if (same)
             return;
         setPen(k, entry.pen);
+        m_penEntry = &entry;
     }
     void noPen()
     {
@@ -426,6 +439,7 @@ private:
     }
     void setPen(const PenKey &k, const QPen &pen)
     {
+        m_penEntry = nullptr; // set again by pen() when the pen is one of the cache's
         m_pen = k;
         m_hasPen = true;
         m_p.setPen(pen);
@@ -439,6 +453,7 @@ private:
     ScreenList *m_list = nullptr;
     std::unordered_map<QRgb, QBrush> m_brushes;
     PenKey m_pen;
+    PenEntry *m_penEntry = nullptr; // the cache's entry of m_pen (map nodes stay put)
     bool m_hasPen = false;
     bool m_penNone = false;
     int m_brush = -1;
@@ -479,10 +494,15 @@ struct DrawCache
     DimensionEnt::Parts parts;
     bool hasDimStyle = false;
     Color dimLine, extLine, dimText;
-    // An insert's block and its placement (block to entity coordinates).
+};
+
+// An insert's block and its placement (block to entity coordinates), kept in the draw-order
+// list itself: a third of a plan's entities are inserts, read at every redraw.
+struct InsertPlace
+{
     const Block *block = nullptr;
-    Affine2D insertM;
-    quint64 insertGen = 0; // the document's derived generation the placement was made in
+    Affine2D m;
+    quint64 gen = 0; // the document's derived generation the placement was made in
 };
 
 int bucketOf(double scale)
@@ -537,6 +557,10 @@ struct Renderer::Impl : public DocumentObserver
         if (it != slotIndex.cend() && e->isInDocument()) {
             Slot &sl = slots[size_t(*it)];
             sl.dc.reset();
+            sl.place.block = nullptr;
+            sl.boxStamp = 0;
+            sl.layerGen = 0;
+            dropGeo(sl);
             dropKept(sl);
         } else {
             orderDirty = true; // added or erased
@@ -547,8 +571,14 @@ struct Renderer::Impl : public DocumentObserver
     {
         ++docGen;
         hatches.clear();
-        for (Slot &sl : slots)
+        for (Slot &sl : slots) {
             sl.dc.reset();
+            sl.place.block = nullptr;
+            sl.geoValid = false;
+            sl.layerGen = 0;
+        }
+        geoPool.clear();
+        geoGarbage = 0;
         dropScreen();
         orderDirty = true;
         blockLists.clear();
@@ -594,6 +624,7 @@ struct Renderer::Impl : public DocumentObserver
     std::vector<QPointF> dev;
     std::vector<QLineF> segs;
     DrawCache scratch;
+    InsertPlace scratchPlace;
 
     // Extents of everything (frozen too), to see when a view shows the whole document.
     Box allBox;
@@ -606,6 +637,16 @@ struct Renderer::Impl : public DocumentObserver
     {
         const Entity *e = nullptr;
         std::unique_ptr<DrawCache> dc;
+        InsertPlace place;
+        // Its layer and box, read from the list rather than from the entity (see slotLayer).
+        Box box;
+        quint64 boxStamp = 0; // frameDerived the box was read in; 0: not read
+        const Layer *layer = nullptr;
+        quint64 layerGen = 0; // the layer table's generation it was found in; 0: not found
+        // Its outline in geoPool (see drawPooled).
+        quint32 geoBegin = 0, geoCount = 0;
+        int geoBucket = INT_MIN;
+        bool geoValid = false, geoClosed = false;
         // What the last full redraw drew for it (ops of `screen`), while `keptGen` is
         // `screenGen`.
         quint64 keptGen = 0;
@@ -646,6 +687,54 @@ struct Renderer::Impl : public DocumentObserver
     // A list larger than this is not kept (huge hatches at a deep zoom).
     static constexpr size_t kMaxScreenBytes = 256u << 20;
 
+    std::vector<Pt> geoPool;
+    size_t geoGarbage = 0; // points of the pool no slot uses any more
+    static constexpr size_t kMaxPoolPoints = size_t(1) << 31;
+    void dropGeo(Slot &sl)
+    {
+        if (sl.geoValid)
+            geoGarbage += sl.geoCount;
+        sl.geoValid = false;
+    }
+    // Changed, erased and re-flattened outlines leave their old points behind: copied
+    // together, in draw order, when half of the pool is waste.
+    void compactGeo()
+    {
+        if (geoGarbage < 65536 || geoGarbage * 2 < geoPool.size())
+            return;
+        std::vector<Pt> pool;
+        pool.reserve(geoPool.size() - std::min(geoGarbage, geoPool.size()));
+        for (Slot &sl : slots) {
+            if (!sl.geoValid)
+                continue;
+            const quint32 at = quint32(pool.size());
+            pool.insert(pool.end(), geoPool.begin() + sl.geoBegin, geoPool.begin() + sl.geoBegin + sl.geoCount);
+            sl.geoBegin = at;
+        }
+        geoPool.swap(pool);
+        geoGarbage = 0;
+    }
+
+    // A full view reads every entity's layer and box: kept in the list, in draw order.
+    const Layer *slotLayer(Slot &sl, const Document &home) const
+    {
+        const quint64 gen = home.layers().generation();
+        if (sl.layerGen != gen || gen == 0) {
+            sl.layer = layerOf(*sl.e, home);
+            sl.layerGen = gen;
+        }
+        return sl.layer;
+    }
+    Box slotBox(Slot &sl) const
+    {
+        // Boxes of inserts, texts and dimensions follow the tables: the derived generation.
+        if (sl.boxStamp != frameDerived) {
+            sl.box = sl.e->bbox();
+            sl.boxStamp = frameDerived;
+        }
+        return sl.box;
+    }
+
     void dropKept(Slot &sl)
     {
         if (sl.keptGen == screenGen)
@@ -685,6 +774,11 @@ struct Renderer::Impl : public DocumentObserver
             if (sl.keptGen == screenGen)
                 live += sl.opEnd - sl.opBegin;
         screenGarbage = screen.ops.size() - std::min(live, screen.ops.size());
+        size_t livePoints = 0;
+        for (const Slot &sl : slots)
+            if (sl.geoValid)
+                livePoints += sl.geoCount;
+        geoGarbage = geoPool.size() - std::min(livePoints, geoPool.size());
     }
 
     // Hatch lines per entity; entries of block content carry the document generation.
@@ -783,29 +877,30 @@ struct Renderer::Impl : public DocumentObserver
             return l;
         return home.layers().find(e.layerName());
     }
+    // The slot of a top-level entity of this document, nullptr for others.
+    Slot *slotOf(const Entity &e, const Ctx &ctx)
+    {
+        if (ctx.inBlock || !e.isInDocument() || e.document() != &doc)
+            return nullptr;
+        if (current && current->e == &e)
+            return current;
+        syncOrder();
+        auto it = slotIndex.constFind(&e);
+        return it != slotIndex.cend() ? &slots[size_t(*it)] : nullptr;
+    }
     // Top-level entities of this document keep their cache; others use a scratch one.
     DrawCache &cacheOf(const Entity &e, const Ctx &ctx)
     {
-        if (!ctx.inBlock && e.isInDocument() && e.document() == &doc) {
-            Slot *sl = current && current->e == &e ? current : nullptr;
-            if (!sl) {
-                syncOrder();
-                auto it = slotIndex.constFind(&e);
-                if (it != slotIndex.cend())
-                    sl = &slots[size_t(*it)];
-            }
-            if (sl) {
-                if (!sl->dc)
-                    sl->dc = std::make_unique<DrawCache>();
-                return *sl->dc;
-            }
+        if (Slot *sl = slotOf(e, ctx)) {
+            if (!sl->dc)
+                sl->dc = std::make_unique<DrawCache>();
+            return *sl->dc;
         }
         scratch.geo.valid = false;
         scratch.fillKnown = false;
         scratch.textKnown = false;
         scratch.partsKnown = false;
         scratch.hasDimStyle = false;
-        scratch.block = nullptr;
         return scratch;
     }
 
@@ -1102,6 +1197,11 @@ struct Renderer::Impl : public DocumentObserver
     void drawOutlined(const Entity &e, const Geo &geo, DrawCache &dc, quint32 color, const Ctx &ctx, bool fillable)
     {
         mapToDev(geo.pts, ctx.m);
+        drawMapped(e, geo, dc, color, ctx, fillable);
+    }
+    // The same with the outline's device points already in `dev`.
+    void drawMapped(const Entity &e, const Geo &geo, DrawCache &dc, quint32 color, const Ctx &ctx, bool fillable)
+    {
         const int n = int(dev.size());
         const bool filled = fillable && e.isFilled() && n >= 3;
         const HatchPatternDefinition *pat = filled ? patternOf(e, dc) : nullptr;
@@ -1156,10 +1256,59 @@ struct Renderer::Impl : public DocumentObserver
         }
     }
 
+    // Outlines without a pattern (walls, wires, circles: half of a plan) of top-level
+    // entities keep their points, flattened for the scale octave, in one array in draw
+    // order, so a redraw at a new scale reads them in sequence.
+    bool drawPooled(const Entity &e, quint32 color, const Ctx &ctx)
+    {
+        switch (e.kind()) {
+        case EntityKind::Polyline:
+        case EntityKind::Rect:
+        case EntityKind::Circle:
+        case EntityKind::Arc:
+        case EntityKind::Ellipse:
+            break;
+        default:
+            return false;
+        }
+        if (e.fillMode() != 0 && e.fillMode() != 1)
+            return false;
+        Slot *sl = slotOf(e, ctx);
+        if (!sl)
+            return false;
+        if (!sl->geoValid || (sl->geoBucket != INT_MIN && sl->geoBucket != ctx.bucket)) {
+            dropGeo(*sl);
+            makeGeo(e, ctx.bucket, scratch.geo);
+            if (geoPool.size() + scratch.geo.pts.size() > kMaxPoolPoints)
+                return false;
+            sl->geoBegin = quint32(geoPool.size());
+            sl->geoCount = quint32(scratch.geo.pts.size());
+            sl->geoBucket = scratch.geo.bucket;
+            sl->geoClosed = scratch.geo.closed;
+            sl->geoValid = true;
+            geoPool.insert(geoPool.end(), scratch.geo.pts.begin(), scratch.geo.pts.end());
+        }
+        if (sl->geoCount < 2)
+            return true;
+        const Pt *src = geoPool.data() + sl->geoBegin;
+        dev.resize(sl->geoCount);
+        for (quint32 i = 0; i < sl->geoCount; ++i)
+            dev[i] = mapPt(ctx.m, src[i]);
+        // No pattern: the outline's own points are not read again.
+        scratch.geo.pts.clear();
+        scratch.geo.valid = false;
+        scratch.geo.closed = sl->geoClosed;
+        scratch.fillKnown = false;
+        drawMapped(e, scratch.geo, scratch, color, ctx, true);
+        return true;
+    }
+
     // ---- kinds ----
     void drawEntity(const Entity &e, const Ctx &ctx)
     {
         const quint32 color = resolve(e.penColor(), e, ctx);
+        if (drawPooled(e, color, ctx))
+            return;
         switch (e.kind()) {
         case EntityKind::Line: {
             const auto &l = static_cast<const LineEnt &>(e);
@@ -1427,24 +1576,25 @@ struct Renderer::Impl : public DocumentObserver
         if (ctx.depth >= kMaxBlockDepth)
             return;
         // Top-level inserts keep their block and placement (the name lookup is costly).
-        DrawCache *dc = ctx.depth == 0 ? &cacheOf(ins, ctx) : nullptr;
-        if (!dc || !dc->block || dc->insertGen != frameDerived) {
+        Slot *sl = ctx.depth == 0 ? slotOf(ins, ctx) : nullptr;
+        InsertPlace *dc = sl ? &sl->place : nullptr;
+        if (!dc || !dc->block || dc->gen != frameDerived) {
             const Block *found = ins.blockRef();
             if (!found)
                 found = ctx.home->blocks().find(ins.blockName());
             if (!found)
                 return;
             if (!dc)
-                dc = &scratch;
+                dc = &scratchPlace;
             dc->block = found;
-            dc->insertM = insertMatrix(ins, *found);
-            dc->insertGen = frameDerived;
+            dc->m = insertMatrix(ins, *found);
+            dc->gen = frameDerived;
         }
         const Block *b = dc->block;
         const BlockList &bl = blockList(*b);
         if (bl.items.empty() || bl.box.isEmpty())
             return;
-        const Affine2D full = ctx.m * dc->insertM;
+        const Affine2D full = ctx.m * dc->m;
         const Box &bb = bl.box;
         const QPointF q[4] = {mapPt(full, {bb.xmin, bb.ymin}), mapPt(full, {bb.xmax, bb.ymin}), mapPt(full, {bb.xmax, bb.ymax}),
                               mapPt(full, {bb.xmin, bb.ymax})};
@@ -1546,11 +1696,10 @@ struct Renderer::Impl : public DocumentObserver
     }
 
     // Entities smaller than a pixel are one pixel of their colour.
-    bool drawAsDot(const Entity &e, const Ctx &ctx)
+    bool drawAsDot(const Entity &e, const Box &b, const Ctx &ctx)
     {
         if (e.kind() == EntityKind::Insert)
             return false; // inserts have their own box rule
-        const Box b = e.bbox();
         if (b.isEmpty() || !b.isFinite())
             return false;
         if (b.width() * ctx.scale >= 1.0 || b.height() * ctx.scale >= 1.0)
@@ -1764,11 +1913,12 @@ struct Renderer::Impl : public DocumentObserver
                 return false;
             Ctx ctx = base;
             ctx.home = &homeOf(e);
-            ctx.layer = layerOf(e, *ctx.home);
+            Slot *sl = current && current->e == &e ? current : nullptr;
+            ctx.layer = sl ? slotLayer(*sl, *ctx.home) : layerOf(e, *ctx.home);
             if (ctx.layer && ctx.layer->frozen())
                 return false;
             ++stats.entities;
-            if (!drawAsDot(e, ctx))
+            if (!drawAsDot(e, sl ? slotBox(*sl) : e.bbox(), ctx))
                 drawEntity(e, ctx);
             feedback(e);
             return true;
@@ -1776,6 +1926,7 @@ struct Renderer::Impl : public DocumentObserver
 
         if (visible.contains(allBox) || allBox.isEmpty()) {
             syncOrder();
+            compactGeo();
             const bool keep = keepScreen(v, dc, painter);
             for (Slot &sl : slots) {
                 if (keep && sl.keptGen == screenGen) {

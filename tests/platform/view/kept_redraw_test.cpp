@@ -178,3 +178,59 @@ TEST_F(KeptRedrawTest, DeletingAndUndoingAtOneViewKeepsTheListBounded)
     EXPECT_LE(ctl.renderer().lastStats().keptOps, 2 * once);
     EXPECT_EQ(shot(), fresh());
 }
+
+// A redraw at a new scale draws afresh from what the renderer keeps per entity in draw
+// order (outline points, layers, boxes, insert placements): it must follow every change,
+// across scale octaves and after the kept points are packed together again.
+TEST_F(KeptRedrawTest, RedrawsAtNewScalesFollowEveryChange)
+{
+    doc.layers().add(QStringLiteral("Rings"))->setColor(Color::rgb(0, 0, 255));
+    std::vector<std::shared_ptr<CircleEnt>> rings;
+    for (int i = 0; i < 4000; ++i) {
+        auto c = make<CircleEnt>(doc, EntityKind::Circle);
+        c->setCenterPoint({5 + (i % 80) * 1.1, 30 + (i / 80) * 0.6});
+        c->setRadius(3);
+        c->setLayerName(QStringLiteral("Rings"));
+        doc.add(c);
+        rings.push_back(c);
+    }
+    // Under a pixel: drawn as a dot where its box is.
+    auto speck = make<CircleEnt>(doc, EntityKind::Circle);
+    speck->setCenterPoint({20, 20});
+    speck->setRadius(0.1);
+    speck->setPenColor(Color::rgb(255, 0, 0));
+    doc.add(speck);
+    doc.layers().add(QStringLiteral("Other"))->setColor(Color::rgb(0, 160, 0));
+    auto wire = make<PolylineEnt>(doc, EntityKind::Polyline);
+    wire->setVertices({{5, 95, 0.4}, {50, 98, -0.3}, {95, 95, 0}});
+    doc.add(wire);
+    const struct
+    {
+        const char *what;
+        std::function<void(KeptRedrawTest &)> change;
+        double zoom;
+    } steps[] = {
+        {"rings moved", [&](KeptRedrawTest &) { for (auto &c : rings) c->move({0, 0}, {0.5, -0.5}); }, 1 / 1.001},
+        {"another octave", [](KeptRedrawTest &) {}, 1 / 3.0},
+        {"wall reshaped", [](KeptRedrawTest &t) { t.wall->setWidth(20); }, 1.001},
+        {"wire bent", [&](KeptRedrawTest &) { wire->setVertices({{5, 90, -0.6}, {95, 99, 0}}); }, 1 / 1.001},
+        {"layer made again", [](KeptRedrawTest &t) {
+             t.doc.layers().remove(QStringLiteral("Rings"));
+             t.doc.layers().add(QStringLiteral("Rings"))->setColor(Color::rgb(255, 0, 0));
+         }, 1.001},
+        {"speck moved", [&](KeptRedrawTest &) { speck->move({0, 0}, {10, 0}); }, 1.001},
+        {"ring to another layer", [&](KeptRedrawTest &) { rings.back()->setLayerName(QStringLiteral("Other")); }, 1 / 1.001},
+        {"rings erased", [&](KeptRedrawTest &t) { for (size_t i = 0; i < rings.size(); i += 2) t.doc.erase(rings[i]); }, 3.0},
+        {"insert moved", [](KeptRedrawTest &t) { t.small->move({0, 0}, {-30, -10}); }, 1 / 1.001},
+    };
+    QImage before = shot();
+    ASSERT_EQ(before, fresh());
+    for (const auto &s : steps) {
+        s.change(*this);
+        ctl.zoom(QStringLiteral("s"), s.zoom);
+        const QImage after = shot();
+        EXPECT_NE(after, before) << s.what;
+        EXPECT_EQ(after, fresh()) << s.what;
+        before = after;
+    }
+}
