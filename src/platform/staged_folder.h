@@ -38,6 +38,16 @@ private:
     bool m_open = false;
 };
 
+// Copies a file into a folder that a later one-step move publishes (an open staging
+// folder): the kernel copies it (copy_file_range, which shares the blocks where the file
+// system can), without a sync of its own. False, with the cause in `why` (a full disk is
+// named as such) and no part file left, when it could not be copied whole.
+bool CopyStagedFile(const QString &from, const QString &to, QString &why);
+
+// Syncs the file system that holds path once (syncfs): what a staged copy wrote reaches the
+// disk before the move that publishes it. False with the cause in `why`.
+bool SyncFileSystemOf(const QString &path, QString &why);
+
 // Writes a file of an open staging folder straight (no temporary, no sync of its own). False
 // with the device's error and its text when any byte could not be written.
 bool WriteStagedFile(const QString &path, const QByteArray &bytes, QFileDevice::FileError &error, QString &why);
