@@ -9,6 +9,7 @@
 #include "inventory/symbol_default_inventory.h"
 #include "inventory/text_forms.h"
 #include "platform/qvl/qvl_inventory.h"
+#include "platform/staged_folder.h"
 #include "shell/core/fileio.h"
 #include "shell/core/log.h"
 #include "shell/core/options.h"
@@ -63,13 +64,19 @@ ErrorInfo CopyStarterInventoryIfMissing(const QString &installedFolder, const QS
     QDir(staging).removeRecursively();
     if (!QDir().mkpath(staging))
         return ErrorInfo::failure(PlatformError::PathFileAccessError, GetSystemErrorText(PlatformError::PathFileAccessError));
+    // The copies need no sync each: one sync before they are moved in covers them all.
+    QString why;
     for (const QString &file : sourceFiles) {
-        const ErrorInfo e = CopyFileSafe(file, AppendToPath(staging, QFileInfo(file).fileName()));
-        if (!e.ok()) {
-            LogLine(QStringLiteral("  - Copy failed: ") + file + QStringLiteral(" (") + e.Description + QLatin1Char(')'));
+        if (!CopyStagedFile(file, AppendToPath(staging, QFileInfo(file).fileName()), why)) {
+            LogLine(QStringLiteral("  - Copy failed: ") + file + QStringLiteral(" (") + why + QLatin1Char(')'));
             QDir(staging).removeRecursively();
-            return e;
+            return ErrorInfo::failure(PlatformError::DiskFull, why);
         }
+    }
+    if (!SyncFileSystemOf(staging, why)) {
+        LogLine(QStringLiteral("  - Copy failed: ") + why);
+        QDir(staging).removeRecursively();
+        return ErrorInfo::failure(PlatformError::DiskFull, why);
     }
     long copied = 0;
     if (!QFileInfo::exists(target) && QDir().rename(staging, target)) {

@@ -4,6 +4,7 @@
 #include "libraries/model/library_names.h"
 
 #include <QDir>
+#include <QSet>
 
 #include "shell/core/app_paths.h"
 #include "shell/core/fileio.h"
@@ -246,10 +247,13 @@ long CreateDefaultLibraryOrganizers(const QString &librariesFolder)
 {
     if (LibraryOrganizerRecordCount() > 0)
         return 0;
-    const QDir dir(librariesFolder);
+    // One listing of the folder and one write of the file: a first start waits for this.
+    const QStringList files = QDir(librariesFolder).entryList({QStringLiteral("*.dat")}, QDir::Files);
+    const QSet<QString> names(files.cbegin(), files.cend());
     const auto present = [&](long main, long sub, long code) {
-        return dir.exists(GETLIBRARYNAMEFROMCATEGORIES(main, sub, code) + QStringLiteral(".dat"));
+        return names.contains(GETLIBRARYNAMEFROMCATEGORIES(main, sub, code) + QStringLiteral(".dat"));
     };
+    QByteArray file;
     long written = 0;
     for (long sub = 1; sub <= 5; ++sub) {
         QString codes;
@@ -269,8 +273,8 @@ long CreateDefaultLibraryOrganizers(const QString &librariesFolder)
         record.Name = QStringLiteral("All");
         record.SetCodeString(codes);
         record.EndMarker = LibraryOrganizerEndMarker;
-        if (PutLibraryOrganizerRecord(0, record).Number == 0)
-            ++written;
+        file += EncodeLibraryOrganizerRecord(record);
+        ++written;
     }
-    return written;
+    return written > 0 && WriteAll(file).ok() ? written : 0;
 }
