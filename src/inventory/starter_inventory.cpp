@@ -96,15 +96,16 @@ ErrorInfo CopyStarterInventoryIfMissing(const QString &installedFolder, const QS
     const QString groupsSource = AppendToPath(installedFolder, kGroups);
     const QString groupsTarget = AppendToPath(inventoryPath, kGroups);
     const QStringList groups = ListInventoryFiles(groupsSource, {QStringLiteral("*.dbg")});
-    if (!groups.isEmpty())
-        QDir().mkpath(groupsTarget);
+    QList<StagedCopy> groupCopies;
     for (const QString &file : groups) {
         const QString name = QFileInfo(file).fileName();
-        if (QFileInfo::exists(ResolveFileNameNoCase(groupsTarget, name)))
-            continue;
-        if (CopyFileSafe(file, AppendToPath(groupsTarget, name)).ok())
-            ++copied;
+        if (!QFileInfo::exists(ResolveFileNameNoCase(groupsTarget, name)))
+            groupCopies.append({file, AppendToPath(groupsTarget, name)});
     }
+    why.clear();
+    copied += long(CopyMissingFiles(groupCopies, staging, why).size());
+    if (!why.isEmpty())
+        LogLine(QStringLiteral("  - Copy failed: ") + why);
     LogLine(QStringLiteral("  - Files copied: ") + QString::number(copied));
     if (filesCopied)
         *filesCopied = copied;

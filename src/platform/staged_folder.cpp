@@ -176,6 +176,52 @@ bool CopyStagedFile(const QString &from, const QString &to, QString &why)
     return ok;
 }
 
+QStringList CopyMissingFiles(const QList<StagedCopy> &copies, const QString &staging, QString &why)
+{
+    QStringList placed;
+    if (copies.isEmpty())
+        return placed;
+    if (!RemoveTree(staging) || !QDir().mkpath(staging)) {
+        why = QStringLiteral("The folder \"%1\" could not be made.").arg(staging);
+        return placed;
+    }
+    QList<int> made; // the copies whole in the staging folder
+    for (int i = 0; i < copies.size(); ++i) {
+        QString error;
+        if (CopyStagedFile(copies[i].from, staging + QLatin1Char('/') + QString::number(i), error))
+            made << i;
+        else if (why.isEmpty())
+            why = error;
+    }
+    QString error;
+    if (!made.isEmpty() && !SyncFileSystemOf(staging, error)) {
+        if (why.isEmpty())
+            why = error;
+        made.clear();
+    }
+    for (int i : made) {
+        const StagedCopy &c = copies[i];
+        QDir().mkpath(QFileInfo(c.to).absolutePath());
+        const QByteArray from = QFile::encodeName(staging + QLatin1Char('/') + QString::number(i));
+        const QByteArray to = QFile::encodeName(c.to);
+        // A file that appeared meanwhile is not replaced (checked first where the file system
+        // cannot refuse it in the rename itself).
+        int moved = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+        if (moved != 0 && errno == EINVAL) {
+            struct stat st{};
+            moved = ::lstat(to.constData(), &st) == 0 ? (errno = EEXIST, -1) : ::rename(from.constData(), to.constData());
+        }
+        if (moved == 0)
+            placed << c.to;
+        else if (errno != EEXIST && why.isEmpty())
+            why = QStringLiteral("\"%1\" could not be put in place: %2").arg(c.to, ErrnoText());
+    }
+    // A crash before the new names reach the disk leaves a target missing, which the next
+    // start copies again: no sync of the folders is needed.
+    RemoveTree(staging);
+    return placed;
+}
+
 StagedFolder::StagedFolder(const QString &target)
     : m_target(Normal(target)), m_staging(m_target + QStringLiteral(".staged")), m_old(m_target + QStringLiteral(".old"))
 {

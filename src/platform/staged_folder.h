@@ -48,6 +48,19 @@ bool CopyStagedFile(const QString &from, const QString &to, QString &why);
 // disk before the move that publishes it. False with the cause in `why`.
 bool SyncFileSystemOf(const QString &path, QString &why);
 
+// One file to copy into place.
+struct StagedCopy
+{
+    QString from, to;
+};
+
+// Copies each file to its target where the target is missing, never over a file there: the
+// copies are made in `staging` (made afresh, removed at the end), synced once, then moved to
+// their places, so a crash or a full disk leaves each target whole or missing. The targets'
+// folders must be on the file system of `staging`. Returns the targets now in place; `why`
+// gets the first failure (the other copies still go in).
+QStringList CopyMissingFiles(const QList<StagedCopy> &copies, const QString &staging, QString &why);
+
 // Writes a file of an open staging folder straight (no temporary, no sync of its own). False
 // with the device's error and its text when any byte could not be written.
 bool WriteStagedFile(const QString &path, const QByteArray &bytes, QFileDevice::FileError &error, QString &why);
