@@ -11,20 +11,81 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
 namespace {
 
-QStringList SymbolDrawings(const QString &symbolsFolder)
+// One symbol drawing: its path under the symbols folder, size and modification time.
+struct Drawing
 {
-    QStringList names;
+    QString name;
+    qint64 size = 0, modified = 0;
+};
+
+QList<Drawing> SymbolDrawings(const QString &symbolsFolder)
+{
+    QList<Drawing> drawings;
     const QDir root(symbolsFolder);
     QDirIterator it(symbolsFolder, {QStringLiteral("*.vdf")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        names << root.relativeFilePath(it.next());
-    std::sort(names.begin(), names.end());
-    return names;
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo fi = it.fileInfo();
+        drawings.append({root.relativeFilePath(fi.filePath()), fi.size(),
+                         fi.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch()});
+    }
+    std::sort(drawings.begin(), drawings.end(), [](const Drawing &a, const Drawing &b) { return a.name < b.name; });
+    return drawings;
+}
+
+QByteArray Sha256Of(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
+}
+
+// What the build depends on besides the drawings.
+QByteArray StampHeader(long measurementSystem)
+{
+    QByteArray header = "Measurement System: " + QByteArray::number(qint64(measurementSystem)) + "\nCell Size: "
+                        + QByteArray::number(LibraryStripLayoutRecord().CellSize) + '\n';
+    // Icons with text are sized by the font: libraries made with other fonts differ.
+    const vd::TextExtent text = vd::textMetrics().measure(QStringLiteral("Arial"), 0, QStringLiteral("GFI WP 0123456789 Agjy"));
+    header += "Text: " + QByteArray::number(text.width, 'g', 17) + ' ' + QByteArray::number(text.ascent, 'g', 17) + ' '
+              + QByteArray::number(text.descent, 'g', 17) + '\n';
+    return header;
+}
+
+// A drawing's line of the stamp: path, size, time and SHA-256, separated by tabs.
+QByteArray DrawingLine(const Drawing &d, const QByteArray &sha)
+{
+    return d.name.toUtf8() + '\t' + QByteArray::number(d.size) + '\t' + QByteArray::number(d.modified) + '\t' + sha + '\n';
+}
+
+// Whether the stamp describes the drawings there now. Drawings with the size and time the
+// stamp names are taken as they were; any other is read and compared by its content (an
+// installation need not keep the times).
+bool StampHolds(const QByteArray &stamp, const QString &symbolsFolder, long measurementSystem)
+{
+    const QByteArray header = StampHeader(measurementSystem);
+    if (!stamp.startsWith(header))
+        return false;
+    const QList<QByteArray> lines = stamp.mid(header.size()).split('\n');
+    const QList<Drawing> drawings = SymbolDrawings(symbolsFolder);
+    if (lines.size() != drawings.size() + 1 || !lines.last().isEmpty())
+        return false;
+    for (qsizetype i = 0; i < drawings.size(); ++i) {
+        const QList<QByteArray> fields = lines[i].split('\t');
+        const Drawing &d = drawings[i];
+        if (fields.size() != 4 || fields[0] != d.name.toUtf8() || fields[1].toLongLong() != d.size)
+            return false;
+        if (fields[2].toLongLong() != d.modified && fields[3] != Sha256Of(symbolsFolder + QLatin1Char('/') + d.name))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -33,19 +94,13 @@ QString InstalledLibrariesStampName() { return QStringLiteral("Built From.txt");
 
 QByteArray SymbolDrawingsStamp(const QString &symbolsFolder, long measurementSystem)
 {
-    QByteArray stamp = "Measurement System: " + QByteArray::number(qint64(measurementSystem)) + "\nCell Size: "
-                       + QByteArray::number(LibraryStripLayoutRecord().CellSize) + '\n';
-    // Icons with text are sized by the font: libraries made with other fonts differ.
-    const vd::TextExtent text = vd::textMetrics().measure(QStringLiteral("Arial"), 0, QStringLiteral("GFI WP 0123456789 Agjy"));
-    stamp += "Text: " + QByteArray::number(text.width, 'g', 17) + ' ' + QByteArray::number(text.ascent, 'g', 17) + ' '
-             + QByteArray::number(text.descent, 'g', 17) + '\n';
-    for (const QString &name : SymbolDrawings(symbolsFolder)) {
-        QFile f(symbolsFolder + QLatin1Char('/') + name);
-        QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray stamp = StampHeader(measurementSystem);
+    for (const Drawing &d : SymbolDrawings(symbolsFolder)) {
+        const QByteArray sha = Sha256Of(symbolsFolder + QLatin1Char('/') + d.name);
         // An unreadable drawing makes a stamp no build matches.
-        if (!f.open(QIODevice::ReadOnly) || !hash.addData(&f))
+        if (sha.isEmpty())
             return QByteArray();
-        stamp += name.toUtf8() + ' ' + QByteArray::number(f.size()) + ' ' + hash.result().toHex() + '\n';
+        stamp += DrawingLine(d, sha);
     }
     return stamp;
 }
@@ -77,8 +132,7 @@ bool CopyInstalledLibraries(const QString &installedFolder, const QString &libra
         why = QStringLiteral("no libraries are installed");
         return false;
     }
-    const QByteArray stamp = stampFile.readAll();
-    if (stamp.isEmpty() || stamp != SymbolDrawingsStamp(symbolsFolder, measurementSystem)) {
+    if (!StampHolds(stampFile.readAll(), symbolsFolder, measurementSystem)) {
         why = QStringLiteral("the installed libraries were built from other symbol drawings");
         return false;
     }

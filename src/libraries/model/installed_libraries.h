@@ -12,9 +12,9 @@
 // The file beside the installed libraries that names what they were built from.
 QString InstalledLibrariesStampName();
 
-// What a build from the "*.vdf" drawings under symbolsFolder depends on: every drawing's
-// path, size and SHA-256, the measurement system, the strip's cell size and the text
-// metrics in use, one per line.
+// What a build from the "*.vdf" drawings under symbolsFolder depends on: the measurement
+// system, the strip's cell size and the text metrics in use, then every drawing's path, size,
+// modification time and SHA-256, one per line. Empty when a drawing cannot be read.
 QByteArray SymbolDrawingsStamp(const QString &symbolsFolder, long measurementSystem);
 
 // Builds the libraries of symbolsFolder into outputFolder (with the build's own code, so the

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -607,6 +608,23 @@ TEST_F(LibraryBuild, InstalledLibrariesAreCopiedWholeOnlyWhileTheyFit)
     untouched();
 
     ASSERT_TRUE(QFile::remove(source(QStringLiteral("wide"))));
+    // A drawing of the same size changed in place is found by its content.
+    QFile good(source(QStringLiteral("good")));
+    ASSERT_TRUE(good.open(QIODevice::ReadWrite));
+    const QByteArray original = good.readAll();
+    QByteArray changed = original;
+    changed[changed.size() / 2] = char(changed[changed.size() / 2] ^ 1);
+    ASSERT_TRUE(good.seek(0) && good.write(changed) == changed.size());
+    good.close();
+    EXPECT_FALSE(CopyInstalledLibraries(installed, LibrariesPath, SymbolsPath, 0, why));
+    untouched();
+    // The same content with another time (an installation that does not keep the times) fits.
+    ASSERT_TRUE(good.open(QIODevice::WriteOnly));
+    good.write(original);
+    good.close();
+    ASSERT_TRUE(good.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(good.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime));
+    good.close();
     ASSERT_TRUE(CopyInstalledLibraries(installed, LibrariesPath, SymbolsPath, 0, why)) << why.toStdString();
     EXPECT_EQ(QDir(LibrariesPath).entryList(QDir::Files), QStringList{QStringLiteral("notes.txt")} + shipped);
     for (const QString &name : shipped) {
