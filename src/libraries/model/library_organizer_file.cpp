@@ -249,10 +249,15 @@ long CreateDefaultLibraryOrganizers(const QString &librariesFolder)
         return 0;
     // One listing of the folder and one write of the file: a first start waits for this.
     const QStringList files = QDir(librariesFolder).entryList({QStringLiteral("*.dat")}, QDir::Files);
-    const QSet<QString> names(files.cbegin(), files.cend());
-    const auto present = [&](long main, long sub, long code) {
-        return names.contains(GETLIBRARYNAMEFROMCATEGORIES(main, sub, code) + QStringLiteral(".dat"));
-    };
+    QSet<qint64> libraries; // main, sub-category and code of each library there
+    const auto key = [](long main, long sub, long code) { return (qint64(main) * 1000 + sub) * 1000 + code; };
+    for (const QString &file : files) {
+        long main = 0, sub = 0, code = 0;
+        if (GETCATEGORIESFROMLIBRARYNAME(file, main, sub, code) == 0
+            && file == GETLIBRARYNAMEFROMCATEGORIES(main, sub, code) + QStringLiteral(".dat"))
+            libraries.insert(key(main, sub, code));
+    }
+    const auto present = [&](long main, long sub, long code) { return libraries.contains(key(main, sub, code)); };
     QByteArray file;
     long written = 0;
     for (long sub = 1; sub <= 5; ++sub) {
