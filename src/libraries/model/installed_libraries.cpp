@@ -11,9 +11,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
@@ -21,7 +21,7 @@ namespace {
 struct Drawing
 {
     QString name;
-    qint64 size = 0, modified = 0;
+    qint64 size = 0, modified = 0; // nanoseconds
 };
 
 QList<Drawing> SymbolDrawings(const QString &symbolsFolder)
@@ -30,10 +30,11 @@ QList<Drawing> SymbolDrawings(const QString &symbolsFolder)
     const QDir root(symbolsFolder);
     QDirIterator it(symbolsFolder, {QStringLiteral("*.vdf")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        it.next();
-        const QFileInfo fi = it.fileInfo();
-        drawings.append({root.relativeFilePath(fi.filePath()), fi.size(),
-                         fi.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch()});
+        const QString path = it.next();
+        struct stat st{};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+            st = {};
+        drawings.append({root.relativeFilePath(path), qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec});
     }
     std::sort(drawings.begin(), drawings.end(), [](const Drawing &a, const Drawing &b) { return a.name < b.name; });
     return drawings;
