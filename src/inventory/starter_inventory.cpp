@@ -24,6 +24,8 @@
 #include <QSet>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace {
 
 const QStringList kDatabasePatterns{QStringLiteral("*.zqc"), QStringLiteral("*.zqi"), QStringLiteral("*.zql")};
@@ -51,7 +53,10 @@ ErrorInfo CopyStarterInventoryIfMissing(const QString &installedFolder, const QS
     LogLine(QStringLiteral("Copy starter inventory"));
     const QString source = AppendToPath(installedFolder, kDatabase);
     const QStringList sourceFiles = ListInventoryFiles(source, kDatabasePatterns + QStringList{QStringLiteral("QuickLink.dat")});
-    if (ListInventoryFiles(source, kDatabasePatterns).isEmpty()) {
+    const bool hasDatabase = std::any_of(sourceFiles.cbegin(), sourceFiles.cend(), [](const QString &f) {
+        return QDir::match(kDatabasePatterns, QFileInfo(f).fileName());
+    });
+    if (!hasDatabase) {
         LogLine(QStringLiteral("  - No starter inventory in ") + source);
         return NotFound(QStringLiteral("The starter inventory was not found."));
     }
