@@ -179,8 +179,11 @@ bool CopyStagedFile(const QString &from, const QString &to, QString &why)
 QStringList CopyMissingFiles(const QList<StagedCopy> &copies, const QString &staging, QString &why)
 {
     QStringList placed;
-    if (copies.isEmpty())
+    // What a crash left there goes first, also when nothing is to be copied now.
+    if (copies.isEmpty()) {
+        RemoveTree(staging);
         return placed;
+    }
     if (!RemoveTree(staging) || !QDir().mkpath(staging)) {
         why = QStringLiteral("The folder \"%1\" could not be made.").arg(staging);
         return placed;

@@ -70,3 +70,15 @@ TEST(CopyMissingFiles, ACopyThatDoesNotFitIsNotPutInPlace)
     EXPECT_TRUE(why.contains("larger than the system allows")) << why.toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath("out/.staged")));
 }
+
+// What a crashed copy left in the staging folder goes at the next call, even one with
+// nothing to copy.
+TEST(CopyMissingFiles, ACrashedCopysLeftoversGo)
+{
+    QTemporaryDir dir;
+    Write(dir.filePath("out/.staged/0"), "half");
+    QString why;
+    EXPECT_TRUE(CopyMissingFiles({}, dir.filePath("out/.staged"), why).isEmpty());
+    EXPECT_TRUE(why.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath("out/.staged")));
+}
