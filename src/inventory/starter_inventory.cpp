@@ -78,9 +78,25 @@ ErrorInfo CopyStarterInventoryIfMissing(const QString &installedFolder, const QS
             return ErrorInfo::failure(PlatformError::DiskFull, why);
         }
     }
+    // The starter groups missing in the user's groups folder are copied beside them, so the
+    // one sync covers both.
+    const QString groupsSource = AppendToPath(installedFolder, kGroups);
+    const QString groupsTarget = AppendToPath(inventoryPath, kGroups);
+    QList<StagedCopy> groupCopies;
+    for (const QString &file : ListInventoryFiles(groupsSource, {QStringLiteral("*.dbg")})) {
+        const QString name = QFileInfo(file).fileName();
+        if (!QFileInfo::exists(ResolveFileNameNoCase(groupsTarget, name)))
+            groupCopies.append({file, AppendToPath(groupsTarget, name)});
+    }
+    const QString groupStaging = staging + QStringLiteral("-groups");
+    QString groupsWhy;
+    const QList<int> groupsStaged = StageMissingFiles(groupCopies, groupStaging, groupsWhy);
+    if (!groupsWhy.isEmpty())
+        LogLine(QStringLiteral("  - Copy failed: ") + groupsWhy);
     if (!SyncFileSystemOf(staging, why)) {
         LogLine(QStringLiteral("  - Copy failed: ") + why);
         QDir(staging).removeRecursively();
+        QDir(groupStaging).removeRecursively();
         return ErrorInfo::failure(PlatformError::DiskFull, why);
     }
     long copied = 0;
@@ -98,17 +114,8 @@ ErrorInfo CopyStarterInventoryIfMissing(const QString &installedFolder, const QS
         QDir(staging).removeRecursively();
     }
 
-    const QString groupsSource = AppendToPath(installedFolder, kGroups);
-    const QString groupsTarget = AppendToPath(inventoryPath, kGroups);
-    const QStringList groups = ListInventoryFiles(groupsSource, {QStringLiteral("*.dbg")});
-    QList<StagedCopy> groupCopies;
-    for (const QString &file : groups) {
-        const QString name = QFileInfo(file).fileName();
-        if (!QFileInfo::exists(ResolveFileNameNoCase(groupsTarget, name)))
-            groupCopies.append({file, AppendToPath(groupsTarget, name)});
-    }
     why.clear();
-    copied += long(CopyMissingFiles(groupCopies, staging, why).size());
+    copied += long(PlaceStagedFiles(groupCopies, groupsStaged, groupStaging, why).size());
     if (!why.isEmpty())
         LogLine(QStringLiteral("  - Copy failed: ") + why);
     LogLine(QStringLiteral("  - Files copied: ") + QString::number(copied));

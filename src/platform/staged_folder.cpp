@@ -176,19 +176,18 @@ bool CopyStagedFile(const QString &from, const QString &to, QString &why)
     return ok;
 }
 
-QStringList CopyMissingFiles(const QList<StagedCopy> &copies, const QString &staging, QString &why)
+QList<int> StageMissingFiles(const QList<StagedCopy> &copies, const QString &staging, QString &why)
 {
-    QStringList placed;
+    QList<int> made;
     // What a crash left there goes first, also when nothing is to be copied now.
     if (copies.isEmpty()) {
         RemoveTree(staging);
-        return placed;
+        return made;
     }
     if (!RemoveTree(staging) || !QDir().mkpath(staging)) {
         why = QStringLiteral("The folder \"%1\" could not be made.").arg(staging);
-        return placed;
+        return made;
     }
-    QList<int> made; // the copies whole in the staging folder
     for (int i = 0; i < copies.size(); ++i) {
         QString error;
         if (CopyStagedFile(copies[i].from, staging + QLatin1Char('/') + QString::number(i), error))
@@ -196,13 +195,14 @@ QStringList CopyMissingFiles(const QList<StagedCopy> &copies, const QString &sta
         else if (why.isEmpty())
             why = error;
     }
-    QString error;
-    if (!made.isEmpty() && !SyncFileSystemOf(staging, error)) {
-        if (why.isEmpty())
-            why = error;
-        made.clear();
-    }
-    for (int i : made) {
+    return made;
+}
+
+QStringList PlaceStagedFiles(const QList<StagedCopy> &copies, const QList<int> &staged, const QString &staging,
+                             QString &why)
+{
+    QStringList placed;
+    for (int i : staged) {
         const StagedCopy &c = copies[i];
         QDir().mkpath(QFileInfo(c.to).absolutePath());
         const QByteArray from = QFile::encodeName(staging + QLatin1Char('/') + QString::number(i));
@@ -223,6 +223,18 @@ QStringList CopyMissingFiles(const QList<StagedCopy> &copies, const QString &sta
     // start copies again: no sync of the folders is needed.
     RemoveTree(staging);
     return placed;
+}
+
+QStringList CopyMissingFiles(const QList<StagedCopy> &copies, const QString &staging, QString &why)
+{
+    QList<int> staged = StageMissingFiles(copies, staging, why);
+    QString error;
+    if (!staged.isEmpty() && !SyncFileSystemOf(staging, error)) {
+        if (why.isEmpty())
+            why = error;
+        staged.clear();
+    }
+    return PlaceStagedFiles(copies, staged, staging, why);
 }
 
 StagedFolder::StagedFolder(const QString &target)

@@ -60,6 +60,12 @@ struct StagedCopy
 // folders must be on the file system of `staging`. Returns the targets now in place; `why`
 // gets the first failure (the other copies still go in).
 QStringList CopyMissingFiles(const QList<StagedCopy> &copies, const QString &staging, QString &why);
+// The same in two steps, for a caller whose one sync covers other copies too: the first
+// copies into `staging` and returns the indexes of the copies made whole; after a sync of the
+// file system the second moves those in and removes `staging`.
+QList<int> StageMissingFiles(const QList<StagedCopy> &copies, const QString &staging, QString &why);
+QStringList PlaceStagedFiles(const QList<StagedCopy> &copies, const QList<int> &staged, const QString &staging,
+                             QString &why);
 
 // Writes a file of an open staging folder straight (no temporary, no sync of its own). False
 // with the device's error and its text when any byte could not be written.
