@@ -493,12 +493,19 @@ StartupResult Main(const StartupEnvironment &env)
     Log(QStringLiteral("Set properties angle control images"));
     SetPropertiesAngleControlImages(PropertiesAngleDirection == -1);
     // No installer seeds the inventory folder on Linux: a first start gets the starter inventory.
-    CopyStarterInventoryIfMissing(AppendToPath(AppDataProgramFolder, StarterInventoryFolderName()), InventoryPath);
+    long starterFiles = 0;
+    CopyStarterInventoryIfMissing(AppendToPath(AppDataProgramFolder, StarterInventoryFolderName()), InventoryPath,
+                                  &starterFiles);
     // 25.
     if (LeadingNumber(ReadIniSetting(QStringLiteral("Settings"), QStringLiteral("Create Record Ids"), QStringLiteral("1"))) != 0) {
         Log(QStringLiteral("Create record id number in db files"));
         WriteIniSetting(QStringLiteral("Settings"), QStringLiteral("Create Record Ids"), QStringLiteral("0"));
-        AssignInventoryRecordNumbers(DatabasePath);
+        // A database this start made from the starter inventory has every id already (the
+        // build gives them); a database that was there gets the pass.
+        if (starterFiles > 0)
+            Log(QStringLiteral("    - The starter inventory carries its record ids"));
+        else
+            AssignInventoryRecordNumbers(DatabasePath);
     }
     // 26.
     Log(QStringLiteral("Loading main form"));

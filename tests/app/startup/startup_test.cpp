@@ -3,6 +3,8 @@
 #include "document/model/main_drawing.h"
 #include "document/model/project_save.h"
 #include "document/model/version_info.h"
+#include "inventory/database/db_fixture.h"
+#include "inventory/record_ids.h"
 #include "libraries/model/library_build.h"
 #include "shell/core/app_paths.h"
 #include "support/modal_closer.h"
@@ -312,6 +314,9 @@ TEST_F(StartupTest, FirstStartLibrariesAreTheFilesABuildFromTheDrawingsWrites)
         GTEST_SKIP() << "the staged data is not built";
     ASSERT_EQ(Main(env), StartupResult::Running);
     EXPECT_TRUE(ReadLines(activityLog()).contains("No symbol libraries found: the installed ones were copied"));
+    // The starter inventory came with its record ids: the pass the first start skips gives none.
+    EXPECT_TRUE(ReadLines(activityLog()).contains("    - The starter inventory carries its record ids"));
+    EXPECT_EQ(AssignInventoryRecordNumbers(DatabasePath).IdsGiven, 0);
     const QString firstStart = LibrariesPath;
     ASSERT_EQ(firstStart, programFiles() + "/Libraries");
 
@@ -329,4 +334,19 @@ TEST_F(StartupTest, FirstStartLibrariesAreTheFilesABuildFromTheDrawingsWrites)
         ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
         EXPECT_TRUE(a.readAll() == b.readAll()) << name.toStdString();
     }
+}
+
+// A database the user had before the first start gets its record ids there.
+TEST_F(StartupTest, FirstStartGivesIdsToTheUsersOwnInventory)
+{
+    const QString database = home.file("Documents/Tellmar Software/Quorvel Inventory/Database");
+    ASSERT_TRUE(QDir().mkpath(database));
+    WriteRaw(database + "/MINE.zqi", Bytes({Item("First"), Item("Second")}));
+    ASSERT_EQ(Main(env), StartupResult::Running);
+    const QList<DbItemRecord> items = ReadItems(database + "/MINE.zqi");
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_GT(items[0].RecordId, 0);
+    EXPECT_GT(items[1].RecordId, 0);
+    EXPECT_NE(items[0].RecordId, items[1].RecordId);
+    EXPECT_FALSE(ReadLines(activityLog()).contains("    - The starter inventory carries its record ids"));
 }
