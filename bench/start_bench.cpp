@@ -1,5 +1,6 @@
 // Start-up benchmark: the program's start (Main, offscreen) as a whole process, first in a
-// fresh home (the libraries are built) and then again in that home, five times each.
+// fresh home (the libraries and starter files are put in place) and then again in that home,
+// five times each.
 //   start_bench            five fresh homes
 //   start_bench --child    (internal) one start in the current HOME
 #include "bench_help.h"
@@ -62,7 +63,7 @@ QString Spread(std::vector<double> v)
 int main(int argc, char **argv)
 {
     if (bench::AnswerHelp(argc, argv,
-                          "usage: start_bench\nStarts the program (offscreen) as a whole process in five fresh homes, each first (the\nlibraries are built) and then a second time; milliseconds, median (min to max), and the\nmedian of the first-to-second ratios. Target: at most 1.1.\n"))
+                          "usage: start_bench\nStarts the program (offscreen) as a whole process in five fresh homes, each first (the\nlibraries and starter files are put in place) and then a second time; milliseconds, median (min to max), and the\nmedian of the first-to-second ratios. Target: at most 1.1.\n"))
         return 0;
     bench::UseOffscreenUnlessSet();
     if (argc > 1 && !std::strcmp(argv[1], "--child"))

@@ -9,6 +9,7 @@
 #include "inventory/symbol_default_inventory.h"
 #include "inventory/text_forms.h"
 #include "platform/qvl/qvl_inventory.h"
+#include "platform/staged_folder.h"
 #include "shell/core/fileio.h"
 #include "shell/core/log.h"
 #include "shell/core/options.h"
@@ -22,6 +23,8 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QtEndian>
+
+#include <algorithm>
 
 namespace {
 
@@ -50,7 +53,10 @@ ErrorInfo CopyStarterInventoryIfMissing(const QString &installedFolder, const QS
     LogLine(QStringLiteral("Copy starter inventory"));
     const QString source = AppendToPath(installedFolder, kDatabase);
     const QStringList sourceFiles = ListInventoryFiles(source, kDatabasePatterns + QStringList{QStringLiteral("QuickLink.dat")});
-    if (ListInventoryFiles(source, kDatabasePatterns).isEmpty()) {
+    const bool hasDatabase = std::any_of(sourceFiles.cbegin(), sourceFiles.cend(), [](const QString &f) {
+        return QDir::match(kDatabasePatterns, QFileInfo(f).fileName());
+    });
+    if (!hasDatabase) {
         LogLine(QStringLiteral("  - No starter inventory in ") + source);
         return NotFound(QStringLiteral("The starter inventory was not found."));
     }
@@ -63,13 +69,35 @@ ErrorInfo CopyStarterInventoryIfMissing(const QString &installedFolder, const QS
     QDir(staging).removeRecursively();
     if (!QDir().mkpath(staging))
         return ErrorInfo::failure(PlatformError::PathFileAccessError, GetSystemErrorText(PlatformError::PathFileAccessError));
+    // The copies need no sync each: one sync before they are moved in covers them all.
+    QString why;
     for (const QString &file : sourceFiles) {
-        const ErrorInfo e = CopyFileSafe(file, AppendToPath(staging, QFileInfo(file).fileName()));
-        if (!e.ok()) {
-            LogLine(QStringLiteral("  - Copy failed: ") + file + QStringLiteral(" (") + e.Description + QLatin1Char(')'));
+        if (!CopyStagedFile(file, AppendToPath(staging, QFileInfo(file).fileName()), why)) {
+            LogLine(QStringLiteral("  - Copy failed: ") + file + QStringLiteral(" (") + why + QLatin1Char(')'));
             QDir(staging).removeRecursively();
-            return e;
+            return ErrorInfo::failure(PlatformError::DiskFull, why);
         }
+    }
+    // The starter groups missing in the user's groups folder are copied beside them, so the
+    // one sync covers both.
+    const QString groupsSource = AppendToPath(installedFolder, kGroups);
+    const QString groupsTarget = AppendToPath(inventoryPath, kGroups);
+    QList<StagedCopy> groupCopies;
+    for (const QString &file : ListInventoryFiles(groupsSource, {QStringLiteral("*.dbg")})) {
+        const QString name = QFileInfo(file).fileName();
+        if (!QFileInfo::exists(ResolveFileNameNoCase(groupsTarget, name)))
+            groupCopies.append({file, AppendToPath(groupsTarget, name)});
+    }
+    const QString groupStaging = staging + QStringLiteral("-groups");
+    QString groupsWhy;
+    const QList<int> groupsStaged = StageMissingFiles(groupCopies, groupStaging, groupsWhy);
+    if (!groupsWhy.isEmpty())
+        LogLine(QStringLiteral("  - Copy failed: ") + groupsWhy);
+    if (!SyncFileSystemOf(staging, why)) {
+        LogLine(QStringLiteral("  - Copy failed: ") + why);
+        QDir(staging).removeRecursively();
+        QDir(groupStaging).removeRecursively();
+        return ErrorInfo::failure(PlatformError::DiskFull, why);
     }
     long copied = 0;
     if (!QFileInfo::exists(target) && QDir().rename(staging, target)) {
@@ -86,18 +114,10 @@ ErrorInfo CopyStarterInventoryIfMissing(const QString &installedFolder, const QS
         QDir(staging).removeRecursively();
     }
 
-    const QString groupsSource = AppendToPath(installedFolder, kGroups);
-    const QString groupsTarget = AppendToPath(inventoryPath, kGroups);
-    const QStringList groups = ListInventoryFiles(groupsSource, {QStringLiteral("*.dbg")});
-    if (!groups.isEmpty())
-        QDir().mkpath(groupsTarget);
-    for (const QString &file : groups) {
-        const QString name = QFileInfo(file).fileName();
-        if (QFileInfo::exists(ResolveFileNameNoCase(groupsTarget, name)))
-            continue;
-        if (CopyFileSafe(file, AppendToPath(groupsTarget, name)).ok())
-            ++copied;
-    }
+    why.clear();
+    copied += long(PlaceStagedFiles(groupCopies, groupsStaged, groupStaging, why).size());
+    if (!why.isEmpty())
+        LogLine(QStringLiteral("  - Copy failed: ") + why);
     LogLine(QStringLiteral("  - Files copied: ") + QString::number(copied));
     if (filesCopied)
         *filesCopied = copied;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -60,6 +61,73 @@ bool LinkOver(const QString &from, const QString &to, const std::function<bool(c
     return true;
 }
 
+bool SyncFolder(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Words for a failed write that name the cause.
+QString WriteErrnoText(int err)
+{
+    if (err == ENOSPC || err == EDQUOT)
+        return QStringLiteral("The disk is full.");
+    if (err == EFBIG)
+        return QStringLiteral("The file is larger than the system allows.");
+    return QString::fromLocal8Bit(std::strerror(err)) + QLatin1Char('.');
+}
+
+// Copies what is left of `in` into `out`, by the kernel where it can, else through a buffer.
+bool CopyDescriptor(int in, int out, off_t size, int &err)
+{
+    bool kernel = true;
+    while (size > 0) {
+        if (kernel) {
+            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(size), 0);
+            if (n > 0) {
+                size -= n;
+                continue;
+            }
+            if (n == 0)
+                return true; // the file became shorter: what was there is copied
+            if (errno == EINTR)
+                continue;
+            // Between file systems, or where the kernel cannot: copy through a buffer.
+            if (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL) {
+                err = errno;
+                return false;
+            }
+            kernel = false;
+        }
+        char buffer[65536];
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            err = got < 0 ? errno : 0;
+            return got == 0;
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(out, buffer + done, size_t(got - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0) {
+                err = put < 0 ? errno : ENOSPC;
+                return false;
+            }
+            done += put;
+        }
+        size -= got;
+    }
+    return true;
+}
+
+} // namespace
+
 bool SyncFileSystemOf(const QString &path, QString &why)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -74,17 +142,100 @@ bool SyncFileSystemOf(const QString &path, QString &why)
     return ok;
 }
 
-bool SyncFolder(const QString &path)
+bool CopyStagedFile(const QString &from, const QString &to, QString &why)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        why = QStringLiteral("\"%1\" could not be read: %2").arg(from, ErrnoText());
         return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
+    }
+    struct stat st{};
+    if (::fstat(in, &st) != 0) {
+        why = QStringLiteral("\"%1\" could not be read: %2").arg(from, ErrnoText());
+        ::close(in);
+        return false;
+    }
+    const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out < 0) {
+        why = QStringLiteral("\"%1\" could not be made: %2").arg(to, ErrnoText());
+        ::close(in);
+        return false;
+    }
+    int err = 0;
+    bool ok = CopyDescriptor(in, out, st.st_size, err);
+    ::close(in);
+    if (::close(out) != 0 && ok) {
+        err = errno;
+        ok = false;
+    }
+    if (!ok) {
+        why = QStringLiteral("\"%1\" could not be written: %2").arg(to, WriteErrnoText(err));
+        ::unlink(target.constData());
+    }
     return ok;
 }
 
-} // namespace
+QList<int> StageMissingFiles(const QList<StagedCopy> &copies, const QString &staging, QString &why)
+{
+    QList<int> made;
+    // What a crash left there goes first, also when nothing is to be copied now.
+    if (copies.isEmpty()) {
+        RemoveTree(staging);
+        return made;
+    }
+    if (!RemoveTree(staging) || !QDir().mkpath(staging)) {
+        why = QStringLiteral("The folder \"%1\" could not be made.").arg(staging);
+        return made;
+    }
+    for (int i = 0; i < copies.size(); ++i) {
+        QString error;
+        if (CopyStagedFile(copies[i].from, staging + QLatin1Char('/') + QString::number(i), error))
+            made << i;
+        else if (why.isEmpty())
+            why = error;
+    }
+    return made;
+}
+
+QStringList PlaceStagedFiles(const QList<StagedCopy> &copies, const QList<int> &staged, const QString &staging,
+                             QString &why)
+{
+    QStringList placed;
+    for (int i : staged) {
+        const StagedCopy &c = copies[i];
+        QDir().mkpath(QFileInfo(c.to).absolutePath());
+        const QByteArray from = QFile::encodeName(staging + QLatin1Char('/') + QString::number(i));
+        const QByteArray to = QFile::encodeName(c.to);
+        // A file that appeared meanwhile is not replaced (checked first where the file system
+        // cannot refuse it in the rename itself).
+        int moved = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+        if (moved != 0 && errno == EINVAL) {
+            struct stat st{};
+            moved = ::lstat(to.constData(), &st) == 0 ? (errno = EEXIST, -1) : ::rename(from.constData(), to.constData());
+        }
+        if (moved == 0)
+            placed << c.to;
+        else if (errno != EEXIST && why.isEmpty())
+            why = QStringLiteral("\"%1\" could not be put in place: %2").arg(c.to, ErrnoText());
+    }
+    // A crash before the new names reach the disk leaves a target missing, which the next
+    // start copies again: no sync of the folders is needed.
+    RemoveTree(staging);
+    return placed;
+}
+
+QStringList CopyMissingFiles(const QList<StagedCopy> &copies, const QString &staging, QString &why)
+{
+    QList<int> staged = StageMissingFiles(copies, staging, why);
+    QString error;
+    if (!staged.isEmpty() && !SyncFileSystemOf(staging, error)) {
+        if (why.isEmpty())
+            why = error;
+        staged.clear();
+    }
+    return PlaceStagedFiles(copies, staged, staging, why);
+}
 
 StagedFolder::StagedFolder(const QString &target)
     : m_target(Normal(target)), m_staging(m_target + QStringLiteral(".staged")), m_old(m_target + QStringLiteral(".old"))

@@ -38,6 +38,35 @@ private:
     bool m_open = false;
 };
 
+// Copies a file into a folder that a later one-step move publishes (an open staging
+// folder): the kernel copies it (copy_file_range, which shares the blocks where the file
+// system can), without a sync of its own. False, with the cause in `why` (a full disk is
+// named as such) and no part file left, when it could not be copied whole.
+bool CopyStagedFile(const QString &from, const QString &to, QString &why);
+
+// Syncs the file system that holds path once (syncfs): what a staged copy wrote reaches the
+// disk before the move that publishes it. False with the cause in `why`.
+bool SyncFileSystemOf(const QString &path, QString &why);
+
+// One file to copy into place.
+struct StagedCopy
+{
+    QString from, to;
+};
+
+// Copies each file to its target where the target is missing, never over a file there: the
+// copies are made in `staging` (made afresh, removed at the end), synced once, then moved to
+// their places, so a crash or a full disk leaves each target whole or missing. The targets'
+// folders must be on the file system of `staging`. Returns the targets now in place; `why`
+// gets the first failure (the other copies still go in).
+QStringList CopyMissingFiles(const QList<StagedCopy> &copies, const QString &staging, QString &why);
+// The same in two steps, for a caller whose one sync covers other copies too: the first
+// copies into `staging` and returns the indexes of the copies made whole; after a sync of the
+// file system the second moves those in and removes `staging`.
+QList<int> StageMissingFiles(const QList<StagedCopy> &copies, const QString &staging, QString &why);
+QStringList PlaceStagedFiles(const QList<StagedCopy> &copies, const QList<int> &staged, const QString &staging,
+                             QString &why);
+
 // Writes a file of an open staging folder straight (no temporary, no sync of its own). False
 // with the device's error and its text when any byte could not be written.
 bool WriteStagedFile(const QString &path, const QByteArray &bytes, QFileDevice::FileError &error, QString &why);

@@ -7,6 +7,7 @@
 #include "inventory/record_ids.h"
 #include "inventory/starter_inventory.h"
 #include "platform/qvl/qvl_text.h"
+#include "platform/staged_folder.h"
 #include "shell/core/fileio.h"
 #include "shell/core/ini_file.h"
 #include "shell/core/log.h"
@@ -156,6 +157,7 @@ void SeedDocumentsFolder()
     for (const QString &folder : {QStringLiteral("Graphic Objects"), QStringLiteral("Smart Blocks")})
         if (DoesFolderExist(AppendToPath(DocumentsProgramFolder, folder)))
             seededOnce << folder + QLatin1Char('/');
+    QList<StagedCopy> copies;
     QDirIterator it(seed, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString from = it.next();
@@ -164,11 +166,14 @@ void SeedDocumentsFolder()
         if (QFileInfo::exists(to) || std::any_of(seededOnce.cbegin(), seededOnce.cend(),
                                                  [&](const QString &f) { return rel.startsWith(f); }))
             continue;
-        QDir().mkpath(QFileInfo(to).absolutePath());
-        const ErrorInfo e = CopyFileSafe(from, to);
-        Log(QStringLiteral("    - Installed default copied: ") + to
-            + (e.ok() ? QString() : QStringLiteral(" (failed: ") + e.Description + QLatin1Char(')')));
+        copies.append({from, to});
     }
+    // All copied with one sync: each file arrives whole or not at all.
+    QString why;
+    for (const QString &to : CopyMissingFiles(copies, AppendToPath(DocumentsProgramFolder, QStringLiteral(".seed.staged")), why))
+        Log(QStringLiteral("    - Installed default copied: ") + to);
+    if (!why.isEmpty())
+        Log(QStringLiteral("    - Installed defaults not all copied: ") + why);
 }
 
 void OpenFirstProject()
@@ -488,12 +493,19 @@ StartupResult Main(const StartupEnvironment &env)
     Log(QStringLiteral("Set properties angle control images"));
     SetPropertiesAngleControlImages(PropertiesAngleDirection == -1);
     // No installer seeds the inventory folder on Linux: a first start gets the starter inventory.
-    CopyStarterInventoryIfMissing(AppendToPath(AppDataProgramFolder, StarterInventoryFolderName()), InventoryPath);
+    long starterFiles = 0;
+    CopyStarterInventoryIfMissing(AppendToPath(AppDataProgramFolder, StarterInventoryFolderName()), InventoryPath,
+                                  &starterFiles);
     // 25.
     if (LeadingNumber(ReadIniSetting(QStringLiteral("Settings"), QStringLiteral("Create Record Ids"), QStringLiteral("1"))) != 0) {
         Log(QStringLiteral("Create record id number in db files"));
         WriteIniSetting(QStringLiteral("Settings"), QStringLiteral("Create Record Ids"), QStringLiteral("0"));
-        AssignInventoryRecordNumbers(DatabasePath);
+        // A database this start made from the starter inventory has every id already (the
+        // build gives them); a database that was there gets the pass.
+        if (starterFiles > 0)
+            Log(QStringLiteral("    - The starter inventory carries its record ids"));
+        else
+            AssignInventoryRecordNumbers(DatabasePath);
     }
     // 26.
     Log(QStringLiteral("Loading main form"));

@@ -586,6 +586,12 @@ ErrorInfo BuildCategoryLibraries(vd::Document &control, const QString &folder, l
 
 // ---- the whole rebuild
 
+bool KeptOverLibraryRebuild(const QString &name)
+{
+    return name.contains(QLatin1Char('/')) || (!name.endsWith(QStringLiteral(".dat"), Qt::CaseInsensitive)
+                                                && !name.endsWith(QStringLiteral(".vdf"), Qt::CaseInsensitive));
+}
+
 ErrorInfo BuildSymbolLibraries()
 {
     LogLine(QString());
@@ -658,11 +664,7 @@ ErrorInfo BuildSymbolLibraries()
     // keeps them); the folder's other files stay.
     const bool hadLibraries = !QDir(LibrariesPath).entryList({QStringLiteral("*.dat")}, QDir::Files).isEmpty();
     if (staged && staged->isOpen() && result.Number != -1 && !(categoryFailed && hadLibraries)) {
-        const auto keepOld = [](const QString &name) {
-            return name.contains(QLatin1Char('/')) || (!name.endsWith(QStringLiteral(".dat"), Qt::CaseInsensitive)
-                                                        && !name.endsWith(QStringLiteral(".vdf"), Qt::CaseInsensitive));
-        };
-        if (!staged->commit(keepOld)) {
+        if (!staged->commit(KeptOverLibraryRebuild)) {
             result = ErrorInfo::failure(PlatformError::PathFileAccessError, staged->error());
             BuildLog(QStringLiteral("-->>The libraries could not be put in place <ERROR>: ") + staged->error());
         }

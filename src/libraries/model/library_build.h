@@ -51,6 +51,9 @@ QString LibraryBuildLogPath();
 // rejected; the deletion's error with "Unable to delete existing library file."; otherwise
 // the error of the last category that failed.
 ErrorInfo BuildSymbolLibraries();
+// What a rebuild keeps of the old libraries folder (a name relative to it): everything but
+// its own library files ("*.dat", "*.vdf").
+bool KeptOverLibraryRebuild(const QString &name);
 
 // Builds the sub-libraries of (main, sub) from the "*.vdf" drawings of folder into the
 // libraries folder. The document is the build's work drawing (left empty); progressValue

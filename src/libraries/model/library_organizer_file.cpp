@@ -4,6 +4,7 @@
 #include "libraries/model/library_names.h"
 
 #include <QDir>
+#include <QSet>
 
 #include "shell/core/app_paths.h"
 #include "shell/core/fileio.h"
@@ -246,10 +247,18 @@ long CreateDefaultLibraryOrganizers(const QString &librariesFolder)
 {
     if (LibraryOrganizerRecordCount() > 0)
         return 0;
-    const QDir dir(librariesFolder);
-    const auto present = [&](long main, long sub, long code) {
-        return dir.exists(GETLIBRARYNAMEFROMCATEGORIES(main, sub, code) + QStringLiteral(".dat"));
-    };
+    // One listing of the folder and one write of the file: a first start waits for this.
+    const QStringList files = QDir(librariesFolder).entryList({QStringLiteral("*.dat")}, QDir::Files);
+    QSet<qint64> libraries; // main, sub-category and code of each library there
+    const auto key = [](long main, long sub, long code) { return (qint64(main) * 1000 + sub) * 1000 + code; };
+    for (const QString &file : files) {
+        long main = 0, sub = 0, code = 0;
+        if (GETCATEGORIESFROMLIBRARYNAME(file, main, sub, code) == 0
+            && file == GETLIBRARYNAMEFROMCATEGORIES(main, sub, code) + QStringLiteral(".dat"))
+            libraries.insert(key(main, sub, code));
+    }
+    const auto present = [&](long main, long sub, long code) { return libraries.contains(key(main, sub, code)); };
+    QByteArray file;
     long written = 0;
     for (long sub = 1; sub <= 5; ++sub) {
         QString codes;
@@ -269,8 +278,8 @@ long CreateDefaultLibraryOrganizers(const QString &librariesFolder)
         record.Name = QStringLiteral("All");
         record.SetCodeString(codes);
         record.EndMarker = LibraryOrganizerEndMarker;
-        if (PutLibraryOrganizerRecord(0, record).Number == 0)
-            ++written;
+        file += EncodeLibraryOrganizerRecord(record);
+        ++written;
     }
-    return written;
+    return written > 0 && WriteAll(file).ok() ? written : 0;
 }

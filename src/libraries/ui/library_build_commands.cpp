@@ -1,7 +1,9 @@
 #include "libraries/ui/library_build_commands.h"
 
+#include "libraries/model/installed_libraries.h"
 #include "libraries/model/library_build.h"
 #include "libraries/model/library_organizer_file.h"
+#include "shell/core/fileio.h"
 #include "shell/core/log.h"
 #include "shell/core/numbers.h"
 #include "shell/dialogs/message_box.h"
@@ -54,11 +56,18 @@ void RebuildLibrariesAtStartup()
 
 void PrepareLibrariesOnFirstStart()
 {
-    // No installer builds the libraries on Linux: the first start builds them from the
-    // installed symbol drawings and gives each floor-plan sub-category its "All" organizer.
+    // No installer puts the libraries in place on Linux: the first start copies those the
+    // installation built from its symbol drawings, or builds them when those drawings have
+    // changed since, and gives each floor-plan sub-category its "All" organizer.
     if (QDir(LibrariesPath).entryList({QStringLiteral("*.dat")}, QDir::Files).isEmpty()) {
-        LogLine(QStringLiteral("No symbol libraries found: building them"));
-        BuildSymbolLibraries();
+        QString why;
+        if (CopyInstalledLibraries(AppendToPath(AppDataProgramFolder, QStringLiteral("Libraries")), LibrariesPath,
+                                   SymbolsPath, LibraryBuildServices.MeasurementSystem(), why)) {
+            LogLine(QStringLiteral("No symbol libraries found: the installed ones were copied"));
+        } else {
+            LogLine(QStringLiteral("No symbol libraries found: building them (") + why + QLatin1Char(')'));
+            BuildSymbolLibraries();
+        }
     }
     if (const long n = CreateDefaultLibraryOrganizers(LibrariesPath); n > 0)
         LogLine(QStringLiteral("Default library organizers written: ") + QString::number(n));

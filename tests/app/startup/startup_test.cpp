@@ -3,6 +3,10 @@
 #include "document/model/main_drawing.h"
 #include "document/model/project_save.h"
 #include "document/model/version_info.h"
+#include "inventory/database/db_fixture.h"
+#include "inventory/record_ids.h"
+#include "libraries/model/library_build.h"
+#include "shell/core/app_paths.h"
 #include "support/modal_closer.h"
 #include "plan/ui/circuit_commands.h"
 #include "plan/ui/frm_new_circuit.h"
@@ -24,6 +28,7 @@
 
 #include <algorithm>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -279,4 +284,69 @@ TEST_F(StartupTest, ALockedProjectOffersNoToolAndClosesWithoutAQuestion)
     EXPECT_TRUE(MainForm->Unloaded());
     EXPECT_TRUE(boxes.Titles.isEmpty()) << boxes.Titles.join(QStringLiteral("; ")).toStdString();
     EXPECT_EQ(bytes(), saved);
+}
+
+// Installed libraries made from other symbol drawings are not used: the first start builds
+// its own from the drawings it has.
+TEST_F(StartupTest, InstalledLibrariesOfOtherDrawingsAreNotCopied)
+{
+    const QString installed = home.file("share/Tellmar Software/Quorvel 4.0/Libraries");
+    ASSERT_TRUE(QDir().mkpath(installed));
+    for (const char *name : {"Built From.txt", "QVL_01_04_001.dat"}) {
+        QFile f(installed + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("made elsewhere\n");
+    }
+    ASSERT_EQ(Main(env), StartupResult::Running);
+    EXPECT_FALSE(QFileInfo::exists(programFiles() + "/Libraries/QVL_01_04_001.dat"));
+    EXPECT_TRUE(ReadLines(activityLog())
+                    .contains("No symbol libraries found: building them (the installed libraries were built from "
+                              "other symbol drawings)"));
+}
+
+// A first start on the real installed data puts in place the libraries the installation
+// built, and they are the very files a build from the installed symbol drawings writes.
+TEST_F(StartupTest, FirstStartLibrariesAreTheFilesABuildFromTheDrawingsWrites)
+{
+    SetInstalledDataFolderOverride(QString());
+    const QString installed = InstalledDataFolder() + "/Tellmar Software/Quorvel 4.0/Libraries";
+    if (!QFileInfo::exists(installed + "/Built From.txt"))
+        GTEST_SKIP() << "the staged data is not built";
+    ASSERT_EQ(Main(env), StartupResult::Running);
+    EXPECT_TRUE(ReadLines(activityLog()).contains("No symbol libraries found: the installed ones were copied"));
+    // The starter inventory came with its record ids: the pass the first start skips gives none.
+    EXPECT_TRUE(ReadLines(activityLog()).contains("    - The starter inventory carries its record ids"));
+    EXPECT_EQ(AssignInventoryRecordNumbers(DatabasePath).IdsGiven, 0);
+    const QString firstStart = LibrariesPath;
+    ASSERT_EQ(firstStart, programFiles() + "/Libraries");
+
+    LibrariesPath = home.file("Built");
+    ASSERT_TRUE(QDir().mkpath(LibrariesPath));
+    const ErrorInfo built = BuildSymbolLibraries();
+    LibrariesPath = firstStart;
+    ASSERT_EQ(built.Number, 0) << built.Description.toStdString();
+    const QStringList patterns{"*.dat", "*.vdf"};
+    const QStringList files = QDir(firstStart).entryList(patterns, QDir::Files, QDir::Name);
+    EXPECT_GT(files.size(), 100);
+    EXPECT_EQ(files, QDir(home.file("Built")).entryList(patterns, QDir::Files, QDir::Name));
+    for (const QString &name : files) {
+        QFile a(firstStart + "/" + name), b(home.file("Built/" + name));
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(a.readAll() == b.readAll()) << name.toStdString();
+    }
+}
+
+// A database the user had before the first start gets its record ids there.
+TEST_F(StartupTest, FirstStartGivesIdsToTheUsersOwnInventory)
+{
+    const QString database = home.file("Documents/Tellmar Software/Quorvel Inventory/Database");
+    ASSERT_TRUE(QDir().mkpath(database));
+    WriteRaw(database + "/MINE.zqi", Bytes({Item("First"), Item("Second")}));
+    ASSERT_EQ(Main(env), StartupResult::Running);
+    const QList<DbItemRecord> items = ReadItems(database + "/MINE.zqi");
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_GT(items[0].RecordId, 0);
+    EXPECT_GT(items[1].RecordId, 0);
+    EXPECT_NE(items[0].RecordId, items[1].RecordId);
+    EXPECT_FALSE(ReadLines(activityLog()).contains("    - The starter inventory carries its record ids"));
 }

@@ -4,6 +4,7 @@
 #include "inventory/record_ids.h"
 #include "inventory/starter_inventory.h"
 #include "inventory/symbol_default_inventory.h"
+#include "support/file_size_limit.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -230,6 +231,24 @@ TEST_F(StarterInventoryTest, CopiedOnlyIntoAnEmptyInventory)
 
     EXPECT_EQ(CopyStarterInventoryIfMissing(home.file("nowhere"), home.file("Other"), &copied).Number,
               PlatformError::FileNotFound);
+}
+
+// A copy that cannot be completed (a full disk) leaves no database at all, so the next start
+// tries again, and says why.
+TEST_F(StarterInventoryTest, FailedCopyLeavesNoHalfDatabase)
+{
+    QDir(InventoryPath).removeRecursively();
+    long copied = 0;
+    ErrorInfo e;
+    {
+        const FileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.ok());
+        e = CopyStarterInventoryIfMissing(starter, InventoryPath, &copied);
+    }
+    EXPECT_FALSE(e.ok());
+    EXPECT_TRUE(e.Description.contains("larger than the system allows")) << e.Description.toStdString();
+    EXPECT_EQ(copied, 0);
+    EXPECT_TRUE(QDir(InventoryPath).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "libraries/model/library_build.h"
 
 #include "libraries/model/dynamic_symbols.h"
+#include "libraries/model/installed_libraries.h"
 #include "libraries/model/library_files.h"
 #include "libraries/model/library_names.h"
 #include "libraries/model/symbol_sizes.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -563,4 +565,72 @@ TEST_F(LibraryBuild, RebuildReplacesTheLibrariesWholeOrNotAtAll)
     EXPECT_TRUE(notes.exists());
     const QStringList beside = QDir(ProgramFilesPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     EXPECT_EQ(beside, QStringList{QStringLiteral("Libraries")});
+}
+
+// The libraries the installation ships go into place whole, and only while the symbol
+// drawings and the measurement system are those they were built from; a failed copy leaves
+// the folder as it was, and the user's other files there stay.
+TEST_F(LibraryBuild, InstalledLibrariesAreCopiedWholeOnlyWhileTheyFit)
+{
+    ASSERT_TRUE(WriteSymbol(source(QStringLiteral("good")), Symbol()));
+    const QString installed = home.file(QStringLiteral("share/Libraries"));
+    ASSERT_EQ(WriteInstalledLibraries(SymbolsPath, installed, 0).Number, 0);
+    const QStringList shipped = QDir(installed).entryList({QStringLiteral("*.dat"), QStringLiteral("*.vdf")}, QDir::Files);
+    ASSERT_EQ(shipped.size(), 3);
+    ASSERT_TRUE(QDir().mkpath(LibrariesPath));
+    QFile notes(libraryFile(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("kept");
+    notes.close();
+    const auto untouched = [&] {
+        EXPECT_EQ(QDir(LibrariesPath).entryList(QDir::Files), QStringList{QStringLiteral("notes.txt")});
+        EXPECT_FALSE(QFileInfo::exists(LibrariesPath + QStringLiteral(".staged")));
+    };
+
+    QString why;
+    {
+        const FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.ok());
+        EXPECT_FALSE(CopyInstalledLibraries(installed, LibrariesPath, SymbolsPath, 0, why));
+    }
+    EXPECT_TRUE(why.contains(QStringLiteral("larger than the system allows"))) << why.toStdString();
+    untouched();
+
+    EXPECT_FALSE(CopyInstalledLibraries(home.file(QStringLiteral("nowhere")), LibrariesPath, SymbolsPath, 0, why));
+    EXPECT_EQ(why, QStringLiteral("no libraries are installed"));
+    EXPECT_FALSE(CopyInstalledLibraries(installed, LibrariesPath, SymbolsPath, 1, why));
+    EXPECT_EQ(why, QStringLiteral("the installed libraries were built from other symbol drawings"));
+    Symbol wider;
+    wider.BlockName = QStringLiteral("Wide");
+    wider.Width = 6;
+    ASSERT_TRUE(WriteSymbol(source(QStringLiteral("wide")), wider));
+    EXPECT_FALSE(CopyInstalledLibraries(installed, LibrariesPath, SymbolsPath, 0, why));
+    untouched();
+
+    ASSERT_TRUE(QFile::remove(source(QStringLiteral("wide"))));
+    // A drawing of the same size changed in place is found by its content.
+    QFile good(source(QStringLiteral("good")));
+    ASSERT_TRUE(good.open(QIODevice::ReadWrite));
+    const QByteArray original = good.readAll();
+    QByteArray changed = original;
+    changed[changed.size() / 2] = char(changed[changed.size() / 2] ^ 1);
+    ASSERT_TRUE(good.seek(0) && good.write(changed) == changed.size());
+    good.close();
+    EXPECT_FALSE(CopyInstalledLibraries(installed, LibrariesPath, SymbolsPath, 0, why));
+    untouched();
+    // The same content with another time (an installation that does not keep the times) fits.
+    ASSERT_TRUE(good.open(QIODevice::WriteOnly));
+    good.write(original);
+    good.close();
+    ASSERT_TRUE(good.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(good.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime));
+    good.close();
+    ASSERT_TRUE(CopyInstalledLibraries(installed, LibrariesPath, SymbolsPath, 0, why)) << why.toStdString();
+    EXPECT_EQ(QDir(LibrariesPath).entryList(QDir::Files), QStringList{QStringLiteral("notes.txt")} + shipped);
+    for (const QString &name : shipped) {
+        QFile a(AppendPath(installed, name)), b(libraryFile(name));
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_EQ(a.readAll(), b.readAll()) << name.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(LibrariesPath + QStringLiteral(".staged")));
 }

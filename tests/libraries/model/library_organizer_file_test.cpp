@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -122,4 +123,39 @@ TEST_F(OrganizerFileTest, AMissingOrDamagedFile)
     EXPECT_EQ(Bytes().size(), 500);
     EXPECT_EQ(TruncateFile(path, 600).Number, -1);
     EXPECT_TRUE(TruncateFile(path, -1).ok());
+}
+
+// A first start gives each floor-plan sub-category an "All" organizer of its libraries by
+// code, then the wire (254) and the drawing tools (249 down to 240); a file that holds
+// records already gets none.
+TEST_F(OrganizerFileTest, DefaultOrganizersNameTheLibrariesOfTheFolder)
+{
+    const QString libraries = dir.filePath("Libraries");
+    ASSERT_TRUE(QDir().mkpath(libraries));
+    for (const char *name : {"QVL_01_04_003.dat", "QVL_01_04_001.dat", "QVL_01_04_254.dat", "QVL_01_02_007.dat",
+                             "QVL_01_00_240.dat", "QVL_01_00_242.dat", "QVL_01_04_002_lib.vdf", "qvl_01_03_001.dat"}) {
+        QFile f(libraries + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(CreateDefaultLibraryOrganizers(libraries), 5);
+    const QString tools = QString(QChar(242)) + QChar(240);
+    const struct
+    {
+        long sub;
+        QString codes;
+    } expected[] = {{1, tools},
+                    {2, QString(QChar(7)) + tools},
+                    {3, tools},
+                    {4, QString(QChar(1)) + QChar(3) + QChar(254) + tools},
+                    {5, tools}};
+    for (long n = 1; n <= 5; ++n) {
+        LibraryOrganizerRecord r;
+        ASSERT_TRUE(GetLibraryOrganizerRecord(n, r).ok());
+        EXPECT_EQ(r.MainCategory, 1);
+        EXPECT_EQ(r.SubCategory, expected[n - 1].sub);
+        EXPECT_EQ(r.Name.trimmed(), "All");
+        EXPECT_EQ(r.CodeString(), expected[n - 1].codes) << n;
+    }
+    EXPECT_EQ(CreateDefaultLibraryOrganizers(libraries), 0);
+    EXPECT_EQ(LibraryOrganizerRecordCount(), 5);
 }
