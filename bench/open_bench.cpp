@@ -4,9 +4,9 @@
 //   open_bench                 10,000, 100,000 and 500,000 entities
 //   open_bench N ...           the given sizes
 #include "bench_help.h"
+#include "started_program.h"
 #include "synthetic_plan.h"
 
-#include "app/startup/startup.h"
 #include "document/model/main_drawing.h"
 #include "document/model/project_save.h"
 #include "document/model/project_services.h"
@@ -101,19 +101,6 @@ std::vector<std::pair<QString, double>> StepTimes(qint64 end)
     return out;
 }
 
-// "median (min to max)" of the runs.
-QString Spread(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    if (v.empty())
-        return QString();
-    const int digits = v.back() < 10 ? 1 : 0;
-    return QStringLiteral("%1 (%2 to %3)")
-        .arg(v[v.size() / 2], 0, 'f', digits)
-        .arg(v.front(), 0, 'f', digits)
-        .arg(v.back(), 0, 'f', digits);
-}
-
 void Run(long id) { MainForm->MainMenuExecute(id); }
 
 } // namespace
@@ -124,37 +111,14 @@ int main(int argc, char **argv)
                           "usage: open_bench [--rounds N] [ENTITIES...]\nIn the started program (offscreen): a project made from the blank project template plus the\nsynthetic plan (default 10000, 100000 and 500000 entities) is saved, then opened through\nFile > Open N times (default 3); per size, the milliseconds of each load step (from the\nactivity log's lines), the whole open and the first paint after it, median (min to max).\n"))
         return 0;
     bench::UseOffscreenUnlessSet();
-    // A home of its own: the first start builds the libraries there.
     QTemporaryDir home;
-    for (const char *sub : {"Documents", ".local/share", ".config"})
-        QDir(home.path()).mkpath(QString::fromLatin1(sub));
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toLocal8Bit());
-    qputenv("XDG_DOCUMENTS_DIR", (home.path() + "/Documents").toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
+    bench::UseHome(home);
     QApplication app(argc, argv);
     std::vector<int> sizes;
     int rounds = 3;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc)
-            rounds = std::max(1, std::atoi(argv[++i]));
-        else
-            sizes.push_back(std::atoi(argv[i]));
-    }
-    if (sizes.empty())
-        sizes = {10000, 100000, 500000};
-
-    StartupEnvironment env;
-    env.screenSize = [] { return ScreenSize{1280, 1024}; };
-    env.systemMessage = [](const QString &title, const QString &text) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
-    };
-    env.openFolder = [](const QString &) {};
-    env.showMainWindow = true;
-    if (Main(env) != StartupResult::Running) {
-        std::fprintf(stderr, "open_bench: the program did not start\n");
+    bench::ReadSizes(argc, argv, sizes, rounds, {10000, 100000, 500000});
+    if (!bench::StartProgram("open_bench"))
         return 1;
-    }
     MainForm->resize(1280, 1000);
     QApplication::processEvents();
     Clock.start();
@@ -210,10 +174,10 @@ int main(int argc, char **argv)
                     entities, target, qPrintable(orphans), std::max(1, target / 20) * 3, rounds);
         std::printf("| step | ms |\n|---|---|\n");
         for (const QString &step : order)
-            std::printf("| %s | %s |\n", qPrintable(step), qPrintable(Spread(steps[step])));
-        std::printf("| **File > Open, whole** | %s |\n", qPrintable(Spread(whole)));
-        std::printf("| first paint after it | %s |\n", qPrintable(Spread(paint)));
-        std::printf("| **open and first paint** | %s |\n", qPrintable(Spread(total)));
+            std::printf("| %s | %s |\n", qPrintable(step), qPrintable(bench::Spread(steps[step], true)));
+        std::printf("| **File > Open, whole** | %s |\n", qPrintable(bench::Spread(whole, true)));
+        std::printf("| first paint after it | %s |\n", qPrintable(bench::Spread(paint, true)));
+        std::printf("| **open and first paint** | %s |\n", qPrintable(bench::Spread(total, true)));
         std::fflush(stdout);
         QFile::remove(QDir(folder).filePath(name));
     }
