@@ -521,7 +521,9 @@ void ExitDrawingTool(bool refreshProperties)
     ToolServices.HideMouseInfo();
     ToolServices.LetMessagesRun();
     c.RefreshMouseCursor();
-    NoteFrame();
+    // No previews are left to keep, so the next tool takes the frame as it finds it. Asking
+    // for the frame here would render the whole drawing at once, also while a project opens.
+    FrameKnown = false;
 }
 
 // ---------------------------------------------------------------------------------------

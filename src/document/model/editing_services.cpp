@@ -482,13 +482,15 @@ void ChangeSelectionSetOrder(vd::Document &drawing, bool toBack, const QString &
     if (ordered.empty())
         return;
     std::sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<vd::EntityPtr> group;
+    group.reserve(ordered.size());
+    for (const auto &[index, e] : ordered)
+        group.push_back(e);
     if (toBack) {
-        for (auto it = ordered.rbegin(); it != ordered.rend(); ++it)
-            drawing.sendToBack(it->second);
+        drawing.sendToBack(group);
         MoveAllCategoryPagesToBack(drawing);
     } else {
-        for (const auto &[index, e] : ordered)
-            drawing.bringToFront(e);
+        drawing.bringToFront(group);
     }
 }
 

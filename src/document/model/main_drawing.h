@@ -36,6 +36,9 @@ public:
     virtual void ZoomWindow(const QPointF &corner1, const QPointF &corner2) = 0;
     virtual void Redraw() = 0;
     virtual void SetFocus() {}
+    // Held while a project opens: a paint before the last step would show a drawing that is
+    // still changing, and on a large plan costs as much as the final one.
+    virtual void HoldPaint(bool hold) { Q_UNUSED(hold) }
 };
 
 // The attached view, or the headless one.

@@ -56,13 +56,6 @@ std::vector<vd::EntityPtr> OnLayers(const vd::Document &doc, const QStringList &
     return all;
 }
 
-// Sends a group to the back keeping its own order: from its last entity to its first.
-void SendGroupToBack(vd::Document &doc, const std::vector<vd::EntityPtr> &group)
-{
-    for (auto it = group.rbegin(); it != group.rend(); ++it)
-        doc.sendToBack(*it);
-}
-
 QStringList PaperLayers()
 {
     QStringList layers;
@@ -170,10 +163,14 @@ void MoveAllCategoryPagesToBack(vd::Document &drawing)
     std::vector<vd::EntityPtr> work, sheets;
     for (const vd::EntityPtr &e : paper)
         (e->label().toUpper().contains(QLatin1String("WORKRECT")) ? work : sheets).push_back(e);
-    SendGroupToBack(drawing, work);
-    SendGroupToBack(drawing, drawing.entitiesOnLayer(BackgroundImageLayer));
-    SendGroupToBack(drawing, sheets);
-    SendGroupToBack(drawing, drawing.entitiesOnLayer(PropertiesLayerName()));
+    // From the back: the property records, the paper sheets, the background images, the
+    // work rectangles; one move, which costs nothing when they already lie there.
+    std::vector<vd::EntityPtr> back = drawing.entitiesOnLayer(PropertiesLayerName());
+    back.insert(back.end(), sheets.begin(), sheets.end());
+    const std::vector<vd::EntityPtr> images = drawing.entitiesOnLayer(BackgroundImageLayer);
+    back.insert(back.end(), images.begin(), images.end());
+    back.insert(back.end(), work.begin(), work.end());
+    drawing.sendToBack(back);
 }
 
 long SetPageGrid(long rows, long columns, long category)

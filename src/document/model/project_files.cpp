@@ -130,6 +130,21 @@ void SetShowWiresOfAllCircuits()
     }
 }
 
+// Holds the drawing's paint from the start of the open to its last redraw, also when the
+// open fails.
+struct PaintHold
+{
+    PaintHold() { MainView().HoldPaint(true); }
+    ~PaintHold() { Release(); }
+    void Release()
+    {
+        if (held)
+            MainView().HoldPaint(false);
+        held = false;
+    }
+    bool held = true;
+};
+
 // Steps 3 to 29 of the open: fills the project from the file or throws OpenFailure.
 void OpenIntoProject(bool isTemplate, const QString &loadFolder, const QString &loadName, QString &folder,
                      QString &fileName)
@@ -145,6 +160,7 @@ void OpenIntoProject(bool isTemplate, const QString &loadFolder, const QString &
             throw OpenFailure{readable, false, true};
         }
     }
+    PaintHold paintHold;
     ProjectServices.SetWaitCursor(true);
     ProjectServices.EnableMainWindow(false);
     Log(QStringLiteral("Clear project"));
@@ -324,6 +340,7 @@ void OpenIntoProject(bool isTemplate, const QString &loadFolder, const QString &
     Log(QStringLiteral("Clean project"));
     ProjectServices.RemoveOrphanDrawingObjects();
     Log(QStringLiteral("VD redraw"));
+    paintHold.Release();
     MainView().Redraw();
     doc.setModified(false);
 }

@@ -78,6 +78,11 @@ public:
         if (MainCanvas *c = Canvas())
             c->Widget()->setFocus(Qt::OtherFocusReason);
     }
+    void HoldPaint(bool hold) override
+    {
+        if (MainCanvas *c = Canvas())
+            c->Widget()->setUpdatesEnabled(!hold);
+    }
 
 private:
     static MainCanvas *Canvas() { return MainForm ? MainForm->VDPro1() : nullptr; }

@@ -136,9 +136,15 @@ long GetObjectTypeList(long mainCategory, std::vector<ObjectTypeRecord> &records
     CategoryAccess access(mainCategory);
     QHash<QString, QString> groups; // "sub,item type" -> group name, from the first object met
     QSet<QString> seen;
+    // Objects of one kind share their label: a label met before adds nothing new, and the
+    // fields of a large plan are read once per kind, not once per object.
+    QSet<QString> labelsMet;
     MainDrawing().forEach([&](const vd::EntityPtr &e) {
         const QString &label = e->label();
-        if (label.isEmpty() || Number(label, 1) != mainCategory)
+        if (label.isEmpty() || labelsMet.contains(label))
+            return;
+        labelsMet.insert(label);
+        if (Number(label, 1) != mainCategory)
             return;
         ObjectTypeRecord r = RecordOf(mainCategory, label);
         if (!access.Allows(r.SubCategory, Field(label, 17)))

@@ -13,6 +13,8 @@
 #include "shell/core/log.h"
 #include "shell/core/options.h"
 
+#include <QHash>
+
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -295,26 +297,47 @@ void RemoveInvalidIndexes(long logNumber)
         Log(logNumber, QStringLiteral("    - Invalid index found: ") + QString::number(index));
     }
     Log(logNumber, QStringLiteral("    - Checking symbols"));
+    // Objects of one kind share their label, so a label is mended once and the result (the
+    // new label and its log lines) is handed to every object that carries it.
+    struct Mended
+    {
+        QString label;
+        QStringList lines;
+    };
+    QHash<QString, Mended> mended;
     for (const vd::EntityPtr &e : LinkableEntities()) {
-        const long main = LabelFieldValue(GetEntityLabelField(*e, MainInventoryField));
-        if (main > count) {
-            SetEntityLabelField(*e, MainInventoryField, QString());
-            Log(logNumber, QStringLiteral("    - Invalid main inventory index found: ") + QString::number(main));
+        const QString before = e->label();
+        auto known = mended.constFind(before);
+        if (known == mended.constEnd()) {
+            Mended m;
+            const auto note = [&](const QString &line) { m.lines << line; };
+            const long main = LabelFieldValue(GetEntityLabelField(*e, MainInventoryField));
+            if (main > count) {
+                SetEntityLabelField(*e, MainInventoryField, QString());
+                note(QStringLiteral("    - Invalid main inventory index found: ") + QString::number(main));
+            }
+            QString list = GetEntityLabelField(*e, AdditionalInventoryField).trimmed();
+            QString quantities = GetEntityLabelField(*e, AdditionalQuantityField);
+            bool changed = false;
+            for (int at = firstInvalid(list); at > 0; at = firstInvalid(list)) {
+                const long index = LabelFieldValue(Elements(list)[at - 1]);
+                RemoveDelimitedItem(list, at, sep);
+                RemoveDelimitedItem(quantities, at, sep);
+                note(QStringLiteral("    - Invalid additional inentory index found: ") + QString::number(index));
+                changed = true;
+            }
+            if (changed) {
+                SetEntityLabelField(*e, AdditionalInventoryField, list);
+                SetEntityLabelField(*e, AdditionalQuantityField, quantities);
+            }
+            m.label = e->label();
+            known = mended.insert(before, m);
+        } else if (known->label != before) {
+            e->setLabel(known->label);
+            e->update();
         }
-        QString list = GetEntityLabelField(*e, AdditionalInventoryField).trimmed();
-        QString quantities = GetEntityLabelField(*e, AdditionalQuantityField);
-        bool changed = false;
-        for (int at = firstInvalid(list); at > 0; at = firstInvalid(list)) {
-            const long index = LabelFieldValue(Elements(list)[at - 1]);
-            RemoveDelimitedItem(list, at, sep);
-            RemoveDelimitedItem(quantities, at, sep);
-            Log(logNumber, QStringLiteral("    - Invalid additional inentory index found: ") + QString::number(index));
-            changed = true;
-        }
-        if (changed) {
-            SetEntityLabelField(*e, AdditionalInventoryField, list);
-            SetEntityLabelField(*e, AdditionalQuantityField, quantities);
-        }
+        for (const QString &line : known->lines)
+            Log(logNumber, line);
     }
     Log(logNumber, QStringLiteral("RemoveInvalidSymboldbInfoArrayIndexs Exit"));
 }

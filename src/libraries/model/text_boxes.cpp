@@ -532,6 +532,23 @@ vd::EntityPtr AddCircuitIdTextBox(const vd::Box &symbolBox, const QString &text,
     return entity;
 }
 
+namespace {
+// A label of at least three comma fields with one of the first three empty; read in place,
+// as every object of the plan is asked.
+bool EmptyAmongFirstThreeFields(QStringView label)
+{
+    const qsizetype first = label.indexOf(QLatin1Char(','));
+    if (first < 0)
+        return false;
+    const qsizetype second = label.indexOf(QLatin1Char(','), first + 1);
+    if (second < 0)
+        return false;
+    const qsizetype third = label.indexOf(QLatin1Char(','), second + 1);
+    const qsizetype end = third < 0 ? label.size() : third;
+    return first == 0 || second == first + 1 || end == second + 1;
+}
+} // namespace
+
 long RemoveOrphanDrawingObjects(vd::Document &drawing)
 {
     LogLine(QStringLiteral("Remove Orphan Drawing Objects"));
@@ -545,8 +562,7 @@ long RemoveOrphanDrawingObjects(vd::Document &drawing)
                 doomed.push_back(e);
                 continue;
             }
-            const QStringList fields = label.split(Comma);
-            if (fields.size() >= 3 && (fields[0].isEmpty() || fields[1].isEmpty() || fields[2].isEmpty())) {
+            if (EmptyAmongFirstThreeFields(label)) {
                 doomed.push_back(e);
                 continue;
             }

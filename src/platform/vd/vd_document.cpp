@@ -406,6 +406,52 @@ bool Document::placeAt(const EntityPtr &e, qint64 slot)
     return true;
 }
 
+bool Document::placeGroup(const std::vector<EntityPtr> &group, bool atBack)
+{
+    compact();
+    std::vector<Entity *> members;
+    members.reserve(group.size());
+    QSet<const Entity *> seen;
+    for (const EntityPtr &e : group)
+        if (e && indexOf(e.get()) >= 0 && !seen.contains(e.get())) {
+            seen.insert(e.get());
+            members.push_back(e.get());
+        }
+    if (members.empty())
+        return false;
+    // Already in place (pages and records of a loaded project): nothing moves and the layer
+    // lists stay, so callers may ask after every change at the cost of the group alone.
+    const size_t n = m_entities.size(), k = members.size();
+    bool inPlace = true;
+    for (size_t i = 0; i < k && inPlace; ++i)
+        inPlace = m_entities[atBack ? i : n - k + i].get() == members[i];
+    if (inPlace)
+        return false;
+    std::vector<EntityPtr> order;
+    order.reserve(n);
+    const auto addGroup = [&] {
+        for (Entity *e : members)
+            order.push_back(m_entities[size_t(e->m_pos)]);
+    };
+    if (atBack)
+        addGroup();
+    for (const EntityPtr &e : m_entities)
+        if (!seen.contains(e.get()))
+            order.push_back(e);
+    if (!atBack)
+        addGroup();
+    m_entities.swap(order);
+    renumber();
+    m_byLayerValid = false;
+    m_modified = true;
+    notifyDocumentChanged();
+    return true;
+}
+
+bool Document::sendToBack(const std::vector<EntityPtr> &group) { return placeGroup(group, true); }
+
+bool Document::bringToFront(const std::vector<EntityPtr> &group) { return placeGroup(group, false); }
+
 bool Document::moveBefore(const EntityPtr &e, const EntityPtr &ref)
 {
     if (indexOf(e.get()) < 0 || indexOf(ref.get()) < 0 || e == ref)
@@ -648,7 +694,8 @@ int Document::purge(const QString &table)
         for (const QString &n : drop)
             removed += m_textStyles.remove(n) ? 1 : 0;
     }
-    if (all || t == QLatin1String("IMAGES")) {
+    // No pictures: nothing to look for among the entities.
+    if ((all || t == QLatin1String("IMAGES")) && m_images.count() > 0) {
         const QSet<QString> usedB = usedBlocks();
         QSet<QString> used;
         forUsers(usedB, [&](const Entity &e) {

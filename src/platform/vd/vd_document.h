@@ -158,6 +158,12 @@ public:
     bool moveAfter(const EntityPtr &e, const EntityPtr &ref);
     bool sendToBack(const EntityPtr &e);
     bool bringToFront(const EntityPtr &e);
+    // A group in one pass: the same order as sending each to the back from the group's last
+    // to its first (bringing each to the front from its first to its last), so the group ends
+    // up in its given order. Entities not in this document are passed over; the first of a
+    // repeated entity counts. False when nothing moved.
+    bool sendToBack(const std::vector<EntityPtr> &group);
+    bool bringToFront(const std::vector<EntityPtr> &group);
 
     // ---- tables ----
     LayerTable &layers() { return m_layers; }
@@ -266,6 +272,7 @@ private:
     void notifyDocumentChanged();
     void resetTables();
     bool placeAt(const EntityPtr &e, qint64 slot);
+    bool placeGroup(const std::vector<EntityPtr> &group, bool atBack);
 
     // Draw order with tombstones (nullptr) left by erase; compacted on demand.
     mutable std::vector<EntityPtr> m_entities;

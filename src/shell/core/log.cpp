@@ -8,6 +8,7 @@
 #include <array>
 
 long ActivityLogNumber = -1;
+LogLineObserver LogObserver = nullptr;
 QStringList StartupMessages{QString()};
 
 namespace {
@@ -25,6 +26,8 @@ QString TimeText() { return QTime::currentTime().toString(QStringLiteral("HH:mm:
 
 void WriteLog(long log, const QString &text, const QString &path, bool truncate, long stamp)
 {
+    if (LogObserver)
+        LogObserver(log, text);
     if (log < 1 || log > LogSlotCount)
         return;
     LogSlot &slot = LogTable[log];

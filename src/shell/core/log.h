@@ -19,6 +19,10 @@ constexpr int LogSlotCount = 4;
 void WriteLog(long log, const QString &text, const QString &path = QString(), bool truncate = false,
               long stamp = -1);
 
+// Sees every line handed to WriteLog, written or not (benchmarks time the steps between lines).
+using LogLineObserver = void (*)(long log, const QString &text);
+extern LogLineObserver LogObserver;
+
 // Standard and detail lines of the activity log.
 inline long StandardLog() { return ActivityLogNumber < 0 ? -ActivityLogNumber : ActivityLogNumber; }
 inline long DetailLog() { return ActivityLogNumber; }

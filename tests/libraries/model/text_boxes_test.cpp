@@ -253,6 +253,31 @@ TEST_F(TextBoxTest, CopiedPartsAreRelinked)
     EXPECT_TRUE(other.findByHandle(lines[0]));
 }
 
+// Which labels make an object an orphan: blank, or an empty field among the first three of
+// three or more; texts always stay.
+TEST_F(TextBoxTest, OrphanLabels)
+{
+    const struct
+    {
+        const char *label;
+        bool orphan;
+    } cases[] = {
+        {"", true}, {"   ", true}, {",1,2", true}, {"1,,2", true}, {"1,2,", true}, {"1,2,,4", true},
+        {"1,2,3,,,", false}, {" ,1,2", false}, {"1,2", false}, {",", false}, {"RECORD_1", false},
+    };
+    for (const auto &c : cases) {
+        doc().clear();
+        auto line = vd::createEntity(vd::EntityKind::Line, &doc());
+        line->setLabel(QString::fromLatin1(c.label));
+        doc().add(line);
+        auto text = vd::createEntity(vd::EntityKind::Text, &doc());
+        text->setLabel(QString::fromLatin1(c.label));
+        doc().add(text);
+        EXPECT_EQ(RemoveOrphanDrawingObjects(doc()), c.orphan ? 1 : 0) << c.label;
+        EXPECT_TRUE(text->isInDocument()) << c.label;
+    }
+}
+
 TEST_F(TextBoxTest, OrphansGoAfterLoading)
 {
     const vd::EntityPtr primary = Box(0, 0, 1.05, 1, "the quick brown fox");

@@ -141,6 +141,47 @@ TEST(VdDocument, DrawOrderMovesKeepRelativeOrder)
     EXPECT_EQ(d.indexOf(e[4].get()), -1);
 }
 
+// A group moved at once ends up as moving its entities one by one would leave it; a group
+// already in place moves nothing and leaves the modified flag alone.
+TEST(VdDocument, GroupMovesMatchMovesOneByOne)
+{
+    struct Case
+    {
+        std::vector<int> group;
+        bool toBack;
+        const char *order;
+    };
+    const Case cases[] = {
+        {{3, 1}, true, "31024"},   // the group's own order, not the drawing's
+        {{4, 2, 4}, true, "42013"}, // the first of a repeated entity counts
+        {{0, 3}, false, "12403"},
+        {{0, 1}, true, "01234"},   // already in place
+        {{3, 4}, false, "01234"},
+    };
+    for (const Case &c : cases) {
+        Document d;
+        std::vector<EntityPtr> e;
+        for (int i = 0; i < 5; ++i)
+            e.push_back(addLine(d, {double(i), 0}, {double(i), 1}));
+        d.setModified(false);
+        std::vector<EntityPtr> group;
+        for (int k : c.group)
+            group.push_back(e[size_t(k)]);
+        group.push_back(createEntity(EntityKind::Line)); // not in the document: passed over
+        const bool moved = c.toBack ? d.sendToBack(group) : d.bringToFront(group);
+        QString order;
+        for (int i = 0; i < d.count(); ++i)
+            for (int k = 0; k < 5; ++k)
+                if (d.entityAt(i) == e[size_t(k)])
+                    order += QString::number(k);
+        EXPECT_EQ(order, QString::fromLatin1(c.order)) << c.order;
+        EXPECT_EQ(moved, QString::fromLatin1(c.order) != QStringLiteral("01234")) << c.order;
+        EXPECT_EQ(d.modified(), moved) << c.order;
+        for (int i = 0; i < d.count(); ++i)
+            EXPECT_EQ(d.indexOf(d.entityAt(i).get()), i);
+    }
+}
+
 TEST(VdDocument, EntitiesOnLayerInDrawOrderAnyCase)
 {
     Document d;

@@ -1,0 +1,188 @@
+// Project open benchmark: a real project (the blank project template plus the synthetic plan)
+// saved and opened again in the started program through File > Open, with the time of each
+// load step read off the activity log's lines, and the first paint after the open.
+//   open_bench                 10,000, 100,000 and 500,000 entities
+//   open_bench N ...           the given sizes
+#include "bench_help.h"
+#include "started_program.h"
+#include "synthetic_plan.h"
+
+#include "document/model/main_drawing.h"
+#include "document/model/project_save.h"
+#include "document/model/project_services.h"
+#include "shell/core/log.h"
+#include "shell/window/frm_main.h"
+#include "shell/window/menu_table.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace {
+
+// The log line that starts each step, and the step's name in the table.
+struct Step
+{
+    const char *line;
+    const char *name;
+};
+const Step Steps[] = {
+    {"Load File Procedure", "check the file"},
+    {"Clear project", "clear the open project"},
+    {"Loading VDF File Path: ", "read the file"},
+    {"Adding background layers process", "layers, styles, wall fill"},
+    {"Build tree from vd document", "project tree"},
+    {"Read project measurement info properties", "project and page records"},
+    {"Load symbol db info array", "load symbol records"},
+    {"Remove invalid symbol db info indexes", "mend symbol record indexes"},
+    {"Get main property object", "rulers"},
+    {"Display category layers on cat_floor", "show Floor Plans layers"},
+    {"Set current zoom info cat_floor", "zoom extents"},
+    {"Set file name caption", "caption, page select pages"},
+    {"Set properties window for object", "properties window"},
+    {"Add template MRU", "recent files, tree, window"},
+    {"Add template standard", "recent files, tree, window"},
+    {"Remove all objects from selectionset", "selection, rulers shown"},
+    {"Create edit menu select specific type", "select-by-type menu"},
+    {"Clean project", "remove orphan objects"},
+    {"VD redraw", "redraw"},
+    {"Exit procedure", "close the open"},
+};
+
+QElapsedTimer Clock;
+bool Recording = false;
+std::vector<std::pair<qint64, QString>> Lines;
+
+void Observe(long, const QString &text)
+{
+    if (Recording)
+        Lines.emplace_back(Clock.nsecsElapsed(), text);
+}
+
+// Milliseconds of each step in the recorded lines of one open (a step that starts twice
+// adds up), in the order the steps first appear.
+std::vector<std::pair<QString, double>> StepTimes(qint64 end)
+{
+    std::vector<std::pair<QString, double>> out;
+    QString current;
+    qint64 since = 0;
+    const auto close = [&](qint64 at) {
+        if (current.isEmpty())
+            return;
+        auto it = std::find_if(out.begin(), out.end(), [&](const auto &p) { return p.first == current; });
+        if (it == out.end())
+            it = out.insert(out.end(), {current, 0.0});
+        it->second += (at - since) / 1e6;
+    };
+    for (const auto &[at, text] : Lines) {
+        for (const Step &s : Steps) {
+            const QString line = QString::fromLatin1(s.line);
+            const bool prefix = line.endsWith(QLatin1Char(' '));
+            if (prefix ? text.startsWith(line) : text == line) {
+                const QString name = QString::fromLatin1(s.name);
+                if (name != current) {
+                    close(at);
+                    current = name;
+                    since = at;
+                }
+                break;
+            }
+        }
+    }
+    close(end);
+    return out;
+}
+
+void Run(long id) { MainForm->MainMenuExecute(id); }
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (bench::AnswerHelp(argc, argv,
+                          "usage: open_bench [--rounds N] [ENTITIES...]\nIn the started program (offscreen): a project made from the blank project template plus the\nsynthetic plan (default 10000, 100000 and 500000 entities) is saved, then opened through\nFile > Open N times (default 3); per size, the milliseconds of each load step (from the\nactivity log's lines), the whole open and the first paint after it, median (min to max).\n"))
+        return 0;
+    bench::UseOffscreenUnlessSet();
+    QTemporaryDir home;
+    bench::UseHome(home);
+    QApplication app(argc, argv);
+    std::vector<int> sizes;
+    int rounds = 3;
+    bench::ReadSizes(argc, argv, sizes, rounds, {10000, 100000, 500000});
+    if (!bench::StartProgram("open_bench"))
+        return 1;
+    MainForm->resize(1280, 1000);
+    QApplication::processEvents();
+    Clock.start();
+    LogObserver = Observe;
+
+    QTemporaryDir projects;
+    for (int target : sizes) {
+        // The project: the blank project template with the plan drawn into it, saved.
+        Run(102);
+        QApplication::processEvents();
+        bench::BuildSyntheticPlan(MainDrawing(), target);
+        QString folder = projects.path(), name = QStringLiteral("Open %1.vdf").arg(target);
+        if (!SaveFileProcedure(false, folder, name, false, false).ok()) {
+            std::fprintf(stderr, "open_bench: the project of %d entities was not saved\n", target);
+            return 1;
+        }
+        ProjectServices.ChooseProjectFile = [&](bool, QString &f, QString &n) {
+            f = folder;
+            n = name;
+            return true;
+        };
+        std::map<QString, std::vector<double>> steps;
+        std::vector<QString> order;
+        std::vector<double> whole, paint, total;
+        int entities = 0;
+        QString orphans;
+        for (int round = 0; round < rounds; ++round) {
+            Lines.clear();
+            Recording = true;
+            const qint64 start = Clock.nsecsElapsed();
+            Run(MenuId::OpenProject);
+            const qint64 opened = Clock.nsecsElapsed();
+            Recording = false;
+            QApplication::processEvents();
+            const qint64 painted = Clock.nsecsElapsed();
+            whole.push_back((opened - start) / 1e6);
+            paint.push_back((painted - opened) / 1e6);
+            total.push_back((painted - start) / 1e6);
+            for (const auto &[step, ms] : StepTimes(opened)) {
+                if (std::find(order.begin(), order.end(), step) == order.end())
+                    order.push_back(step);
+                steps[step].push_back(ms);
+            }
+            entities = MainDrawing().count();
+            for (const auto &line : Lines)
+                if (line.second.startsWith(QLatin1String("  - removed: ")))
+                    orphans = line.second.mid(13);
+        }
+        // The synthetic plan's dimensions and circles carry no label (no drawing tool makes
+        // such an object): 3 of every room's 20 are removed as orphans, and nothing else.
+        std::printf("\n%d entities after the open (%d made; %s orphan objects removed, the plan has %d unlabelled), "
+                    "%d rounds, ms median (min to max)\n\n",
+                    entities, target, qPrintable(orphans), std::max(1, target / 20) * 3, rounds);
+        std::printf("| step | ms |\n|---|---|\n");
+        for (const QString &step : order)
+            std::printf("| %s | %s |\n", qPrintable(step), qPrintable(bench::Spread(steps[step], true)));
+        std::printf("| **File > Open, whole** | %s |\n", qPrintable(bench::Spread(whole, true)));
+        std::printf("| first paint after it | %s |\n", qPrintable(bench::Spread(paint, true)));
+        std::printf("| **open and first paint** | %s |\n", qPrintable(bench::Spread(total, true)));
+        std::fflush(stdout);
+        QFile::remove(QDir(folder).filePath(name));
+    }
+    LogObserver = nullptr;
+    delete MainForm;
+    MainForm = nullptr;
+    return 0;
+}
