@@ -35,7 +35,6 @@ double Ms(const std::function<void()> &f)
     return clock.nsecsElapsed() / 1e6;
 }
 
-void Run(long id) { MainForm->MainMenuExecute(id); }
 
 long Selected()
 {
@@ -66,8 +65,6 @@ int main(int argc, char **argv)
     bench::ReadSizes(argc, argv, sizes, rounds, {10000, 100000});
     if (!bench::StartProgram("edit_bench"))
         return 1;
-    MainForm->resize(1280, 1000);
-    QApplication::processEvents();
 
     std::printf("| entities | selected | delete ms | undo delete ms | redo delete ms | undo move ms | symbols counted after undo |\n");
     std::printf("|---|---|---|---|---|---|---|\n");
@@ -77,28 +74,28 @@ int main(int argc, char **argv)
         bench::BuildSyntheticPlan(doc, target);
         if (GetCircuitIndex(4, QStringLiteral("Circuit 1")) < 0)
             AddCircuit(4, QStringLiteral("Circuit 1"), QString(), false);
-        Run(MenuId::ZoomExtents);
+        bench::Run(MenuId::ZoomExtents);
         QApplication::processEvents();
         std::vector<double> del, undo, redo, move;
         long selected = 0, symbols = 0;
         for (int round = 0; round < rounds; ++round) {
-            Run(MenuId::SelectAll);
+            bench::Run(MenuId::SelectAll);
             selected = Selected();
-            del.push_back(Ms([] { Run(MenuId::Delete); }));
-            undo.push_back(Ms([] { Run(MenuId::Undo); }));
+            del.push_back(Ms([] { bench::Run(MenuId::Delete); }));
+            undo.push_back(Ms([] { bench::Run(MenuId::Undo); }));
             symbols = StoredSymbols();
-            redo.push_back(Ms([] { Run(MenuId::Redo); }));
-            Run(MenuId::Undo);
-            Run(MenuId::SelectAll);
+            redo.push_back(Ms([] { bench::Run(MenuId::Redo); }));
+            bench::Run(MenuId::Undo);
+            bench::Run(MenuId::SelectAll);
             MoveSelectionSetProcedure(NudgeRight, 1, 0, 0, 0, QStringLiteral("0"));
-            move.push_back(Ms([] { Run(MenuId::Undo); }));
+            move.push_back(Ms([] { bench::Run(MenuId::Undo); }));
         }
         std::printf("| %d | %ld | %s | %s | %s | %s | %ld |\n", doc.count(), selected, qPrintable(bench::Spread(del)),
                     qPrintable(bench::Spread(undo)), qPrintable(bench::Spread(redo)), qPrintable(bench::Spread(move)), symbols);
         std::fflush(stdout);
         // The next size starts from an empty plan.
-        Run(MenuId::SelectAll);
-        Run(MenuId::Delete);
+        bench::Run(MenuId::SelectAll);
+        bench::Run(MenuId::Delete);
     }
     delete MainForm;
     MainForm = nullptr;

@@ -101,7 +101,6 @@ std::vector<std::pair<QString, double>> StepTimes(qint64 end)
     return out;
 }
 
-void Run(long id) { MainForm->MainMenuExecute(id); }
 
 } // namespace
 
@@ -119,15 +118,13 @@ int main(int argc, char **argv)
     bench::ReadSizes(argc, argv, sizes, rounds, {10000, 100000, 500000});
     if (!bench::StartProgram("open_bench"))
         return 1;
-    MainForm->resize(1280, 1000);
-    QApplication::processEvents();
     Clock.start();
     LogObserver = Observe;
 
     QTemporaryDir projects;
     for (int target : sizes) {
         // The project: the blank project template with the plan drawn into it, saved.
-        Run(102);
+        bench::Run(MenuId::BlankProject);
         QApplication::processEvents();
         bench::BuildSyntheticPlan(MainDrawing(), target);
         QString folder = projects.path(), name = QStringLiteral("Open %1.vdf").arg(target);
@@ -149,7 +146,7 @@ int main(int argc, char **argv)
             Lines.clear();
             Recording = true;
             const qint64 start = Clock.nsecsElapsed();
-            Run(MenuId::OpenProject);
+            bench::Run(MenuId::OpenProject);
             const qint64 opened = Clock.nsecsElapsed();
             Recording = false;
             QApplication::processEvents();

@@ -2,6 +2,9 @@
 // The started program for the benchmarks that go through its menus: a home of its own, the
 // sizes and rounds of the command line, the start itself and the "median (min to max)" line.
 #include "app/startup/startup.h"
+#include "shell/window/frm_main.h"
+
+#include <QApplication>
 
 #include <QDir>
 #include <QString>
@@ -40,7 +43,7 @@ inline void ReadSizes(int argc, char **argv, std::vector<int> &sizes, int &round
         sizes = std::move(defaults);
 }
 
-// Starts the program with its main window shown; false (and a line on stderr) when it did not.
+// Starts the program with its main window shown at 1280 x 1000; false (and a line on stderr) when it did not.
 inline bool StartProgram(const char *bench)
 {
     StartupEnvironment env;
@@ -50,11 +53,17 @@ inline bool StartProgram(const char *bench)
     };
     env.openFolder = [](const QString &) {};
     env.showMainWindow = true;
-    if (Main(env) == StartupResult::Running)
-        return true;
-    std::fprintf(stderr, "%s: the program did not start\n", bench);
-    return false;
+    if (Main(env) != StartupResult::Running) {
+        std::fprintf(stderr, "%s: the program did not start\n", bench);
+        return false;
+    }
+    MainForm->resize(1280, 1000);
+    QApplication::processEvents();
+    return true;
 }
+
+// A command of the menu bar, through the dispatcher as a click runs it.
+inline void Run(long id) { MainForm->MainMenuExecute(id); }
 
 // "median (min to max)" of the runs; one decimal below 10.
 inline QString Spread(std::vector<double> v, bool decimals = false)

@@ -31,7 +31,7 @@ const MenuItemDef *FindMenuItemDef(long id);
 namespace MenuId {
 constexpr long File = 1, Edit = 2, Zoom = 3, Reports = 4, Libraries = 5, Project = 6, Options = 7, Tools = 8,
                Help = 9, BackgroundImage = 290;
-constexpr long NewProject = 100, DefaultNewProject = 101, OpenProject = 109, SaveProject = 110,
+constexpr long NewProject = 100, DefaultNewProject = 101, BlankProject = 102, OpenProject = 109, SaveProject = 110,
                SaveProjectAs = 111, SaveAsTemplate = 112, Export = 113, ExportPdf = 114, Print = 118, Exit = 123;
 constexpr long Undo = 124, Redo = 125, SelectAllOnLayer = 126, SelectAll = 127, Cut = 128, Copy = 129, Paste = 130,
                Delete = 131, ObjectAlignment = 132, SelectByType = 137;
