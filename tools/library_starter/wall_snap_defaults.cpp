@@ -146,11 +146,12 @@ bool Generate(const QString &tablePath, const QString &symbolsFolder, const QStr
     }
 
     // Every placed symbol of the floor plan has its record.
-    QDirIterator files(symbolsFolder, {QStringLiteral("*.json")}, QDir::Files, QDirIterator::Subdirectories);
+    const QDir root(QDir(symbolsFolder).absolutePath());
+    QDirIterator files(root.path(), {QStringLiteral("*.json")}, QDir::Files, QDirIterator::Subdirectories);
     QStringList missing;
     while (files.hasNext()) {
         const QString path = files.next();
-        QString symbol = QDir(symbolsFolder).relativeFilePath(path);
+        QString symbol = root.relativeFilePath(path);
         symbol.chop(5); // ".json"
         Key k;
         QString why;

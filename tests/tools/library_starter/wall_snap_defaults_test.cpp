@@ -16,9 +16,10 @@ struct ToolRun
     QString err;
 };
 
-ToolRun RunTool(const QStringList &args)
+ToolRun RunTool(const QString &folder, const QStringList &args)
 {
     QProcess p;
+    p.setWorkingDirectory(folder);
     p.start(QStringLiteral(WALL_SNAP_DEFAULTS), args);
     ToolRun r;
     if (!p.waitForFinished(60000))
@@ -79,7 +80,8 @@ TEST(WallSnapDefaults, EverySymbolPlacedOnThePlanNeedsItsKind)
         SCOPED_TRACE(c.what);
         const QString table = dir.filePath("table.json");
         Write(table, "{" + kinds + R"(, "symbols": )" + c.symbols + "}");
-        const ToolRun run = RunTool({table, symbols, output});
+        // The folder named as a user would from the shell, relative to where it runs.
+        const ToolRun run = RunTool(dir.path(), {table, QStringLiteral("Floor Plans"), output});
         if (c.message) {
             EXPECT_EQ(run.code, 1);
             EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
