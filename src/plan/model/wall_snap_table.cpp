@@ -424,7 +424,9 @@ std::vector<ObjectWallSnapRecord> DefaultObjectWallSnapRecords()
 namespace {
 
 // The tables earlier versions shipped, kept only to tell their records from the user's.
-// 0: the first; 1: outlets on the wall face; 2: every switch on the face by its stem.
+// 0: the first; 1: outlets on the wall face; 2: every switch on the face by its stem. A
+// change of a shipped record in symbol-wall-snap.json reaches users who started an earlier
+// version only when the record shipped before it is added here.
 std::vector<ObjectWallSnapRecord> EarlierShippedRecords(int version)
 {
     std::vector<ObjectWallSnapRecord> out(size_t(GETHIGHESTOBJECTWALLSNAPINFOARRAYINDEX()) + 1);
