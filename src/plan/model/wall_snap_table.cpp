@@ -95,6 +95,9 @@ void LogError(const ErrorInfo &e)
     LogLine(QStringLiteral("    - Error %1: %2").arg(e.Number).arg(e.Description));
 }
 
+// Whether 52 stored bytes are record index as an earlier version shipped it.
+bool StoredAsShippedEarlier(long index, const char *bytes);
+
 ObjectWallSnapRecord Record(long rotate, long snap, long kind, double detection, double placement, double side0,
                             double side1)
 {
@@ -330,8 +333,11 @@ void UpdateObjectWallSnapFile()
         current.append(QByteArray(int(count * WallSnapRecordSize - current.size()), '\0'));
     for (qint64 n = 0; n < count; ++n) {
         const qint64 offset = n * WallSnapRecordSize;
-        // The user's settings are kept; only records never set take the default.
-        if (GetDouble(current.constData() + offset) == WallSnapValidityMark)
+        // The user's settings are kept; only records never set, or still as an earlier
+        // version shipped them, take the default.
+        if (GetDouble(current.constData() + offset) == WallSnapValidityMark
+            && !(StoredAsShippedEarlier(long(n + 1), current.constData() + offset)
+                 && GetDouble(defaults.constData() + offset) == WallSnapValidityMark))
             continue;
         if (std::memcmp(current.constData() + offset, defaults.constData() + offset, WallSnapRecordSize) != 0) {
             std::memcpy(current.data() + offset, defaults.constData() + offset, WallSnapRecordSize);
@@ -405,48 +411,80 @@ void LoadObjectWallSnapInfo()
 std::vector<ObjectWallSnapRecord> DefaultObjectWallSnapRecords()
 {
     std::vector<ObjectWallSnapRecord> out(size_t(GETHIGHESTOBJECTWALLSNAPINFOARRAYINDEX()) + 1);
+    for (const StarterWallSnapRow &row : StarterWallSnapRows()) {
+        const long n = GETOBJECTWALLSNAPINDEXFROMCATEGORIES(1, row.SubCategory, row.ItemType, row.Mode);
+        if (n > 0)
+            out[size_t(n)] = Record(row.RotateEnabled, row.SnapEnabled, row.PlacementKind, row.DetectionDistance,
+                                    row.PlacementDistance, Pi * (row.HighSideDegrees / 180),
+                                    Pi * (row.LowSideDegrees / 180));
+    }
+    return out;
+}
+
+namespace {
+
+// The tables earlier versions shipped, kept only to tell their records from the user's.
+// 0: the first; 1: outlets on the wall face; 2: every switch on the face by its stem. A
+// change of a shipped record in symbol-wall-snap.json reaches users who started an earlier
+// version only when the record shipped before it is added here.
+std::vector<ObjectWallSnapRecord> EarlierShippedRecords(int version)
+{
+    std::vector<ObjectWallSnapRecord> out(size_t(GETHIGHESTOBJECTWALLSNAPINFOARRAYINDEX()) + 1);
     auto set = [&out](long sub, long itemFrom, long itemTo, long subFrom, long subTo, const ObjectWallSnapRecord &r) {
         for (long item = itemFrom; item <= itemTo; ++item)
             for (long s = subFrom; s <= subTo; ++s)
                 out[size_t(GETOBJECTWALLSNAPINDEXFROMCATEGORIES(1, sub, item, s))] = r;
     };
-    // Walls only use their detection distance, for the wall-to-wall snap.
-    const ObjectWallSnapRecord wall = Record(0, 0, 0, 6, 0, 0, 0);
-    const ObjectWallSnapRecord none = Record(0, 0, 0, 0, 0, 0, 0);
-    const ObjectWallSnapRecord window = Record(1, 1, 2, 6, WallSnapCentredInWall, 0, Pi);
-    const ObjectWallSnapRecord door = Record(1, 1, 2, 6, 1, 0, Pi);
-    const ObjectWallSnapRecord applianceFar = Record(1, 1, 1, 12, 24, Pi, 0);
     const ObjectWallSnapRecord applianceNear = Record(1, 1, 1, 12, 2, Pi, 0);
-    const ObjectWallSnapRecord turnOnly = Record(1, 0, 1, 12, 2, Pi, 0);
-    // Outlets sit on the wall face: two feet off it reads as a floor box on the plan.
-    const ObjectWallSnapRecord outlet = Record(1, 1, 1, 12, 0, Pi / 2, 3 * Pi / 2);
-    // Switches stand on the wall face with their stem (the bottom of the drawing) against it.
-    const ObjectWallSnapRecord switches = Record(1, 1, 1, 12, 0, 0, Pi);
-    const ObjectWallSnapRecord turnAcross = Record(1, 0, 1, 12, 0, Pi / 2, 3 * Pi / 2);
-    const ObjectWallSnapRecord still = Record(0, 0, 1, 0, 0, 0, 0);
+    const ObjectWallSnapRecord applianceFar = Record(1, 1, 1, 12, 24, Pi, 0);
     const ObjectWallSnapRecord plain = Record(0, 0, 1, 12, 0, 0, 0);
-
-    set(1, 1, 1, 1, 1, wall);
+    const ObjectWallSnapRecord none = Record(0, 0, 0, 0, 0, 0, 0);
+    set(1, 1, 1, 1, 1, Record(0, 0, 0, 6, 0, 0, 0));
     set(1, 4, 4, 1, 1, none);
     set(4, 8, 8, 1, 1, none);
-    set(1, 2, 2, 1, 4, window);
-    set(1, 3, 3, 1, 5, door);
+    set(1, 2, 2, 1, 4, Record(1, 1, 2, 6, WallSnapCentredInWall, 0, Pi));
+    set(1, 3, 3, 1, 5, Record(1, 1, 2, 6, 1, 0, Pi));
     set(2, 1, 1, 1, 4, applianceFar);
     set(2, 3, 3, 1, 2, applianceFar);
     set(2, 2, 2, 1, 3, applianceNear);
     set(2, 4, 4, 1, 2, applianceNear);
     set(2, 5, 14, 1, 1, applianceNear);
-    set(3, 1, 2, 1, 1, turnOnly);
+    set(3, 1, 2, 1, 1, Record(1, 0, 1, 12, 2, Pi, 0));
     set(3, 3, 4, 1, 1, applianceNear);
-    set(4, 1, 1, 1, 1, outlet);
-    set(4, 5, 5, 1, 5, switches);
-    set(4, 6, 7, 1, 1, turnAcross);
-    set(4, 10, 10, 1, 1, still);
+    set(4, 1, 1, 1, 1, Record(1, 1, 1, 12, version == 0 ? 24 : 0, Pi / 2, 3 * Pi / 2));
+    if (version < 2)
+        set(4, 5, 5, 1, 1, Record(1, 0, 1, 12, 0, Pi, 0));
+    else
+        set(4, 5, 5, 1, 5, Record(1, 1, 1, 12, 0, 0, Pi));
+    set(4, 6, 7, 1, 1, Record(1, 0, 1, 12, 0, Pi / 2, 3 * Pi / 2));
+    set(4, 10, 10, 1, 1, Record(0, 0, 1, 0, 0, 0, 0));
     set(4, 2, 4, 1, 1, plain);
     set(4, 9, 9, 1, 1, plain);
     set(4, 11, 30, 1, 1, plain);
     set(5, 1, 39, 1, 1, plain);
     return out;
+}
+
+// The records as stored: byte for byte, since the merge compares raw records.
+bool StoredAsShippedEarlier(long index, const char *bytes)
+{
+    static const std::vector<std::vector<ObjectWallSnapRecord>> earlier = {
+        EarlierShippedRecords(0), EarlierShippedRecords(1), EarlierShippedRecords(2)};
+    if (index < 1 || index > GETHIGHESTOBJECTWALLSNAPINFOARRAYINDEX())
+        return false;
+    for (const std::vector<ObjectWallSnapRecord> &table : earlier) {
+        const ObjectWallSnapRecord &r = table[size_t(index)];
+        if (r.IsValid() && r.ToBytes() == QByteArray::fromRawData(bytes, WallSnapRecordSize))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool WasShippedEarlier(long index, const ObjectWallSnapRecord &record)
+{
+    return StoredAsShippedEarlier(index, record.ToBytes().constData());
 }
 
 ErrorInfo WriteObjectWallSnapDefaults(const QString &path)
@@ -473,6 +511,10 @@ bool ObjectWallSnapFileNeedsDefaults()
             continue;
         const qint64 offset = qint64(n - 1) * WallSnapRecordSize;
         if (offset + WallSnapRecordSize > current.size() || GetDouble(current.constData() + offset) != WallSnapValidityMark)
+            return true;
+        const char *stored = current.constData() + offset;
+        if (StoredAsShippedEarlier(long(n), stored)
+            && std::memcmp(stored, defaults[n].ToBytes().constData(), WallSnapRecordSize) != 0)
             return true;
     }
     return false;

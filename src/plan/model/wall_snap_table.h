@@ -90,18 +90,37 @@ ErrorInfo AccessWallSnapInfoFile(long index, ObjectWallSnapRecord &record, long 
 ErrorInfo PutSnapInfoRecord(long index, ObjectWallSnapRecord &record);
 
 // Merges "owsi_default.dat" into "owsi.dat": every record of "owsi.dat" that was never set
-// takes the default; records set by the user are kept. The defaults file is then deleted.
+// (or still holds what an earlier version shipped) takes the default; records set by the
+// user are kept. The defaults file is then deleted.
 // A failure shows one message and leaves the defaults file in place.
 void UpdateObjectWallSnapFile();
 // Reads "owsi.dat" into WallSnapTable; a file shorter than the table leaves the rest zero.
 void LoadObjectWallSnapInfo();
 
-// The records the program ships: entry n of the list is record n (entry 0 unused).
+// One shipped record: the walls' own or a starter symbol's, by its key (sub-category, item
+// type, mode of main category 1). The rows are written at build time from
+// data/library/symbol-wall-snap.json and the symbols' drawings (tools/library_starter).
+struct StarterWallSnapRow
+{
+    long SubCategory, ItemType, Mode;
+    long RotateEnabled, SnapEnabled, PlacementKind;
+    double DetectionDistance, PlacementDistance;
+    double HighSideDegrees, LowSideDegrees; // WallSideRotation(0) and (1), in degrees
+    const char *Symbol;                     // its source drawing, "Power/Duplex Outlet"
+};
+const std::vector<StarterWallSnapRow> &StarterWallSnapRows();
+
+// The records the program ships, one per row above: entry n of the list is record n
+// (entry 0 unused).
 std::vector<ObjectWallSnapRecord> DefaultObjectWallSnapRecords();
+// Whether a stored record is one an earlier version shipped as record index: such a
+// record was never the user's choice, so the start-up brings it up to date.
+bool WasShippedEarlier(long index, const ObjectWallSnapRecord &record);
 // Writes them as a defaults file (atomically).
 ErrorInfo WriteObjectWallSnapDefaults(const QString &path);
 // Whether "owsi.dat" lacks a set record where the shipped defaults have one (the file is
-// missing, shorter, or never got those kinds).
+// missing, shorter, or never got those kinds), or holds an earlier version's record that
+// the defaults have changed.
 bool ObjectWallSnapFileNeedsDefaults();
 
 // Start-up: puts the shipped defaults into the "Temp" folder when "owsi.dat" needs them,

@@ -28,6 +28,7 @@
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
 #include "support/library_entry.h"
+#include "support/screenshot.h"
 #include "support/startup_home.h"
 
 #include <QApplication>
@@ -112,6 +113,27 @@ void PickSymbol(const QString &block)
     LoadedLibraryState.SubLibraryName = QFileInfo(dat).completeBaseName();
     LibraryStripHooks.StartSymbolPlacement(dat, index, 0, QString());
     ASSERT_TRUE(SymbolPlacementState.Placing) << block.toStdString();
+}
+
+// A closed room drawn wall by wall with the wall tool, corner to corner in the given order;
+// the walls as stored.
+std::vector<vd::EntityPtr> DrawRoom(const std::vector<vd::Pt> &corners)
+{
+    std::vector<vd::EntityPtr> walls;
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const vd::Pt a = corners[i], b = corners[(i + 1) % corners.size()];
+        const long before = MainDrawing().count();
+        StartDrawingTool(ToolWall, ModeFree);
+        DrawingToolInitialize(ActiveDrawingTool.ToolMode, a.x, a.y, 1, 1, GetCategoryLayerName(1, 1));
+        UpdateDrawingToolRubberBand(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, b.x, b.y, false);
+        DrawingToolAddPoint(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, b.x, b.y);
+        EndDrawingToolObject();
+        ExitDrawingTool(false);
+        for (long n = before; n < MainDrawing().count(); ++n)
+            if (MainDrawing().entityAt(n)->typeName() == QStringLiteral("VDPOLYLINE"))
+                walls.push_back(MainDrawing().entityAt(n));
+    }
+    return walls;
 }
 
 } // namespace
@@ -356,4 +378,110 @@ TEST_F(PlanOnScreenTest, AProjectOpensAtAViewOfItsPage)
     EXPECT_NEAR(back.xmin, zoomed.xmin, 1e-6);
     EXPECT_NEAR(back.ymax, zoomed.ymax, 1e-6);
     EXPECT_NEAR(back.height(), zoomed.height(), 1e-6);
+}
+
+// Every wall-mounted starter device put down just inside a room lands on the inner face of
+// the wall, turned to the room; ceiling and floor devices stay where they are put down.
+TEST_F(PlanOnScreenTest, EveryWallDeviceLandsOnTheInnerFaceTurnedToTheRoom)
+{
+    const double f = GetScaleRatioValue();
+    const double x0 = 1.5, y0 = 1.5, width = 384 * f, depth = 288 * f; // 32' x 24'
+    const std::vector<vd::EntityPtr> walls =
+        DrawRoom({{x0, y0}, {x0 + width, y0}, {x0 + width, y0 + depth}, {x0, y0 + depth}});
+    ASSERT_EQ(walls.size(), 4u);
+    const vd::Pt room{x0 + width / 2, y0 + depth / 2};
+
+    // The side of each drawing that goes against the wall; none for a device that stays.
+    const vd::Pt left{-1, 0}, bottom{0, -1}, none{0, 0};
+    const struct
+    {
+        const char *block;
+        vd::Pt back;
+    } devices[] = {
+        {"Duplex Outlet", left},       {"GFCI Outlet", left},        {"Quad Outlet", left},
+        {"Weatherproof Outlet", left}, {"Switched Outlet", left},    {"240V Outlet", left},
+        {"Single Pole Switch", bottom}, {"Three Way Switch", bottom}, {"Four Way Switch", bottom},
+        {"Dimmer Switch", bottom},     {"Motion Switch", bottom},    {"Disconnect Switch", bottom},
+        {"Wall Light", bottom},        {"Flood Light", bottom},      {"Thermostat", bottom},
+        {"Door Bell Button", bottom},  {"Door Chime", bottom},       {"Sub Panel", bottom},
+        {"Data Jack", bottom},         {"Phone Jack", bottom},       {"TV Jack", bottom},
+        {"Combo Jack", bottom},        {"Wall Speaker", bottom},     {"Volume Control", bottom},
+        {"Security Keypad", bottom},   {"Security Camera", bottom},  {"Ceiling Light", none},
+        {"Floor Outlet", none},        {"Smoke Detector", none},     {"Ceiling Speaker", none},
+    };
+    const int count = int(std::size(devices));
+    const int slots = (count + 3) / 4;
+
+    auto putDown = [](const QString &block, vd::Pt mouse) {
+        PickSymbol(block);
+        Mouse(QEvent::MouseMove, mouse);
+        const long before = MainDrawing().count();
+        Mouse(QEvent::MouseButtonPress, mouse);
+        Mouse(QEvent::MouseButtonRelease, mouse);
+        ClearSymbolCursor();
+        return MainDrawing().count() == before + 1 ? MainDrawing().entityAt(MainDrawing().count() - 1) : vd::EntityPtr();
+    };
+
+    for (int i = 0; i < count; ++i) {
+        const QString block = QString::fromLatin1(devices[i].block);
+        const vd::Pt back = devices[i].back;
+        // Where the device sits against the mouse point in the open room, to compare with.
+        const vd::EntityPtr free = putDown(block, room);
+        ASSERT_TRUE(free) << devices[i].block;
+        const vd::Box freeBox = free->bbox();
+        MainDrawing().erase(free);
+
+        for (size_t w = 0; w < walls.size(); ++w) {
+            const auto poly = vd::entityCast<vd::PolylineEnt>(walls[w]);
+            const double angle = vd::direction(poly->vertexAt(0).pt(), poly->vertexAt(1).pt());
+            const vd::Affine2D level = vd::Affine2D::rotation(-angle);
+            const vd::Box faces = walls[w]->boxUnder(level);
+            const bool roomAbove = level.map(room).y > (faces.ymin + faces.ymax) / 2;
+            // The mouse 2" inside the inner face, at this device's place along the wall.
+            // Clear of the corners: a device near two walls takes neither.
+            const double margin = 60 * f;
+            const double along = faces.xmin + margin + (faces.width() - 2 * margin) * (i / 4) / std::max(1, slots - 1);
+            const double across = roomAbove ? faces.ymax + 2 * f : faces.ymin - 2 * f;
+            const vd::Pt mouse = vd::Affine2D::rotation(angle).map(vd::Pt{along, across});
+            const std::string what = std::string(devices[i].block) + ", wall " + std::to_string(w);
+
+            const vd::EntityPtr placed = putDown(block, mouse);
+            ASSERT_TRUE(placed) << what;
+            const double r = vd::entityCast<vd::InsertEnt>(placed)->rotation();
+            if (back.x == 0 && back.y == 0) {
+                EXPECT_NEAR(std::remainder(r, 2 * Pi), 0, 1e-9) << what << ": unturned";
+                const vd::Box box = placed->bbox();
+                // The mouse lands on a whole pixel.
+                const double pixel = Shown().width() / View()->width();
+                EXPECT_NEAR(box.xmin - mouse.x, freeBox.xmin - room.x, pixel) << what << ": where it was put down";
+                EXPECT_NEAR(box.ymin - mouse.y, freeBox.ymin - room.y, pixel) << what << ": where it was put down";
+            } else {
+                // On the inner face, along the wall and off it, its back turned to the wall.
+                const vd::Box body = placed->boxUnder(level);
+                if (roomAbove)
+                    EXPECT_NEAR(body.ymin, faces.ymax, 1e-6) << what;
+                else
+                    EXPECT_NEAR(body.ymax, faces.ymin, 1e-6) << what;
+                EXPECT_GT(body.xmin, faces.xmin) << what;
+                EXPECT_LT(body.xmax, faces.xmax) << what;
+                const vd::Pt turned = vd::Affine2D::rotation(r - angle).map(back);
+                EXPECT_NEAR(turned.y, roomAbove ? -1 : 1, 1e-9) << what << ": its back to the wall";
+            }
+            // One of each on the plan for the picture.
+            if (int(w) != i % 4)
+                MainDrawing().erase(placed);
+        }
+    }
+    MainView().ZoomWindow(QPointF(x0 - 24 * f, y0 - 24 * f), QPointF(x0 + width + 24 * f, y0 + depth + 24 * f));
+    MainView().Redraw();
+    SaveScreenshot(View(), QStringLiteral("wall-devices.png"));
+    // Each wall close up, large enough to tell the symbols apart.
+    for (size_t w = 0; !ScreenshotFolder().isEmpty() && w < walls.size(); ++w) {
+        const vd::Box b = walls[w]->bbox();
+        const double around = 30 * f, scale = 1200 / std::max(b.width(), b.height());
+        const QSize size(int((b.width() + 2 * around) * scale), int((b.height() + 2 * around) * scale));
+        View()->control()
+            .renderRegion({b.xmin - around, b.ymin - around}, {b.xmax + around, b.ymax + around}, size)
+            .save(QDir(ScreenshotFolder()).filePath(QStringLiteral("wall-devices-%1.png").arg(w)));
+    }
 }

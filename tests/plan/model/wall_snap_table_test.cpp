@@ -342,7 +342,7 @@ TEST_F(WallSnapTableTest, MissingSnapFileLoadsNothingWithAMessage)
 TEST_F(WallSnapTableTest, StartUpInstallsTheShippedDefaultsOnce)
 {
     const long window = GETOBJECTWALLSNAPINDEXFROMCATEGORIES(1, 1, 2, 3);
-    const long outletAcross = GETOBJECTWALLSNAPINDEXFROMCATEGORIES(1, 4, 6, 1);
+    const long gfci = GETOBJECTWALLSNAPINDEXFROMCATEGORIES(1, 4, 1, 2);
     const long sink = GETOBJECTWALLSNAPINDEXFROMCATEGORIES(1, 3, 1, 1);
     const long outlet = GETOBJECTWALLSNAPINDEXFROMCATEGORIES(1, 4, 1, 1);
 
@@ -353,8 +353,9 @@ TEST_F(WallSnapTableTest, StartUpInstallsTheShippedDefaultsOnce)
     EXPECT_EQ(WallSnapTable[size_t(window)].PlacementDistance, -999);
     EXPECT_EQ(WallSnapTable[size_t(window)].PlacementKind, 2);
     EXPECT_EQ(WallSnapTable[size_t(window)].WallSideRotation[1], Pi);
-    EXPECT_EQ(WallSnapTable[size_t(outletAcross)].WallSideRotation[0], Pi / 2);
-    EXPECT_EQ(WallSnapTable[size_t(outletAcross)].WallSideRotation[1], 3 * Pi / 2);
+    EXPECT_EQ(WallSnapTable[size_t(gfci)].WallSideRotation[0], Pi / 2);
+    EXPECT_EQ(WallSnapTable[size_t(gfci)].WallSideRotation[1], 3 * Pi / 2);
+    EXPECT_EQ(WallSnapTable[size_t(gfci)], WallSnapTable[size_t(outlet)]) << "every outlet as the duplex";
     EXPECT_EQ(WallSnapTable[size_t(sink)].SnapEnabled, 0);
     EXPECT_EQ(WallSnapTable[size_t(outlet)].SnapEnabled, 1);
     EXPECT_EQ(WallSnapTable[size_t(outlet)].PlacementDistance, 0) << "outlets sit on the wall face";
@@ -376,4 +377,69 @@ TEST_F(WallSnapTableTest, StartUpInstallsTheShippedDefaultsOnce)
     InstallObjectWallSnap();
     EXPECT_EQ(WallSnapTable[size_t(sink)].RotateEnabled, 1);
     EXPECT_TRUE(m_messages.empty());
+}
+
+// Each starter symbol's row gives a record of its own, and the walls keep theirs.
+TEST_F(WallSnapTableTest, EveryShippedRowHasARecordOfItsOwn)
+{
+    const std::vector<ObjectWallSnapRecord> defaults = DefaultObjectWallSnapRecords();
+    std::vector<std::string> owner(defaults.size());
+    ASSERT_GT(StarterWallSnapRows().size(), 50u);
+    for (const StarterWallSnapRow &row : StarterWallSnapRows()) {
+        const long n = GETOBJECTWALLSNAPINDEXFROMCATEGORIES(1, row.SubCategory, row.ItemType, row.Mode);
+        ASSERT_GT(n, 0) << row.Symbol;
+        EXPECT_TRUE(owner[size_t(n)].empty()) << row.Symbol << " and " << owner[size_t(n)];
+        owner[size_t(n)] = row.Symbol;
+        EXPECT_TRUE(defaults[size_t(n)].IsValid()) << row.Symbol;
+    }
+    EXPECT_EQ(owner[1], "(walls)");
+}
+
+// A file an earlier version filled: its shipped records follow the new defaults at the next
+// start, a record the user set stays, and the start after that changes nothing.
+TEST_F(WallSnapTableTest, EarlierShippedRecordsAreUpdatedTheUsersAreKept)
+{
+    auto rec = [](long rotate, long snap, long kind, double detection, double placement, double side0, double side1) {
+        ObjectWallSnapRecord r;
+        r.ValidityMark = WallSnapValidityMark;
+        r.RotateEnabled = rotate;
+        r.SnapEnabled = snap;
+        r.PlacementKind = kind;
+        r.DetectionDistance = detection;
+        r.PlacementDistance = placement;
+        r.WallSideRotation[0] = side0;
+        r.WallSideRotation[1] = side1;
+        return r;
+    };
+    auto at = [](long sub, long item, long mode) { return size_t(GETOBJECTWALLSNAPINDEXFROMCATEGORIES(1, sub, item, mode)); };
+    const ObjectWallSnapRecord oldPlain = rec(0, 0, 1, 12, 0, 0, 0);
+    const ObjectWallSnapRecord mine = Valid(7, 3);
+    std::vector<ObjectWallSnapRecord> file(static_cast<size_t>(GETHIGHESTOBJECTWALLSNAPINFOARRAYINDEX()));
+    auto put = [&](size_t n, const ObjectWallSnapRecord &r) { file[n - 1] = r; };
+    put(at(1, 1, 1), rec(0, 0, 0, 6, 0, 0, 0));                   // walls, as shipped then and now
+    put(at(4, 1, 1), rec(1, 1, 1, 12, 24, Pi / 2, 3 * Pi / 2));   // outlets two feet off the wall
+    put(at(5, 1, 1), oldPlain);                                   // data jack: did not snap
+    put(at(5, 3, 1), oldPlain);                                   // TV jack
+    put(at(4, 6, 1), rec(1, 0, 1, 12, 0, Pi / 2, 3 * Pi / 2));    // smoke detector turned across
+    put(at(5, 2, 1), mine);                                       // phone jack: the user's choice
+    put(at(4, 11, 1), oldPlain);                                  // no starter symbol: left alone
+    WriteBytes(SnapFile(), FileOf(file));
+    ASSERT_TRUE(ObjectWallSnapFileNeedsDefaults());
+
+    InstallObjectWallSnap();
+    EXPECT_TRUE(m_messages.empty());
+    const std::vector<ObjectWallSnapRecord> defaults = DefaultObjectWallSnapRecords();
+    for (const size_t n : {at(4, 1, 1), at(4, 1, 2), at(5, 1, 1), at(5, 3, 1), at(4, 6, 1), at(4, 2, 3)})
+        EXPECT_EQ(WallSnapTable[n], defaults[n]) << n;
+    EXPECT_EQ(WallSnapTable[at(4, 1, 1)].PlacementDistance, 0);
+    EXPECT_EQ(WallSnapTable[at(5, 1, 1)].SnapEnabled, 1) << "the data jack now lands on the face";
+    EXPECT_EQ(WallSnapTable[at(4, 6, 1)].RotateEnabled, 0) << "a ceiling device stays unturned";
+    EXPECT_EQ(WallSnapTable[at(5, 2, 1)], mine);
+    EXPECT_EQ(WallSnapTable[at(4, 11, 1)], oldPlain);
+    EXPECT_EQ(WallSnapTable[1], rec(0, 0, 2, 6, 0, 0, 0)) << "read back with its kind as 2";
+
+    EXPECT_FALSE(ObjectWallSnapFileNeedsDefaults());
+    const QByteArray before = ReadBytes(SnapFile());
+    InstallObjectWallSnap();
+    EXPECT_EQ(ReadBytes(SnapFile()), before);
 }
