@@ -27,7 +27,8 @@ ErrorInfo WriteInstalledLibraries(const QString &symbolsFolder, const QString &o
 bool HoldsWholeLibrarySet(const QString &librariesFolder);
 
 // Puts the installed libraries and their stamp into librariesFolder in one step (as a
-// rebuild does: the folder's other files stay). False, leaving librariesFolder as it was, with the reason in
-// `why` when there are none, they were built from other drawings or the copy failed.
+// rebuild does: the folder's other files stay). False, leaving librariesFolder as it was,
+// with the reason in `why` when there are none, they were built from other drawings or the
+// copy failed.
 bool CopyInstalledLibraries(const QString &installedFolder, const QString &librariesFolder,
                             const QString &symbolsFolder, long measurementSystem, QString &why);

@@ -59,9 +59,12 @@ ErrorInfo FileError(const vd::Document &doc, const QString &prefix = QString())
 {
     const long code = doc.lastFileError() != 0 ? doc.lastFileError() : PlatformError::PermissionDenied;
     // The drawing engine's detail names the file and the cause (a full disk).
-    const QString detail = doc.lastFileErrorDetail();
-    return ErrorInfo::failure(code, prefix + GetVDFileErrorText(code)
-                                        + (detail.isEmpty() ? QString() : QStringLiteral(" (") + detail + QLatin1Char(')')));
+    const QString text = GetVDFileErrorText(code);
+    QString detail = doc.lastFileErrorDetail();
+    if (detail.isEmpty())
+        return ErrorInfo::failure(code, prefix + text);
+    detail[0] = detail[0].toUpper();
+    return ErrorInfo::failure(code, prefix + (detail.contains(text) ? detail : text + QLatin1Char(' ') + detail));
 }
 
 qint32 FileSizeOf(const QString &path)
