@@ -26,16 +26,21 @@ int Child(int argc, char **argv)
     QApplication app(argc, argv);
     StartupEnvironment env;
     env.screenSize = [] { return ScreenSize{1280, 1024}; };
-    env.systemMessage = [](const QString &, const QString &) {};
+    env.systemMessage = [](const QString &title, const QString &text) {
+        std::fprintf(stderr, "start_bench: %s: %s\n", qPrintable(title), qPrintable(text));
+    };
     env.openFolder = [](const QString &) {};
     env.showMainWindow = true;
-    const bool ok = Main(env) == StartupResult::Running;
+    const StartupResult result = Main(env);
+    if (result != StartupResult::Running)
+        std::fprintf(stderr, "start_bench: start-up stopped (%d)\n", int(result));
     delete MainForm;
     MainForm = nullptr;
-    return ok ? 0 : 1;
+    return result == StartupResult::Running ? 0 : 1;
 }
 
-double StartMs(const QString &home)
+// Milliseconds of one start; -1 (and why on stderr) when it did not end well.
+double StartMs(const QString &home, const char *which)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
@@ -49,7 +54,19 @@ double StartMs(const QString &home)
     clock.start();
     p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")});
     p.waitForFinished(-1);
-    return p.exitCode() == 0 ? clock.nsecsElapsed() / 1e6 : -1;
+    if (p.error() == QProcess::FailedToStart) {
+        std::fprintf(stderr, "start_bench: the %s start could not be run: %s\n", which, qPrintable(p.errorString()));
+        return -1;
+    }
+    if (p.exitStatus() == QProcess::CrashExit) {
+        std::fprintf(stderr, "start_bench: the %s start crashed (signal %d) in %s\n", which, p.exitCode(), qPrintable(home));
+        return -1;
+    }
+    if (p.exitCode() != 0) {
+        std::fprintf(stderr, "start_bench: the %s start ended with %d in %s\n", which, p.exitCode(), qPrintable(home));
+        return -1;
+    }
+    return clock.nsecsElapsed() / 1e6;
 }
 
 QString Spread(std::vector<double> v)
@@ -74,9 +91,10 @@ int main(int argc, char **argv)
         QTemporaryDir home;
         for (const char *sub : {"Documents", ".local/share", ".config"})
             QDir(home.path()).mkpath(QString::fromLatin1(sub));
-        const double a = StartMs(home.path()), b = StartMs(home.path());
+        const double a = StartMs(home.path(), "first");
+        const double b = a < 0 ? -1 : StartMs(home.path(), "second");
         if (a < 0 || b < 0) {
-            std::fprintf(stderr, "start_bench: a start failed\n");
+            home.setAutoRemove(false); // kept for a look at its activity log
             return 1;
         }
         first.push_back(a);

@@ -73,6 +73,7 @@ ErrorInfo CopyStarterInventoryIfMissing(const QString &installedFolder, const QS
     QString why;
     for (const QString &file : sourceFiles) {
         if (!CopyStagedFile(file, AppendToPath(staging, QFileInfo(file).fileName()), why)) {
+            why.replace(staging, target); // the user knows the file by its place
             LogLine(QStringLiteral("  - Copy failed: ") + file + QStringLiteral(" (") + why + QLatin1Char(')'));
             QDir(staging).removeRecursively();
             return ErrorInfo::failure(PlatformError::DiskFull, why);
@@ -91,8 +92,14 @@ ErrorInfo CopyStarterInventoryIfMissing(const QString &installedFolder, const QS
     const QString groupStaging = staging + QStringLiteral("-groups");
     QString groupsWhy;
     const QList<int> groupsStaged = StageMissingFiles(groupCopies, groupStaging, groupsWhy);
-    if (!groupsWhy.isEmpty())
+    // The starter comes whole: with a group missing, a database in place would keep the next
+    // start from copying it.
+    if (!groupsWhy.isEmpty()) {
         LogLine(QStringLiteral("  - Copy failed: ") + groupsWhy);
+        QDir(staging).removeRecursively();
+        QDir(groupStaging).removeRecursively();
+        return ErrorInfo::failure(PlatformError::DiskFull, groupsWhy);
+    }
     if (!SyncFileSystemOf(staging, why)) {
         LogLine(QStringLiteral("  - Copy failed: ") + why);
         QDir(staging).removeRecursively();

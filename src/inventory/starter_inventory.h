@@ -15,7 +15,8 @@ QString StarterInventoryFolderName(); // "Default Inventory"
 // Copies the starter inventory (the folder holding "Database" and "Inventory Groups") into
 // the user's inventory folder when its "Database" folder holds no category, item or list
 // file yet. Existing files are never replaced; the database files appear together (they
-// are gathered beside the folder first and then moved in). A missing starter is an error
+// are gathered beside the folder first and then moved in); when any file, a group's too,
+// cannot be copied none is put in place, with the cause. A missing starter is an error
 // (53) the caller may log; a database already there is success with nothing copied.
 ErrorInfo CopyStarterInventoryIfMissing(const QString &installedFolder, const QString &inventoryPath,
                                         long *filesCopied = nullptr);

@@ -190,10 +190,11 @@ QList<int> StageMissingFiles(const QList<StagedCopy> &copies, const QString &sta
     }
     for (int i = 0; i < copies.size(); ++i) {
         QString error;
-        if (CopyStagedFile(copies[i].from, staging + QLatin1Char('/') + QString::number(i), error))
+        const QString staged = staging + QLatin1Char('/') + QString::number(i);
+        if (CopyStagedFile(copies[i].from, staged, error))
             made << i;
         else if (why.isEmpty())
-            why = error;
+            why = error.replace(staged, copies[i].to); // the user knows the file by its place
     }
     return made;
 }
@@ -319,18 +320,27 @@ bool WriteStagedFile(const QString &path, const QByteArray &bytes, QFileDevice::
         why = f.errorString();
         return false;
     }
+    // A full disk, or a file larger than the system allows, is named as such.
+    const auto cause = [&f](int err) {
+        return err == ENOSPC || err == EDQUOT || err == EFBIG ? WriteErrnoText(err) : f.errorString();
+    };
+    errno = 0;
     if (f.write(bytes) != bytes.size() || !f.flush()) {
+        const int err = errno;
         error = f.error();
-        why = f.errorString();
+        why = cause(err);
         f.close();
         f.remove();
+        errno = err;
         return false;
     }
     f.close();
     if (f.error() != QFileDevice::NoError) {
+        const int err = errno;
         error = f.error();
-        why = f.errorString();
+        why = cause(err);
         f.remove();
+        errno = err;
         return false;
     }
     return true;

@@ -68,5 +68,6 @@ QStringList PlaceStagedFiles(const QList<StagedCopy> &copies, const QList<int> &
                              QString &why);
 
 // Writes a file of an open staging folder straight (no temporary, no sync of its own). False
-// with the device's error and its text when any byte could not be written.
+// with the device's error and the cause (a full disk named as such) when any byte could not
+// be written.
 bool WriteStagedFile(const QString &path, const QByteArray &bytes, QFileDevice::FileError &error, QString &why);

@@ -145,35 +145,104 @@ bool EnsureDocumentsFolder(const StartupEnvironment &env, const QString &folder,
 }
 
 // On Linux no installer seeds the documents folder: copy the installed defaults that are
-// missing there (never overwriting the user's files).
-void SeedDocumentsFolder()
+// missing there (never overwriting the user's files). The cause, for the user, when some
+// could not be copied ("" otherwise); those are copied by the next start.
+QString SeedDocumentsFolder()
 {
     const QString seed = AppendToPath(AppDataProgramFolder, QStringLiteral("Documents"));
     if (!DoesFolderExist(seed))
-        return;
-    // The panels' starter files come with the first start only: a file the user removed
-    // from "Graphic Objects" or "Smart Blocks" stays removed.
-    QStringList seededOnce;
-    for (const QString &folder : {QStringLiteral("Graphic Objects"), QStringLiteral("Smart Blocks")})
-        if (DoesFolderExist(AppendToPath(DocumentsProgramFolder, folder)))
-            seededOnce << folder + QLatin1Char('/');
+        return QString();
+    // The panels' starter files come with the first start only (a file the user removed from
+    // "Graphic Objects" or "Smart Blocks" stays removed), so each folder comes whole or not
+    // at all: gathered in a folder of its own, then given its name in one step.
+    const QStringList onceFolders{QStringLiteral("Graphic Objects"), QStringLiteral("Smart Blocks")};
+    const auto gathering = [](const QString &folder) {
+        return AppendToPath(DocumentsProgramFolder, QStringLiteral(".seed.") + folder);
+    };
+    QStringList pending;
+    for (const QString &folder : onceFolders) {
+        QDir(gathering(folder)).removeRecursively(); // what a crashed start left
+        if (!DoesFolderExist(AppendToPath(DocumentsProgramFolder, folder)))
+            pending << folder;
+    }
     QList<StagedCopy> copies;
+    QMap<QString, QList<StagedCopy>> folderCopies;
     QDirIterator it(seed, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString from = it.next();
         const QString rel = QDir(seed).relativeFilePath(from);
-        const QString to = AppendToPath(DocumentsProgramFolder, rel);
-        if (QFileInfo::exists(to) || std::any_of(seededOnce.cbegin(), seededOnce.cend(),
-                                                 [&](const QString &f) { return rel.startsWith(f); }))
+        const QString top = rel.section(QLatin1Char('/'), 0, 0);
+        if (rel.contains(QLatin1Char('/')) && onceFolders.contains(top)) {
+            if (pending.contains(top))
+                folderCopies[top].append({from, AppendToPath(gathering(top), rel.section(QLatin1Char('/'), 1))});
             continue;
-        copies.append({from, to});
+        }
+        const QString to = AppendToPath(DocumentsProgramFolder, rel);
+        if (!QFileInfo::exists(to))
+            copies.append({from, to});
     }
     // All copied with one sync: each file arrives whole or not at all.
     QString why;
-    for (const QString &to : CopyMissingFiles(copies, AppendToPath(DocumentsProgramFolder, QStringLiteral(".seed.staged")), why))
+    const QString staging = AppendToPath(DocumentsProgramFolder, QStringLiteral(".seed.staged"));
+    QList<int> staged = StageMissingFiles(copies, staging, why);
+    QStringList gathered;
+    for (auto folder = folderCopies.cbegin(); folder != folderCopies.cend(); ++folder) {
+        bool whole = true;
+        for (const StagedCopy &c : folder.value()) {
+            QString error;
+            if (!QDir().mkpath(QFileInfo(c.to).absolutePath()) || !CopyStagedFile(c.from, c.to, error)) {
+                // The user knows the file by its place.
+                error.replace(gathering(folder.key()), AppendToPath(DocumentsProgramFolder, folder.key()));
+                if (why.isEmpty())
+                    why = error.isEmpty() ? QStringLiteral("The folder \"%1\" could not be made.").arg(QFileInfo(c.to).absolutePath()) : error;
+                whole = false;
+                break;
+            }
+        }
+        if (whole)
+            gathered << folder.key();
+        else
+            QDir(gathering(folder.key())).removeRecursively();
+    }
+    QString error;
+    if ((!staged.isEmpty() || !gathered.isEmpty()) && !SyncFileSystemOf(DocumentsProgramFolder, error)) {
+        if (why.isEmpty())
+            why = error;
+        staged.clear();
+        for (const QString &folder : gathered)
+            QDir(gathering(folder)).removeRecursively();
+        gathered.clear();
+    }
+    for (const QString &to : PlaceStagedFiles(copies, staged, staging, why))
         Log(QStringLiteral("    - Installed default copied: ") + to);
+    for (const QString &folder : gathered) {
+        const QString to = AppendToPath(DocumentsProgramFolder, folder);
+        if (QDir().rename(gathering(folder), to)) {
+            Log(QStringLiteral("    - Installed defaults copied: ") + to);
+        } else {
+            if (why.isEmpty())
+                why = QStringLiteral("\"%1\" could not be put in place.").arg(to);
+            QDir(gathering(folder)).removeRecursively();
+        }
+    }
     if (!why.isEmpty())
         Log(QStringLiteral("    - Installed defaults not all copied: ") + why);
+    return why;
+}
+
+// Tells the user what this start could not put in place, each with its cause; the next
+// start tries again.
+void ReportFilesNotInPlace(const QStringList &lines)
+{
+    if (lines.isEmpty())
+        return;
+    Log(QStringLiteral("Files not put in place: ") + lines.join(QStringLiteral("; ")));
+    ShowMessageBox(QStringLiteral("Some of the program's files could not be put in place:") + NewLine2
+                       + lines.join(NewLine) + NewLine2
+                       + QStringLiteral("The program runs without them. Correct the problem (when the disk is full, "
+                                        "free some space) and start the program again: the next start puts them in "
+                                        "place."),
+                   MsgExclamation, QStringLiteral("Files Not Put In Place"));
 }
 
 void OpenFirstProject()
@@ -455,7 +524,10 @@ StartupResult Main(const StartupEnvironment &env)
     for (int i = 1; i < StartupMessages.size(); ++i)
         WriteLog(log, StartupMessages[i], QString(), false, -1);
     AddStartupMessage(QString(), 1);
-    SeedDocumentsFolder();
+    // What this start could not put in place, told once the program's message box stands.
+    QStringList notInPlace;
+    if (const QString why = SeedDocumentsFolder(); !why.isEmpty())
+        notInPlace << QStringLiteral("Starter files of the documents folder: ") + why;
     // 15.
     Log(QStringLiteral("Loading splash"));
     if (env.showSplash)
@@ -494,8 +566,11 @@ StartupResult Main(const StartupEnvironment &env)
     SetPropertiesAngleControlImages(PropertiesAngleDirection == -1);
     // No installer seeds the inventory folder on Linux: a first start gets the starter inventory.
     long starterFiles = 0;
-    CopyStarterInventoryIfMissing(AppendToPath(AppDataProgramFolder, StarterInventoryFolderName()), InventoryPath,
-                                  &starterFiles);
+    const ErrorInfo starter = CopyStarterInventoryIfMissing(
+        AppendToPath(AppDataProgramFolder, StarterInventoryFolderName()), InventoryPath, &starterFiles);
+    // An installation without a starter inventory has none to miss.
+    if (!starter.ok() && starter.Number != PlatformError::FileNotFound)
+        notInPlace << QStringLiteral("The starter inventory: ") + starter.Description;
     // 25.
     if (LeadingNumber(ReadIniSetting(QStringLiteral("Settings"), QStringLiteral("Create Record Ids"), QStringLiteral("1"))) != 0) {
         Log(QStringLiteral("Create record id number in db files"));
@@ -577,7 +652,9 @@ StartupResult Main(const StartupEnvironment &env)
     SetSnapMode(SnapOff);
     if (RebuildLibrariesFlag != 0)
         RebuildLibrariesAtStartup();
-    PrepareLibrariesOnFirstStart();
+    if (const QString why = PrepareLibrariesOnFirstStart(); !why.isEmpty())
+        notInPlace << QStringLiteral("The symbol libraries: ") + why;
+    ReportFilesNotInPlace(notInPlace);
     // 46.
     OpenFirstProject();
     // 48.

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -116,13 +117,18 @@ ErrorInfo WriteInstalledLibraries(const QString &symbolsFolder, const QString &o
     ErrorInfo result = QDir().mkpath(LibrariesPath)
                            ? BuildSymbolLibraries()
                            : ErrorInfo::failure(PlatformError::PathNotFound, QStringLiteral("\"%1\" could not be made.").arg(LibrariesPath));
-    if (result.ok())
-        result = WriteFileAtomic(LibrariesPath + QLatin1Char('/') + InstalledLibrariesStampName(),
-                                 SymbolDrawingsStamp(SymbolsPath, measurementSystem));
+    // The build stamps a set it put in place; one with rejected symbols is not installed.
+    if (!result.ok())
+        QFile::remove(LibrariesPath + QLatin1Char('/') + InstalledLibrariesStampName());
     SymbolsPath = symbols;
     LibrariesPath = libraries;
     LibraryBuildServices.MeasurementSystem = measurement;
     return result;
+}
+
+bool HoldsWholeLibrarySet(const QString &librariesFolder)
+{
+    return QFileInfo(librariesFolder + QLatin1Char('/') + InstalledLibrariesStampName()).isFile();
 }
 
 bool CopyInstalledLibraries(const QString &installedFolder, const QString &librariesFolder,
@@ -147,9 +153,13 @@ bool CopyInstalledLibraries(const QString &installedFolder, const QString &libra
         why = staged.error();
         return false;
     }
-    for (const QString &name : files)
-        if (!CopyStagedFile(installedFolder + QLatin1Char('/') + name, staged.path() + QLatin1Char('/') + name, why))
+    // The stamp comes along: it marks the copied set whole.
+    for (const QString &name : files + QStringList{InstalledLibrariesStampName()}) {
+        if (!CopyStagedFile(installedFolder + QLatin1Char('/') + name, staged.path() + QLatin1Char('/') + name, why)) {
+            why.replace(staged.path(), QDir::cleanPath(QFileInfo(librariesFolder).absoluteFilePath()));
             return false;
+        }
+    }
     if (!staged.commit(KeptOverLibraryRebuild)) {
         why = staged.error();
         return false;

@@ -22,8 +22,13 @@ QByteArray SymbolDrawingsStamp(const QString &symbolsFolder, long measurementSys
 // -2 when a symbol was rejected (the build log names it).
 ErrorInfo WriteInstalledLibraries(const QString &symbolsFolder, const QString &outputFolder, long measurementSystem);
 
-// Puts the installed libraries into librariesFolder in one step (as a rebuild does: the
-// folder's other files stay). False, leaving librariesFolder as it was, with the reason in
-// `why` when there are none, they were built from other drawings or the copy failed.
+// Whether librariesFolder holds a whole set of libraries: a build or a copy put one there
+// with its stamp. A set without it (one an earlier version left half) is put in place again.
+bool HoldsWholeLibrarySet(const QString &librariesFolder);
+
+// Puts the installed libraries and their stamp into librariesFolder in one step (as a
+// rebuild does: the folder's other files stay). False, leaving librariesFolder as it was,
+// with the reason in `why` when there are none, they were built from other drawings or the
+// copy failed.
 bool CopyInstalledLibraries(const QString &installedFolder, const QString &librariesFolder,
                             const QString &symbolsFolder, long measurementSystem, QString &why);

@@ -1,6 +1,7 @@
 #include "libraries/model/library_build.h"
 
 #include "libraries/model/dynamic_symbols.h"
+#include "libraries/model/installed_libraries.h"
 #include "libraries/model/library_files.h"
 #include "libraries/model/library_names.h"
 #include "libraries/model/symbol_sizes.h"
@@ -57,7 +58,13 @@ QStringList LayerList(const QString &list)
 ErrorInfo FileError(const vd::Document &doc, const QString &prefix = QString())
 {
     const long code = doc.lastFileError() != 0 ? doc.lastFileError() : PlatformError::PermissionDenied;
-    return ErrorInfo::failure(code, prefix + GetVDFileErrorText(code));
+    // The drawing engine's detail names the file and the cause (a full disk).
+    const QString text = GetVDFileErrorText(code);
+    QString detail = doc.lastFileErrorDetail();
+    if (detail.isEmpty())
+        return ErrorInfo::failure(code, prefix + text);
+    detail[0] = detail[0].toUpper();
+    return ErrorInfo::failure(code, prefix + (detail.contains(text) ? detail : text + QLatin1Char(' ') + detail));
 }
 
 qint32 FileSizeOf(const QString &path)
@@ -660,10 +667,21 @@ ErrorInfo BuildSymbolLibraries()
             }
         }
     }
-    // The old libraries give way unless a category failed while they were whole (a full disk
-    // keeps them); the folder's other files stay.
-    const bool hadLibraries = !QDir(LibrariesPath).entryList({QStringLiteral("*.dat")}, QDir::Files).isEmpty();
-    if (staged && staged->isOpen() && result.Number != -1 && !(categoryFailed && hadLibraries)) {
+    // Only a whole set goes into place, marked by the stamp of the drawings it was built from:
+    // after a failed category (a full disk) the old libraries stay, or, on a first start, none,
+    // and the next start builds them again. The folder's other files stay.
+    if (staged && staged->isOpen() && result.ok() && !categoryFailed) {
+        QFileDevice::FileError fileError = QFileDevice::NoError;
+        QString why;
+        const QByteArray stamp = SymbolDrawingsStamp(SymbolsPath, ui.MeasurementSystem());
+        if (stamp.isEmpty())
+            result = ErrorInfo::failure(PlatformError::PathFileAccessError, QStringLiteral("A symbol drawing could not be read."));
+        else if (!WriteStagedFile(AppendToPath(into, InstalledLibrariesStampName()), stamp, fileError, why))
+            result = ErrorInfo::failure(PlatformError::PathFileAccessError, why);
+        if (!result.ok())
+            BuildLog(QStringLiteral("-->>The libraries could not be marked whole <ERROR>: ") + result.Description);
+    }
+    if (staged && staged->isOpen() && result.ok() && !categoryFailed) {
         if (!staged->commit(KeptOverLibraryRebuild)) {
             result = ErrorInfo::failure(PlatformError::PathFileAccessError, staged->error());
             BuildLog(QStringLiteral("-->>The libraries could not be put in place <ERROR>: ") + staged->error());
@@ -683,7 +701,12 @@ ErrorInfo BuildSymbolLibraries()
     ui.SetMainWindowEnabled(wasEnabled);
     ui.SetBusyPointer(false);
 
-    if (!errorList.isEmpty())
+    // The user knows the files by their place, not the staging folder's.
+    if (!into.isEmpty())
+        result.Description.replace(into, QDir::cleanPath(QFileInfo(LibrariesPath).absoluteFilePath()));
+    // Rejected symbols are reported as such only when the libraries went into place: a failure
+    // that kept them out keeps its own cause.
+    if (!errorList.isEmpty() && result.ok())
         result = ErrorInfo::failure(-2, QString());
     LogLine(QStringLiteral("  - Result: ") + QString::number(result.Number) + QStringLiteral(" ") + result.Description);
     return result;

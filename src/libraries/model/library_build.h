@@ -46,10 +46,12 @@ void ResetLibraryBuildServices();
 // starts it afresh; main library builds append to it. The activity log only gets headlines.
 QString LibraryBuildLogPath();
 
-// The whole rebuild: deletes every library file, then builds every sub-library of every
-// category. 0 on success; -1 "No symbols were found."; -2 (no description) when a symbol was
-// rejected; the deletion's error with "Unable to delete existing library file."; otherwise
-// the error of the last category that failed.
+// The whole rebuild: builds every sub-library of every category beside the libraries folder
+// and, when every category was written, puts the set in its place in one step with the stamp
+// of the drawings it comes from (InstalledLibrariesStampName), which marks a whole set.
+// 0 on success; -1 "No symbols were found."; -2 (no description) when a symbol was rejected
+// and the set went into place; otherwise the error of the last category that failed (the
+// folder stays as it was).
 ErrorInfo BuildSymbolLibraries();
 // What a rebuild keeps of the old libraries folder (a name relative to it): everything but
 // its own library files ("*.dat", "*.vdf").

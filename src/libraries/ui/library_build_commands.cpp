@@ -54,21 +54,30 @@ void RebuildLibrariesAtStartup()
     RebuildSymbolLibrariesCommand();
 }
 
-void PrepareLibrariesOnFirstStart()
+QString PrepareLibrariesOnFirstStart()
 {
     // No installer puts the libraries in place on Linux: the first start copies those the
     // installation built from its symbol drawings, or builds them when those drawings have
-    // changed since, and gives each floor-plan sub-category its "All" organizer.
-    if (QDir(LibrariesPath).entryList({QStringLiteral("*.dat")}, QDir::Files).isEmpty()) {
+    // changed since, and gives each floor-plan sub-category its "All" organizer. Either puts
+    // a whole set in place or none, so a start that could not (a full disk) is followed by
+    // one that does.
+    QString failure;
+    if (!HoldsWholeLibrarySet(LibrariesPath)) {
         QString why;
         if (CopyInstalledLibraries(AppendToPath(AppDataProgramFolder, QStringLiteral("Libraries")), LibrariesPath,
                                    SymbolsPath, LibraryBuildServices.MeasurementSystem(), why)) {
-            LogLine(QStringLiteral("No symbol libraries found: the installed ones were copied"));
+            LogLine(QStringLiteral("No whole set of symbol libraries found: the installed ones were copied"));
         } else {
-            LogLine(QStringLiteral("No symbol libraries found: building them (") + why + QLatin1Char(')'));
-            BuildSymbolLibraries();
+            LogLine(QStringLiteral("No whole set of symbol libraries found: building them (") + why + QLatin1Char(')'));
+            const ErrorInfo built = BuildSymbolLibraries();
+            // Without symbols there is nothing to miss; rejected symbols are in the build log.
+            if (!built.ok() && built.Number != -1 && built.Number != -2)
+                failure = built.Description.isEmpty() ? QStringLiteral("Error %1.").arg(built.Number) : built.Description;
         }
     }
-    if (const long n = CreateDefaultLibraryOrganizers(LibrariesPath); n > 0)
-        LogLine(QStringLiteral("Default library organizers written: ") + QString::number(n));
+    // The "All" organizers list the libraries there: a half set would give them for good.
+    if (HoldsWholeLibrarySet(LibrariesPath))
+        if (const long n = CreateDefaultLibraryOrganizers(LibrariesPath); n > 0)
+            LogLine(QStringLiteral("Default library organizers written: ") + QString::number(n));
+    return failure;
 }

@@ -9,10 +9,12 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
 #include <tuple>
+#include <utility>
 
 QString UpdateServerAddress()
 {
@@ -117,6 +119,31 @@ QString CheckForUpdates(int timeoutMs)
     return result;
 }
 
+namespace {
+// The checks still waiting for their answer.
+QList<QPointer<QNetworkAccessManager>> WaitingChecks;
+bool EndAtExitRegistered = false;
+
+// Ends the checks still waiting, without calling their `done`. Runs first in the
+// application's destructor: a request's network thread uses the application's host lookup
+// and thread pool, which go with it, so a check left to go with the application's children
+// could start its thread or a lookup on what is already gone (a crash at the end of a
+// start now and then).
+void EndWaitingChecks()
+{
+    EndAtExitRegistered = false;
+    for (const QPointer<QNetworkAccessManager> &manager : std::exchange(WaitingChecks, {})) {
+        if (!manager)
+            continue;
+        for (QNetworkReply *reply : manager->findChildren<QNetworkReply *>()) {
+            reply->disconnect();
+            reply->abort();
+        }
+        delete manager.data();
+    }
+}
+} // namespace
+
 void StartUpdateCheck(const std::function<void(const QString &address)> &done, int timeoutMs)
 {
     const QUrl url = VersionFileUrl();
@@ -124,8 +151,14 @@ void StartUpdateCheck(const std::function<void(const QString &address)> &done, i
         QTimer::singleShot(0, QCoreApplication::instance(), [done] { done(QString()); });
         return;
     }
-    // The manager lives until the reply ends; both go with the application otherwise.
+    // The manager lives until the reply ends, or until the application ends.
     auto *manager = new QNetworkAccessManager(QCoreApplication::instance());
+    WaitingChecks.removeAll(nullptr);
+    WaitingChecks.append(manager);
+    if (!EndAtExitRegistered) {
+        qAddPostRoutine(EndWaitingChecks);
+        EndAtExitRegistered = true;
+    }
     QNetworkReply *reply = RequestVersionFile(*manager, url, timeoutMs);
     QObject::connect(reply, &QNetworkReply::finished, manager, [manager, reply, done] {
         const QString result = ReplyResult(reply);

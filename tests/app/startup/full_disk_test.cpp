@@ -162,5 +162,6 @@ TEST(FullDiskTest, EveryWriterKeepsTheOldFileAndReportsTheFailure)
         EXPECT_GT(QFileInfo(path).size(), old.size() + 8);
     }
     LoadSettingsFile(QString());
+    SetLibraryOrganizerFilePath(QString());
     main.clear();
 }

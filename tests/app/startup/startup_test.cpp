@@ -11,11 +11,13 @@
 #include "plan/ui/circuit_commands.h"
 #include "plan/ui/frm_new_circuit.h"
 #include "support/caption_fit.h"
+#include "support/file_size_limit.h"
 #include "platform/qvl/qvl_text.h"
 #include "shell/core/ini_file.h"
 #include "shell/core/log.h"
 #include "shell/core/options.h"
 #include "app/startup/startup.h"
+#include "shell/dialogs/message_box.h"
 #include "shell/window/dispatcher.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
@@ -25,10 +27,14 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
+#include <QDirIterator>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,6 +48,43 @@ QStringList ReadLines(const QString &path)
         lines.removeLast();
     return lines;
 }
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+// The files under a folder, by their paths relative to it.
+QStringList FilesUnder(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// Reads every message box that opens while it lives ("title: text") and closes it.
+class MessageReader
+{
+public:
+    MessageReader()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto *box = qobject_cast<frmMsgBox *>(QApplication::activeModalWidget())) {
+                Messages << box->windowTitle() + ": " + box->Text1()->toPlainText();
+                box->close();
+            }
+        });
+        m_timer.start(0);
+    }
+    QStringList Messages;
+
+private:
+    QTimer m_timer;
+};
 
 class StartupTest : public ::testing::Test
 {
@@ -222,6 +265,46 @@ TEST_F(StartupTest, StarterGraphicObjectsComeWithTheFirstStartOnly)
     EXPECT_FALSE(QFile::exists(copied));
 }
 
+// A panel folder the first start could not fill whole is not made: made half, it would keep
+// the next start from bringing the rest. The user is told why; the next start brings it all.
+TEST_F(StartupTest, APanelFolderComesWholeOrNotAtAll)
+{
+    const QString seed = home.file("share/Tellmar Software/Quorvel 4.0/Documents/Smart Blocks/Headers");
+    QDir().mkpath(seed);
+    const QList<std::pair<QString, QByteArray>> files{{"Small Header.vdf", QByteArray(100, 's')},
+                                                      {"Large Header.vdf", QByteArray(60000, 'l')}};
+    for (const auto &[name, bytes] : files) {
+        QFile f(seed + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    const QString copied = home.file("Documents/Tellmar Software/Quorvel 4.0/Smart Blocks");
+    {
+        MessageReader boxes;
+        {
+            const FileSizeLimit limit(32768); // the template fits, the large header does not
+            ASSERT_TRUE(limit.ok());
+            ASSERT_EQ(Main(env), StartupResult::Running);
+        }
+        const QStringList told = boxes.Messages.filter(QRegularExpression("^Files Not Put In Place: "));
+        ASSERT_EQ(told.size(), 1) << boxes.Messages.join("\n").toStdString();
+        EXPECT_TRUE(told[0].contains("Starter files of the documents folder: \"" + copied
+                                     + "/Headers/Large Header.vdf\" could not be written: The file is larger than the "
+                                       "system allows."))
+            << told[0].toStdString();
+        EXPECT_FALSE(QFileInfo::exists(copied));
+        EXPECT_TRUE(FilesUnder(home.file("Documents/Tellmar Software/Quorvel 4.0")).filter(".seed").isEmpty());
+        MainForm->close();
+        delete MainForm;
+        MainForm = nullptr;
+    }
+    MessageReader boxes;
+    ASSERT_EQ(Main(env), StartupResult::Running);
+    EXPECT_TRUE(boxes.Messages.isEmpty()) << boxes.Messages.join("\n").toStdString();
+    for (const auto &[name, bytes] : files)
+        EXPECT_EQ(FileBytes(copied + "/Headers/" + name), bytes) << name.toStdString();
+}
+
 // The first start shows every caption of the main window whole, the properties window's too.
 TEST_F(StartupTest, FirstStartShowsEveryCaptionWhole)
 {
@@ -300,8 +383,8 @@ TEST_F(StartupTest, InstalledLibrariesOfOtherDrawingsAreNotCopied)
     ASSERT_EQ(Main(env), StartupResult::Running);
     EXPECT_FALSE(QFileInfo::exists(programFiles() + "/Libraries/QVL_01_04_001.dat"));
     EXPECT_TRUE(ReadLines(activityLog())
-                    .contains("No symbol libraries found: building them (the installed libraries were built from "
-                              "other symbol drawings)"));
+                    .contains("No whole set of symbol libraries found: building them (the installed libraries were built "
+                              "from other symbol drawings)"));
 }
 
 // A first start on the real installed data puts in place the libraries the installation
@@ -313,7 +396,7 @@ TEST_F(StartupTest, FirstStartLibrariesAreTheFilesABuildFromTheDrawingsWrites)
     if (!QFileInfo::exists(installed + "/Built From.txt"))
         GTEST_SKIP() << "the staged data is not built";
     ASSERT_EQ(Main(env), StartupResult::Running);
-    EXPECT_TRUE(ReadLines(activityLog()).contains("No symbol libraries found: the installed ones were copied"));
+    EXPECT_TRUE(ReadLines(activityLog()).contains("No whole set of symbol libraries found: the installed ones were copied"));
     // The starter inventory came with its record ids: the pass the first start skips gives none.
     EXPECT_TRUE(ReadLines(activityLog()).contains("    - The starter inventory carries its record ids"));
     EXPECT_EQ(AssignInventoryRecordNumbers(DatabasePath).IdsGiven, 0);
@@ -349,4 +432,78 @@ TEST_F(StartupTest, FirstStartGivesIdsToTheUsersOwnInventory)
     EXPECT_GT(items[1].RecordId, 0);
     EXPECT_NE(items[0].RecordId, items[1].RecordId);
     EXPECT_FALSE(ReadLines(activityLog()).contains("    - The starter inventory carries its record ids"));
+}
+
+// A first start on a disk without room for all it puts in place tells the user why and
+// leaves no half set of libraries, nor a half panel folder, that would pass for whole; the
+// next start, with room, puts every installed library there as installed, also over a half
+// set an earlier version left.
+TEST_F(StartupTest, AFirstStartWithoutRoomLeavesNoHalfSetAndTheNextCompletesIt)
+{
+    SetInstalledDataFolderOverride(QString());
+    const QString program = InstalledDataFolder() + "/Tellmar Software/Quorvel 4.0";
+    const QString installed = program + "/Libraries";
+    if (!QFileInfo::exists(installed + "/Built From.txt"))
+        GTEST_SKIP() << "the staged data is not built";
+    const QStringList patterns{"*.dat", "*.vdf"};
+    const QFileInfoList shipped = QDir(installed).entryInfoList(patterns, QDir::Files, QDir::Size | QDir::Reversed);
+    ASSERT_GT(shipped.size(), 100);
+    const QString libraries = programFiles() + "/Libraries";
+    const QString documents = home.file("Documents/Tellmar Software/Quorvel 4.0");
+    const QStringList panels{"Graphic Objects", "Smart Blocks"};
+    // A panel folder is there whole, with every starter file as installed, or not at all.
+    const auto panelWhole = [&](const QString &panel) {
+        const QStringList files = FilesUnder(program + "/Documents/" + panel);
+        if (files.isEmpty() || FilesUnder(documents + "/" + panel) != files)
+            return false;
+        return std::all_of(files.begin(), files.end(), [&](const QString &f) {
+            return FileBytes(documents + "/" + panel + "/" + f) == FileBytes(program + "/Documents/" + panel + "/" + f);
+        });
+    };
+    {
+        // Room for the smaller half of the library files: a file size limit binds root too.
+        MessageReader boxes;
+        {
+            const FileSizeLimit limit(rlim_t(shipped[shipped.size() / 2].size()));
+            ASSERT_TRUE(limit.ok());
+            ASSERT_EQ(Main(env), StartupResult::Running);
+        }
+        // Other parts tell what they miss in their own words; this is the one message of what was
+        // not put in place.
+        const QStringList ours = boxes.Messages.filter(QRegularExpression("^Files Not Put In Place: "));
+        ASSERT_EQ(ours.size(), 1) << boxes.Messages.join("\n").toStdString();
+        const QString told = ours[0];
+        EXPECT_TRUE(told.startsWith("Files Not Put In Place: Some of the program's files could not be put in place:"))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QRegularExpression("The symbol libraries: .*\"" + QRegularExpression::escape(libraries)
+                                                     + "/[^\"]+\" could not be written: The file is larger than the "
+                                                       "system allows.")))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains("the next start puts them in place."));
+        EXPECT_TRUE(QDir(libraries).entryList(patterns + QStringList{"Built From.txt"}, QDir::Files).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(libraries + ".staged"));
+        for (const QString &panel : panels)
+            EXPECT_TRUE(!QFileInfo::exists(documents + "/" + panel) || panelWhole(panel)) << panel.toStdString();
+        MainForm->close();
+        delete MainForm;
+        MainForm = nullptr;
+    }
+    // What an earlier version left after such a start: the smaller libraries, no stamp.
+    for (qsizetype i = 0; i < shipped.size() / 2; ++i)
+        ASSERT_TRUE(QFile::copy(shipped[i].filePath(), libraries + "/" + shipped[i].fileName()));
+
+    MessageReader boxes;
+    ASSERT_EQ(Main(env), StartupResult::Running);
+    EXPECT_TRUE(boxes.Messages.isEmpty()) << boxes.Messages.join("\n").toStdString();
+    const QStringList log = ReadLines(activityLog());
+    EXPECT_TRUE(log.contains("No whole set of symbol libraries found: the installed ones were copied"));
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const QString &l) {
+        return l.startsWith("Default library organizers written: ");
+    }));
+    QStringList expected = QDir(installed).entryList(patterns + QStringList{"Built From.txt"}, QDir::Files, QDir::Name);
+    EXPECT_EQ(QDir(libraries).entryList(patterns + QStringList{"Built From.txt"}, QDir::Files, QDir::Name), expected);
+    for (const QString &name : expected)
+        EXPECT_TRUE(FileBytes(libraries + "/" + name) == FileBytes(installed + "/" + name)) << name.toStdString();
+    for (const QString &panel : panels)
+        EXPECT_TRUE(panelWhole(panel)) << panel.toStdString();
 }

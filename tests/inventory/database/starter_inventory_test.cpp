@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -249,6 +250,32 @@ TEST_F(StarterInventoryTest, FailedCopyLeavesNoHalfDatabase)
     EXPECT_TRUE(e.Description.contains("larger than the system allows")) << e.Description.toStdString();
     EXPECT_EQ(copied, 0);
     EXPECT_TRUE(QDir(InventoryPath).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+
+    // Room for every database file but not for a group: a database in place without its
+    // groups would keep the next start from copying them, so none goes in.
+    const QString withGroup = home.file("Starter With A Large Group");
+    for (const QString &folder : {QStringLiteral("Database"), QStringLiteral("Inventory Groups")}) {
+        QDir().mkpath(withGroup + "/" + folder);
+        for (const QString &name : QDir(starter + "/" + folder).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(starter + "/" + folder + "/" + name, withGroup + "/" + folder + "/" + name));
+    }
+    qint64 largest = 0;
+    for (const QFileInfo &f : QDir(withGroup + "/Database").entryInfoList(QDir::Files))
+        largest = std::max(largest, f.size());
+    WriteRaw(withGroup + "/Inventory Groups/Whole Kitchen.dbg", QByteArray(int(largest) + 4096, 'g'));
+    {
+        const FileSizeLimit limit(rlim_t(largest + 1));
+        ASSERT_TRUE(limit.ok());
+        e = CopyStarterInventoryIfMissing(withGroup, InventoryPath, &copied);
+    }
+    EXPECT_FALSE(e.ok());
+    EXPECT_TRUE(e.Description.contains("Whole Kitchen.dbg")) << e.Description.toStdString();
+    EXPECT_TRUE(e.Description.contains("larger than the system allows")) << e.Description.toStdString();
+    EXPECT_EQ(copied, 0);
+    EXPECT_TRUE(QDir(InventoryPath).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    ASSERT_TRUE(CopyStarterInventoryIfMissing(withGroup, InventoryPath, &copied).ok());
+    EXPECT_EQ(Snapshot(DatabasePath), Snapshot(starterDb()));
+    EXPECT_EQ(Snapshot(InventoryGroupsPath), Snapshot(withGroup + "/Inventory Groups"));
 }
 
 } // namespace

@@ -567,6 +567,60 @@ TEST_F(LibraryBuild, RebuildReplacesTheLibrariesWholeOrNotAtAll)
     EXPECT_EQ(beside, QStringList{QStringLiteral("Libraries")});
 }
 
+// A first build that cannot write every category puts none in place: a half set would pass
+// for whole and stay. The failure keeps its cause; with room the whole set goes there with
+// the stamp that marks it whole.
+TEST_F(LibraryBuild, AFirstBuildThatCannotWriteEveryCategoryPutsNoneInPlace)
+{
+    ASSERT_TRUE(WriteSymbol(source(QStringLiteral("small")), Symbol()));
+    Symbol large;
+    large.Sub = 5;
+    large.BlockName = QStringLiteral("Panel");
+    const QString structured = AppendPath(SymbolsPath, QStringLiteral("Floor Plans/Structured/panel.vdf"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(structured).absolutePath()));
+    ASSERT_TRUE(WriteSymbol(structured, large));
+    {
+        vd::Document doc;
+        ASSERT_TRUE(doc.open(structured));
+        for (int i = 0; i < 1500; ++i) {
+            auto line = std::static_pointer_cast<vd::LineEnt>(vd::createEntity(vd::EntityKind::Line, &doc));
+            line->setStartPoint({0, i * 0.002});
+            line->setEndPoint({2, i * 0.002});
+            line->setLayerName(QStringLiteral("0"));
+            doc.add(line);
+        }
+        ASSERT_TRUE(doc.saveAs(structured));
+    }
+    // The largest file of each category, from a build with room.
+    ASSERT_EQ(BuildSymbolLibraries().Number, 0);
+    qint64 power = 0, panel = 0;
+    for (const QFileInfo &f : QDir(LibrariesPath).entryInfoList({QStringLiteral("*.dat"), QStringLiteral("*.vdf")}, QDir::Files)) {
+        qint64 &largest = f.fileName().startsWith(GETLIBRARYNAMEFROMCATEGORIES(1, 4, 7)) ? power : panel;
+        largest = std::max(largest, f.size());
+    }
+    ASSERT_LT(power, panel);
+    ASSERT_TRUE(QDir(LibrariesPath).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(LibrariesPath));
+
+    ErrorInfo failed;
+    {
+        const FileSizeLimit limit(rlim_t((power + panel) / 2));
+        ASSERT_TRUE(limit.ok());
+        failed = BuildSymbolLibraries();
+    }
+    EXPECT_NE(failed.Number, 0);
+    EXPECT_NE(failed.Number, -2);
+    EXPECT_TRUE(failed.Description.contains(QStringLiteral("larger than the system allows"))) << failed.Description.toStdString();
+    EXPECT_TRUE(QDir(LibrariesPath).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(HoldsWholeLibrarySet(LibrariesPath));
+    EXPECT_FALSE(QFileInfo::exists(LibrariesPath + QStringLiteral(".staged")));
+
+    ASSERT_EQ(BuildSymbolLibraries().Number, 0);
+    EXPECT_TRUE(HoldsWholeLibrarySet(LibrariesPath));
+    for (long sub : {4L, 5L})
+        EXPECT_TRUE(QFileInfo::exists(libraryFile(GETLIBRARYNAMEFROMCATEGORIES(1, sub, 7) + QStringLiteral(".dat")))) << sub;
+}
+
 // The libraries the installation ships go into place whole, and only while the symbol
 // drawings and the measurement system are those they were built from; a failed copy leaves
 // the folder as it was, and the user's other files there stay.
@@ -626,7 +680,9 @@ TEST_F(LibraryBuild, InstalledLibrariesAreCopiedWholeOnlyWhileTheyFit)
     ASSERT_TRUE(good.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime));
     good.close();
     ASSERT_TRUE(CopyInstalledLibraries(installed, LibrariesPath, SymbolsPath, 0, why)) << why.toStdString();
-    EXPECT_EQ(QDir(LibrariesPath).entryList(QDir::Files), QStringList{QStringLiteral("notes.txt")} + shipped);
+    // The stamp comes along: it marks the set whole.
+    EXPECT_EQ(QDir(LibrariesPath).entryList(QDir::Files),
+              QStringList({QStringLiteral("Built From.txt"), QStringLiteral("notes.txt")}) + shipped);
     for (const QString &name : shipped) {
         QFile a(AppendPath(installed, name)), b(libraryFile(name));
         ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));

@@ -4,12 +4,16 @@
 
 #include "support/process_until.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 TEST(UpdateCheck, VersionFileCases)
@@ -165,4 +169,38 @@ TEST(UpdateCheck, StartingTheCheckNeverWaitsForTheServer)
     EXPECT_FALSE(silent.has_value());
     ASSERT_TRUE(ProcessUntil([&] { return silent.has_value(); }));
     EXPECT_EQ(*silent, "");
+}
+
+// A check still waiting when the program ends is ended while the application stands. Left
+// to go with the application's children, its network thread started, or looked up the host,
+// on what the application had already taken down: now and then a start crashed as it ended.
+TEST(UpdateCheck, ACheckStillWaitingEndsBeforeTheApplication)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QTemporaryDir dir;
+            LoadSettingsFile(dir.filePath("Library.dat"));
+            HeldServer server;
+            WriteIniSetting("Settings", "Update Server", server.address());
+            bool called = false;
+            StartUpdateCheck([&](const QString &) { called = true; }, 20000);
+            if (!ProcessUntil([&] { return !server.waiting.isEmpty(); }))
+                std::_Exit(2);
+            const QList<QNetworkAccessManager *> checks = qApp->findChildren<QNetworkAccessManager *>();
+            if (checks.size() != 1)
+                std::_Exit(3);
+            QObject::connect(checks[0], &QObject::destroyed, [] {
+                std::fputs(QCoreApplication::instance() ? "the check ended while the application stood\n"
+                                                        : "the check ended after the application\n",
+                           stderr);
+            });
+            LoadSettingsFile(QString());
+            dir.remove();
+            // The application ends as at the end of main (main never uses it again).
+            QApplication *app = qApp;
+            app->~QApplication();
+            std::_Exit(called ? 4 : 0);
+        },
+        ::testing::ExitedWithCode(0), "the check ended while the application stood");
 }
