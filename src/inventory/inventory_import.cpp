@@ -80,7 +80,7 @@ QString KindOfPackageFile(const QString &path)
 // A package file refused whole: kept, and named in the results with the cause.
 bool Refuse(const QString &path, const QString &sentence, InventoryImportReport &report)
 {
-    LogProblem(QStringLiteral("Refused and kept (") + sentence + QLatin1Char(')'), path);
+    LogLine(QStringLiteral("  - Refused and kept: ") + sentence);
     report.RefusedFiles.append(path);
     report.RefusalCauses.append(sentence);
     return false;
@@ -91,14 +91,18 @@ bool RefuseAsNotThatKind(const QString &path, const QString &why, InventoryImpor
 {
     return Refuse(path,
                   FileNameOf(path) + QStringLiteral(" is not an inventory ") + KindOfPackageFile(path)
-                      + QStringLiteral(" file: ") + why + QLatin1Char('.'),
+                      + QStringLiteral(" file: ") + why
+                      + QStringLiteral(". Nothing was imported from it and it was left where it was."),
                   report);
 }
 
 // A sound file that cannot go into this database.
 bool RefuseAsNotFitting(const QString &path, const QString &why, InventoryImportReport &report)
 {
-    return Refuse(path, FileNameOf(path) + QStringLiteral(" was not imported: ") + why + QLatin1Char('.'), report);
+    return Refuse(path,
+                  FileNameOf(path) + QStringLiteral(" was not imported: ") + why
+                      + QStringLiteral(". It was left where it was."),
+                  report);
 }
 
 QString WholeRecordsFault(qint64 bytes, int width)
@@ -270,8 +274,9 @@ bool CheckPackageItems(const QString &sourcePath, const QList<DbItemRecord> &ite
             unknownClass.emplace(i, why);
     }
     if (unknownClass) {
+        RefuseAsNotFitting(sourcePath, unknownClass->second, report);
         LogLine(QStringLiteral("    - Item class: ") + QString::number(items[unknownClass->first].ItemClass));
-        return RefuseAsNotFitting(sourcePath, unknownClass->second, report);
+        return false;
     }
     const QString fileName = FileNameOf(sourcePath);
     const QString key = fileName.left(fileName.size() - 4);
@@ -746,7 +751,7 @@ QString ImportInventoryResultsText(const InventoryImportReport &report)
         text += QStringLiteral("See the activity log for details.");
     }
     for (const QString &cause : report.RefusalCauses)
-        text += Paragraph() + cause + QStringLiteral(" Nothing was imported from it and it was left where it was.");
+        text += Paragraph() + cause;
     return text;
 }
 

@@ -186,7 +186,7 @@ protected:
     // The results as the user reads them.
     static QString ExpectedResults()
     {
-        const QString kept = QStringLiteral(" Nothing was imported from it and it was left where it was.");
+        const QString kept = QStringLiteral(" It was left where it was.");
         return QStringLiteral("4 files were processed with 1 record added.\n\n"
                               "LIGHTS_EXTERIOR.zqi was not imported: record 2 is not an item of Lights > EXTERIOR "
                               "(its item class is %1, the category's is %2).%3\n\n"

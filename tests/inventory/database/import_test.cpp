@@ -128,40 +128,42 @@ TEST_F(ImportTest, FilesThatAreNotRecordsAreRefusedWhole)
     };
     const int nameOffset = GetRecordFieldInfo(RecordField::ItemName).offset;
     const char *const notItems = "LIGHTS.zqi is not an inventory item file: ";
+    const QString notImported = " Nothing was imported from it and it was left where it was.";
     struct Case { const char *what; const char *file; QByteArray bytes; QString cause; };
     const Case cases[] = {
         {"40 bytes of text", "LIGHTS.zqi", repeated(40),
-         QString(notItems) + "its 40 bytes are not a whole number of 560-byte records."},
+         QString(notItems) + "its 40 bytes are not a whole number of 560-byte records." + notImported},
         {"1,200 bytes of text", "LIGHTS.zqi", repeated(1200),
-         QString(notItems) + "its 1200 bytes are not a whole number of 560-byte records."},
+         QString(notItems) + "its 1200 bytes are not a whole number of 560-byte records." + notImported},
         {"two records' worth of text", "LIGHTS.zqi", repeated(2 * DbItemRecordSize),
-         QString(notItems) + "record 1 has no item class (1936287828)."},
+         QString(notItems) + "record 1 has no item class (1936287828)." + notImported},
         {"a good record and a torn one", "LIGHTS.zqi", Bytes({Light("Good", 2)}) + QByteArray(100, ' '),
-         QString(notItems) + "its 660 bytes are not a whole number of 560-byte records."},
+         QString(notItems) + "its 660 bytes are not a whole number of 560-byte records." + notImported},
         {"class 0", "LIGHTS.zqi", withSecond([](DbItemRecord &r) { r.ItemClass = 0; }),
-         QString(notItems) + "record 2 has no item class (0)."},
+         QString(notItems) + "record 2 has no item class (0)." + notImported},
         {"a class from a later version", "LIGHTS.zqi", withSecond([](DbItemRecord &r) { r.ItemClass = 99; }),
-         "LIGHTS.zqi was not imported: record 2 has an item class this version does not know."},
+         "LIGHTS.zqi was not imported: record 2 has an item class this version does not know. It was left where it "
+         "was."},
         {"cost not a number", "LIGHTS.zqi",
          withSecond([](DbItemRecord &r) { *MyCost(r) = std::numeric_limits<float>::quiet_NaN(); }),
-         QString(notItems) + "record 2 has a number no item holds in its My Cost (nan)."},
+         QString(notItems) + "record 2 has a number no item holds in its My Cost (nan)." + notImported},
         {"infinite retail", "LIGHTS.zqi",
          withSecond([](DbItemRecord &r) { *Retail(r) = std::numeric_limits<float>::infinity(); }),
-         QString(notItems) + "record 2 has a number no item holds in its Retail Cost (inf)."},
+         QString(notItems) + "record 2 has a number no item holds in its Retail Cost (inf)." + notImported},
         {"retail of 1.7E25", "LIGHTS.zqi", withSecond([](DbItemRecord &r) { *Retail(r) = 1.7e25f; }),
-         QString(notItems) + "record 2 has a number no item holds in its Retail Cost (1.7e+25)."},
+         QString(notItems) + "record 2 has a number no item holds in its Retail Cost (1.7e+25)." + notImported},
         {"an unused number of 1.9E-19", "LIGHTS.zqi", withSecond([](DbItemRecord &r) { r.Single10 = 1.9e-19f; }),
          QString(notItems) + "record 2 has a number no item holds in a field its class does not use (Single10) "
-                             "(1.9e-19)."},
+                             "(1.9e-19)." + notImported},
         {"a line break in the name", "LIGHTS.zqi", withByte(nameOffset + 3, '\n'),
-         QString(notItems) + "record 2 has a character that is not text (code 10) in its Name."},
+         QString(notItems) + "record 2 has a character that is not text (code 10) in its Name." + notImported},
         {"a byte the code page lacks", "LIGHTS.zqi", withByte(nameOffset + 3, char(0x81)),
-         QString(notItems) + "record 2 has a character that is not text (code 129) in its Name."},
+         QString(notItems) + "record 2 has a character that is not text (code 129) in its Name." + notImported},
         {"text as categories", "LIGHTS.zqc", repeated(60),
-         "LIGHTS.zqc is not an inventory category file: entry 2 has a character that is not text (code 13)."},
+         "LIGHTS.zqc is not an inventory category file: entry 2 has a character that is not text (code 13)." + notImported},
         {"text as a list", "Lights_Color.zql", repeated(40),
          "Lights_Color.zql is not an inventory selection list file: its 40 bytes are not a whole number of "
-         "15-byte records."},
+         "15-byte records." + notImported},
     };
     WriteRaw(db("LIGHTS.zqi"), Bytes({Light("Held", 5, 1)}));
     WriteRaw(db("LIGHTS.zqc"), TextRecords({"RECESSED"}, 30));
@@ -177,9 +179,7 @@ TEST_F(ImportTest, FilesThatAreNotRecordsAreRefusedWhole)
         EXPECT_EQ(ReadRaw(pkg(c.file)), c.bytes) << "kept where it was";
         EXPECT_EQ(report.RefusedFiles, QStringList{pkg(c.file)});
         EXPECT_EQ(ImportInventoryResultsText(report).toStdString(),
-                  ("1 file was processed with 0 records added.\r\n\r\n" + c.cause
-                   + " Nothing was imported from it and it was left where it was.")
-                      .toStdString());
+                  ("1 file was processed with 0 records added.\r\n\r\n" + c.cause).toStdString());
         QFile::remove(pkg(c.file));
     }
 }
@@ -192,7 +192,7 @@ TEST_F(ImportTest, ItemFilesGoInOnlyWhereTheyCanBeReachedAndPricedRight)
     const int junctionBoxes = GetItemClassFromCategoryPath({"JUNCTION BOXES"});
     WriteRaw(db("LIGHTS.zqc"), TextRecords({"RECESSED"}, 30));
     WriteRaw(db("LIGHTS_RECESSED.zqi"), Bytes({Light("Held", 5, 1)}));
-    const QString kept = " Nothing was imported from it and it was left where it was.";
+    const QString kept = " It was left where it was.";
     struct Case { const char *what; QMap<QString, QByteArray> package; QStringList merged; QString message; };
     const Case cases[] = {
         {"a category nobody defines", {{"WIDGETS.zqi", Bytes({Item("Widget", 3, 0, junctionBoxes)})}}, {},
