@@ -315,6 +315,38 @@ TEST_F(SupplierPackageTest, FileImportRefusesNamesAndKeepsWhatCannotGoIn)
     CheckOnlyTheSoundFileWentIn();
 }
 
+// A package that brings its own sub categories: the items go in where the tree then shows them.
+TEST_F(SupplierPackageTest, ItemsOfCategoriesThePackageAddsGoInAndCanBeReached)
+{
+    const QString added = home.file(QStringLiteral("garden"));
+    QDir().mkpath(added);
+    WriteRaw(AppendToPath(added, "LIGHTS.zqc"), TextRecords({"GARDEN"}, CategoryRecordSize));
+    WriteRaw(AppendToPath(added, "LIGHTS_GARDEN.zqc"), TextRecords({"PATH"}, CategoryRecordSize));
+    WriteRaw(AppendToPath(added, "LIGHTS_GARDEN_PATH.zqi"), Bytes({CategoryItem("LIGHTS_GARDEN_PATH", "Qzx Bollard", 40, 65)}));
+    QStringList messages;
+    QTimer browser;
+    QObject::connect(&browser, &QTimer::timeout, [&] {
+        if (auto *load = qobject_cast<frmLoad *>(QApplication::activeModalWidget())) {
+            load->SelectFolder(added);
+            load->Command1_Click(0);
+        }
+    });
+    browser.start(0);
+    long selected = -1;
+    int rows = -1;
+    InManager(
+        [&](frmDatabaseManager &manager) {
+            manager.commandbarMainMenu_Execute(13);
+            selected = manager.SelectCategoryNode(QStringLiteral("LIGHTS_GARDEN_PATH"), -1);
+            rows = manager.ItemRowCount();
+        },
+        messages);
+    EXPECT_EQ(messages, QStringList{"Import Results: 3 files were processed with 1 record added."});
+    EXPECT_EQ(selected, 0);
+    EXPECT_EQ(rows, 1);
+    EXPECT_TRUE(QDir(added).entryList(QDir::Files).isEmpty());
+}
+
 // The package an installer left in "Import New Database Path" for the next start.
 TEST_F(SupplierPackageTest, StartupImportRefusesNamesAndKeepsWhatCannotGoIn)
 {
