@@ -68,18 +68,47 @@ bool AcceptPackageFile(const QString &path, const QString &extension)
     return true;
 }
 
-// A package file that is not what its name says: kept, named in the results.
-bool Refuse(const QString &path, const QString &why, InventoryImportReport &report)
+QString KindOfPackageFile(const QString &path)
 {
-    LogProblem(QStringLiteral("Not an inventory file, refused and kept (") + why + QLatin1Char(')'), path);
+    if (path.endsWith(QStringLiteral(".zqi"), Qt::CaseInsensitive))
+        return QStringLiteral("item");
+    if (path.endsWith(QStringLiteral(".zqc"), Qt::CaseInsensitive))
+        return QStringLiteral("category");
+    return QStringLiteral("selection list");
+}
+
+// A package file refused whole: kept, and named in the results with the cause.
+bool Refuse(const QString &path, const QString &sentence, InventoryImportReport &report)
+{
+    LogLine(QStringLiteral("  - Refused and kept: ") + sentence);
     report.RefusedFiles.append(path);
+    report.RefusalCauses.append(sentence);
     return false;
+}
+
+// A file that is not what its name says.
+bool RefuseAsNotThatKind(const QString &path, const QString &why, InventoryImportReport &report)
+{
+    return Refuse(path,
+                  FileNameOf(path) + QStringLiteral(" is not an inventory ") + KindOfPackageFile(path)
+                      + QStringLiteral(" file: ") + why
+                      + QStringLiteral(". Nothing was imported from it and it was left where it was."),
+                  report);
+}
+
+// A sound file that cannot go into this database.
+bool RefuseAsNotFitting(const QString &path, const QString &why, InventoryImportReport &report)
+{
+    return Refuse(path,
+                  FileNameOf(path) + QStringLiteral(" was not imported: ") + why
+                      + QStringLiteral(". It was left where it was."),
+                  report);
 }
 
 QString WholeRecordsFault(qint64 bytes, int width)
 {
     return bytes % width == 0 ? QString()
-                              : QStringLiteral("%1 bytes are not a whole number of %2-byte records").arg(bytes).arg(width);
+                              : QStringLiteral("its %1 bytes are not a whole number of %2-byte records").arg(bytes).arg(width);
 }
 
 // Merges one text record file (categories, selection lists); true when it merged without
@@ -94,7 +123,7 @@ bool MergeTextFile(const QString &sourcePath, const QString &destinationFolder, 
         return false;
     }
     if (const QString fault = WholeRecordsFault(source.size(), width); !fault.isEmpty())
-        return Refuse(sourcePath, fault, report);
+        return RefuseAsNotThatKind(sourcePath, fault, report);
     QStringList entries;
     e = ReadAllTextRecords(source, width, entries);
     source.close();
@@ -104,7 +133,7 @@ bool MergeTextFile(const QString &sourcePath, const QString &destinationFolder, 
     }
     for (qsizetype i = 1; i < entries.size(); ++i) {
         if (const QString fault = TextRecordFault(entries[i]); !fault.isEmpty())
-            return Refuse(sourcePath, QStringLiteral("entry %1: ").arg(i) + fault, report);
+            return RefuseAsNotThatKind(sourcePath, QStringLiteral("entry %1 ").arg(i) + fault, report);
     }
     if (entries.size() <= 1)
         return true;
@@ -169,8 +198,111 @@ bool IsItemToAdd(const DbItemRecord &item, const DbItemIndex &destination)
     return myCost > 0;
 }
 
-bool MergeItemFile(const QString &sourcePath, const QString &destinationFolder, RecordIdList &runIds,
-                   InventoryImportReport &report)
+// Why a package item cannot be taken: words that follow "record 2 ". notAnItem when the
+// record is no item record at all, so the file is something else renamed.
+struct ItemFault
+{
+    QString words;
+    bool notAnItem = false;
+};
+ItemFault ClassifyItemFault(const DbItemRecord &record);
+
+// The category keys (upper case) the manager's tree shows for a database folder, built as
+// the tree builds them: every main category; for each category file of at most three
+// parts under a main category, the path its name spells and the sub categories it lists.
+QSet<QString> DatabaseCategoryKeys(const QString &folder)
+{
+    QSet<QString> keys;
+    for (const QString &path : ListInventoryFiles(folder, {QStringLiteral("*.zqc")})) {
+        const QString fileName = FileNameOf(path);
+        const QStringList parts = fileName.left(fileName.size() - 4).trimmed().toUpper().split(QLatin1Char('_'));
+        if (parts.size() > 3 || GetItemClassFromCategoryPath({parts[0]}) == 0)
+            continue;
+        QString owner = parts[0];
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            owner += QLatin1Char('_') + parts[i].trimmed();
+            keys.insert(owner);
+        }
+        ErrorInfo e;
+        DatabaseFile file = OpenDatabaseFile(path, FileAccess::Read, FileShare::Read, FileCreation::OpenExisting, e);
+        QStringList names;
+        if (!file || !ReadAllTextRecords(file, CategoryRecordSize, names).ok())
+            continue;
+        for (qsizetype i = 1; i < names.size(); ++i) {
+            if (IsPlainCategoryName(names[i]))
+                keys.insert(owner + QLatin1Char('_') + names[i].trimmed().toUpper());
+        }
+    }
+    return keys;
+}
+
+bool IsMainCategory(const QString &name)
+{
+    return !name.isEmpty() && GetItemClassFromCategoryPath({name}) != 0;
+}
+
+// A category key as the tree shows it: the main category's own name, then the sub
+// categories ("Lights > EXTERIOR").
+QString CategoryCaption(const QString &key)
+{
+    QStringList parts = key.split(QLatin1Char('_'));
+    for (const QString &name : MainCategoryNames) {
+        if (!name.isEmpty() && name.compare(parts[0], Qt::CaseInsensitive) == 0) {
+            parts[0] = name;
+            break;
+        }
+    }
+    return parts.join(QStringLiteral(" > "));
+}
+
+// Whether an item file can go into the destination whole, and refuses it when not: every
+// record an item this version knows, the category one the tree shows, every record of the
+// category's class (an item of another class would be read through the wrong fields and
+// priced wrong).
+bool CheckPackageItems(const QString &sourcePath, const QList<DbItemRecord> &items, const QSet<QString> &categories,
+                       InventoryImportReport &report)
+{
+    std::optional<std::pair<qsizetype, QString>> unknownClass;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const ItemFault fault = ClassifyItemFault(items[i]);
+        if (fault.words.isEmpty())
+            continue;
+        const QString why = QStringLiteral("record %1 ").arg(i + 1) + fault.words;
+        if (fault.notAnItem)
+            return RefuseAsNotThatKind(sourcePath, why, report);
+        if (!unknownClass)
+            unknownClass.emplace(i, why);
+    }
+    if (unknownClass) {
+        RefuseAsNotFitting(sourcePath, unknownClass->second, report);
+        LogLine(QStringLiteral("    - Item class: ") + QString::number(items[unknownClass->first].ItemClass));
+        return false;
+    }
+    const QString fileName = FileNameOf(sourcePath);
+    const QString key = fileName.left(fileName.size() - 4);
+    if (!IsMainCategory(key) && !categories.contains(key.toUpper()))
+        return RefuseAsNotFitting(sourcePath,
+                                  QStringLiteral("its category ") + CategoryCaption(key)
+                                      + QStringLiteral(" is neither in the inventory nor defined by the package's "
+                                                       "category files"),
+                                  report);
+    const int categoryClass = GetItemClassFromCategoryPath(key.toUpper().split(QLatin1Char('_')));
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items[i].ItemClass != categoryClass)
+            return RefuseAsNotFitting(sourcePath,
+                                      QStringLiteral("record %1 is not an item of %2 (its item class is %3, the "
+                                                     "category's is %4)")
+                                          .arg(i + 1)
+                                          .arg(CategoryCaption(key))
+                                          .arg(items[i].ItemClass)
+                                          .arg(categoryClass),
+                                      report);
+    }
+    return true;
+}
+
+bool MergeItemFile(const QString &sourcePath, const QString &destinationFolder, const QSet<QString> &categories,
+                   RecordIdList &runIds, InventoryImportReport &report)
 {
     ErrorInfo e;
     DatabaseFile source = OpenDatabaseFile(sourcePath, FileAccess::Read, FileShare::None, FileCreation::OpenExisting, e);
@@ -179,7 +311,7 @@ bool MergeItemFile(const QString &sourcePath, const QString &destinationFolder, 
         return false;
     }
     if (const QString fault = WholeRecordsFault(source.size(), DbItemRecordSize); !fault.isEmpty())
-        return Refuse(sourcePath, fault, report);
+        return RefuseAsNotThatKind(sourcePath, fault, report);
     if (GetDbItemRecordCount(source) < 1)
         return true;
     QList<DbItemRecord> items;
@@ -188,10 +320,8 @@ bool MergeItemFile(const QString &sourcePath, const QString &destinationFolder, 
         LogProblem(QStringLiteral("Cannot read"), sourcePath, e);
         return false;
     }
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        if (const QString fault = DbItemRecordFault(items[i]); !fault.isEmpty())
-            return Refuse(sourcePath, QStringLiteral("record %1: ").arg(i + 1) + fault, report);
-    }
+    if (!CheckPackageItems(sourcePath, items, categories, report))
+        return false;
     const QString destinationPath = ResolveFileNameNoCase(destinationFolder, FileNameOf(sourcePath));
     DatabaseFile destination =
         OpenDatabaseFile(destinationPath, FileAccess::ReadWrite, FileShare::None, FileCreation::OpenAlways, e);
@@ -257,7 +387,7 @@ QString TextFault(const QString &text)
 {
     for (const QChar c : text) {
         if (!IsRecordTextChar(c))
-            return QStringLiteral("character %1 is not text").arg(int(c.unicode()));
+            return QStringLiteral("has a character that is not text (code %1)").arg(int(c.unicode()));
     }
     return QString();
 }
@@ -267,28 +397,46 @@ QString TextFault(const QString &text)
 constexpr double MaxItemNumber = 1e9;
 constexpr double MinItemNumber = 1e-6;
 
-} // namespace
+// A class number a later version could add; beyond it the bytes were never a class.
+constexpr qint32 MaxPlausibleItemClass = 0xFFFF;
 
-QString TextRecordFault(const QString &entry) { return TextFault(entry); }
-
-QString DbItemRecordFault(const DbItemRecord &record)
+// Where a field stands for the user: its caption in the record's class.
+QString FieldWhere(const DbItemRecord &record, const RecordFieldInfo &f)
 {
-    if (record.ItemClass < 1 || record.ItemClass > ItemClassCount)
-        return QStringLiteral("item class %1").arg(record.ItemClass);
+    for (int id : GetItemClassFields(record.ItemClass)) {
+        if (GetInventoryFieldPlacement(record.ItemClass, id).field == f.field)
+            return QStringLiteral("its ") + GetInventoryFieldCaption(id);
+    }
+    return QStringLiteral("a field its class does not use (") + QString::fromLatin1(f.name) + QLatin1Char(')');
+}
+
+ItemFault ClassifyItemFault(const DbItemRecord &record)
+{
+    if (record.ItemClass < 1 || record.ItemClass > MaxPlausibleItemClass)
+        return {QStringLiteral("has no item class (%1)").arg(record.ItemClass), true};
     for (const RecordFieldInfo &f : DbItemRecordLayout()) {
-        const QString name = QString::fromLatin1(f.name);
         if (f.kind == RecordFieldKind::Text) {
             if (const QString fault = TextFault(RecordText(record, f.field).value()); !fault.isEmpty())
-                return name + QStringLiteral(": ") + fault;
+                return {fault + QStringLiteral(" in ") + FieldWhere(record, f), true};
         } else if (f.kind == RecordFieldKind::Single) {
             const double v = *RecordSingle(record, f.field);
             const double size = std::fabs(v);
             if (!std::isfinite(v) || size > MaxItemNumber || (size != 0 && size < MinItemNumber))
-                return name + QStringLiteral(" = ") + QString::number(v, 'g', 9);
+                return {QStringLiteral("has a number no item holds in ") + FieldWhere(record, f) + QStringLiteral(" (")
+                            + QString::number(v, 'g', 7) + QLatin1Char(')'),
+                        true};
         }
     }
-    return QString();
+    if (record.ItemClass > ItemClassCount)
+        return {QStringLiteral("has an item class this version does not know"), false};
+    return {};
 }
+
+} // namespace
+
+QString TextRecordFault(const QString &entry) { return TextFault(entry); }
+
+QString DbItemRecordFault(const DbItemRecord &record) { return ClassifyItemFault(record).words; }
 
 QString GetImportNewDatabasePath()
 {
@@ -388,9 +536,12 @@ long ImportInventoryDatabase(const QString &sourceFolder, const QString &destina
         for (const QString &path : categories)
             finish(path, AcceptPackageFile(path, QStringLiteral("zqc"))
                              && MergeTextFile(path, destination, CategoryRecordSize, report));
+        // Item files are checked against the tree as the merged category files make it.
+        const QSet<QString> categoryKeys = DatabaseCategoryKeys(destination);
         RecordIdList runIds;
         for (const QString &path : itemFiles)
-            finish(path, AcceptPackageFile(path, QStringLiteral("zqi")) && MergeItemFile(path, destination, runIds, report));
+            finish(path, AcceptPackageFile(path, QStringLiteral("zqi"))
+                             && MergeItemFile(path, destination, categoryKeys, runIds, report));
         SetValue(progress, 100);
     } catch (const std::exception &e) {
         LogLine(QStringLiteral("  - Error:"));
@@ -599,15 +750,8 @@ QString ImportInventoryResultsText(const InventoryImportReport &report)
             text += QString::number(incomplete) + QStringLiteral(" files were not imported completely and were kept. ");
         text += QStringLiteral("See the activity log for details.");
     }
-    for (const QString &path : report.RefusedFiles) {
-        const QString kind = path.endsWith(QStringLiteral(".zqi"), Qt::CaseInsensitive) ? QStringLiteral("item")
-                             : path.endsWith(QStringLiteral(".zqc"), Qt::CaseInsensitive)
-                                 ? QStringLiteral("category")
-                                 : QStringLiteral("selection list");
-        text += Paragraph() + FileNameOf(path)
-                + QStringLiteral(" is not an inventory ") + kind
-                + QStringLiteral(" file. Nothing was imported from it and it was left where it was.");
-    }
+    for (const QString &cause : report.RefusalCauses)
+        text += Paragraph() + cause;
     return text;
 }
 

@@ -36,14 +36,19 @@ struct InventoryImportReport
     long FailedWrites = 0;   // records and entries that could not be written
     QStringList MergedFiles; // package files merged without an error (full paths)
     QStringList FailedFiles; // package files skipped or merged with an error
-    QStringList RefusedFiles; // package files that are not what their names say (also in FailedFiles)
+    QStringList RefusedFiles; // package files refused whole and kept (also in FailedFiles)
+    QStringList RefusalCauses; // for each refused file, the sentence that names it and says why
 };
 
-// Why a package item is not an item record, or "" when it is one: its class is one of the
-// 64, its texts are characters of the code page, its numbers are finite and within what an
-// item can hold. A text file renamed ".zqi" fails here at its first record.
+// Why a package item is not an item record this version can take, or "" when it is one:
+// words that follow "record 2 " ("has an item class this version does not know"). Its
+// class is one of the 64, its texts are characters of the code page, its numbers are
+// finite and within what an item can hold. A text file renamed ".zqi" fails here at its
+// first record.
 QString DbItemRecordFault(const DbItemRecord &record);
-// Why a category or list entry is not one (control characters, undefined bytes), or "".
+
+// Why a category or list entry is not one (control characters, undefined bytes), as words
+// that follow "entry 2 ", or "".
 QString TextRecordFault(const QString &entry);
 
 // Merges the package's selection lists, category files and item files into the destination
@@ -51,7 +56,9 @@ QString TextRecordFault(const QString &entry);
 // appended with a new record id unless an equal record is there (an item that differs only
 // in its costs is appended when its my cost is above 0). Each destination file changes in
 // one atomic rewrite. A package file that holds anything but whole, sane records is
-// refused whole and kept. With deleteSource each package file merged without an error is
+// refused whole and kept, and so is an item file whose category the tree would not show
+// once the package's category files are merged, or whose records are of another class
+// than its category's. With deleteSource each package file merged without an error is
 // deleted. recordsAdded counts only records written. Result 0, or -2 after an unexpected
 // failure. Nothing is done when both folders are the same.
 long ImportInventoryDatabase(const QString &sourceFolder, const QString &destinationFolder,

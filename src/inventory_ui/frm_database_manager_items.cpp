@@ -413,6 +413,7 @@ void frmDatabaseManager::ItemCommandDelete(DatabaseFile &itemFile, DatabaseFile 
             return;
         }
         delete ctListSearch->takeItem(int(index - 1));
+        ShowSearchResultCount(ctListSearch->count());
     }
     ShiftSearchLinks(SearchLinks, itemFileName, n, -1);
 }

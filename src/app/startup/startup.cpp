@@ -303,9 +303,12 @@ void ImportWaitingInventoryPackage()
         StepProgressBar(float(total > 0 ? 100.0 * done / total : 0), 0, caption, true);
         LetMessagesRun();
     };
-    ImportNewInventoryAtStartup(ask, progress);
+    const StartupImportResult result = ImportNewInventoryAtStartup(ask, progress);
     HideProgressBar();
     QApplication::restoreOverrideCursor();
+    // A clean import stays silent; files left in the package are named with their causes.
+    if (!result.Inventory.FailedFiles.isEmpty() || result.Inventory.FailedWrites > 0)
+        ShowMessageBox(ImportInventoryResultsText(result.Inventory), MsgExclamation, QStringLiteral("Import Results"));
     if (MainForm)
         MainForm->setEnabled(true);
 }

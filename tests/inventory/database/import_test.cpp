@@ -11,6 +11,14 @@
 
 namespace {
 
+// A lights item (class 25).
+DbItemRecord Light(const QString &name, float myCost = 1.0f, qint32 id = 0)
+{
+    return Item(name, myCost, id, GetItemClassFromCategoryPath({"LIGHTS"}));
+}
+float *MyCost(DbItemRecord &r) { return RecordSingle(r, GetClassCostPair(r.ItemClass).myCost); }
+float *Retail(DbItemRecord &r) { return RecordSingle(r, GetClassCostPair(r.ItemClass).storedRetail); }
+
 class ImportTest : public DbFixture
 {
 protected:
@@ -103,44 +111,63 @@ TEST_F(ImportTest, EmptySourceItemFileIsDeleted)
 
 // A file that is not whole, sane records (a text file renamed, a damaged record after good
 // ones) is refused whole: nothing of it is merged, it stays in the package, the results
-// name it.
+// name it and say what is wrong with it.
 TEST_F(ImportTest, FilesThatAreNotRecordsAreRefusedWhole)
 {
     const QByteArray text = QByteArrayLiteral("This is a price list, not an inventory file. Widget 1.50\r\n");
     const auto repeated = [&](qsizetype size) { return text.repeated(size / text.size() + 1).left(size); };
     const auto withSecond = [](const std::function<void(DbItemRecord &)> &spoil) {
-        DbItemRecord bad = Item("Bad", 2);
+        DbItemRecord bad = Light("Bad", 2);
         spoil(bad);
-        return Bytes({Item("Good", 2), bad});
+        return Bytes({Light("Good", 2), bad});
     };
     const auto withByte = [](int offset, char byte) {
-        QByteArray b = Bytes({Item("Good", 2), Item("Bad", 2)});
+        QByteArray b = Bytes({Light("Good", 2), Light("Bad", 2)});
         b[DbItemRecordSize + offset] = byte;
         return b;
     };
     const int nameOffset = GetRecordFieldInfo(RecordField::ItemName).offset;
-    struct Case { const char *what; const char *file; QByteArray bytes; const char *kind; };
+    const char *const notItems = "LIGHTS.zqi is not an inventory item file: ";
+    const QString notImported = " Nothing was imported from it and it was left where it was.";
+    struct Case { const char *what; const char *file; QByteArray bytes; QString cause; };
     const Case cases[] = {
-        {"40 bytes of text", "LIGHTS.zqi", repeated(40), "item"},
-        {"1,200 bytes of text", "LIGHTS.zqi", repeated(1200), "item"},
-        {"two records' worth of text", "LIGHTS.zqi", repeated(2 * DbItemRecordSize), "item"},
-        {"a good record and a torn one", "LIGHTS.zqi", Bytes({Item("Good", 2)}) + QByteArray(100, ' '), "item"},
-        {"class 0", "LIGHTS.zqi", withSecond([](DbItemRecord &r) { r.ItemClass = 0; }), "item"},
-        {"class 65", "LIGHTS.zqi", withSecond([](DbItemRecord &r) { r.ItemClass = 65; }), "item"},
+        {"40 bytes of text", "LIGHTS.zqi", repeated(40),
+         QString(notItems) + "its 40 bytes are not a whole number of 560-byte records." + notImported},
+        {"1,200 bytes of text", "LIGHTS.zqi", repeated(1200),
+         QString(notItems) + "its 1200 bytes are not a whole number of 560-byte records." + notImported},
+        {"two records' worth of text", "LIGHTS.zqi", repeated(2 * DbItemRecordSize),
+         QString(notItems) + "record 1 has no item class (1936287828)." + notImported},
+        {"a good record and a torn one", "LIGHTS.zqi", Bytes({Light("Good", 2)}) + QByteArray(100, ' '),
+         QString(notItems) + "its 660 bytes are not a whole number of 560-byte records." + notImported},
+        {"class 0", "LIGHTS.zqi", withSecond([](DbItemRecord &r) { r.ItemClass = 0; }),
+         QString(notItems) + "record 2 has no item class (0)." + notImported},
+        {"a class from a later version", "LIGHTS.zqi", withSecond([](DbItemRecord &r) { r.ItemClass = 99; }),
+         "LIGHTS.zqi was not imported: record 2 has an item class this version does not know. It was left where it "
+         "was."},
         {"cost not a number", "LIGHTS.zqi",
-         withSecond([](DbItemRecord &r) { r.Single4 = std::numeric_limits<float>::quiet_NaN(); }), "item"},
+         withSecond([](DbItemRecord &r) { *MyCost(r) = std::numeric_limits<float>::quiet_NaN(); }),
+         QString(notItems) + "record 2 has a number no item holds in its My Cost (nan)." + notImported},
         {"infinite retail", "LIGHTS.zqi",
-         withSecond([](DbItemRecord &r) { r.Single5 = std::numeric_limits<float>::infinity(); }), "item"},
-        {"retail of 1.7E25", "LIGHTS.zqi", withSecond([](DbItemRecord &r) { r.Single5 = 1.7e25f; }), "item"},
-        {"cost of 1.9E-19", "LIGHTS.zqi", withSecond([](DbItemRecord &r) { r.Single4 = 1.9e-19f; }), "item"},
-        {"a line break in the name", "LIGHTS.zqi", withByte(nameOffset + 3, '\n'), "item"},
-        {"a byte the code page lacks", "LIGHTS.zqi", withByte(nameOffset + 3, char(0x81)), "item"},
-        {"text as categories", "LIGHTS.zqc", repeated(60), "category"},
-        {"text as a list", "Lights_Color.zql", repeated(40), "selection list"},
+         withSecond([](DbItemRecord &r) { *Retail(r) = std::numeric_limits<float>::infinity(); }),
+         QString(notItems) + "record 2 has a number no item holds in its Retail Cost (inf)." + notImported},
+        {"retail of 1.7E25", "LIGHTS.zqi", withSecond([](DbItemRecord &r) { *Retail(r) = 1.7e25f; }),
+         QString(notItems) + "record 2 has a number no item holds in its Retail Cost (1.7e+25)." + notImported},
+        {"an unused number of 1.9E-19", "LIGHTS.zqi", withSecond([](DbItemRecord &r) { r.Single10 = 1.9e-19f; }),
+         QString(notItems) + "record 2 has a number no item holds in a field its class does not use (Single10) "
+                             "(1.9e-19)." + notImported},
+        {"a line break in the name", "LIGHTS.zqi", withByte(nameOffset + 3, '\n'),
+         QString(notItems) + "record 2 has a character that is not text (code 10) in its Name." + notImported},
+        {"a byte the code page lacks", "LIGHTS.zqi", withByte(nameOffset + 3, char(0x81)),
+         QString(notItems) + "record 2 has a character that is not text (code 129) in its Name." + notImported},
+        {"text as categories", "LIGHTS.zqc", repeated(60),
+         "LIGHTS.zqc is not an inventory category file: entry 2 has a character that is not text (code 13)." + notImported},
+        {"text as a list", "Lights_Color.zql", repeated(40),
+         "Lights_Color.zql is not an inventory selection list file: its 40 bytes are not a whole number of "
+         "15-byte records." + notImported},
     };
-    WriteRaw(db("LIGHTS.zqi"), Bytes({Item("Held", 5, 1)}));
+    WriteRaw(db("LIGHTS.zqi"), Bytes({Light("Held", 5, 1)}));
     WriteRaw(db("LIGHTS.zqc"), TextRecords({"RECESSED"}, 30));
-    const QByteArray heldItems = ReadRaw(db("LIGHTS.zqi")), heldCategories = ReadRaw(db("LIGHTS.zqc"));
+    const auto databaseBefore = Snapshot(DatabasePath);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         WriteRaw(pkg(c.file), c.bytes);
@@ -148,17 +175,78 @@ TEST_F(ImportTest, FilesThatAreNotRecordsAreRefusedWhole)
         EXPECT_EQ(Import(true, &report), 0);
         EXPECT_EQ(lastRecords, 0);
         EXPECT_EQ(report.EntriesAdded, 0);
-        EXPECT_EQ(ReadRaw(db("LIGHTS.zqi")), heldItems);
-        EXPECT_EQ(ReadRaw(db("LIGHTS.zqc")), heldCategories);
-        EXPECT_FALSE(QFileInfo::exists(db("Lights_Color.zql")));
+        EXPECT_EQ(Snapshot(DatabasePath), databaseBefore);
         EXPECT_EQ(ReadRaw(pkg(c.file)), c.bytes) << "kept where it was";
         EXPECT_EQ(report.RefusedFiles, QStringList{pkg(c.file)});
-        const QString message = ImportInventoryResultsText(report);
-        EXPECT_TRUE(message.startsWith("1 file was processed with 0 records added.")) << message.toStdString();
-        EXPECT_TRUE(message.contains(QStringLiteral("%1 is not an inventory %2 file.").arg(c.file, c.kind)))
-            << message.toStdString();
+        EXPECT_EQ(ImportInventoryResultsText(report).toStdString(),
+                  ("1 file was processed with 0 records added.\r\n\r\n" + c.cause).toStdString());
         QFile::remove(pkg(c.file));
     }
+}
+
+// A sound item file goes in only where the tree shows it and where its records are read
+// through the right fields: its category is in the database, or the package's category
+// files add it, and every record is of the category's class.
+TEST_F(ImportTest, ItemFilesGoInOnlyWhereTheyCanBeReachedAndPricedRight)
+{
+    const int junctionBoxes = GetItemClassFromCategoryPath({"JUNCTION BOXES"});
+    WriteRaw(db("LIGHTS.zqc"), TextRecords({"RECESSED"}, 30));
+    WriteRaw(db("LIGHTS_RECESSED.zqi"), Bytes({Light("Held", 5, 1)}));
+    const QString kept = " It was left where it was.";
+    struct Case { const char *what; QMap<QString, QByteArray> package; QStringList merged; QString message; };
+    const Case cases[] = {
+        {"a category nobody defines", {{"WIDGETS.zqi", Bytes({Item("Widget", 3, 0, junctionBoxes)})}}, {},
+         "1 file was processed with 0 records added.\r\n\r\nWIDGETS.zqi was not imported: its category WIDGETS is "
+         "neither in the inventory nor defined by the package's category files." + kept},
+        {"a sub category nobody defines", {{"LIGHTS_EXTERIOR.zqi", Bytes({Light("Flood", 3)})}}, {},
+         "1 file was processed with 0 records added.\r\n\r\nLIGHTS_EXTERIOR.zqi was not imported: its category "
+         "Lights > EXTERIOR is neither in the inventory nor defined by the package's category files." + kept},
+        {"a sub category the package defines",
+         {{"LIGHTS.zqc", TextRecords({"EXTERIOR"}, 30)}, {"LIGHTS_EXTERIOR.zqi", Bytes({Light("Flood", 3)})}},
+         {"LIGHTS.zqc", "LIGHTS_EXTERIOR.zqi"}, "2 files were processed with 1 record added."},
+        {"a record of another class",
+         {{"LIGHTS_RECESSED.zqi", Bytes({Light("Can", 3), Item("Box", 3.2f, 0, junctionBoxes)})}}, {},
+         "1 file was processed with 0 records added.\r\n\r\nLIGHTS_RECESSED.zqi was not imported: record 2 is not an "
+         "item of Lights > RECESSED (its item class is " + QString::number(junctionBoxes) +
+         ", the category's is 25)." + kept},
+        {"a category whose name cannot be one",
+         {{"LIGHTS.zqc", TextRecords({"A/B"}, 30)}, {"LIGHTS_A.zqi", Bytes({Light("Flood", 3)})}}, {"LIGHTS.zqc"},
+         "2 files were processed with 0 records added.\r\n\r\nLIGHTS_A.zqi was not imported: its category Lights > A "
+         "is neither in the inventory nor defined by the package's category files." + kept},
+        {"a main category, any letter case", {{"lights.zqi", Bytes({Light("Pendant", 3)})}}, {"lights.zqi"},
+         "1 file was processed with 1 record added."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto databaseBefore = Snapshot(DatabasePath);
+        QStringList refused;
+        for (auto it = c.package.begin(); it != c.package.end(); ++it) {
+            WriteRaw(pkg(it.key()), it.value());
+            if (!c.merged.contains(it.key()))
+                refused << pkg(it.key());
+        }
+        InventoryImportReport report;
+        EXPECT_EQ(Import(true, &report), 0);
+        EXPECT_EQ(ImportInventoryResultsText(report).toStdString(), c.message.toStdString());
+        EXPECT_EQ(report.RefusedFiles, refused);
+        for (auto it = c.package.begin(); it != c.package.end(); ++it) {
+            if (c.merged.contains(it.key()))
+                EXPECT_FALSE(QFileInfo::exists(pkg(it.key()))) << it.key().toStdString();
+            else
+                EXPECT_EQ(ReadRaw(pkg(it.key())), it.value()) << it.key().toStdString() << " kept as it was";
+        }
+        if (!refused.isEmpty()) {
+            // Where its records would have gone is as it was; only merged category files change.
+            auto before = databaseBefore, after = Snapshot(DatabasePath);
+            for (const QString &f : c.merged)
+                before.remove(f), after.remove(f);
+            EXPECT_EQ(after, before);
+        }
+        for (const QString &f : QDir(package).entryList(QDir::Files))
+            QFile::remove(pkg(f));
+    }
+    EXPECT_EQ(Names(ReadItems(db("LIGHTS_EXTERIOR.zqi"))), QStringList{"Flood"});
+    EXPECT_EQ(Names(ReadItems(db("LIGHTS_RECESSED.zqi"))), QStringList{"Held"});
 }
 
 // Numbers and texts a real item holds pass: zero, cents, large prices, negative amounts,
@@ -284,9 +372,9 @@ TEST_F(QuickLinkImportTest, NewLinksGoInAfterAsManyLinksAsThePackageBrings)
 TEST_F(QuickLinkImportTest, LinksFollowTheirItems)
 {
     // The destination already holds X and Y; the package brings Z and X with other ids.
-    WriteRaw(db("LIGHTS.zqi"), Bytes({Item("X", 1, 1), Item("Y", 1, 2)}));
+    WriteRaw(db("LIGHTS.zqi"), Bytes({Light("X", 1, 1), Light("Y", 1, 2)}));
     WriteRaw(db("WIRE.zqi"), Bytes({Item("W1", 1, 1), Item("W2", 1, 2), Item("W3", 1, 3)}));
-    WriteRaw(pkg("LIGHTS.zqi"), Bytes({Item("Z", 1, 7), Item("X", 1, 8)}));
+    WriteRaw(pkg("LIGHTS.zqi"), Bytes({Light("Z", 1, 7), Light("X", 1, 8)}));
     WriteRaw(pkg("QuickLink.dat"),
              LinkBytes({Link("to Z", "LIGHTS.zqi", 1), Link("to X", "lights.zqi", 2), Link("gone", "LIGHTS.zqi", 9),
                         Link("outside", "../LIGHTS.zqi", 1), Link("no file", "FANS.zqi", 1),
@@ -336,9 +424,9 @@ protected:
 
 TEST_F(StartupImportTest, MergesAndDeletesOnlyWhatMerged)
 {
-    WriteRaw(db("LIGHTS.zqi"), Bytes({Item("X", 1, 1)}));
+    WriteRaw(db("LIGHTS.zqi"), Bytes({Light("X", 1, 1)}));
     WriteRaw(db("QuickLink.dat"), LinkBytes({Link("old", "LIGHTS.zqi", 1)}));
-    WriteRaw(pkg("LIGHTS.zqi"), Bytes({Item("Z", 1, 5)}));
+    WriteRaw(pkg("LIGHTS.zqi"), Bytes({Light("Z", 1, 5)}));
     WriteRaw(pkg("Receptacles_Flavor.zql"), TextRecords({"Sweet"}, 15));
     WriteRaw(pkg("QuickLink.dat"), LinkBytes({Link("to Z", "LIGHTS.zqi", 1)}));
     SetImportNewDatabasePath(package);
@@ -362,7 +450,7 @@ TEST_F(StartupImportTest, MergesAndDeletesOnlyWhatMerged)
 
 TEST_F(StartupImportTest, AsksOnlyWhenTheDatabaseHasFiles)
 {
-    WriteRaw(pkg("LIGHTS.zqi"), Bytes({Item("Z", 1, 5)}));
+    WriteRaw(pkg("LIGHTS.zqi"), Bytes({Light("Z", 1, 5)}));
     WriteRaw(pkg("QuickLink.dat"), LinkBytes({Link("to Z", "LIGHTS.zqi", 1)}));
     SetImportNewDatabasePath(package);
     const StartupImportResult r = Run(false);
@@ -374,8 +462,8 @@ TEST_F(StartupImportTest, AsksOnlyWhenTheDatabaseHasFiles)
 
 TEST_F(StartupImportTest, NoKeepsEverything)
 {
-    WriteRaw(db("LIGHTS.zqi"), Bytes({Item("X", 1, 1)}));
-    WriteRaw(pkg("LIGHTS.zqi"), Bytes({Item("Z", 1, 5)}));
+    WriteRaw(db("LIGHTS.zqi"), Bytes({Light("X", 1, 1)}));
+    WriteRaw(pkg("LIGHTS.zqi"), Bytes({Light("Z", 1, 5)}));
     SetImportNewDatabasePath(package);
     const StartupImportResult r = Run(false);
     EXPECT_EQ(asked, QStringList{"Import Inventory Items"});
@@ -389,12 +477,12 @@ TEST_F(StartupImportTest, NoKeepsEverything)
 // folder, and package folders that are or hold the database.
 TEST_F(StartupImportTest, CraftedPackagesChangeNothingOutsideAndLoseNothingInside)
 {
-    WriteRaw(db("LIGHTS.zqi"), Bytes({Item("X", 1, 1), Item("Y", 1, 2)}));
+    WriteRaw(db("LIGHTS.zqi"), Bytes({Light("X", 1, 1), Light("Y", 1, 2)}));
     WriteRaw(db("LIGHTS.zqc"), TextRecords({"RECESSED"}, 30));
     WriteRaw(db("QuickLink.dat"), LinkBytes({Link("old", "LIGHTS.zqi", 2)}));
     WriteRaw(InventoryGroupsPath + "/Kitchen.dbg", QByteArray(948, 'g'));
     const QString outside = folder("Outside");
-    WriteRaw(outside + "/LIGHTS.zqi", Bytes({Item("precious", 1, 3)}));
+    WriteRaw(outside + "/LIGHTS.zqi", Bytes({Light("precious", 1, 3)}));
     WriteRaw(outside + "/secret.zqc", TextRecords({"SECRET"}, 30));
 
     // Refused folders: the database itself, the inventory folder holding it, a link to it.
@@ -413,7 +501,7 @@ TEST_F(StartupImportTest, CraftedPackagesChangeNothingOutsideAndLoseNothingInsid
     WriteRaw(pkg("Receptacles_Color.zql"), TextRecords({"White"}, 15));
     QFile::link(outside + "/LIGHTS.zqi", pkg("WIRE.zqi"));          // a link out of the package
     QFile::link(db("LIGHTS.zqi"), pkg("FANS.zqi"));                  // a link into the database
-    WriteRaw(pkg("L*.zqi"), Bytes({Item("wild", 1, 1)}));            // would be a wildcard to delete
+    WriteRaw(pkg("L*.zqi"), Bytes({Light("wild", 1, 1)}));            // would be a wildcard to delete
     WriteRaw(pkg("Receptacles_Color.zql.zqi"), QByteArray());
     {
         QFile big(pkg("SWITCHES.zqi"));                               // oversized: sparse, never read

@@ -361,7 +361,9 @@ TEST_F(DatabaseManagerTest, ImportRefusesATextFileNamedAsAnItemFile)
     w.commandbarMainMenu_Execute(13);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Import Results: 1 file was processed with 0 records added.")));
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("LIGHTS.zqi is not an inventory item file."))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("LIGHTS.zqi is not an inventory item file: its 1200 bytes are not "
+                                                    "a whole number of 560-byte records.")))
+        << messages[0].toStdString();
     EXPECT_TRUE(QFileInfo::exists(bad));
     EXPECT_EQ(ReadAll(AppendToPath(DatabasePath, QStringLiteral("LIGHTS.zqi"))), before);
 }
