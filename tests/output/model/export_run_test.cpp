@@ -285,6 +285,22 @@ TEST_F(ExportRunTest, EachPasswordChoiceHoldsAgainstAReaderWithoutIt)
             }
         }
     }
+
+    // The owner password made for a file without a master password is new each time: two
+    // exports of the same page keep different owner entries (at 128 bits the entry follows
+    // from the passwords alone; AES-256 salts it anyway).
+    auto ownerEntry = [&] {
+        run.Protection = PdfProtection();
+        run.Protection.UserPassword = QStringLiteral("opensesame");
+        run.Protection.EncryptionLevel = 2;
+        EXPECT_EQ(run.ExportSelectedPages(QStringLiteral("K")), 0);
+        QPDF q;
+        q.processFile(QFile::encodeName(path).constData(), "opensesame");
+        return q.getTrailer().getKey("/Encrypt").getKey("/O").getStringValue();
+    };
+    const std::string first = ownerEntry();
+    EXPECT_FALSE(first.empty());
+    EXPECT_NE(first, ownerEntry());
 }
 
 TEST_F(ExportRunTest, AProtectedPdfThatFailsLeavesNoPlainFileAndSaysWhy)
