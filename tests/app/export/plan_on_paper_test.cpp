@@ -221,7 +221,7 @@ std::vector<Stroke> WallEdgesAndBlockLines(const std::vector<vd::EntityPtr> &wal
 TEST_F(PlanOnPaper, WallsDoorsAndWindowsPrintAsDarkAsOnScreen)
 {
     // A 12' x 10' room at the page's scale, a door in the bottom wall and a window in the
-    // right one, three outlets inside and a wire between two of them.
+    // right one, three outlets by the walls and a wire between two of them.
     const double f = GetScaleRatioValue();
     const PageRect page = PageBoundaries[1];
     const vd::Pt o{page.MinX + 2, page.MinY + 2};
