@@ -14,6 +14,7 @@
 #include "output/model/zip_archive.h"
 #include "platform/qvl/qvl_text.h"
 #include "platform/vd/vd.h"
+#include "platform/view/palette_routines.h"
 #include "shell/core/app_paths.h"
 #include "shell/core/fileio.h"
 #include "shell/core/log.h"
@@ -60,7 +61,11 @@ ExportRunServices::ExportRunServices()
     OpenFolder = [](const QString &) {};
 }
 
-ExportRun::ExportRun(vd::Document &drawing) : m_drawing(drawing) {}
+ExportRun::ExportRun(vd::Document &drawing) : m_drawing(drawing)
+{
+    // The page prints in the colours the screen shows, whoever made the drawing.
+    SetVDdrawColorPalette(m_drawing);
+}
 
 long DeleteEntitiesOnLayer(vd::Document &drawing, const QString &layerName)
 {

@@ -58,8 +58,8 @@ bool TransferImage(const vd::Document &source, vd::Document &target, const vd::E
     return vd::copyImageTo(target, *def) != nullptr;
 }
 
-// A wall becomes a rectangle of its length and thickness in the wall's pen colour, filled
-// as the wall is on screen.
+// A wall becomes a rectangle of its length and thickness in the wall's pen, filled as the
+// wall is on screen.
 vd::EntityPtr WallAsRectangle(const vd::Entity &wall, vd::Document &target)
 {
     auto rect = std::static_pointer_cast<vd::RectEnt>(vd::createEntity(vd::EntityKind::Rect, &target));
@@ -76,6 +76,8 @@ vd::EntityPtr WallAsRectangle(const vd::Entity &wall, vd::Document &target)
     rect->setFillMode(wall.fillMode() != 0 ? 1 : 0);
     rect->setFillColor(wall.penColor());
     rect->setPenColor(wall.penColor());
+    rect->setPenWidth(wall.penWidth());
+    rect->setPenStyle(wall.penStyle());
     rect->setLabel(wall.label());
     rect->setLayerName(wall.layerName());
     return rect;

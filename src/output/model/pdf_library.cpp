@@ -137,11 +137,11 @@ struct QtPdfLibrary::State
         // Width 0 is the thinnest line the device draws (a hairline, as on screen).
         const double w = lineWidth > 0 ? lineWidth * Units : 0;
         QPen pen(lineColor, w, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-        if (!dash.isEmpty() && w > 0) {
-            // Qt counts dash lengths in pen widths.
+        if (!dash.isEmpty()) {
+            // Qt counts dash lengths in pen widths, a hairline's as one unit.
             QVector<qreal> pattern;
             for (qreal v : dash)
-                pattern << std::max(v, 0.001) * Units / w;
+                pattern << std::max(v, 0.001) * Units / (w > 0 ? w : 1);
             if (pattern.size() % 2)
                 pattern << pattern.last();
             pen.setDashPattern(pattern);

@@ -5,6 +5,8 @@
 #include <qpdf/QPDFWriter.hh>
 #include <qpdf/QUtil.hh>
 
+#include <QRandomGenerator>
+
 #include <exception>
 #include <string>
 
@@ -40,6 +42,18 @@ bool EncodePassword(const QString &password, bool pdfDoc, std::string &out)
     return QUtil::utf8_to_pdf_doc(utf8, out, '?');
 }
 
+// The owner password of a file that has none of its own: random, held only here, so no
+// reader can lift the permissions (an empty owner password opens an AES-256 file, and the
+// 128-bit levels would make the user password the owner's).
+std::string UnguessableOwnerPassword()
+{
+    std::string out;
+    QRandomGenerator *random = QRandomGenerator::system();
+    for (int i = 0; i < 32; ++i)
+        out += "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"[random->bounded(62)];
+    return out;
+}
+
 } // namespace
 
 QByteArray ProtectPdf(const QByteArray &pdf, const PdfProtection &p, QString &error)
@@ -52,6 +66,8 @@ QByteArray ProtectPdf(const QByteArray &pdf, const PdfProtection &p, QString &er
                                "cannot store. Choose a 256-bit AES encryption level or use other characters.");
         return {};
     }
+    if (owner.empty())
+        owner = UnguessableOwnerPassword();
     try {
         QPDF in;
         in.setSuppressWarnings(true);

@@ -370,7 +370,8 @@ QWidget *frmExportPageSelection::BuildPdfPanel()
     };
     pair(0, QStringLiteral("Master Password:"), m_master, m_masterHint, m_masterMismatch);
     pair(3, QStringLiteral("User Password:"), m_user, m_userHint, m_userMismatch);
-    auto *note = new QLabel(QStringLiteral("The permissions and the encryption apply when a password is set."));
+    auto *note = new QLabel(QStringLiteral("The permissions and the encryption apply when a password is set. "
+                                           "A Master Password lets you lift the permissions; without one, nobody can."));
     note->setWordWrap(true);
     pass->addWidget(note, 6, 0, 1, 3);
     grid->addWidget(passBox, 0, 1);

@@ -18,13 +18,13 @@ void SetDrawingBackColor(vd::DrawingControl &control, long colour)
 
 void SetDrawingBackColor(vd::DrawingView &control, long colour) { SetDrawingBackColor(control.control(), colour); }
 
-void SetVDdrawColorPalette(vd::DrawingControl &control, long buttonFace)
+void SetVDdrawColorPalette(vd::Document &drawing, long buttonFace)
 {
     static const struct { int entry, r, g, b; } fixed[] = {
         {1, 0, 0, 0},       {2, 39, 39, 39},    {3, 75, 75, 75},    {4, 111, 111, 111},
         {5, 147, 147, 147}, {6, 183, 183, 183}, {8, 219, 219, 214}, {9, 255, 255, 255},
     };
-    vd::Palette &pal = control.doc().palette();
+    vd::Palette &pal = drawing.palette();
     for (const auto &f : fixed)
         pal.setRgb(f.entry, f.r, f.g, f.b);
     if (buttonFace < 0) {
@@ -36,5 +36,7 @@ void SetVDdrawColorPalette(vd::DrawingControl &control, long buttonFace)
         pal.setRgb(254, quint32(buttonFace & 0xFFFFFF));
     }
 }
+
+void SetVDdrawColorPalette(vd::DrawingControl &control, long buttonFace) { SetVDdrawColorPalette(control.doc(), buttonFace); }
 
 void SetVDdrawColorPalette(vd::DrawingView &control, long buttonFace) { SetVDdrawColorPalette(control.control(), buttonFace); }

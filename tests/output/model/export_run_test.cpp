@@ -210,6 +210,99 @@ TEST_F(ExportRunTest, AProtectedPdfHasItsLevelPasswordsAndPermissions)
     EXPECT_FALSE(Poppler::Document::load(path)->isEncrypted());
 }
 
+// Each choice of passwords the user can make, at every level, against readers with and
+// without them: a user password alone keeps everyone out who lacks it (no empty owner
+// password lets a reader in), a master password alone lets anyone read under the
+// permissions, and only the master password lifts them.
+TEST_F(ExportRunTest, EachPasswordChoiceHoldsAgainstAReaderWithoutIt)
+{
+    Rect(QStringLiteral("FLOORPLAN"), {1, 1}, 3, 2, 3);
+    Select(1, {1});
+    const QString path = home.file("out/K_Floorplan1.PDF");
+    Poppler::setDebugErrorFunction([](const QString &, const QVariant &) {}, QVariant());
+    struct Choice
+    {
+        const char *what, *user, *master;
+    };
+    const Choice choices[] = {{"user password alone", "opensesame", ""},
+                              {"master password alone", "", "Ma5ter"},
+                              {"both passwords", "opensesame", "Ma5ter"}};
+    for (long level = 1; level <= 4; ++level) {
+        for (const Choice &c : choices) {
+            SCOPED_TRACE(std::string(c.what) + ", level " + std::to_string(level));
+            const QByteArray user(c.user), master(c.master);
+            PdfProtection p;
+            p.UserPassword = QString::fromLatin1(user);
+            p.MasterPassword = QString::fromLatin1(master);
+            p.EncryptionLevel = level;
+            p.Copy = true; // copying allowed, printing not
+            run.Protection = p;
+            messages.clear();
+            ASSERT_EQ(run.ExportSelectedPages(QStringLiteral("K")), 0) << messages.join(' ').toStdString();
+
+            // A reader without any password: refused when there is a user password, else
+            // let in under the permissions.
+            const std::unique_ptr<Poppler::Document> plain = Poppler::Document::load(path);
+            ASSERT_TRUE(plain);
+            EXPECT_EQ(plain->isLocked(), !user.isEmpty());
+            if (!plain->isLocked()) {
+                EXPECT_TRUE(plain->isEncrypted());
+                EXPECT_FALSE(plain->okToPrint());
+                EXPECT_TRUE(plain->okToCopy());
+            }
+            // Nor does an empty password open it as its owner.
+            {
+                QPDF q;
+                q.setSuppressWarnings(true);
+                bool opened = true;
+                try {
+                    q.processFile(QFile::encodeName(path).constData(), "");
+                } catch (const std::exception &) {
+                    opened = false;
+                }
+                EXPECT_EQ(opened, user.isEmpty());
+                if (opened)
+                    EXPECT_FALSE(q.ownerPasswordMatched());
+            }
+            // The user password reads under the permissions; it is not the owner's.
+            if (!user.isEmpty()) {
+                const std::unique_ptr<Poppler::Document> reader = Poppler::Document::load(path, QByteArray(), user);
+                ASSERT_FALSE(reader->isLocked());
+                EXPECT_FALSE(reader->okToPrint());
+                EXPECT_TRUE(reader->okToCopy());
+                QPDF q;
+                q.processFile(QFile::encodeName(path).constData(), user.constData());
+                EXPECT_FALSE(q.ownerPasswordMatched());
+            }
+            // The master password opens it with every permission.
+            if (!master.isEmpty()) {
+                const std::unique_ptr<Poppler::Document> owner = Poppler::Document::load(path, master, QByteArray());
+                ASSERT_FALSE(owner->isLocked());
+                EXPECT_TRUE(owner->okToPrint());
+                QPDF q;
+                q.processFile(QFile::encodeName(path).constData(), master.constData());
+                EXPECT_TRUE(q.ownerPasswordMatched());
+            }
+        }
+    }
+
+    // The owner password made for a file without a master password is new each time: two
+    // exports of the same page keep different owner entries (at 128 bits the entry follows
+    // from the passwords alone; AES-256 salts it anyway).
+    auto ownerEntry = [&] {
+        run.Protection = PdfProtection();
+        run.Protection.UserPassword = QStringLiteral("opensesame");
+        run.Protection.EncryptionLevel = 2;
+        EXPECT_EQ(run.ExportSelectedPages(QStringLiteral("K")), 0);
+        QPDF q;
+        q.processFile(QFile::encodeName(path).constData(), "opensesame");
+        return q.getTrailer().getKey("/Encrypt").getKey("/O").getStringValue();
+    };
+    const std::string first = ownerEntry();
+    EXPECT_FALSE(first.empty());
+    EXPECT_NE(first, ownerEntry());
+}
+
 TEST_F(ExportRunTest, AProtectedPdfThatFailsLeavesNoPlainFileAndSaysWhy)
 {
     Line(QStringLiteral("FLOORPLAN"), {1, 1}, {2, 2});

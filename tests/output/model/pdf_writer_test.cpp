@@ -110,7 +110,8 @@ protected:
     long saveResult = 1;
 };
 
-TEST_F(PdfWriterTest, LinesGetAMinimumWidthAndTheirDashPattern)
+// A line without a width is the device's hairline (width 0), dashed as its line type says.
+TEST_F(PdfWriterTest, LinesWithoutAWidthAreHairlinesWithTheirDashPattern)
 {
     auto thin = AddLine({0, 0}, {72, 0});
     auto hidden = AddLine({0, 10}, {72, 10});
@@ -122,8 +123,8 @@ TEST_F(PdfWriterTest, LinesGetAMinimumWidthAndTheirDashPattern)
     dotted->setPenStyle(2); // the screen's dots, a point for a pixel
     ASSERT_TRUE(Write().ok());
     EXPECT_EQ(Only(*log, {"Page", "Width", "Dash", "NoDash", "Line"}),
-              QStringList({"Page 612 792", "Width 0.1", "NoDash", "Line 0 0 72 0", "Width 2", "Dash 18 9",
-                           "Line 0 10 72 10", "Width 0.1", "NoDash", "Line 0 20 72 20", "Width 0.1", "Dash 2 2",
+              QStringList({"Page 612 792", "Width 0", "NoDash", "Line 0 0 72 0", "Width 2", "Dash 18 9",
+                           "Line 0 10 72 10", "Width 0", "NoDash", "Line 0 20 72 20", "Width 0", "Dash 2 2",
                            "Line 0 30 72 30"}));
 }
 

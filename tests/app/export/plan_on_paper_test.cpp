@@ -1,0 +1,352 @@
+// A plan made in the started program as an electrician makes it (walls cut by a door and a
+// window, outlets, a wire), exported and read back with poppler: on paper it looks as it does
+// on screen, line by line and colour by colour, through File > Export and vdftool topdf.
+#include "app/export/program_export.h"
+
+#include "canvas/model/tool_engine.h"
+#include "canvas/model/tool_record.h"
+#include "canvas/model/wall_wire_tools.h"
+#include "canvas/ui/canvas_input.h"
+#include "document/model/category_layers.h"
+#include "document/model/project_save.h"
+#include "libraries/model/library_files.h"
+#include "libraries/model/smart_block_files.h"
+#include "libraries/model/symbol_placement.h"
+#include "libraries/ui/library_strip.h"
+#include "libraries/ui/library_strip_model.h"
+#include "libraries/ui/symbol_placement_commands.h"
+#include "platform/view/drawing_view.h"
+#include "shell/core/numbers.h"
+#include "shell/window/main_setup.h"
+#include "support/library_entry.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QMouseEvent>
+#include <QProcess>
+
+#include <poppler-qt6.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double Dpi = 150;
+
+// The build's installed data (the start itself runs on a home of its own).
+QString Staged(const QString &name)
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath()
+                           + QStringLiteral("/../share/quorvel/Tellmar Software/Quorvel 4.0/") + name);
+}
+
+class PlanOnPaper : public ExportFromTheProgram
+{
+protected:
+    void BeforeStart() override
+    {
+        const QString symbols = Staged(QStringLiteral("Symbols"));
+        if (!QFileInfo::exists(symbols))
+            GTEST_SKIP() << "the staged symbols are not built";
+        // The first start builds the libraries from the installed symbol drawings.
+        ASSERT_TRUE(QFile::link(symbols, home.file("share/Tellmar Software/Quorvel 4.0/Symbols")));
+    }
+
+    static vd::DrawingView *View() { return MainCanvasInput() ? MainCanvasInput()->View() : nullptr; }
+
+    static void Mouse(QEvent::Type type, vd::Pt at, Qt::MouseButton pressed = Qt::LeftButton)
+    {
+        vd::DrawingView *view = View();
+        const QPointF p = view->control().toPixel(at);
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : pressed;
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? pressed : Qt::NoButton;
+        QMouseEvent e(type, p, view->mapToGlobal(p), button, held, Qt::NoModifier);
+        QApplication::sendEvent(view, &e);
+    }
+
+    // A wall drawn with the wall tool from a to b.
+    static void Wall(vd::Pt a, vd::Pt b)
+    {
+        StartDrawingTool(ToolWall, ModeFree);
+        DrawingToolInitialize(ActiveDrawingTool.ToolMode, a.x, a.y, 1, 1, GetCategoryLayerName(1, 1));
+        UpdateDrawingToolRubberBand(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, b.x, b.y, false);
+        DrawingToolAddPoint(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, b.x, b.y);
+        EndDrawingToolObject();
+        ExitDrawingTool(false);
+    }
+
+    // A starter symbol picked from its library pop-up and put down with a click.
+    static vd::EntityPtr Place(const QString &block, vd::Pt at)
+    {
+        QString dat;
+        long index = 0;
+        SymbolInfo info;
+        if (!FindLibraryEntry(block, dat, index, info))
+            return nullptr;
+        LoadedLibraryState.LibMain = info.MainCategory;
+        LoadedLibraryState.LibSub = info.SubCategory;
+        LoadedLibraryState.LibItemType = info.ItemType;
+        LoadedLibraryState.HoveredSymbol = index;
+        LoadedLibraryState.SubLibraryName = QFileInfo(dat).completeBaseName();
+        LibraryStripHooks.StartSymbolPlacement(dat, index, 0, QString());
+        if (!SymbolPlacementState.Placing)
+            return nullptr;
+        Mouse(QEvent::MouseMove, at);
+        const long before = MainDrawing().count();
+        Mouse(QEvent::MouseButtonPress, at);
+        Mouse(QEvent::MouseButtonRelease, at);
+        vd::EntityPtr placed;
+        for (long n = before; n < MainDrawing().count(); ++n)
+            if (MainDrawing().entityAt(n)->kind() == vd::EntityKind::Insert)
+                placed = MainDrawing().entityAt(n);
+        ClearSymbolCursor();
+        return placed;
+    }
+
+    static void Wire(vd::Pt a, vd::Pt b)
+    {
+        StartDrawingTool(ToolStraightWire, ModeFree);
+        DrawingToolInitialize(ActiveDrawingTool.ToolMode, a.x, a.y, 1, 4, GetCategoryLayerName(1, 4));
+        UpdateDrawingToolRubberBand(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, b.x, b.y, false);
+        DrawingToolAddPoint(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, ActiveDrawingTool.CursorX,
+                            ActiveDrawingTool.CursorY);
+        EndDrawingToolObject();
+        ExitDrawingTool(false);
+    }
+
+    static std::vector<vd::EntityPtr> Walls()
+    {
+        std::vector<vd::EntityPtr> walls;
+        for (const vd::EntityPtr &e : MainDrawing().entities())
+            if (e->kind() == vd::EntityKind::Polyline && ISOBJECTAWALL(e->label()) != 0)
+                walls.push_back(e);
+        return walls;
+    }
+
+    // Floor-plan page 1 exported with the dialog, rendered by poppler.
+    QImage ExportFloorPlanPage(const QString &base)
+    {
+        ExportAsPdf([&](frmExportPageSelection &dlg) {
+            if (!dlg.PageCheck(1, 1)->isChecked())
+                dlg.PageCheck(1, 1)->click();
+            dlg.SetFolderInUse(out());
+            dlg.txtBaseFileName(1)->setText(base);
+        });
+        return Render(out() + QLatin1Char('/') + base + QStringLiteral("_Floorplan1.PDF"));
+    }
+
+    static QImage Render(const QString &pdf)
+    {
+        const std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(pdf);
+        if (!doc || doc->numPages() != 1)
+            return QImage();
+        doc->setRenderHint(Poppler::Document::Antialiasing);
+        return doc->page(0)->renderToImage(Dpi, Dpi).convertToFormat(QImage::Format_RGB32);
+    }
+
+    // A drawing point of floor-plan page 1 on the rendered paper.
+    static QPointF OnPaper(vd::Pt p, const QImage &img)
+    {
+        const PageRect page = PageBoundaries[1];
+        return {(p.x - page.MinX) / (page.MaxX - page.MinX) * img.width(),
+                (page.MaxY - p.y) / (page.MaxY - page.MinY) * img.height()};
+    }
+
+    // The darkest grey within a pixel of the point (a line falls on either side of it).
+    static int Darkest(const QImage &img, QPointF at)
+    {
+        int least = 255;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (img.rect().contains(int(at.x()) + dx, int(at.y()) + dy))
+                    least = std::min(least, qGray(img.pixel(int(at.x()) + dx, int(at.y()) + dy)));
+        return least;
+    }
+};
+
+// Points along a wall edge or a door or window line or arc, away from its ends.
+struct Stroke
+{
+    std::string what;
+    std::vector<vd::Pt> points;
+};
+
+std::vector<Stroke> WallEdgesAndBlockLines(const std::vector<vd::EntityPtr> &walls,
+                                           const std::vector<vd::EntityPtr> &inserts)
+{
+    const double along[] = {0.25, 0.5, 0.75};
+    auto line = [&](const std::string &what, vd::Pt a, vd::Pt b) {
+        Stroke s{what, {}};
+        for (double t : along)
+            s.points.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+        return s;
+    };
+    std::vector<Stroke> out;
+    for (const vd::EntityPtr &w : walls) {
+        const auto poly = vd::entityCast<vd::PolylineEnt>(w);
+        for (int i = 0; i + 1 < poly->vertexCount(); ++i)
+            out.push_back(line("wall " + w->handle().toStdString() + " edge " + std::to_string(i),
+                               poly->vertexAt(i).pt(), poly->vertexAt(i + 1).pt()));
+    }
+    for (const vd::EntityPtr &e : inserts) {
+        const auto insert = vd::entityCast<vd::InsertEnt>(e);
+        const vd::Block *block = insert->blockRef();
+        if (!block)
+            continue;
+        const vd::Affine2D m = insert->matrix();
+        const std::string name = insert->blockName().toStdString();
+        int n = 0;
+        for (const vd::EntityPtr &part : block->entities()) {
+            const std::string what = name + " part " + std::to_string(n++);
+            if (const auto l = vd::entityCast<vd::LineEnt>(part)) {
+                out.push_back(line(what, m.map(l->startPoint()), m.map(l->endPoint())));
+            } else if (const auto arc = vd::entityCast<vd::ArcEnt>(part)) {
+                const vd::ArcGeom g = arc->geom();
+                Stroke s{what + " (arc)", {}};
+                for (double t : along)
+                    s.points.push_back(m.map(vd::polar(g.center, g.start + g.sweep * t, g.radius)));
+                out.push_back(s);
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(PlanOnPaper, WallsDoorsAndWindowsPrintAsDarkAsOnScreen)
+{
+    // A 12' x 10' room at the page's scale, a door in the bottom wall and a window in the
+    // right one, three outlets by the walls and a wire between two of them.
+    const double f = GetScaleRatioValue();
+    const PageRect page = PageBoundaries[1];
+    const vd::Pt o{page.MinX + 2, page.MinY + 2};
+    const vd::Pt corners[] = {o, {o.x + 144 * f, o.y}, {o.x + 144 * f, o.y + 120 * f}, {o.x, o.y + 120 * f}};
+    for (int i = 0; i < 4; ++i)
+        Wall(corners[i], corners[(i + 1) % 4]);
+    ASSERT_EQ(Walls().size(), 4u);
+    const vd::EntityPtr door = Place(QStringLiteral("Door 32"), {o.x + 50 * f, o.y});
+    ASSERT_TRUE(door);
+    const vd::EntityPtr window = Place(QStringLiteral("Window 36"), {o.x + 144 * f, o.y + 50 * f});
+    ASSERT_TRUE(window);
+    // Each cut its wall in two.
+    ASSERT_EQ(Walls().size(), 6u);
+    const vd::EntityPtr a = Place(QStringLiteral("Duplex Outlet"), {o.x + 20 * f, o.y + 118 * f});
+    const vd::EntityPtr b = Place(QStringLiteral("Duplex Outlet"), {o.x + 100 * f, o.y + 118 * f});
+    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(Place(QStringLiteral("Duplex Outlet"), {o.x + 2 * f, o.y + 60 * f}));
+    Wire(a->bbox().center(), b->bbox().center());
+
+    const QImage paper = ExportFloorPlanPage(QStringLiteral("Room"));
+    ASSERT_FALSE(paper.isNull()) << messages.join(QLatin1Char('|')).toStdString();
+    RedrawMainDrawing();
+    const QImage screen = View()->surface().screenImage();
+
+    // Along each wall edge and door or window line, away from its ends: inked on screen and
+    // as dark on paper.
+    const std::vector<Stroke> strokes = WallEdgesAndBlockLines(Walls(), {door, window});
+    ASSERT_GT(strokes.size(), 6u * 4);
+    for (const Stroke &s : strokes) {
+        for (const vd::Pt &p : s.points) {
+            const int onScreen = Darkest(screen, View()->control().toPixel(p));
+            const int onPaper = Darkest(paper, OnPaper(p, paper));
+            EXPECT_LT(onScreen, 100) << s.what << " on screen";
+            EXPECT_LT(onPaper, 100) << s.what << " on paper (" << onPaper << ")";
+        }
+    }
+}
+
+TEST_F(PlanOnPaper, PaletteColoursPrintAsTheScreenShowsThem)
+{
+    // Nine thick lines in palette colours 1 to 9 across floor-plan page 1.
+    const PageRect page = PageBoundaries[1];
+    std::vector<vd::Pt> middles;
+    for (int colour = 1; colour <= 9; ++colour) {
+        auto line = vd::entityCast<vd::LineEnt>(vd::createEntity(vd::EntityKind::Line, &MainDrawing()));
+        line->setLayerName(GetCategoryLayerName(1, 1));
+        const double y = page.MaxY - 1 - 0.5 * colour;
+        line->setStartPoint({page.MinX + 1.5, y});
+        line->setEndPoint({page.MinX + 4.5, y});
+        line->setPenColor(vd::Color::index(colour));
+        line->setPenWidth(0.15);
+        MainDrawing().add(line);
+        middles.push_back({page.MinX + 3, y});
+    }
+    RedrawMainDrawing();
+    const QImage screen = View()->surface().screenImage();
+    const QImage exported = ExportFloorPlanPage(QStringLiteral("Colours"));
+    ASSERT_FALSE(exported.isNull()) << messages.join(QLatin1Char('|')).toStdString();
+
+    // The same project saved and written by vdftool topdf.
+    QString folder = home.file(QStringLiteral("Projects")), name = QStringLiteral("Colours.vdf");
+    QDir().mkpath(folder);
+    ASSERT_EQ(SaveFileProcedure(false, folder, name, false, false).Number, 0);
+    const QString toolPdf = home.file(QStringLiteral("tool.pdf"));
+    QProcess tool;
+    tool.start(QStringLiteral(VDFTOOL), {QStringLiteral("topdf"), folder + QLatin1Char('/') + name,
+                                         QStringLiteral("Floor Plans"), QStringLiteral("1"), toolPdf});
+    ASSERT_TRUE(tool.waitForFinished(120000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    const QImage written = Render(toolPdf);
+    ASSERT_FALSE(written.isNull());
+
+    for (int colour = 1; colour <= 9; ++colour) {
+        const vd::Pt p = middles[size_t(colour - 1)];
+        const QColor shown(screen.pixel(View()->control().toPixel(p).toPoint()));
+        for (const auto &[path, img] : {std::pair{"File > Export", &exported}, std::pair{"vdftool topdf", &written}}) {
+            const QColor printed(img->pixel(OnPaper(p, *img).toPoint()));
+            EXPECT_LE(std::abs(printed.red() - shown.red()) + std::abs(printed.green() - shown.green())
+                          + std::abs(printed.blue() - shown.blue()),
+                      6)
+                << "colour " << colour << " through " << path << ": screen " << shown.name().toStdString()
+                << ", paper " << printed.name().toStdString();
+        }
+    }
+}
+
+TEST_F(PlanOnPaper, StarterHeadersPrintNoTypingHint)
+{
+    // Each header put on page 1 of its category, as "Insert A Smart Block..." puts it.
+    const struct
+    {
+        long category;
+        const char *header, *title;
+    } headers[] = {{4, "Estimate Header", "ESTIMATE"}, {3, "Invoice Header", "INVOICE"}};
+    for (const auto &h : headers) {
+        std::vector<PageRect> pages;
+        LoadPageBoundaries(h.category, pages);
+        ASSERT_GT(pages.size(), 1u);
+        vd::Document scratch;
+        QString folder = Staged(QStringLiteral("Documents/Smart Blocks/Headers")),
+                file = QString::fromLatin1(h.header) + QStringLiteral(".vdf"), full;
+        ASSERT_TRUE(LoadSmartBlockFile(MainDrawing(), scratch, QString(), folder, file,
+                                       GetCategoryLayerName(h.category, 0), h.category, 0, QString(), true, false, full,
+                                       false)
+                        .ok())
+            << h.header;
+        const auto insert = vd::entityCast<vd::InsertEnt>(MainDrawing().entityAt(MainDrawing().count() - 1));
+        ASSERT_TRUE(insert);
+        insert->setInsertionPoint({pages[1].MinX + 0.5, pages[1].MaxY - 4});
+        insert->update();
+    }
+    ExportAsPdf([&](frmExportPageSelection &dlg) {
+        for (const auto &h : headers)
+            if (!dlg.PageCheck(h.category, 1)->isChecked())
+                dlg.PageCheck(h.category, 1)->click();
+        dlg.SetFolderInUse(out());
+        dlg.txtBaseFileName(1)->setText(QStringLiteral("Job"));
+    });
+    for (const auto &h : headers) {
+        const QString pdf = out() + QStringLiteral("/Job_") + GETDESCRIPTIONFORCATEGORYTYPE(h.category, 0).chopped(1)
+                            + QStringLiteral("1.PDF");
+        const std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(pdf);
+        ASSERT_TRUE(doc) << pdf.toStdString() << ": " << messages.join(QLatin1Char('|')).toStdString();
+        const QString text = doc->page(0)->text(QRectF());
+        EXPECT_TRUE(text.contains(QLatin1String(h.title))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("Type the amounts"))) << text.toStdString();
+    }
+}

@@ -1,0 +1,130 @@
+#pragma once
+// The started program's File > Export > as PDF, worked as the user works the dialog; the
+// messages shown on the way are kept.
+#include "app/startup/startup.h"
+#include "document/model/main_drawing.h"
+#include "document/model/page_grid.h"
+#include "document/model/page_info.h"
+#include "output/ui/frm_export_page_selection.h"
+#include "platform/qvl/qvl_text.h"
+#include "platform/vd/vd.h"
+#include "shell/core/app_paths.h"
+#include "shell/dialogs/message_box.h"
+#include "shell/window/frm_main.h"
+#include "support/startup_home.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <poppler-qt6.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+
+class ExportFromTheProgram : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PrepareStartupHome(home);
+        BeforeStart();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        env = QuietStartupEnvironment();
+        ASSERT_EQ(Main(env), StartupResult::Running);
+        started = true;
+        QDir().mkpath(out());
+    }
+    // What the home needs beyond a first start's (a derived fixture's symbols).
+    virtual void BeforeStart() {}
+    void TearDown() override
+    {
+        if (!started)
+            return;
+        delete MainForm;
+        MainForm = nullptr;
+        ForgetStartupHome();
+    }
+    QString out() const { return home.file("exported"); }
+    QString programFiles() const { return home.file("Documents/Tellmar Software/Quorvel 4.0/Program Files"); }
+
+    // A rectangle inside page 1 of a category, on its layer.
+    void DrawOnPageOne(long category, const QString &layer)
+    {
+        std::vector<PageRect> pages;
+        LoadPageBoundaries(category, pages);
+        ASSERT_GT(pages.size(), 1u);
+        auto rect = vd::entityCast<vd::RectEnt>(vd::createEntity(vd::EntityKind::Rect, &MainDrawing()));
+        rect->setLayerName(layer);
+        rect->setInsertionPoint({pages[1].MinX + 2, pages[1].MinY + 2});
+        rect->setWidth(3);
+        rect->setHeight(2);
+        rect->setPenColor(vd::Color::index(1));
+        rect->setFillMode(1);
+        rect->setFillColor(vd::Color::index(1));
+        MainDrawing().add(rect);
+    }
+
+    // Runs File > Export > as PDF; fill() works the dialog once it is up, then "Export Selected
+    // Pages" is pressed; every message box shown on the way is kept and closed.
+    void ExportAsPdf(const std::function<void(frmExportPageSelection &)> &fill)
+    {
+        bool filled = false, pressed = false;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *box = qobject_cast<frmMsgBox *>(modal)) {
+                messages << box->windowTitle() + QStringLiteral(": ") + box->Text1()->toPlainText().trimmed();
+                box->close();
+            } else if (auto *dlg = qobject_cast<frmExportPageSelection *>(modal)) {
+                // Filled once; a dialog still open afterwards is a failure, not a hang.
+                if (filled) {
+                    if (pressed) // still open after the export: closed, and the checks below fail
+                        dlg->done(QDialog::Rejected);
+                    return;
+                }
+                filled = true;
+                fill(*dlg);
+                // Pressed from the event loop, so this timer goes on closing the messages.
+                QTimer::singleShot(0, dlg, [dlg, &pressed] {
+                    dlg->Command1(0)->click();
+                    pressed = true;
+                });
+            }
+        });
+        driver.start(0);
+        MainForm->MainMenuExecute(114);
+        EXPECT_TRUE(filled);
+    }
+
+    // Key by key, as typed.
+    static void Type(QLineEdit *box, const QString &text)
+    {
+        box->setFocus();
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, int(c.toUpper().unicode()), Qt::NoModifier, QString(c));
+            QApplication::sendEvent(box, &press);
+            QKeyEvent release(QEvent::KeyRelease, int(c.toUpper().unicode()), Qt::NoModifier, QString(c));
+            QApplication::sendEvent(box, &release);
+        }
+    }
+
+    TempHome home;
+    StartupEnvironment env;
+    bool started = false;
+    QStringList messages;
+};
+
