@@ -18,7 +18,12 @@
 
 #include <QDir>
 
+#include <QApplication>
+#include <QKeyEvent>
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <map>
 
@@ -76,7 +81,7 @@ TEST_F(CurvedWireDragTest, ACurvedWireDraggedWithTheMouseKeepsItsCurveInTheSaved
         wires.push_back(MainDrawing().entityAt(before));
         ASSERT_EQ(Vertices(wires.back()).size(), 2 * points.size() - 2) << "drawn with rounded corners";
     }
-    // Many short lines beside them.
+    // The plan holds many more objects than the wires; the window takes them all.
     for (int i = 0; i < 300; ++i) {
         auto line = std::make_shared<vd::LineEnt>();
         line->setStartPoint({2 + 0.01 * i, 6.2});
@@ -97,32 +102,50 @@ TEST_F(CurvedWireDragTest, ACurvedWireDraggedWithTheMouseKeepsItsCurveInTheSaved
     for (const vd::EntityPtr &w : wires)
         original[w->handle()] = Vertices(w);
 
-    // A window around both from an empty spot, then the drag from a corner of the first.
-    DragOnView({1.5, 1.5}, {{4, 4}, {6.5, 6.5}});
-    ASSERT_EQ(CountSelectionObjects(MainDrawing(), QStringLiteral("0")), 302);
-    const vd::Pt grab{2.25, 2}; // on the first wire's first straight piece
+    // Each round: a window around everything from an empty spot, a drag from a straight piece
+    // of the first wire, the selection let go, the project saved and read back.
     const vd::Pt offset{1, -0.5};
-    const vd::Pt first = Vertices(wires[0]).front().pt();
-    DragOnView(grab, {grab + vd::Pt{0.3, -0.1}, grab + vd::Pt{0.7, -0.3}, grab + offset},
-               [&] { return vd::distance(Vertices(wires[0]).front().pt(), first + offset) < 1e-9; });
-    // Let go: a click on an empty spot.
-    DragOnView({7.5, 1}, {{7.5, 1}});
-    ASSERT_EQ(CountSelectionObjects(MainDrawing(), QStringLiteral("0")), 0);
+    const struct
+    {
+        const char *letGo;
+        std::function<void()> run;
+    } rounds[] = {
+        {"a click on an empty spot", [] { DragOnView({7.5, 1}, {}); }},
+        {"Escape",
+         [] {
+             QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(MainDrawingView(), &press);
+             QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(MainDrawingView(), &release);
+         }},
+    };
+    vd::Pt moved{0, 0};
+    for (const auto &round : rounds) {
+        SCOPED_TRACE(round.letGo);
+        DragOnView({1.5, 1.5}, {{4, 4}, {8.5, 6.5}});
+        ASSERT_EQ(CountSelectionObjects(MainDrawing(), QStringLiteral("0")), 302);
+        const vd::Pt grab = vd::Pt{2.25, 2} + moved;
+        const vd::Pt first = Vertices(wires[0]).front().pt();
+        DragOnView(grab, {grab + vd::Pt{0.3, -0.1}, grab + vd::Pt{0.7, -0.3}, grab + offset},
+                   [&] { return vd::distance(Vertices(wires[0]).front().pt(), first + offset) < 1e-9; });
+        moved = moved + offset;
+        round.run();
+        ASSERT_EQ(CountSelectionObjects(MainDrawing(), QStringLiteral("0")), 0);
 
-    QString folder = home.file(QStringLiteral("Projects")), file = QStringLiteral("Dragged.vdf");
-    QDir().mkpath(folder);
-    ASSERT_EQ(SaveFileProcedure(false, folder, file, false, false).Number, 0);
-    vd::Document saved;
-    ASSERT_TRUE(saved.open(folder + QStringLiteral("/Dragged.vdf")));
-    for (const auto &[handle, before] : original) {
-        const vd::EntityPtr wire = saved.findByHandle(handle);
-        ASSERT_TRUE(wire) << handle.toStdString();
-        const std::vector<vd::Vertex> after = Vertices(wire);
-        ASSERT_EQ(after.size(), before.size()) << handle.toStdString();
-        for (size_t i = 0; i < before.size(); ++i) {
-            EXPECT_NEAR(after[i].x, before[i].x + offset.x, 1e-9) << handle.toStdString() << " vertex " << i;
-            EXPECT_NEAR(after[i].y, before[i].y + offset.y, 1e-9) << handle.toStdString() << " vertex " << i;
-            EXPECT_NEAR(after[i].bulge, before[i].bulge, 1e-9) << handle.toStdString() << " vertex " << i;
+        QString folder = home.file(QStringLiteral("Projects")), file = QStringLiteral("Dragged.vdf");
+        ASSERT_EQ(SaveFileProcedure(false, folder, file, false, false).Number, 0);
+        vd::Document saved;
+        ASSERT_TRUE(saved.open(folder + QStringLiteral("/Dragged.vdf")));
+        for (const auto &[handle, before] : original) {
+            const vd::EntityPtr wire = saved.findByHandle(handle);
+            ASSERT_TRUE(wire) << handle.toStdString();
+            const std::vector<vd::Vertex> after = Vertices(wire);
+            ASSERT_EQ(after.size(), before.size()) << handle.toStdString() << ": its rounded corners";
+            for (size_t i = 0; i < before.size(); ++i) {
+                EXPECT_NEAR(after[i].x, before[i].x + moved.x, 1e-9) << handle.toStdString() << " vertex " << i;
+                EXPECT_NEAR(after[i].y, before[i].y + moved.y, 1e-9) << handle.toStdString() << " vertex " << i;
+                EXPECT_NEAR(after[i].bulge, before[i].bulge, 1e-9) << handle.toStdString() << " vertex " << i;
+            }
         }
     }
 }

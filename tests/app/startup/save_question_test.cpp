@@ -1,6 +1,7 @@
 // Looking is no change: the reports window and the print dialog opened from their menu
 // commands and closed leave the project as it was, so New Project goes ahead without asking
 // to save it. A report sent into the project's pages is a change, and New Project asks.
+// (The file sorts after the priced-plan test, which expects no started program before it.)
 #include "app/startup/startup.h"
 #include "document/model/main_drawing.h"
 #include "reports/ui/frm_reports.h"
