@@ -53,6 +53,14 @@ protected:
     bool started = false;
 };
 
+void Escape()
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(MainDrawingView(), &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(MainDrawingView(), &release);
+}
+
 std::vector<vd::Vertex> Vertices(const vd::EntityPtr &e) { return vd::entityCast<vd::PolylineEnt>(e)->vertices(); }
 
 } // namespace
@@ -103,7 +111,7 @@ TEST_F(CurvedWireDragTest, ACurvedWireDraggedWithTheMouseKeepsItsCurveInTheSaved
         original[w->handle()] = Vertices(w);
 
     // Each round: a window around everything from an empty spot, a drag from a straight piece
-    // of the first wire, the selection let go, the project saved and read back.
+    // of the first wire, the selection let go (or not), the project saved and read back.
     const vd::Pt offset{1, -0.5};
     const struct
     {
@@ -111,13 +119,9 @@ TEST_F(CurvedWireDragTest, ACurvedWireDraggedWithTheMouseKeepsItsCurveInTheSaved
         std::function<void()> run;
     } rounds[] = {
         {"a click on an empty spot", [] { DragOnView({7.5, 1}, {}); }},
-        {"Escape",
-         [] {
-             QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-             QApplication::sendEvent(MainDrawingView(), &press);
-             QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
-             QApplication::sendEvent(MainDrawingView(), &release);
-         }},
+        {"Escape", [] { Escape(); }},
+        // Saved while still selected: the wires are open for editing with their sharp corners.
+        {"not at all", [] {}},
     };
     vd::Pt moved{0, 0};
     for (const auto &round : rounds) {
@@ -130,7 +134,7 @@ TEST_F(CurvedWireDragTest, ACurvedWireDraggedWithTheMouseKeepsItsCurveInTheSaved
                    [&] { return vd::distance(Vertices(wires[0]).front().pt(), first + offset) < 1e-9; });
         moved = moved + offset;
         round.run();
-        ASSERT_EQ(CountSelectionObjects(MainDrawing(), QStringLiteral("0")), 0);
+        const bool letGo = CountSelectionObjects(MainDrawing(), QStringLiteral("0")) == 0;
 
         QString folder = home.file(QStringLiteral("Projects")), file = QStringLiteral("Dragged.vdf");
         ASSERT_EQ(SaveFileProcedure(false, folder, file, false, false).Number, 0);
@@ -146,6 +150,12 @@ TEST_F(CurvedWireDragTest, ACurvedWireDraggedWithTheMouseKeepsItsCurveInTheSaved
                 EXPECT_NEAR(after[i].y, before[i].y + moved.y, 1e-9) << handle.toStdString() << " vertex " << i;
                 EXPECT_NEAR(after[i].bulge, before[i].bulge, 1e-9) << handle.toStdString() << " vertex " << i;
             }
+        }
+        if (!letGo) {
+            // Saving left the selection as it was, the wires still open for editing.
+            EXPECT_EQ(CountSelectionObjects(MainDrawing(), QStringLiteral("0")), 302);
+            EXPECT_EQ(Vertices(wires[0]).size(), drawn[0].size());
+            Escape();
         }
     }
 }
