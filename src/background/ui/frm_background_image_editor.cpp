@@ -1159,13 +1159,16 @@ void frmBackgroundImageEditor::SetDegreesClick()
     std::shared_ptr<vd::ImageEnt> image = Image();
     if (!image)
         return;
-    const double value = LeadingValue(m_angleEdit->text());
-    if (value < -359.99 || value > 359.99) {
-        BackgroundEditorServices.ShowMessage(QStringLiteral("Valid angles are -359.99 to 359.99."), MsgInformation,
-                                             QStringLiteral("Valid Angles"));
+    QString problem;
+    const std::optional<double> typed = TypedNumber(m_angleEdit->text(), QStringLiteral("angle"), &problem);
+    if (!typed || *typed < -359.99 || *typed > 359.99) {
+        BackgroundEditorServices.ShowMessage((problem.isEmpty() ? QString() : problem + QLatin1Char(' '))
+                                                 + QStringLiteral("Valid angles are -359.99 to 359.99."),
+                                             MsgInformation, QStringLiteral("Valid Angles"));
         m_angleEdit->setFocus();
         return;
     }
+    const double value = *typed;
     PushUndo();
     RotateImageProcedure(image, value, 0);
     SetAngleLabel(image);

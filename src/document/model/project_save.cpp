@@ -10,6 +10,7 @@
 #include "document/model/project_services.h"
 #include "document/model/property_records.h"
 #include "document/model/version_info.h"
+#include "platform/qvl/qvl_text.h"
 #include "shell/core/app_paths.h"
 #include "shell/core/fileio.h"
 #include "shell/core/log.h"
@@ -201,6 +202,16 @@ QByteArray ProjectFileBytes(const vd::Document &drawing)
         if (e->highLight() == 1)
             e->setHighLight(0);
     });
+    // Nor are the sharp corners of the curved wires it holds open for editing: they are
+    // stored rounded, as at rest.
+    if (const vd::SelectionSet *selected = drawing.sets().find(QStringLiteral("0"))) {
+        for (const vd::EntityPtr &e : selected->items()) {
+            if (e->kind() != vd::EntityKind::Polyline || ISOBJECTAWIRE(e->label()) != 1)
+                continue;
+            if (const vd::EntityPtr wire = copy.findByHandle(e->handle()))
+                SelectionServices.SmoothCurvedWire(wire);
+        }
+    }
     RemoveRulersFromDrawing(copy);
     PurgeDocumentTables(copy);
     copy.endBulk();

@@ -87,10 +87,6 @@ protected:
             m_box->setProperty("Tag", m_box->text());
             QMetaObject::invokeMethod(m_box, [b = m_box] { b->selectAll(); }, Qt::QueuedConnection);
             break;
-        case QEvent::FocusOut:
-            if (m_box->text().trimmed().isEmpty())
-                m_box->setText(QStringLiteral("0"));
-            break;
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -501,12 +497,15 @@ void ctcmdPropertiesSetHatchAngle_Click()
     QLineEdit *box = W.C.ctnFillAngle;
     if (!box)
         return;
-    const double v = NumberOf(box->text());
-    if (v < 0 || v > 359.99) {
-        ShowMessageBox(QStringLiteral("Valid angles are 0 to 359.99."), MsgOkOnly | MsgInformation, QStringLiteral("Valid Angles"));
+    QString problem;
+    const std::optional<double> typed = TypedNumber(box->text(), QStringLiteral("angle"), &problem);
+    if (!typed || *typed < 0 || *typed > 359.99) {
+        ShowMessageBox((problem.isEmpty() ? QString() : problem + QLatin1Char(' ')) + QStringLiteral("Valid angles are 0 to 359.99."),
+                       MsgOkOnly | MsgInformation, QStringLiteral("Valid Angles"));
         box->setFocus();
         return;
     }
+    const double v = *typed;
     SetFillAngleSetting(v);
     if (DrawingToolActive()) {
         ActiveDrawingTool.FillHatchAngle = v;
@@ -604,13 +603,16 @@ void ctcmdPropertiesSetHatchScale_Click()
     QSlider *slider = W.C.ctslideHatchScale;
     if (!box || !slider)
         return;
-    const double v = NumberOf(box->text());
-    if (v < slider->minimum() || v > slider->maximum()) {
-        ShowMessageBox(QStringLiteral("Valid percentage values are from %1 to %2").arg(slider->minimum()).arg(slider->maximum()),
+    QString problem;
+    const std::optional<double> typed = TypedNumber(box->text(), QStringLiteral("percentage"), &problem);
+    if (!typed || *typed < slider->minimum() || *typed > slider->maximum()) {
+        ShowMessageBox((problem.isEmpty() ? QString() : problem + QLatin1Char(' '))
+                           + QStringLiteral("Valid percentage values are from %1 to %2").arg(slider->minimum()).arg(slider->maximum()),
                        MsgOkOnly | MsgInformation, QStringLiteral("Percentage Values"));
         box->setFocus();
         return;
     }
+    const double v = *typed;
     SetFillScaleSetting(v);
     {
         // Moved without its own change handling: the handling runs once below.

@@ -252,11 +252,6 @@ void MakeRotation(QWidget *stack)
     c.Degree = Caption(c.Section, QStringLiteral("lblRotateCaption_1"), QStringLiteral("°"), 0, Px(870) + 3, 10);
     auto *watch = new EditWatcher(c.Edit);
     watch->FocusIn = [] { RotationCtl.Edit->setProperty("Tag", RotationCtl.Edit->text()); };
-    watch->FocusOut = [] {
-        // An emptied box is no angle: it shows the one it had.
-        if (RotationCtl.Edit->text().trimmed().isEmpty())
-            RotationCtl.Edit->setText(RotationCtl.Edit->property("Tag").toString());
-    };
     watch->Enter = [] {
         PropertiesSetRotationClick();
         if (RotationCtl.Section)
@@ -331,10 +326,6 @@ void MakeScale(QWidget *stack)
     QObject::connect(c.SetScale, &QPushButton::clicked, c.SetScale, [] { PropertiesSetScaleClick(); });
     auto *watch = new EditWatcher(c.Edit);
     watch->Enter = [] { PropertiesSetScaleClick(); };
-    watch->FocusOut = [] {
-        if (ScaleCtl.Edit->text().trimmed().isEmpty())
-            ScaleCtl.Edit->setText(QStringLiteral("100"));
-    };
     c.Edit->installEventFilter(watch);
     ScaleCtl = c;
     ScaleHolder = c.Section;
@@ -573,19 +564,17 @@ void PropertiesSetRotationClick()
         return;
     const long group = c->Section->Tag.toLong();
     const QString text = c->Edit->text().trimmed();
-    bool readable = false;
-    double value = text.toDouble(&readable);
-    if (!readable) {
-        // No number, no turn: an empty box must not turn the symbol to 0 degrees.
-        LogLine(QStringLiteral("    - no angle given: nothing turned"));
-        return;
-    }
-    if (!ValidRotationEntry(value)) {
-        ObjectSectionServices.Message(QStringLiteral("Valid angles are -359.99 to 359.99."), MsgInformation,
-                                      QStringLiteral("Valid Angles"));
+    // A blank box is no angle: it leaves everything where it stands.
+    QString problem;
+    const std::optional<double> typed = TypedNumber(text, QStringLiteral("angle"), &problem);
+    if (!typed || !ValidRotationEntry(*typed)) {
+        ObjectSectionServices.Message((problem.isEmpty() ? QString() : problem + QLatin1Char(' '))
+                                          + QStringLiteral("Valid angles are -359.99 to 359.99."),
+                                      MsgInformation, QStringLiteral("Valid Angles"));
         c->Edit->setFocus();
         return;
     }
+    double value = *typed;
     c->Edit->setText(text);
     if (group == 0 && value < 0) {
         value += 360;
@@ -748,15 +737,18 @@ void PropertiesSetScaleClick()
     ScaleControls *c = PropertiesScaleSection();
     if (!c)
         return;
-    const double value = c->Edit->text().trimmed().toDouble();
-    if (value < c->Slider->minimum() || value > c->Slider->maximum()) {
-        ObjectSectionServices.Message(QStringLiteral("Valid percentage values are from %1 to %2")
-                                          .arg(c->Slider->minimum())
-                                          .arg(c->Slider->maximum()),
+    QString problem;
+    const std::optional<double> typed = TypedNumber(c->Edit->text(), QStringLiteral("percentage"), &problem);
+    if (!typed || *typed < c->Slider->minimum() || *typed > c->Slider->maximum()) {
+        ObjectSectionServices.Message((problem.isEmpty() ? QString() : problem + QLatin1Char(' '))
+                                          + QStringLiteral("Valid percentage values are from %1 to %2")
+                                                .arg(c->Slider->minimum())
+                                                .arg(c->Slider->maximum()),
                                       MsgInformation, QStringLiteral("Percentage Values"));
         c->Edit->setFocus();
         return;
     }
+    const double value = *typed;
     ScaleSliderUndoState = -1;
     const long v = std::lround(value);
     {

@@ -14,6 +14,7 @@
 #include "properties/ui/properties_window.h"
 #include "properties/ui/section_position.h"
 #include "shell/core/delimited.h"
+#include "shell/core/numbers.h"
 #include "shell/dialogs/message_box.h"
 
 #include <QButtonGroup>
@@ -278,17 +279,18 @@ void SetArcBulgeClick()
     ArcBulgeControls *c = PropertiesArcBulgeSection();
     if (!c)
         return;
-    QString text = c->Edit->text().trimmed();
-    if (!ValidBulgeEntry(text)) {
+    const QString text = c->Edit->text().trimmed();
+    QString problem;
+    const std::optional<double> typed = TypedNumber(text, QStringLiteral("percentage"), &problem);
+    if (!typed || !ValidBulgeEntry(text)) {
         c->Edit->clear();
-        ObjectSectionServices.Message(QStringLiteral("Valid bulge entries are 0 to 100 percent."), MsgInformation,
-                                      QStringLiteral("Bulge Setting"));
+        ObjectSectionServices.Message((problem.isEmpty() ? QString() : problem + QLatin1Char(' '))
+                                          + QStringLiteral("Valid bulge entries are 0 to 100 percent."),
+                                      MsgInformation, QStringLiteral("Bulge Setting"));
         c->Edit->setFocus();
         return;
     }
-    if (text.isEmpty())
-        text = QStringLiteral("0");
-    const double bulge = text.toDouble() / 100.0;
+    const double bulge = *typed / 100.0;
     DrawingToolInfo &t = ActiveDrawingTool;
     if (t.ToolType != ToolNone) {
         if (t.ToolType == ToolArc)

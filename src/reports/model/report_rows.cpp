@@ -102,6 +102,8 @@ void GatherReportInventoryRows(ReportRows &rows, vd::Document &drawing, const Pr
 {
     rows.clear();
     rows.append(ReportRow{});
+    // Counting is looking: the layers frozen for it and the scratch set are no change.
+    const vd::ModifiedGuard keep(drawing);
 
     const QString setName = QStringLiteral("temp_report");
     vd::SelectionSet *set = drawing.sets().open(setName);

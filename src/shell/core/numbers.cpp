@@ -510,3 +510,16 @@ QString DescribeBlock(const vd::InsertEnt &insert)
         text += QStringLiteral("  ") + layers[i] + QStringLiteral(": ") + QString::number(counts[i]) + cr;
     return text;
 }
+
+std::optional<double> TypedNumber(const QString &text, const QString &noun, QString *problem)
+{
+    const QString typed = text.trimmed();
+    bool ok = false;
+    const double value = typed.toDouble(&ok);
+    if (ok && std::isfinite(value))
+        return value;
+    if (problem)
+        *problem = typed.isEmpty() ? QStringLiteral("No %1 is typed.").arg(noun)
+                                   : QStringLiteral("\"%1\" is not a number.").arg(typed);
+    return std::nullopt;
+}

@@ -104,6 +104,11 @@ int ValidateEntry(const QString &entry, bool showMessage, long maxLength, const 
                   const QString &patternList, bool anyCharacters, bool decimalPointAllowed,
                   bool checkRange, float maximum, float minimum);
 
+// The number typed into a value box (blanks around it allowed). A blank or unreadable text
+// is no number, so nothing is set from it; `problem` then gets the first sentence of the
+// message: "No angle is typed." for the noun "angle", or "\"-\" is not a number.".
+std::optional<double> TypedNumber(const QString &text, const QString &noun, QString *problem = nullptr);
+
 // ---------------------------------------------------------------------------------------
 // File error texts of the drawing documents
 

@@ -43,6 +43,20 @@ QString ParseVersionFile(const QByteArray &contents, long major, long minor, lon
     return address;
 }
 
+bool IsVersionFile(const QByteArray &contents)
+{
+    const QStringList fields = QString::fromLatin1(contents.split('\n').value(0)).trimmed().split(QLatin1Char('_'));
+    if (fields.size() != 3)
+        return false;
+    for (const QString &f : fields) {
+        bool ok = false;
+        f.trimmed().toLong(&ok);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
 namespace {
 const char *const AbortCause = "quorvelAbortCause";
 // A version file is a couple of short lines: anything large is not one.
@@ -85,36 +99,49 @@ QNetworkReply *RequestVersionFile(QNetworkAccessManager &manager, const QUrl &ur
     return reply;
 }
 
-QString ReplyResult(QNetworkReply *reply)
+UpdateCheckResult Failed(const QString &cause)
+{
+    LogLine(QStringLiteral("    - Update check: ") + cause);
+    return {QString(), cause};
+}
+
+UpdateCheckResult ReplyResult(QNetworkReply *reply)
 {
     if (reply->isFinished() && reply->error() == QNetworkReply::NoError) {
-        if (reply->bytesAvailable() <= MaxAnswerBytes)
-            return ParseVersionFile(reply->read(MaxAnswerBytes), ProgramVersionMajor, ProgramVersionMinor,
-                                    ProgramVersionRevision);
+        if (reply->bytesAvailable() <= MaxAnswerBytes) {
+            const QByteArray contents = reply->read(MaxAnswerBytes);
+            if (!IsVersionFile(contents))
+                return Failed(QStringLiteral("the server's answer is not a version file"));
+            return {ParseVersionFile(contents, ProgramVersionMajor, ProgramVersionMinor, ProgramVersionRevision),
+                    QString()};
+        }
         reply->setProperty(AbortCause, TooLarge());
     }
     const QString cause = reply->property(AbortCause).toString();
     // A transfer timeout of the request ends as an "operation canceled" error too.
-    LogLine(QStringLiteral("    - Update check: ")
-            + (!cause.isEmpty() ? cause
-               : reply->error() == QNetworkReply::OperationCanceledError ? QStringLiteral("timed out")
-                                                                         : reply->errorString()));
-    return QString();
+    return Failed(!cause.isEmpty() ? cause
+                  : reply->error() == QNetworkReply::OperationCanceledError ? QStringLiteral("timed out")
+                                                                            : reply->errorString());
+}
+
+UpdateCheckResult NoServer()
+{
+    return Failed(QStringLiteral("the update server \"%1\" is not a web address").arg(UpdateServerAddress()));
 }
 } // namespace
 
-QString CheckForUpdates(int timeoutMs)
+UpdateCheckResult CheckForUpdates(int timeoutMs)
 {
     const QUrl url = VersionFileUrl();
     if (url.isEmpty())
-        return QString();
+        return NoServer();
     QNetworkAccessManager manager;
     QNetworkReply *reply = RequestVersionFile(manager, url, timeoutMs);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec();
-    const QString result = ReplyResult(reply);
+    const UpdateCheckResult result = ReplyResult(reply);
     reply->deleteLater();
     return result;
 }
@@ -148,6 +175,7 @@ void StartUpdateCheck(const std::function<void(const QString &address)> &done, i
 {
     const QUrl url = VersionFileUrl();
     if (url.isEmpty()) {
+        NoServer();
         QTimer::singleShot(0, QCoreApplication::instance(), [done] { done(QString()); });
         return;
     }
@@ -161,9 +189,9 @@ void StartUpdateCheck(const std::function<void(const QString &address)> &done, i
     }
     QNetworkReply *reply = RequestVersionFile(*manager, url, timeoutMs);
     QObject::connect(reply, &QNetworkReply::finished, manager, [manager, reply, done] {
-        const QString result = ReplyResult(reply);
+        const QString address = ReplyResult(reply).Address;
         reply->deleteLater();
         manager->deleteLater();
-        done(result);
+        done(address);
     });
 }

@@ -17,12 +17,23 @@ QString UpdateServerAddress();
 // line 2 is an absolute http or https address; "" otherwise.
 QString ParseVersionFile(const QByteArray &contents, long major, long minor, long revision);
 
-// Fetches the version file (in memory, with a timeout) and returns the download page of a
-// newer version, or "" (also on every failure). Shows nothing.
-QString CheckForUpdates(int timeoutMs = 15000);
+// Whether line 1 reads as a version: three whole numbers joined by "_".
+bool IsVersionFile(const QByteArray &contents);
+
+// What a check found: the download page of a newer version ("" when there is none), or,
+// when the check could not be made, why (the server's error, a timeout, an answer that is
+// no version file).
+struct UpdateCheckResult
+{
+    QString Address;
+    QString Failure;
+};
+
+// Fetches the version file (in memory, with a timeout). Shows nothing.
+UpdateCheckResult CheckForUpdates(int timeoutMs = 15000);
 
 // The same check without waiting: returns at once and calls `done` from the event loop
-// with the download page or "" (failure, timeout: the request is abandoned after
-// timeoutMs in all). Start-up uses it, so a slow or silent server never delays the main
+// with the download page or "" (no update, or a failure, which is only logged: the request
+// is abandoned after timeoutMs in all). Start-up uses it, so a slow or silent server never delays the main
 // window. `done` is not called when the application quits first.
 void StartUpdateCheck(const std::function<void(const QString &address)> &done, int timeoutMs = 15000);

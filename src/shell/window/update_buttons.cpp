@@ -18,7 +18,7 @@ QTimer *BlinkTimer = nullptr;
 int BlinkTicks = 0;
 int CurrentImage = 35;
 void (*OpenAddress)(const QString &) = [](const QString &a) { QDesktopServices::openUrl(QUrl(a)); };
-QString (*RunCheck)() = [] { return CheckForUpdates(); };
+UpdateCheckResult (*RunCheck)() = [] { return CheckForUpdates(); };
 
 // Image 36 is the button's blink phase (a plain highlighted globe), 37 the steady
 // update-available look (the globe with an orange badge).
@@ -84,8 +84,14 @@ void UpdateButtonClick()
     MainToolbar *bar = MainForm->ctToolBar1();
     if (bar->Tag.trimmed().isEmpty()) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const QString address = RunCheck();
+        const UpdateCheckResult check = RunCheck();
         QApplication::restoreOverrideCursor();
+        if (!check.Failure.isEmpty()) {
+            ShowMessageBox(QStringLiteral("The program could not check for updates: %1.").arg(check.Failure),
+                           MsgExclamation, QStringLiteral("Check For Program Updates"));
+            return;
+        }
+        const QString address = check.Address;
         if (address.isEmpty()) {
             ShowMessageBox(QStringLiteral("No updates are currently available for the program."), MsgInformation);
             return;
@@ -165,4 +171,4 @@ void InstallUpdateButtonHandlers()
 }
 
 void SetOpenAddressHook(void (*open)(const QString &)) { OpenAddress = open; }
-void SetCheckForUpdatesHook(QString (*check)()) { RunCheck = check; }
+void SetCheckForUpdatesHook(UpdateCheckResult (*check)()) { RunCheck = check; }

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include "shell/core/update_check.h"
+
 // The update button (toolbar position 35) and Help command 264.
 // State 0: check-for-updates look; 1: update available, address stored, blinking;
 // 2: update available, steady, the stored address untouched. A negative state counts as
@@ -18,4 +20,4 @@ int UpdateButtonImage();
 // the download page is opened (tests replace it).
 void InstallUpdateButtonHandlers();
 void SetOpenAddressHook(void (*open)(const QString &address));
-void SetCheckForUpdatesHook(QString (*check)());
+void SetCheckForUpdatesHook(UpdateCheckResult (*check)());

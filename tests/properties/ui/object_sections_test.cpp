@@ -186,6 +186,9 @@ TEST_F(ObjectSectionsTest, AnEmptiedOrUnreadableAngleTurnsNothing)
     }
     EXPECT_DOUBLE_EQ(insert->rotation(), 1.0);
     EXPECT_TRUE(steps.isEmpty());
-    EXPECT_TRUE(messages.isEmpty());
+    // Each press says why nothing turned.
+    EXPECT_EQ(messages, QStringList({QStringLiteral("Valid Angles: No angle is typed. Valid angles are -359.99 to 359.99."),
+                                     QStringLiteral("Valid Angles: \"abc\" is not a number. Valid angles are -359.99 to 359.99."),
+                                     QStringLiteral("Valid Angles: \"-\" is not a number. Valid angles are -359.99 to 359.99.")}));
     SetUndoSetRecorder(nullptr);
 }

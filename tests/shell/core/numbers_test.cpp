@@ -306,3 +306,25 @@ TEST(Numbers, DescribeBlockListsItsItemsBoundsAndLayers)
     insert->setBlockName(QStringLiteral("Gone"));
     EXPECT_EQ(DescribeBlock(*insert), QStringLiteral("Block: Gone (not found)\r"));
 }
+
+// A typed value box: a number with blanks around it reads; a blank or unreadable text is no
+// number and says why.
+TEST(Numbers, TypedNumberReadsOnlyANumber)
+{
+    const struct
+    {
+        const char *text;
+        std::optional<double> value;
+        const char *problem;
+    } cases[] = {
+        {" 45 ", 45.0, ""},     {"-30.5", -30.5, ""},  {"0", 0.0, ""},
+        {"", std::nullopt, "No angle is typed."},      {"   ", std::nullopt, "No angle is typed."},
+        {"-", std::nullopt, "\"-\" is not a number."}, {"12x", std::nullopt, "\"12x\" is not a number."},
+        {"1e999", std::nullopt, "\"1e999\" is not a number."},
+    };
+    for (const auto &c : cases) {
+        QString problem;
+        EXPECT_EQ(TypedNumber(QString::fromLatin1(c.text), QStringLiteral("angle"), &problem), c.value) << c.text;
+        EXPECT_EQ(problem, QString::fromLatin1(c.problem)) << c.text;
+    }
+}

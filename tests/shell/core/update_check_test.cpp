@@ -14,6 +14,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <optional>
 
 TEST(UpdateCheck, VersionFileCases)
@@ -87,14 +89,19 @@ TEST(UpdateCheck, FetchesFromTheConfiguredServer)
     {
         OneFileServer server("4_9_9\nhttps://example.com/new\n");
         WriteIniSetting("Settings", "Update Server", server.address());
-        EXPECT_EQ(CheckForUpdates(5000), "https://example.com/new");
+        const UpdateCheckResult result = CheckForUpdates(5000);
+        EXPECT_EQ(result.Address, "https://example.com/new");
+        EXPECT_EQ(result.Failure, "");
         ASSERT_FALSE(server.requests.isEmpty());
         EXPECT_TRUE(server.requests[0].startsWith("GET /QVLD/QVL4U.dat "));
     }
     {
-        OneFileServer missing("not here", 404);
-        WriteIniSetting("Settings", "Update Server", missing.address());
-        EXPECT_EQ(CheckForUpdates(5000), "");
+        // The program's own version: a check made, with nothing newer.
+        OneFileServer server("4_1_8\nhttps://example.com/new\n");
+        WriteIniSetting("Settings", "Update Server", server.address());
+        const UpdateCheckResult result = CheckForUpdates(5000);
+        EXPECT_EQ(result.Address, "");
+        EXPECT_EQ(result.Failure, "");
     }
     {
         // An answer too large for a version file is cut, and logged as such, not as a timeout.
@@ -102,7 +109,9 @@ TEST(UpdateCheck, FetchesFromTheConfiguredServer)
         WriteLog(StandardLog(), QStringLiteral("start"), logPath, true, 0);
         OneFileServer large(QByteArray(100 * 1024, 'x'), 200, 1 << 20);
         WriteIniSetting("Settings", "Update Server", large.address());
-        EXPECT_EQ(CheckForUpdates(5000), "");
+        const UpdateCheckResult result = CheckForUpdates(5000);
+        EXPECT_EQ(result.Address, "");
+        EXPECT_TRUE(result.Failure.contains("larger than 64 KiB")) << result.Failure.toStdString();
         QFile log(logPath);
         ASSERT_TRUE(log.open(QIODevice::ReadOnly));
         const QByteArray lines = log.readAll();
@@ -110,11 +119,42 @@ TEST(UpdateCheck, FetchesFromTheConfiguredServer)
         EXPECT_TRUE(lines.contains("Update check: the answer was larger than 64 KiB")) << lines.constData();
         EXPECT_FALSE(lines.contains("timed out")) << lines.constData();
     }
-    // Nothing listens there: no update, no hang.
-    WriteIniSetting("Settings", "Update Server", "http://127.0.0.1:1");
-    EXPECT_EQ(CheckForUpdates(2000), "");
-    WriteIniSetting("Settings", "Update Server", "ftp://127.0.0.1");
-    EXPECT_EQ(CheckForUpdates(2000), "");
+    // Every check that could not be made says why, and finds no update.
+    struct Failing
+    {
+        const char *what;
+        std::function<QString()> serve; // the server address to set
+        const char *cause;
+    };
+    std::unique_ptr<OneFileServer> server;
+    const Failing failing[] = {
+        {"missing file",
+         [&] {
+             server = std::make_unique<OneFileServer>("not here", 404);
+             return server->address();
+         },
+         "server replied"},
+        {"no version file",
+         [&] {
+             server = std::make_unique<OneFileServer>("<html><body>Welcome</body></html>");
+             return server->address();
+         },
+         "the server's answer is not a version file"},
+        {"empty answer",
+         [&] {
+             server = std::make_unique<OneFileServer>("");
+             return server->address();
+         },
+         "the server's answer is not a version file"},
+        {"nothing listens", [] { return QStringLiteral("http://127.0.0.1:1"); }, "refused"},
+        {"no web address", [] { return QStringLiteral("ftp://127.0.0.1"); }, "is not a web address"},
+    };
+    for (const Failing &f : failing) {
+        WriteIniSetting("Settings", "Update Server", f.serve());
+        const UpdateCheckResult result = CheckForUpdates(2000);
+        EXPECT_EQ(result.Address, "") << f.what;
+        EXPECT_TRUE(result.Failure.contains(QString::fromLatin1(f.cause))) << f.what << ": " << result.Failure.toStdString();
+    }
 }
 
 namespace {

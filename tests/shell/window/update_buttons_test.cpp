@@ -16,7 +16,7 @@ protected:
         MainWindowTest::SetUp();
         InstallUpdateButtonHandlers();
         SetOpenAddressHook([](const QString &a) { Opened << a; });
-        SetCheckForUpdatesHook([] { return NextCheck; });
+        SetCheckForUpdatesHook([] { return UpdateCheckResult{NextCheck, QString()}; });
         Opened.clear();
     }
 };

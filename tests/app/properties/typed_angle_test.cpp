@@ -1,0 +1,225 @@
+// The typed angle and scale of the properties window in the running program: an outlet put
+// against a wall and picked with the mouse keeps its angle and size when the box is emptied
+// or holds no number, however the box was emptied and the button reached; a number typed
+// there still turns and sizes it.
+#include "app/startup/startup.h"
+#include "canvas/model/tool_engine.h"
+#include "canvas/model/tool_record.h"
+#include "canvas/model/wall_wire_tools.h"
+#include "document/model/category_layers.h"
+#include "document/model/editing_services.h"
+#include "document/model/main_drawing.h"
+#include "libraries/model/library_files.h"
+#include "libraries/model/symbol_placement.h"
+#include "libraries/ui/library_strip.h"
+#include "libraries/ui/library_strip_model.h"
+#include "libraries/ui/symbol_placement_commands.h"
+#include "platform/vd/vd.h"
+#include "properties/ui/section_position.h"
+#include "shell/core/app_paths.h"
+#include "shell/core/numbers.h"
+#include "shell/window/frm_main.h"
+#include "support/library_entry.h"
+#include "support/modal_handler.h"
+#include "support/process_until.h"
+#include "support/startup_home.h"
+#include "support/view_mouse.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class TypedAngleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString staged = InstalledDataFolder() + QStringLiteral("/Tellmar Software/Quorvel 4.0/Symbols");
+        if (!QFileInfo::exists(staged))
+            GTEST_SKIP() << "the staged symbols are not built";
+        PrepareStartupHome(home);
+        // The first start builds the libraries from the installed symbol drawings.
+        ASSERT_TRUE(QFile::link(staged, home.file("share/Tellmar Software/Quorvel 4.0/Symbols")));
+        env = QuietStartupEnvironment();
+        ASSERT_EQ(Main(env), StartupResult::Running);
+        started = true;
+    }
+    void TearDown() override
+    {
+        if (!started)
+            return;
+        delete MainForm;
+        MainForm = nullptr;
+        ForgetStartupHome();
+    }
+
+    TempHome home;
+    StartupEnvironment env;
+    bool started = false;
+};
+
+void Key(QWidget *to, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(to, &release);
+}
+
+// A click with the mouse: the widget takes the focus as the window gives it for the user.
+void ClickWidget(QWidget *w)
+{
+    if (w->focusPolicy() & Qt::ClickFocus)
+        w->setFocus(Qt::MouseFocusReason);
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+double Degrees(const vd::EntityPtr &insert)
+{
+    return RadiansToDegrees(vd::entityCast<vd::InsertEnt>(insert)->rotation());
+}
+
+} // namespace
+
+TEST_F(TypedAngleTest, AnEmptiedOrUnreadableBoxTurnsAndSizesNothing)
+{
+    // A level wall drawn with the wall tool, a duplex outlet put down just above it from the
+    // library: it stands turned to the room, not at 0 degrees.
+    const double f = GetScaleRatioValue();
+    const vd::Pt a{3, 3}, b{3 + 120 * f, 3};
+    StartDrawingTool(ToolWall, ModeFree);
+    DrawingToolInitialize(ActiveDrawingTool.ToolMode, a.x, a.y, 1, 1, GetCategoryLayerName(1, 1));
+    UpdateDrawingToolRubberBand(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, b.x, b.y, false);
+    DrawingToolAddPoint(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, b.x, b.y);
+    EndDrawingToolObject();
+    ExitDrawingTool(false);
+
+    QString dat;
+    long index = 0;
+    SymbolInfo info;
+    ASSERT_TRUE(FindLibraryEntry(QStringLiteral("Duplex Outlet"), dat, index, info));
+    LoadedLibraryState.LibMain = info.MainCategory;
+    LoadedLibraryState.LibSub = info.SubCategory;
+    LoadedLibraryState.LibItemType = info.ItemType;
+    LoadedLibraryState.HoveredSymbol = index;
+    LoadedLibraryState.SubLibraryName = QFileInfo(dat).completeBaseName();
+    LibraryStripHooks.StartSymbolPlacement(dat, index, 0, QString());
+    ASSERT_TRUE(SymbolPlacementState.Placing);
+    const long before = MainDrawing().count();
+    ClickView({3 + 60 * f, 3 + 9 * f});
+    ClearSymbolCursor();
+    ASSERT_EQ(MainDrawing().count(), before + 1);
+    const vd::EntityPtr outlet = MainDrawing().entityAt(before);
+    const vd::Box box = outlet->bbox();
+    const double placed = Degrees(outlet);
+    ASSERT_GT(std::fabs(std::remainder(placed, 360.0)), 1) << "turned to the wall";
+
+    // Picked with the mouse: the properties window shows its angle and scale boxes.
+    DragOnView({(box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2}, {});
+    ASSERT_EQ(CountSelectionObjects(MainDrawing(), QStringLiteral("0")), 1);
+    RotationControls *rotation = PropertiesRotationSection();
+    ScaleControls *scale = PropertiesScaleSection();
+    ASSERT_TRUE(rotation && scale);
+    ASSERT_TRUE(rotation->Edit->isVisible() && rotation->SetRotation->isVisible());
+    ASSERT_TRUE(scale->Edit->isVisible() && scale->SetScale->isVisible());
+    const double size = vd::entityCast<vd::InsertEnt>(outlet)->xScale();
+    const auto type = [](QLineEdit *box, const QString &text) {
+        for (const QChar ch : text)
+            Key(box, Qt::Key_0 + ch.digitValue(), Qt::NoModifier, QString(ch));
+    };
+
+    // The window has the keyboard, so a click gives a box the focus and a button takes it.
+    MainForm->activateWindow();
+    ASSERT_TRUE(ProcessUntil([] { return QApplication::activeWindow() == MainForm; }));
+    ClickWidget(rotation->Edit);
+    ASSERT_TRUE(rotation->Edit->hasFocus());
+
+    const auto selectAllDelete = [](QLineEdit *box) {
+        ClickWidget(box);
+        Key(box, Qt::Key_A, Qt::ControlModifier);
+        Key(box, Qt::Key_Delete);
+    };
+    const auto backspaces = [](QLineEdit *box) {
+        ClickWidget(box);
+        box->end(false);
+        for (int i = box->text().size(); i > 0; --i)
+            Key(box, Qt::Key_Backspace);
+    };
+    const auto minus = [](QLineEdit *box) {
+        ClickWidget(box);
+        Key(box, Qt::Key_A, Qt::ControlModifier);
+        Key(box, Qt::Key_Minus, Qt::NoModifier, QStringLiteral("-"));
+    };
+    // A number typed sizes it: to half again as large.
+    {
+        ModalHandler boxes;
+        selectAllDelete(scale->Edit);
+        type(scale->Edit, QStringLiteral("150"));
+        ClickWidget(scale->SetScale);
+        EXPECT_NEAR(vd::entityCast<vd::InsertEnt>(outlet)->xScale(), size * 1.5, 1e-9);
+        EXPECT_EQ(boxes.Messages, QStringList());
+    }
+    const double larger = vd::entityCast<vd::InsertEnt>(outlet)->xScale();
+
+    const struct
+    {
+        const char *what;
+        std::function<void(QLineEdit *)> empty;
+        bool enter; // Enter in the box, else the button clicked
+        const char *problem;
+    } cases[] = {
+        {"selected and deleted, the button clicked", selectAllDelete, false, "No %1 is typed."},
+        {"selected and deleted, Enter", selectAllDelete, true, "No %1 is typed."},
+        {"backspaced, the button clicked", backspaces, false, "No %1 is typed."},
+        {"a minus sign, the button clicked", minus, false, "\"-\" is not a number."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            ModalHandler boxes;
+            c.empty(rotation->Edit);
+            ASSERT_TRUE(c.problem[0] == '"' || rotation->Edit->text().isEmpty());
+            if (c.enter)
+                Key(rotation->Edit, Qt::Key_Return);
+            else
+                ClickWidget(rotation->SetRotation);
+            EXPECT_NEAR(Degrees(outlet), placed, 1e-9) << "the outlet keeps its angle";
+            EXPECT_EQ(boxes.Messages, QStringList{QStringLiteral("Valid Angles: ")
+                                                  + QString::fromLatin1(c.problem).replace(QLatin1String("%1"), QLatin1String("angle"))
+                                                  + QStringLiteral(" Valid angles are -359.99 to 359.99.")});
+        }
+        {
+            ModalHandler boxes;
+            c.empty(scale->Edit);
+            if (c.enter)
+                Key(scale->Edit, Qt::Key_Return);
+            else
+                ClickWidget(scale->SetScale);
+            EXPECT_DOUBLE_EQ(vd::entityCast<vd::InsertEnt>(outlet)->xScale(), larger) << "the outlet keeps its size";
+            EXPECT_EQ(boxes.Messages,
+                      QStringList{QStringLiteral("Percentage Values: ")
+                                  + QString::fromLatin1(c.problem).replace(QLatin1String("%1"), QLatin1String("percentage"))
+                                  + QStringLiteral(" Valid percentage values are from 1 to 1000")});
+        }
+    }
+
+    // A number typed turns it.
+    ModalHandler boxes;
+    selectAllDelete(rotation->Edit);
+    type(rotation->Edit, QStringLiteral("45"));
+    ClickWidget(rotation->SetRotation);
+    EXPECT_NEAR(Degrees(outlet), 45, 1e-6);
+    EXPECT_EQ(boxes.Messages, QStringList());
+}

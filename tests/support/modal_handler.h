@@ -1,0 +1,70 @@
+#pragma once
+// Answers the modal windows the started program opens: each is handed once to a function,
+// which answers it; its title (and, for a message box, its text) is kept. Only the tests of
+// the whole program include this: it needs the message box.
+#include "shell/dialogs/message_box.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QStringList>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <functional>
+#include <utility>
+
+inline void CloseModal(QWidget *modal)
+{
+    if (auto *dialog = qobject_cast<QDialog *>(modal))
+        dialog->reject();
+    else
+        modal->close();
+}
+
+// Presses the visible button captioned `caption` ("&" ignored); a window without one is
+// closed.
+inline std::function<void(QWidget *)> PressButton(const QString &caption)
+{
+    return [caption](QWidget *modal) {
+        for (QAbstractButton *b : modal->findChildren<QAbstractButton *>()) {
+            if (b->isVisible() && QString(b->text()).remove(QLatin1Char('&')) == caption) {
+                b->click();
+                return;
+            }
+        }
+        CloseModal(modal);
+    };
+}
+
+class ModalHandler
+{
+public:
+    explicit ModalHandler(std::function<void(QWidget *)> answer = CloseModal) : m_answer(std::move(answer))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            if (modal == m_last) {
+                // It did not take the answer: take it away.
+                CloseModal(modal);
+                return;
+            }
+            m_last = modal;
+            Titles << modal->windowTitle();
+            if (auto *box = qobject_cast<frmMsgBox *>(modal))
+                Messages << modal->windowTitle() + QStringLiteral(": ") + box->Text1()->toPlainText().trimmed();
+            m_answer(modal);
+        });
+        m_timer.start(0);
+    }
+    // Every window's title, and "title: text" of each message box, in the order shown.
+    QStringList Titles, Messages;
+
+private:
+    std::function<void(QWidget *)> m_answer;
+    QTimer m_timer;
+    QPointer<QWidget> m_last;
+};
