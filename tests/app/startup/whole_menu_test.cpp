@@ -989,20 +989,28 @@ TEST_F(WholeMenuTest, ProjectOptionsToolsAndHelpMenus)
     RunMenus({MenuId::Project, MenuId::Options, MenuId::Tools, MenuId::Help});
 }
 
-// A command whose handler does nothing fails its row, whatever the row shows.
-TEST_F(WholeMenuTest, ADoNothingHandlerFailsItsRow)
+// Every row fails when its command's handler does nothing. (Exit aside: every session
+// ends by checking that Exit unloads the window.)
+TEST_F(WholeMenuTest, ADoNothingHandlerFailsEveryRow)
 {
+    PrepareRecentFiles();
     PrepareBackgroundImages();
-    // The new project comes last: it takes the nine pages away.
-    for (long id : {109L, 110L, 124L, 125L, 127L, 128L, 129L, 130L, 131L, 133L, 147L, 149L, 151L, 155L, 180L, 193L,
-                    217L, 222L, 240L, 266L, 283L, 295L, 101L}) {
-        const Row *row = FindRow(id);
-        ASSERT_NE(row, nullptr);
-        CommandHandler own = ReplaceCommandHandler(id, [](long) {});
-        EXPECT_FALSE(CheckRow(*row).isEmpty()) << "command " << id << " passed with a handler that does nothing";
-        ReplaceCommandHandler(id, own);
-        EXPECT_EQ(CheckRow(*row), QString()) << "command " << id;
+    QList<long> passed, notOffered;
+    for (const MenuItemDef &d : MainMenuTable()) {
+        const Row *row = FindRow(d.id);
+        if (!row || row->shows == Shows::Exit)
+            continue;
+        CommandHandler own = ReplaceCommandHandler(d.id, [](long) {});
+        const QString failure = CheckRow(*row);
+        if (failure.isEmpty())
+            passed << d.id;
+        // It must fail on what it shows, not because it could not be chosen.
+        if (failure == QLatin1String("not offered"))
+            notOffered << d.id;
+        ReplaceCommandHandler(d.id, own);
     }
+    EXPECT_EQ(passed, QList<long>());
+    EXPECT_EQ(notOffered, QList<long>());
 }
 
 TEST_F(WholeMenuTest, ToolbarAndDrawingContextMenu)
