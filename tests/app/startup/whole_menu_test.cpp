@@ -29,6 +29,7 @@
 #include "shell/window/main_toolbar.h"
 #include "shell/window/menu_table.h"
 #include "support/process_until.h"
+#include "support/screenshot.h"
 #include "support/startup_home.h"
 
 #include <QAbstractButton>
@@ -987,6 +988,20 @@ TEST_F(WholeMenuTest, ZoomReportsLibrariesAndBackgroundImageMenus)
 TEST_F(WholeMenuTest, ProjectOptionsToolsAndHelpMenus)
 {
     RunMenus({MenuId::Project, MenuId::Options, MenuId::Tools, MenuId::Help});
+}
+
+// The Background Image menu of nine pages with images, for looking at (scripts/screenshots).
+TEST_F(WholeMenuTest, DISABLED_BackgroundImageMenuScreenshot)
+{
+    PrepareBackgroundImages();
+    Run(283); // page 3's image hidden
+    Q_EMIT Menu()->PopupInit(Menu()->FindControl(MenuId::BackgroundImage));
+    QMenu *menu = Menu()->FindControl(MenuId::BackgroundImage)->Popup;
+    ASSERT_NE(menu, nullptr);
+    menu->popup(MainForm->mapToGlobal(QPoint(300, 20)));
+    ASSERT_TRUE(ProcessUntil([menu] { return menu->isVisible(); }));
+    SaveScreenshot(menu, QStringLiteral("background-image-menu.png"));
+    menu->close();
 }
 
 // Every row fails when its command's handler does nothing. (Exit aside: every session
