@@ -145,9 +145,8 @@ const QString LineLabel = QStringLiteral("1,0,-1,0,1,1,1,0,0,0,0,0,Line,Lines,0,
 
 // What a command must show when it runs.
 enum class Shows {
-    Window,        // a window titled `text` opens
-    LookOnly,      // a window titled `text` opens, and looking leaves the project unmodified
-    Editor,        // the background image editor opens for page id - 290
+    Window,        // a window titled `text` opens; answered No or Cancel, the project stays unmodified
+    Editor,        // the background image editor opens for page id - 290, as a Window
     ImageShown,    // page id - 280's background image is hidden or shown, the check mark with it
     Check,         // the item's check mark flips (read when its menu opens next)
     Radio,         // the item becomes the checked one of its group
@@ -198,9 +197,9 @@ const std::vector<Row> &MenuRows()
         {110, Shows::Saved},
         {111, Shows::Window, "Save Project"},
         {112, Shows::Window, "Save Project Template"},
-        {114, Shows::LookOnly, "Export To PDF"},
-        {117, Shows::LookOnly, "Export To Image"},
-        {118, Shows::LookOnly, "Print"},
+        {114, Shows::Window, "Export To PDF"},
+        {117, Shows::Window, "Export To Image"},
+        {118, Shows::Window, "Print"},
         {119, Shows::RecentProject},
         {120, Shows::RecentProject},
         {121, Shows::RecentProject},
@@ -242,7 +241,7 @@ const std::vector<Row> &MenuRows()
         {160, Shows::ZoomPage},
         {161, Shows::ZoomPage},
         // Reports
-        {164, Shows::LookOnly, "Reports"},
+        {164, Shows::Window, "Reports"},
         // Libraries
         {173, Shows::Window, "Library Organizer"},
         {174, Shows::Window, "Library Organizer"},
@@ -324,7 +323,7 @@ const std::vector<Row> &MenuRows()
         {279, Shows::Address, "/Help/Quorvel 4.0 Short Cut Keys.html"},
         {264, Shows::UpdateFailure},
         {266, Shows::Address, "/qvl-videos.html"},
-        {267, Shows::Address, "http"},
+        {267, Shows::Address, "https://www.tellmarsoftware.com"},
         {268, Shows::Address, "/qvl.html"},
         {270, Shows::Address, "mailto:"},
         {271, Shows::Address, "/support.html"},
@@ -413,9 +412,10 @@ protected:
     // The test's lines, also as pasted (which names the tree node in their labels).
     static std::vector<std::shared_ptr<vd::LineEnt>> Lines(const vd::Document &drawing)
     {
+        const QString kind = LineLabel.section(QLatin1Char(','), 0, 13);
         std::vector<std::shared_ptr<vd::LineEnt>> lines;
         for (const vd::EntityPtr &e : drawing.entities())
-            if (e->kind() == vd::EntityKind::Line && e->label().section(QLatin1Char(','), 0, 13) == LineLabel.section(QLatin1Char(','), 0, 13))
+            if (e->kind() == vd::EntityKind::Line && e->label().section(QLatin1Char(','), 0, 13) == kind)
                 lines.push_back(vd::entityCast<vd::LineEnt>(e));
         return lines;
     }
@@ -657,7 +657,9 @@ protected:
         case Shows::Selected:
             ClearSelection(0);
             if (id == MenuId::SelectByType)
-                choose = [m, id] { m->SetListIndex(id, int(m->ListTexts(id).indexOf(QStringLiteral("Drawing Tools(Line)"))) + 1); };
+                choose = [m, id] {
+                    m->SetListIndex(id, int(m->ListTexts(id).indexOf(QStringLiteral("Drawing Tools(Line)"))) + 1);
+                };
             break;
         case Shows::Copied:
         case Shows::Cut:
@@ -710,7 +712,8 @@ protected:
             for (const auto &line : Lines(MainDrawing()))
                 MainDrawing().erase(line);
             break;
-        case Shows::LookOnly:
+        case Shows::Window:
+        case Shows::Editor:
             MainServices.SetDocumentModified(false);
             break;
         default:
@@ -764,11 +767,10 @@ protected:
 
         switch (row.shows) {
         case Shows::Window:
-        case Shows::LookOnly:
         case Shows::Editor:
             if (!titles.contains(text))
                 return fails(QStringLiteral("no window \"%1\"").arg(text));
-            if (row.shows == Shows::LookOnly && after.modified)
+            if (after.modified)
                 return fails(QStringLiteral("looking marked the project modified"));
             if (row.shows == Shows::Editor && !logged.contains(QStringLiteral("  - page: %1").arg(id - 290)))
                 return fails(QStringLiteral("the editor did not open page %1").arg(id - 290));
@@ -837,7 +839,8 @@ protected:
         case Shows::ZoomExtents: {
             const vd::Box box = MainDrawing().extents();
             const QPointF middle((box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2);
-            return !sameView && std::abs(after.center.x() - middle.x()) < 1 && std::abs(after.center.y() - middle.y()) < 1
+            return !sameView && std::abs(after.center.x() - middle.x()) < 1
+                           && std::abs(after.center.y() - middle.y()) < 1
                        ? QString()
                        : fails(QStringLiteral("not at the extents' centre (%1, %2)").arg(middle.x()).arg(middle.y()));
         }
