@@ -531,8 +531,9 @@ protected:
 
     // ---- project states some menus need
 
-    // Four saved projects and five templates on the recent-file lists, each saved as the
-    // user's Save Project does, so every recent line of the File menu is offered.
+    // Four saved projects and five templates on the recent-file lists (saved as Save Project
+    // and Save As New Project Template do once a name is chosen), so every recent line of the
+    // File menu is offered.
     void PrepareRecentFiles()
     {
         const QString folder = home.file(QStringLiteral("Projects"));
