@@ -157,6 +157,14 @@ void SetCommandHandler(long id, CommandHandler handler)
     InstalledIds().insert(id);
 }
 
+CommandHandler ReplaceCommandHandler(long id, CommandHandler handler)
+{
+    QHash<long, CommandHandler> &h = InstalledHandlers();
+    CommandHandler old = h.value(id);
+    h.insert(id, std::move(handler));
+    return old;
+}
+
 QList<long> CommandsInstalledTwice()
 {
     InstalledHandlers();

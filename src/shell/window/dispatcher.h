@@ -20,6 +20,9 @@ using CommandHandler = std::function<void(long id)>;
 // A command gets one handler: a second installation for the same id is refused and logged.
 void SetCommandHandler(long id, CommandHandler handler);
 void SetCommandHandlers(long firstId, long lastId, const CommandHandler &handler);
+// Puts a handler in place of a command's own and gives back the one it replaced (tests that
+// must see a command fail).
+CommandHandler ReplaceCommandHandler(long id, CommandHandler handler);
 // Back to the handlers the dispatcher starts with (tests).
 void ResetCommandHandlers();
 // The menu commands no subsystem has installed a handler for, in id order.
