@@ -224,7 +224,8 @@ ErrorInfo RestoreEntityInPlace(UndoItem &item, const vd::EntityPtr &object, bool
 
     // Only what differs from the snapshot is set: every setter tells the views, and an undo
     // of a move over the whole plan would otherwise tell them twenty times per object.
-    if (e.layerName() != item.LayerName)
+    // A layer removed since the snapshot is made again, as setting the name does.
+    if (e.layerName() != item.LayerName || !e.layer())
         e.setLayerName(item.LayerName);
     if (e.penColor() != item.PenColorValue)
         e.setPenColor(item.PenColorValue);
