@@ -27,8 +27,11 @@
 
 namespace {
 
+// The time of one command, from a settled screen: what the command before it left to paint
+// is painted first, as the program does before the user's next key.
 double Ms(const std::function<void()> &f)
 {
+    QApplication::processEvents();
     QElapsedTimer clock;
     clock.start();
     f();

@@ -3,6 +3,7 @@
 // load step read off the activity log's lines, and the first paint after the open.
 //   open_bench                 10,000, 100,000 and 500,000 entities
 //   open_bench N ...           the given sizes
+//   open_bench --validate N    each open paired with a run of `vdftool validate` on the file
 #include "bench_help.h"
 #include "started_program.h"
 #include "synthetic_plan.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -35,9 +37,9 @@ struct Step
     const char *name;
 };
 const Step Steps[] = {
-    {"Load File Procedure", "check the file"},
+    {"Load File Procedure", "read the file"},
     {"Clear project", "clear the open project"},
-    {"Loading VDF File Path: ", "read the file"},
+    {"Loading VDF File Path: ", "take the contents read"},
     {"Adding background layers process", "layers, styles, wall fill"},
     {"Build tree from vd document", "project tree"},
     {"Read project measurement info properties", "project and page records"},
@@ -107,8 +109,20 @@ std::vector<std::pair<QString, double>> StepTimes(qint64 end)
 int main(int argc, char **argv)
 {
     if (bench::AnswerHelp(argc, argv,
-                          "usage: open_bench [--rounds N] [ENTITIES...]\nIn the started program (offscreen): a project made from the blank project template plus the\nsynthetic plan (default 10000, 100000 and 500000 entities) is saved, then opened through\nFile > Open N times (default 3); per size, the milliseconds of each load step (from the\nactivity log's lines), the whole open and the first paint after it, median (min to max).\n"))
+                          "usage: open_bench [--rounds N] [--validate] [ENTITIES...]\nIn the started program (offscreen): a project made from the blank project template plus the\nsynthetic plan (default 10000, 100000 and 500000 entities) is saved, then opened through\nFile > Open N times (default 3); per size, the milliseconds of each load step (from the\nactivity log's lines), the whole open and the first paint after it, median (min to max).\nWith --validate each open follows a run of `vdftool validate` on the same file (the\nvdftool beside this program), and the ratios of the two are given round by round.\n"))
         return 0;
+    // "--validate": before each open, `vdftool validate` (beside this program) reads the same
+    // file as a process of its own, so that the two are measured under the same load.
+    bool validate = false;
+    std::vector<char *> args;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && !std::strcmp(argv[i], "--validate"))
+            validate = true;
+        else
+            args.push_back(argv[i]);
+    }
+    argc = int(args.size());
+    argv = args.data();
     bench::UseOffscreenUnlessSet();
     QTemporaryDir home;
     bench::UseHome(home);
@@ -139,10 +153,21 @@ int main(int argc, char **argv)
         };
         std::map<QString, std::vector<double>> steps;
         std::vector<QString> order;
-        std::vector<double> whole, paint, total;
+        std::vector<double> whole, paint, total, validated, wholeRatio, totalRatio;
+        const QString vdftool = QCoreApplication::applicationDirPath() + QStringLiteral("/vdftool");
         int entities = 0;
         QString orphans;
         for (int round = 0; round < rounds; ++round) {
+            if (validate) {
+                QProcess tool;
+                const qint64 from = Clock.nsecsElapsed();
+                tool.start(vdftool, {QStringLiteral("validate"), QDir(folder).filePath(name)});
+                if (!tool.waitForFinished(-1) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+                    std::fprintf(stderr, "open_bench: vdftool validate failed: %s\n", tool.readAllStandardError().constData());
+                    return 1;
+                }
+                validated.push_back((Clock.nsecsElapsed() - from) / 1e6);
+            }
             Lines.clear();
             Recording = true;
             const qint64 start = Clock.nsecsElapsed();
@@ -154,6 +179,10 @@ int main(int argc, char **argv)
             whole.push_back((opened - start) / 1e6);
             paint.push_back((painted - opened) / 1e6);
             total.push_back((painted - start) / 1e6);
+            if (validate) {
+                wholeRatio.push_back(whole.back() / validated.back());
+                totalRatio.push_back(total.back() / validated.back());
+            }
             for (const auto &[step, ms] : StepTimes(opened)) {
                 if (std::find(order.begin(), order.end(), step) == order.end())
                     order.push_back(step);
@@ -175,6 +204,16 @@ int main(int argc, char **argv)
         std::printf("| **File > Open, whole** | %s |\n", qPrintable(bench::Spread(whole, true)));
         std::printf("| first paint after it | %s |\n", qPrintable(bench::Spread(paint, true)));
         std::printf("| **open and first paint** | %s |\n", qPrintable(bench::Spread(total, true)));
+        if (validate) {
+            std::printf("| `vdftool validate`, whole process | %s |\n", qPrintable(bench::Spread(validated, true)));
+            const auto ratio = [](const std::vector<double> &v) {
+                std::vector<double> r = v;
+                std::sort(r.begin(), r.end());
+                return QStringLiteral("%1 (%2 to %3)").arg(r[r.size() / 2], 0, 'f', 2).arg(r.front(), 0, 'f', 2).arg(r.back(), 0, 'f', 2);
+            };
+            std::printf("| File > Open / validate, round by round | %s |\n", qPrintable(ratio(wholeRatio)));
+            std::printf("| open and first paint / validate | %s |\n", qPrintable(ratio(totalRatio)));
+        }
         std::fflush(stdout);
         QFile::remove(QDir(folder).filePath(name));
     }

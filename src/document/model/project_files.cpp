@@ -151,14 +151,13 @@ void OpenIntoProject(bool isTemplate, const QString &loadFolder, const QString &
 {
     vd::Document &doc = MainDrawing();
     const QString path = AppendToPath(loadFolder, loadName);
-    {
-        // A file that is no project is refused before the open project is closed.
-        vd::Document check;
-        const ErrorInfo readable = ReadProjectFileInto(check, path);
-        if (!readable.ok()) {
-            Log(QStringLiteral("Project file refused: ") + readable.Description);
-            throw OpenFailure{readable, false, true};
-        }
+    // The file is read once, into a document of its own: one that is no project is refused
+    // before the open project is closed, and a sound one is taken over as read.
+    vd::Document read;
+    const ErrorInfo readable = ReadProjectFileInto(read, path);
+    if (!readable.ok()) {
+        Log(QStringLiteral("Project file refused: ") + readable.Description);
+        throw OpenFailure{readable, false, true};
     }
     PaintHold paintHold;
     ProjectServices.SetWaitCursor(true);
@@ -173,7 +172,7 @@ void OpenIntoProject(bool isTemplate, const QString &loadFolder, const QString &
     Log(QStringLiteral("Loading VDF File Path: ") + loadFolder);
     Log(QStringLiteral("Loading VDF File: ") + loadName);
     Log(QStringLiteral("VDF File Exists: ") + TrueFalse(DoesFileExist(path)));
-    const ErrorInfo loaded = LoadVDFileProcedure(path, OpenTraceLog);
+    const ErrorInfo loaded = LoadVDFileProcedure(read, path, OpenTraceLog);
     if (!loaded.ok()) {
         Log(QStringLiteral("LoadVDFFile error value: ") + QString::number(loaded.Number));
         Log(QStringLiteral("LoadVDFFile error description: ") + loaded.Description);
@@ -427,7 +426,24 @@ bool LoadFileWasCancelled() { return LastLoadCancelled; }
 
 bool LoadFileKeptProject() { return LastLoadKeptProject; }
 
+namespace {
+ErrorInfo LoadVDFile(vd::Document &read, bool alreadyRead, const QString &fullPath, long logNumber);
+}
+
 ErrorInfo LoadVDFileProcedure(const QString &fullPath, long logNumber)
+{
+    vd::Document read;
+    return LoadVDFile(read, false, fullPath, logNumber);
+}
+
+ErrorInfo LoadVDFileProcedure(vd::Document &read, const QString &fullPath, long logNumber)
+{
+    return LoadVDFile(read, true, fullPath, logNumber);
+}
+
+namespace {
+// The main drawing takes the contents of `read`, read here from the file unless `alreadyRead`.
+ErrorInfo LoadVDFile(vd::Document &read, bool alreadyRead, const QString &fullPath, long logNumber)
 {
     const auto trace = [logNumber](const QString &line) {
         if (logNumber >= 1)
@@ -445,7 +461,10 @@ ErrorInfo LoadVDFileProcedure(const QString &fullPath, long logNumber)
     vd::Document &doc = MainDrawing();
     trace(QStringLiteral("   - New active document"));
     trace(QStringLiteral("   - Active document open process"));
-    const ErrorInfo opened = ReadProjectFileInto(doc, fullPath);
+    const ErrorInfo opened = alreadyRead ? ErrorInfo::success() : ReadProjectFileInto(read, fullPath);
+    doc.clear();
+    if (opened.ok())
+        doc.swapContents(read);
     trace(QStringLiteral("   - Open process = ") + (opened.ok() ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
     if (!opened.ok()) {
         trace(QStringLiteral("   - Exit with error"));
@@ -469,6 +488,8 @@ ErrorInfo LoadVDFileProcedure(const QString &fullPath, long logNumber)
     trace(QStringLiteral("Exit LoadVDFile procedure"));
     return ErrorInfo::success();
 }
+
+} // namespace
 
 ErrorInfo LoadDefaultNewProject()
 {

@@ -5,6 +5,10 @@
 
 #include "platform/error_info.h"
 
+namespace vd {
+class Document;
+}
+
 // Opening, creating and clearing projects. A project is the main drawing with the global
 // records read from it; a template opens as a new, unnamed project.
 
@@ -28,6 +32,9 @@ bool LoadFileWasCancelled();
 bool LoadFileKeptProject();
 // Reads a file into the main drawing: -1 no path, -2 no file, -3 unreadable.
 ErrorInfo LoadVDFileProcedure(const QString &fullPath, long logNumber);
+// The same for a file already read whole into `read`: the main drawing takes its contents
+// (a swap; `read` is left with the main drawing's emptied ones).
+ErrorInfo LoadVDFileProcedure(vd::Document &read, const QString &fullPath, long logNumber);
 // Opens "Default New Project.vdf" of the templates folder as a template; a failure shows
 // its report and clears the project.
 ErrorInfo LoadDefaultNewProject();

@@ -22,6 +22,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 
 std::vector<UndoStep> UndoSteps(1);
@@ -78,6 +79,9 @@ ErrorInfo Missing() { return {vd::DrawError::ObjectMissing, QStringLiteral("Obje
 vd::Pt PointOf(const std::array<double, 3> &row) { return {row[0], row[1]}; }
 std::array<double, 3> Row(vd::Pt p, double third = 0) { return {p.x, p.y, third}; }
 vd::Pt PointAt(const UndoItem &item, size_t i) { return i < item.Points.size() ? PointOf(item.Points[i]) : vd::Pt{}; }
+// Bit for bit, so that a restore never keeps a 0 for a -0 or passes over a NaN.
+bool Same(double a, double b) { return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b); }
+bool Same(vd::Pt a, vd::Pt b) { return Same(a.x, b.x) && Same(a.y, b.y); }
 
 // One replay: handles of re-created entities and the texts whose box must be linked and
 // laid out again once every part of the entry is back. Collected so that the history is
@@ -218,31 +222,53 @@ ErrorInfo RestoreEntityInPlace(UndoItem &item, const vd::EntityPtr &object, bool
     const long itemType = long(GETVALUEFROMSTRINGBYPOSITION(item.Label, 3, comma));
     const long wireKind = long(GETVALUEFROMSTRINGBYPOSITION(item.Label, 4, comma));
 
-    e.setLayerName(item.LayerName);
-    e.setPenColor(item.PenColorValue);
-    e.setPenStyle(int(item.PenStyle));
-    e.setPenWidth(item.PenWidth);
-    e.setLineWeight(int(item.LineWeight));
-    e.setToolTip(item.ToolTip);
-    e.setFillMode(int(item.FillMode));
-    e.setFillColor(item.FillColorValue);
-    e.setFillBkColor(item.FillBkColorValue);
-    e.setHatchBlock(item.HatchBlock);
-    e.setHatchScale(item.HatchScale);
-    e.setHatchAngle(item.HatchAngle);
-    e.xprops() = item.XProps;
+    // Only what differs from the snapshot is set: every setter tells the views, and an undo
+    // of a move over the whole plan would otherwise tell them twenty times per object.
+    // A layer removed since the snapshot is made again, as setting the name does.
+    if (e.layerName() != item.LayerName || !e.layer())
+        e.setLayerName(item.LayerName);
+    if (e.penColor() != item.PenColorValue)
+        e.setPenColor(item.PenColorValue);
+    if (e.penStyle() != int(item.PenStyle))
+        e.setPenStyle(int(item.PenStyle));
+    if (!Same(e.penWidth(), item.PenWidth))
+        e.setPenWidth(item.PenWidth);
+    if (e.lineWeight() != int(item.LineWeight))
+        e.setLineWeight(int(item.LineWeight));
+    if (e.toolTip() != item.ToolTip)
+        e.setToolTip(item.ToolTip);
+    if (e.fillMode() != int(item.FillMode))
+        e.setFillMode(int(item.FillMode));
+    if (e.fillColor() != item.FillColorValue)
+        e.setFillColor(item.FillColorValue);
+    if (e.fillBkColor() != item.FillBkColorValue)
+        e.setFillBkColor(item.FillBkColorValue);
+    if (e.hatchBlock() != item.HatchBlock)
+        e.setHatchBlock(item.HatchBlock);
+    if (!Same(e.hatchScale(), item.HatchScale))
+        e.setHatchScale(item.HatchScale);
+    if (!Same(e.hatchAngle(), item.HatchAngle))
+        e.setHatchAngle(item.HatchAngle);
+    if (!(e.xprops() == item.XProps))
+        e.xprops() = item.XProps;
 
     if (e.kind() != vd::EntityKind::Text) {
-        e.setLabel(item.Label);
-        e.setUrl(item.URL);
+        if (e.label() != item.Label)
+            e.setLabel(item.Label);
+        if (e.url() != item.URL)
+            e.setUrl(item.URL);
     }
     switch (e.kind()) {
     case vd::EntityKind::Rect: {
         auto &r = static_cast<vd::RectEnt &>(e);
-        r.setWidth(item.Width);
-        r.setHeight(item.Height);
-        r.setInsertionPoint(PointAt(item, 0));
-        r.setRotation(item.Rotation);
+        if (!Same(r.width(), item.Width))
+            r.setWidth(item.Width);
+        if (!Same(r.height(), item.Height))
+            r.setHeight(item.Height);
+        if (!Same(r.insertionPoint(), PointAt(item, 0)))
+            r.setInsertionPoint(PointAt(item, 0));
+        if (!Same(r.rotation(), item.Rotation))
+            r.setRotation(item.Rotation);
         if (PartRole(r) == 4)
             RestoreBackgroundHighLight(r, item.HighLight);
         break;
@@ -259,14 +285,18 @@ ErrorInfo RestoreEntityInPlace(UndoItem &item, const vd::EntityPtr &object, bool
     }
     case vd::EntityKind::Line: {
         auto &l = static_cast<vd::LineEnt &>(e);
-        l.setStartPoint(PointAt(item, 0));
-        l.setEndPoint(PointAt(item, 1));
+        if (!Same(l.startPoint(), PointAt(item, 0)))
+            l.setStartPoint(PointAt(item, 0));
+        if (!Same(l.endPoint(), PointAt(item, 1)))
+            l.setEndPoint(PointAt(item, 1));
         break;
     }
     case vd::EntityKind::Circle: {
         auto &c = static_cast<vd::CircleEnt &>(e);
-        c.setCenterPoint(PointAt(item, 0));
-        c.setRadius(item.Radius);
+        if (!Same(c.centerPoint(), PointAt(item, 0)))
+            c.setCenterPoint(PointAt(item, 0));
+        if (!Same(c.radius(), item.Radius))
+            c.setRadius(item.Radius);
         break;
     }
     case vd::EntityKind::Arc: {
@@ -293,10 +323,12 @@ ErrorInfo RestoreEntityInPlace(UndoItem &item, const vd::EntityPtr &object, bool
         v.reserve(item.Points.size());
         for (const auto &row : item.Points)
             v.push_back({row[0], row[1], row[2]});
-        pl->setVertices(std::move(v));
         // A curved wire is kept rounded: its sharp corners come back from the stored offsets
         // (nothing to do when the snapshot was taken sharp) and are rounded once more.
-        if (itemType == -12 || (itemType == 254 && wireKind == 1)) {
+        const bool curved = itemType == -12 || (itemType == 254 && wireKind == 1);
+        if (curved || pl->vertices() != v)
+            pl->setVertices(std::move(v));
+        if (curved) {
             RestoreCurvedWireVertices(pl);
             SmoothCurvedWire(pl, CurvedWireMaximumCut);
         }
@@ -304,22 +336,35 @@ ErrorInfo RestoreEntityInPlace(UndoItem &item, const vd::EntityPtr &object, bool
     }
     case vd::EntityKind::Insert: {
         auto &in = static_cast<vd::InsertEnt &>(e);
-        in.setInsertionPoint(PointAt(item, 0));
-        in.setBlockName(item.BlockName.isEmpty() ? QStringLiteral("EMPTYBLOCK") : item.BlockName);
-        in.setXScale(item.Scale);
-        in.setYScale(item.YScale);
-        in.setRotation(item.Rotation);
+        if (!Same(in.insertionPoint(), PointAt(item, 0)))
+            in.setInsertionPoint(PointAt(item, 0));
+        const QString block = item.BlockName.isEmpty() ? QStringLiteral("EMPTYBLOCK") : item.BlockName;
+        if (in.blockName() != block)
+            in.setBlockName(block);
+        if (!Same(in.xScale(), item.Scale))
+            in.setXScale(item.Scale);
+        if (!Same(in.yScale(), item.YScale))
+            in.setYScale(item.YScale);
+        if (!Same(in.rotation(), item.Rotation))
+            in.setRotation(item.Rotation);
         break;
     }
     case vd::EntityKind::Dimension: {
         auto &d = static_cast<vd::DimensionEnt &>(e);
-        d.setDimType(int(item.DimType));
-        d.setDimText(item.Text);
-        d.setStyleName(item.StyleName);
-        d.setDefPoint1(PointAt(item, 0));
-        d.setDefPoint2(PointAt(item, 1));
-        d.setLinePosition(PointAt(item, 2));
-        d.setRotation(item.Rotation);
+        if (d.dimType() != int(item.DimType))
+            d.setDimType(int(item.DimType));
+        if (d.dimText() != item.Text)
+            d.setDimText(item.Text);
+        if (d.styleName() != item.StyleName)
+            d.setStyleName(item.StyleName);
+        if (!Same(d.defPoint1(), PointAt(item, 0)))
+            d.setDefPoint1(PointAt(item, 0));
+        if (!Same(d.defPoint2(), PointAt(item, 1)))
+            d.setDefPoint2(PointAt(item, 1));
+        if (!Same(d.linePosition(), PointAt(item, 2)))
+            d.setLinePosition(PointAt(item, 2));
+        if (!Same(d.rotation(), item.Rotation))
+            d.setRotation(item.Rotation);
         break;
     }
     case vd::EntityKind::Text: {
@@ -329,16 +374,26 @@ ErrorInfo RestoreEntityInPlace(UndoItem &item, const vd::EntityPtr &object, bool
         // The lines the box has now, so that the layout removes them.
         if (primary)
             SetDataStringField(url, 6, GetDelimitedField(t.url(), 6, Del()), Del());
-        t.setUrl(url);
-        t.setTextString(item.Text);
-        t.setStyleName(item.StyleName);
-        t.setHeight(item.Height);
-        t.setHorJustify(int(item.HorJustify));
-        t.setVerJustify(int(item.VerJustify));
-        t.setFlag(int(item.TextFlag));
-        t.setInsertionPoint(PointAt(item, 0));
-        t.setRotation(item.Rotation);
-        t.setLabel(item.Label);
+        if (t.url() != url)
+            t.setUrl(url);
+        if (t.textString() != item.Text)
+            t.setTextString(item.Text);
+        if (t.styleName() != item.StyleName)
+            t.setStyleName(item.StyleName);
+        if (!Same(t.height(), item.Height))
+            t.setHeight(item.Height);
+        if (t.horJustify() != int(item.HorJustify))
+            t.setHorJustify(int(item.HorJustify));
+        if (t.verJustify() != int(item.VerJustify))
+            t.setVerJustify(int(item.VerJustify));
+        if (t.flag() != int(item.TextFlag))
+            t.setFlag(int(item.TextFlag));
+        if (!Same(t.insertionPoint(), PointAt(item, 0)))
+            t.setInsertionPoint(PointAt(item, 0));
+        if (!Same(t.rotation(), item.Rotation))
+            t.setRotation(item.Rotation);
+        if (t.label() != item.Label)
+            t.setLabel(item.Label);
         t.update();
         if (primary) {
             // Within a replay the box is finished once all of its parts are back.
@@ -445,6 +500,25 @@ void UpdateCaptionsFromPosition()
     else
         SetCaption(RedoCommandId, QStringLiteral("Redo"));
 }
+
+// Holds the main drawing's paint until released (also when the replay throws).
+class PaintHold
+{
+public:
+    PaintHold() { MainView().HoldPaint(true); }
+    ~PaintHold() { Release(); }
+    PaintHold(const PaintHold &) = delete;
+    PaintHold &operator=(const PaintHold &) = delete;
+    void Release()
+    {
+        if (m_held)
+            MainView().HoldPaint(false);
+        m_held = false;
+    }
+
+private:
+    bool m_held = true;
+};
 
 class ReplayScope
 {
@@ -777,6 +851,9 @@ void UndoRedo(long step, long direction)
     LogLine(QStringLiteral("    - ") + UndoSteps[size_t(entry)].Description);
 
     s.EnableMainWindow(false);
+    // The drawing is painted once, at the end: a paint on the way (the selection look taken
+    // off, messages let run) would draw the whole plan while it is still changing.
+    PaintHold paintHold;
     s.EndActiveTool();
     const QString handles = GetSelectionHandles(QStringLiteral("0"));
     s.ClearSelection();
@@ -802,6 +879,7 @@ void UndoRedo(long step, long direction)
         s.RefreshPropertiesForSelectedNode(); // a circuit's counts shown there
     UpdateCaptionsFromPosition();
 
+    paintHold.Release();
     s.RedrawMainDrawing();
     if (progress)
         s.HideProgress();

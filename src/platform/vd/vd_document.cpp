@@ -128,6 +128,84 @@ void Document::clear()
     notifyDocumentChanged();
 }
 
+void Document::swapContents(Document &other)
+{
+    if (&other == this)
+        return;
+    // Cached layers and boxes are stamped with a generation of their document: both
+    // documents move past every generation either had, so that a stamp made before the
+    // swap (a free entity of either) never passes for one of the contents now held; the
+    // contents that moved keep theirs, restamped below.
+    const quint64 layerGenThis = m_layers.m_gen, layerGenOther = other.m_layers.m_gen;
+    const quint64 derivedThis = derivedGeneration(), derivedOther = other.derivedGeneration();
+    const quint64 layerGen = std::max(layerGenThis, layerGenOther) + 1;
+    const quint64 derived = std::max(m_derivedGen, other.m_derivedGen) + 1;
+
+    std::swap(m_entities, other.m_entities);
+    std::swap(m_tombstones, other.m_tombstones);
+    std::swap(m_byHandle, other.m_byHandle);
+    std::swap(m_byLayer, other.m_byLayer);
+    std::swap(m_byLayerValid, other.m_byLayerValid);
+    std::swap(m_layers.m_items, other.m_layers.m_items);
+    std::swap(m_layers.m_byName, other.m_layers.m_byName);
+    std::swap(m_blocks.m_items, other.m_blocks.m_items);
+    std::swap(m_blocks.m_byName, other.m_blocks.m_byName);
+    std::swap(m_textStyles.m_items, other.m_textStyles.m_items);
+    std::swap(m_textStyles.m_byName, other.m_textStyles.m_byName);
+    std::swap(m_dimStyles.m_items, other.m_dimStyles.m_items);
+    std::swap(m_dimStyles.m_byName, other.m_dimStyles.m_byName);
+    std::swap(m_images.m_items, other.m_images.m_items);
+    std::swap(m_images.m_byName, other.m_images.m_byName);
+    std::swap(m_palette, other.m_palette);
+    std::swap(m_settings, other.m_settings);
+    std::swap(m_modified, other.m_modified);
+    std::swap(m_lastFileError, other.m_lastFileError);
+    std::swap(m_lastFileErrorDetail, other.m_lastFileErrorDetail);
+    std::swap(m_index, other.m_index);
+    m_handleSeed = other.m_handleSeed = std::max(m_handleSeed, other.m_handleSeed);
+    m_layers.m_gen = other.m_layers.m_gen = layerGen;
+    m_derivedGen = other.m_derivedGen = derived;
+    m_ensuredLayer.clear();
+    other.m_ensuredLayer.clear();
+    m_ensuredLayerGen = other.m_ensuredLayerGen = 0;
+    m_bulkLayerRemovals = other.m_bulkLayerRemovals = 0;
+
+    const auto rehome = [](Document &doc, quint64 oldLayerGen, quint64 oldDerived) {
+        const quint64 newDerived = doc.derivedGeneration();
+        const auto restamp = [&](Entity *e) {
+            e->m_doc = &doc;
+            if (e->m_layerGen == oldLayerGen)
+                e->m_layerGen = doc.m_layers.m_gen;
+            if (e->m_boxGen == oldDerived)
+                e->m_boxGen = newDerived;
+        };
+        for (const EntityPtr &e : doc.m_entities)
+            if (e)
+                restamp(e.get());
+        for (const auto &l : doc.m_layers.m_items)
+            l->m_doc = &doc;
+        for (const auto &t : doc.m_textStyles.m_items)
+            t->m_doc = &doc;
+        for (const auto &d : doc.m_dimStyles.m_items)
+            d->m_doc = &doc;
+        for (const auto &i : doc.m_images.m_items)
+            i->m_doc = &doc;
+        for (const auto &b : doc.m_blocks.m_items) {
+            b->m_doc = &doc;
+            if (b->m_boxGen == oldDerived)
+                b->m_boxGen = newDerived;
+            for (const EntityPtr &e : b->m_entities)
+                restamp(e.get());
+        }
+    };
+    rehome(*this, layerGenOther, derivedOther);
+    rehome(other, layerGenThis, derivedThis);
+    m_sets.clearAll();
+    other.m_sets.clearAll();
+    notifyDocumentChanged();
+    other.notifyDocumentChanged();
+}
+
 // ---- change tracking ----
 
 void Document::entityTouched(Entity *e, bool geometry)

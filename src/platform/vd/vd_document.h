@@ -135,6 +135,12 @@ public:
     // Empty document: layer "0", styles "STANDARD" and "Standard", the two built-in blocks,
     // not modified. The handle seed carries on (handles are never reused).
     void clear();
+    // Trades everything drawn and stored (entities, tables, palette, settings, the modified
+    // flag and the last file error) with another document; observers, selection sets and
+    // links stay with each document. Both lose their selection sets, both handle seeds take
+    // the higher one, and the observers of both hear of the change. Lets a file be read
+    // into a document of its own and taken over only once it was read whole.
+    void swapContents(Document &other);
 
     // ---- entities in draw order ----
     int count() const;

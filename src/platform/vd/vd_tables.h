@@ -53,6 +53,7 @@ public:
 
 private:
     friend class LayerTable;
+    friend class Document;
     friend struct FileCodec;
     Document *m_doc = nullptr;
     QString m_name;
@@ -103,6 +104,7 @@ public:
 
 private:
     friend class TextStyleTable;
+    friend class Document;
     friend struct FileCodec;
     void changed();
     Document *m_doc = nullptr;
@@ -166,6 +168,7 @@ public:
 
 private:
     friend class DimStyleTable;
+    friend class Document;
     friend struct FileCodec;
     void copyFields(const DimStyle &o);
     void changed();
@@ -221,6 +224,7 @@ public:
 
 private:
     friend class ImageTable;
+    friend class Document;
     friend struct FileCodec;
     Document *m_doc = nullptr;
     QString m_name, m_fileName, m_format;

@@ -669,3 +669,59 @@ TEST(VdSelection, EntityMovedToAnotherDocumentIsFoundThere)
     EXPECT_EQ(a.entityAtPoint({5.5, 5}, 0.01), nullptr);
     EXPECT_EQ(b.entityAtPoint({5.5, 5}, 0.01), l);
 }
+
+TEST(VdDocument, SwappedContentsBelongToTheirNewDocument)
+{
+    struct Counter : DocumentObserver
+    {
+        int changes = 0;
+        void documentChanged() override { ++changes; }
+    };
+    Document a, b;
+    Counter seenA, seenB;
+    a.addObserver(&seenA);
+    b.addObserver(&seenB);
+    auto old = addLine(a, {0, 0}, {1, 1}, QStringLiteral("OLD"));
+    a.sets().open(QStringLiteral("0"))->add(old);
+    // A free entity of a that looked up its layer before the swap.
+    auto loose = std::static_pointer_cast<LineEnt>(createEntity(EntityKind::Line, &a));
+    loose->setLayerName(QStringLiteral("OLD"));
+    ASSERT_EQ(loose->layer(), a.layers().find(QStringLiteral("OLD")));
+
+    for (int i = 0; i < 5; ++i)
+        addLine(b, {10.0 + i, 0}, {10.0 + i, 5}, QStringLiteral("NEW"));
+    Block *block = b.blocks().add(QStringLiteral("SYMBOL"));
+    block->add(createEntity(EntityKind::Circle));
+    auto insert = std::static_pointer_cast<InsertEnt>(createEntity(EntityKind::Insert));
+    insert->setBlockName(QStringLiteral("SYMBOL"));
+    b.add(insert);
+    ASSERT_TRUE(b.entityAtPoint({12, 2}, 0.1)); // index and layer caches made in b
+    b.setModified(false);
+    const quint64 seed = std::max(a.handleSeed(), b.handleSeed());
+
+    a.swapContents(b);
+    EXPECT_EQ(a.count(), 6);
+    EXPECT_EQ(b.count(), 1);
+    EXPECT_FALSE(a.modified());
+    for (const EntityPtr &e : a.entities()) {
+        EXPECT_EQ(e->document(), &a);
+        EXPECT_EQ(e->layer(), a.layers().find(e->layerName()));
+    }
+    EXPECT_EQ(block->document(), &a);
+    EXPECT_EQ(block->entities()[0]->document(), &a);
+    EXPECT_EQ(a.layers().find(QStringLiteral("NEW"))->name(), QStringLiteral("NEW"));
+    EXPECT_EQ(old->document(), &b);
+    EXPECT_EQ(old->layer(), b.layers().find(QStringLiteral("OLD")));
+    EXPECT_EQ(loose->layer(), nullptr); // a holds no layer "OLD" now
+    const EntityPtr picked = a.entityAtPoint({12, 2}, 0.1);
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->document(), &a);
+    EXPECT_EQ(a.sets().count(), 0);
+    EXPECT_EQ(b.sets().count(), 0);
+    EXPECT_EQ(a.handleSeed(), seed);
+    EXPECT_EQ(b.handleSeed(), seed);
+    EXPECT_GE(seenA.changes, 1);
+    EXPECT_GE(seenB.changes, 1);
+    a.removeObserver(&seenA);
+    b.removeObserver(&seenB);
+}
