@@ -306,10 +306,6 @@ void Place(QWidget *w, long left, long top, long width, long height)
     w->setGeometry(Px(left), Px(top), Px(width), Px(height));
 }
 
-long TopTwips(const QWidget *w) { return long(w->y()) * DialogTwipsPerPixel; }
-long HeightTwips(const QWidget *w) { return long(w->height()) * DialogTwipsPerPixel; }
-long WidthTwips(const QWidget *w) { return long(w->width()) * DialogTwipsPerPixel; }
-
 // The first comma-separated field of a row's tag as a number.
 int TagKind(const QWidget *w)
 {

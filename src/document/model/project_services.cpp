@@ -8,7 +8,7 @@
 ProjectDocumentServices ProjectServices;
 
 namespace {
-std::function<void()> Stand(const char *what, std::source_location where = std::source_location::current())
+std::function<void()> Stand(const char *what, SourcePlace where = SourcePlace::Here())
 {
     return UnwiredDefault([what] { UnwiredHook(QString::fromLatin1(what)); }, where);
 }

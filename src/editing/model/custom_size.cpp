@@ -374,7 +374,7 @@ struct Selection
     vd::Document &drawing;
     vd::SelectionSet *set = nullptr;
     bool group = false;
-    QString kind;
+    QString kind{};
 };
 
 Selection WorkingSet()
@@ -408,7 +408,7 @@ struct SetterCommand
     long ReadoutScaleReference = 0;
     // Objects outside the selection that the change carries along (a wall's dimensions):
     // their undo steps join the selection's.
-    std::function<std::vector<vd::EntityPtr>(const vd::EntityPtr &)> Companions;
+    std::function<std::vector<vd::EntityPtr>(const vd::EntityPtr &)> Companions{};
 };
 
 void RunSetterCommand(const Selection &s, const SetterCommand &c, int readout, std::optional<double> given)

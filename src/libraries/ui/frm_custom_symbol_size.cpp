@@ -30,8 +30,6 @@ std::function<const vd::Document *()> SubLibraryIconDrawing;
 
 namespace {
 
-constexpr double NoValue = frmCustomSymbolSize::NoValue;
-
 // Which limits a setup type applies to what the caller passes.
 enum class LimitRule {
     None,

@@ -413,7 +413,7 @@ void EmfLibrary::DrawRotatedImage(double left, double bottom, double width, doub
         const QPoint pivot = d->Dev(left, bottom);
         const double a = -angle * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
         const double px = pivot.x(), py = pivot.y();
-        d->Add(std::move(Record(EmrSaveDc)));
+        d->Add(Record(EmrSaveDc));
         d->Add(std::move(Record(EmrSetWorldTransform)
                              .F32(float(c))
                              .F32(float(s))

@@ -27,9 +27,9 @@ struct PrinterPaper
 struct PrinterBin
 {
     long Code = 0;
-    QString Name;
+    QString Name{};
     // The printing system's own name of the tray (CUPS "media-source"), "" when none.
-    QString Keyword;
+    QString Keyword{};
 };
 
 // One installed printer with its capabilities and its own current settings.

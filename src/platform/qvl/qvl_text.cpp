@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 
 namespace {
@@ -27,7 +26,8 @@ void INITIALIZEDLL()
     InitializePaperInfoTable();
     RANDOMIZEDLLGENERATOR();
 }
-void RANDOMIZEDLLGENERATOR() { QRandomGenerator::global(); }
+// Qt's global generator seeds itself on first use: nothing is left to do.
+void RANDOMIZEDLLGENERATOR() {}
 
 std::optional<QStringView> DelimitedFieldView(QStringView text, int n, QStringView delimiter)
 {

@@ -1336,11 +1336,25 @@ struct Chunk
     QByteArray payload; // decompressed; empty for a skipped optional chunk
 };
 
-// The chunks this version reads; any other optional chunk is skipped unread.
-bool isKnownTag(const QByteArray &tag)
+// The chunks this version reads, in the order they must come (the writer's order: layers and
+// styles before what refers to them, blocks before the entities that insert them); any other
+// optional chunk is skipped unread wherever it stands.
+constexpr const char *kChunkOrder[] = {"HEAD", "LAYR", "TSTY", "DSTY", "IMAG", "BLKS", "ENTS", "END "};
+
+// The place of a known chunk in kChunkOrder; -1 for any other.
+int chunkRank(const QByteArray &tag)
 {
-    static const QSet<QByteArray> known{"HEAD", "LAYR", "TSTY", "DSTY", "IMAG", "BLKS", "ENTS", "END "};
-    return known.contains(tag);
+    for (int i = 0; i < int(std::size(kChunkOrder)); ++i)
+        if (tag == kChunkOrder[i])
+            return i;
+    return -1;
+}
+
+// "chunk TAG at byte N", with a damaged tag percent-encoded. One arg() call for both, so a
+// '%' of the tag is never taken for a place holder.
+QString chunkPlace(const QByteArray &tag, qsizetype pos)
+{
+    return QStringLiteral("chunk %1 at byte %2").arg(QString::fromLatin1(tag.toPercentEncoding()), QString::number(pos));
 }
 
 // The most a file of `fileBytes` may unpack to. Honest drawings pack at most about 20 to 1
@@ -1403,6 +1417,7 @@ QList<Chunk> parseContainer(const QByteArray &data, bool keepPayloads, quint16 *
     QList<Chunk> chunks;
     QList<ChunkSpan> spans;
     QSet<QByteArray> seen;
+    int lastRank = 0;
     qint64 unpacked = 0;
     const qint64 maxUnpacked = maxUnpackedBytes(n);
     qsizetype pos = 12;
@@ -1416,7 +1431,7 @@ QList<Chunk> parseContainer(const QByteArray &data, bool keepPayloads, quint16 *
         c.tag = QByteArray(d + pos, 4);
         c.flags = qFromLittleEndian<quint32>(d + pos + 4);
         const quint64 len = qFromLittleEndian<quint64>(d + pos + 8);
-        const QString where = QStringLiteral("chunk %1 at byte %2").arg(QString::fromLatin1(c.tag.toPercentEncoding())).arg(pos);
+        const QString where = chunkPlace(c.tag, pos);
         if (len > quint64(n - pos - kChunkHeader) || n - pos - kChunkHeader - qsizetype(len) < 4)
             throw LoadError{FileError::EndOfFile, where + QStringLiteral(": the file ends inside the chunk (length %1)").arg(len)};
         if (len > quint64(kMaxChunkBytes))
@@ -1431,16 +1446,19 @@ QList<Chunk> parseContainer(const QByteArray &data, bool keepPayloads, quint16 *
             infos->append({c.tag, c.flags, len});
         ChunkSpan span{pos + kChunkHeader, len};
         if (keepPayloads) {
-            const QString what = QStringLiteral("chunk %1").arg(QString::fromLatin1(c.tag.toPercentEncoding()));
             if (chunks.isEmpty() && c.tag != "HEAD")
                 throw LoadError{FileError::BadContent, QStringLiteral("the file does not start with a HEAD chunk")};
-            if (!isKnownTag(c.tag)) {
+            const int rank = chunkRank(c.tag);
+            if (rank < 0) {
                 if (!(c.flags & kFlagOptional))
-                    throw LoadError{FileError::BadContent, what + QStringLiteral(" is unknown and not optional")};
+                    throw LoadError{FileError::BadContent, where + QStringLiteral(" is unknown and not optional")};
                 span.length = 0; // skipped: never unpacked
             } else {
                 if (c.tag != "IMAG" && seen.contains(c.tag))
-                    throw LoadError{FileError::BadContent, what + QStringLiteral(" occurs twice")};
+                    throw LoadError{FileError::BadContent, where + QStringLiteral(" occurs twice")};
+                if (rank < lastRank)
+                    throw LoadError{FileError::BadContent, where + QStringLiteral(" comes after chunk %1; the chunks are out of order").arg(QLatin1String(kChunkOrder[lastRank]))};
+                lastRank = rank;
                 seen.insert(c.tag);
                 qint64 size = qint64(len);
                 if (c.flags & kFlagCompressed) {
@@ -1470,7 +1488,7 @@ QList<Chunk> parseContainer(const QByteArray &data, bool keepPayloads, quint16 *
                 continue;
             const char *payload = d + s.payloadAt;
             if (c.flags & kFlagCompressed)
-                c.payload = inflateBounded(payload, qsizetype(s.length), QStringLiteral("chunk %1 at byte %2").arg(QString::fromLatin1(c.tag.toPercentEncoding())).arg(s.payloadAt - kChunkHeader));
+                c.payload = inflateBounded(payload, qsizetype(s.length), chunkPlace(c.tag, s.payloadAt - kChunkHeader));
             else
                 c.payload = QByteArray(payload, qsizetype(s.length));
         }

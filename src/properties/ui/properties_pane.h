@@ -48,12 +48,12 @@ struct SectionCall
 {
     long Mode = 0;
     bool Visible = true;
-    std::optional<int> Left; // no position: the section stays where it is
-    std::optional<int> Top;
+    std::optional<int> Left{}; // no position: the section stays where it is
+    std::optional<int> Top{};
     // Fills the controls from the values (placing modes and -2/-3), under the guard.
-    std::function<void(long mode)> Fill;
+    std::function<void(long mode)> Fill{};
     // Text written to the tag for a placing mode; the mode itself when empty.
-    QString TagText;
+    QString TagText{};
     // Whether the section's controls go to the end of the tab order when placed.
     bool JoinTabOrder = true;
 };

@@ -12,10 +12,10 @@ class Document;
 // One line of a report: a distinct priced item and how often the plan uses it.
 struct ReportRow
 {
-    QString Name;
-    QString Manufacturer; // "VARIOUS" (any case) is kept empty
-    QString Model;
-    QString Type;
+    QString Name{};
+    QString Manufacturer{}; // "VARIOUS" (any case) is kept empty
+    QString Model{};
+    QString Type{};
     float UnitMyCost = 0;
     float UnitRetailCost = 0;
     qint32 Quantity = 0;

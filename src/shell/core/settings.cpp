@@ -464,9 +464,9 @@ std::vector<Key> MainKeys()
     keys.push_back({T, "Pen Width", Kind::Decimal, [] { return SettingText(0.5 * 0.013888889); }, &t.PenWidth,
                     ClampTo(&t.PenWidth, 0.1 * 0.013888889, 72 * 0.013888889)});
     keys.push_back({T, "Fill Back Color", Kind::Whole, Fixed("9"), &t.FillBackColor, ClampTo(&t.FillBackColor, 1L, 255L)});
-    keys.push_back({T, "Fill Hatch Name", Kind::Text, Fixed("Solid"), &t.HatchName, [&t] {
-                        if (t.HatchName.trimmed().isEmpty())
-                            t.HatchName = QStringLiteral("Solid");
+    keys.push_back({T, "Fill Hatch Name", Kind::Text, Fixed("Solid"), &t.HatchName, [] {
+                        if (DrawingToolDefaults.HatchName.trimmed().isEmpty())
+                            DrawingToolDefaults.HatchName = QStringLiteral("Solid");
                     }});
     keys.push_back({T, "Fill Hatch Angle", Kind::Decimal, Fixed("0"), &t.HatchAngle,
                     OutsideGives(&t.HatchAngle, 0.0, 359.99, 0.0)});
@@ -483,9 +483,10 @@ std::vector<Key> MainKeys()
     keys.push_back({T, "Include Wall Dimension", Kind::Whole, Fixed("1"), &t.IncludeWallDimension,
                     ClampTo(&t.IncludeWallDimension, 0L, 2L)});
     // Text style keys are handled apart (bits and points), see ReadToolTextStyle.
-    keys.push_back({T, "Text Horizontal Align", Kind::Whole, Fixed("0"), &t.TextHorizontalAlign, [&t] {
-                        if (t.TextHorizontalAlign != 0 && t.TextHorizontalAlign != 2 && t.TextHorizontalAlign != 6)
-                            t.TextHorizontalAlign = 0;
+    keys.push_back({T, "Text Horizontal Align", Kind::Whole, Fixed("0"), &t.TextHorizontalAlign, [] {
+                        long &align = DrawingToolDefaults.TextHorizontalAlign;
+                        if (align != 0 && align != 2 && align != 6)
+                            align = 0;
                     }});
     keys.push_back({T, "Text Vertical Align", Kind::Whole, Fixed("0"), &t.TextVerticalAlign,
                     OutsideGives(&t.TextVerticalAlign, 0L, 2L, 0L)});
@@ -498,9 +499,9 @@ std::vector<Key> MainKeys()
     keys.push_back({C, "Text Color", Kind::Whole, Fixed("1"), &c.TextColor, ClampTo(&c.TextColor, 1L, 255L)});
     keys.push_back({C, "Background Color", Kind::Whole, Fixed("255"), &c.BackgroundColor, ClampTo(&c.BackgroundColor, 1L, 255L)});
     keys.push_back({C, "Background Type", Kind::Whole, Fixed("1"), &c.BackgroundType, OutsideGives(&c.BackgroundType, 0L, 1L, 0L)});
-    keys.push_back({C, "Text TextStyle Font Name", Kind::Text, Fixed("Arial"), &c.FontName, [&c] {
-                        if (c.FontName.trimmed().isEmpty())
-                            c.FontName = QStringLiteral("Arial");
+    keys.push_back({C, "Text TextStyle Font Name", Kind::Text, Fixed("Arial"), &c.FontName, [] {
+                        if (CircuitIdTextStyle.FontName.trimmed().isEmpty())
+                            CircuitIdTextStyle.FontName = QStringLiteral("Arial");
                     }});
     keys.push_back({C, "Text TextStyle Font Size", Kind::Whole, Fixed("8"), &c.FontSize, ClampTo(&c.FontSize, 2L, 100L)});
     keys.push_back({C, "Text TextStyle Bold", Kind::Whole, Fixed("0"), &c.Bold, OutsideGives(&c.Bold, 0L, 1L, 0L)});

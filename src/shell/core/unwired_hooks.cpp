@@ -30,7 +30,7 @@ void Prune()
 }
 } // namespace
 
-HookDefaultMark::HookDefaultMark(std::source_location where) : m_alive(std::make_shared<const int>(0))
+HookDefaultMark::HookDefaultMark(SourcePlace where) : m_alive(std::make_shared<const int>(0))
 {
     static size_t pruneAt = 256;
     std::vector<MarkEntry> &marks = Marks();
@@ -39,11 +39,11 @@ HookDefaultMark::HookDefaultMark(std::source_location where) : m_alive(std::make
         pruneAt = std::max<size_t>(256, marks.size() * 2);
     }
     // The path from src/ on: the build's own folders are of no use in a report.
-    QString file = QString::fromUtf8(where.file_name());
+    QString file = QString::fromUtf8(where.file);
     const qsizetype src = file.lastIndexOf(QLatin1String("/src/"));
     if (src >= 0)
         file = file.mid(src + 1);
-    marks.push_back({m_alive, file + QLatin1Char(':') + QString::number(where.line())});
+    marks.push_back({m_alive, file + QLatin1Char(':') + QString::number(where.line)});
 }
 
 QStringList StandingHookDefaults()

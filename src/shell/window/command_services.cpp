@@ -11,7 +11,7 @@ ShellCommandServices CommandServices;
 namespace {
 // A do-nothing entry that logs what its subsystem would do.
 template <typename... Args>
-std::function<void(Args...)> Stand(const QString &what, std::source_location where = std::source_location::current())
+std::function<void(Args...)> Stand(const QString &what, SourcePlace where = SourcePlace::Here())
 {
     return UnwiredDefault([what](Args...) { UnwiredHook(what); }, where);
 }

@@ -430,7 +430,7 @@ TEST_F(ToolEngineTest, ExitClearsTheToolAndMeasurementsLeaveAfterTheirSecondClic
 
     for (long tool : {ToolLengthMeasure, ToolAreaMeasure}) {
         ActiveDrawingTool.ToolType = tool;
-        DrawingToolInitialize(tool == ToolLengthMeasure ? ModeSnap15 : 0, 0, 0, 1, 0, QString());
+        DrawingToolInitialize(tool == ToolLengthMeasure ? long(ModeSnap15) : 0L, 0, 0, 1, 0, QString());
         Move(4, 2);
         DrawingToolAddPoint(tool, 0, ActiveDrawingTool.CursorX, ActiveDrawingTool.CursorY);
         EXPECT_EQ(ActiveDrawingTool.ToolType, 0) << tool;

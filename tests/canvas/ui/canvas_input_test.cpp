@@ -183,8 +183,9 @@ TEST_F(CanvasTest, HeldKeysStartTheMeasurements)
             SetKeyDown(k, false);
         EXPECT_EQ(ActiveDrawingTool.ToolType, c.tool);
         EXPECT_EQ(ActiveDrawingTool.ToolState, ToolStartSet);
-        if (c.tool == ToolLengthMeasure)
+        if (c.tool == ToolLengthMeasure) {
             EXPECT_EQ(ActiveDrawingTool.ToolMode, c.mode);
+        }
         EXPECT_EQ(ActiveDrawingTool.LastMouseX, 20);
         // A right click always leaves the measurement.
         Click(40, 40, Qt::RightButton);

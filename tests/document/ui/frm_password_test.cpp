@@ -59,14 +59,16 @@ TEST_F(PasswordDialogTest, ThreeFaces)
             const bool shown = i < f.labels.size();
             EXPECT_EQ(!dlg.Text1(i)->isHidden(), shown) << f.type << " " << i;
             EXPECT_EQ(!dlg.Label1(i)->isHidden(), shown) << f.type << " " << i;
-            if (shown)
+            if (shown) {
                 EXPECT_EQ(dlg.Label1(i)->text(), f.labels[i]);
+            }
             EXPECT_EQ(dlg.Text1(i)->maxLength(), 25);
             EXPECT_EQ(dlg.Text1(i)->echoMode(), QLineEdit::Password);
         }
         EXPECT_EQ(dlg.Text1(0)->toolTip(), f.type == 3 ? "Enter Old Password" : validTip);
-        if (f.type >= 2)
+        if (f.type >= 2) {
             EXPECT_EQ(dlg.Text1(1)->toolTip(), validTip);
+        }
         EXPECT_FALSE(dlg.OkButton()->isEnabled());
         // OK and Cancel: a centred pair 20 pixels apart, their tops 1.5 button heights up.
         EXPECT_EQ(dlg.CancelButton()->x() - dlg.OkButton()->geometry().right() - 1, 20);

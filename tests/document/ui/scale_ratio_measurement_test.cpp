@@ -32,8 +32,9 @@ TEST_F(ScaleRatioTest, OpensOnTheProjectsRatio)
         EXPECT_TRUE(d.ctOptionBox(c.option)->isChecked()) << c.ratio;
         EXPECT_EQ(d.ctOptionBox(c.option)->text(), c.caption);
         EXPECT_EQ(d.ctNEdit1()->isEnabled(), c.option == 12);
-        if (*c.number)
+        if (*c.number) {
             EXPECT_EQ(d.ctNEdit1()->text(), c.number);
+        }
     }
     EXPECT_EQ(frmScaleRatioSelection::OptionRatio(false, 11), 768);
     EXPECT_EQ(frmScaleRatioSelection::OptionRatio(true, 11), 1000);

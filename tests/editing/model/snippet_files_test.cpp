@@ -212,8 +212,9 @@ TEST_F(SnippetTest, FileHoldsTheRecordThenTheObjectsWithTheirBlocks)
         const Prop &p = expected[i];
         EXPECT_EQ(x.at(i).name(), QString::fromLatin1(p.name));
         EXPECT_EQ(x.at(i).code(), p.code) << p.name;
-        if (p.code != 1010)
+        if (p.code != 1010) {
             EXPECT_EQ(x.at(i).toText(), QString::fromLatin1(p.value)) << p.name;
+        }
     }
     EXPECT_EQ(x.find(QStringLiteral("SCALERATIO"))->toPoint(), (vd::Pt3{1, 48, 0}));
 

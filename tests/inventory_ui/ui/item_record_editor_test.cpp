@@ -353,7 +353,7 @@ TEST_F(RecordEditorTest, ListRowsReadTheirListAndLearnNewValues)
     EXPECT_EQ(manufacturer->count(), 1);
     EXPECT_TRUE(w.cmdOpenEditor[1]->isEnabled());
 
-    auto readList = [this](const QString &name, int width) {
+    auto readList = [](const QString &name, int width) {
         ErrorInfo error;
         DatabaseFile file = OpenDatabaseFile(AppendToPath(DatabasePath, name), FileAccess::Read, FileShare::Read,
                                              FileCreation::OpenExisting, error);
@@ -366,7 +366,7 @@ TEST_F(RecordEditorTest, ListRowsReadTheirListAndLearnNewValues)
     EXPECT_EQ(readList(QStringLiteral("HVAC_Color.zql"), 15), (QStringList{"", "White", "Almond"}));
 
     // The list manager may empty the list: the row's button is disabled, its text kept.
-    RecordEditorServices.RunListManager = [this](const QString &name, int) {
+    RecordEditorServices.RunListManager = [](const QString &name, int) {
         QFile::remove(AppendToPath(DatabasePath, name));
     };
     manufacturer->setEditText(QStringLiteral("Carrier"));

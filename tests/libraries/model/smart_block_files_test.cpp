@@ -16,8 +16,6 @@
 
 namespace {
 
-QString LabelField(const vd::Entity &e, int n) { return GetDelimitedField(e.label(), n, QStringLiteral(",")); }
-
 class SmartBlockFilesTest : public ::testing::Test
 {
 protected:

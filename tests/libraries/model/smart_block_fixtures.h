@@ -25,10 +25,10 @@ inline DrawingToolInfo TextTool()
 struct BoxFields
 {
     long Id = 0;
-    QString Text;
+    QString Text{};
     long EntryKind = 0;
     long CalcKind = 0;
-    QString Sources;
+    QString Sources{};
     long Decimals = 0;
     long Currency = 0;
 };

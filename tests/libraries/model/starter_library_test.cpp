@@ -113,8 +113,8 @@ TEST_F(StarterLibraryTest, HeadersCoverWhatLiesUnderThem)
         opt.grips = false;
         // 20 pixels to the inch from x -1 and y 0.
         const QImage img = vd::renderDocumentRegion(page, vd::Box{-1, 0, 8.5, 4}, QSize(190, 80), qRgb(255, 255, 255), opt);
-        const int row = 80 - 32;
-        const auto darkest = [&img, row](int x) {
+        constexpr int row = 80 - 32;
+        const auto darkest = [&img](int x) {
             int d = 0;
             for (int y = row - 2; y <= row + 2; ++y)
                 d = std::max(d, 255 - qGray(img.pixel(x, y)));

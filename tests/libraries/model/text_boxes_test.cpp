@@ -24,8 +24,7 @@ public:
     }
 };
 
-constexpr double Em = 0.1;          // text height 0.08
-constexpr double LineHeight = 0.08; // 0.8 em
+constexpr double LineHeight = 0.08; // 0.8 of the 0.1 inch em
 
 class TextBoxTest : public ::testing::Test
 {

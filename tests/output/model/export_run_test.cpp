@@ -5,7 +5,6 @@
 #include <QImage>
 
 #include <poppler-qt6.h>
-#include <qpdf/QPDF.hh>
 #include <zip.h>
 
 #include <tuple>
@@ -16,6 +15,7 @@
 #include "output/model/page_isolation.h"
 #include "output/model/pdf_recorder.h"
 #include "output/model/pdf_writer.h"
+#include "output/model/qpdf_encryption.h"
 #include "platform/view/drawing_control.h"
 #include "shell/core/app_paths.h"
 #include "shell/core/settings.h"
@@ -151,14 +151,14 @@ TEST_F(ExportRunTest, AProtectedPdfHasItsLevelPasswordsAndPermissions)
     {
         long level;
         int revision, version;
-        QPDF::encryption_method_e method;
+        const char *method;
         bool print, copy, notes, editing;
     };
     const std::vector<Case> cases{
-        {1, 3, 2, QPDF::e_none, false, true, false, true}, // RC4 has no crypt filters to name
-        {2, 4, 4, QPDF::e_aes, true, false, true, false},
-        {3, 6, 5, QPDF::e_aesv3, false, false, true, true},
-        {4, 6, 5, QPDF::e_aesv3, true, true, false, false},
+        {1, 3, 2, "none", false, true, false, true}, // RC4 has no crypt filters to name
+        {2, 4, 4, "aes", true, false, true, false},
+        {3, 6, 5, "aesv3", false, false, true, true},
+        {4, 6, 5, "aesv3", true, true, false, false},
     };
     const QString path = home.file("out/K_Floorplan1.PDF");
     Poppler::setDebugErrorFunction([](const QString &, const QVariant &) {}, QVariant()); // a refused password is no news
@@ -176,19 +176,16 @@ TEST_F(ExportRunTest, AProtectedPdfHasItsLevelPasswordsAndPermissions)
         messages.clear();
         ASSERT_EQ(run.ExportSelectedPages(QStringLiteral("K")), 0) << messages.join(' ').toStdString();
 
-        QPDF q;
-        q.processFile(QFile::encodeName(path).constData(), "Ma5ter");
-        int revision = 0, permissions = 0, version = 0;
-        QPDF::encryption_method_e stream{}, string{}, file{};
-        ASSERT_TRUE(q.isEncrypted(revision, permissions, version, stream, string, file));
-        EXPECT_TRUE(q.ownerPasswordMatched());
-        EXPECT_EQ(revision, c.revision);
-        EXPECT_EQ(version, c.version);
-        EXPECT_EQ(stream, c.method);
-        EXPECT_EQ(q.allowPrintHighRes(), c.print);
-        EXPECT_EQ(q.allowExtractAll(), c.copy);
-        EXPECT_EQ(q.allowModifyAnnotation(), c.notes);
-        EXPECT_EQ(q.allowModifyOther(), c.editing);
+        const QpdfEncryption q = ReadQpdfEncryption(QFile::encodeName(path).toStdString(), "Ma5ter");
+        ASSERT_TRUE(q.encrypted);
+        EXPECT_TRUE(q.ownerPasswordMatched);
+        EXPECT_EQ(q.revision, c.revision);
+        EXPECT_EQ(q.version, c.version);
+        EXPECT_EQ(q.streamMethod, c.method);
+        EXPECT_EQ(q.printHighRes, c.print);
+        EXPECT_EQ(q.extractAll, c.copy);
+        EXPECT_EQ(q.modifyAnnotation, c.notes);
+        EXPECT_EQ(q.modifyOther, c.editing);
 
         EXPECT_TRUE(Poppler::Document::load(path)->isLocked());
         EXPECT_TRUE(Poppler::Document::load(path, QByteArray(), "wrong")->isLocked());

@@ -243,7 +243,7 @@ TEST(ArcReadBack, ArcsSweepAsOnScreen)
         arc->setPenWidth(0.02);
         page.add(arc);
     }
-    const auto sweepOf = [Pi](const Sweep &s) { return std::fmod(s.a1 - s.a0 + 4 * Pi, 2 * Pi); };
+    const auto sweepOf = [](const Sweep &s) { return std::fmod(s.a1 - s.a0 + 4 * Pi, 2 * Pi); };
     PdfWriterServices services;
     services.TempFolder = home.path();
 
@@ -262,7 +262,7 @@ TEST(ArcReadBack, ArcsSweepAsOnScreen)
                               .convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(printed.size(), screen.size());
     // Round each circle in steps of 5 degrees, away from the arc's ends: ink across the ring.
-    const auto inked = [R](const QImage &img, const Sweep &s, double t) {
+    const auto inked = [](const QImage &img, const Sweep &s, double t) {
         double darkest = 0;
         // Along the radius, each point with the four pixels round it: a slanting line of
         // one pixel can slip between the corners of a single pixel.

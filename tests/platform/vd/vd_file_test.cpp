@@ -397,6 +397,33 @@ QByteArray chunkBytes(const QByteArray &tag, quint32 flags, const QByteArray &pa
     return QByteArray(hdr, 16) + payload + QByteArray(crc, 4);
 }
 
+// Where the chunk `tag` starts in a file; -1 when it has none.
+qsizetype chunkAt(const QByteArray &file, const QByteArray &tag)
+{
+    QList<ChunkInfo> chunks;
+    EXPECT_TRUE(inspectDrawing(file, nullptr, nullptr, &chunks).ok());
+    qsizetype at = 12;
+    for (const ChunkInfo &c : chunks) {
+        if (c.tag == tag)
+            return at;
+        at += 16 + qsizetype(c.length) + 4;
+    }
+    return -1;
+}
+
+// The file with its chunk `tag` moved (whole, checksum and all) to just after chunk `after`.
+QByteArray movedAfter(const QByteArray &file, const QByteArray &tag, const QByteArray &after)
+{
+    const qsizetype from = chunkAt(file, tag);
+    const qsizetype length = 16 + qsizetype(qFromLittleEndian<quint64>(file.constData() + from + 8)) + 4;
+    const QByteArray chunk = file.mid(from, length);
+    QByteArray rest = file;
+    rest.remove(from, length);
+    const qsizetype to = chunkAt(rest, after);
+    const qsizetype afterLength = 16 + qsizetype(qFromLittleEndian<quint64>(rest.constData() + to + 8)) + 4;
+    return rest.insert(to + afterLength, chunk);
+}
+
 // Packed as the writer packs, but claiming `claimed` bytes unpacked.
 QByteArray packedClaiming(const QByteArray &data, quint32 claimed)
 {
@@ -412,9 +439,10 @@ QByteArray packedClaiming(const QByteArray &data, quint32 claimed)
 TEST_F(VdfFile, ChunksThatUnpackFarBeyondTheFileAreRefusedUnpacked)
 {
     const QByteArray good = writeDrawing(doc);
-    const qsizetype end = good.size() - 20; // the end chunk, with no payload
-    ASSERT_EQ(good.mid(end, 4), QByteArray("END "));
-    const auto with = [&](const QByteArray &chunks) { return good.left(end) + chunks + good.mid(end); };
+    // Added where the writer puts pictures: before the blocks.
+    const qsizetype blocks = chunkAt(good, "BLKS");
+    ASSERT_GT(blocks, 0);
+    const auto with = [&](const QByteArray &chunks) { return good.left(blocks) + chunks + good.mid(blocks); };
     const quint32 billion = 1000000000;
     const QByteArray garbage = packedClaiming(QByteArray(4096, 'x'), billion).left(64) + QByteArray(64, '\x7f');
 
@@ -448,6 +476,47 @@ TEST_F(VdfFile, ChunksThatUnpackFarBeyondTheFileAreRefusedUnpacked)
     }
 }
 
+
+// The chunks this version reads must come in the writer's order (blocks before the entities
+// that insert them); each refusal names the chunk as it stands in the file, a damaged tag
+// percent-encoded and whole.
+TEST_F(VdfFile, ChunksOutOfOrderOrWithDamagedTagsAreRefusedByName)
+{
+    const QByteArray good = writeDrawing(doc);
+    ASSERT_GT(chunkAt(good, "IMAG"), 0);
+    const QByteArray damagedTag("\x01\x83\xa5X", 4);
+    const qsizetype end = chunkAt(good, "END ");
+    const QByteArray unknown = good.left(end) + chunkBytes(damagedTag, 0, "abc") + good.mid(end);
+    QByteArray badChecksum = unknown;
+    badChecksum[end + 16] = 'x';
+    struct Case
+    {
+        const char *name;
+        QByteArray file;
+        QByteArray tag;
+        const char *detail;
+    };
+    const Case cases[] = {
+        {"blocks after the entities", movedAfter(good, "BLKS", "ENTS"), "BLKS",
+         "chunk BLKS at byte %1 comes after chunk ENTS; the chunks are out of order"},
+        {"layers after the styles", movedAfter(good, "LAYR", "DSTY"), "LAYR",
+         "chunk LAYR at byte %1 comes after chunk DSTY; the chunks are out of order"},
+        {"a picture after the entities", movedAfter(good, "IMAG", "ENTS"), "IMAG",
+         "chunk IMAG at byte %1 comes after chunk ENTS; the chunks are out of order"},
+        {"a damaged tag", unknown, damagedTag, "chunk %01%83%A5X at byte %1 is unknown and not optional"},
+        {"a damaged tag and checksum", badChecksum, damagedTag, "chunk %01%83%A5X at byte %1: checksum mismatch"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Document d;
+        const FileResult r = readDrawing(d, c.file);
+        const qsizetype at = c.tag == damagedTag ? end : chunkAt(c.file, c.tag);
+        const QString expected = QString::fromLatin1(c.detail).replace(QLatin1String("%1"), QString::number(at));
+        EXPECT_NE(r.code, FileError::None);
+        EXPECT_TRUE(r.detail.contains(expected)) << r.detail.toStdString() << "\n" << expected.toStdString();
+        EXPECT_EQ(d.count(), 0);
+    }
+}
 
 namespace {
 // The unpacked payload of a chunk.

@@ -3,12 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
-namespace {
-void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-} // namespace
-
 TEST(PaneProtocol, ItemNamesFromKeys)
 {
     struct Case

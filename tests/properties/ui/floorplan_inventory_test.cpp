@@ -224,10 +224,11 @@ TEST_F(FloorPlanLayoutTest, InventoryRowsViewsAndTheMixedItemNote)
     }
     // So are the rows' delete and edit buttons.
     for (QPushButton *button : Inventory()->findChildren<QPushButton *>())
-        if (button->isVisibleTo(Inventory()))
+        if (button->isVisibleTo(Inventory())) {
             EXPECT_LE(button->mapTo(Inventory()->parentWidget(), QPoint(button->width(), 0)).x(),
                       Inventory()->parentWidget()->width())
                 << button->objectName().toStdString();
+        }
 
     EXPECT_EQ(MixedInventoryMessage(1, false),
               "There is (1) additional inventory item that is not shown because it is not being used by all of the "

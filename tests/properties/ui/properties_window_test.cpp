@@ -283,8 +283,9 @@ TEST_F(PaneTest, HooksReachTheWindow)
     pane->show();
     auto *edit = sections[0]->findChild<QLineEdit *>();
     edit->setFocus();
-    if (QApplication::focusWidget() == edit)
+    if (QApplication::focusWidget() == edit) {
         EXPECT_TRUE(CanvasServices.FocusInPropertiesField());
+    }
     ResetCanvasServices();
     ResetCommandServices();
     ResetProjectServices();

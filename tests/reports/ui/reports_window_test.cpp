@@ -249,12 +249,12 @@ TEST_F(ReportsWindow, SendToEveryTargetTakesTheHeaderAsASmartBlock)
     frmReports w;
     w.Setup(rows);
     ASSERT_EQ(w.lblHeaderName()->text(), QStringLiteral("(Header)"));
-    const vd::EntityPtr *shown = nullptr;
+    vd::EntityPtr shown; // a copy: the list is a temporary
     for (const vd::EntityPtr &e : w.VDPro1()->doc().entitiesOnLayer(QStringLiteral("PAGE_1")))
         if (e->label() == QLatin1String("PAGE_1_HEADER"))
-            shown = &e;
+            shown = e;
     ASSERT_NE(shown, nullptr);
-    const vd::Box inPreview = (*shown)->bbox();
+    const vd::Box inPreview = shown->bbox();
 
     // A header that cannot be made a smart block (no temporary folder: its parent is a file)
     // leaves the category as it was and says why.
