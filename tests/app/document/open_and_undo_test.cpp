@@ -139,9 +139,11 @@ TEST_F(OpenAndUndoTest, AFileThatCannotBeReadLeavesTheOpenProjectWholeAndUnchang
     EXPECT_EQ(doc.count(), count);
     ASSERT_TRUE(doc.entityAtPoint({30, 10}, 0.1));
     const vd::EntityPtr added = AddLine({0, 0}, {1, 1});
-    for (const vd::EntityPtr &e : doc.entities())
-        if (e != added)
+    for (const vd::EntityPtr &e : doc.entities()) {
+        if (e != added) {
             EXPECT_LT(e->handleValue(), added->handleValue());
+        }
+    }
 }
 
 TEST_F(OpenAndUndoTest, TheUndoOfAMoveOfTheWholePlanGivesBackEveryObjectExactly)
