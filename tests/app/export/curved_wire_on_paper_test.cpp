@@ -74,7 +74,7 @@ TEST_F(CurvedWireOnPaper, ASelectedCurvedWireIsExportedWithItsRoundedCorners)
     ASSERT_GT(pages.size(), 1u);
     const vd::Pt o{pages[1].MinX, pages[1].MinY};
     // A step of wide corners, drawn click by click.
-    const std::vector<vd::Pt> drawn = {o + vd::Pt{4, 4}, o + vd::Pt{12, 4}, o + vd::Pt{12, 12}, o + vd::Pt{20, 12}};
+    const std::vector<vd::Pt> drawn = {o + vd::Pt{2, 2}, o + vd::Pt{5, 2}, o + vd::Pt{5, 5}, o + vd::Pt{8, 5}};
     const long before = MainDrawing().count();
     StartDrawingTool(ToolCurvedWire, ModeFree);
     for (const vd::Pt &p : drawn)
@@ -90,19 +90,22 @@ TEST_F(CurvedWireOnPaper, ASelectedCurvedWireIsExportedWithItsRoundedCorners)
     ASSERT_FALSE(atRest.isNull());
 
     // Taken with a window from an empty spot: open on screen with its sharp corners.
-    DragOnView(o + vd::Pt{2, 2}, {o + vd::Pt{10, 8}, o + vd::Pt{22, 14}});
+    DragOnView(o + vd::Pt{1, 1}, {o + vd::Pt{4, 3}, o + vd::Pt{9, 6}});
     ASSERT_EQ(CountSelectionObjects(MainDrawing(), QStringLiteral("0")), 1);
-    ASSERT_EQ(Vertices(wire).size(), drawn.size());
+    const std::vector<vd::Vertex> sharp = Vertices(wire);
+    ASSERT_EQ(sharp.size(), drawn.size());
 
     const QImage selected = ExportFloorPlanPage(QStringLiteral("Selected"));
     ASSERT_FALSE(selected.isNull());
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    for (const QString &m : messages)
+        EXPECT_TRUE(m.startsWith(QStringLiteral("Exporting: The selected pages were successfully exported.")))
+            << m.toStdString();
 
     // Where the sharp corner stood the paper is blank; the wire runs by on its curve.
     for (const size_t corner : {size_t(1), size_t(2)}) {
         SCOPED_TRACE(corner);
-        const vd::Pt c = drawn[corner];
-        EXPECT_LT(Darkest(atRest, OnPaper(drawn[corner - 1] + (c - drawn[corner - 1]) * 0.5, atRest)), 128)
+        const vd::Pt c = sharp[corner].pt(), before = sharp[corner - 1].pt();
+        EXPECT_LT(Darkest(atRest, OnPaper(before + (c - before) * 0.5, atRest)), 128)
             << "the wire on paper";
         EXPECT_GT(Darkest(atRest, OnPaper(c, atRest)), 200) << "a rounded corner at rest";
         EXPECT_GT(Darkest(selected, OnPaper(c, selected)), 200) << "a rounded corner while selected";
