@@ -204,6 +204,15 @@ SelectionNeighbourServices::SelectionNeighbourServices()
     };
 }
 
+void RoundHeldOpenWireCopy(const vd::Document &source, const vd::Entity &original, const vd::EntityPtr &copy)
+{
+    if (!copy || !IsCurvedWire(original) || !IsCurvedWire(*copy))
+        return;
+    const vd::SelectionSet *selected = source.sets().find(QStringLiteral("0"));
+    if (selected && selected->contains(&original))
+        SelectionServices.SmoothCurvedWire(copy);
+}
+
 void ResetSelectionServices() { SelectionServices = SelectionNeighbourServices(); }
 
 vd::SelectionSet &WorkingSelection() { return *MainDrawing().sets().open(WorkingSetName); }

@@ -97,3 +97,8 @@ struct SelectionNeighbourServices
 extern SelectionNeighbourServices SelectionServices;
 // Back to the defaults (tests).
 void ResetSelectionServices();
+
+// A copy of `original` leaving the screen (a saved file, a printed or exported page, the
+// clipboard, a snippet): a curved wire the working selection of `source` holds open with its
+// sharp corners is rounded in the copy, as at rest; the original stays open for editing.
+void RoundHeldOpenWireCopy(const vd::Document &source, const vd::Entity &original, const vd::EntityPtr &copy);

@@ -205,12 +205,8 @@ QByteArray ProjectFileBytes(const vd::Document &drawing)
     // Nor are the sharp corners of the curved wires it holds open for editing: they are
     // stored rounded, as at rest.
     if (const vd::SelectionSet *selected = drawing.sets().find(QStringLiteral("0"))) {
-        for (const vd::EntityPtr &e : selected->items()) {
-            if (e->kind() != vd::EntityKind::Polyline || ISOBJECTAWIRE(e->label()) != 1)
-                continue;
-            if (const vd::EntityPtr wire = copy.findByHandle(e->handle()))
-                SelectionServices.SmoothCurvedWire(wire);
-        }
+        for (const vd::EntityPtr &e : selected->items())
+            RoundHeldOpenWireCopy(drawing, *e, copy.findByHandle(e->handle()));
     }
     RemoveRulersFromDrawing(copy);
     PurgeDocumentTables(copy);

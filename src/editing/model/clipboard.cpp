@@ -140,7 +140,9 @@ long CopySelection(vd::Document &source, vd::Document &clipboard, const QString 
                 continue;
             if (auto insert = vd::entityCast<vd::InsertEnt>(e); insert && !clipboard.blocks().find(insert->blockName()))
                 vd::copyBlockTo(clipboard, source, insert->blockName());
-            clipboard.add(vd::copyEntityTo(clipboard, *e));
+            const vd::EntityPtr copy = vd::copyEntityTo(clipboard, *e);
+            RoundHeldOpenWireCopy(source, *e, copy);
+            clipboard.add(copy);
             ++copied;
         }
     } catch (const std::exception &ex) {

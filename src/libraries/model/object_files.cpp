@@ -1,5 +1,6 @@
 #include "libraries/model/object_files.h"
 
+#include "document/model/editing_services.h"
 #include "document/model/property_records.h"
 #include "platform/vd/vd_copy.h"
 #include "shell/core/log.h"
@@ -74,6 +75,7 @@ ErrorInfo WriteSetAsObjectFile(vd::Document &source, const QString &setName, con
             if (!e || !e->isInDocument() || e->document() != &source)
                 continue;
             vd::EntityPtr copy = vd::copyEntityTo(scratch, *e);
+            RoundHeldOpenWireCopy(source, *e, copy);
             if (prepareCopy)
                 prepareCopy(*copy);
             scratch.add(copy);

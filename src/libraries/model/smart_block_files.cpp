@@ -101,7 +101,7 @@ SmartBlockFileServicesT::SmartBlockFileServicesT()
 
 void ResetSmartBlockFileServices() { SmartBlockFileServices = SmartBlockFileServicesT(); }
 
-void AddSmartBlockFileProperties(vd::Document &drawing, const QString &description)
+void AddSmartBlockFileProperties(vd::Document &drawing, const QString &description, const QString &hint)
 {
     vd::EntityPtr record = vd::createEntity(vd::EntityKind::Rect, &drawing);
     record->setLayerName(PropertiesLayerName());
@@ -117,6 +117,8 @@ void AddSmartBlockFileProperties(vd::Document &drawing, const QString &descripti
     props.add(vd::XProp::text(QStringLiteral("DESCRIPTION"),
                               description.trimmed().isEmpty() ? QStringLiteral(" ") : description));
     props.add(vd::XProp::text(QStringLiteral("TEXT"), QString()));
+    if (!hint.trimmed().isEmpty())
+        props.add(vd::XProp::text(QStringLiteral("HINT"), hint.trimmed()));
     record->update();
     drawing.add(record);
 }
@@ -206,7 +208,15 @@ void MergeSmartBlockTextStyles(vd::Document &source, vd::Document &target)
     }
 }
 
-ErrorInfo SaveSmartBlockFile(vd::Document &drawing, const QString &path, const QString &description)
+QString ReadSmartBlockHint(const vd::Document &drawing)
+{
+    const vd::EntityPtr record = GetMainPropertyObjectProcedure(drawing, SmartBlockPropertiesName());
+    const vd::XProp *hint = record ? record->xprops().find(QStringLiteral("HINT")) : nullptr;
+    return hint ? hint->toText().trimmed() : QString();
+}
+
+ErrorInfo SaveSmartBlockFile(vd::Document &drawing, const QString &path, const QString &description,
+                             const QString &hint)
 {
     LogLine(QStringLiteral("Save Smart Block File"));
     LogLine(QStringLiteral("    - File: ") + path);
@@ -214,7 +224,7 @@ ErrorInfo SaveSmartBlockFile(vd::Document &drawing, const QString &path, const Q
     const bool hadProperties = drawing.layers().find(PropertiesLayerName()) != nullptr;
     drawing.layers().add(PropertiesLayerName());
     drawing.layers().add(PaperLayerName());
-    AddSmartBlockFileProperties(drawing, description);
+    AddSmartBlockFileProperties(drawing, description, hint);
     CreatePageInfoProperties(drawing);
     AddLetterPaperFrame(drawing);
     const bool saved = drawing.saveAs(path);

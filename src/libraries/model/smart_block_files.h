@@ -36,8 +36,12 @@ extern SmartBlockFileServicesT SmartBlockFileServices;
 void ResetSmartBlockFileServices();
 
 // Adds the hidden "BUILDINGBLOCKFILEPROPERTIES" record (version 1.0, type 10101, style 1,
-// the description, a single blank for a blank one) after the drawing's entities.
-void AddSmartBlockFileProperties(vd::Document &drawing, const QString &description);
+// the description, a single blank for a blank one) after the drawing's entities. A hint for
+// the user (how to fill the block in) goes in a "HINT" property of its own, only when there
+// is one: readers look the properties up by name, so files with and without it read alike.
+void AddSmartBlockFileProperties(vd::Document &drawing, const QString &description, const QString &hint = QString());
+// The file's hint for the user; "" when it has none (every file written before hints).
+QString ReadSmartBlockHint(const vd::Document &drawing);
 // Adds the paper frame on layer "PAPER": "PAPER" (8.5 x 11 at the origin, filled) first in
 // the drawing order, "PAPERWORKRECT" (7.5 x 10 at (0.5, 0.5)) second.
 void AddLetterPaperFrame(vd::Document &drawing);
@@ -54,7 +58,8 @@ void MergeSmartBlockTextStyles(vd::Document &source, vd::Document &target);
 // Writes the drawing as a smart block file: the layers "PROPERTIES" and "PAPER", the two
 // records and the paper frame are added, the drawing is saved, and the additions are taken
 // out again (the layers only when they were not there before).
-ErrorInfo SaveSmartBlockFile(vd::Document &drawing, const QString &path, const QString &description);
+ErrorInfo SaveSmartBlockFile(vd::Document &drawing, const QString &path, const QString &description,
+                             const QString &hint = QString());
 
 // Loads a smart block file into the target as a new block and one insert of it at (0, 0)
 // on the layer, the target's last entity. The scratch drawing is the work drawing (left

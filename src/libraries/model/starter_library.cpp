@@ -285,7 +285,8 @@ bool BuildOne(bool smartBlock, const QString &source, const QString &symbolsFold
         // The calculated boxes start out calculated (empty while their sources are empty).
         BuildSmartBlockCalculations(doc);
         RecalculateSmartBlock(doc);
-        const ErrorInfo r = SaveSmartBlockFile(doc, target, root.value(QStringLiteral("Description")).toString());
+        const ErrorInfo r = SaveSmartBlockFile(doc, target, root.value(QStringLiteral("Description")).toString(),
+                                               root.value(QStringLiteral("Hint")).toString());
         if (!r.ok()) {
             problems << target + QStringLiteral(": ") + r.Description;
             return false;

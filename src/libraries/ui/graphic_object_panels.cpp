@@ -62,6 +62,17 @@ bool IsPanelDrawing(int tab, vd::Document &doc)
     QString description, text;
     return ReadBuildingBlockFileProperties(doc, version, type, style, description, text) == 0;
 }
+// The hint a smart block file carries for the user; "" when it has none or cannot be read.
+QString SmartBlockHintOfFile(const QString &path)
+{
+    try {
+        vd::Document doc;
+        return doc.open(path) ? ReadSmartBlockHint(doc) : QString();
+    } catch (const std::exception &ex) {
+        LogLine(QStringLiteral("    - hint not read from %1: %2").arg(path, QString::fromLocal8Bit(ex.what())));
+        return QString();
+    }
+}
 } // namespace
 
 // ---- layout rules
@@ -386,7 +397,15 @@ void LibraryPanel::HoverItem(long n, const QPoint &globalPos)
     if (m_tipName != name) {
         QToolTip::hideText();
         m_tipName = name;
-        const QString tip = m_tab == GraphicObjectsTab ? name + QStringLiteral("   (Click And Drag)") : name;
+        QString tip = m_tab == GraphicObjectsTab ? name + QStringLiteral("   (Click And Drag)") : name;
+        if (m_tab == SmartBlocksTab) {
+            std::optional<QString> &hint = m_items[size_t(n - 1)].Hint;
+            if (!hint)
+                hint = SmartBlockHintOfFile(ItemTag(n) + QStringLiteral(".vdf"));
+            if (!hint->isEmpty())
+                tip += QLatin1Char('\n') + *hint;
+        }
+        m_tipText = tip;
         QToolTip::showText(globalPos, tip, m_cells);
     }
 }
@@ -398,6 +417,7 @@ void LibraryPanel::EndHover()
     m_hovering = false;
     m_highlight = 0;
     m_tipName.clear();
+    m_tipText.clear();
     QToolTip::hideText();
     m_cells->update();
     RestoreDrawingFocus();

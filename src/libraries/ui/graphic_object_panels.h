@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -98,8 +99,10 @@ public:
     long HighlightedItem() const { return m_highlight; }
     QColor HighlightColor() const { return m_highlightColor; }
     QRect HighlightRect() const;
-    // The name the tool tip shows ("" none).
+    // The name the tool tip shows ("" none), and the whole tip (a smart block's hint for the
+    // user on a line under its name).
     QString ToolTipName() const { return m_tipName; }
+    QString ToolTipText() const { return m_tipText; }
 
     // The mouse over item n (screen point for the tool tip), and leaving the cells.
     void HoverItem(long n, const QPoint &globalPos);
@@ -119,6 +122,8 @@ private:
         QPixmap Picture;
         QRect Frame;
         QRect Image;
+        // Read from the file the first time the mouse is over it.
+        std::optional<QString> Hint;
     };
     void PlaceCells(long cellSize);
 
@@ -132,6 +137,7 @@ private:
     long m_highlight = 0;
     QColor m_highlightColor;
     QString m_tipName;
+    QString m_tipText;
     bool m_hovering = false;
 };
 

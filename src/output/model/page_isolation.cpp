@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include "document/model/category_layers.h"
+#include "document/model/editing_services.h"
 #include "document/model/main_drawing.h"
 #include "document/model/project_info.h"
 #include "platform/qvl/qvl_text.h"
@@ -307,6 +308,7 @@ void PageIsolation::CopyObjects(double dx, double dy)
             // A step that fails is skipped; the page goes on.
             try {
                 vd::EntityPtr copy = item->cloneFor(&m_target);
+                RoundHeldOpenWireCopy(source, *item, copy);
                 m_target.add(copy);
                 if (copy->kind() == vd::EntityKind::Image)
                     TransferImage(source, m_target, *copy);
@@ -327,6 +329,7 @@ void PageIsolation::CopyObjects(double dx, double dy)
         }
         vd::EntityPtr copy = ISOBJECTAWALL(item->label()) != 0 ? WallAsRectangle(*item, m_target)
                                                                 : item->cloneFor(&m_target);
+        RoundHeldOpenWireCopy(source, *item, copy);
         if (ISOBJECTPARTOFTEXTBOX(copy->url()) == 3)
             continue;
         copy->setLabel(QString());

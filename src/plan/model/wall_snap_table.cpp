@@ -523,13 +523,36 @@ bool ObjectWallSnapFileNeedsDefaults()
 void InstallObjectWallSnap()
 {
     LogLine(QStringLiteral("Install Object Wall Snap"));
+    const QString defaultsPath = ObjectWallSnapDefaultsFilePath();
     // No installer drops the defaults on Linux: the program puts its own there when the
     // user's file lacks kinds it knows. A defaults file already waiting is left as it is.
-    if (!DoesFileExist(ObjectWallSnapDefaultsFilePath()) && ObjectWallSnapFileNeedsDefaults()) {
-        const ErrorInfo e = WriteObjectWallSnapDefaults(ObjectWallSnapDefaultsFilePath());
-        if (!e.ok())
+    if (!DoesFileExist(defaultsPath) && ObjectWallSnapFileNeedsDefaults()) {
+        const ErrorInfo e = WriteObjectWallSnapDefaults(defaultsPath);
+        if (!e.ok()) {
             LogError(e);
+            // A user's file stays in use as it is; without one the user learns the cause here
+            // (a full disk), not that the file is missing.
+            if (!DoesFileExist(ObjectWallSnapFilePath())) {
+                ShowFileMessage(QStringLiteral("The following error occurred while trying to write the file "
+                                               "'owsi_default.dat':")
+                                    + NewLine2 + e.Description + NewLine2
+                                    + QStringLiteral("This file is used to make the information file '") + SnapFileName
+                                    + QStringLiteral("' which stores how an object will snap and rotate when it is in "
+                                                     "close proximity to a wall. Until this error is corrected the "
+                                                     "symbols will not rotate and snap to walls; the next start tries "
+                                                     "again."),
+                                QStringLiteral("Object Wall Snap Info, File Error"));
+                ResetWallSnapTable();
+                return;
+            }
+        }
     }
     UpdateObjectWallSnapFile();
+    // A merge that failed has told its cause and left the defaults in place; with no file
+    // made, reading it would only add a wrong "not found".
+    if (DoesFileExist(defaultsPath) && !DoesFileExist(ObjectWallSnapFilePath())) {
+        ResetWallSnapTable();
+        return;
+    }
     LoadObjectWallSnapInfo();
 }

@@ -507,3 +507,32 @@ TEST_F(StartupTest, AFirstStartWithoutRoomLeavesNoHalfSetAndTheNextCompletesIt)
     for (const QString &panel : panels)
         EXPECT_TRUE(panelWhole(panel)) << panel.toStdString();
 }
+
+// A first start on a full disk: the object-to-wall snap file cannot be made, and the one
+// message about it names the cause, not a missing file. A file size limit stands in for the
+// full disk (root cannot pass it); the next start with room makes the file.
+TEST_F(StartupTest, AWallSnapFileThatCannotBeMadeIsToldByItsCause)
+{
+    const QString snapFile = programFiles() + "/owsi.dat";
+    {
+        MessageReader boxes;
+        {
+            const FileSizeLimit limit(65536); // the shipped records (130,000 bytes) do not fit
+            ASSERT_TRUE(limit.ok());
+            ASSERT_EQ(Main(env), StartupResult::Running);
+        }
+        const QStringList told = boxes.Messages.filter("owsi");
+        ASSERT_EQ(told.size(), 1) << boxes.Messages.join("\n").toStdString();
+        EXPECT_TRUE(told[0].startsWith("Object Wall Snap Info, File Error: ")) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains("The file is larger than the system allows.")) << told[0].toStdString();
+        EXPECT_FALSE(told[0].contains("not found", Qt::CaseInsensitive)) << told[0].toStdString();
+        EXPECT_FALSE(QFileInfo::exists(snapFile));
+        MainForm->close();
+        delete MainForm;
+        MainForm = nullptr;
+    }
+    MessageReader boxes;
+    ASSERT_EQ(Main(env), StartupResult::Running);
+    EXPECT_TRUE(boxes.Messages.filter("owsi").isEmpty()) << boxes.Messages.join("\n").toStdString();
+    EXPECT_EQ(QFileInfo(snapFile).size(), 130000);
+}

@@ -1,0 +1,102 @@
+// The Smart Blocks panel of the started program: the mouse over a starter header shows its
+// name and, under it, how to fill it in; a smart block without a hint (every file written
+// before hints, or one a user saves) shows its name alone.
+#include "app/startup/startup.h"
+#include "libraries/model/smart_block_files.h"
+#include "libraries/ui/graphic_object_panels.h"
+#include "platform/vd/vd.h"
+#include "shell/core/fileio.h"
+#include "shell/window/frm_main.h"
+#include "support/startup_home.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The build's installed data (the start itself runs on a home of its own).
+QString Staged(const QString &name)
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath()
+                           + QStringLiteral("/../share/quorvel/Tellmar Software/Quorvel 4.0/") + name);
+}
+
+class SmartBlockHintTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PrepareStartupHome(home);
+        // The installed starter smart blocks, which the first start copies for the user.
+        const QString seed = Staged(QStringLiteral("Documents/Smart Blocks"));
+        if (!QFileInfo::exists(seed))
+            GTEST_SKIP() << "the starter smart blocks are not built";
+        const QString into = home.file("share/Tellmar Software/Quorvel 4.0/Documents/Smart Blocks");
+        QDirIterator it(seed, {QStringLiteral("*.vdf")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString target = into + QLatin1Char('/') + QDir(seed).relativeFilePath(file);
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
+            ASSERT_TRUE(QFile::copy(file, target));
+        }
+        // One of the user's own, saved as the editor saves one.
+        vd::Document block;
+        auto r = std::make_shared<vd::RectEnt>();
+        r->setWidth(3);
+        r->setHeight(1);
+        block.add(r);
+        ASSERT_TRUE(QDir().mkpath(into + QStringLiteral("/Mine")));
+        ASSERT_TRUE(SaveSmartBlockFile(block, into + QStringLiteral("/Mine/My Header.vdf"), QStringLiteral("My Header")).ok());
+
+        env = QuietStartupEnvironment();
+        ASSERT_EQ(Main(env), StartupResult::Running);
+        started = true;
+    }
+    void TearDown() override
+    {
+        if (!started)
+            return;
+        delete MainForm;
+        MainForm = nullptr;
+        ForgetStartupHome();
+    }
+
+    TempHome home;
+    StartupEnvironment env;
+    bool started = false;
+};
+
+} // namespace
+
+TEST_F(SmartBlockHintTest, TheMouseOverASmartBlockShowsItsHint)
+{
+    ShowSecondWindowTab(SmartBlocksTab);
+    LibraryPanel *panel = SmartBlocksPanel();
+    ASSERT_TRUE(panel);
+    const struct
+    {
+        QString name, tip;
+    } cases[] = {
+        {"Estimate Header", "Estimate Header\nTax applies to materials. Type the amounts; the totals calculate."},
+        {"Invoice Header", "Invoice Header\nType the amounts; subtotal, tax, total and amount due calculate."},
+        {"My Header", "My Header"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        long item = 0;
+        for (long n = 1; n <= panel->ItemCount(); ++n)
+            if (cFileIO().GetFileName(panel->ItemTag(n)) == c.name)
+                item = n;
+        ASSERT_GT(item, 0);
+        // Twice: the second time the hint comes from what the panel keeps.
+        for (int pass = 0; pass < 2; ++pass) {
+            panel->HoverItem(item, QPoint());
+            EXPECT_EQ(panel->ToolTipName(), c.name);
+            EXPECT_EQ(panel->ToolTipText(), c.tip);
+            panel->EndHover();
+        }
+    }
+}
