@@ -249,17 +249,17 @@ TEST_F(ExportRunTest, EachPasswordChoiceHoldsAgainstAReaderWithoutIt)
             }
             // Nor does an empty password open it as its owner.
             {
-                QPDF q;
-                q.setSuppressWarnings(true);
                 bool opened = true;
+                QpdfEncryption e;
                 try {
-                    q.processFile(QFile::encodeName(path).constData(), "");
+                    e = ReadQpdfEncryption(QFile::encodeName(path).toStdString(), "");
                 } catch (const std::exception &) {
                     opened = false;
                 }
                 EXPECT_EQ(opened, user.isEmpty());
-                if (opened)
-                    EXPECT_FALSE(q.ownerPasswordMatched());
+                if (opened) {
+                    EXPECT_FALSE(e.ownerPasswordMatched);
+                }
             }
             // The user password reads under the permissions; it is not the owner's.
             if (!user.isEmpty()) {
@@ -267,18 +267,14 @@ TEST_F(ExportRunTest, EachPasswordChoiceHoldsAgainstAReaderWithoutIt)
                 ASSERT_FALSE(reader->isLocked());
                 EXPECT_FALSE(reader->okToPrint());
                 EXPECT_TRUE(reader->okToCopy());
-                QPDF q;
-                q.processFile(QFile::encodeName(path).constData(), user.constData());
-                EXPECT_FALSE(q.ownerPasswordMatched());
+                EXPECT_FALSE(ReadQpdfEncryption(QFile::encodeName(path).toStdString(), user.toStdString()).ownerPasswordMatched);
             }
             // The master password opens it with every permission.
             if (!master.isEmpty()) {
                 const std::unique_ptr<Poppler::Document> owner = Poppler::Document::load(path, master, QByteArray());
                 ASSERT_FALSE(owner->isLocked());
                 EXPECT_TRUE(owner->okToPrint());
-                QPDF q;
-                q.processFile(QFile::encodeName(path).constData(), master.constData());
-                EXPECT_TRUE(q.ownerPasswordMatched());
+                EXPECT_TRUE(ReadQpdfEncryption(QFile::encodeName(path).toStdString(), master.toStdString()).ownerPasswordMatched);
             }
         }
     }
@@ -291,9 +287,7 @@ TEST_F(ExportRunTest, EachPasswordChoiceHoldsAgainstAReaderWithoutIt)
         run.Protection.UserPassword = QStringLiteral("opensesame");
         run.Protection.EncryptionLevel = 2;
         EXPECT_EQ(run.ExportSelectedPages(QStringLiteral("K")), 0);
-        QPDF q;
-        q.processFile(QFile::encodeName(path).constData(), "opensesame");
-        return q.getTrailer().getKey("/Encrypt").getKey("/O").getStringValue();
+        return ReadQpdfEncryption(QFile::encodeName(path).toStdString(), "opensesame").ownerEntry;
     };
     const std::string first = ownerEntry();
     EXPECT_FALSE(first.empty());

@@ -8,6 +8,7 @@ struct QpdfEncryption
     bool encrypted = false, ownerPasswordMatched = false;
     int revision = 0, version = 0;
     std::string streamMethod; // "none", "rc4", "aes", "aesv3" or "unknown"
+    std::string ownerEntry;   // the /O string of the encryption dictionary
     bool printHighRes = false, extractAll = false, modifyAnnotation = false, modifyOther = false;
 };
 
