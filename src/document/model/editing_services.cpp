@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 SelectionNeighbourServices SelectionServices;
 
@@ -20,6 +21,36 @@ const QString WorkingSetName = QStringLiteral("0");
 // Beyond this many objects a change of look redraws the drawing once instead of each
 // object's area.
 constexpr int LookAreasLimit = 200;
+
+// While many objects join a set at once, their looks are drawn by one redraw at the end
+// instead of an area per object.
+bool LooksHeld = false;
+bool LookPending = false;
+
+class LookHold
+{
+public:
+    explicit LookHold(bool hold) : m_hold(hold && !LooksHeld)
+    {
+        if (m_hold) {
+            LooksHeld = true;
+            LookPending = false;
+        }
+    }
+    ~LookHold()
+    {
+        if (!m_hold)
+            return;
+        LooksHeld = false;
+        if (std::exchange(LookPending, false))
+            MainView().Redraw();
+    }
+    LookHold(const LookHold &) = delete;
+    LookHold &operator=(const LookHold &) = delete;
+
+private:
+    bool m_hold;
+};
 
 QString UrlField(const vd::Entity &e, int n) { return GetDelimitedField(e.url(), n, DataStringDelimiter()).trimmed(); }
 
@@ -63,6 +94,10 @@ void ShowSetLook(const vd::SelectionSet &set)
 {
     if (!SelectionServices.InvalidateObject)
         return;
+    if (LooksHeld) {
+        LookPending = true;
+        return;
+    }
     if (set.count() > LookAreasLimit) {
         MainView().Redraw();
         return;
@@ -216,7 +251,11 @@ void ClearUndo()
 
 void ShowSelectionLook(const vd::Entity &object)
 {
-    if (SelectionServices.InvalidateObject && object.isInDocument())
+    if (!SelectionServices.InvalidateObject || !object.isInDocument())
+        return;
+    if (LooksHeld)
+        LookPending = true;
+    else
         SelectionServices.InvalidateObject(object);
 }
 
@@ -341,8 +380,11 @@ long AddObjectsToSelectionSet(vd::Document &drawing, const std::vector<vd::Entit
     LogLine(QString());
     LogLine(QStringLiteral("Add Objects To Selection Set: ") + QString::number(objects.size()));
     long count = 0;
-    for (const vd::EntityPtr &object : objects)
-        count = AddToSelection(drawing, object, setName);
+    {
+        LookHold hold(objects.size() > size_t(LookAreasLimit));
+        for (const vd::EntityPtr &object : objects)
+            count = AddToSelection(drawing, object, setName);
+    }
     LogLine(QStringLiteral("Exit add objects to selection set"));
     return count;
 }

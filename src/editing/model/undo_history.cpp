@@ -550,7 +550,12 @@ void ReplayEntry(long entry, long direction, bool progress, QSet<QString> &circu
         BulkEdit bulk(doc);
         ReplayScope scope(&context);
         const long id = UndoItems[size_t(step.FirstItem)].StepId;
-        const auto noteCircuit = [&circuitKeys](const QString &label) {
+        // Labels repeat (a moved object keeps its label), so each is read once per replay.
+        QSet<QString> labelsNoted;
+        const auto noteCircuit = [&circuitKeys, &labelsNoted](const QString &label) {
+            if (labelsNoted.contains(label))
+                return;
+            labelsNoted.insert(label);
             if (const QString key = CircuitKeyOfLabel(label); !key.isEmpty())
                 circuitKeys.insert(key);
         };
@@ -561,7 +566,7 @@ void ReplayEntry(long entry, long direction, bool progress, QSet<QString> &circu
             if (item.Kind == UndoKindEntity) {
                 object = doc.findByHandle(item.Handle);
                 noteCircuit(item.Label);
-                if (object)
+                if (object && object->label() != item.Label)
                     noteCircuit(object->label());
                 const Treatment treatment = TreatmentFor(direction, step.Action);
                 // An entity that is gone can only be re-created; one that is still there is
