@@ -27,6 +27,8 @@ constexpr int LookAreasLimit = 200;
 bool LooksHeld = false;
 bool LookPending = false;
 
+QSet<const vd::Entity *> WiresLeftOpen;
+
 class LookHold
 {
 public:
@@ -442,6 +444,9 @@ long RemoveObjectFromSelectionSet(vd::Document &drawing, const vd::EntityPtr &ob
     return remaining;
 }
 
+CurvedWiresLeftOpen::CurvedWiresLeftOpen(QSet<const vd::Entity *> wires) { WiresLeftOpen = std::move(wires); }
+CurvedWiresLeftOpen::~CurvedWiresLeftOpen() { WiresLeftOpen.clear(); }
+
 long RemoveAllObjectsFromSelectionSet(const QString &setName, bool invalidate)
 {
     vd::SelectionSet *set = MainDrawing().sets().find(setName);
@@ -461,7 +466,7 @@ long RemoveAllObjectsFromSelectionSet(const QString &setName, bool invalidate)
             if (e->highLight() == 1)
                 e->setHighLight(UrlField(*e, 4) == QLatin1String("1") ? 2 : 0);
         } else {
-            if (IsCurvedWire(*e) && e->isInDocument()) {
+            if (IsCurvedWire(*e) && e->isInDocument() && !WiresLeftOpen.contains(e.get())) {
                 vd::ModifiedGuard keep(MainDrawing());
                 SelectionServices.SmoothCurvedWire(e);
             }

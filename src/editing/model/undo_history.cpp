@@ -537,6 +537,33 @@ private:
     vd::Document &m_doc;
 };
 
+// The selected curved wires that the entry restores where they stand (every property,
+// points, label and data field, from its snapshot).
+QSet<const vd::Entity *> WiresRestoredInPlace(long entry)
+{
+    QSet<const vd::Entity *> wires;
+    const UndoStep &step = UndoSteps[size_t(entry)];
+    const vd::SelectionSet *set = MainDrawing().sets().find(QStringLiteral("0"));
+    if (!set || step.Action != 0 || step.FirstItem < 1 || step.FirstItem >= long(UndoItems.size()))
+        return wires;
+    QHash<QString, const vd::Entity *> selected;
+    for (const vd::EntityPtr &e : set->items()) {
+        if (e && e->kind() == vd::EntityKind::Polyline && e->isInDocument() && ISOBJECTAWIRE(e->label()) == 1)
+            selected.insert(e->handle(), e.get());
+    }
+    if (selected.isEmpty())
+        return wires;
+    const long id = UndoItems[size_t(step.FirstItem)].StepId;
+    for (size_t i = size_t(step.FirstItem); i < UndoItems.size() && UndoItems[i].StepId == id; ++i) {
+        const UndoItem &item = UndoItems[i];
+        if (item.Kind != UndoKindEntity)
+            continue;
+        if (const auto it = selected.constFind(item.Handle); it != selected.cend())
+            wires.insert(it.value());
+    }
+    return wires;
+}
+
 // Replays one entry; the circuits of the objects it brought back, erased or changed join
 // circuitKeys ("sub-category,circuit", as the labels name them before and after).
 void ReplayEntry(long entry, long direction, bool progress, QSet<QString> &circuitKeys)
@@ -861,7 +888,10 @@ void UndoRedo(long step, long direction)
     PaintHold paintHold;
     s.EndActiveTool();
     const QString handles = GetSelectionHandles(QStringLiteral("0"));
-    s.ClearSelection();
+    {
+        CurvedWiresLeftOpen open(WiresRestoredInPlace(entry));
+        s.ClearSelection();
+    }
     s.RefreshPropertiesForSelectedNode();
     s.LetMessagesRun();
 
