@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 SelectionNeighbourServices SelectionServices;
 
@@ -20,6 +21,38 @@ const QString WorkingSetName = QStringLiteral("0");
 // Beyond this many objects a change of look redraws the drawing once instead of each
 // object's area.
 constexpr int LookAreasLimit = 200;
+
+// While many objects join a set at once, their looks are drawn by one redraw at the end
+// instead of an area per object.
+bool LooksHeld = false;
+bool LookPending = false;
+
+QSet<const vd::Entity *> WiresLeftOpen;
+
+class LookHold
+{
+public:
+    explicit LookHold(bool hold) : m_hold(hold && !LooksHeld)
+    {
+        if (m_hold) {
+            LooksHeld = true;
+            LookPending = false;
+        }
+    }
+    ~LookHold()
+    {
+        if (!m_hold)
+            return;
+        LooksHeld = false;
+        if (std::exchange(LookPending, false))
+            MainView().Redraw();
+    }
+    LookHold(const LookHold &) = delete;
+    LookHold &operator=(const LookHold &) = delete;
+
+private:
+    bool m_hold;
+};
 
 QString UrlField(const vd::Entity &e, int n) { return GetDelimitedField(e.url(), n, DataStringDelimiter()).trimmed(); }
 
@@ -63,6 +96,10 @@ void ShowSetLook(const vd::SelectionSet &set)
 {
     if (!SelectionServices.InvalidateObject)
         return;
+    if (LooksHeld) {
+        LookPending = true;
+        return;
+    }
     if (set.count() > LookAreasLimit) {
         MainView().Redraw();
         return;
@@ -225,7 +262,11 @@ void ClearUndo()
 
 void ShowSelectionLook(const vd::Entity &object)
 {
-    if (SelectionServices.InvalidateObject && object.isInDocument())
+    if (!SelectionServices.InvalidateObject || !object.isInDocument())
+        return;
+    if (LooksHeld)
+        LookPending = true;
+    else
         SelectionServices.InvalidateObject(object);
 }
 
@@ -350,8 +391,11 @@ long AddObjectsToSelectionSet(vd::Document &drawing, const std::vector<vd::Entit
     LogLine(QString());
     LogLine(QStringLiteral("Add Objects To Selection Set: ") + QString::number(objects.size()));
     long count = 0;
-    for (const vd::EntityPtr &object : objects)
-        count = AddToSelection(drawing, object, setName);
+    {
+        LookHold hold(objects.size() > size_t(LookAreasLimit));
+        for (const vd::EntityPtr &object : objects)
+            count = AddToSelection(drawing, object, setName);
+    }
     LogLine(QStringLiteral("Exit add objects to selection set"));
     return count;
 }
@@ -409,6 +453,9 @@ long RemoveObjectFromSelectionSet(vd::Document &drawing, const vd::EntityPtr &ob
     return remaining;
 }
 
+CurvedWiresLeftOpen::CurvedWiresLeftOpen(QSet<const vd::Entity *> wires) { WiresLeftOpen = std::move(wires); }
+CurvedWiresLeftOpen::~CurvedWiresLeftOpen() { WiresLeftOpen.clear(); }
+
 long RemoveAllObjectsFromSelectionSet(const QString &setName, bool invalidate)
 {
     vd::SelectionSet *set = MainDrawing().sets().find(setName);
@@ -428,7 +475,7 @@ long RemoveAllObjectsFromSelectionSet(const QString &setName, bool invalidate)
             if (e->highLight() == 1)
                 e->setHighLight(UrlField(*e, 4) == QLatin1String("1") ? 2 : 0);
         } else {
-            if (IsCurvedWire(*e) && e->isInDocument()) {
+            if (IsCurvedWire(*e) && e->isInDocument() && !WiresLeftOpen.contains(e.get())) {
                 vd::ModifiedGuard keep(MainDrawing());
                 SelectionServices.SmoothCurvedWire(e);
             }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -33,6 +34,17 @@ long RemoveObjectFromSelectionSet(vd::Document &drawing, const vd::EntityPtr &ob
 // empties the set; the number it held (0 for a set that does not exist). For "0" the
 // selection summary is reset first. With `invalidate` each object's area is drawn again.
 long RemoveAllObjectsFromSelectionSet(const QString &setName, bool invalidate);
+// While one lives, emptying a selection leaves these curved wires open instead of rounding
+// them: an undo that restores them from their snapshots straight after would only take the
+// rounding back again.
+class CurvedWiresLeftOpen
+{
+public:
+    explicit CurvedWiresLeftOpen(QSet<const vd::Entity *> wires);
+    ~CurvedWiresLeftOpen();
+    CurvedWiresLeftOpen(const CurvedWiresLeftOpen &) = delete;
+    CurvedWiresLeftOpen &operator=(const CurvedWiresLeftOpen &) = delete;
+};
 // Empties the working selection: mode 1 invalidates its objects on screen first, mode 2
 // redraws the main drawing afterwards. The Edit commands follow. Returns the number removed.
 long ClearSelection(long mode);

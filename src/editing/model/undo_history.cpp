@@ -537,6 +537,33 @@ private:
     vd::Document &m_doc;
 };
 
+// The selected curved wires that the entry restores where they stand (every property,
+// points, label and data field, from its snapshot).
+QSet<const vd::Entity *> WiresRestoredInPlace(long entry)
+{
+    QSet<const vd::Entity *> wires;
+    const UndoStep &step = UndoSteps[size_t(entry)];
+    const vd::SelectionSet *set = MainDrawing().sets().find(QStringLiteral("0"));
+    if (!set || step.Action != 0 || step.FirstItem < 1 || step.FirstItem >= long(UndoItems.size()))
+        return wires;
+    QHash<QString, const vd::Entity *> selected;
+    for (const vd::EntityPtr &e : set->items()) {
+        if (e && e->kind() == vd::EntityKind::Polyline && e->isInDocument() && ISOBJECTAWIRE(e->label()) == 1)
+            selected.insert(e->handle(), e.get());
+    }
+    if (selected.isEmpty())
+        return wires;
+    const long id = UndoItems[size_t(step.FirstItem)].StepId;
+    for (size_t i = size_t(step.FirstItem); i < UndoItems.size() && UndoItems[i].StepId == id; ++i) {
+        const UndoItem &item = UndoItems[i];
+        if (item.Kind != UndoKindEntity)
+            continue;
+        if (const auto it = selected.constFind(item.Handle); it != selected.cend())
+            wires.insert(it.value());
+    }
+    return wires;
+}
+
 // Replays one entry; the circuits of the objects it brought back, erased or changed join
 // circuitKeys ("sub-category,circuit", as the labels name them before and after).
 void ReplayEntry(long entry, long direction, bool progress, QSet<QString> &circuitKeys)
@@ -550,7 +577,12 @@ void ReplayEntry(long entry, long direction, bool progress, QSet<QString> &circu
         BulkEdit bulk(doc);
         ReplayScope scope(&context);
         const long id = UndoItems[size_t(step.FirstItem)].StepId;
-        const auto noteCircuit = [&circuitKeys](const QString &label) {
+        // Labels repeat (a moved object keeps its label), so each is read once per replay.
+        QSet<QString> labelsNoted;
+        const auto noteCircuit = [&circuitKeys, &labelsNoted](const QString &label) {
+            if (labelsNoted.contains(label))
+                return;
+            labelsNoted.insert(label);
             if (const QString key = CircuitKeyOfLabel(label); !key.isEmpty())
                 circuitKeys.insert(key);
         };
@@ -561,7 +593,7 @@ void ReplayEntry(long entry, long direction, bool progress, QSet<QString> &circu
             if (item.Kind == UndoKindEntity) {
                 object = doc.findByHandle(item.Handle);
                 noteCircuit(item.Label);
-                if (object)
+                if (object && object->label() != item.Label)
                     noteCircuit(object->label());
                 const Treatment treatment = TreatmentFor(direction, step.Action);
                 // An entity that is gone can only be re-created; one that is still there is
@@ -856,7 +888,10 @@ void UndoRedo(long step, long direction)
     PaintHold paintHold;
     s.EndActiveTool();
     const QString handles = GetSelectionHandles(QStringLiteral("0"));
-    s.ClearSelection();
+    {
+        CurvedWiresLeftOpen open(WiresRestoredInPlace(entry));
+        s.ClearSelection();
+    }
     s.RefreshPropertiesForSelectedNode();
     s.LetMessagesRun();
 

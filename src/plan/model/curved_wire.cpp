@@ -92,12 +92,13 @@ void RestoreCurvedWireVertices(const std::shared_ptr<vd::PolylineEnt> &wire)
     if (!wire)
         return;
     const QString url = wire->url();
-    const QStringList parts = url.isEmpty() ? QStringList() : url.split(QLatin1Char(','));
-    const int k = int(parts.size());
-    std::vector<vd::Vertex> v = wire->vertices();
-    const int count = int(v.size());
+    // An open wire (one offset pair per corner) is left as it is, without copying anything.
+    const int k = url.isEmpty() ? 0 : int(url.count(QLatin1Char(','))) + 1;
+    const int count = int(wire->vertices().size());
     if (k == 2 * count - 4)
         return;
+    const QStringList parts = url.isEmpty() ? QStringList() : url.split(QLatin1Char(','));
+    std::vector<vd::Vertex> v = wire->vertices();
 
     // Offsets for vertices 1, 3, 5, ... up to count - 3.
     const int corners = count >= 4 ? (count - 2) / 2 : 0;

@@ -206,6 +206,17 @@ TEST_F(OpenAndUndoTest, TheUndoOfAMoveOfTheWholePlanGivesBackEveryObjectExactly)
         ASSERT_FALSE(plan[i]->sameContent(*originals[i], false)) << plan[i]->typeName().toStdString() << " did not move";
 
     MainForm->MainMenuExecute(MenuId::Undo);
+    {
+        // Selected again, the wire is open at its sharp corners where they were.
+        ASSERT_GE(FindObjectInSelectionSet(wire->handle(), QStringLiteral("0")), 0);
+        const std::vector<vd::Pt> corners{{a, a}, {a + 40, b / 100}, {a + 80, a}, {a + 90, c}};
+        const auto &open = wire->vertices();
+        ASSERT_EQ(open.size(), corners.size());
+        for (size_t k = 0; k < open.size(); ++k) {
+            EXPECT_NEAR(open[k].x, corners[k].x, 1e-9);
+            EXPECT_NEAR(open[k].y, corners[k].y, 1e-9);
+        }
+    }
     ClearSelection(2); // curved wires rest rounded
     QApplication::processEvents();
     for (size_t i = 0; i < plan.size(); ++i) {
