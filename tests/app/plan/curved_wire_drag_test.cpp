@@ -13,7 +13,7 @@
 #include "plan/model/circuit_store.h"
 #include "plan/ui/project_tree.h"
 #include "shell/window/frm_main.h"
-#include "support/startup_home.h"
+#include "support/started_program.h"
 #include "support/view_mouse.h"
 
 #include <QDir>
@@ -29,28 +29,8 @@
 
 namespace {
 
-class CurvedWireDragTest : public ::testing::Test
+class CurvedWireDragTest : public StartedProgramTest
 {
-protected:
-    void SetUp() override
-    {
-        PrepareStartupHome(home);
-        env = QuietStartupEnvironment();
-        ASSERT_EQ(Main(env), StartupResult::Running);
-        started = true;
-    }
-    void TearDown() override
-    {
-        if (!started)
-            return;
-        delete MainForm;
-        MainForm = nullptr;
-        ForgetStartupHome();
-    }
-
-    TempHome home;
-    StartupEnvironment env;
-    bool started = false;
 };
 
 void Escape()

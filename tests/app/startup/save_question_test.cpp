@@ -8,7 +8,7 @@
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
 #include "support/modal_handler.h"
-#include "support/startup_home.h"
+#include "support/started_program.h"
 
 #include <QTimer>
 
@@ -16,28 +16,8 @@
 
 namespace {
 
-class LookingTest : public ::testing::Test
+class LookingTest : public StartedProgramTest
 {
-protected:
-    void SetUp() override
-    {
-        PrepareStartupHome(home);
-        env = QuietStartupEnvironment();
-        ASSERT_EQ(Main(env), StartupResult::Running);
-        started = true;
-    }
-    void TearDown() override
-    {
-        if (!started)
-            return;
-        delete MainForm;
-        MainForm = nullptr;
-        ForgetStartupHome();
-    }
-
-    TempHome home;
-    StartupEnvironment env;
-    bool started = false;
 };
 
 } // namespace

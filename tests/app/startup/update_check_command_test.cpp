@@ -7,7 +7,7 @@
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
 #include "support/modal_handler.h"
-#include "support/startup_home.h"
+#include "support/started_program.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -46,28 +46,8 @@ private:
     QByteArray m_reason;
 };
 
-class UpdateCheckCommandTest : public ::testing::Test
+class UpdateCheckCommandTest : public StartedProgramTest
 {
-protected:
-    void SetUp() override
-    {
-        PrepareStartupHome(home);
-        env = QuietStartupEnvironment();
-        ASSERT_EQ(Main(env), StartupResult::Running);
-        started = true;
-    }
-    void TearDown() override
-    {
-        if (!started)
-            return;
-        delete MainForm;
-        MainForm = nullptr;
-        ForgetStartupHome();
-    }
-
-    TempHome home;
-    StartupEnvironment env;
-    bool started = false;
 };
 
 QByteArray Version(long revision)
