@@ -3,6 +3,9 @@
 #include "shell/window/frm_main.h"
 #include "support/startup_home.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 // A test of the started program: a first start in a temporary home on the quiet desktop.
@@ -12,8 +15,18 @@ class StartedProgramTest : public ::testing::Test
 protected:
     virtual void PrepareHome() {}
 
+    // The first start then builds the libraries from the installed symbol drawings.
+    void LinkInstalledSymbols()
+    {
+        const QString staged = buildData + QStringLiteral("/Tellmar Software/Quorvel 4.0/Symbols");
+        if (!QFileInfo::exists(staged))
+            GTEST_SKIP() << "the staged symbols are not built";
+        ASSERT_TRUE(QFile::link(staged, home.file("share/Tellmar Software/Quorvel 4.0/Symbols")));
+    }
+
     void SetUp() override
     {
+        buildData = InstalledDataFolder();
         PrepareStartupHome(home);
         PrepareHome();
         if (IsSkipped() || HasFatalFailure())
@@ -33,6 +46,7 @@ protected:
         ForgetStartupHome();
     }
 
+    QString buildData; // the build's installed data, before the home replaces it
     TempHome home;
     StartupEnvironment env;
     bool started = false;

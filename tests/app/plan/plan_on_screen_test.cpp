@@ -29,7 +29,7 @@
 #include "shell/window/menu_table.h"
 #include "support/library_entry.h"
 #include "support/screenshot.h"
-#include "support/startup_home.h"
+#include "support/started_program.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,29 +49,10 @@ namespace {
 
 constexpr double Pi = 3.14159265358979;
 
-class PlanOnScreenTest : public ::testing::Test
+class PlanOnScreenTest : public StartedProgramTest
 {
 protected:
-    void SetUp() override
-    {
-        const QString staged = InstalledDataFolder() + QStringLiteral("/Tellmar Software/Quorvel 4.0/Symbols");
-        if (!QFileInfo::exists(staged))
-            GTEST_SKIP() << "the staged symbols are not built";
-        PrepareStartupHome(home);
-        // The first start builds the libraries from the installed symbol drawings.
-        ASSERT_TRUE(QFile::link(staged, home.file("share/Tellmar Software/Quorvel 4.0/Symbols")));
-        env = QuietStartupEnvironment();
-        ASSERT_EQ(Main(env), StartupResult::Running);
-        started = true;
-    }
-    void TearDown() override
-    {
-        if (!started)
-            return;
-        delete MainForm;
-        MainForm = nullptr;
-        ForgetStartupHome();
-    }
+    void PrepareHome() override { LinkInstalledSymbols(); }
 
     static vd::DrawingView *View() { return MainCanvasInput() ? MainCanvasInput()->View() : nullptr; }
 
@@ -93,10 +74,6 @@ protected:
         QMouseEvent e(type, p, view->mapToGlobal(p), button, held, Qt::NoModifier);
         QApplication::sendEvent(view, &e);
     }
-
-    TempHome home;
-    StartupEnvironment env;
-    bool started = false;
 };
 
 // The user picks a starter symbol from its library pop-up: it rides on the cursor.

@@ -22,7 +22,7 @@
 #include "support/library_entry.h"
 #include "support/modal_handler.h"
 #include "support/process_until.h"
-#include "support/startup_home.h"
+#include "support/started_program.h"
 #include "support/view_mouse.h"
 
 #include <QFile>
@@ -37,33 +37,10 @@
 
 namespace {
 
-class TypedAngleTest : public ::testing::Test
+class TypedAngleTest : public StartedProgramTest
 {
 protected:
-    void SetUp() override
-    {
-        const QString staged = InstalledDataFolder() + QStringLiteral("/Tellmar Software/Quorvel 4.0/Symbols");
-        if (!QFileInfo::exists(staged))
-            GTEST_SKIP() << "the staged symbols are not built";
-        PrepareStartupHome(home);
-        // The first start builds the libraries from the installed symbol drawings.
-        ASSERT_TRUE(QFile::link(staged, home.file("share/Tellmar Software/Quorvel 4.0/Symbols")));
-        env = QuietStartupEnvironment();
-        ASSERT_EQ(Main(env), StartupResult::Running);
-        started = true;
-    }
-    void TearDown() override
-    {
-        if (!started)
-            return;
-        delete MainForm;
-        MainForm = nullptr;
-        ForgetStartupHome();
-    }
-
-    TempHome home;
-    StartupEnvironment env;
-    bool started = false;
+    void PrepareHome() override { LinkInstalledSymbols(); }
 };
 
 void Key(QWidget *to, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = QString())

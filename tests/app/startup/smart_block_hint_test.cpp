@@ -7,7 +7,7 @@
 #include "platform/vd/vd.h"
 #include "shell/core/fileio.h"
 #include "shell/window/frm_main.h"
-#include "support/startup_home.h"
+#include "support/started_program.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -24,12 +24,11 @@ QString Staged(const QString &name)
                            + QStringLiteral("/../share/quorvel/Tellmar Software/Quorvel 4.0/") + name);
 }
 
-class SmartBlockHintTest : public ::testing::Test
+class SmartBlockHintTest : public StartedProgramTest
 {
 protected:
-    void SetUp() override
+    void PrepareHome() override
     {
-        PrepareStartupHome(home);
         // The installed starter smart blocks, which the first start copies for the user.
         const QString seed = Staged(QStringLiteral("Documents/Smart Blocks"));
         if (!QFileInfo::exists(seed))
@@ -50,23 +49,7 @@ protected:
         block.add(r);
         ASSERT_TRUE(QDir().mkpath(into + QStringLiteral("/Mine")));
         ASSERT_TRUE(SaveSmartBlockFile(block, into + QStringLiteral("/Mine/My Header.vdf"), QStringLiteral("My Header")).ok());
-
-        env = QuietStartupEnvironment();
-        ASSERT_EQ(Main(env), StartupResult::Running);
-        started = true;
     }
-    void TearDown() override
-    {
-        if (!started)
-            return;
-        delete MainForm;
-        MainForm = nullptr;
-        ForgetStartupHome();
-    }
-
-    TempHome home;
-    StartupEnvironment env;
-    bool started = false;
 };
 
 } // namespace
