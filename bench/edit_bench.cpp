@@ -27,14 +27,16 @@
 
 namespace {
 
-// The time of one command, from a settled screen: what the command before it left to paint
-// is painted first, as the program does before the user's next key.
+// The time of one command, from a settled screen to a settled screen: what the command before
+// it left to paint is painted first, as the program does before the user's next key, and what
+// the command leaves to paint is painted within its time.
 double Ms(const std::function<void()> &f)
 {
     QApplication::processEvents();
     QElapsedTimer clock;
     clock.start();
     f();
+    QApplication::processEvents();
     return clock.nsecsElapsed() / 1e6;
 }
 

@@ -882,10 +882,11 @@ void UndoRedo(long step, long direction)
     LogLine(direction == 0 ? QStringLiteral("Undo") : QStringLiteral("Redo"));
     LogLine(QStringLiteral("    - ") + UndoSteps[size_t(entry)].Description);
 
-    s.EnableMainWindow(false);
-    // The drawing is painted once, at the end: a paint on the way (the selection look taken
-    // off, messages let run) would draw the whole plan while it is still changing.
+    // The drawing is painted once, at the end: a paint on the way (the window greyed, the
+    // selection look taken off, messages let run) would draw the whole plan while it is
+    // still changing.
     PaintHold paintHold;
+    s.EnableMainWindow(false);
     s.EndActiveTool();
     const QString handles = GetSelectionHandles(QStringLiteral("0"));
     {

@@ -1,5 +1,6 @@
 #include "plan/model/curved_wire.h"
 
+#include "platform/qvl/qvl_text.h"
 #include "platform/vd/vd_entity.h"
 #include "shell/core/delimited.h"
 
@@ -80,9 +81,13 @@ void SmoothCurvedWire(const std::shared_ptr<vd::PolylineEnt> &wire, double maxim
         data = offsets.join(QLatin1Char(','));
         wire->setVertices(std::move(q));
     }
-    QString label = wire->label();
-    SetDataStringField(label, 3, QStringLiteral("254"), QStringLiteral(","));
-    wire->setLabel(label);
+    // Most wires are finished already: their label stays as it is.
+    const QString &stored = wire->label();
+    if (DelimitedFieldView(stored, 3, u",") != QStringView(u"254") || QStringView(stored).trimmed().size() != stored.size()) {
+        QString label = stored;
+        SetDataStringField(label, 3, QStringLiteral("254"), QStringLiteral(","));
+        wire->setLabel(label);
+    }
     wire->setUrl(data);
     wire->update();
 }
@@ -97,7 +102,6 @@ void RestoreCurvedWireVertices(const std::shared_ptr<vd::PolylineEnt> &wire)
     const int count = int(wire->vertices().size());
     if (k == 2 * count - 4)
         return;
-    const QStringList parts = url.isEmpty() ? QStringList() : url.split(QLatin1Char(','));
     std::vector<vd::Vertex> v = wire->vertices();
 
     // Offsets for vertices 1, 3, 5, ... up to count - 3.
@@ -105,9 +109,13 @@ void RestoreCurvedWireVertices(const std::shared_ptr<vd::PolylineEnt> &wire)
     if (k < 2 * corners)
         return;
     std::vector<double> values(size_t(2 * corners));
+    qsizetype from = 0;
     for (int m = 0; m < 2 * corners; ++m) {
+        const qsizetype comma = url.indexOf(QLatin1Char(','), from);
+        const QStringView part = QStringView(url).sliced(from, (comma < 0 ? url.size() : comma) - from);
+        from = comma + 1;
         bool ok = false;
-        values[size_t(m)] = parts[m].trimmed().toDouble(&ok);
+        values[size_t(m)] = NumberFromText(part, &ok);
         if (!ok || !std::isfinite(values[size_t(m)]))
             return; // a damaged data string: keep the wire as it stands
     }

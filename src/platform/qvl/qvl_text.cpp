@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <charconv>
+
 namespace {
 QString InstalledOverride;
 
@@ -36,15 +38,45 @@ std::optional<QStringView> DelimitedFieldView(QStringView text, int n, QStringVi
     if (delimiter.isEmpty())
         return n == 1 ? std::optional<QStringView>(text) : std::nullopt;
     // Labels are read field by field on every object of a plan: no split, no copies.
+    const auto next = [&](qsizetype from) {
+        return delimiter.size() == 1 ? text.indexOf(delimiter.front(), from) : text.indexOf(delimiter, from);
+    };
     qsizetype from = 0;
     for (int k = 1; k < n; ++k) {
-        const qsizetype at = text.indexOf(delimiter, from);
+        const qsizetype at = next(from);
         if (at < 0)
             return std::nullopt;
         from = at + delimiter.size();
     }
-    const qsizetype end = text.indexOf(delimiter, from);
+    const qsizetype end = next(from);
     return text.sliced(from, (end < 0 ? text.size() : end) - from);
+}
+
+double NumberFromText(QStringView text, bool *ok)
+{
+    // Plain decimals take the fast, exactly rounded std::from_chars; anything else (blanks
+    // within, "inf", out of range) goes to Qt's reader, so the answer is always Qt's.
+    const QStringView t = text.trimmed();
+    char buffer[64];
+    qsizetype at = 0, n = 0;
+    if (t.size() > 1 && t[0] == QLatin1Char('+') && t[1] != QLatin1Char('-') && t[1] != QLatin1Char('+'))
+        at = 1;
+    bool plain = t.size() - at < qsizetype(sizeof buffer) && t.size() > at;
+    for (qsizetype i = at; plain && i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        plain = (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'+' || c == u'e' || c == u'E';
+        buffer[n++] = char(c);
+    }
+    if (plain) {
+        double v = 0;
+        const std::from_chars_result r = std::from_chars(buffer, buffer + n, v);
+        if (r.ec == std::errc() && r.ptr == buffer + n) {
+            if (ok)
+                *ok = true;
+            return v;
+        }
+    }
+    return t.toDouble(ok);
 }
 
 double GETVALUEFROMSTRINGBYPOSITION(const QString &text, int n, const QString &delimiter)
@@ -53,7 +85,7 @@ double GETVALUEFROMSTRINGBYPOSITION(const QString &text, int n, const QString &d
     if (!f)
         return 0.0;
     bool ok = false;
-    const double v = f->trimmed().toDouble(&ok);
+    const double v = NumberFromText(*f, &ok);
     return ok ? v : 0.0;
 }
 
@@ -135,15 +167,21 @@ long ISVALUEINLONGARRAY(long value, const QVector<long> &array, int upperBound, 
 
 int ISOBJECTPARTOFTEXTBOX(const QString &url)
 {
-    const QString role = DelimitedFieldView(url, 1, QString(QChar(127))).value_or(QStringView()).trimmed().toString().toUpper();
-    if (role == QLatin1String("TEXTBOX PRIMARY"))
-        return 1;
-    if (role == QLatin1String("TEXTBOX SECONDARY"))
-        return 2;
-    if (role == QLatin1String("TEXTBOX BOUNDRY"))
-        return 3;
-    if (role == QLatin1String("TEXTBOX BACKGROUND"))
-        return 4;
+    static const QLatin1String roles[] = {QLatin1String("TEXTBOX PRIMARY"), QLatin1String("TEXTBOX SECONDARY"),
+                                          QLatin1String("TEXTBOX BOUNDRY"), QLatin1String("TEXTBOX BACKGROUND")};
+    const QStringView field = DelimitedFieldView(url, 1, QString(QChar(127))).value_or(QStringView()).trimmed();
+    // Asked of every object an edit touches: ASCII text is compared in place, other text
+    // upper-cased as before (some letters grow when they are, none shrink, so a longer
+    // text than the longest role never matches).
+    if (field.size() > 18)
+        return 0;
+    bool ascii = true;
+    for (QChar c : field)
+        ascii = ascii && c.unicode() < 128;
+    const QString upper = ascii ? QString() : field.toString().toUpper();
+    for (int i = 0; i < 4; ++i)
+        if (ascii ? field.compare(roles[i], Qt::CaseInsensitive) == 0 : upper == roles[i])
+            return i + 1;
     return 0;
 }
 

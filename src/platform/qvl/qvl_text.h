@@ -15,6 +15,9 @@ void RANDOMIZEDLLGENERATOR();
 // Field n (1-based) of a delimited text as the split with empty parts kept gives it; none
 // when there is no such field.
 std::optional<QStringView> DelimitedFieldView(QStringView text, int n, QStringView delimiter);
+// The number a text holds, read as QString::toDouble reads it (surrounding blanks ignored);
+// ok false and 0 when it holds none. Labels and wire data are read this way on every object.
+double NumberFromText(QStringView text, bool *ok = nullptr);
 // Number in field n (from 1) of delimited text; 0 when the field is missing or not a number.
 double GETVALUEFROMSTRINGBYPOSITION(const QString &text, int n, const QString &delimiter);
 // Number of fields (0 for an empty text).

@@ -1745,9 +1745,26 @@ struct Renderer::Impl : public DocumentObserver
     // The selection look: the entity's outline again, dashed in the highlight colour.
     void drawSelectionLook(const Entity &e)
     {
-        ShapeGeom g;
-        e.shape(Affine2D::identity(), e.kind() == EntityKind::Insert ? ShapeMode::Content : ShapeMode::Pick, g, 0);
         const Affine2D m = view.affine();
+        // The look follows the drawing's own rules for objects too small to show their
+        // shape: a dot under a pixel, an insert's box under the insert box size. A whole
+        // plan selected at its extents is mostly such objects.
+        const bool insert = e.kind() == EntityKind::Insert;
+        const Box b = e.bbox();
+        if (!b.isEmpty() && b.isFinite()) {
+            const double w = b.width() * view.scale, h = b.height() * view.scale;
+            if (insert ? std::max(w, h) < 1.5 : (w < 1.0 && h < 1.0)) {
+                const QPointF c = mapPt(m, b.center());
+                if (clipRect.adjusted(-2, -2, 2, 2).contains(c)) {
+                    setPlainPen(opt.highlightColor);
+                    out->points(&c, 1);
+                }
+                return;
+            }
+        }
+        const bool box = insert && !b.isEmpty() && std::max(b.width(), b.height()) * view.scale < opt.insertBoxPixels;
+        ShapeGeom g;
+        e.shape(Affine2D::identity(), insert && !box ? ShapeMode::Content : ShapeMode::Pick, g, 0);
         static const QVector<qreal> dashed{3, 3};
         out->pen(PenKey{opt.highlightColor, 0, kSelectionLookPen}, &dashed);
         segs.clear();

@@ -30,7 +30,7 @@ QString LabelField(const vd::Entity &e, int n) { return GetDelimitedField(e.labe
 double Number(const QString &text)
 {
     bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
+    const double v = NumberFromText(text, &ok);
     return ok ? v : 0;
 }
 

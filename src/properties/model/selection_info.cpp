@@ -22,7 +22,7 @@ vd::SelectionSet *FindSet(const QString &name) { return MainDrawing().sets().fin
 double LabelNumber(const QString &label, int n)
 {
     bool ok = false;
-    const double v = GetDelimitedField(label, n, Comma).trimmed().toDouble(&ok);
+    const double v = NumberFromText(DelimitedFieldView(label, n, Comma).value_or(QStringView()), &ok);
     return ok ? v : 0;
 }
 

@@ -360,3 +360,33 @@ TEST_F(RenderTest, ChangedBlockContentShowsAtTheNextRedraw)
     c->setFillBkColor(Color::rgb(0, 255, 0));
     EXPECT_GT(countColor(shot(), QRect(px(46, 54), px(54, 46)), rgb(0, 255, 0)), 10);
 }
+
+// A selected object too small to show its shape shows its look the way the drawing shows the
+// object: an insert under the box size as its box, a line under a pixel as a dot.
+TEST_F(RenderTest, SmallSelectedObjectsShowTheirLookAsDrawn)
+{
+    const RenderOptions &opt = ctl.surface().options();
+    Block *b = doc.blocks().add(QStringLiteral("DOTS"));
+    for (int i = 0; i < 4; ++i) {
+        auto c = std::make_shared<CircleEnt>();
+        c->setCenterPoint({0.1 * i, 0});
+        c->setRadius(0.3);
+        b->add(c);
+    }
+    auto ins = make<InsertEnt>(doc, EntityKind::Insert);
+    ins->setBlockName(QStringLiteral("DOTS"));
+    ins->setInsertionPoint({30, 50});
+    doc.add(ins);
+    auto tiny = addLine(doc, {70, 50}, {70.2, 50.1}, Color::rgb(0, 0, 0));
+    ins->setHighLight(1);
+    tiny->setHighLight(1);
+    const QImage &img = shot();
+    EXPECT_TRUE(near(img, 30.15, 50, opt.highlightColor, 3)) << "the insert's box";
+    EXPECT_TRUE(near(img, 70.1, 50.05, opt.highlightColor)) << "the line's dot";
+    EXPECT_EQ(countColor(img, QRect(px(60, 60), px(80, 40)), opt.highlightColor), 1);
+    // Large enough, the insert's look is its content again: the circles' outlines, dashed.
+    ins->setXScale(20);
+    ins->setYScale(20);
+    const QImage &big = shot();
+    EXPECT_GT(countColor(big, QRect(px(20, 60), px(40, 40)), opt.highlightColor), 20);
+}

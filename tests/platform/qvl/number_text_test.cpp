@@ -1,0 +1,52 @@
+#include "platform/qvl/qvl_text.h"
+
+#include <QRandomGenerator>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+// The fast reader must give exactly what Qt's reader gives, bit for bit, ok flag included.
+void ExpectSameAsQt(const QString &text)
+{
+    bool qtOk = false, ok = false;
+    const double qt = text.toDouble(&qtOk);
+    const double ours = NumberFromText(text, &ok);
+    EXPECT_EQ(ok, qtOk) << qPrintable(text);
+    if (std::isnan(qt))
+        EXPECT_TRUE(std::isnan(ours)) << qPrintable(text);
+    else
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(ours), std::bit_cast<std::uint64_t>(qt)) << qPrintable(text);
+}
+
+TEST(NumberFromText, ReadsEveryTextAsQtDoes)
+{
+    const char *const cases[] = {
+        "0", "-0", "1", "+1", "  2.5 ", "\t-3\n", ".5", "1.", "-.5", "1e3", "1E-3", "1.5e+300", "4.9e-324",
+        "0.30000000000000004", "123456789012345678901234567890", "1e400", "-1e400", "1e-400", "inf", "-inf",
+        "nan", "+-1", "++1", "-+1", "--1", "+", "-", "", "  ", ".", "e5", "1e", "1e+", "1.2.3", "1-2", "0x10",
+        "1,5", "1 5", "12abc", "٣", "1\u00a0", "00012.50", "+.5e-2",
+        "1111111111111111111111111111111111111111111111111111111111111111111111.5"};
+    for (const char *c : cases)
+        ExpectSameAsQt(QString::fromUtf8(c));
+}
+
+TEST(NumberFromText, RoundTripsWrittenNumbers)
+{
+    QRandomGenerator random(20261213);
+    for (int i = 0; i < 20000; ++i) {
+        const double v = std::bit_cast<double>(random.generate64());
+        if (!std::isfinite(v))
+            continue;
+        ExpectSameAsQt(QString::number(v, 'g', 17));
+        ExpectSameAsQt(QString::number(v, 'g', 6));
+        ExpectSameAsQt(QString::number((random.generateDouble() - 0.5) * 2e6, 'f', 4));
+    }
+}
+
+} // namespace
