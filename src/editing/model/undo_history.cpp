@@ -888,7 +888,9 @@ void UndoRedo(long step, long direction)
     PaintHold paintHold;
     s.EnableMainWindow(false);
     s.EndActiveTool();
-    const QString handles = GetSelectionHandles(QStringLiteral("0"));
+    std::vector<vd::EntityPtr> selected;
+    if (const vd::SelectionSet *set = MainDrawing().sets().find(QStringLiteral("0")))
+        selected = set->items();
     {
         CurvedWiresLeftOpen open(WiresRestoredInPlace(entry));
         s.ClearSelection();
@@ -908,7 +910,7 @@ void UndoRedo(long step, long direction)
         RecountCircuits(circuitKeys.values());
 
     UndoPosition = direction == 0 ? step - 1 : step;
-    ReselectByHandles(MainDrawing(), handles, QStringLiteral("0"));
+    ReselectEntities(MainDrawing(), selected, QStringLiteral("0"));
     if (CountSelectionObjects(MainDrawing(), QStringLiteral("0")) > 0)
         s.SelectionRestored();
     else if (!circuitKeys.isEmpty())
@@ -1076,6 +1078,23 @@ QString GetSelectionHandles(const QString &setName)
             handles << e->handle();
     }
     return handles.join(QLatin1Char(','));
+}
+
+void ReselectEntities(vd::Document &drawing, const std::vector<vd::EntityPtr> &entities, const QString &setName)
+{
+    // An object still in the drawing is the one its handle names; one the step erased and
+    // brought back is found by its handle.
+    std::vector<vd::EntityPtr> found;
+    found.reserve(entities.size());
+    for (const vd::EntityPtr &e : entities) {
+        if (!e)
+            continue;
+        if (e->isInDocument() && e->document() == &drawing)
+            found.push_back(e);
+        else if (vd::EntityPtr now = e->handleValue() ? drawing.findByHandle(e->handleValue()) : nullptr)
+            found.push_back(std::move(now));
+    }
+    AddObjectsToSelectionSet(drawing, found, setName);
 }
 
 void ReselectByHandles(vd::Document &drawing, const QString &handles, const QString &setName)

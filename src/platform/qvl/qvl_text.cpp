@@ -169,12 +169,23 @@ int ISOBJECTPARTOFTEXTBOX(const QString &url)
 {
     static const QLatin1String roles[] = {QLatin1String("TEXTBOX PRIMARY"), QLatin1String("TEXTBOX SECONDARY"),
                                           QLatin1String("TEXTBOX BOUNDRY"), QLatin1String("TEXTBOX BACKGROUND")};
-    const QStringView field = DelimitedFieldView(url, 1, QString(QChar(127))).value_or(QStringView()).trimmed();
-    // Asked of every object an edit touches: ASCII text is compared in place, other text
-    // upper-cased as before (some letters grow when they are, none shrink, so a longer
-    // text than the longest role never matches).
-    if (field.size() > 18)
+    // Asked of every object an edit touches, so the first field (up to the data string's
+    // delimiter, blanks trimmed) is found without reading the rest: a field longer than the
+    // longest role never matches, even upper-cased (letters grow when they are, none shrink).
+    const QChar *p = url.constData();
+    qsizetype first = -1, last = -1;
+    for (qsizetype i = 0; i < url.size() && p[i] != QChar(127); ++i) {
+        if (p[i].isSpace())
+            continue;
+        if (first < 0)
+            first = i;
+        last = i;
+        if (last - first >= 18)
+            return 0;
+    }
+    if (first < 0)
         return 0;
+    const QStringView field(p + first, last - first + 1);
     bool ascii = true;
     for (QChar c : field)
         ascii = ascii && c.unicode() < 128;

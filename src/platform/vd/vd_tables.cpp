@@ -8,6 +8,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,7 +23,22 @@ template <class T> T *NamedTable<T>::at(int i) const
     return m_items[size_t(i)].get();
 }
 
-template <class T> T *NamedTable<T>::find(const QString &name) const { return m_byName.value(nameKey(name), nullptr); }
+template <class T> T *NamedTable<T>::find(const QString &name) const
+{
+    // Styles and blocks are looked up by name for every object drawn: an ASCII name (ASCII
+    // folds to its lower case) is folded on the stack instead of into a new string.
+    char16_t folded[64];
+    const qsizetype n = name.size();
+    bool ascii = n <= qsizetype(std::size(folded));
+    for (qsizetype i = 0; ascii && i < n; ++i) {
+        const char16_t c = name[i].unicode();
+        ascii = c < 128;
+        folded[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    }
+    if (ascii)
+        return m_byName.value(QString::fromRawData(reinterpret_cast<const QChar *>(folded), n), nullptr);
+    return m_byName.value(nameKey(name), nullptr);
+}
 
 template <class T> int NamedTable<T>::indexOf(const QString &name) const
 {

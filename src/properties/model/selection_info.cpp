@@ -10,6 +10,9 @@
 
 #include <QTime>
 
+#include <unordered_set>
+#include <utility>
+
 SelectionInfo CurrentSelectionInfo;
 SelectionSummaryHooks SelectionSummaryServices;
 
@@ -19,11 +22,32 @@ const QString WorkingSet = QStringLiteral("0");
 
 vd::SelectionSet *FindSet(const QString &name) { return MainDrawing().sets().find(name); }
 
+struct LabelKeyHash
+{
+    size_t operator()(const std::pair<const QChar *, qsizetype> &k) const
+    {
+        return std::hash<const void *>()(k.first) ^ (size_t(k.second) * 0x9E3779B97F4A7C15ull);
+    }
+};
+
 double LabelNumber(const QString &label, int n)
 {
     bool ok = false;
     const double v = NumberFromText(DelimitedFieldView(label, n, Comma).value_or(QStringView()), &ok);
     return ok ? v : 0;
+}
+
+// Calls f once for each label text of the set's objects, in set order. What is gathered from
+// labels here is a union (bits, a list without repeats), and objects of one kind share one
+// label text, so a label already read adds nothing.
+template <class F> void ForEachDistinctLabel(const vd::SelectionSet &set, F &&f)
+{
+    std::unordered_set<std::pair<const QChar *, qsizetype>, LabelKeyHash> seen;
+    for (const vd::EntityPtr &e : set.items()) {
+        const QString &label = e->label();
+        if (seen.emplace(label.constData(), label.size()).second)
+            f(label);
+    }
 }
 
 long FieldBits(const QString &setName, int field)
@@ -32,12 +56,12 @@ long FieldBits(const QString &setName, int field)
     if (!set)
         return 0;
     long bits = 0;
-    for (const vd::EntityPtr &e : set->items()) {
-        const long v = RoundHalfEven(LabelNumber(e->label(), field));
+    ForEachDistinctLabel(*set, [&](const QString &label) {
+        const long v = RoundHalfEven(LabelNumber(label, field));
         // Values outside a 32-bit set have no bit to record.
         if (v >= 0 && v < 32)
             SETBIT(bits, int(v));
-    }
+    });
     return bits;
 }
 } // namespace
@@ -100,20 +124,20 @@ void GetSelectionItemTypes(long &toolTypeBits, long &toolModeBits, ItemList &ite
     vd::SelectionSet *set = FindSet(setName);
     if (!set)
         return;
-    for (const vd::EntityPtr &e : set->items()) {
-        const long raw = RoundHalfEven(LabelNumber(e->label(), 3));
+    ForEachDistinctLabel(*set, [&](const QString &label) {
+        const long raw = RoundHalfEven(LabelNumber(label, 3));
         if (raw < 0 && (raw < -14 || raw > -12)) {
             if (-raw < 32)
                 SETBIT(toolTypeBits, int(-raw));
-            const long mode = RoundHalfEven(LabelNumber(e->label(), 5));
+            const long mode = RoundHalfEven(LabelNumber(label, 5));
             if (mode >= 0 && mode < 32)
                 SETBIT(toolModeBits, int(mode));
-            continue;
+            return;
         }
-        const long t = ItemTypeOfLabel(e->label());
+        const long t = ItemTypeOfLabel(label);
         if (!HasItem(itemTypes, t))
             AppendItem(itemTypes, t);
-    }
+    });
 }
 
 void GetSelectionItemKinds(long itemType, ItemList &kinds, const QString &setName)
@@ -121,13 +145,13 @@ void GetSelectionItemKinds(long itemType, ItemList &kinds, const QString &setNam
     vd::SelectionSet *set = FindSet(setName);
     if (!set)
         return;
-    for (const vd::EntityPtr &e : set->items()) {
-        if (ItemTypeOfLabel(e->label()) != itemType)
-            continue;
-        const long kind = RoundHalfEven(LabelNumber(e->label(), 4));
+    ForEachDistinctLabel(*set, [&](const QString &label) {
+        if (ItemTypeOfLabel(label) != itemType)
+            return;
+        const long kind = RoundHalfEven(LabelNumber(label, 4));
         if (!HasItem(kinds, kind))
             AppendItem(kinds, kind);
-    }
+    });
 }
 
 void ResetSelectionInfo(bool clearSet)

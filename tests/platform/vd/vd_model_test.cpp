@@ -281,6 +281,12 @@ TEST(VdTables, NamesFoundWithoutRegardToCaseAndBlockRenameFollowsInserts)
     EXPECT_EQ(d.textStyles().find(QStringLiteral("renamed")), t);
     EXPECT_EQ(d.textStyles().find(QStringLiteral("abc")), nullptr);
     EXPECT_FALSE(d.textStyles().remove(QStringLiteral("standard")));
+    // Names beyond ASCII, and long ones, are found in any case too.
+    TextStyle *u = d.textStyles().add(TextStyle(QString::fromUtf8("Ärger Straße"), QStringLiteral("Arial")));
+    EXPECT_EQ(d.textStyles().find(QString::fromUtf8("äRGER STRAßE")), u);
+    const QString longName(100, QLatin1Char('Q'));
+    TextStyle *l = d.textStyles().add(TextStyle(longName, QStringLiteral("Arial")));
+    EXPECT_EQ(d.textStyles().find(longName.toLower()), l);
 }
 
 TEST(VdTables, ImageFromFileAndUnreadablePicture)

@@ -49,4 +49,29 @@ TEST(NumberFromText, RoundTripsWrittenNumbers)
     }
 }
 
+// The text box role in the first field of a data string, blanks trimmed, any case.
+TEST(TextBoxRole, ReadFromTheDataStringsFirstField)
+{
+    const QString del(QChar(127));
+    const struct
+    {
+        QString url;
+        int role;
+    } rows[] = {
+        {QStringLiteral("TEXTBOX PRIMARY"), 1},
+        {QStringLiteral("  textbox secondary ") + del + QStringLiteral("B12"), 2},
+        {QStringLiteral("TEXTBOX BOUNDRY") + del, 3},
+        {QStringLiteral("\tTextBox Background") + del + del + QStringLiteral("x"), 4},
+        {QStringLiteral("TEXTBOX PRIMARYX"), 0},
+        {QStringLiteral("TEXTBOX  PRIMARY"), 0},
+        {del + QStringLiteral("TEXTBOX PRIMARY"), 0},
+        {QString(), 0},
+        {QStringLiteral("0.35355339059327379,0.35355339059327379,-0.5,0"), 0},
+        {QStringLiteral("                                        TEXTBOX PRIMARY                "), 1},
+        {QString::fromUtf8("textbox pr\u0131mary"), 1}, // dotless i upper-cases to I
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(ISOBJECTPARTOFTEXTBOX(r.url), r.role) << qPrintable(r.url);
+}
+
 } // namespace
