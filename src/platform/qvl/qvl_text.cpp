@@ -210,14 +210,30 @@ long ISOBJECTAWALL(const QString &label)
 // still being drawn (item type -12, -13 or -14); field 4 holds its kind.
 long ISOBJECTAWIRE(const QString &label)
 {
-    const QString comma = QStringLiteral(",");
-    if (GETVALUEFROMSTRINGBYPOSITION(label, 1, comma) != 1)
+    // Asked of every object a selection or an edit touches: the first four fields are found
+    // in one pass and read only as far as the answer needs.
+    QStringView fields[4];
+    const QStringView text(label);
+    qsizetype from = 0;
+    for (int k = 0; k < 4; ++k) {
+        if (from < 0)
+            return 0; // fewer than four fields: the kind reads 0
+        const qsizetype comma = text.indexOf(QLatin1Char(','), from);
+        fields[k] = text.sliced(from, (comma < 0 ? text.size() : comma) - from);
+        from = comma < 0 ? -1 : comma + 1;
+    }
+    const auto number = [&](int k) {
+        bool ok = false;
+        const double v = NumberFromText(fields[k], &ok);
+        return ok ? v : 0.0;
+    };
+    if (number(0) != 1)
         return 0;
-    const double sub = GETVALUEFROMSTRINGBYPOSITION(label, 2, comma);
+    const double sub = number(1);
     if (sub != 4 && sub != 5)
         return 0;
-    const double type = GETVALUEFROMSTRINGBYPOSITION(label, 3, comma);
-    const long kind = long(GETVALUEFROMSTRINGBYPOSITION(label, 4, comma));
+    const double type = number(2);
+    const long kind = long(number(3));
     if (kind < 1 || kind > 3)
         return 0;
     if (type == 254 || type == -(11 + kind))

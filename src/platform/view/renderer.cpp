@@ -1900,18 +1900,23 @@ struct Renderer::Impl : public DocumentObserver
             extentsValid = true;
         }
 
-        // Selection feedback of the sets.
-        std::unordered_set<const Entity *> groupLook, groupGrips;
+        // Selection feedback of the sets, asked of each set's own member index (a whole plan
+        // selected is no reason to index it again per paint).
+        std::vector<const SelectionSet *> groupLook, groupGrips;
         const SelectionSets &sets = doc.sets();
         for (int i = 0; i < sets.count(); ++i) {
             const SelectionSet *s = sets.at(i);
-            if (opt.selectionLook && s->groupHighlight())
-                for (const EntityPtr &e : s->items())
-                    groupLook.insert(e.get());
-            if (opt.grips && s->showGrips())
-                for (const EntityPtr &e : s->items())
-                    groupGrips.insert(e.get());
+            if (opt.selectionLook && s->groupHighlight() && s->count() > 0)
+                groupLook.push_back(s);
+            if (opt.grips && s->showGrips() && s->count() > 0)
+                groupGrips.push_back(s);
         }
+        const auto inAny = [](const std::vector<const SelectionSet *> &in, const Entity &e) {
+            for (const SelectionSet *s : in)
+                if (s->contains(&e))
+                    return true;
+            return false;
+        };
         std::vector<const Entity *> looks, grips;
 
         Ctx base;
@@ -1919,9 +1924,9 @@ struct Renderer::Impl : public DocumentObserver
         base.scale = v.scale;
         base.bucket = bucketOf(v.scale);
         auto feedback = [&](const Entity &e) {
-            if (opt.selectionLook && (e.highLight() == 1 || (!groupLook.empty() && groupLook.count(&e))))
+            if (opt.selectionLook && (e.highLight() == 1 || (!groupLook.empty() && inAny(groupLook, e))))
                 looks.push_back(&e);
-            if (opt.grips && (e.showGrips() || (!groupGrips.empty() && groupGrips.count(&e))))
+            if (opt.grips && (e.showGrips() || (!groupGrips.empty() && inAny(groupGrips, e))))
                 grips.push_back(&e);
         };
         // False when the entity is not shown (hidden or on a frozen layer).

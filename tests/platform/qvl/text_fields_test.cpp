@@ -74,4 +74,21 @@ TEST(TextBoxRole, ReadFromTheDataStringsFirstField)
         EXPECT_EQ(ISOBJECTPARTOFTEXTBOX(r.url), r.role) << qPrintable(r.url);
 }
 
+// A wire's kind from its label: Floor Plans (1), Power (4) or Structured (5), finished (254)
+// or still being drawn (-12 to -14 by kind), kind 1 to 3 in field 4.
+TEST(WireKind, ReadFromTheLabel)
+{
+    const struct
+    {
+        const char *label;
+        long kind;
+    } rows[] = {
+        {"1,4,254,1", 1}, {"1,5,254,3,x,y", 3}, {" 1 , 4 , 254 , 2 ", 2}, {"1,4,-12,1", 1}, {"1,4,-13,2", 2},
+        {"1,4,-13,1", 0}, {"1,4,-14,3", 3},     {"1,3,254,1", 0},         {"2,4,254,1", 0}, {"1,4,254,4", 0},
+        {"1,4,254", 0},   {"1,4,254,", 0},      {"", 0},                  {"1.0,4.0,254,1.9", 1}, {"1,4,254,abc", 0},
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(ISOBJECTAWIRE(QString::fromLatin1(r.label)), r.kind) << r.label;
+}
+
 } // namespace
