@@ -26,7 +26,7 @@
 #include <chrono>
 
 std::vector<UndoStep> UndoSteps(1);
-std::vector<UndoItem> UndoItems(1);
+std::deque<UndoItem> UndoItems(1);
 long UndoPosition = 0;
 long UndoHistoryLimit = 25;
 long LastUniqueTick = 0;

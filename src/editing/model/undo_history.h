@@ -2,6 +2,7 @@
 #include <QString>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -99,9 +100,10 @@ struct UndoItem
     vd::XProp Property; // kind 2: the whole extended property
 };
 
-// The history. Element 0 of both arrays is a placeholder.
+// The history. Element 0 of both is a placeholder. The items are a deque: an edit of a whole
+// plan appends 100,000 snapshots, and a vector moved every earlier one each time it grew.
 extern std::vector<UndoStep> UndoSteps;
-extern std::vector<UndoItem> UndoItems;
+extern std::deque<UndoItem> UndoItems;
 // Number of the step undo would restore; 0 when there is nothing to undo.
 extern long UndoPosition;
 // Steps kept at most (start-up sets it from the program's limit, 25).
