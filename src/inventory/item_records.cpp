@@ -99,7 +99,16 @@ constexpr RecordField kComparedTexts[] = {
 
 int BlankTrimmedLength(const char *data, int width)
 {
+    // Fields are mostly padding: skip it eight blanks at a time.
+    constexpr quint64 kEightBlanks = 0x2020202020202020ULL;
     int n = width;
+    while (n >= 8) {
+        quint64 word;
+        std::memcpy(&word, data + n - 8, 8);
+        if (word != kEightBlanks)
+            break;
+        n -= 8;
+    }
     while (n > 0 && data[n - 1] == ' ')
         --n;
     return n;
@@ -250,6 +259,22 @@ bool CompareFields(const Fields &a, const Fields &b, bool compareCosts)
     }
     for (RecordField f : kComparedTexts) {
         if (!a.text(f).sameText(b.text(f)))
+            return false;
+    }
+    return true;
+}
+
+// Whether two records equal without costs are equal with them too: the singles the rule
+// leaves out without costs.
+template <typename Fields>
+bool CostsEqual(const Fields &a, const Fields &b)
+{
+    if (a.itemClass() < 1 || a.itemClass() > 64)
+        return true;
+    const CostPair pair = GetClassCostPair(a.itemClass());
+    for (int n = 1; n <= 7; ++n) {
+        const RecordField f = SingleField(n);
+        if ((f == pair.myCost || f == pair.storedRetail) && a.single(f) != b.single(f))
             return false;
     }
     return true;
@@ -599,7 +624,7 @@ DbItemImageIndex::Found DbItemImageIndex::find(DbItemRecordBytes record) const
         if (found.withoutCosts < 0)
             found.withoutCosts = long(i);
         // Equal with costs is equal without them: the first such record ends the search.
-        if (CompareDbItemRecords(record, held, true)) {
+        if (CostsEqual(ByteFields{record.data()}, ByteFields{held.data()})) {
             found.withCosts = long(i);
             break;
         }
