@@ -476,14 +476,17 @@ ItemFault ClassifyItemFault(const DbItemRecord &record)
     return {};
 }
 
-// Text bytes that decode to characters a record text can hold (the code page's 0x80 to
-// 0x9F are left to the decoded check, some of them being undefined).
-constexpr std::array<bool, 256> kPlainTextBytes = [] {
-    std::array<bool, 256> plain{};
-    for (int b = 0; b < 256; ++b)
-        plain[size_t(b)] = b == 0 || (b >= 0x20 && b < 0x7F) || b >= 0xA0;
+// Text bytes that decode to characters a record text can hold.
+const std::array<bool, 256> &PlainTextBytes()
+{
+    static const std::array<bool, 256> plain = [] {
+        std::array<bool, 256> p{};
+        for (int b = 0; b < 256; ++b)
+            p[size_t(b)] = IsRecordTextChar(Cp1252ToChar(uchar(b)));
+        return p;
+    }();
     return plain;
-}();
+}
 
 // True only for a record ClassifyItemFault finds no fault in, read from its bytes: the
 // check of every package record without decoding it. A record that may be at fault is
@@ -492,11 +495,12 @@ bool IsPlainItemRecord(DbItemRecordBytes record)
 {
     if (record.itemClass() < 1 || record.itemClass() > ItemClassCount)
         return false;
+    const std::array<bool, 256> &plainText = PlainTextBytes();
     for (const RecordFieldInfo &f : DbItemRecordLayout()) {
         const char *at = record.data() + f.offset;
         if (f.kind == RecordFieldKind::Text) {
             for (int i = 0; i < f.width; ++i) {
-                if (!kPlainTextBytes[uchar(at[i])])
+                if (!plainText[uchar(at[i])])
                     return false;
             }
         } else if (f.kind == RecordFieldKind::Single) {
