@@ -146,9 +146,20 @@ struct DatabaseFile::State
     QString lockPath;
     int lockFd = -1;
     QFile file;
+    uchar *mapped = nullptr; // the current view, when mapped
+    QByteArray viewCopy;     // the current view, when it could not be mapped
+
+    void dropView()
+    {
+        if (mapped)
+            file.unmap(mapped);
+        mapped = nullptr;
+        viewCopy.clear();
+    }
 
     ~State()
     {
+        dropView();
         file.close();
         ReleaseLock(lockPath, lockFd);
     }
@@ -268,6 +279,49 @@ ErrorInfo DatabaseFile::readAt(qint64 offset, qint64 length, QByteArray &bytes) 
     return {};
 }
 
+ErrorInfo DatabaseFile::readAt(qint64 offset, qint64 length, char *into) const
+{
+    if (!d || offset < 0 || length < 0)
+        return SystemError(PlatformError::PathFileAccessError);
+    if (Faults().failRead && Faults().failRead(d->path))
+        return SystemError(PlatformError::PathFileAccessError);
+    if (!d->file.seek(offset))
+        return FromFile(d->file, PlatformError::PathFileAccessError);
+    qint64 done = 0;
+    while (done < length) {
+        const qint64 n = d->file.read(into + done, length - done);
+        if (n < 0)
+            return FromFile(d->file, PlatformError::PathFileAccessError);
+        if (n == 0)
+            return SystemError(PlatformError::InputPastEnd);
+        done += n;
+    }
+    return {};
+}
+
+ErrorInfo DatabaseFile::view(QByteArrayView &bytes) const
+{
+    bytes = {};
+    qint64 s = 0;
+    ErrorInfo e = sizeChecked(s);
+    if (!e.ok())
+        return e;
+    if (Faults().failRead && Faults().failRead(d->path))
+        return SystemError(PlatformError::PathFileAccessError);
+    d->dropView();
+    if (s == 0)
+        return {};
+    d->mapped = d->file.map(0, s);
+    if (d->mapped) {
+        bytes = QByteArrayView(reinterpret_cast<const char *>(d->mapped), s);
+        return {};
+    }
+    e = readAt(0, s, d->viewCopy);
+    if (e.ok())
+        bytes = d->viewCopy;
+    return e;
+}
+
 ErrorInfo DatabaseFile::readAll(QByteArray &bytes) const
 {
     qint64 s = 0;
@@ -287,6 +341,7 @@ ErrorInfo DatabaseFile::replaceContents(const QByteArray &bytes)
     if (!e.ok())
         return e;
     // The name now stands for the new file: read from it from here on.
+    d->dropView();
     d->file.close();
     if (!d->file.open(QIODevice::ReadOnly))
         return FromFile(d->file, PlatformError::PathFileAccessError);

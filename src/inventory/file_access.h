@@ -2,6 +2,7 @@
 #include "platform/error_info.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -53,6 +54,13 @@ public:
     // Exactly length bytes from offset; anything less is an error.
     ErrorInfo readAt(qint64 offset, qint64 length, QByteArray &bytes) const;
     ErrorInfo readAll(QByteArray &bytes) const;
+    // The same into memory the caller holds (at least length bytes), so large files can be
+    // read a slice at a time into one buffer.
+    ErrorInfo readAt(qint64 offset, qint64 length, char *into) const;
+    // The whole content in place, mapped into memory (read into memory of the file's own
+    // when it cannot be mapped): no copy for large files. Valid until the file is closed,
+    // its content replaced or view called again.
+    ErrorInfo view(QByteArrayView &bytes) const;
     // Replaces the whole content atomically.
     ErrorInfo replaceContents(const QByteArray &bytes);
 

@@ -15,8 +15,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QtEndian>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <exception>
 #include <optional>
@@ -187,15 +190,37 @@ bool MergeTextFile(const QString &sourcePath, const QString &destinationFolder, 
 }
 
 // Whether a package item is to be added to the destination records.
-bool IsItemToAdd(const DbItemRecord &item, const DbItemIndex &destination)
+bool IsItemToAdd(DbItemRecordBytes item, const DbItemImageIndex &destination, DbItemRecord &decoded)
 {
-    if (destination.find(item, false) < 0)
-        return true;
-    if (destination.find(item, true) >= 0)
+    const DbItemImageIndex::Found found = destination.find(item);
+    if (found.withCosts >= 0)
         return false;
+    DbItemRecordFromBytes(QByteArrayView(item.data(), DbItemRecordSize), decoded);
+    if (found.withoutCosts < 0)
+        return true;
     float myCost = 0, storedRetail = 0;
-    GetDbItemCosts(item, myCost, storedRetail);
+    GetDbItemCosts(decoded, myCost, storedRetail);
     return myCost > 0;
+}
+
+// Records read a slice at a time into one buffer, so an item file of any size is gone
+// through without a copy of its own.
+constexpr long kRecordsPerRead = 1024;
+
+// Hands each of the file's first count records to visit (its index from 0 and its bytes).
+template <typename Visit>
+ErrorInfo VisitItemRecords(const DatabaseFile &file, long count, Visit visit)
+{
+    QByteArray buffer(qsizetype(std::min(count, kRecordsPerRead)) * DbItemRecordSize, Qt::Uninitialized);
+    for (long first = 0; first < count; first += kRecordsPerRead) {
+        const long n = std::min(kRecordsPerRead, count - first);
+        const ErrorInfo e = file.readAt(qint64(first) * DbItemRecordSize, qint64(n) * DbItemRecordSize, buffer.data());
+        if (!e.ok())
+            return e;
+        for (long i = 0; i < n; ++i)
+            visit(first + i, DbItemRecordBytes(buffer.constData() + qsizetype(i) * DbItemRecordSize));
+    }
+    return ErrorInfo::success();
 }
 
 // Why a package item cannot be taken: words that follow "record 2 ". notAnItem when the
@@ -255,49 +280,65 @@ QString CategoryCaption(const QString &key)
     return parts.join(QStringLiteral(" > "));
 }
 
+bool IsPlainItemRecord(DbItemRecordBytes record);
+
 // Whether an item file can go into the destination whole, and refuses it when not: every
 // record an item this version knows, the category one the tree shows, every record of the
 // category's class (an item of another class would be read through the wrong fields and
-// priced wrong).
-bool CheckPackageItems(const QString &sourcePath, const QList<DbItemRecord> &items, const QSet<QString> &categories,
-                       InventoryImportReport &report)
+// priced wrong). Only records that may be at fault are decoded.
+bool CheckPackageItems(const QString &sourcePath, const DatabaseFile &source, long count,
+                       const QSet<QString> &categories, InventoryImportReport &report)
 {
-    std::optional<std::pair<qsizetype, QString>> unknownClass;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const ItemFault fault = ClassifyItemFault(items[i]);
-        if (fault.words.isEmpty())
-            continue;
-        const QString why = QStringLiteral("record %1 ").arg(i + 1) + fault.words;
-        if (fault.notAnItem)
-            return RefuseAsNotThatKind(sourcePath, why, report);
-        if (!unknownClass)
-            unknownClass.emplace(i, why);
-    }
-    if (unknownClass) {
-        RefuseAsNotFitting(sourcePath, unknownClass->second, report);
-        LogLine(QStringLiteral("    - Item class: ") + QString::number(items[unknownClass->first].ItemClass));
-        return false;
-    }
     const QString fileName = FileNameOf(sourcePath);
     const QString key = fileName.left(fileName.size() - 4);
+    const int categoryClass = GetItemClassFromCategoryPath(key.toUpper().split(QLatin1Char('_')));
+    std::optional<QString> notAnItem, unknownClass;
+    qint32 unknownClassNumber = 0;
+    std::optional<std::pair<long, qint32>> otherClass;
+    const ErrorInfo e = VisitItemRecords(source, count, [&](long i, DbItemRecordBytes record) {
+        if (!otherClass && record.itemClass() != categoryClass)
+            otherClass.emplace(i, record.itemClass());
+        if (notAnItem || IsPlainItemRecord(record))
+            return;
+        DbItemRecord decoded;
+        DbItemRecordFromBytes(QByteArrayView(record.data(), DbItemRecordSize), decoded);
+        const ItemFault fault = ClassifyItemFault(decoded);
+        if (fault.words.isEmpty())
+            return;
+        const QString why = QStringLiteral("record %1 ").arg(i + 1) + fault.words;
+        if (fault.notAnItem) {
+            notAnItem = why;
+        } else if (!unknownClass) {
+            unknownClass = why;
+            unknownClassNumber = decoded.ItemClass;
+        }
+    });
+    if (!e.ok()) {
+        LogProblem(QStringLiteral("Cannot read"), sourcePath, e);
+        return false;
+    }
+    if (notAnItem)
+        return RefuseAsNotThatKind(sourcePath, *notAnItem, report);
+    if (unknownClass) {
+        RefuseAsNotFitting(sourcePath, *unknownClass, report);
+        LogLine(QStringLiteral("    - Item class: ") + QString::number(unknownClassNumber));
+        return false;
+    }
     if (!IsMainCategory(key) && !categories.contains(key.toUpper()))
         return RefuseAsNotFitting(sourcePath,
                                   QStringLiteral("its category ") + CategoryCaption(key)
                                       + QStringLiteral(" is neither in the inventory nor defined by the package's "
                                                        "category files"),
                                   report);
-    const int categoryClass = GetItemClassFromCategoryPath(key.toUpper().split(QLatin1Char('_')));
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        if (items[i].ItemClass != categoryClass)
-            return RefuseAsNotFitting(sourcePath,
-                                      QStringLiteral("record %1 is not an item of %2 (its item class is %3, the "
-                                                     "category's is %4)")
-                                          .arg(i + 1)
-                                          .arg(CategoryCaption(key))
-                                          .arg(items[i].ItemClass)
-                                          .arg(categoryClass),
-                                      report);
-    }
+    if (otherClass)
+        return RefuseAsNotFitting(sourcePath,
+                                  QStringLiteral("record %1 is not an item of %2 (its item class is %3, the "
+                                                 "category's is %4)")
+                                      .arg(otherClass->first + 1)
+                                      .arg(CategoryCaption(key))
+                                      .arg(otherClass->second)
+                                      .arg(categoryClass),
+                                  report);
     return true;
 }
 
@@ -312,15 +353,10 @@ bool MergeItemFile(const QString &sourcePath, const QString &destinationFolder, 
     }
     if (const QString fault = WholeRecordsFault(source.size(), DbItemRecordSize); !fault.isEmpty())
         return RefuseAsNotThatKind(sourcePath, fault, report);
-    if (GetDbItemRecordCount(source) < 1)
+    const long count = GetDbItemRecordCount(source);
+    if (count < 1)
         return true;
-    QList<DbItemRecord> items;
-    e = ReadAllDbItemRecords(source, items);
-    if (!e.ok()) {
-        LogProblem(QStringLiteral("Cannot read"), sourcePath, e);
-        return false;
-    }
-    if (!CheckPackageItems(sourcePath, items, categories, report))
+    if (!CheckPackageItems(sourcePath, source, count, categories, report))
         return false;
     const QString destinationPath = ResolveFileNameNoCase(destinationFolder, FileNameOf(sourcePath));
     DatabaseFile destination =
@@ -329,17 +365,25 @@ bool MergeItemFile(const QString &sourcePath, const QString &destinationFolder, 
         LogProblem(QStringLiteral("Cannot open"), destinationPath, e);
         return false;
     }
-    QList<DbItemRecord> held;
-    e = ReadAllDbItemRecords(destination, held);
+    // The held records are matched in place; only items to add are decoded.
+    QByteArrayView held;
+    e = destination.view(held);
     if (!e.ok()) {
         LogProblem(QStringLiteral("Cannot read"), destinationPath, e);
         return false;
     }
     QList<DbItemRecord> toAdd;
-    const DbItemIndex heldIndex(held);
-    for (const DbItemRecord &item : items) {
-        if (IsItemToAdd(item, heldIndex))
-            toAdd.append(item);
+    {
+        const DbItemImageIndex heldIndex(held);
+        DbItemRecord item;
+        e = VisitItemRecords(source, count, [&](long, DbItemRecordBytes record) {
+            if (IsItemToAdd(record, heldIndex, item))
+                toAdd.append(item);
+        });
+    }
+    if (!e.ok()) {
+        LogProblem(QStringLiteral("Cannot read"), sourcePath, e);
+        return false;
     }
     if (toAdd.isEmpty())
         return true;
@@ -430,6 +474,43 @@ ItemFault ClassifyItemFault(const DbItemRecord &record)
     if (record.ItemClass > ItemClassCount)
         return {QStringLiteral("has an item class this version does not know"), false};
     return {};
+}
+
+// Text bytes that decode to characters a record text can hold.
+const std::array<bool, 256> &PlainTextBytes()
+{
+    static const std::array<bool, 256> plain = [] {
+        std::array<bool, 256> p{};
+        for (int b = 0; b < 256; ++b)
+            p[size_t(b)] = IsRecordTextChar(Cp1252ToChar(uchar(b)));
+        return p;
+    }();
+    return plain;
+}
+
+// True only for a record ClassifyItemFault finds no fault in, read from its bytes: the
+// check of every package record without decoding it. A record that may be at fault is
+// classified from its decoded form, which also words the fault.
+bool IsPlainItemRecord(DbItemRecordBytes record)
+{
+    if (record.itemClass() < 1 || record.itemClass() > ItemClassCount)
+        return false;
+    const std::array<bool, 256> &plainText = PlainTextBytes();
+    for (const RecordFieldInfo &f : DbItemRecordLayout()) {
+        const char *at = record.data() + f.offset;
+        if (f.kind == RecordFieldKind::Text) {
+            for (int i = 0; i < f.width; ++i) {
+                if (!plainText[uchar(at[i])])
+                    return false;
+            }
+        } else if (f.kind == RecordFieldKind::Single) {
+            const double v = std::bit_cast<float>(qFromLittleEndian<quint32>(at));
+            const double size = std::fabs(v);
+            if (!std::isfinite(v) || size > MaxItemNumber || (size != 0 && size < MinItemNumber))
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace

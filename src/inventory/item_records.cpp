@@ -99,7 +99,16 @@ constexpr RecordField kComparedTexts[] = {
 
 int BlankTrimmedLength(const char *data, int width)
 {
+    // Fields are mostly padding: skip it eight blanks at a time.
+    constexpr quint64 kEightBlanks = 0x2020202020202020ULL;
     int n = width;
+    while (n >= 8) {
+        quint64 word;
+        std::memcpy(&word, data + n - 8, 8);
+        if (word != kEightBlanks)
+            break;
+        n -= 8;
+    }
     while (n > 0 && data[n - 1] == ' ')
         --n;
     return n;
@@ -208,6 +217,96 @@ bool ComparedTextsEqual(const DbItemRecord &a, const DbItemRecord &b)
     return true;
 }
 
+// The fields the import's rule compares, read from a decoded record or in place from its
+// bytes, so both forms share one rule and one hash.
+struct DecodedFields
+{
+    const DbItemRecord &r;
+    qint32 itemClass() const { return r.ItemClass; }
+    float version() const { return r.RecordVersion; }
+    qint32 long1to4(int n) const { return n == 1 ? r.Long1 : n == 2 ? r.Long2 : n == 3 ? r.Long3 : r.Long4; }
+    float single(RecordField f) const { return *RecordSingle(r, f); }
+    TextView text(RecordField f) const { return RecordText(r, f); }
+};
+
+struct ByteFields
+{
+    const char *p;
+    static int offset(RecordField f) { return kFields[int(f) - 1].info.offset; }
+    qint32 itemClass() const { return GetLong(p + offset(RecordField::ItemClass)); }
+    float version() const { return GetSingle(p + offset(RecordField::RecordVersion)); }
+    qint32 long1to4(int n) const { return GetLong(p + offset(LongField(n))); }
+    float single(RecordField f) const { return GetSingle(p + offset(f)); }
+    TextView text(RecordField f) const { return TextView(p + offset(f), kFields[int(f) - 1].info.width); }
+};
+
+template <typename Fields>
+bool CompareFields(const Fields &a, const Fields &b, bool compareCosts)
+{
+    if (a.itemClass() != b.itemClass() || a.version() != b.version())
+        return false;
+    for (int n = 1; n <= 4; ++n) {
+        if (a.long1to4(n) != b.long1to4(n))
+            return false;
+    }
+    if (a.itemClass() >= 1 && a.itemClass() <= 64) {
+        const CostPair skip = compareCosts ? CostPair{} : GetClassCostPair(a.itemClass());
+        for (int n = 1; n <= 7; ++n) {
+            const RecordField f = SingleField(n);
+            if (f != skip.myCost && f != skip.storedRetail && a.single(f) != b.single(f))
+                return false;
+        }
+    }
+    for (RecordField f : kComparedTexts) {
+        if (!a.text(f).sameText(b.text(f)))
+            return false;
+    }
+    return true;
+}
+
+// Whether two records equal without costs are equal with them too: the singles the rule
+// leaves out without costs.
+template <typename Fields>
+bool CostsEqual(const Fields &a, const Fields &b)
+{
+    if (a.itemClass() < 1 || a.itemClass() > 64)
+        return true;
+    const CostPair pair = GetClassCostPair(a.itemClass());
+    for (int n = 1; n <= 7; ++n) {
+        const RecordField f = SingleField(n);
+        if ((f == pair.myCost || f == pair.storedRetail) && a.single(f) != b.single(f))
+            return false;
+    }
+    return true;
+}
+
+// Upper case by byte, looked up without a call per byte.
+const std::array<uchar, 256> &UpperCaseTable()
+{
+    static const std::array<uchar, 256> table = [] {
+        std::array<uchar, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[size_t(b)] = Cp1252UpperCase(uchar(b));
+        return t;
+    }();
+    return table;
+}
+
+template <typename Fields>
+size_t MatchHash(const Fields &r)
+{
+    size_t h = qHashMulti(0, r.itemClass(), r.version(), r.long1to4(1), r.long1to4(2), r.long1to4(3), r.long1to4(4));
+    const std::array<uchar, 256> &upper = UpperCaseTable();
+    for (RecordField f : kComparedTexts) {
+        const TextView t = r.text(f);
+        const int n = t.isValid() ? BlankTrimmedLength(t.data(), t.width()) : 0;
+        for (int i = 0; i < n; ++i)
+            h = h * 31 + upper[uchar(t.data()[i])];
+        h = h * 31 + size_t(n);
+    }
+    return h;
+}
+
 } // namespace
 
 // ---- text views ----
@@ -244,6 +343,8 @@ bool TextView::sameText(TextView other) const
     const int m = other.m_data ? BlankTrimmedLength(other.m_data, other.m_width) : 0;
     if (n != m)
         return false;
+    if (n == 0 || std::memcmp(m_data, other.m_data, size_t(n)) == 0)
+        return true; // the common case of equal bytes needs no case folding
     for (int i = 0; i < n; ++i) {
         if (Cp1252UpperCase(uchar(m_data[i])) != Cp1252UpperCase(uchar(other.m_data[i])))
             return false;
@@ -428,16 +529,15 @@ DbItemRecord ProjectItemToDbRecord(const ProjectInventoryItem &item)
 
 bool CompareDbItemRecords(const DbItemRecord &a, const DbItemRecord &b, bool compareCosts)
 {
-    if (a.ItemClass != b.ItemClass || a.RecordVersion != b.RecordVersion || a.Long1 != b.Long1
-        || a.Long2 != b.Long2 || a.Long3 != b.Long3 || a.Long4 != b.Long4)
-        return false;
-    if (a.ItemClass >= 1 && a.ItemClass <= 64) {
-        const CostPair skip = compareCosts ? CostPair{} : GetClassCostPair(a.ItemClass);
-        if (!SinglesEqual(a, b, 1, 7, skip))
-            return false;
-    }
-    return ComparedTextsEqual(a, b);
+    return CompareFields(DecodedFields{a}, DecodedFields{b}, compareCosts);
 }
+
+bool CompareDbItemRecords(DbItemRecordBytes a, DbItemRecordBytes b, bool compareCosts)
+{
+    return CompareFields(ByteFields{a.data()}, ByteFields{b.data()}, compareCosts);
+}
+
+qint32 DbItemRecordBytes::itemClass() const { return ByteFields{m_data}.itemClass(); }
 
 bool IsSameInventoryItem(const DbItemRecord &a, const DbItemRecord &b)
 {
@@ -459,18 +559,9 @@ long FindDbItemInArray(const DbItemRecord &record, const QList<DbItemRecord> &it
     return -1;
 }
 
-size_t DbItemMatchHash(const DbItemRecord &r)
-{
-    size_t h = qHashMulti(0, r.ItemClass, r.RecordVersion, r.Long1, r.Long2, r.Long3, r.Long4);
-    for (RecordField f : kComparedTexts) {
-        const TextView t = RecordText(r, f);
-        const int n = t.isValid() ? BlankTrimmedLength(t.data(), t.width()) : 0;
-        for (int i = 0; i < n; ++i)
-            h = h * 31 + Cp1252UpperCase(uchar(t.data()[i]));
-        h = h * 31 + size_t(n);
-    }
-    return h;
-}
+size_t DbItemMatchHash(const DbItemRecord &r) { return MatchHash(DecodedFields{r}); }
+
+size_t DbItemMatchHash(DbItemRecordBytes r) { return MatchHash(ByteFields{r.data()}); }
 
 DbItemIndex::DbItemIndex(const QList<DbItemRecord> &items) : m_items(items)
 {
@@ -488,4 +579,55 @@ long DbItemIndex::find(const DbItemRecord &record, bool compareCosts) const
         if (CompareDbItemRecords(record, m_items[i], compareCosts))
             return long(i);
     return -1;
+}
+
+DbItemImageIndex::DbItemImageIndex(QByteArrayView image) : m_image(image.data())
+{
+    const qsizetype count = image.size() / DbItemRecordSize;
+    m_hashes.resize(size_t(count));
+    m_next.assign(size_t(count), -1);
+    size_t capacity = 16;
+    while (capacity < size_t(count) * 2)
+        capacity *= 2;
+    m_slots.assign(capacity, -1);
+    m_mask = capacity - 1;
+    for (qsizetype i = 0; i < count; ++i)
+        m_hashes[size_t(i)] = DbItemMatchHash(DbItemRecordBytes(m_image + i * DbItemRecordSize));
+    // From the last record back, so each chain of equal hashes runs in file order.
+    for (qsizetype i = count - 1; i >= 0; --i) {
+        const size_t h = m_hashes[size_t(i)];
+        for (size_t s = h & m_mask;; s = (s + 1) & m_mask) {
+            qsizetype &slot = m_slots[s];
+            if (slot < 0 || m_hashes[size_t(slot)] == h) {
+                m_next[size_t(i)] = slot;
+                slot = i;
+                break;
+            }
+        }
+    }
+}
+
+DbItemImageIndex::Found DbItemImageIndex::find(DbItemRecordBytes record) const
+{
+    Found found;
+    const size_t h = DbItemMatchHash(record);
+    qsizetype i = -1;
+    for (size_t s = h & m_mask;; s = (s + 1) & m_mask) {
+        i = m_slots[s];
+        if (i < 0 || m_hashes[size_t(i)] == h)
+            break;
+    }
+    for (; i >= 0; i = m_next[size_t(i)]) {
+        const DbItemRecordBytes held(m_image + i * DbItemRecordSize);
+        if (!CompareDbItemRecords(record, held, false))
+            continue;
+        if (found.withoutCosts < 0)
+            found.withoutCosts = long(i);
+        // Equal with costs is equal without them: the first such record ends the search.
+        if (CostsEqual(ByteFields{record.data()}, ByteFields{held.data()})) {
+            found.withCosts = long(i);
+            break;
+        }
+    }
+    return found;
 }

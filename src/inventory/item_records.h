@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 
 // The two fixed-layout records of an inventory item: DbItemRecord as the database files
 // hold it (560 bytes) and ProjectInventoryItem, the record plus the name of its item file
@@ -182,6 +183,23 @@ long FindDbItemInArray(const DbItemRecord &record, const QList<DbItemRecord> &it
 // whole numbers and the compared texts): records it finds equal hash alike.
 size_t DbItemMatchHash(const DbItemRecord &record);
 
+// One record as a file holds it (DbItemRecordSize bytes), read in place without decoding.
+class DbItemRecordBytes
+{
+public:
+    explicit DbItemRecordBytes(const char *data) : m_data(data) {}
+    const char *data() const { return m_data; }
+    qint32 itemClass() const;
+
+private:
+    const char *m_data;
+};
+
+// CompareDbItemRecords and DbItemMatchHash on records in place: the same rule and the same
+// hash as of the decoded records.
+bool CompareDbItemRecords(DbItemRecordBytes a, DbItemRecordBytes b, bool compareCosts);
+size_t DbItemMatchHash(DbItemRecordBytes record);
+
 // Finds records of a list equal to a given one under CompareDbItemRecords in constant time
 // (an index of their hashes), so merging a file is linear in its size. The list must
 // outlive the index and not change.
@@ -195,4 +213,28 @@ public:
 private:
     const QList<DbItemRecord> &m_items;
     QHash<size_t, QList<qsizetype>> m_buckets;
+};
+
+// As DbItemIndex, over the whole records of a file image read in place, so a file is
+// matched without decoding its records. The image must outlive the index and not change.
+class DbItemImageIndex
+{
+public:
+    explicit DbItemImageIndex(QByteArrayView image);
+
+    // The first record equal to the given one under CompareDbItemRecords without costs and
+    // the first with costs; -1 when none.
+    struct Found
+    {
+        long withoutCosts = -1;
+        long withCosts = -1;
+    };
+    Found find(DbItemRecordBytes record) const;
+
+private:
+    const char *m_image = nullptr;
+    std::vector<size_t> m_hashes;   // of each record
+    std::vector<qsizetype> m_next;  // the next record of the same hash, -1 at the end
+    std::vector<qsizetype> m_slots; // open addressing by hash: the first record, -1 empty
+    size_t m_mask = 0;
 };

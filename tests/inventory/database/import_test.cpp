@@ -259,6 +259,84 @@ TEST_F(ImportTest, PlainItemsPassTheRecordCheck)
     r.Description.bytes().fill('\0');
     EXPECT_EQ(DbItemRecordFault(r), QString());
     EXPECT_EQ(TextRecordFault(QStringLiteral("WHITE")), QString());
+    // And such an item goes in.
+    WriteRaw(pkg("RECEPTACLES.zqi"), Bytes({r}));
+    InventoryImportReport report;
+    EXPECT_EQ(Import(false, &report), 0);
+    EXPECT_EQ(report.RefusedFiles, QStringList());
+    const QList<DbItemRecord> held = ReadItems(db("RECEPTACLES.zqi"));
+    ASSERT_EQ(held.size(), 1);
+    r.RecordId = held[0].RecordId;
+    EXPECT_EQ(DbItemRecordToBytes(held[0]), DbItemRecordToBytes(r));
+}
+
+// Long files are gone through a slice at a time: records far in are checked and named by
+// their own numbers, and new items go in in the package's order.
+TEST_F(ImportTest, LongFilesAreCheckedAndMergedWhole)
+{
+    QList<DbItemRecord> held, package;
+    for (int i = 0; i < 2100; ++i) {
+        package << Item(QStringLiteral("Item %1").arg(i), 2);
+        if (i % 3 == 0)
+            held << Item(QStringLiteral("Item %1").arg(i), 2, i + 1);
+    }
+    WriteRaw(db("RECEPTACLES.zqi"), Bytes(held));
+    const auto databaseBefore = Snapshot(DatabasePath);
+    const QString notItems = "RECEPTACLES.zqi is not an inventory item file: ";
+    const QString kept = " It was left where it was.";
+    using Records = QList<DbItemRecord>;
+    struct Case { const char *what; std::function<void(Records &)> spoil; QString cause; };
+    const Case cases[] = {
+        {"no class far in", [](Records &r) { r[2049].ItemClass = 0; },
+         notItems + "record 2050 has no item class (0). Nothing was imported from it and it was left where it was."},
+        {"a later class", [](Records &r) { r[1499].ItemClass = 99; },
+         "RECEPTACLES.zqi was not imported: record 1500 has an item class this version does not know." + kept},
+        {"a later class, then no class", [](Records &r) { r[1499].ItemClass = 99, r[1999].ItemClass = -1; },
+         notItems + "record 2000 has no item class (-1). Nothing was imported from it and it was left where it was."},
+        {"another class far in", [](Records &r) { r[1024].ItemClass = 37; },
+         "RECEPTACLES.zqi was not imported: record 1025 is not an item of Receptacles (its item class is 37, the "
+         "category's is 36)." + kept},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Records spoilt = package;
+        c.spoil(spoilt);
+        WriteRaw(pkg("RECEPTACLES.zqi"), Bytes(spoilt));
+        InventoryImportReport report;
+        EXPECT_EQ(Import(false, &report), 0);
+        EXPECT_EQ(report.RefusalCauses.join(" | ").toStdString(), c.cause.toStdString());
+        EXPECT_EQ(Snapshot(DatabasePath), databaseBefore);
+    }
+    WriteRaw(pkg("RECEPTACLES.zqi"), Bytes(package));
+    InventoryImportReport report;
+    EXPECT_EQ(Import(false, &report), 0);
+    EXPECT_EQ(report.RecordsAdded, 1400);
+    QStringList expected = Names(held);
+    for (int i = 0; i < 2100; ++i)
+        if (i % 3 != 0)
+            expected << QStringLiteral("Item %1").arg(i);
+    EXPECT_EQ(Names(ReadItems(db("RECEPTACLES.zqi"))), expected);
+}
+
+// A file that cannot be read is not merged and stays in the package; the database file is
+// left as it was.
+TEST_F(ImportTest, UnreadableFilesAreKept)
+{
+    WriteRaw(db("RECEPTACLES.zqi"), Bytes({Item("A", 5, 11)}));
+    WriteRaw(pkg("RECEPTACLES.zqi"), Bytes({Item("A", 5), Item("B", 5)}));
+    const auto databaseBefore = Snapshot(DatabasePath);
+    for (const QString &unreadable : {QStringLiteral("/Package/RECEPTACLES.zqi"), QStringLiteral("/Database/RECEPTACLES.zqi")}) {
+        SCOPED_TRACE(unreadable.toStdString());
+        SetDatabaseFileFaults({{}, [&](const QString &p) { return p.endsWith(unreadable); }});
+        InventoryImportReport report;
+        EXPECT_EQ(Import(true, &report), 0);
+        EXPECT_EQ(report.FailedFiles, QStringList{pkg("RECEPTACLES.zqi")});
+        EXPECT_EQ(ImportInventoryResultsText(report).toStdString(),
+                  "1 file was processed with 0 records added.\r\n\r\n1 files were not imported completely and were "
+                  "kept. See the activity log for details.");
+        EXPECT_TRUE(QFileInfo::exists(pkg("RECEPTACLES.zqi")));
+        EXPECT_EQ(Snapshot(DatabasePath), databaseBefore);
+    }
 }
 
 TEST_F(ImportTest, ListsAndCategories)
@@ -548,4 +626,27 @@ TEST(DbItemIndexTest, FindsWhatTheSearchFinds)
             EXPECT_EQ(index.find(p, costs), FindDbItemInArray(p, held, costs))
                 << p.ItemName.trimmed().toStdString() << " costs " << costs;
     EXPECT_EQ(index.find(Item("duplex  ", 6), true), 2);
+}
+
+// The index of a file image finds the first equal record with and without costs, as the
+// plain search does, over enough records that hashes share slots.
+TEST(DbItemIndexTest, TheImageIndexFindsWhatTheSearchFinds)
+{
+    InitInventoryCategoryNames();
+    QList<DbItemRecord> held = {Item("Duplex", 5, 1), Item("GFCI", 7, 2), Item("Duplex", 6, 3), Item("Other", 1, 4, 37)};
+    for (int i = 0; i < 300; ++i)
+        held << Item(QStringLiteral("Item %1").arg(i % 250), float(i / 250 + 1), 10 + i);
+    QList<DbItemRecord> probes = held;
+    probes << Item("duplex  ", 5) << Item("DUPLEX", 9) << Item("gfci", 7) << Item("Missing", 1) << Item("Other", 1, 0, 36)
+           << Item("ITEM 7", 2) << Item("item 7", 3) << Item("Item 251", 1);
+    const QByteArray image = Bytes(held) + QByteArray(100, ' '); // a torn record at the end is no record
+    const DbItemImageIndex index(image);
+    for (const DbItemRecord &p : probes) {
+        const QByteArray bytes = DbItemRecordToBytes(p);
+        const DbItemImageIndex::Found found = index.find(DbItemRecordBytes(bytes.constData()));
+        EXPECT_EQ(found.withoutCosts, FindDbItemInArray(p, held, false)) << p.ItemName.trimmed().toStdString();
+        EXPECT_EQ(found.withCosts, FindDbItemInArray(p, held, true)) << p.ItemName.trimmed().toStdString();
+    }
+    const QByteArray none = DbItemRecordToBytes(Item("Duplex", 5));
+    EXPECT_EQ(DbItemImageIndex(QByteArrayView()).find(DbItemRecordBytes(none.constData())).withoutCosts, -1);
 }

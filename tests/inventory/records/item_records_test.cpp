@@ -243,6 +243,14 @@ TEST(ItemRecordEquality, RulesOverTheKindsOfDifference)
         EXPECT_EQ(CompareDbItemRecords(a, b, true), c.dbWithCosts) << c.what;
         EXPECT_EQ(CompareDbItemRecords(a, b, false), c.dbWithoutCosts) << c.what;
         EXPECT_EQ(IsSameInventoryItem(a, b), c.sameItem) << c.what;
+        // The same rule and hash on the records as the file holds them.
+        const QByteArray ab = DbItemRecordToBytes(a), bb = DbItemRecordToBytes(b);
+        const DbItemRecordBytes ai(ab.constData()), bi(bb.constData());
+        EXPECT_EQ(CompareDbItemRecords(ai, bi, true), c.dbWithCosts) << c.what << " in place";
+        EXPECT_EQ(CompareDbItemRecords(ai, bi, false), c.dbWithoutCosts) << c.what << " in place";
+        EXPECT_EQ(DbItemMatchHash(bi), DbItemMatchHash(b)) << c.what;
+        if (c.dbWithoutCosts)
+            EXPECT_EQ(DbItemMatchHash(ai), DbItemMatchHash(bi)) << c.what;
     }
 }
 
@@ -252,6 +260,9 @@ TEST(ItemRecordEquality, UpperCaseOfTheCodePageCounts)
     a.ItemName.set(QStringLiteral("caf\u00e9 \u0161"));
     b.ItemName.set(QStringLiteral("CAF\u00c9 \u0160"));
     EXPECT_TRUE(IsSameInventoryItem(a, b));
+    const QByteArray ab = DbItemRecordToBytes(a), bb = DbItemRecordToBytes(b);
+    EXPECT_TRUE(CompareDbItemRecords(DbItemRecordBytes(ab.constData()), DbItemRecordBytes(bb.constData()), true));
+    EXPECT_EQ(DbItemMatchHash(DbItemRecordBytes(ab.constData())), DbItemMatchHash(DbItemRecordBytes(bb.constData())));
 }
 
 TEST(ItemRecordEquality, ProjectItemsFromDifferentFilesAreTheSameItem)
