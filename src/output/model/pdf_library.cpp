@@ -92,11 +92,15 @@ struct QtPdfLibrary::State
     QPainterPath strokes;
     QPen strokePen;
 
+    // A text's turn stays on the painter until something else is drawn, so texts one after
+    // another change it once each rather than twice (each change rewrites the whole state).
+    bool turned = false;
+
     void Flush()
     {
         if (strokes.isEmpty())
             return;
-        QPainter &p = P();
+        QPainter &p = Plain();
         p.setPen(strokePen);
         p.setBrush(Qt::NoBrush);
         p.drawPath(strokes);
@@ -129,6 +133,16 @@ struct QtPdfLibrary::State
         }
         return *painter;
     }
+    // The painter without a text's turn.
+    QPainter &Plain()
+    {
+        QPainter &p = P();
+        if (turned) {
+            p.resetTransform();
+            turned = false;
+        }
+        return p;
+    }
     // Page point (y up) to the painter's device unit (y down), rounded to a whole unit.
     QPointF Dev(double x, double y) const { return {std::round(x * Units), std::round((height - y) * Units)}; }
 
@@ -155,13 +169,21 @@ struct QtPdfLibrary::State
             return;
         }
         Flush();
-        QPainter &p = P();
+        QPainter &p = Plain();
         if (option == 1)
             p.setPen(Qt::NoPen);
         else
             p.setPen(Pen());
         p.setBrush(option == 1 || option == 2 ? QBrush(fillColor) : QBrush(Qt::NoBrush));
         p.drawPath(path);
+    }
+    // Curve points to whole units as the line ends are: the file holds short numbers.
+    static void Round(QPainterPath &path)
+    {
+        for (int i = 0; i < path.elementCount(); ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            path.setElementPositionAt(i, std::round(e.x), std::round(e.y));
+        }
     }
 };
 
@@ -220,6 +242,7 @@ void QtPdfLibrary::DrawCircle(double x, double y, double radius, long option)
 {
     QPainterPath path;
     path.addEllipse(d->Dev(x, y), radius * Units, radius * Units);
+    State::Round(path);
     d->Shape(path, option);
 }
 
@@ -237,6 +260,7 @@ void QtPdfLibrary::DrawArc(double x, double y, double radius, double start, doub
     QPainterPath path;
     path.arcMoveTo(box, a0);
     path.arcTo(box, a0, sweep);
+    State::Round(path);
     d->Shape(path, 0);
 }
 
@@ -265,7 +289,7 @@ void QtPdfLibrary::DrawPolygon(const QPolygonF &points, bool closed, long option
         return;
     }
     d->Flush();
-    QPainter &p = d->P();
+    QPainter &p = d->Plain();
     if (option == 1)
         p.setPen(Qt::NoPen);
     else
@@ -279,6 +303,7 @@ void QtPdfLibrary::DrawPath(const QPainterPath &path, bool closed, long option)
     if (path.isEmpty())
         return;
     QPainterPath dev = QTransform(Units, 0, 0, -Units, 0, d->height * Units).map(path);
+    State::Round(dev);
     if (closed)
         dev.closeSubpath();
     if (option == 0) {
@@ -338,7 +363,7 @@ void QtPdfLibrary::DrawRotatedImage(double left, double bottom, double width, do
     if (d->image < 1 || size_t(d->image) > d->images.size())
         return;
     d->Flush();
-    QPainter &p = d->P();
+    QPainter &p = d->Plain();
     p.save();
     p.translate(d->Dev(left, bottom));
     p.rotate(-angle);
