@@ -16,6 +16,8 @@
 #include <QTransform>
 
 #include <cmath>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -26,6 +28,23 @@ constexpr double DegreesToRadians = 3.14159265358979323846 / 180.0;
 constexpr double Units = 100;
 
 QColor Fractions(double r, double g, double b) { return PageColourFromFractions(r, g, b); }
+
+// Four corners of a box with upright sides, in order round it; nothing for any other shape.
+std::optional<QRectF> UprightBox(const QPolygonF &corners)
+{
+    if (corners.size() != 4)
+        return std::nullopt;
+    for (int i = 0; i < 4; ++i) {
+        const QPointF a = corners[i], b = corners[(i + 1) % 4];
+        if (a.x() != b.x() && a.y() != b.y())
+            return std::nullopt;
+    }
+    // Sides alternate between across and up: no side of length 0, no fold back.
+    const QPointF a = corners[0], c = corners[2];
+    if (a.x() == c.x() || a.y() == c.y())
+        return std::nullopt;
+    return QRectF(a, c).normalized();
+}
 
 } // namespace
 
@@ -74,6 +93,9 @@ struct QtPdfLibrary::State
     std::unique_ptr<QPainter> painter;
     double width = 612, height = 792;
     bool finished = false;
+    // The finished file, and whether it holds the information as now set.
+    QByteArray bytes;
+    bool infoWritten = false;
 
     double lineWidth = 1;
     QVector<qreal> dash; // points; empty = solid
@@ -295,6 +317,11 @@ void QtPdfLibrary::DrawPolygon(const QPolygonF &points, bool closed, long option
     else
         p.setPen(d->Pen());
     p.setBrush(d->fillColor);
+    // An upright box (a wall) goes out as one rectangle operator instead of five points.
+    if (const std::optional<QRectF> box = UprightBox(dev)) {
+        p.drawRect(*box);
+        return;
+    }
     p.drawPolygon(dev, Qt::OddEvenFill);
 }
 
@@ -331,20 +358,33 @@ void QtPdfLibrary::DrawRotatedText(double x, double y, double angle, const QStri
 {
     if (text.isEmpty() || d->textSize <= 0)
         return;
-    d->Flush();
+    // Outlines pending in the text's colour may follow it: in one opaque colour the order
+    // does not show, and the outlines stay one path.
+    if (!d->strokes.isEmpty() && d->strokePen.color() != d->textColor)
+        d->Flush();
     QPainter &p = d->P();
     QFont font = d->font >= 1 && size_t(d->font) <= d->fonts.size() ? d->fonts[size_t(d->font - 1)]
                                                                     : QFont(QStringLiteral("Helvetica"));
     font.setPointSizeF(d->textSize);
-    p.save();
     p.setFont(font);
-    p.setPen(d->textColor);
-    p.translate(d->Dev(x, y));
-    p.rotate(-angle);
+    // A text takes only the colour of the pen: a pen of that colour stays, so the page does
+    // not switch pens between an outline and its label.
+    const QPen pen = p.pen();
+    if (pen.style() == Qt::NoPen || pen.brush().style() != Qt::SolidPattern || pen.color() != d->textColor)
+        p.setPen(d->textColor);
     const double w = d->textAlign == 1 || d->textAlign == 2 ? QFontMetricsF(font, p.device()).horizontalAdvance(text) : 0;
     const double dx = d->textAlign == 1 ? -w / 2 : (d->textAlign == 2 ? -w : 0);
+    const QPointF at = d->Dev(x, y);
+    if (angle == 0) {
+        d->Plain().drawText(at + QPointF(dx, 0), text);
+        return;
+    }
+    QTransform turn;
+    turn.translate(at.x(), at.y());
+    turn.rotate(-angle);
+    p.setTransform(turn);
+    d->turned = true;
     p.drawText(QPointF(dx, 0), text);
-    p.restore();
 }
 
 long QtPdfLibrary::AddImageFromFile(const QString &path)
@@ -373,8 +413,10 @@ void QtPdfLibrary::DrawRotatedImage(double left, double bottom, double width, do
 
 void QtPdfLibrary::SetInformation(long field, const QString &text)
 {
-    if (field >= 1 && field <= 6)
+    if (field >= 1 && field <= 6 && d->info[field - 1] != text) {
         d->info[field - 1] = text;
+        d->infoWritten = false;
+    }
 }
 
 QByteArray QtPdfLibrary::Bytes()
@@ -384,8 +426,16 @@ QByteArray QtPdfLibrary::Bytes()
         d->Flush();
         d->painter->end();
         d->finished = true;
+        // The page is taken over, not copied (it is megabytes on a large plan).
+        d->buffer.close();
+        d->bytes = AddPdfInformation(std::move(d->buffer.buffer()), d->info);
+        d->infoWritten = true;
+    } else if (!d->infoWritten) {
+        // Information set after the page was finished: one more update on top.
+        d->bytes = AddPdfInformation(std::move(d->bytes), d->info);
+        d->infoWritten = true;
     }
-    return AddPdfInformation(d->buffer.data(), d->info);
+    return d->bytes;
 }
 
 long QtPdfLibrary::SaveToFile(const QString &path)
@@ -441,7 +491,7 @@ QByteArray PdfTextString(const QString &text)
     return out + '>';
 }
 
-QByteArray AddPdfInformation(const QByteArray &pdf, const QString info[6])
+QByteArray AddPdfInformation(QByteArray pdf, const QString info[6])
 {
     static const char *const keys[] = {"Author", "Title", "Subject", "Keywords", "Creator", "Producer"};
     const qsizetype trailerAt = pdf.lastIndexOf("trailer");
@@ -457,7 +507,7 @@ QByteArray AddPdfInformation(const QByteArray &pdf, const QString info[6])
         return pdf;
     const long object = size.captured(1).toLong();
 
-    QByteArray out = pdf;
+    QByteArray out = std::move(pdf);
     if (!out.endsWith('\n'))
         out += '\n';
     const qsizetype objectAt = out.size();

@@ -377,6 +377,21 @@ TEST(QtPdfLibraryTest, OnePageOfTheGivenSizeWithItsInformation)
 
     const QByteArray landscape = WriteReal(home.file("l.pdf"), 792, 612, info);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("/MediaBox \\[0 0 792(\\.0+)? 612(\\.0+)?\\]")).match(QString::fromLatin1(landscape)).hasMatch());
+
+    // Saved again after the title changed: the new title, the page as it was.
+    QtPdfLibrary again;
+    again.DrawLine(0, 0, 100, 100);
+    again.SetInformation(2, QStringLiteral("Kitchen"));
+    ASSERT_EQ(again.SaveToFile(home.file("a1.pdf")), 1);
+    again.SetInformation(2, QStringLiteral("Hall"));
+    ASSERT_EQ(again.SaveToFile(home.file("a2.pdf")), 1);
+    QFile second(home.file("a2.pdf"));
+    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+    const QByteArray retitled = second.readAll();
+    EXPECT_TRUE(retitled.trimmed().endsWith("%%EOF"));
+    const qsizetype hall = retitled.lastIndexOf("/Title (Hall)");
+    EXPECT_GT(hall, retitled.lastIndexOf("/Title (Kitchen)"));
+    EXPECT_GT(retitled.indexOf("/Info", hall), hall);
 }
 
 TEST(QtPdfLibraryTest, AFailedSaveLeavesTheOldFileWhole)
