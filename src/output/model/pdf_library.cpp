@@ -124,7 +124,7 @@ struct QtPdfLibrary::State
             return;
         QPainter &p = Plain();
         p.setPen(strokePen);
-        p.setBrush(Qt::NoBrush);
+        Brush(p, Qt::NoBrush);
         p.drawPath(strokes);
         strokes.clear();
     }
@@ -154,6 +154,14 @@ struct QtPdfLibrary::State
             painter->setRenderHint(QPainter::Antialiasing);
         }
         return *painter;
+    }
+    // The painter takes a new brush as a change even when it is the same, and writes it
+    // into the page again.
+    static void Brush(QPainter &p, const QBrush &brush)
+    {
+        const QBrush &now = p.brush();
+        if (now.style() != brush.style() || (brush.style() == Qt::SolidPattern && now.color() != brush.color()))
+            p.setBrush(brush);
     }
     // The painter without a text's turn.
     QPainter &Plain()
@@ -196,7 +204,7 @@ struct QtPdfLibrary::State
             p.setPen(Qt::NoPen);
         else
             p.setPen(Pen());
-        p.setBrush(option == 1 || option == 2 ? QBrush(fillColor) : QBrush(Qt::NoBrush));
+        Brush(p, option == 1 || option == 2 ? QBrush(fillColor) : QBrush(Qt::NoBrush));
         p.drawPath(path);
     }
     // Curve points to whole units as the line ends are: the file holds short numbers.
@@ -316,7 +324,7 @@ void QtPdfLibrary::DrawPolygon(const QPolygonF &points, bool closed, long option
         p.setPen(Qt::NoPen);
     else
         p.setPen(d->Pen());
-    p.setBrush(d->fillColor);
+    State::Brush(p, d->fillColor);
     // An upright box (a wall) goes out as one rectangle operator instead of five points.
     if (const std::optional<QRectF> box = UprightBox(dev)) {
         p.drawRect(*box);
@@ -372,6 +380,8 @@ void QtPdfLibrary::DrawRotatedText(double x, double y, double angle, const QStri
     const QPen pen = p.pen();
     if (pen.style() == Qt::NoPen || pen.brush().style() != Qt::SolidPattern || pen.color() != d->textColor)
         p.setPen(d->textColor);
+    // Texts fill with the pen; without a brush a turn does not write one into the page.
+    State::Brush(p, Qt::NoBrush);
     const double w = d->textAlign == 1 || d->textAlign == 2 ? QFontMetricsF(font, p.device()).horizontalAdvance(text) : 0;
     const double dx = d->textAlign == 1 ? -w / 2 : (d->textAlign == 2 ? -w : 0);
     const QPointF at = d->Dev(x, y);
