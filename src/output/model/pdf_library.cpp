@@ -34,14 +34,11 @@ std::optional<QRectF> UprightBox(const QPolygonF &corners)
 {
     if (corners.size() != 4)
         return std::nullopt;
-    for (int i = 0; i < 4; ++i) {
-        const QPointF a = corners[i], b = corners[(i + 1) % 4];
-        if (a.x() != b.x() && a.y() != b.y())
-            return std::nullopt;
-    }
-    // Sides alternate between across and up: no side of length 0, no fold back.
-    const QPointF a = corners[0], c = corners[2];
+    const QPointF a = corners[0], b = corners[1], c = corners[2], d = corners[3];
     if (a.x() == c.x() || a.y() == c.y())
+        return std::nullopt; // no area
+    const QPointF across(c.x(), a.y()), up(a.x(), c.y());
+    if (!((b == across && d == up) || (b == up && d == across)))
         return std::nullopt;
     return QRectF(a, c).normalized();
 }
