@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -60,11 +61,23 @@ void AddExportExtras(vd::Document &doc)
     }
 }
 
-double Seconds(const std::function<bool()> &f, bool &ok)
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Wall seconds; the processor seconds of the same span in cpu, which a busy shared machine
+// disturbs less when comparing two builds.
+double Seconds(const std::function<bool()> &f, bool &ok, double *cpu = nullptr)
 {
     QElapsedTimer clock;
+    const double cpu0 = CpuSeconds();
     clock.start();
     ok = f();
+    if (cpu)
+        *cpu = CpuSeconds() - cpu0;
     return clock.nsecsElapsed() / 1e9;
 }
 
@@ -87,7 +100,7 @@ int main(int argc, char **argv)
                         "prints the seconds of each and the PDF's growth against the previous size.\n"
                         "Targets: PDF 100k at most 12 x 10k, 500k at most 6 x 100k, 100k under 3 s.\n"
                         "--keep DIR keeps the files in DIR (otherwise a temporary folder).\n"
-                        "--pdf-only writes only the PDF (for profiling).\n");
+                        "--pdf-only writes only the PDF (for profiling), with its processor seconds.\n");
             return 0;
         }
         if (!std::strcmp(argv[i], "--pdf-only")) {
@@ -124,15 +137,17 @@ int main(int argc, char **argv)
         const double w = stats.width * scale + 72, h = stats.height * scale + 72;
         const QString base = folder + QStringLiteral("/plan_%1").arg(doc.count());
         bool ok[4];
+        double pdfCpu = 0;
         const double pdf = Seconds(
             [&] {
                 QtPdfLibrary lib;
                 PdfWriterServices services;
                 return WriteVectorPage(doc, w, h, toPoints, base + QStringLiteral(".pdf"), lib, services).Description.isEmpty();
             },
-            ok[0]);
+            ok[0], &pdfCpu);
         if (pdfOnly) {
-            std::printf("%10d %9.2f %9.1f\n", doc.count(), pdf, FileMb(base + QStringLiteral(".pdf")));
+            std::printf("%10d %9.2f %9.1f   (processor %.2f s)\n", doc.count(), pdf, FileMb(base + QStringLiteral(".pdf")),
+                        pdfCpu);
             continue;
         }
         const double png = Seconds([&] { return SaveExportPicture(doc, base + QStringLiteral(".png"), 2000, 75); }, ok[1]);

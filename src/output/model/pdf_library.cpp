@@ -15,7 +15,11 @@
 #include <QSaveFile>
 #include <QTransform>
 
+#include <zlib.h>
+
 #include <cmath>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,7 +31,35 @@ constexpr double Units = 100;
 
 QColor Fractions(double r, double g, double b) { return PageColourFromFractions(r, g, b); }
 
+// zlib level for the page stream while our writer finishes a page; 0 leaves every caller's own.
+thread_local int PageDeflateLevel = 0;
+
+// Four corners of a box with upright sides, in order round it; nothing for any other shape.
+std::optional<QRectF> UprightBox(const QPolygonF &corners)
+{
+    if (corners.size() != 4)
+        return std::nullopt;
+    const QPointF a = corners[0], b = corners[1], c = corners[2], d = corners[3];
+    if (a.x() == c.x() || a.y() == c.y())
+        return std::nullopt; // no area
+    const QPointF across(c.x(), a.y()), up(a.x(), c.y());
+    if (!((b == across && d == up) || (b == up && d == across)))
+        return std::nullopt;
+    return QRectF(a, c).normalized();
+}
+
 } // namespace
+
+// QPdfWriter compresses the page at zlib's default level (6) and offers no setting; on a large
+// plan that is half of the PDF's time. While our writer finishes a page its default becomes
+// the fastest level: the stream stays standard Flate, a little larger. Every other caller,
+// and any time outside that, gets exactly what it asked for.
+extern "C" int deflateInit_(z_streamp stream, int level, const char *version, int streamSize)
+{
+    if (level == Z_DEFAULT_COMPRESSION && PageDeflateLevel != 0)
+        level = PageDeflateLevel;
+    return deflateInit2_(stream, level, Z_DEFLATED, MAX_WBITS, 8, Z_DEFAULT_STRATEGY, version, streamSize);
+}
 
 QColor PageColourFromFractions(double r, double g, double b)
 {
@@ -74,6 +106,9 @@ struct QtPdfLibrary::State
     std::unique_ptr<QPainter> painter;
     double width = 612, height = 792;
     bool finished = false;
+    // The finished file, and whether it holds the information as now set.
+    QByteArray bytes;
+    bool infoWritten = false;
 
     double lineWidth = 1;
     QVector<qreal> dash; // points; empty = solid
@@ -92,13 +127,17 @@ struct QtPdfLibrary::State
     QPainterPath strokes;
     QPen strokePen;
 
+    // A text's turn stays on the painter until something else is drawn, so texts one after
+    // another change it once each rather than twice (each change rewrites the whole state).
+    bool turned = false;
+
     void Flush()
     {
         if (strokes.isEmpty())
             return;
-        QPainter &p = P();
+        QPainter &p = Plain();
         p.setPen(strokePen);
-        p.setBrush(Qt::NoBrush);
+        Brush(p, Qt::NoBrush);
         p.drawPath(strokes);
         strokes.clear();
     }
@@ -129,6 +168,24 @@ struct QtPdfLibrary::State
         }
         return *painter;
     }
+    // The painter takes a new brush as a change even when it is the same, and writes it
+    // into the page again.
+    static void Brush(QPainter &p, const QBrush &brush)
+    {
+        const QBrush &now = p.brush();
+        if (now.style() != brush.style() || (brush.style() == Qt::SolidPattern && now.color() != brush.color()))
+            p.setBrush(brush);
+    }
+    // The painter without a text's turn.
+    QPainter &Plain()
+    {
+        QPainter &p = P();
+        if (turned) {
+            p.resetTransform();
+            turned = false;
+        }
+        return p;
+    }
     // Page point (y up) to the painter's device unit (y down), rounded to a whole unit.
     QPointF Dev(double x, double y) const { return {std::round(x * Units), std::round((height - y) * Units)}; }
 
@@ -155,13 +212,21 @@ struct QtPdfLibrary::State
             return;
         }
         Flush();
-        QPainter &p = P();
+        QPainter &p = Plain();
         if (option == 1)
             p.setPen(Qt::NoPen);
         else
             p.setPen(Pen());
-        p.setBrush(option == 1 || option == 2 ? QBrush(fillColor) : QBrush(Qt::NoBrush));
+        Brush(p, option == 1 || option == 2 ? QBrush(fillColor) : QBrush(Qt::NoBrush));
         p.drawPath(path);
+    }
+    // Curve points to whole units as the line ends are: the file holds short numbers.
+    static void Round(QPainterPath &path)
+    {
+        for (int i = 0; i < path.elementCount(); ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            path.setElementPositionAt(i, std::round(e.x), std::round(e.y));
+        }
     }
 };
 
@@ -220,6 +285,7 @@ void QtPdfLibrary::DrawCircle(double x, double y, double radius, long option)
 {
     QPainterPath path;
     path.addEllipse(d->Dev(x, y), radius * Units, radius * Units);
+    State::Round(path);
     d->Shape(path, option);
 }
 
@@ -237,6 +303,7 @@ void QtPdfLibrary::DrawArc(double x, double y, double radius, double start, doub
     QPainterPath path;
     path.arcMoveTo(box, a0);
     path.arcTo(box, a0, sweep);
+    State::Round(path);
     d->Shape(path, 0);
 }
 
@@ -265,12 +332,17 @@ void QtPdfLibrary::DrawPolygon(const QPolygonF &points, bool closed, long option
         return;
     }
     d->Flush();
-    QPainter &p = d->P();
+    QPainter &p = d->Plain();
     if (option == 1)
         p.setPen(Qt::NoPen);
     else
         p.setPen(d->Pen());
-    p.setBrush(d->fillColor);
+    State::Brush(p, d->fillColor);
+    // An upright box (a wall) goes out as one rectangle operator instead of five points.
+    if (const std::optional<QRectF> box = UprightBox(dev)) {
+        p.drawRect(*box);
+        return;
+    }
     p.drawPolygon(dev, Qt::OddEvenFill);
 }
 
@@ -279,6 +351,7 @@ void QtPdfLibrary::DrawPath(const QPainterPath &path, bool closed, long option)
     if (path.isEmpty())
         return;
     QPainterPath dev = QTransform(Units, 0, 0, -Units, 0, d->height * Units).map(path);
+    State::Round(dev);
     if (closed)
         dev.closeSubpath();
     if (option == 0) {
@@ -306,20 +379,35 @@ void QtPdfLibrary::DrawRotatedText(double x, double y, double angle, const QStri
 {
     if (text.isEmpty() || d->textSize <= 0)
         return;
-    d->Flush();
+    // Outlines pending in the text's colour may follow it: in one opaque colour the order
+    // does not show, and the outlines stay one path.
+    if (!d->strokes.isEmpty() && d->strokePen.color() != d->textColor)
+        d->Flush();
     QPainter &p = d->P();
     QFont font = d->font >= 1 && size_t(d->font) <= d->fonts.size() ? d->fonts[size_t(d->font - 1)]
                                                                     : QFont(QStringLiteral("Helvetica"));
     font.setPointSizeF(d->textSize);
-    p.save();
     p.setFont(font);
-    p.setPen(d->textColor);
-    p.translate(d->Dev(x, y));
-    p.rotate(-angle);
+    // A text takes only the colour of the pen: a pen of that colour stays, so the page does
+    // not switch pens between an outline and its label.
+    const QPen pen = p.pen();
+    if (pen.style() == Qt::NoPen || pen.brush().style() != Qt::SolidPattern || pen.color() != d->textColor)
+        p.setPen(d->textColor);
+    // Texts fill with the pen; without a brush a turn does not write one into the page.
+    State::Brush(p, Qt::NoBrush);
     const double w = d->textAlign == 1 || d->textAlign == 2 ? QFontMetricsF(font, p.device()).horizontalAdvance(text) : 0;
     const double dx = d->textAlign == 1 ? -w / 2 : (d->textAlign == 2 ? -w : 0);
+    const QPointF at = d->Dev(x, y);
+    if (angle == 0) {
+        d->Plain().drawText(at + QPointF(dx, 0), text);
+        return;
+    }
+    QTransform turn;
+    turn.translate(at.x(), at.y());
+    turn.rotate(-angle);
+    p.setTransform(turn);
+    d->turned = true;
     p.drawText(QPointF(dx, 0), text);
-    p.restore();
 }
 
 long QtPdfLibrary::AddImageFromFile(const QString &path)
@@ -338,7 +426,7 @@ void QtPdfLibrary::DrawRotatedImage(double left, double bottom, double width, do
     if (d->image < 1 || size_t(d->image) > d->images.size())
         return;
     d->Flush();
-    QPainter &p = d->P();
+    QPainter &p = d->Plain();
     p.save();
     p.translate(d->Dev(left, bottom));
     p.rotate(-angle);
@@ -348,8 +436,10 @@ void QtPdfLibrary::DrawRotatedImage(double left, double bottom, double width, do
 
 void QtPdfLibrary::SetInformation(long field, const QString &text)
 {
-    if (field >= 1 && field <= 6)
+    if (field >= 1 && field <= 6 && d->info[field - 1] != text) {
         d->info[field - 1] = text;
+        d->infoWritten = false;
+    }
 }
 
 QByteArray QtPdfLibrary::Bytes()
@@ -357,10 +447,20 @@ QByteArray QtPdfLibrary::Bytes()
     if (!d->finished) {
         d->P(); // an empty page is still a page
         d->Flush();
+        PageDeflateLevel = Z_BEST_SPEED;
         d->painter->end();
+        PageDeflateLevel = 0;
         d->finished = true;
+        // The page is taken over, not copied (it is megabytes on a large plan).
+        d->buffer.close();
+        d->bytes = AddPdfInformation(std::move(d->buffer.buffer()), d->info);
+        d->infoWritten = true;
+    } else if (!d->infoWritten) {
+        // Information set after the page was finished: one more update on top.
+        d->bytes = AddPdfInformation(std::move(d->bytes), d->info);
+        d->infoWritten = true;
     }
-    return AddPdfInformation(d->buffer.data(), d->info);
+    return d->bytes;
 }
 
 long QtPdfLibrary::SaveToFile(const QString &path)
@@ -416,7 +516,7 @@ QByteArray PdfTextString(const QString &text)
     return out + '>';
 }
 
-QByteArray AddPdfInformation(const QByteArray &pdf, const QString info[6])
+QByteArray AddPdfInformation(QByteArray pdf, const QString info[6])
 {
     static const char *const keys[] = {"Author", "Title", "Subject", "Keywords", "Creator", "Producer"};
     const qsizetype trailerAt = pdf.lastIndexOf("trailer");
@@ -432,7 +532,7 @@ QByteArray AddPdfInformation(const QByteArray &pdf, const QString info[6])
         return pdf;
     const long object = size.captured(1).toLong();
 
-    QByteArray out = pdf;
+    QByteArray out = std::move(pdf);
     if (!out.endsWith('\n'))
         out += '\n';
     const qsizetype objectAt = out.size();

@@ -118,6 +118,6 @@ private:
 // A PDF written by Qt with an incremental update that sets the document information
 // (Author, Title, Subject, Keywords, Creator, Producer); empty fields are left out. The
 // input is returned unchanged when its trailer cannot be read.
-QByteArray AddPdfInformation(const QByteArray &pdf, const QString info[6]);
+QByteArray AddPdfInformation(QByteArray pdf, const QString info[6]);
 // A PDF text string: literal with escapes for plain ASCII, else UTF-16 hex.
 QByteArray PdfTextString(const QString &text);

@@ -13,8 +13,10 @@
 
 #include <poppler-qt6.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "platform/vd/vd.h"
 #include "platform/view/drawing_control.h"
@@ -175,6 +177,77 @@ TEST_F(PageReadBack, PdfHoldsTheTextsAndLooksLikeTheScreen)
     };
     EXPECT_GT(underline(printed), 0.5);
     EXPECT_GT(underline(screen), 0.5);
+}
+
+// The library keeps a turned text's turn and the outlines pending in the text's colour past
+// the text: what comes after must still stand upright where it was put, and an outline in
+// another colour drawn before a text stays under it.
+TEST(PdfLibraryReadBack, TextsKeepTheirPlaceAmongOutlinesAndShapes)
+{
+    TempHome home;
+    const QString path = home.file("order.pdf");
+    QtPdfLibrary pdf;
+    pdf.SetPageDimensions(612, 792);
+    const long font = pdf.AddTrueTypeFont(QStringLiteral("Arial"), 0);
+    pdf.SelectFont(font);
+    pdf.SetTextSize(40);
+    // A red band, then black text over it.
+    pdf.SetLineWidth(20);
+    pdf.NoDash();
+    pdf.SetLineColor(1, 0, 0);
+    pdf.DrawLine(50, 700, 560, 700);
+    pdf.SetTextColor(0, 0, 0);
+    pdf.SetTextAlign(0);
+    pdf.DrawRotatedText(60, 688, 0, QStringLiteral("HHHHHHHHHH"));
+    // A black line pending across a turned black text, then a blue box and the line's end.
+    pdf.SetLineWidth(4);
+    pdf.SetLineColor(0, 0, 0);
+    pdf.DrawLine(50, 200, 560, 200);
+    pdf.DrawRotatedText(300, 400, 30, QStringLiteral("Turned"));
+    pdf.SetFillColor(0, 0, 1);
+    pdf.DrawRotatedBox(100, 100, 200, 50, 0, 1);
+    ASSERT_EQ(pdf.SaveToFile(path), 1);
+
+    std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(path);
+    ASSERT_TRUE(doc && doc->numPages() == 1);
+    std::unique_ptr<Poppler::Page> page = doc->page(0);
+    const QImage img = page->renderToImage(72, 72).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(img.size(), QSize(612, 792));
+    const auto at = [&](double x, double y) { return img.pixel(int(x), int(792 - y)); };
+    // Black strokes of the letters show inside the red band.
+    int black = 0;
+    for (int x = 60; x < 560; ++x) {
+        for (int y = 692; y < 708; ++y) {
+            const QRgb c = at(x, y);
+            black += qRed(c) < 60 && qGreen(c) < 60;
+        }
+    }
+    EXPECT_GT(black, 100);
+    // The box stands where it was put, upright, after the turned text.
+    for (const QPointF p : {QPointF(105, 105), QPointF(295, 105), QPointF(105, 145), QPointF(295, 145), QPointF(200, 125)})
+        EXPECT_EQ(at(p.x(), p.y()), qRgb(0, 0, 255)) << p.x() << "," << p.y();
+    EXPECT_EQ(at(200, 160), qRgb(255, 255, 255));
+    EXPECT_EQ(at(90, 125), qRgb(255, 255, 255));
+    // The pending black line is drawn level at its own place.
+    EXPECT_LT(qGray(at(540, 200)), 60);
+    EXPECT_LT(qGray(at(60, 200)), 60);
+    EXPECT_EQ(at(540, 210), qRgb(255, 255, 255));
+    // The turned text reads "Turned" from its start, rising to the right at its angle
+    // (the reader splits a turned word into pieces).
+    std::vector<std::pair<QRectF, QString>> pieces;
+    for (const std::unique_ptr<Poppler::TextBox> &box : page->textList()) {
+        if (box->boundingBox().top() > 200) // not the upright line of H
+            pieces.emplace_back(box->boundingBox(), box->text());
+    }
+    std::sort(pieces.begin(), pieces.end(), [](const auto &a, const auto &b) { return a.first.left() < b.first.left(); });
+    QString turned;
+    for (const auto &[r, text] : pieces)
+        turned += text;
+    ASSERT_EQ(turned.toStdString(), "Turned");
+    EXPECT_NEAR(pieces.front().first.left(), 300, 10);
+    const QPointF rise = pieces.back().first.center() - pieces.front().first.center();
+    EXPECT_GT(rise.x(), 40);
+    EXPECT_NEAR(-rise.y() / rise.x(), std::tan(30 * 3.14159265358979323846 / 180), 0.1);
 }
 
 TEST_F(PageReadBack, MetafileConvertsWithItsShapesAndTexts)

@@ -377,6 +377,36 @@ TEST(QtPdfLibraryTest, OnePageOfTheGivenSizeWithItsInformation)
 
     const QByteArray landscape = WriteReal(home.file("l.pdf"), 792, 612, info);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("/MediaBox \\[0 0 792(\\.0+)? 612(\\.0+)?\\]")).match(QString::fromLatin1(landscape)).hasMatch());
+
+    // Saved again after the title changed: the new title, the page as it was.
+    QtPdfLibrary again;
+    again.DrawLine(0, 0, 100, 100);
+    again.SetInformation(2, QStringLiteral("Kitchen"));
+    ASSERT_EQ(again.SaveToFile(home.file("a1.pdf")), 1);
+    again.SetInformation(2, QStringLiteral("Hall"));
+    ASSERT_EQ(again.SaveToFile(home.file("a2.pdf")), 1);
+    QFile second(home.file("a2.pdf"));
+    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+    const QByteArray retitled = second.readAll();
+    EXPECT_TRUE(retitled.trimmed().endsWith("%%EOF"));
+    const qsizetype hall = retitled.lastIndexOf("/Title (Hall)");
+    EXPECT_GT(hall, retitled.lastIndexOf("/Title (Kitchen)"));
+    EXPECT_GT(retitled.indexOf("/Info", hall), hall);
+}
+
+// The page is compressed at zlib's fastest level (the header's level bits say so); anything
+// else in the program still gets the level it asks for.
+TEST(QtPdfLibraryTest, ThePageIsCompressedFastAndOthersKeepTheirLevel)
+{
+    TempHome home;
+    const QString info[6];
+    const QByteArray pdf = WriteReal(home.file("fast.pdf"), 612, 792, info);
+    EXPECT_TRUE(pdf.contains(QByteArray("stream\nx\x01", 9)));
+    EXPECT_FALSE(pdf.contains(QByteArray("stream\nx\x9c", 9)));
+    const QByteArray other = qCompress(QByteArray(1000, 'a'));
+    EXPECT_EQ(other.mid(4, 2), QByteArray("x\x9c", 2));
+    const QByteArray best = qCompress(QByteArray(1000, 'a'), 9);
+    EXPECT_EQ(best.mid(4, 2), QByteArray("x\xda", 2));
 }
 
 TEST(QtPdfLibraryTest, AFailedSaveLeavesTheOldFileWhole)
