@@ -15,8 +15,6 @@
 #include <QSaveFile>
 #include <QTransform>
 
-#include <zlib.h>
-
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -30,9 +28,6 @@ constexpr double DegreesToRadians = 3.14159265358979323846 / 180.0;
 constexpr double Units = 100;
 
 QColor Fractions(double r, double g, double b) { return PageColourFromFractions(r, g, b); }
-
-// zlib level for the page stream while our writer finishes a page; 0 leaves every caller's own.
-thread_local int PageDeflateLevel = 0;
 
 // Four corners of a box with upright sides, in order round it; nothing for any other shape.
 std::optional<QRectF> UprightBox(const QPolygonF &corners)
@@ -49,17 +44,6 @@ std::optional<QRectF> UprightBox(const QPolygonF &corners)
 }
 
 } // namespace
-
-// QPdfWriter compresses the page at zlib's default level (6) and offers no setting; on a large
-// plan that is half of the PDF's time. While our writer finishes a page its default becomes
-// the fastest level: the stream stays standard Flate, a little larger. Every other caller,
-// and any time outside that, gets exactly what it asked for.
-extern "C" int deflateInit_(z_streamp stream, int level, const char *version, int streamSize)
-{
-    if (level == Z_DEFAULT_COMPRESSION && PageDeflateLevel != 0)
-        level = PageDeflateLevel;
-    return deflateInit2_(stream, level, Z_DEFLATED, MAX_WBITS, 8, Z_DEFAULT_STRATEGY, version, streamSize);
-}
 
 QColor PageColourFromFractions(double r, double g, double b)
 {
@@ -447,9 +431,7 @@ QByteArray QtPdfLibrary::Bytes()
     if (!d->finished) {
         d->P(); // an empty page is still a page
         d->Flush();
-        PageDeflateLevel = Z_BEST_SPEED;
         d->painter->end();
-        PageDeflateLevel = 0;
         d->finished = true;
         // The page is taken over, not copied (it is megabytes on a large plan).
         d->buffer.close();

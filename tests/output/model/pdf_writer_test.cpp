@@ -394,21 +394,6 @@ TEST(QtPdfLibraryTest, OnePageOfTheGivenSizeWithItsInformation)
     EXPECT_GT(retitled.indexOf("/Info", hall), hall);
 }
 
-// The page is compressed at zlib's fastest level (the header's level bits say so); anything
-// else in the program still gets the level it asks for.
-TEST(QtPdfLibraryTest, ThePageIsCompressedFastAndOthersKeepTheirLevel)
-{
-    TempHome home;
-    const QString info[6];
-    const QByteArray pdf = WriteReal(home.file("fast.pdf"), 612, 792, info);
-    EXPECT_TRUE(pdf.contains(QByteArray("stream\nx\x01", 9)));
-    EXPECT_FALSE(pdf.contains(QByteArray("stream\nx\x9c", 9)));
-    const QByteArray other = qCompress(QByteArray(1000, 'a'));
-    EXPECT_EQ(other.mid(4, 2), QByteArray("x\x9c", 2));
-    const QByteArray best = qCompress(QByteArray(1000, 'a'), 9);
-    EXPECT_EQ(best.mid(4, 2), QByteArray("x\xda", 2));
-}
-
 TEST(QtPdfLibraryTest, AFailedSaveLeavesTheOldFileWhole)
 {
     TempHome home;
