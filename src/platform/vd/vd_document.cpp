@@ -313,7 +313,7 @@ void Document::attachEntity(Entity *e, Entity::Owner owner, Block *block, bool n
     e->m_block = block;
     e->m_erased = false;
     e->m_layerCache = nullptr;
-    e->m_boxValid = false;
+    e->m_boxValid = e->m_shapeKept = false;
     if (newHandle || e->m_handle == 0)
         e->m_handle = takeHandle();
     else
