@@ -537,6 +537,12 @@ void EraseProjectInfo()
     ProjectServices.ClearTreeView();
     ProjectServices.ClearLibraryItemSelection();
     ProjectServices.SetupPropertiesWindow(-1, 0, 0);
+    // The rulers' places are kept, then the drawing is emptied before the page grids are
+    // reset: on a large plan each reset would otherwise work through the whole old plan.
+    ProjectServices.StoreRulers();
+    MainView().SetShown(false);
+    vd::Document &doc = MainDrawing();
+    doc.clear();
     for (long c : {1L, 3L, 4L, 2L, 6L, 5L})
         SetPageGrid(0, 0, c);
     ResetProjectZoom(ProjectZoom);
@@ -550,10 +556,6 @@ void EraseProjectInfo()
         PageInfos[size_t(c)].ExportSelectionBits = 0;
     }
     RetailCostPercent = 0;
-    ProjectServices.StoreRulers();
-    MainView().SetShown(false);
-    vd::Document &doc = MainDrawing();
-    doc.clear();
     SetTreeFloorPlanCheckboxes();
     ProjectServices.CreateAllDrawingToolStyles();
     doc.setModified(false);

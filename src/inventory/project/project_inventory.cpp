@@ -164,8 +164,15 @@ void Log(long logNumber, const QString &text)
 std::vector<vd::EntityPtr> LinkableEntities()
 {
     std::vector<vd::EntityPtr> out;
+    // Whether an object links depends on its label and on its being an insert; objects of
+    // one kind share their label, so each label is read once, not once per object.
+    QHash<QString, bool> known[2];
     MainDrawing().forEach([&](const vd::EntityPtr &e) {
-        if (IsInventoryLinkable(*e))
+        QHash<QString, bool> &labels = known[e->kind() == vd::EntityKind::Insert ? 1 : 0];
+        auto it = labels.constFind(e->label());
+        if (it == labels.constEnd())
+            it = labels.insert(e->label(), IsInventoryLinkable(*e));
+        if (*it)
             out.push_back(e);
     });
     return out;

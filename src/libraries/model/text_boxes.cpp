@@ -567,7 +567,8 @@ long RemoveOrphanDrawingObjects(vd::Document &drawing)
                 continue;
             }
         }
-        if (TextBoxRoleOf(*e) == TextBoxSecondary) {
+        // Only a text box's parts carry an address; most objects have none to read.
+        if (!e->url().isEmpty() && TextBoxRoleOf(*e) == TextBoxSecondary) {
             const vd::EntityPtr primary = ByHandle(drawing, GetObjectDataField(*e, false));
             if (!primary || !HandleList(TextBoxUrlField(*primary, TextBoxLinesField)).contains(e->handle()))
                 doomed.push_back(e);

@@ -313,7 +313,7 @@ void Document::attachEntity(Entity *e, Entity::Owner owner, Block *block, bool n
     e->m_block = block;
     e->m_erased = false;
     e->m_layerCache = nullptr;
-    e->m_boxValid = false;
+    e->m_boxValid = e->m_shapeKept = false;
     if (newHandle || e->m_handle == 0)
         e->m_handle = takeHandle();
     else
@@ -487,13 +487,14 @@ bool Document::placeAt(const EntityPtr &e, qint64 slot)
 bool Document::placeGroup(const std::vector<EntityPtr> &group, bool atBack)
 {
     compact();
-    std::vector<Entity *> members;
+    // (old slot, entity) of each member, in the group's order; the first of a repeat counts.
+    std::vector<std::pair<qint64, Entity *>> members;
     members.reserve(group.size());
     QSet<const Entity *> seen;
     for (const EntityPtr &e : group)
         if (e && indexOf(e.get()) >= 0 && !seen.contains(e.get())) {
             seen.insert(e.get());
-            members.push_back(e.get());
+            members.emplace_back(e->m_pos, e.get());
         }
     if (members.empty())
         return false;
@@ -502,25 +503,69 @@ bool Document::placeGroup(const std::vector<EntityPtr> &group, bool atBack)
     const size_t n = m_entities.size(), k = members.size();
     bool inPlace = true;
     for (size_t i = 0; i < k && inPlace; ++i)
-        inPlace = m_entities[atBack ? i : n - k + i].get() == members[i];
+        inPlace = m_entities[atBack ? i : n - k + i].get() == members[i].second;
     if (inPlace)
         return false;
-    std::vector<EntityPtr> order;
-    order.reserve(n);
+    std::vector<qint64> slots;
+    slots.reserve(k);
+    for (const auto &m : members)
+        slots.push_back(m.first);
+    std::sort(slots.begin(), slots.end());
+    // Only the slots between the far end and the farthest member change; the entities there
+    // are moved, not copied, and the others keep their slots and numbers.
+    const size_t lo = atBack ? 0 : size_t(slots.front());
+    const size_t hi = atBack ? size_t(slots.back()) : n - 1;
+    std::vector<EntityPtr> span;
+    span.reserve(hi - lo + 1);
     const auto addGroup = [&] {
-        for (Entity *e : members)
-            order.push_back(m_entities[size_t(e->m_pos)]);
+        for (const auto &m : members)
+            span.push_back(std::move(m_entities[size_t(m.first)]));
     };
     if (atBack)
         addGroup();
-    for (const EntityPtr &e : m_entities)
-        if (!seen.contains(e.get()))
-            order.push_back(e);
+    auto next = slots.begin();
+    for (size_t i = lo; i <= hi; ++i) {
+        if (next != slots.end() && qint64(i) == *next) {
+            ++next;
+            continue;
+        }
+        span.push_back(std::move(m_entities[i]));
+    }
     if (!atBack)
         addGroup();
-    m_entities.swap(order);
-    renumber();
-    m_byLayerValid = false;
+    for (size_t i = lo; i <= hi; ++i) {
+        m_entities[i] = std::move(span[i - lo]);
+        m_entities[i]->m_pos = qint64(i);
+    }
+    // The layer lists stay sorted by slot: a list without a member keeps its order, and a
+    // list with members takes them at its front (back) in the group's order. A large group
+    // drops the lists instead; they are made again, once, when next asked for.
+    if (m_byLayerValid && k > size_t(kBulkRemovalsKept)) {
+        m_byLayerValid = false;
+    } else if (m_byLayerValid) {
+        const qint64 first = atBack ? 0 : qint64(n - k), last = atBack ? qint64(k) : qint64(n);
+        const auto moved = [&](const Entity *e) { return e->m_pos >= first && e->m_pos < last; };
+        std::vector<QString> keys;
+        keys.reserve(k);
+        for (const auto &m : members)
+            keys.push_back(nameKey(m.second->m_layer));
+        for (size_t i = 0; i < k && m_byLayerValid; ++i) {
+            if (std::find(keys.begin(), keys.begin() + qsizetype(i), keys[i]) != keys.begin() + qsizetype(i))
+                continue; // that list is done
+            auto it = m_byLayer.find(keys[i]);
+            if (it == m_byLayer.end()) {
+                m_byLayerValid = false;
+                break;
+            }
+            std::vector<Entity *> &list = *it;
+            list.erase(std::remove_if(list.begin(), list.end(), moved), list.end());
+            std::vector<Entity *> mine;
+            for (size_t j = i; j < k; ++j)
+                if (keys[j] == keys[i])
+                    mine.push_back(members[j].second);
+            list.insert(atBack ? list.begin() : list.end(), mine.begin(), mine.end());
+        }
+    }
     m_modified = true;
     notifyDocumentChanged();
     return true;

@@ -147,7 +147,7 @@ QString Entity::handle() const
 void Entity::touch(bool geometry)
 {
     if (geometry)
-        m_boxValid = false;
+        m_boxValid = m_shapeKept = false;
     if (m_owner == Owner::Document && m_doc)
         m_doc->entityTouched(this, geometry);
     else if (m_owner == Owner::Block && m_block)
@@ -277,7 +277,7 @@ EntityPtr Entity::cloneFor(Document *home) const
     return c;
 }
 
-void Entity::update() { m_boxValid = false; }
+void Entity::update() { m_boxValid = m_shapeKept = false; }
 
 bool Entity::hitTest(Pt p, double tol) const
 {
@@ -808,15 +808,28 @@ void TextEnt::setVerJustify(int v) { m_vj = v; touch(true); }
 void TextEnt::setRotation(double r) { m_rot = r; touch(true); }
 void TextEnt::setFlag(int v) { m_flag = v; touch(false); }
 
+const std::array<Pt, 4> &TextEnt::corners() const
+{
+    const quint64 gen = geometryGeneration();
+    if (!shapeKept() || m_cornersGen != gen) {
+        const std::vector<Pt> c = textCorners(document(), m_style, m_text, m_height, m_ins, m_hj, m_vj, m_rot);
+        std::copy(c.begin(), c.end(), m_corners.begin());
+        m_cornersGen = gen;
+        setShapeKept();
+    }
+    return m_corners;
+}
+
 std::vector<Pt> TextEnt::boxCorners() const
 {
-    return textCorners(document(), m_style, m_text, m_height, m_ins, m_hj, m_vj, m_rot);
+    const std::array<Pt, 4> &c = corners();
+    return {c.begin(), c.end()};
 }
 
 Box TextEnt::boxUnder(const Affine2D &m, int) const
 {
     Box b;
-    for (const Pt &p : boxCorners())
+    for (const Pt &p : corners())
         b.add(m.map(p));
     return b;
 }
@@ -1066,10 +1079,12 @@ Block *InsertEnt::blockRef() const
     return d ? d->blocks().find(m_blockName) : nullptr;
 }
 
-Affine2D InsertEnt::matrix() const
+Affine2D InsertEnt::matrix() const { return matrix(blockRef()); }
+
+Affine2D InsertEnt::matrix(const Block *b) const
 {
     Pt base;
-    if (Block *b = blockRef())
+    if (b)
         base = b->basePoint();
     return Affine2D::translation(m_ins.x, m_ins.y) * Affine2D::rotation(m_rot) * Affine2D::scaling(m_sx, m_sy)
         * Affine2D::translation(-base.x, -base.y);
@@ -1083,7 +1098,7 @@ std::vector<Pt> InsertEnt::orientedBox() const
     const Box bb = b->bbox();
     if (bb.isEmpty())
         return {};
-    const Affine2D m = matrix();
+    const Affine2D m = matrix(b);
     return {m.map({bb.xmin, bb.ymin}), m.map({bb.xmax, bb.ymin}), m.map({bb.xmax, bb.ymax}), m.map({bb.xmin, bb.ymax})};
 }
 
@@ -1092,7 +1107,7 @@ Box InsertEnt::boxUnder(const Affine2D &m, int depth) const
     Block *b = blockRef();
     if (!b || depth >= kMaxBlockDepth)
         return {};
-    const Affine2D full = m * matrix();
+    const Affine2D full = m * matrix(b);
     const Box bb = b->bbox(); // cached per block, so nesting costs no more than once
     if (bb.isEmpty())
         return {};
@@ -1132,7 +1147,7 @@ void InsertEnt::shape(const Affine2D &m, ShapeMode mode, ShapeGeom &out, int dep
     Block *b = blockRef();
     if (!b || depth >= kMaxBlockDepth || out.prims.size() > kMaxShapePrims)
         return;
-    const Affine2D full = m * matrix();
+    const Affine2D full = m * matrix(b);
     for (const EntityPtr &e : b->entities()) {
         if (out.prims.size() > kMaxShapePrims)
             break;
@@ -1146,7 +1161,7 @@ std::vector<EntityPtr> InsertEnt::explodeParts() const
     Block *b = blockRef();
     if (!b)
         return out;
-    const Affine2D m = matrix();
+    const Affine2D m = matrix(b);
     for (const EntityPtr &e : b->entities()) {
         for (EntityPtr &c : e->transformedCopies(m))
             out.push_back(std::move(c));

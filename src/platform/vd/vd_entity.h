@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -186,6 +187,10 @@ protected:
     // Puts this entity's home document and properties on another: all of them, or only the
     // layer and pen (parts of an explode).
     void copyCommonTo(Entity &dst, bool all) const;
+    // For a kind that keeps a shape derived from its geometry (a text's corners): whether
+    // one is kept; it is dropped whenever the box is.
+    bool shapeKept() const { return m_shapeKept; }
+    void setShapeKept() const { m_shapeKept = true; }
 
 private:
     friend class Document;
@@ -202,6 +207,7 @@ private:
     bool m_indexed = false;    // in the document's spatial index under m_indexedBox
     bool m_indexDirty = false; // queued for re-indexing
     mutable bool m_boxValid = false;
+    mutable bool m_shapeKept = false; // a kind's own derived shape, dropped with the box
     qint8 m_highLight = 0;
     quint64 m_handle = 0;
     qint64 m_pos = -1; // slot in the document's draw order
@@ -478,6 +484,9 @@ protected:
     bool dependsOnTables() const override { return true; }
 
 private:
+    // The box corners, kept: a block's texts are measured again for every turned insert.
+    const std::array<Pt, 4> &corners() const;
+
     Pt m_ins;
     QString m_text;
     double m_height = 0.125;
@@ -485,6 +494,8 @@ private:
     int m_hj = 0, m_vj = 0;
     double m_rot = 0;
     int m_flag = 0;
+    mutable std::array<Pt, 4> m_corners;
+    mutable quint64 m_cornersGen = 0;
 };
 
 // Dimension: type 0 rotated (measured along Rotation), 1 aligned (along DefPoint1 to 2).
@@ -592,6 +603,8 @@ public:
     Block *blockRef() const;
     // Block coordinates to the entity's coordinates (base point to the insertion point).
     Affine2D matrix() const;
+    // The same for the block already found (nullptr when missing).
+    Affine2D matrix(const Block *block) const;
     // The block's box carried by the matrix: four corners (empty when no block).
     std::vector<Pt> orientedBox() const;
 

@@ -1305,21 +1305,31 @@ void FileCodec::finish(Ctx &ctx)
         s->m_doc = &doc;
         doc.m_dimStyles.insert(std::move(s));
     }
-    // Entities read from bytes share their layer texts: each shared text is looked up once.
-    QSet<const QChar *> ensured;
-    const auto ensure = [&](const QString &layer) {
-        if (!ensured.contains(layer.constData())) {
-            ensured.insert(layer.constData());
-            doc.ensureLayer(layer);
+    // Entities read from bytes share their layer texts: each shared text is looked up once,
+    // and each entity keeps the layer found, so that the first walk over the drawing (the
+    // zoom to its extents) finds every layer without a lookup by name.
+    QHash<const QChar *, Layer *> ensured;
+    const auto ensure = [&](Entity &e) {
+        auto it = ensured.constFind(e.m_layer.constData());
+        if (it == ensured.constEnd()) {
+            doc.ensureLayer(e.m_layer);
+            it = ensured.insert(e.m_layer.constData(), doc.m_layers.find(e.m_layer));
         }
+        e.m_layerCache = *it;
     };
     for (const EntityPtr &e : doc.m_entities)
-        ensure(e->m_layer);
+        ensure(*e);
     for (const auto &b : doc.m_blocks)
         for (const EntityPtr &e : b->entities())
-            ensure(e->m_layer);
+            ensure(*e);
     doc.ensureLayer(doc.m_settings.layer);
     ++doc.m_layers.m_gen;
+    // Layers are only ever added above, so every layer found is still the entity's.
+    for (const EntityPtr &e : doc.m_entities)
+        e->m_layerGen = doc.m_layers.m_gen;
+    for (const auto &b : doc.m_blocks)
+        for (const EntityPtr &e : b->entities())
+            e->m_layerGen = doc.m_layers.m_gen;
     ++doc.m_derivedGen;
     doc.m_byLayerValid = false;
     doc.m_index->markAllDirty();

@@ -9,6 +9,7 @@
 #include <QRawFont>
 #include <QString>
 
+#include <array>
 #include <memory>
 
 namespace vd {
@@ -56,10 +57,20 @@ private:
     {
         QRawFont raw;
         double ascent = 0, descent = 0, underlinePos = 0, strikeOutPos = 0, lineWidth = 0;
+        // Advances of single characters below the surrogates (reference pixels), filled as
+        // they are met: NaN not yet known, -infinity not one glyph.
+        std::array<std::unique_ptr<std::array<double, 256>>, 0xD8> advances;
     };
-    const FontEntry &font(const QString &fontName, int flags);
-    QHash<QString, FontEntry> m_fonts;
+    FontEntry &font(const QString &fontName, int flags);
+    // The advance a layout of the text would have, added up from its characters' advances;
+    // false when only a layout can tell.
+    bool quickAdvance(FontEntry &fe, int flags, const QString &text, double &advance);
+    QHash<QString, std::shared_ptr<FontEntry>> m_fonts;
     QHash<QString, std::shared_ptr<const TextLayout>> m_layouts;
+    // The font asked for last: texts of one style come one after another.
+    QString m_lastFontName;
+    int m_lastStyle = -1;
+    FontEntry *m_lastFont = nullptr;
 };
 
 // Measures through the real fonts (needs a QGuiApplication).

@@ -182,6 +182,40 @@ TEST(VdDocument, GroupMovesMatchMovesOneByOne)
     }
 }
 
+// The per-layer lists, asked for before a group move, still give each layer's entities in
+// the new draw order after it (spellings of one layer count as one).
+TEST(VdDocument, GroupMovesKeepLayerListsInDrawOrder)
+{
+    struct Case
+    {
+        std::vector<int> group;
+        bool toBack;
+    };
+    const Case cases[] = {
+        {{5, 1}, true}, {{7, 0, 3}, true}, {{2, 6}, false}, {{0, 4, 8}, false}, {{8, 7}, true}, {{0, 1}, false},
+    };
+    const QString layers[] = {QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("C")};
+    for (const Case &c : cases) {
+        Document d;
+        std::vector<EntityPtr> e;
+        for (int i = 0; i < 9; ++i)
+            e.push_back(addLine(d, {double(i), 0}, {double(i), 1}, layers[i % 5]));
+        for (const QString &l : layers)
+            d.entitiesOnLayer(l); // the lists are made now
+        std::vector<EntityPtr> group;
+        for (int k : c.group)
+            group.push_back(e[size_t(k)]);
+        c.toBack ? d.sendToBack(group) : d.bringToFront(group);
+        for (const QString &l : layers) {
+            std::vector<EntityPtr> expected;
+            for (int i = 0; i < d.count(); ++i)
+                if (d.entityAt(i)->layerName().compare(l, Qt::CaseInsensitive) == 0)
+                    expected.push_back(d.entityAt(i));
+            EXPECT_EQ(d.entitiesOnLayer(l), expected) << l.toStdString() << " after moving " << c.group.size();
+        }
+    }
+}
+
 TEST(VdDocument, EntitiesOnLayerInDrawOrderAnyCase)
 {
     Document d;

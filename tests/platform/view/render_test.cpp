@@ -390,3 +390,31 @@ TEST_F(RenderTest, SmallSelectedObjectsShowTheirLookAsDrawn)
     const QImage &big = shot();
     EXPECT_GT(countColor(big, QRect(px(20, 60), px(40, 40)), opt.highlightColor), 20);
 }
+
+// A text measured for its box is as wide as its layout drawn: in plain, bold and italic
+// fonts, with separators, accents, other scripts, characters outside the font and beyond
+// the surrogates.
+TEST_F(RenderTest, MeasuredTextIsAsWideAsItsLayout)
+{
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("Room 12 note 3"),
+        QStringLiteral("1") + QChar(1) + QStringLiteral("Wire") + QChar(127) + QChar(255) + QStringLiteral("x"),
+        QStringLiteral("Façade Öl ñ €"),
+        QStringLiteral("Ωμέγα кирилл"),
+        QString(QChar(0x4E2D)) + QChar(0x6587), // not in the font
+        QStringLiteral("a") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("b"),
+    };
+    for (const char *font : {"Arial", "Times New Roman", "Courier New"}) {
+        for (int flags : {0, 2, 4, 6}) {
+            for (const QString &text : texts) {
+                TextEngine::instance().clear();
+                const TextExtent measured = textMetrics().measure(QString::fromLatin1(font), flags, text);
+                const auto lay = TextEngine::instance().layout(QString::fromLatin1(font), flags, text);
+                EXPECT_EQ(measured.width, lay->advance) << font << " " << flags << " " << text.toStdString();
+                EXPECT_EQ(measured.ascent, lay->ascent);
+                EXPECT_EQ(measured.descent, lay->descent);
+            }
+        }
+    }
+}

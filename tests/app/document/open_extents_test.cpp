@@ -1,0 +1,198 @@
+// The first view of a project opened in the running program: the plan's extents, as its
+// objects are drawn (turned and mirrored symbols with text and arcs, texts, arcs, curved
+// polylines), fill the view; frozen layers and hidden objects are left out.
+#include "app/startup/startup.h"
+#include "document/model/main_drawing.h"
+#include "document/model/project_save.h"
+#include "document/model/project_services.h"
+#include "document/model/version_info.h"
+#include "platform/vd/vd.h"
+#include "shell/window/frm_main.h"
+#include "shell/window/menu_table.h"
+#include "support/modal_closer.h"
+#include "support/startup_home.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class OpenExtentsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PrepareStartupHome(home);
+        env = QuietStartupEnvironment();
+        ASSERT_EQ(Main(env), StartupResult::Running);
+        started = true;
+        folder = home.file(QStringLiteral("Projects"));
+        QDir().mkpath(folder);
+    }
+    void TearDown() override
+    {
+        if (!started)
+            return;
+        delete MainForm;
+        MainForm = nullptr;
+        ForgetStartupHome();
+    }
+
+    TempHome home;
+    StartupEnvironment env;
+    bool started = false;
+    QString folder;
+};
+
+// The box of an arc from its end points and the quarter points its sweep passes.
+void AddArc(vd::Box &box, const vd::ArcGeom &a)
+{
+    box.add(a.startPoint());
+    box.add(a.pointAt(a.start + a.sweep));
+    const double from = std::min(a.start, a.start + a.sweep), to = std::max(a.start, a.start + a.sweep);
+    for (int k = -8; k <= 8; ++k) {
+        const double t = k * M_PI / 2;
+        if (t > from && t < to)
+            box.add(a.pointAt(t));
+    }
+}
+
+// What the user sees of the plan: every drawn outline and area of the objects shown,
+// measured from their shapes, not from the boxes the drawing keeps.
+vd::Box DrawnExtents(const vd::Document &doc)
+{
+    vd::Box box;
+    for (const vd::EntityPtr &e : doc.entities()) {
+        const vd::Layer *layer = doc.layers().find(e->layerName());
+        if (e->highLight() == 2 || (layer && layer->frozen()))
+            continue;
+        vd::ShapeGeom g;
+        e->shape(vd::Affine2D::identity(), vd::ShapeMode::Content, g, 0);
+        for (const vd::ShapePrim &p : g.prims) {
+            if (p.isArc) {
+                AddArc(box, p.arc);
+            } else {
+                box.add(p.p0);
+                box.add(p.p1);
+            }
+        }
+        for (const auto &area : g.areas)
+            for (const vd::Pt &pt : area)
+                box.add(pt);
+    }
+    return box;
+}
+
+vd::EntityPtr Add(vd::Document &doc, vd::EntityPtr e, const QString &layer)
+{
+    e->setLayerName(layer);
+    doc.add(e);
+    return e;
+}
+
+} // namespace
+
+TEST_F(OpenExtentsTest, TheFirstViewOfAnOpenedPlanShowsWhatIsDrawnAndNothingElse)
+{
+    ModalCloser closer; // no message on the way
+    MainForm->MainMenuExecute(MenuId::DefaultNewProject);
+    vd::Document &doc = MainDrawing();
+
+    // A symbol of an arc and a text, placed turned, mirrored and scaled: its corners are
+    // not where the block's box would put them.
+    vd::Block *block = doc.blocks().add(QStringLiteral("ODD_SYMBOL"));
+    auto arc = vd::entityCast<vd::ArcEnt>(vd::createEntity(vd::EntityKind::Arc));
+    arc->setCenterPoint({0, 0});
+    arc->setRadius(5);
+    arc->setStartAngle(0.3);
+    arc->setEndAngle(2.0);
+    block->add(arc);
+    auto label = vd::entityCast<vd::TextEnt>(vd::createEntity(vd::EntityKind::Text));
+    label->setTextString(QStringLiteral("Wide symbol label"));
+    label->setInsertionPoint({2, -4});
+    label->setHeight(3);
+    block->add(label);
+    const struct
+    {
+        vd::Pt at;
+        double rotation, sx, sy;
+    } inserts[] = {{{-400, 300}, 0.7, 2, -1.5}, {{900, -250}, 2.5, -3, 3}, {{100, 100}, 0, 1, 1}};
+    for (const auto &i : inserts) {
+        auto insert = vd::entityCast<vd::InsertEnt>(vd::createEntity(vd::EntityKind::Insert, &doc));
+        insert->setBlockName(QStringLiteral("ODD_SYMBOL"));
+        insert->setInsertionPoint(i.at);
+        insert->setRotation(i.rotation);
+        insert->setXScale(i.sx);
+        insert->setYScale(i.sy);
+        insert->setLabel(QStringLiteral("1,4,20,1,1,,,,0,100,,,Duplex Receptacle,Duplex Receptacles,,,Circuit 1"));
+        Add(doc, insert, QStringLiteral("POWER"));
+    }
+    // A turned, centred text far up; an arc and a curved polyline that bulge past their ends.
+    auto text = vd::entityCast<vd::TextEnt>(vd::createEntity(vd::EntityKind::Text, &doc));
+    text->setTextString(QStringLiteral("North elevation, far corner of the lot"));
+    text->setInsertionPoint({200, 700});
+    text->setHeight(20);
+    text->setRotation(0.4);
+    text->setHorJustify(6);
+    text->setLabel(QStringLiteral("1,0,-7,0,1"));
+    Add(doc, text, QStringLiteral("floorplan")); // the layer spelt otherwise
+    auto curve = vd::entityCast<vd::ArcEnt>(vd::createEntity(vd::EntityKind::Arc, &doc));
+    curve->setCenterPoint({-600, -100});
+    curve->setRadius(150);
+    curve->setStartAngle(2.5);
+    curve->setEndAngle(4.0);
+    curve->setLabel(QStringLiteral("1,0,-6,0,1"));
+    Add(doc, curve, QStringLiteral("FLOORPLAN"));
+    auto wire = vd::entityCast<vd::PolylineEnt>(vd::createEntity(vd::EntityKind::Polyline, &doc));
+    wire->setVertices({{0, -500, 0.9}, {300, -500, 0}});
+    wire->setLabel(QStringLiteral("1,4,-12,1,1"));
+    Add(doc, wire, QStringLiteral("POWER"));
+    // Far away but not shown: on a frozen layer, and hidden.
+    doc.layers().add(QStringLiteral("SHELVED"))->setFrozen(true);
+    auto shelved = vd::entityCast<vd::LineEnt>(vd::createEntity(vd::EntityKind::Line, &doc));
+    shelved->setStartPoint({-90000, 0});
+    shelved->setEndPoint({-80000, 0});
+    shelved->setLabel(QStringLiteral("1,0,-3,0,1"));
+    Add(doc, shelved, QStringLiteral("SHELVED"));
+    auto hidden = vd::entityCast<vd::LineEnt>(vd::createEntity(vd::EntityKind::Line, &doc));
+    hidden->setStartPoint({0, 90000});
+    hidden->setEndPoint({0, 80000});
+    hidden->setLabel(QStringLiteral("1,0,-3,0,1"));
+    Add(doc, hidden, QStringLiteral("FLOORPLAN"))->setHighLight(2);
+
+    ProjectZoom[1].ViewSize = NoStoredView; // the project keeps no view: it opens at its extents
+    QString file = QStringLiteral("Odd.vdf");
+    ASSERT_EQ(SaveFileProcedure(false, folder, file, false, false).Number, 0);
+    MainForm->MainMenuExecute(MenuId::DefaultNewProject);
+    ProjectServices.ChooseProjectFile = [this](bool, QString &f, QString &n) {
+        f = folder;
+        n = QStringLiteral("Odd.vdf");
+        return true;
+    };
+    MainForm->MainMenuExecute(MenuId::OpenProject);
+    QApplication::processEvents();
+    ASSERT_EQ(MainForm->windowTitle(), "Quorvel 4.0 [ Odd.vdf ]");
+    EXPECT_EQ(closer.Titles, QStringList());
+
+    const vd::Box drawn = DrawnExtents(doc);
+    ASSERT_FALSE(drawn.isEmpty());
+    // The turned text and the symbols reach past the plain objects: the test plan is odd.
+    EXPECT_GT(drawn.ymax, 700);
+    EXPECT_LT(drawn.xmin, -600 - 150 * 0.8);
+    const vd::Box kept = doc.extents();
+    const double tol = 1e-9 * std::max(drawn.width(), drawn.height());
+    EXPECT_NEAR(kept.xmin, drawn.xmin, tol);
+    EXPECT_NEAR(kept.ymin, drawn.ymin, tol);
+    EXPECT_NEAR(kept.xmax, drawn.xmax, tol);
+    EXPECT_NEAR(kept.ymax, drawn.ymax, tol);
+    // The view the project opened at is centred on them and shows them whole.
+    const QPointF centre = MainView().ViewCenter();
+    EXPECT_NEAR(centre.x(), (drawn.xmin + drawn.xmax) / 2, tol);
+    EXPECT_NEAR(centre.y(), (drawn.ymin + drawn.ymax) / 2, tol);
+    EXPECT_GE(MainView().ViewSize(), drawn.height());
+    EXPECT_LT(MainView().ViewSize(), 2 * std::max(drawn.width(), drawn.height()));
+}
