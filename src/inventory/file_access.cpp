@@ -264,17 +264,12 @@ ErrorInfo DatabaseFile::sizeChecked(qint64 &size) const
 
 ErrorInfo DatabaseFile::readAt(qint64 offset, qint64 length, QByteArray &bytes) const
 {
-    if (!d || offset < 0 || length < 0)
+    if (length < 0)
         return SystemError(PlatformError::PathFileAccessError);
-    if (Faults().failRead && Faults().failRead(d->path))
-        return SystemError(PlatformError::PathFileAccessError);
-    if (!d->file.seek(offset))
-        return FromFile(d->file, PlatformError::PathFileAccessError);
-    QByteArray read = d->file.read(length);
-    if (d->file.error() != QFileDevice::NoError)
-        return FromFile(d->file, PlatformError::PathFileAccessError);
-    if (read.size() != length)
-        return SystemError(PlatformError::InputPastEnd);
+    QByteArray read(length, Qt::Uninitialized);
+    const ErrorInfo e = readAt(offset, length, read.data());
+    if (!e.ok())
+        return e;
     bytes = std::move(read);
     return {};
 }

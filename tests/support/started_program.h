@@ -1,8 +1,12 @@
 #pragma once
 // Only the tests of the whole program include this: it needs the start-up library.
+#include "document/model/project_services.h"
 #include "shell/window/frm_main.h"
+#include "shell/window/menu_table.h"
 #include "support/startup_home.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -22,6 +26,26 @@ protected:
         if (!QFileInfo::exists(staged))
             GTEST_SKIP() << "the staged symbols are not built";
         ASSERT_TRUE(QFile::link(staged, home.file("share/Tellmar Software/Quorvel 4.0/Symbols")));
+    }
+
+    // The folder the user keeps projects in, made on first use.
+    QString ProjectsFolder()
+    {
+        const QString folder = home.file(QStringLiteral("Projects"));
+        QDir().mkpath(folder);
+        return folder;
+    }
+
+    // File > Open of a project file, picked in the file picker as the user picks it.
+    static void OpenProjectFile(const QString &folder, const QString &name)
+    {
+        ProjectServices.ChooseProjectFile = [folder, name](bool, QString &f, QString &n) {
+            f = folder;
+            n = name;
+            return true;
+        };
+        MainForm->MainMenuExecute(MenuId::OpenProject);
+        QApplication::processEvents();
     }
 
     void SetUp() override

@@ -14,6 +14,7 @@
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
 #include "support/modal_closer.h"
+#include "support/started_program.h"
 #include "support/startup_home.h"
 
 #include <QApplication>
@@ -26,43 +27,11 @@
 
 namespace {
 
-class OpenAndUndoTest : public ::testing::Test
+class OpenAndUndoTest : public StartedProgramTest
 {
 protected:
-    void SetUp() override
-    {
-        PrepareStartupHome(home);
-        env = QuietStartupEnvironment();
-        ASSERT_EQ(Main(env), StartupResult::Running);
-        started = true;
-        folder = home.file(QStringLiteral("Projects"));
-        QDir().mkpath(folder);
-    }
-    void TearDown() override
-    {
-        if (!started)
-            return;
-        delete MainForm;
-        MainForm = nullptr;
-        ForgetStartupHome();
-    }
-
     // File > Open of a file in the projects folder, as the user picks it.
-    void Open(const QString &name)
-    {
-        ProjectServices.ChooseProjectFile = [this, name](bool, QString &f, QString &n) {
-            f = folder;
-            n = name;
-            return true;
-        };
-        MainForm->MainMenuExecute(MenuId::OpenProject);
-        QApplication::processEvents();
-    }
-
-    TempHome home;
-    StartupEnvironment env;
-    bool started = false;
-    QString folder;
+    void Open(const QString &name) { OpenProjectFile(ProjectsFolder(), name); }
 };
 
 // What the plan holds, with its handles: equal before and after only when nothing changed.
@@ -85,7 +54,7 @@ TEST_F(OpenAndUndoTest, AFileThatCannotBeReadLeavesTheOpenProjectWholeAndUnchang
 {
     MainForm->MainMenuExecute(MenuId::DefaultNewProject);
     const vd::EntityPtr line = AddLine({10, 10}, {50, 10});
-    QString file = QStringLiteral("House.vdf");
+    QString folder = ProjectsFolder(), file = QStringLiteral("House.vdf");
     ASSERT_EQ(SaveFileProcedure(false, folder, file, false, false).Number, 0);
     Open(QStringLiteral("House.vdf"));
     ASSERT_EQ(MainForm->windowTitle(), "Quorvel 4.0 [ House.vdf ]");
@@ -106,7 +75,7 @@ TEST_F(OpenAndUndoTest, AFileThatCannotBeReadLeavesTheOpenProjectWholeAndUnchang
     EXPECT_FALSE(doc.modified());
 
     const QByteArray before = Contents();
-    QFile house(QDir(folder).filePath(QStringLiteral("House.vdf")));
+    QFile house(QDir(ProjectsFolder()).filePath(QStringLiteral("House.vdf")));
     ASSERT_TRUE(house.open(QIODevice::ReadOnly));
     const QByteArray whole = house.readAll();
     house.close();
@@ -117,7 +86,7 @@ TEST_F(OpenAndUndoTest, AFileThatCannotBeReadLeavesTheOpenProjectWholeAndUnchang
     } bad[] = {{"Text.vdf", "not a drawing"}, {"Cut short.vdf", whole.left(whole.size() / 2)}, {"Empty.vdf", QByteArray()}};
     for (const auto &c : bad) {
         SCOPED_TRACE(c.name);
-        QFile f(QDir(folder).filePath(QString::fromLatin1(c.name)));
+        QFile f(QDir(ProjectsFolder()).filePath(QString::fromLatin1(c.name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(c.bytes);
         f.close();

@@ -10,6 +10,7 @@
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
 #include "support/modal_closer.h"
+#include "support/started_program.h"
 #include "support/startup_home.h"
 
 #include <QApplication>
@@ -21,32 +22,7 @@
 
 namespace {
 
-class OpenExtentsTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        PrepareStartupHome(home);
-        env = QuietStartupEnvironment();
-        ASSERT_EQ(Main(env), StartupResult::Running);
-        started = true;
-        folder = home.file(QStringLiteral("Projects"));
-        QDir().mkpath(folder);
-    }
-    void TearDown() override
-    {
-        if (!started)
-            return;
-        delete MainForm;
-        MainForm = nullptr;
-        ForgetStartupHome();
-    }
-
-    TempHome home;
-    StartupEnvironment env;
-    bool started = false;
-    QString folder;
-};
+using OpenExtentsTest = StartedProgramTest;
 
 // The box of an arc from its end points and the quarter points its sweep passes.
 void AddArc(vd::Box &box, const vd::ArcGeom &a)
@@ -166,15 +142,10 @@ TEST_F(OpenExtentsTest, TheFirstViewOfAnOpenedPlanShowsWhatIsDrawnAndNothingElse
 
     ProjectZoom[1].ViewSize = NoStoredView; // the project keeps no view: it opens at its extents
     QString file = QStringLiteral("Odd.vdf");
+    QString folder = ProjectsFolder();
     ASSERT_EQ(SaveFileProcedure(false, folder, file, false, false).Number, 0);
     MainForm->MainMenuExecute(MenuId::DefaultNewProject);
-    ProjectServices.ChooseProjectFile = [this](bool, QString &f, QString &n) {
-        f = folder;
-        n = QStringLiteral("Odd.vdf");
-        return true;
-    };
-    MainForm->MainMenuExecute(MenuId::OpenProject);
-    QApplication::processEvents();
+    OpenProjectFile(folder, QStringLiteral("Odd.vdf"));
     ASSERT_EQ(MainForm->windowTitle(), "Quorvel 4.0 [ Odd.vdf ]");
     EXPECT_EQ(closer.Titles, QStringList());
 
