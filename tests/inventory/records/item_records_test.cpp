@@ -249,8 +249,9 @@ TEST(ItemRecordEquality, RulesOverTheKindsOfDifference)
         EXPECT_EQ(CompareDbItemRecords(ai, bi, true), c.dbWithCosts) << c.what << " in place";
         EXPECT_EQ(CompareDbItemRecords(ai, bi, false), c.dbWithoutCosts) << c.what << " in place";
         EXPECT_EQ(DbItemMatchHash(bi), DbItemMatchHash(b)) << c.what;
-        if (c.dbWithoutCosts)
+        if (c.dbWithoutCosts) {
             EXPECT_EQ(DbItemMatchHash(ai), DbItemMatchHash(bi)) << c.what;
+        }
     }
 }
 
