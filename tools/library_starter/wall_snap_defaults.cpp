@@ -30,8 +30,8 @@ struct Key
     long sub = 0, item = 0, mode = 0;
 };
 
-// The key of a symbol source drawing: fields 3 to 5 of the URL of its "INFO#1" entity.
-bool ReadKey(const QString &path, Key &key, QString &why)
+// The JSON object a file holds; false with the cause when it cannot be read or holds none.
+bool ReadJsonObject(const QString &path, QJsonObject &object, QString &why)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -44,7 +44,17 @@ bool ReadKey(const QString &path, Key &key, QString &why)
         why = error.errorString();
         return false;
     }
-    for (const QJsonValue &v : doc.object().value(QStringLiteral("Entities")).toArray()) {
+    object = doc.object();
+    return true;
+}
+
+// The key of a symbol source drawing: fields 3 to 5 of the URL of its "INFO#1" entity.
+bool ReadKey(const QString &path, Key &key, QString &why)
+{
+    QJsonObject drawing;
+    if (!ReadJsonObject(path, drawing, why))
+        return false;
+    for (const QJsonValue &v : drawing.value(QStringLiteral("Entities")).toArray()) {
         const QJsonObject e = v.toObject();
         if (e.value(QStringLiteral("Label")).toString().toUpper() != QLatin1String("INFO#1"))
             continue;
@@ -96,19 +106,14 @@ QString Row(const Key &k, const QJsonObject &kind, const QString &kindName, cons
 
 bool Generate(const QString &tablePath, const QString &symbolsFolder, const QString &output, QStringList &problems)
 {
-    QFile file(tablePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        problems.append(tablePath + QStringLiteral(": ") + file.errorString());
+    QJsonObject table;
+    QString why;
+    if (!ReadJsonObject(tablePath, table, why)) {
+        problems.append(tablePath + QStringLiteral(": ") + why);
         return false;
     }
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
-    if (!doc.isObject()) {
-        problems.append(tablePath + QStringLiteral(": ") + error.errorString());
-        return false;
-    }
-    const QJsonObject kinds = doc.object().value(QStringLiteral("kinds")).toObject();
-    const QJsonObject symbols = doc.object().value(QStringLiteral("symbols")).toObject();
+    const QJsonObject kinds = table.value(QStringLiteral("kinds")).toObject();
+    const QJsonObject symbols = table.value(QStringLiteral("symbols")).toObject();
     auto kindOf = [&](const QString &name, const QString &who) {
         if (!kinds.value(name).isObject())
             problems.append(who + QStringLiteral(": no kind \"") + name + QStringLiteral("\""));
@@ -117,7 +122,7 @@ bool Generate(const QString &tablePath, const QString &symbolsFolder, const QStr
 
     QString rows;
     // The walls the wall tool draws carry the key 1, 1, 1 in their label.
-    const QString wallKind = doc.object().value(QStringLiteral("walls")).toString();
+    const QString wallKind = table.value(QStringLiteral("walls")).toString();
     rows += Row({1, 1, 1}, kindOf(wallKind, QStringLiteral("walls")), wallKind, QStringLiteral("(walls)"), problems);
 
     QMap<QString, QString> keys; // "sub,item,mode" -> symbol
@@ -125,7 +130,6 @@ bool Generate(const QString &tablePath, const QString &symbolsFolder, const QStr
     for (auto it = symbols.begin(); it != symbols.end(); ++it) {
         const QString symbol = it.key();
         Key k;
-        QString why;
         if (!ReadKey(QDir(symbolsFolder).filePath(symbol + QStringLiteral(".json")), k, why)) {
             problems.append(symbol + QStringLiteral(": ") + why);
             continue;
@@ -174,7 +178,6 @@ bool Generate(const QString &tablePath, const QString &symbolsFolder, const QStr
                                           "const std::vector<StarterWallSnapRow> &StarterWallSnapRows()\n{\n"
                                           "    static const std::vector<StarterWallSnapRow> rows = {\n")
                          + rows + QStringLiteral("    };\n    return rows;\n}\n");
-    QString why;
     if (!WriteSaveFile(out, text.toUtf8(), &why)) {
         problems.append(output + QStringLiteral(": ") + why);
         return false;

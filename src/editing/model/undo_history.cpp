@@ -1097,18 +1097,6 @@ void ReselectEntities(vd::Document &drawing, const std::vector<vd::EntityPtr> &e
     AddObjectsToSelectionSet(drawing, found, setName);
 }
 
-void ReselectByHandles(vd::Document &drawing, const QString &handles, const QString &setName)
-{
-    if (handles.trimmed().isEmpty())
-        return;
-    std::vector<vd::EntityPtr> found;
-    for (const QString &h : handles.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        if (vd::EntityPtr e = drawing.findByHandle(h.trimmed()))
-            found.push_back(std::move(e));
-    }
-    AddObjectsToSelectionSet(drawing, found, setName);
-}
-
 long DeleteTextBoxParts(const vd::EntityPtr &text)
 {
     if (!text || PartRole(*text) != 1)

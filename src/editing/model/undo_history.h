@@ -173,10 +173,8 @@ void SetUndoEntryDataField(const QString &handle, int n, const QString &value);
 // Comma list of the handles of a named set of the main drawing, in set order; "" when the
 // set does not exist.
 QString GetSelectionHandles(const QString &setName);
-// Each handle found in the drawing joins the named set (AddObjectToSelectionSet).
-void ReselectByHandles(vd::Document &drawing, const QString &handles, const QString &setName);
-// The same for objects held from before an edit: each still in the drawing, or the one that
-// now has its handle, joins the named set.
+// Objects held from before an edit join the named set (AddObjectsToSelectionSet): each one
+// still in the drawing, or the one that now has its handle.
 void ReselectEntities(vd::Document &drawing, const std::vector<vd::EntityPtr> &entities, const QString &setName);
 // For a primary text: erases the secondary lines named in its URL field 6; their number.
 long DeleteTextBoxParts(const vd::EntityPtr &text);

@@ -14,51 +14,9 @@
 
 namespace {
 
-constexpr double Dpi = 150;
-
-QImage Render(const QString &pdf)
-{
-    const std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(pdf);
-    if (!doc || doc->numPages() != 1)
-        return QImage();
-    return doc->page(0)->renderToImage(Dpi, Dpi).convertToFormat(QImage::Format_RGB32);
-}
-
-// A drawing point of floor-plan page 1 on the rendered paper.
-QPointF OnPaper(vd::Pt p, const QImage &img)
-{
-    const PageRect page = PageBoundaries[1];
-    return {(p.x - page.MinX) / (page.MaxX - page.MinX) * img.width(),
-            (page.MaxY - p.y) / (page.MaxY - page.MinY) * img.height()};
-}
-
-// The darkest grey within a pixel of the point.
-int Darkest(const QImage &img, QPointF at)
-{
-    int least = 255;
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-            if (img.rect().contains(int(at.x()) + dx, int(at.y()) + dy))
-                least = std::min(least, qGray(img.pixel(int(at.x()) + dx, int(at.y()) + dy)));
-    return least;
-}
-
 std::vector<vd::Vertex> Vertices(const vd::EntityPtr &e) { return vd::entityCast<vd::PolylineEnt>(e)->vertices(); }
 
-class CurvedWireOnPaper : public ExportFromTheProgram
-{
-protected:
-    QImage ExportFloorPlanPage(const QString &base)
-    {
-        ExportAsPdf([&](frmExportPageSelection &dlg) {
-            if (!dlg.PageCheck(1, 1)->isChecked())
-                dlg.PageCheck(1, 1)->click();
-            dlg.SetFolderInUse(out());
-            dlg.txtBaseFileName(1)->setText(base);
-        });
-        return Render(out() + QLatin1Char('/') + base + QStringLiteral("_Floorplan1.PDF"));
-    }
-};
+using CurvedWireOnPaper = ExportFromTheProgram;
 
 } // namespace
 
@@ -86,7 +44,7 @@ TEST_F(CurvedWireOnPaper, ASelectedCurvedWireIsExportedWithItsRoundedCorners)
     const std::vector<vd::Vertex> rounded = Vertices(wire);
     ASSERT_EQ(rounded.size(), 2 * drawn.size() - 2) << "drawn with rounded corners";
 
-    const QImage atRest = ExportFloorPlanPage(QStringLiteral("AtRest"));
+    const QImage atRest = ExportFloorPlanPage(QStringLiteral("AtRest"), false);
     ASSERT_FALSE(atRest.isNull());
 
     // Taken with a window from an empty spot: open on screen with its sharp corners.
@@ -95,7 +53,7 @@ TEST_F(CurvedWireOnPaper, ASelectedCurvedWireIsExportedWithItsRoundedCorners)
     const std::vector<vd::Vertex> sharp = Vertices(wire);
     ASSERT_EQ(sharp.size(), drawn.size());
 
-    const QImage selected = ExportFloorPlanPage(QStringLiteral("Selected"));
+    const QImage selected = ExportFloorPlanPage(QStringLiteral("Selected"), false);
     ASSERT_FALSE(selected.isNull());
     for (const QString &m : messages)
         EXPECT_TRUE(m.startsWith(QStringLiteral("Exporting: The selected pages were successfully exported.")))

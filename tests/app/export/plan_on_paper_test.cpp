@@ -18,7 +18,8 @@
 #include "platform/view/drawing_view.h"
 #include "shell/core/numbers.h"
 #include "shell/window/main_setup.h"
-#include "support/library_entry.h"
+#include "support/plan_drawing.h"
+#include "support/view_mouse.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -35,65 +36,24 @@
 
 namespace {
 
-constexpr double Dpi = 150;
-
-// The build's installed data (the start itself runs on a home of its own).
-QString Staged(const QString &name)
-{
-    return QDir::cleanPath(QCoreApplication::applicationDirPath()
-                           + QStringLiteral("/../share/quorvel/Tellmar Software/Quorvel 4.0/") + name);
-}
-
 class PlanOnPaper : public ExportFromTheProgram
 {
 protected:
-    void BeforeStart() override
-    {
-        const QString symbols = Staged(QStringLiteral("Symbols"));
-        if (!QFileInfo::exists(symbols))
-            GTEST_SKIP() << "the staged symbols are not built";
-        // The first start builds the libraries from the installed symbol drawings.
-        ASSERT_TRUE(QFile::link(symbols, home.file("share/Tellmar Software/Quorvel 4.0/Symbols")));
-    }
+    void PrepareHome() override { LinkInstalledSymbols(); }
 
-    static vd::DrawingView *View() { return MainCanvasInput() ? MainCanvasInput()->View() : nullptr; }
-
+    // A move carries no button; a press or release the one given.
     static void Mouse(QEvent::Type type, vd::Pt at, Qt::MouseButton pressed = Qt::LeftButton)
     {
-        vd::DrawingView *view = View();
-        const QPointF p = view->control().toPixel(at);
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : pressed;
-        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? pressed : Qt::NoButton;
-        QMouseEvent e(type, p, view->mapToGlobal(p), button, held, Qt::NoModifier);
-        QApplication::sendEvent(view, &e);
+        SendViewMouse(type, at, type == QEvent::MouseMove ? Qt::NoButton : pressed);
     }
 
     // A wall drawn with the wall tool from a to b.
-    static void Wall(vd::Pt a, vd::Pt b)
-    {
-        StartDrawingTool(ToolWall, ModeFree);
-        DrawingToolInitialize(ActiveDrawingTool.ToolMode, a.x, a.y, 1, 1, GetCategoryLayerName(1, 1));
-        UpdateDrawingToolRubberBand(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, b.x, b.y, false);
-        DrawingToolAddPoint(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, b.x, b.y);
-        EndDrawingToolObject();
-        ExitDrawingTool(false);
-    }
+    static void Wall(vd::Pt a, vd::Pt b) { DrawWallWithTool(a, b); }
 
     // A starter symbol picked from its library pop-up and put down with a click.
     static vd::EntityPtr Place(const QString &block, vd::Pt at)
     {
-        QString dat;
-        long index = 0;
-        SymbolInfo info;
-        if (!FindLibraryEntry(block, dat, index, info))
-            return nullptr;
-        LoadedLibraryState.LibMain = info.MainCategory;
-        LoadedLibraryState.LibSub = info.SubCategory;
-        LoadedLibraryState.LibItemType = info.ItemType;
-        LoadedLibraryState.HoveredSymbol = index;
-        LoadedLibraryState.SubLibraryName = QFileInfo(dat).completeBaseName();
-        LibraryStripHooks.StartSymbolPlacement(dat, index, 0, QString());
-        if (!SymbolPlacementState.Placing)
+        if (!PickStarterSymbol(block))
             return nullptr;
         Mouse(QEvent::MouseMove, at);
         const long before = MainDrawing().count();
@@ -125,46 +85,6 @@ protected:
             if (e->kind() == vd::EntityKind::Polyline && ISOBJECTAWALL(e->label()) != 0)
                 walls.push_back(e);
         return walls;
-    }
-
-    // Floor-plan page 1 exported with the dialog, rendered by poppler.
-    QImage ExportFloorPlanPage(const QString &base)
-    {
-        ExportAsPdf([&](frmExportPageSelection &dlg) {
-            if (!dlg.PageCheck(1, 1)->isChecked())
-                dlg.PageCheck(1, 1)->click();
-            dlg.SetFolderInUse(out());
-            dlg.txtBaseFileName(1)->setText(base);
-        });
-        return Render(out() + QLatin1Char('/') + base + QStringLiteral("_Floorplan1.PDF"));
-    }
-
-    static QImage Render(const QString &pdf)
-    {
-        const std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(pdf);
-        if (!doc || doc->numPages() != 1)
-            return QImage();
-        doc->setRenderHint(Poppler::Document::Antialiasing);
-        return doc->page(0)->renderToImage(Dpi, Dpi).convertToFormat(QImage::Format_RGB32);
-    }
-
-    // A drawing point of floor-plan page 1 on the rendered paper.
-    static QPointF OnPaper(vd::Pt p, const QImage &img)
-    {
-        const PageRect page = PageBoundaries[1];
-        return {(p.x - page.MinX) / (page.MaxX - page.MinX) * img.width(),
-                (page.MaxY - p.y) / (page.MaxY - page.MinY) * img.height()};
-    }
-
-    // The darkest grey within a pixel of the point (a line falls on either side of it).
-    static int Darkest(const QImage &img, QPointF at)
-    {
-        int least = 255;
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (img.rect().contains(int(at.x()) + dx, int(at.y()) + dy))
-                    least = std::min(least, qGray(img.pixel(int(at.x()) + dx, int(at.y()) + dy)));
-        return least;
     }
 };
 
@@ -241,10 +161,10 @@ TEST_F(PlanOnPaper, WallsDoorsAndWindowsPrintAsDarkAsOnScreen)
     ASSERT_TRUE(Place(QStringLiteral("Duplex Outlet"), {o.x + 2 * f, o.y + 60 * f}));
     Wire(a->bbox().center(), b->bbox().center());
 
-    const QImage paper = ExportFloorPlanPage(QStringLiteral("Room"));
+    const QImage paper = ExportFloorPlanPage(QStringLiteral("Room"), true);
     ASSERT_FALSE(paper.isNull()) << messages.join(QLatin1Char('|')).toStdString();
     RedrawMainDrawing();
-    const QImage screen = View()->surface().screenImage();
+    const QImage screen = MainDrawingView()->surface().screenImage();
 
     // Along each wall edge and door or window line, away from its ends: inked on screen and
     // as dark on paper.
@@ -252,7 +172,7 @@ TEST_F(PlanOnPaper, WallsDoorsAndWindowsPrintAsDarkAsOnScreen)
     ASSERT_GT(strokes.size(), 6u * 4);
     for (const Stroke &s : strokes) {
         for (const vd::Pt &p : s.points) {
-            const int onScreen = Darkest(screen, View()->control().toPixel(p));
+            const int onScreen = Darkest(screen, MainDrawingView()->control().toPixel(p));
             const int onPaper = Darkest(paper, OnPaper(p, paper));
             EXPECT_LT(onScreen, 100) << s.what << " on screen";
             EXPECT_LT(onPaper, 100) << s.what << " on paper (" << onPaper << ")";
@@ -277,8 +197,8 @@ TEST_F(PlanOnPaper, PaletteColoursPrintAsTheScreenShowsThem)
         middles.push_back({page.MinX + 3, y});
     }
     RedrawMainDrawing();
-    const QImage screen = View()->surface().screenImage();
-    const QImage exported = ExportFloorPlanPage(QStringLiteral("Colours"));
+    const QImage screen = MainDrawingView()->surface().screenImage();
+    const QImage exported = ExportFloorPlanPage(QStringLiteral("Colours"), true);
     ASSERT_FALSE(exported.isNull()) << messages.join(QLatin1Char('|')).toStdString();
 
     // The same project saved and written by vdftool topdf.
@@ -291,12 +211,12 @@ TEST_F(PlanOnPaper, PaletteColoursPrintAsTheScreenShowsThem)
                                          QStringLiteral("Floor Plans"), QStringLiteral("1"), toolPdf});
     ASSERT_TRUE(tool.waitForFinished(120000));
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-    const QImage written = Render(toolPdf);
+    const QImage written = RenderOnlyPage(toolPdf, true);
     ASSERT_FALSE(written.isNull());
 
     for (int colour = 1; colour <= 9; ++colour) {
         const vd::Pt p = middles[size_t(colour - 1)];
-        const QColor shown(screen.pixel(View()->control().toPixel(p).toPoint()));
+        const QColor shown(screen.pixel(MainDrawingView()->control().toPixel(p).toPoint()));
         for (const auto &[path, img] : {std::pair{"File > Export", &exported}, std::pair{"vdftool topdf", &written}}) {
             const QColor printed(img->pixel(OnPaper(p, *img).toPoint()));
             EXPECT_LE(std::abs(printed.red() - shown.red()) + std::abs(printed.green() - shown.green())
@@ -321,7 +241,7 @@ TEST_F(PlanOnPaper, StarterHeadersPrintNoTypingHint)
         LoadPageBoundaries(h.category, pages);
         ASSERT_GT(pages.size(), 1u);
         vd::Document scratch;
-        QString folder = Staged(QStringLiteral("Documents/Smart Blocks/Headers")),
+        QString folder = buildData + QStringLiteral("/Tellmar Software/Quorvel 4.0/Documents/Smart Blocks/Headers"),
                 file = QString::fromLatin1(h.header) + QStringLiteral(".vdf"), full;
         ASSERT_TRUE(LoadSmartBlockFile(MainDrawing(), scratch, QString(), folder, file,
                                        GetCategoryLayerName(h.category, 0), h.category, 0, QString(), true, false, full,

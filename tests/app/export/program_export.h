@@ -11,12 +11,13 @@
 #include "shell/core/app_paths.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/window/frm_main.h"
-#include "support/startup_home.h"
+#include "support/started_program.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QFile>
 #include <QKeyEvent>
@@ -29,34 +30,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 
-class ExportFromTheProgram : public ::testing::Test
+class ExportFromTheProgram : public StartedProgramTest
 {
 protected:
     void SetUp() override
     {
-        PrepareStartupHome(home);
-        BeforeStart();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        env = QuietStartupEnvironment();
-        ASSERT_EQ(Main(env), StartupResult::Running);
-        started = true;
-        QDir().mkpath(out());
-    }
-    // What the home needs beyond a first start's (a derived fixture's symbols).
-    virtual void BeforeStart() {}
-    void TearDown() override
-    {
-        if (!started)
-            return;
-        delete MainForm;
-        MainForm = nullptr;
-        ForgetStartupHome();
+        StartedProgramTest::SetUp();
+        if (started)
+            QDir().mkpath(out());
     }
     QString out() const { return home.file("exported"); }
     QString programFiles() const { return home.file("Documents/Tellmar Software/Quorvel 4.0/Program Files"); }
@@ -122,9 +110,50 @@ protected:
         }
     }
 
-    TempHome home;
-    StartupEnvironment env;
-    bool started = false;
+    // Floor-plan page 1 exported with the dialog, read back by poppler.
+    QImage ExportFloorPlanPage(const QString &base, bool antialias)
+    {
+        ExportAsPdf([&](frmExportPageSelection &dlg) {
+            if (!dlg.PageCheck(1, 1)->isChecked())
+                dlg.PageCheck(1, 1)->click();
+            dlg.SetFolderInUse(out());
+            dlg.txtBaseFileName(1)->setText(base);
+        });
+        return RenderOnlyPage(out() + QLatin1Char('/') + base + QStringLiteral("_Floorplan1.PDF"), antialias);
+    }
+
+    static constexpr double PaperDpi = 150;
+
+    // The page of a one-page PDF at PaperDpi; a null picture when it is not that.
+    static QImage RenderOnlyPage(const QString &pdf, bool antialias)
+    {
+        const std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(pdf);
+        if (!doc || doc->numPages() != 1)
+            return QImage();
+        if (antialias)
+            doc->setRenderHint(Poppler::Document::Antialiasing);
+        return doc->page(0)->renderToImage(PaperDpi, PaperDpi).convertToFormat(QImage::Format_RGB32);
+    }
+
+    // A drawing point of floor-plan page 1 on the rendered paper.
+    static QPointF OnPaper(vd::Pt p, const QImage &img)
+    {
+        const PageRect page = PageBoundaries[1];
+        return {(p.x - page.MinX) / (page.MaxX - page.MinX) * img.width(),
+                (page.MaxY - p.y) / (page.MaxY - page.MinY) * img.height()};
+    }
+
+    // The darkest grey within a pixel of the point (a line falls on either side of it).
+    static int Darkest(const QImage &img, QPointF at)
+    {
+        int least = 255;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (img.rect().contains(int(at.x()) + dx, int(at.y()) + dy))
+                    least = std::min(least, qGray(img.pixel(int(at.x()) + dx, int(at.y()) + dy)));
+        return least;
+    }
+
     QStringList messages;
 };
 

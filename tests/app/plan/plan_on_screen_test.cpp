@@ -27,9 +27,10 @@
 #include "shell/core/numbers.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
-#include "support/library_entry.h"
+#include "support/plan_drawing.h"
 #include "support/screenshot.h"
 #include "support/started_program.h"
+#include "support/view_mouse.h"
 
 #include <QApplication>
 #include <QDir>
@@ -54,7 +55,7 @@ class PlanOnScreenTest : public StartedProgramTest
 protected:
     void PrepareHome() override { LinkInstalledSymbols(); }
 
-    static vd::DrawingView *View() { return MainCanvasInput() ? MainCanvasInput()->View() : nullptr; }
+    static vd::DrawingView *View() { return MainDrawingView(); }
 
     // What the view shows, in drawing units.
     static vd::Box Shown()
@@ -65,51 +66,24 @@ protected:
         return vd::Box::of(a, b);
     }
 
+    // A move carries no button; a press or release the one given.
     static void Mouse(QEvent::Type type, vd::Pt at, Qt::MouseButton pressed = Qt::LeftButton)
     {
-        vd::DrawingView *view = View();
-        const QPointF p = view->control().toPixel(at);
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : pressed;
-        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? pressed : Qt::NoButton;
-        QMouseEvent e(type, p, view->mapToGlobal(p), button, held, Qt::NoModifier);
-        QApplication::sendEvent(view, &e);
+        SendViewMouse(type, at, type == QEvent::MouseMove ? Qt::NoButton : pressed);
     }
 };
 
 // The user picks a starter symbol from its library pop-up: it rides on the cursor.
-void PickSymbol(const QString &block)
-{
-    QString dat;
-    long index = 0;
-    SymbolInfo info;
-    ASSERT_TRUE(FindLibraryEntry(block, dat, index, info)) << block.toStdString();
-    LoadedLibraryState.LibMain = info.MainCategory;
-    LoadedLibraryState.LibSub = info.SubCategory;
-    LoadedLibraryState.LibItemType = info.ItemType;
-    LoadedLibraryState.HoveredSymbol = index;
-    LoadedLibraryState.SubLibraryName = QFileInfo(dat).completeBaseName();
-    LibraryStripHooks.StartSymbolPlacement(dat, index, 0, QString());
-    ASSERT_TRUE(SymbolPlacementState.Placing) << block.toStdString();
-}
+void PickSymbol(const QString &block) { ASSERT_TRUE(PickStarterSymbol(block)) << block.toStdString(); }
 
 // A closed room drawn wall by wall with the wall tool, corner to corner in the given order;
 // the walls as stored.
 std::vector<vd::EntityPtr> DrawRoom(const std::vector<vd::Pt> &corners)
 {
     std::vector<vd::EntityPtr> walls;
-    for (size_t i = 0; i < corners.size(); ++i) {
-        const vd::Pt a = corners[i], b = corners[(i + 1) % corners.size()];
-        const long before = MainDrawing().count();
-        StartDrawingTool(ToolWall, ModeFree);
-        DrawingToolInitialize(ActiveDrawingTool.ToolMode, a.x, a.y, 1, 1, GetCategoryLayerName(1, 1));
-        UpdateDrawingToolRubberBand(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, b.x, b.y, false);
-        DrawingToolAddPoint(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, b.x, b.y);
-        EndDrawingToolObject();
-        ExitDrawingTool(false);
-        for (long n = before; n < MainDrawing().count(); ++n)
-            if (MainDrawing().entityAt(n)->typeName() == QStringLiteral("VDPOLYLINE"))
-                walls.push_back(MainDrawing().entityAt(n));
-    }
+    for (size_t i = 0; i < corners.size(); ++i)
+        for (const vd::EntityPtr &w : DrawWallWithTool(corners[i], corners[(i + 1) % corners.size()]))
+            walls.push_back(w);
     return walls;
 }
 
@@ -151,21 +125,8 @@ TEST_F(PlanOnScreenTest, SymbolsPutDownNearAWallLandOnTheFaceOnTheMousesSide)
 {
     // A closed 10' x 8' room at 1:48, its walls drawn one by one with the wall tool.
     const double f = GetScaleRatioValue();
-    const vd::Pt corners[] = {{3, 3}, {3 + 120 * f, 3}, {3 + 120 * f, 3 + 96 * f}, {3, 3 + 96 * f}};
-    std::vector<vd::EntityPtr> walls;
-    for (int i = 0; i < 4; ++i) {
-        const vd::Pt a = corners[i], b = corners[(i + 1) % 4];
-        const long before = MainDrawing().count();
-        StartDrawingTool(ToolWall, ModeFree);
-        DrawingToolInitialize(ActiveDrawingTool.ToolMode, a.x, a.y, 1, 1, GetCategoryLayerName(1, 1));
-        UpdateDrawingToolRubberBand(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, b.x, b.y, false);
-        DrawingToolAddPoint(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, b.x, b.y);
-        EndDrawingToolObject();
-        ExitDrawingTool(false);
-        for (long n = before; n < MainDrawing().count(); ++n)
-            if (MainDrawing().entityAt(n)->typeName() == QStringLiteral("VDPOLYLINE"))
-                walls.push_back(MainDrawing().entityAt(n));
-    }
+    const std::vector<vd::Pt> corners = {{3, 3}, {3 + 120 * f, 3}, {3 + 120 * f, 3 + 96 * f}, {3, 3 + 96 * f}};
+    const std::vector<vd::EntityPtr> walls = DrawRoom(corners);
     ASSERT_EQ(walls.size(), 4u);
     const vd::Pt room{3 + 60 * f, 3 + 48 * f};
 

@@ -19,8 +19,8 @@
 #include "shell/core/app_paths.h"
 #include "shell/core/numbers.h"
 #include "shell/window/frm_main.h"
-#include "support/library_entry.h"
 #include "support/modal_handler.h"
+#include "support/plan_drawing.h"
 #include "support/process_until.h"
 #include "support/started_program.h"
 #include "support/view_mouse.h"
@@ -76,24 +76,8 @@ TEST_F(TypedAngleTest, AnEmptiedOrUnreadableBoxTurnsAndSizesNothing)
     // library: it stands turned to the room, not at 0 degrees.
     const double f = GetScaleRatioValue();
     const vd::Pt a{3, 3}, b{3 + 120 * f, 3};
-    StartDrawingTool(ToolWall, ModeFree);
-    DrawingToolInitialize(ActiveDrawingTool.ToolMode, a.x, a.y, 1, 1, GetCategoryLayerName(1, 1));
-    UpdateDrawingToolRubberBand(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, b.x, b.y, false);
-    DrawingToolAddPoint(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, b.x, b.y);
-    EndDrawingToolObject();
-    ExitDrawingTool(false);
-
-    QString dat;
-    long index = 0;
-    SymbolInfo info;
-    ASSERT_TRUE(FindLibraryEntry(QStringLiteral("Duplex Outlet"), dat, index, info));
-    LoadedLibraryState.LibMain = info.MainCategory;
-    LoadedLibraryState.LibSub = info.SubCategory;
-    LoadedLibraryState.LibItemType = info.ItemType;
-    LoadedLibraryState.HoveredSymbol = index;
-    LoadedLibraryState.SubLibraryName = QFileInfo(dat).completeBaseName();
-    LibraryStripHooks.StartSymbolPlacement(dat, index, 0, QString());
-    ASSERT_TRUE(SymbolPlacementState.Placing);
+    DrawWallWithTool(a, b);
+    ASSERT_TRUE(PickStarterSymbol(QStringLiteral("Duplex Outlet")));
     const long before = MainDrawing().count();
     ClickView({3 + 60 * f, 3 + 9 * f});
     ClearSymbolCursor();

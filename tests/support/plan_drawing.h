@@ -1,0 +1,50 @@
+#pragma once
+// A plan drawn in the started program as the user draws it: walls with the wall tool, starter
+// symbols picked from their library pop-up. Only the tests of the whole program include this.
+#include "canvas/model/tool_engine.h"
+#include "canvas/model/tool_record.h"
+#include "document/model/category_layers.h"
+#include "document/model/main_drawing.h"
+#include "libraries/model/symbol_placement.h"
+#include "libraries/ui/library_strip.h"
+#include "libraries/ui/library_strip_model.h"
+#include "support/library_entry.h"
+
+#include <QFileInfo>
+
+#include <vector>
+
+// A wall drawn with the wall tool from a to b on the Walls layer; the walls it stored.
+inline std::vector<vd::EntityPtr> DrawWallWithTool(vd::Pt a, vd::Pt b)
+{
+    const long before = MainDrawing().count();
+    StartDrawingTool(ToolWall, ModeFree);
+    DrawingToolInitialize(ActiveDrawingTool.ToolMode, a.x, a.y, 1, 1, GetCategoryLayerName(1, 1));
+    UpdateDrawingToolRubberBand(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, b.x, b.y, false);
+    DrawingToolAddPoint(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, b.x, b.y);
+    EndDrawingToolObject();
+    ExitDrawingTool(false);
+    std::vector<vd::EntityPtr> walls;
+    for (long n = before; n < MainDrawing().count(); ++n)
+        if (MainDrawing().entityAt(n)->typeName() == QStringLiteral("VDPOLYLINE"))
+            walls.push_back(MainDrawing().entityAt(n));
+    return walls;
+}
+
+// A starter symbol picked from its library pop-up: it rides on the cursor. False when the
+// libraries hold no such symbol or its placement did not start.
+inline bool PickStarterSymbol(const QString &block)
+{
+    QString dat;
+    long index = 0;
+    SymbolInfo info;
+    if (!FindLibraryEntry(block, dat, index, info))
+        return false;
+    LoadedLibraryState.LibMain = info.MainCategory;
+    LoadedLibraryState.LibSub = info.SubCategory;
+    LoadedLibraryState.LibItemType = info.ItemType;
+    LoadedLibraryState.HoveredSymbol = index;
+    LoadedLibraryState.SubLibraryName = QFileInfo(dat).completeBaseName();
+    LibraryStripHooks.StartSymbolPlacement(dat, index, 0, QString());
+    return SymbolPlacementState.Placing;
+}
