@@ -14,7 +14,6 @@
 #include "shell/core/log.h"
 #include "shell/core/options.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +30,8 @@ namespace {
 const QStringList kDatabasePatterns{QStringLiteral("*.zqc"), QStringLiteral("*.zqi"), QStringLiteral("*.zql")};
 const QString kDatabase = QStringLiteral("Database");
 const QString kGroups = QStringLiteral("Inventory Groups");
+// The staging folders of a copy are "<prefix><pid>" and "<prefix><pid>-groups".
+const QString kStagingPrefix = QStringLiteral(".starter-");
 
 // Fixed seed of the starter's record ids: the same files on every build.
 constexpr quint32 kStarterIdSeed = 40;
@@ -47,6 +48,9 @@ ErrorInfo CopyStarterInventoryIfMissing(const QString &installedFolder, const QS
 {
     if (filesCopied)
         *filesCopied = 0;
+    // What a start killed while it copied left behind: no later start of another pid reuses it.
+    for (const QString &left : RemoveStagingOfEndedProcesses(inventoryPath.trimmed(), kStagingPrefix))
+        LogLine(QStringLiteral("  - Removed what an ended start left: ") + left);
     const QString target = AppendToPath(inventoryPath, kDatabase);
     if (!ListInventoryFiles(target, kDatabasePatterns).isEmpty())
         return {};
@@ -65,8 +69,7 @@ ErrorInfo CopyStarterInventoryIfMissing(const QString &installedFolder, const QS
 
     // Gather the files beside the database folder, then move them in: a failed copy
     // leaves no half database that would stop the next start from trying again.
-    const QString staging = AppendToPath(inventoryPath, QStringLiteral(".starter-") + QString::number(QCoreApplication::applicationPid()));
-    QDir(staging).removeRecursively();
+    const QString staging = ProcessStagingPath(inventoryPath.trimmed(), kStagingPrefix);
     if (!QDir().mkpath(staging))
         return ErrorInfo::failure(PlatformError::PathFileAccessError, GetSystemErrorText(PlatformError::PathFileAccessError));
     // The copies need no sync each: one sync before they are moved in covers them all.

@@ -4,12 +4,15 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <climits>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -344,4 +347,29 @@ bool WriteStagedFile(const QString &path, const QByteArray &bytes, QFileDevice::
         return false;
     }
     return true;
+}
+
+QString ProcessStagingPath(const QString &folder, const QString &prefix)
+{
+    return QDir(folder).filePath(prefix + QString::number(qint64(::getpid())));
+}
+
+QStringList RemoveStagingOfEndedProcesses(const QString &folder, const QString &prefix)
+{
+    const QRegularExpression name(QLatin1Char('^') + QRegularExpression::escape(prefix)
+                                  + QStringLiteral("(\\d{1,10})(-.*)?$"));
+    QStringList removed;
+    for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QRegularExpressionMatch m = name.match(f.fileName());
+        if (!m.hasMatch() || f.isSymLink())
+            continue;
+        const qint64 pid = m.captured(1).toLongLong();
+        // kill(pid, 0) finds a process without signalling it; EPERM: it runs as another user.
+        const bool own = pid == qint64(::getpid());
+        if (!own && pid > 0 && pid <= INT_MAX && (::kill(pid_t(pid), 0) == 0 || errno == EPERM))
+            continue;
+        if (QDir(f.filePath()).removeRecursively())
+            removed << f.filePath();
+    }
+    return removed;
 }

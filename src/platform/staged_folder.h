@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -71,3 +72,11 @@ QStringList PlaceStagedFiles(const QList<StagedCopy> &copies, const QList<int> &
 // with the device's error and the cause (a full disk named as such) when any byte could not
 // be written.
 bool WriteStagedFile(const QString &path, const QByteArray &bytes, QFileDevice::FileError &error, QString &why);
+
+// A staging folder of this process: "<folder>/<prefix><pid>". A run killed while it copied
+// leaves its own behind, which no later run of another pid would reuse.
+QString ProcessStagingPath(const QString &folder, const QString &prefix);
+// Removes the staging folders "<prefix><pid>" and "<prefix><pid>-<anything>" in folder whose
+// process no longer runs, and this process's own (called before it stages anything). A
+// folder of a running process stays. Returns the folders removed.
+QStringList RemoveStagingOfEndedProcesses(const QString &folder, const QString &prefix);

@@ -7,6 +7,10 @@
 #include <QString>
 #include <QWidget>
 
+// What a picture-only test says when it skips for want of that folder; the shared test main
+// tells such a skip from one that leaves a check undone.
+inline constexpr char kNoScreenshotFolder[] = "QUORVEL_SCREENSHOT_DIR not set";
+
 inline QString ScreenshotFolder() { return qEnvironmentVariable("QUORVEL_SCREENSHOT_DIR"); }
 
 inline void SaveScreenshot(QWidget *w, const QString &file)

@@ -1,5 +1,41 @@
+#include "support/screenshot.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+// CTest reports a program that ends with this code as skipped (SKIP_RETURN_CODE in
+// cmake/Quorvel.cmake): a case that skipped left its check undone, which is no pass.
+constexpr int kSkippedExitCode = 77;
+
+// Lists the cases that skipped with their reasons; returns how many left a check undone
+// (a picture-only test without its folder leaves none).
+int ReportSkippedCases()
+{
+    const ::testing::UnitTest &unit = *::testing::UnitTest::GetInstance();
+    int undone = 0;
+    for (int s = 0; s < unit.total_test_suite_count(); ++s) {
+        const ::testing::TestSuite &suite = *unit.GetTestSuite(s);
+        for (int t = 0; t < suite.total_test_count(); ++t) {
+            const ::testing::TestInfo &test = *suite.GetTestInfo(t);
+            if (!test.should_run() || !test.result()->Skipped())
+                continue;
+            std::string reason;
+            for (int p = 0; p < test.result()->total_part_count(); ++p)
+                if (test.result()->GetTestPartResult(p).skipped())
+                    reason = test.result()->GetTestPartResult(p).message();
+            const bool picturesOnly = reason.find(kNoScreenshotFolder) != std::string::npos;
+            undone += picturesOnly ? 0 : 1;
+            std::fprintf(stderr, "Skipped%s: %s.%s: %s\n", picturesOnly ? " (pictures only)" : "", suite.name(),
+                         test.name(), reason.c_str());
+        }
+    }
+    return undone;
+}
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -7,5 +43,14 @@ int main(int argc, char **argv)
                                                                        : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    const int undone = ReportSkippedCases();
+    if (failed != 0 || undone == 0)
+        return failed;
+    // A run that has everything a case needs (CI) lets none skip.
+    if (qEnvironmentVariableIntValue("QUORVEL_TESTS_MUST_NOT_SKIP") != 0) {
+        std::fprintf(stderr, "%d case(s) skipped where none may\n", undone);
+        return 1;
+    }
+    return kSkippedExitCode;
 }

@@ -236,8 +236,11 @@ long ShellAndWait(const QString &program, const QStringList &arguments)
     process.start(resolved, arguments);
     if (!process.waitForStarted())
         return -2;
-    while (!process.waitForFinished(1))
-        QCoreApplication::processEvents();
+    // The events run here may take the program's end (waitForFinished then waits no more
+    // and says false), so the state tells when it ended.
+    while (process.state() != QProcess::NotRunning)
+        if (!process.waitForFinished(1))
+            QCoreApplication::processEvents();
     return 0;
 }
 

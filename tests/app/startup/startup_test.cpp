@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTextEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -432,6 +433,43 @@ TEST_F(StartupTest, FirstStartGivesIdsToTheUsersOwnInventory)
     EXPECT_GT(items[1].RecordId, 0);
     EXPECT_NE(items[0].RecordId, items[1].RecordId);
     EXPECT_FALSE(ReadLines(activityLog()).contains("    - The starter inventory carries its record ids"));
+}
+
+// A start killed while it copied the starter inventory leaves its hidden staging folders; the
+// next start removes those whose process has ended (also one of its own pid, from an earlier
+// run), never one of a process still running.
+TEST_F(StartupTest, AStartRemovesTheStagingFoldersOfEndedStarts)
+{
+    QProcess ended, running;
+    ended.start("true");
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 endedPid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    running.start("cat"); // runs until its input closes
+    ASSERT_TRUE(running.waitForStarted());
+    const QString inventory = home.file("Documents/Tellmar Software/Quorvel Inventory");
+    const auto staging = [&](qint64 pid, const char *suffix) {
+        return inventory + "/.starter-" + QString::number(pid) + suffix;
+    };
+    const QStringList gone{staging(endedPid, ""), staging(endedPid, "-groups"),
+                           staging(QCoreApplication::applicationPid(), "")};
+    const QStringList kept{staging(running.processId(), ""), staging(running.processId(), "-groups"),
+                           inventory + "/.starter-mine"};
+    for (const QString &folder : gone + kept) {
+        ASSERT_TRUE(QDir().mkpath(folder + "/Database"));
+        WriteRaw(folder + "/Database/LIGHTS.zqi", "x");
+    }
+
+    ASSERT_EQ(Main(env), StartupResult::Running);
+    for (const QString &folder : gone)
+        EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
+    for (const QString &folder : kept)
+        EXPECT_TRUE(QFileInfo::exists(folder + "/Database/LIGHTS.zqi")) << folder.toStdString();
+    const QStringList log = ReadLines(activityLog());
+    for (const QString &folder : gone)
+        EXPECT_TRUE(log.contains("  - Removed what an ended start left: " + folder)) << folder.toStdString();
+    running.closeWriteChannel();
+    EXPECT_TRUE(running.waitForFinished());
 }
 
 // A first start on a disk without room for all it puts in place tells the user why and

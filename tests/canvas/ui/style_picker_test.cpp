@@ -4,6 +4,7 @@
 #include "canvas/ui/style_picker.h"
 #include "platform/view/view.h"
 #include "shell/dialogs/dialog_test_util.h"
+#include "support/screenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -357,7 +358,7 @@ TEST_F(StylePickerTest, Screenshots)
 {
     const QString out = qEnvironmentVariable("QUORVEL_SCREENSHOT_DIR");
     if (out.isEmpty())
-        GTEST_SKIP() << "QUORVEL_SCREENSHOT_DIR not set";
+        GTEST_SKIP() << kNoScreenshotFolder;
     QDir().mkpath(out);
     const struct
     {

@@ -1,6 +1,7 @@
 // Pictures of the browser in its view styles, for looking at: runs only when
 // QUORVEL_SCREENSHOT_DIR names a folder (for example under xvfb-run with QT_QPA_PLATFORM=xcb).
 #include "browser_test_util.h"
+#include "support/screenshot.h"
 
 #include <QImage>
 #include <QPainter>
@@ -10,7 +11,7 @@ TEST_F(BrowserTest, DISABLED_Screenshots)
 {
     const QString out = qEnvironmentVariable("QUORVEL_SCREENSHOT_DIR");
     if (out.isEmpty())
-        GTEST_SKIP() << "QUORVEL_SCREENSHOT_DIR not set";
+        GTEST_SKIP() << kNoScreenshotFolder;
     QDir().mkpath(out);
     const QColor colours[] = {QColor(200, 60, 60), QColor(60, 160, 80), QColor(70, 90, 200), QColor(230, 180, 40)};
     for (int i = 0; i < 4; ++i) {

@@ -11,6 +11,7 @@
 #include "platform/view/view.h"
 #include "shell/core/numbers.h"
 #include "shell/window/window_test_util.h"
+#include "support/screenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -504,7 +505,7 @@ TEST_F(PageSelectTest, DISABLED_Screenshots)
 {
     const QString out = qEnvironmentVariable("QUORVEL_SCREENSHOT_DIR");
     if (out.isEmpty())
-        GTEST_SKIP() << "QUORVEL_SCREENSHOT_DIR not set";
+        GTEST_SKIP() << kNoScreenshotFolder;
     QDir().mkpath(out);
     host.show();
     const struct

@@ -6,6 +6,7 @@
 #include "document/ui/frm_version_info.h"
 #include "project_ui_test_util.h"
 #include "shell/window/frm_popup_menu.h"
+#include "support/screenshot.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -31,7 +32,7 @@ TEST_F(ScreenshotsTest, DISABLED_DialogsAndContextMenu)
 {
     out = qEnvironmentVariable("QUORVEL_SCREENSHOT_DIR");
     if (out.isEmpty())
-        GTEST_SKIP() << "QUORVEL_SCREENSHOT_DIR not set";
+        GTEST_SKIP() << kNoScreenshotFolder;
     QDir().mkpath(out);
 
     for (long type = 1; type <= 3; ++type) {

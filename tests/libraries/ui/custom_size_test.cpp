@@ -8,6 +8,7 @@
 #include "shell/dialogs/dialog_util.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/window/colors.h"
+#include "support/screenshot.h"
 
 #include <QDir>
 #include <QFocusEvent>
@@ -577,7 +578,7 @@ TEST_F(CustomSizeTest, DISABLED_Screenshots)
 {
     const QString out = qEnvironmentVariable("QUORVEL_SCREENSHOT_DIR");
     if (out.isEmpty())
-        GTEST_SKIP() << "QUORVEL_SCREENSHOT_DIR not set";
+        GTEST_SKIP() << kNoScreenshotFolder;
     QDir().mkpath(out);
     LoadColors(); // the panel colour, as at start-up
     UseOwnMessageBox = false;

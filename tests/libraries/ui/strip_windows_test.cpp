@@ -11,6 +11,7 @@
 #include "shell/core/app_paths.h"
 #include "shell/window/window_test_util.h"
 #include "strip_fixtures.h"
+#include "support/screenshot.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -446,7 +447,7 @@ TEST_F(StripScreenshotTest, MainWindowWithStripAndPopups)
 {
     const QString out = qEnvironmentVariable("QUORVEL_SCREENSHOT_DIR");
     if (out.isEmpty())
-        GTEST_SKIP() << "QUORVEL_SCREENSHOT_DIR not set";
+        GTEST_SKIP() << kNoScreenshotFolder;
     QDir().mkpath(out);
     ProgramFilesPath = home.file(QStringLiteral("Program Files"));
     LibrariesPath = home.file(QStringLiteral("Program Files/Libraries"));

@@ -1,6 +1,7 @@
 #pragma once
-// A document that uses every entity kind and property form, and a deep comparison of two
-// documents that reads every field through the model's accessors.
+// A document that uses every entity kind and property form (also the drawing fuzz target's
+// seed), and a deep comparison of two documents that reads every field through the model's
+// accessors (same_document.cpp, the only part that needs gtest).
 #include "platform/vd/vd.h"
 
 #include <QByteArray>

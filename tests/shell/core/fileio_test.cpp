@@ -3,11 +3,19 @@
 
 #include <QDateTime>
 #include <QSet>
+#include <QTimer>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 
 namespace {
 void Touch(const QString &path)
@@ -137,4 +145,37 @@ TEST(FileIO, ShellAndWait)
     EXPECT_EQ(ShellAndWait(" ", {}), -1);
     EXPECT_EQ(ShellAndWait("/no/such/program", {}), -2);
     EXPECT_EQ(ShellAndWait("true", {}), 0);
+}
+
+// With a busy event loop the events ShellAndWait runs while it waits often take the
+// program's end: it returns all the same, every time.
+TEST(FileIO, ShellAndWaitReturnsWhenTheEventsTakeTheEnd)
+{
+    QTimer busy;
+    long ticks = 0;
+    QObject::connect(&busy, &QTimer::timeout, [&] { ++ticks; });
+    busy.start(0);
+    // A hang ends the run at once and says where, rather than at the test run's time limit.
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(m);
+        if (!cv.wait_for(lock, std::chrono::seconds(60), [&] { return done; })) {
+            std::fprintf(stderr, "ShellAndWait did not return after its program ended\n");
+            std::_Exit(1);
+        }
+    });
+    const int runs = 200;
+    int ended = 0;
+    for (int i = 0; i < runs; ++i)
+        ended += ShellAndWait("true", {}) == 0;
+    {
+        const std::lock_guard lock(m);
+        done = true;
+    }
+    cv.notify_one();
+    watchdog.join();
+    EXPECT_EQ(ended, runs);
+    EXPECT_GT(ticks, 0);
 }
