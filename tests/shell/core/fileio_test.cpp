@@ -166,7 +166,7 @@ TEST(FileIO, ShellAndWaitReturnsWhenTheEventsTakeTheEnd)
             std::_Exit(1);
         }
     });
-    const int runs = 200;
+    const int runs = 400;
     int ended = 0;
     for (int i = 0; i < runs; ++i)
         ended += ShellAndWait("true", {}) == 0;
