@@ -373,7 +373,7 @@ void UpdateObjectWallSnapFile()
         e = WriteFileAtomic(ObjectWallSnapFilePath(), current);
         if (e.ok()) {
             LogLine(QStringLiteral("    - %1 records merged").arg(count));
-            if (update)
+            if (update && existed)
                 LogLine(QStringLiteral("    - file of %1 stamped version %2; %3 records as shipped before updated")
                             .arg(fileVersion < 0 ? QStringLiteral("an earlier version")
                                                  : QStringLiteral("version %1").arg(fileVersion))
