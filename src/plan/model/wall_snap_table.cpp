@@ -95,8 +95,20 @@ void LogError(const ErrorInfo &e)
     LogLine(QStringLiteral("    - Error %1: %2").arg(e.Number).arg(e.Description));
 }
 
-// Whether 52 stored bytes are record index as an earlier version shipped it.
-bool StoredAsShippedEarlier(long index, const char *bytes);
+// Whether 52 stored bytes are record index as an earlier version shipped it into a file of
+// that version: -1 (a file without a stamp) any earlier version.
+bool StoredAsShippedEarlier(long index, const char *bytes, long fileVersion);
+
+// Where the stamp of the defaults' version stands: right after the table.
+qint64 StampOffset() { return qint64(GETHIGHESTOBJECTWALLSNAPINFOARRAYINDEX()) * WallSnapRecordSize; }
+
+QByteArray StampBytes(long version)
+{
+    QByteArray b(WallSnapRecordSize, '\0');
+    PutDouble(b.data(), WallSnapStampMark);
+    PutLong(b.data() + 8, version);
+    return b;
+}
 
 ObjectWallSnapRecord Record(long rotate, long snap, long kind, double detection, double placement, double side0,
                             double side1)
@@ -326,28 +338,48 @@ void UpdateObjectWallSnapFile()
         return;
     }
 
-    const qint64 count = defaults.size() / WallSnapRecordSize;
+    // Only defaults of a later version than the file's update what that version shipped;
+    // the file then takes their stamp, so this happens once.
+    const long fileVersion = WallSnapFileVersion(current);
+    const long defaultsVersion = WallSnapFileVersion(defaults);
+    const bool update = defaultsVersion > fileVersion;
+    const qint64 count = std::min<qint64>(defaults.size() / WallSnapRecordSize, GETHIGHESTOBJECTWALLSNAPINFOARRAYINDEX());
     const bool existed = DoesFileExist(ObjectWallSnapFilePath());
     bool changed = false;
-    if (current.size() < count * WallSnapRecordSize)
-        current.append(QByteArray(int(count * WallSnapRecordSize - current.size()), '\0'));
+    const qint64 size = update ? StampOffset() + WallSnapRecordSize : count * WallSnapRecordSize;
+    if (current.size() < size)
+        current.append(QByteArray(int(size - current.size()), '\0'));
+    long updated = 0;
     for (qint64 n = 0; n < count; ++n) {
         const qint64 offset = n * WallSnapRecordSize;
-        // The user's settings are kept; only records never set, or still as an earlier
-        // version shipped them, take the default.
-        if (GetDouble(current.constData() + offset) == WallSnapValidityMark
-            && !(StoredAsShippedEarlier(long(n + 1), current.constData() + offset)
-                 && GetDouble(defaults.constData() + offset) == WallSnapValidityMark))
+        // The user's settings are kept; only records never set, or still as the file's
+        // earlier version shipped them, take the default.
+        const bool set = GetDouble(current.constData() + offset) == WallSnapValidityMark;
+        const bool shipped = set && update && GetDouble(defaults.constData() + offset) == WallSnapValidityMark
+                             && StoredAsShippedEarlier(long(n + 1), current.constData() + offset, fileVersion);
+        if (set && !shipped)
             continue;
         if (std::memcmp(current.constData() + offset, defaults.constData() + offset, WallSnapRecordSize) != 0) {
             std::memcpy(current.data() + offset, defaults.constData() + offset, WallSnapRecordSize);
             changed = true;
+            updated += shipped ? 1 : 0;
         }
+    }
+    if (update) {
+        std::memcpy(current.data() + StampOffset(), StampBytes(defaultsVersion).constData(), WallSnapRecordSize);
+        changed = true;
     }
     if (changed || !existed) {
         e = WriteFileAtomic(ObjectWallSnapFilePath(), current);
-        if (e.ok())
+        if (e.ok()) {
             LogLine(QStringLiteral("    - %1 records merged").arg(count));
+            if (update && existed)
+                LogLine(QStringLiteral("    - file of %1 stamped version %2; %3 records as shipped before updated")
+                            .arg(fileVersion < 0 ? QStringLiteral("an earlier version")
+                                                 : QStringLiteral("version %1").arg(fileVersion))
+                            .arg(defaultsVersion)
+                            .arg(updated));
+        }
     }
     if (e.ok())
         e = DeleteFileProcedure(defaultsPath);
@@ -423,10 +455,11 @@ std::vector<ObjectWallSnapRecord> DefaultObjectWallSnapRecords()
 
 namespace {
 
-// The tables earlier versions shipped, kept only to tell their records from the user's.
-// 0: the first; 1: outlets on the wall face; 2: every switch on the face by its stem. A
-// change of a shipped record in symbol-wall-snap.json reaches users who started an earlier
-// version only when the record shipped before it is added here.
+// The tables earlier versions shipped, kept only to tell their records from the user's in a
+// file of that version. 0: the first; 1: outlets on the wall face; 2: every switch on the
+// face by its stem. A change of a shipped record in symbol-wall-snap.json reaches users of
+// an earlier version only when the table shipped before it is added here as the next
+// version and WallSnapDefaultsVersion is raised past it.
 std::vector<ObjectWallSnapRecord> EarlierShippedRecords(int version)
 {
     std::vector<ObjectWallSnapRecord> out(size_t(GETHIGHESTOBJECTWALLSNAPINFOARRAYINDEX()) + 1);
@@ -465,15 +498,22 @@ std::vector<ObjectWallSnapRecord> EarlierShippedRecords(int version)
     return out;
 }
 
-// The records as stored: byte for byte, since the merge compares raw records.
-bool StoredAsShippedEarlier(long index, const char *bytes)
+// The records as stored: byte for byte, since the merge compares raw records. A file of a
+// stamped version got only that version's records; one without a stamp any earlier one's.
+bool StoredAsShippedEarlier(long index, const char *bytes, long fileVersion)
 {
-    static const std::vector<std::vector<ObjectWallSnapRecord>> earlier = {
-        EarlierShippedRecords(0), EarlierShippedRecords(1), EarlierShippedRecords(2)};
-    if (index < 1 || index > GETHIGHESTOBJECTWALLSNAPINFOARRAYINDEX())
+    static const std::vector<std::vector<ObjectWallSnapRecord>> earlier = [] {
+        std::vector<std::vector<ObjectWallSnapRecord>> tables;
+        for (int version = 0; version < WallSnapDefaultsVersion; ++version)
+            tables.push_back(EarlierShippedRecords(version));
+        return tables;
+    }();
+    if (index < 1 || index > GETHIGHESTOBJECTWALLSNAPINFOARRAYINDEX() || fileVersion >= long(earlier.size()))
         return false;
-    for (const std::vector<ObjectWallSnapRecord> &table : earlier) {
-        const ObjectWallSnapRecord &r = table[size_t(index)];
+    const size_t from = fileVersion < 0 ? 0 : size_t(fileVersion);
+    const size_t to = fileVersion < 0 ? earlier.size() : from + 1;
+    for (size_t v = from; v < to; ++v) {
+        const ObjectWallSnapRecord &r = earlier[v][size_t(index)];
         if (r.IsValid() && r.ToBytes() == QByteArray::fromRawData(bytes, WallSnapRecordSize))
             return true;
     }
@@ -484,7 +524,15 @@ bool StoredAsShippedEarlier(long index, const char *bytes)
 
 bool WasShippedEarlier(long index, const ObjectWallSnapRecord &record)
 {
-    return StoredAsShippedEarlier(index, record.ToBytes().constData());
+    return StoredAsShippedEarlier(index, record.ToBytes().constData(), -1);
+}
+
+long WallSnapFileVersion(const QByteArray &bytes)
+{
+    const qint64 at = StampOffset();
+    if (bytes.size() < at + WallSnapRecordSize || GetDouble(bytes.constData() + at) != WallSnapStampMark)
+        return -1;
+    return GetLong(bytes.constData() + at + 8);
 }
 
 ErrorInfo WriteObjectWallSnapDefaults(const QString &path)
@@ -494,6 +542,7 @@ ErrorInfo WriteObjectWallSnapDefaults(const QString &path)
     bytes.reserve(int(records.size() - 1) * WallSnapRecordSize);
     for (size_t n = 1; n < records.size(); ++n)
         bytes += records[n].ToBytes();
+    bytes += StampBytes(WallSnapDefaultsVersion);
     const ErrorInfo folder = CreateFolderIfMissing(QFileInfo(path).absolutePath());
     if (!folder.ok())
         return folder;
@@ -505,16 +554,16 @@ bool ObjectWallSnapFileNeedsDefaults()
     QByteArray current;
     if (!ReadWholeFile(ObjectWallSnapFilePath(), true, current).ok())
         return false; // the merge would fail the same way; the load reports it
+    // A file of an earlier version is met for the first time: its shipped records are
+    // brought up to date once, and it takes this version's stamp.
+    if (WallSnapFileVersion(current) < WallSnapDefaultsVersion)
+        return true;
     const std::vector<ObjectWallSnapRecord> defaults = DefaultObjectWallSnapRecords();
     for (size_t n = 1; n < defaults.size(); ++n) {
         if (!defaults[n].IsValid())
             continue;
         const qint64 offset = qint64(n - 1) * WallSnapRecordSize;
         if (offset + WallSnapRecordSize > current.size() || GetDouble(current.constData() + offset) != WallSnapValidityMark)
-            return true;
-        const char *stored = current.constData() + offset;
-        if (StoredAsShippedEarlier(long(n), stored)
-            && std::memcmp(stored, defaults[n].ToBytes().constData(), WallSnapRecordSize) != 0)
             return true;
     }
     return false;

@@ -17,6 +17,13 @@ constexpr double WallSnapValidityMark = 12345.54321;
 constexpr int WallSnapRecordSize = 52;
 // PlacementDistance of a symbol that sits centred in the wall.
 constexpr double WallSnapCentredInWall = -999;
+// The version of the shipped records. "owsi.dat" and "owsi_default.dat" carry it in one
+// more 52-byte record after the table (first Double WallSnapStampMark, then this as a
+// Long), which the table's readers never reach. A file without it is an earlier version's.
+// A change of a shipped record adds the records shipped so far to the earlier tables
+// (wall_snap_table.cpp) and raises this by one.
+constexpr long WallSnapDefaultsVersion = 3;
+constexpr double WallSnapStampMark = 54321.12345;
 
 // The record: little-endian, no padding in the file (Double 0, Long 8, Long 12, Double 16,
 // Long 24, Double 28, Double 36, Double 44).
@@ -90,8 +97,10 @@ ErrorInfo AccessWallSnapInfoFile(long index, ObjectWallSnapRecord &record, long 
 ErrorInfo PutSnapInfoRecord(long index, ObjectWallSnapRecord &record);
 
 // Merges "owsi_default.dat" into "owsi.dat": every record of "owsi.dat" that was never set
-// (or still holds what an earlier version shipped) takes the default; records set by the
-// user are kept. The defaults file is then deleted.
+// takes the default; records set by the user are kept. When the defaults are of a later
+// version than "owsi.dat", a record still as that earlier version shipped it takes the
+// default too, once: "owsi.dat" then carries the defaults' version, so a record the user
+// saves with it later is kept whatever it holds. The defaults file is then deleted.
 // A failure shows one message and leaves the defaults file in place.
 void UpdateObjectWallSnapFile();
 // Reads "owsi.dat" into WallSnapTable; a file shorter than the table leaves the rest zero.
@@ -114,13 +123,15 @@ const std::vector<StarterWallSnapRow> &StarterWallSnapRows();
 // (entry 0 unused).
 std::vector<ObjectWallSnapRecord> DefaultObjectWallSnapRecords();
 // Whether a stored record is one an earlier version shipped as record index: such a
-// record was never the user's choice, so the start-up brings it up to date.
+// record in a file of an earlier version was never the user's choice, so the start-up
+// brings it up to date.
 bool WasShippedEarlier(long index, const ObjectWallSnapRecord &record);
-// Writes them as a defaults file (atomically).
+// The version stamped on a file's bytes; -1 for a file without one (an earlier version's).
+long WallSnapFileVersion(const QByteArray &bytes);
+// Writes them as a defaults file (atomically), stamped with WallSnapDefaultsVersion.
 ErrorInfo WriteObjectWallSnapDefaults(const QString &path);
 // Whether "owsi.dat" lacks a set record where the shipped defaults have one (the file is
-// missing, shorter, or never got those kinds), or holds an earlier version's record that
-// the defaults have changed.
+// missing, shorter, or never got those kinds), or is of an earlier version.
 bool ObjectWallSnapFileNeedsDefaults();
 
 // Start-up: puts the shipped defaults into the "Temp" folder when "owsi.dat" needs them,

@@ -572,5 +572,5 @@ TEST_F(StartupTest, AWallSnapFileThatCannotBeMadeIsToldByItsCause)
     MessageReader boxes;
     ASSERT_EQ(Main(env), StartupResult::Running);
     EXPECT_TRUE(boxes.Messages.filter("owsi").isEmpty()) << boxes.Messages.join("\n").toStdString();
-    EXPECT_EQ(QFileInfo(snapFile).size(), 130000);
+    EXPECT_EQ(QFileInfo(snapFile).size(), 130052) << "the shipped records and their stamp";
 }

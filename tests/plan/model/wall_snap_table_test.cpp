@@ -349,7 +349,8 @@ TEST_F(WallSnapTableTest, StartUpInstallsTheShippedDefaultsOnce)
     InstallObjectWallSnap();
     EXPECT_TRUE(m_messages.empty());
     EXPECT_FALSE(QFileInfo::exists(DefaultsFile()));
-    EXPECT_EQ(ReadBytes(SnapFile()).size(), GETHIGHESTOBJECTWALLSNAPINFOARRAYINDEX() * 52);
+    EXPECT_EQ(ReadBytes(SnapFile()).size(), (GETHIGHESTOBJECTWALLSNAPINFOARRAYINDEX() + 1) * 52) << "and the stamp";
+    EXPECT_EQ(WallSnapFileVersion(ReadBytes(SnapFile())), WallSnapDefaultsVersion);
     EXPECT_EQ(WallSnapTable[size_t(window)].PlacementDistance, -999);
     EXPECT_EQ(WallSnapTable[size_t(window)].PlacementKind, 2);
     EXPECT_EQ(WallSnapTable[size_t(window)].WallSideRotation[1], Pi);
@@ -442,4 +443,60 @@ TEST_F(WallSnapTableTest, EarlierShippedRecordsAreUpdatedTheUsersAreKept)
     const QByteArray before = ReadBytes(SnapFile());
     InstallObjectWallSnap();
     EXPECT_EQ(ReadBytes(SnapFile()), before);
+}
+
+// A record the user saved that equals one an earlier version shipped: only a file of an
+// earlier version (no stamp, or an earlier one) has it updated, once, when defaults of this
+// version are merged; a defaults file an earlier version left behind updates nothing, and
+// the start after it does.
+TEST_F(WallSnapTableTest, AnEarlierShippedRecordIsUpdatedOnlyInAFileOfAnEarlierVersion)
+{
+    const size_t sw = size_t(GETOBJECTWALLSNAPINDEXFROMCATEGORIES(1, 4, 5, 1));
+    const std::vector<ObjectWallSnapRecord> defaults = DefaultObjectWallSnapRecords();
+    // The single pole switch turns but does not snap, as the first versions shipped it.
+    ObjectWallSnapRecord earlier = Valid(12, 0);
+    earlier.SnapEnabled = 0;
+    ASSERT_TRUE(WasShippedEarlier(long(sw), earlier));
+    ASSERT_NE(defaults[sw], earlier);
+    auto stamp = [](long version) {
+        QByteArray b(52, '\0');
+        const double mark = 54321.12345;
+        quint64 bits;
+        std::memcpy(&bits, &mark, 8);
+        qToLittleEndian(bits, b.data());
+        qToLittleEndian(qint32(version), b.data() + 8);
+        return b;
+    };
+    constexpr long None = -1;
+    const long later = WallSnapDefaultsVersion + 1;
+    struct Case
+    {
+        long fileVersion, defaultsVersion;
+        bool updatedAtFirstStart, updatedAtSecondStart;
+        long versionAfter;
+    };
+    const Case cases[] = {
+        {None, WallSnapDefaultsVersion, true, true, WallSnapDefaultsVersion},
+        {WallSnapDefaultsVersion - 1, WallSnapDefaultsVersion, false, false, WallSnapDefaultsVersion},
+        {WallSnapDefaultsVersion, WallSnapDefaultsVersion, false, false, WallSnapDefaultsVersion},
+        {later, WallSnapDefaultsVersion, false, false, later},
+        {None, None, false, true, WallSnapDefaultsVersion},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fileVersion << " " << c.defaultsVersion);
+        std::vector<ObjectWallSnapRecord> records(defaults.begin() + 1, defaults.end());
+        records[sw - 1] = earlier;
+        WriteBytes(SnapFile(), FileOf(records) + (c.fileVersion == None ? QByteArray() : stamp(c.fileVersion)));
+        ASSERT_EQ(WallSnapFileVersion(ReadBytes(SnapFile())), c.fileVersion);
+        const QByteArray shipped = FileOf({defaults.begin() + 1, defaults.end()});
+        WriteBytes(DefaultsFile(), shipped + (c.defaultsVersion == None ? QByteArray() : stamp(c.defaultsVersion)));
+
+        InstallObjectWallSnap();
+        EXPECT_EQ(WallSnapTable[sw], c.updatedAtFirstStart ? defaults[sw] : earlier);
+        InstallObjectWallSnap();
+        EXPECT_EQ(WallSnapTable[sw], c.updatedAtSecondStart ? defaults[sw] : earlier);
+        EXPECT_EQ(WallSnapFileVersion(ReadBytes(SnapFile())), c.versionAfter);
+        EXPECT_FALSE(QFileInfo::exists(DefaultsFile()));
+        EXPECT_TRUE(m_messages.empty());
+    }
 }

@@ -1,0 +1,206 @@
+// A wall snap setting the user saves in the running program's wall snap window stays saved
+// through the starts after it, also when it equals a record an earlier version shipped;
+// such a record in a file an earlier version left is brought up to date once, at the first
+// start of this version.
+#include "app/startup/startup.h"
+#include "libraries/ui/frm_wall_snap_settings.h"
+#include "plan/model/wall_snap_table.h"
+#include "shell/window/frm_main.h"
+#include "support/modal_handler.h"
+#include "support/process_until.h"
+#include "support/started_program.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+// "Set How An Object Snaps And Rotates When Near A Wall..." of the Options menu.
+constexpr long WallSnapSettingsCommand = 223;
+const QString Switch = QStringLiteral("Single Pole Switch");
+
+// The switch's record number, from the shipped records' own key of its drawing.
+long SwitchRecord()
+{
+    for (const StarterWallSnapRow &row : StarterWallSnapRows())
+        if (std::strcmp(row.Symbol, "Power/Single Pole Switch") == 0)
+            return GETOBJECTWALLSNAPINDEXFROMCATEGORIES(1, row.SubCategory, row.ItemType, row.Mode);
+    return 0;
+}
+
+// What the window shows for a symbol.
+struct Shown
+{
+    bool rotate = false, snap = false;
+    QString detection, distance, rotation;
+    bool operator==(const Shown &) const = default;
+};
+std::ostream &operator<<(std::ostream &out, const Shown &s)
+{
+    return out << "rotate " << s.rotate << ", snap " << s.snap << ", " << s.detection.toStdString() << ", "
+               << s.distance.toStdString() << ", " << s.rotation.toStdString() << " degrees";
+}
+
+void ClickLeftEdge(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2)); }
+
+// Chooses the symbol in the tree as the user does: a click on the arrow of each folder above
+// it opens the folder, then a click on its name.
+void ChooseSymbol(QTreeWidget *tree, const QString &name)
+{
+    const QList<QTreeWidgetItem *> found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1) << name.toStdString();
+    QList<QTreeWidgetItem *> path;
+    for (QTreeWidgetItem *up = found[0]->parent(); up; up = up->parent())
+        path.prepend(up);
+    for (QTreeWidgetItem *folder : path) {
+        if (!folder->isExpanded()) {
+            tree->scrollToItem(folder);
+            const QRect row = tree->visualItemRect(folder);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(row.left() - tree->indentation() / 2, row.center().y()));
+        }
+        ASSERT_TRUE(folder->isExpanded()) << folder->text(0).toStdString();
+    }
+    tree->scrollToItem(found[0]);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found[0]).center());
+    ASSERT_EQ(tree->currentItem(), found[0]);
+}
+
+// A click into the box, Ctrl+A and the text typed, to whatever has the focus.
+void TypeInto(QLineEdit *box, const QString &text)
+{
+    ClickLeftEdge(box);
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), text);
+}
+
+struct StartingFile
+{
+    const char *name;
+    bool earlierVersions; // "owsi.dat" as an earlier version left it
+};
+
+class WallSnapKeptTest : public StartedProgramTest, public ::testing::WithParamInterface<StartingFile>
+{
+protected:
+    void PrepareHome() override
+    {
+        LinkInstalledSymbols();
+        ASSERT_GT(SwitchRecord(), 0);
+        if (!GetParam().earlierVersions)
+            return;
+        // The shipped records with the switch turning but not snapping, as the first versions
+        // shipped it, and no stamp.
+        std::vector<ObjectWallSnapRecord> records = DefaultObjectWallSnapRecords();
+        records[size_t(SwitchRecord())] = EarlierSwitch();
+        QByteArray bytes;
+        for (size_t n = 1; n < records.size(); ++n)
+            bytes += records[n].ToBytes();
+        const QString folder = home.file(QStringLiteral("Documents/Tellmar Software/Quorvel 4.0/Program Files"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile file(folder + QStringLiteral("/owsi.dat"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
+    static ObjectWallSnapRecord EarlierSwitch()
+    {
+        ObjectWallSnapRecord r;
+        r.ValidityMark = WallSnapValidityMark;
+        r.RotateEnabled = 1;
+        r.PlacementKind = 1;
+        r.DetectionDistance = 12;
+        r.WallSideRotation[0] = 3.14159265358979;
+        return r;
+    }
+
+    // Opens the window from the menu, hands it over with its tree filled and the switch
+    // chosen, and gives what it showed for the switch at first.
+    static Shown WithSwitchInWindow(const std::function<void(frmObjectSnapInfoSetup &)> &use)
+    {
+        Shown shown;
+        bool used = false;
+        ModalHandler answers([&](QWidget *modal) {
+            auto *window = qobject_cast<frmObjectSnapInfoSetup *>(modal);
+            if (!window || used) {
+                CloseModal(modal);
+                return;
+            }
+            used = true;
+            QTreeWidget *tree = window->TreeView1();
+            EXPECT_TRUE(ProcessUntil([tree] { return tree->isVisible() && tree->topLevelItemCount() > 0; }));
+            ChooseSymbol(tree, Switch);
+            shown = {window->ctCheck1(0)->isChecked(), window->ctCheck1(1)->isChecked(), window->Text1(0)->text(),
+                     window->Text1(1)->text(), window->Text1(2)->text()};
+            use(*window);
+        });
+        MainForm->MainMenuExecute(WallSnapSettingsCommand);
+        EXPECT_TRUE(used);
+        EXPECT_EQ(answers.Titles, QStringList{"Object To Wall Snap/Rotation Settings"});
+        return shown;
+    }
+    static Shown LookAtSwitch()
+    {
+        return WithSwitchInWindow([](frmObjectSnapInfoSetup &w) { QTest::mouseClick(w.Command1(), Qt::LeftButton); });
+    }
+
+    // Exit and a new start, with no window on the way.
+    void Restart()
+    {
+        ModalHandler answers;
+        MainForm->close();
+        delete MainForm;
+        MainForm = nullptr;
+        ASSERT_EQ(Main(env), StartupResult::Running);
+        EXPECT_TRUE(answers.Titles.isEmpty()) << answers.Titles.join(", ").toStdString();
+    }
+};
+
+} // namespace
+
+TEST_P(WallSnapKeptTest, TheSwitchTheUserSetToTurnButNotSnapStaysSoAtEveryStart)
+{
+    const size_t n = size_t(SwitchRecord());
+    const ObjectWallSnapRecord today = DefaultObjectWallSnapRecords()[n];
+    ASSERT_EQ(today.SnapEnabled, 1) << "today the switch snaps";
+    // At the first start the switch is as this version ships it.
+    EXPECT_EQ(WallSnapTable[n], today);
+    const Shown shipped = LookAtSwitch();
+    EXPECT_TRUE(shipped.rotate && shipped.snap) << shipped;
+
+    // Turn with the wall but not snap, 12" detection, 0" from the wall, no extra turn.
+    WithSwitchInWindow([](frmObjectSnapInfoSetup &w) {
+        ASSERT_TRUE(w.ctCheck1(0)->isChecked());
+        ClickLeftEdge(w.ctCheck1(1));
+        EXPECT_FALSE(w.ctCheck1(1)->isChecked());
+        TypeInto(w.Text1(0), QStringLiteral("12"));
+        TypeInto(w.Text1(1), QStringLiteral("0"));
+        TypeInto(w.Text1(2), QStringLiteral("0"));
+        QTest::mouseClick(w.Command1(), Qt::LeftButton);
+    });
+    const ObjectWallSnapRecord mine = WallSnapTable[n];
+    EXPECT_EQ(mine, EarlierSwitch());
+    ASSERT_TRUE(WasShippedEarlier(long(n), mine)) << "the setting equals a record an earlier version shipped";
+    const Shown set = LookAtSwitch();
+    EXPECT_TRUE(set.rotate && !set.snap) << set;
+
+    for (int start = 2; start <= 3; ++start) {
+        SCOPED_TRACE(start);
+        Restart();
+        EXPECT_EQ(WallSnapTable[n], mine);
+        EXPECT_EQ(LookAtSwitch(), set);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StartingFiles, WallSnapKeptTest,
+                         ::testing::Values(StartingFile{"NoFileYet", false}, StartingFile{"AnEarlierVersionsFile", true}),
+                         [](const ::testing::TestParamInfo<StartingFile> &info) { return std::string(info.param.name); });
