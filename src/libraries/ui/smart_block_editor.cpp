@@ -9,6 +9,7 @@
 #include "libraries/model/text_boxes.h"
 #include "libraries/ui/frm_library_symbol_select.h"
 #include "libraries/ui/smart_block_commands.h"
+#include "platform/gui/held_disabled.h"
 #include "platform/vd/vd.h"
 #include "platform/view/palette_routines.h"
 #include "platform/view/view.h"
@@ -729,7 +730,7 @@ ErrorInfo frmBuildingBlockItemEditor::SaveModifiedSmartBlock(bool showMessages)
     if (!chosen || name.trimmed().isEmpty())
         return ErrorInfo::failure(-1, QString());
     SmartBlockPath = folder;
-    setEnabled(false);
+    HeldDisabled busy(this);
     vd::Document &editor = EditorDrawing();
     const bool hadFrame = bool(m_frame);
     if (m_frame) {
@@ -752,7 +753,7 @@ ErrorInfo frmBuildingBlockItemEditor::SaveModifiedSmartBlock(bool showMessages)
         MakeHighlightFrame();
         RedrawCurrentHighlight();
     }
-    setEnabled(true);
+    busy.Release();
     if (!result.ok()) {
         if (showMessages)
             ShowMessageBox(QStringLiteral("The following error occurred while trying to save the smart block file:\r\n\r\n")
