@@ -569,7 +569,7 @@ bool frmReports::eventFilter(QObject *watched, QEvent *event)
                     m_stack->widget(1)->setFocus();
                 return true;
             }
-        } else if (event->type() == QEvent::FocusOut) {
+        } else if (event->type() == QEvent::FocusOut && isVisible()) {
             RefreshReport();
         } else if (event->type() == QEvent::FocusIn) {
             if (watched == m_taxLocation)
