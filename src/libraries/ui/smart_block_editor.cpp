@@ -140,6 +140,7 @@ frmBuildingBlockItemEditor::frmBuildingBlockItemEditor(QWidget *parent) : QDialo
 {
     setObjectName(QStringLiteral("frmBuildingBlockItemEditor"));
     setWindowTitle(QStringLiteral("Smart Block Editor"));
+    SaveWhenClosed(this, [this] { SaveSettings(); });
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinMaxButtonsHint);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setMinimumSize(400, 500);
@@ -676,7 +677,6 @@ void frmBuildingBlockItemEditor::Command1_Click(int index)
     if (index == 1) {
         PRV_Cancel = -1;
         m_closing = true;
-        SaveSettings();
         reject();
         return;
     }
@@ -716,7 +716,6 @@ void frmBuildingBlockItemEditor::Command1_Click(int index)
     LogLine(QStringLiteral("    - New block: ") + PRV_RetBlockName);
     PRV_Cancel = 0;
     m_closing = true;
-    SaveSettings();
     accept();
 }
 
@@ -768,10 +767,8 @@ ErrorInfo frmBuildingBlockItemEditor::SaveModifiedSmartBlock(bool showMessages)
 
 void frmBuildingBlockItemEditor::closeEvent(QCloseEvent *event)
 {
-    if (!m_closing) {
+    if (!m_closing)
         PRV_Cancel = -1;
-        SaveSettings();
-    }
     QDialog::closeEvent(event);
 }
 
