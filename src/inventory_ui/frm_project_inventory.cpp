@@ -107,6 +107,7 @@ frmProjectInventory::frmProjectInventory(QWidget *parent) : QDialog(parent)
                    | Qt::WindowCloseButtonHint);
     setMinimumSize(400, 388);
     setFont(DialogFont(8.25));
+    SaveWhenClosed(this, [this] { Unload(); });
     ZeroCostColor = RGBValue(255, 235, 235);
     CostColor = RGBValue(240, 255, 240);
 
@@ -598,19 +599,6 @@ void frmProjectInventory::Unload()
     Timer1.stop();
     SaveWindowSettings();
     SuspendMainKeyHook = false;
-}
-
-void frmProjectInventory::closeEvent(QCloseEvent *event)
-{
-    Unload();
-    QDialog::closeEvent(event);
-}
-
-void frmProjectInventory::done(int result)
-{
-    // Escape and the close box end here too.
-    Unload();
-    QDialog::done(result);
 }
 
 bool frmProjectInventory::eventFilter(QObject *watched, QEvent *event)

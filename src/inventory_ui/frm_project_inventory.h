@@ -90,11 +90,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 public Q_SLOTS:
-    void done(int result) override;
 
 private:
     void LayoutControls();

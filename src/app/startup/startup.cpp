@@ -1,5 +1,6 @@
 #include "app/startup/startup.h"
 
+#include "platform/gui/held_disabled.h"
 #include "platform/gui/key_state.h"
 #include "canvas/model/style_tables.h"
 #include "inventory/inventory_import.h"
@@ -283,8 +284,7 @@ void ImportWaitingInventoryPackage()
 {
     if (ReadIniSetting(QStringLiteral("Settings"), QStringLiteral("Import New Database Path"), QString()).trimmed().isEmpty())
         return;
-    if (MainForm)
-        MainForm->setEnabled(false);
+    const HeldDisabled busy(MainForm);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     LetMessagesRun();
     const auto ask = [](const QString &title, const QString &text) {
@@ -309,8 +309,6 @@ void ImportWaitingInventoryPackage()
     // A clean import stays silent; files left in the package are named with their causes.
     if (!result.Inventory.FailedFiles.isEmpty() || result.Inventory.FailedWrites > 0)
         ShowMessageBox(ImportInventoryResultsText(result.Inventory), MsgExclamation, QStringLiteral("Import Results"));
-    if (MainForm)
-        MainForm->setEnabled(true);
 }
 
 void CheckUpdatesAtStart()

@@ -7,6 +7,7 @@
 #include "document/model/page_grid.h"
 #include "document/model/project_services.h"
 #include "document/ui/page_select.h"
+#include "platform/gui/held_disabled.h"
 #include "shell/core/fileio.h"
 #include "shell/core/log.h"
 #include "shell/dialogs/message_box.h"
@@ -46,9 +47,7 @@ void SetBackgroundImageProcedure(long page)
     LogLine(QStringLiteral("SetBackgroundImageProcedure Enter"));
     LogLine(QStringLiteral("  - page: %1").arg(page));
     QPointer<QWidget> main = QApplication::activeWindow();
-    const bool wasEnabled = main ? main->isEnabled() : true;
-    if (main)
-        main->setEnabled(false);
+    HeldDisabled busy(main);
     long column = 0, row = 0;
     FloorPlanPageColumnRow(page, column, row);
     LogLine(QStringLiteral("  - Col/Row: %1/%2").arg(column).arg(row));
@@ -62,7 +61,6 @@ void SetBackgroundImageProcedure(long page)
         frmBackgroundImageEditor editor(main);
         editor.Setup(page);
         LogLine(QStringLiteral("  - Show Form"));
-        editor.setEnabled(true);
         editor.exec();
         LogLine(QStringLiteral("  - Selection Made / Form Unloading"));
         ApplyBackgroundImageEditorResult(page, editor);
@@ -72,8 +70,6 @@ void SetBackgroundImageProcedure(long page)
         view.Redraw();
     }
     BackgroundImageServices.RefreshImagePanel();
-    if (main)
-        main->setEnabled(wasEnabled);
     LogLine(QStringLiteral("SetBackgroundImageProcedure Exit"));
 }
 

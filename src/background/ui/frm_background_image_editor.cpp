@@ -505,11 +505,8 @@ QWidget *frmBackgroundImageEditor::BuildPanel()
     pal.setColor(QPalette::Window, TableColour(0, QColor(240, 240, 240)));
     panel->setPalette(pal);
     const QColor captions = TableColour(12, QColor(0, 0, 200));
-    for (QPushButton *b : {m_setDegrees, m_setWidth, m_setHeight, m_browse, m_clear}) {
-        QPalette bp = b->palette();
-        bp.setColor(QPalette::ButtonText, captions);
-        b->setPalette(bp);
-    }
+    for (QPushButton *b : {m_setDegrees, m_setWidth, m_setHeight, m_browse, m_clear})
+        SetButtonTextColour(b, captions);
     return panel;
 }
 

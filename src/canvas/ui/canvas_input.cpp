@@ -16,6 +16,7 @@
 #include "document/model/page_info.h"
 #include "document/model/undo_steps.h"
 #include "document/model/version_info.h"
+#include "platform/gui/held_disabled.h"
 #include "platform/gui/key_state.h"
 #include "platform/gui/wait_while.h"
 #include "platform/qvl/qvl_text.h"
@@ -567,9 +568,8 @@ bool CanvasInput::WinHook1_KeyDown(int key, int shift)
             }
         } else if (key == 'R' && GETMOUSEBUTTON() == 0) {
             if (selected > 0 && CanvasServices.RotationSectionVisible() && CanvasHasFocus()) {
-                main->setEnabled(false);
+                const HeldDisabled busy(main);
                 CanvasServices.RotateProcedure(step, 82);
-                main->setEnabled(true);
                 SuspendMainKeyHook = false;
             }
         } else if (key == VK::Escape && selected > 0) {
@@ -580,7 +580,6 @@ bool CanvasInput::WinHook1_KeyDown(int key, int shift)
         }
     } catch (const std::exception &ex) {
         LogLine(QStringLiteral("    - Key hook: ") + QString::fromLocal8Bit(ex.what()));
-        main->setEnabled(true);
         SuspendMainKeyHook = false;
     }
     return false;

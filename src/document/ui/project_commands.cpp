@@ -1,6 +1,7 @@
 #include "document/ui/project_commands.h"
 
 #include "document/ui/main_drawing_canvas.h"
+#include "platform/gui/held_disabled.h"
 #include "platform/view/palette_routines.h"
 #include "shell/window/colors.h"
 #include "document/model/category_layers.h"
@@ -102,11 +103,8 @@ void SetWaitCursor(bool wait)
     }
 }
 
-void EnableMainWindow(bool enabled)
-{
-    if (MainForm)
-        MainForm->setEnabled(enabled);
-}
+// The window is not disabled around a step: that would move the keyboard focus off it.
+void EnableMainWindow(bool enabled) { SetWindowInputHeld(MainForm, !enabled); }
 
 bool ChooseProjectFile(bool isTemplate, QString &folder, QString &fileName)
 {

@@ -2,6 +2,7 @@
 
 #include "editing/model/align.h"
 #include "document/model/main_drawing.h"
+#include "platform/gui/held_disabled.h"
 #include "shell/window/dispatcher.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/main_setup.h"
@@ -14,8 +15,7 @@ void RunAlign(AlignSide side)
     vd::SelectionSet *set = drawing.sets().find(QStringLiteral("0"));
     if (!set || set->count() < 2)
         return;
-    if (MainForm)
-        MainForm->setEnabled(false);
+    const HeldDisabled busy(MainForm);
     const long n = CountDrawingObjects();
     const bool bar = n > 20;
     if (bar)
@@ -26,8 +26,6 @@ void RunAlign(AlignSide side)
     });
     HideProgressBar();
     RedrawMainDrawing();
-    if (MainForm)
-        MainForm->setEnabled(true);
 }
 } // namespace
 

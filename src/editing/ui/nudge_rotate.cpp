@@ -14,6 +14,7 @@
 #include "document/model/undo_steps.h"
 #include "editing/model/bulk_scope.h"
 #include "editing/model/corner_geometry.h"
+#include "platform/gui/held_disabled.h"
 #include "platform/gui/key_state.h"
 #include "platform/gui/wait_while.h"
 #include "platform/qvl/qvl_text.h"
@@ -126,11 +127,8 @@ QTimer *timerKeyboardMoveObjects()
     return timer;
 }
 
-void EnableMainWindow(bool enabled)
-{
-    if (MainForm)
-        MainForm->setEnabled(enabled);
-}
+// The window is not disabled around a step: that would move the keyboard focus off it.
+void EnableMainWindow(bool enabled) { SetWindowInputHeld(MainForm, !enabled); }
 
 double MonotonicSeconds()
 {

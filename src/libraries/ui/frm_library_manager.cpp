@@ -280,11 +280,8 @@ long frmLibraryManager::Setup(long mainCategory, long subCategory)
     if (LibrariesFolder.isEmpty())
         LibrariesFolder = LibrariesPath;
     const QColor buttonText = ToQColor(ColorTable[12]);
-    for (QPushButton *b : {m_delete, m_add[0], m_add[1], m_move[0], m_move[1]}) {
-        QPalette pal = b->palette();
-        pal.setColor(QPalette::ButtonText, buttonText);
-        b->setPalette(pal);
-    }
+    for (QPushButton *b : {m_delete, m_add[0], m_add[1], m_move[0], m_move[1]})
+        SetButtonTextColour(b, buttonText);
     for (QListWidget *list : {m_names, m_lists[0], m_lists[1]}) {
         QPalette pal = list->palette();
         // 31 back, 32 frame, 33 alternate rows, 34 text, 35 and 36 the selected row.

@@ -13,6 +13,7 @@
 #include "shell/core/log.h"
 #include "shell/core/numbers.h"
 #include "shell/core/settings.h"
+#include "shell/dialogs/dialog_util.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/window/colors.h"
 #include "shell/window/command_services.h"
@@ -166,6 +167,7 @@ frmObjectSnapInfoSetup::frmObjectSnapInfoSetup(QWidget *parent) : QDialog(parent
     setWindowTitle(QStringLiteral("Object To Wall Snap/Rotation Settings"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     ShowMessage = [](const QString &prompt, long flags, const QString &title) { return ShowMessageBox(prompt, flags, title); };
+    SaveWhenClosed(this, [this] { KeepChoices(); });
 
     for (int i = 0; i < 15; ++i) {
         m_labels[i] = new QLabel(this);
@@ -727,25 +729,24 @@ void frmObjectSnapInfoSetup::SaveSettings(long index)
     LogLine(QStringLiteral("    - wall snap settings saved for record %1").arg(n));
 }
 
-void frmObjectSnapInfoSetup::Command1_Click()
+void frmObjectSnapInfoSetup::Command1_Click() { accept(); }
+
+void frmObjectSnapInfoSetup::KeepChoices()
 {
-    // "Close" keeps what is shown, as typed.
+    // Close, Escape and the close box all keep what is shown, as typed.
     if (m_modified)
         SaveSettings(SymbolIndexOf(m_tree->currentItem()));
     m_modified = false;
-    accept();
+    NormalizeFields();
+    WriteIniSetting(SettingsSection, WallWidthKey, QString::number(m_wallWidth));
+    ReleaseSample();
 }
 
 void frmObjectSnapInfoSetup::done(int result)
 {
-    if (!m_unloaded) {
-        m_unloaded = true;
-        m_timer->stop();
-        hide();
-        NormalizeFields();
-        WriteIniSetting(SettingsSection, WallWidthKey, QString::number(m_wallWidth));
-        ReleaseSample();
-    }
+    // Closing: leaving a field no longer redraws the sample.
+    m_unloaded = true;
+    m_timer->stop();
     QDialog::done(result);
 }
 

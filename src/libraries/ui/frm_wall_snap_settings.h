@@ -116,6 +116,7 @@ private:
     void NormalizeFields();
     void FollowPlacementOption();
     void SaveSettings(long index);
+    void KeepChoices();
     void ReleaseSample();
     static long SymbolIndexOf(const QTreeWidgetItem *node);
 

@@ -3,6 +3,7 @@
 #include "libraries/model/installed_libraries.h"
 #include "libraries/model/library_build.h"
 #include "libraries/model/library_organizer_file.h"
+#include "platform/gui/held_disabled.h"
 #include "shell/core/fileio.h"
 #include "shell/core/log.h"
 #include "shell/core/numbers.h"
@@ -26,11 +27,8 @@ void InstallLibraryBuild()
     s.AdvanceProgressBar = [] { AdvanceProgressBar(true); };
     s.HideProgressBar = [] { HideProgressBar(); };
     s.LetMessagesRun = [] { QCoreApplication::processEvents(); };
-    s.IsMainWindowEnabled = [] { return MainForm ? MainForm->isEnabled() : true; };
-    s.SetMainWindowEnabled = [](bool enabled) {
-        if (MainForm)
-            MainForm->setEnabled(enabled);
-    };
+    s.IsMainWindowEnabled = [] { return !IsWindowInputHeld(MainForm); };
+    s.SetMainWindowEnabled = [](bool enabled) { SetWindowInputHeld(MainForm, !enabled); };
     s.SetBusyPointer = [](bool busy) {
         if (busy)
             QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));

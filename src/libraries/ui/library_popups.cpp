@@ -6,6 +6,7 @@
 #include "libraries/model/library_names.h"
 #include "libraries/ui/library_strip.h"
 #include "libraries/ui/library_strip_model.h"
+#include "platform/gui/held_disabled.h"
 #include "platform/view/view.h"
 #include "shell/core/app_paths.h"
 #include "shell/dialogs/message_box.h"
@@ -324,16 +325,11 @@ void LibraryPopups::listSubLibrarySizes_Click()
     const long sizeIndex = SizeRows.at(row).EntryIndex;
     const long symbol = LoadedLibraryState.HoveredSymbol;
     const QString path = SubLibraryDataPath();
-    LibraryStrip *strip = MainLibraryStrip();
-    const bool enabled = strip ? strip->isEnabled() : true;
-    if (strip)
-        strip->setEnabled(false);
+    const HeldDisabled quiet(MainLibraryStrip());
     CloseLibraryPopups();
     LeaveToolsForPlacement();
     if (LibraryStripHooks.StartSymbolPlacement)
         LibraryStripHooks.StartSymbolPlacement(path, symbol, sizeIndex, QString());
-    if (strip)
-        strip->setEnabled(enabled);
 }
 
 // ---------------------------------------------------------------------------------------

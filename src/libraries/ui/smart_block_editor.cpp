@@ -9,6 +9,7 @@
 #include "libraries/model/text_boxes.h"
 #include "libraries/ui/frm_library_symbol_select.h"
 #include "libraries/ui/smart_block_commands.h"
+#include "platform/gui/held_disabled.h"
 #include "platform/vd/vd.h"
 #include "platform/view/palette_routines.h"
 #include "platform/view/view.h"
@@ -139,6 +140,7 @@ frmBuildingBlockItemEditor::frmBuildingBlockItemEditor(QWidget *parent) : QDialo
 {
     setObjectName(QStringLiteral("frmBuildingBlockItemEditor"));
     setWindowTitle(QStringLiteral("Smart Block Editor"));
+    SaveWhenClosed(this, [this] { SaveSettings(); });
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinMaxButtonsHint);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setMinimumSize(400, 500);
@@ -675,7 +677,6 @@ void frmBuildingBlockItemEditor::Command1_Click(int index)
     if (index == 1) {
         PRV_Cancel = -1;
         m_closing = true;
-        SaveSettings();
         reject();
         return;
     }
@@ -715,7 +716,6 @@ void frmBuildingBlockItemEditor::Command1_Click(int index)
     LogLine(QStringLiteral("    - New block: ") + PRV_RetBlockName);
     PRV_Cancel = 0;
     m_closing = true;
-    SaveSettings();
     accept();
 }
 
@@ -729,7 +729,7 @@ ErrorInfo frmBuildingBlockItemEditor::SaveModifiedSmartBlock(bool showMessages)
     if (!chosen || name.trimmed().isEmpty())
         return ErrorInfo::failure(-1, QString());
     SmartBlockPath = folder;
-    setEnabled(false);
+    HeldDisabled busy(this);
     vd::Document &editor = EditorDrawing();
     const bool hadFrame = bool(m_frame);
     if (m_frame) {
@@ -752,7 +752,7 @@ ErrorInfo frmBuildingBlockItemEditor::SaveModifiedSmartBlock(bool showMessages)
         MakeHighlightFrame();
         RedrawCurrentHighlight();
     }
-    setEnabled(true);
+    busy.Release();
     if (!result.ok()) {
         if (showMessages)
             ShowMessageBox(QStringLiteral("The following error occurred while trying to save the smart block file:\r\n\r\n")
@@ -767,10 +767,8 @@ ErrorInfo frmBuildingBlockItemEditor::SaveModifiedSmartBlock(bool showMessages)
 
 void frmBuildingBlockItemEditor::closeEvent(QCloseEvent *event)
 {
-    if (!m_closing) {
+    if (!m_closing)
         PRV_Cancel = -1;
-        SaveSettings();
-    }
     QDialog::closeEvent(event);
 }
 

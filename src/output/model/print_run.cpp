@@ -75,6 +75,7 @@ PrintRunServices::PrintRunServices()
     SetPrinterName = [](const QString &) { return QString(); };
     PrintDrawing = [](const vd::Document &, const PrintJob &) { return false; };
     ZoomExtents = [] { return 0.0; };
+    PageBuilt = [](long, long) {};
     ProcessEvents = [] {};
 }
 
@@ -211,6 +212,7 @@ long PrintRun::PrintCategoryPage(long mode, long category, long page)
         const CategoryPrinterInfo &settings = CategoryPrinterSettings[size_t(category)];
         PageIsolation isolation(m_drawing, IsolationForm::Print);
         const long count = isolation.IsolateCategoryPage(category, page, settings.MarginLeft, settings.MarginTop);
+        Services.PageBuilt(category, page);
         const QString title = GETDESCRIPTIONFORCATEGORYTYPE(category, 0);
 
         if (count <= 0) {

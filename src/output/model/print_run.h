@@ -44,6 +44,8 @@ struct PrintRunServices
     std::function<double()> ZoomExtents;
     // Lets pending window events run.
     std::function<void()> ProcessEvents;
+    // A page was built in the drawing: the preview now shows it (printing shows each page).
+    std::function<void(long category, long page)> PageBuilt;
     PrintRunServices();
 };
 

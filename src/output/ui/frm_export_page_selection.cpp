@@ -56,12 +56,14 @@ const QColor MatchColour(50, 155, 50);
 const QColor MismatchColour(255, 50, 50);
 const QColor HighlightColour(190, 235, 255);
 
+// A disabled widget keeps the desktop's disabled text colour, so it looks disabled.
 void SetTextColour(QWidget *w, const QColor &c)
 {
     QPalette p = w->palette();
-    p.setColor(QPalette::Text, c);
-    p.setColor(QPalette::WindowText, c);
-    p.setColor(QPalette::ButtonText, c);
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+        p.setColor(QPalette::Active, role, c);
+        p.setColor(QPalette::Inactive, role, c);
+    }
     w->setPalette(p);
 }
 

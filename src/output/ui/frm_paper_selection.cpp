@@ -16,6 +16,7 @@
 
 #include "output/model/paper_values.h"
 #include "output/model/printer_access.h"
+#include "platform/gui/held_disabled.h"
 #include "platform/qvl/measure.h"
 #include "platform/qvl/paper.h"
 #include "shell/dialogs/dialog_util.h"
@@ -127,9 +128,7 @@ frmPaperSelection::frmPaperSelection(QWidget *parent) : QDialog(parent)
     }
     m_browse = new QPushButton(QStringLiteral("Browse Printers..."), f2);
     m_browse->setGeometry(PanelWidth - 130, PaperHeight - 30, 120, 24);
-    QPalette browsePalette = m_browse->palette();
-    browsePalette.setColor(QPalette::ButtonText, ButtonCaptionColour());
-    m_browse->setPalette(browsePalette);
+    SetButtonTextColour(m_browse, ButtonCaptionColour());
 
     QFrame *f3 = MakeFrame(3, QStringLiteral("Orientation"), QRect(PanelLeft, p3Top, PanelWidth, OrientationHeight));
     m_orientation[1] = new QRadioButton(QStringLiteral("Portrait"), f3);
@@ -240,11 +239,11 @@ int frmPaperSelection::GetListBoxIndexFromPaperName(const QString &paper_name) c
 
 void frmPaperSelection::SelectPaperInList(long index)
 {
-    const bool enabled = m_paperList->isEnabled();
     m_listBusy = true;
-    m_paperList->setEnabled(false);
-    m_paperList->setCurrentIndex(GetListBoxIndexFromPaperName(GETPAPERINFONAME(index)));
-    m_paperList->setEnabled(enabled);
+    {
+        const HeldDisabled quiet(m_paperList);
+        m_paperList->setCurrentIndex(GetListBoxIndexFromPaperName(GETPAPERINFONAME(index)));
+    }
     m_listBusy = false;
 }
 
@@ -312,10 +311,8 @@ void frmPaperSelection::Setup(long measurement_scale, const QString &printer_nam
 
 void frmPaperSelection::CheckOrientationQuietly(long orientation)
 {
-    const bool enabled = m_frames[3]->isEnabled();
-    m_frames[3]->setEnabled(false);
+    const HeldDisabled quiet(m_frames[3]);
     m_orientation[size_t(orientation == 2 ? 2 : 1)]->setChecked(true);
-    m_frames[3]->setEnabled(enabled);
 }
 
 void frmPaperSelection::PaperSourceChosen(long s)
@@ -480,7 +477,7 @@ void frmPaperSelection::SetReturnInfo(long source_type)
 
 void frmPaperSelection::BrowsePrinters()
 {
-    setEnabled(false);
+    HeldDisabled busy(this);
     const SourceValues &s1 = m_values[1];
     if (ShowPrinterSetup(s1.PrinterName, s1.Port, s1.PaperIndex, s1.BinIndex, s1.Orientation)) {
         QApplication::processEvents();
@@ -505,7 +502,7 @@ void frmPaperSelection::BrowsePrinters()
             ShowPrinterInfo();
         }
     }
-    setEnabled(true);
+    busy.Release();
 }
 
 void frmPaperSelection::ShowPrinterInfo()

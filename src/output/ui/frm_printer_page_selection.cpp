@@ -16,6 +16,7 @@
 #include "document/model/page_info.h"
 #include "output/model/printer_access.h"
 #include "output/ui/printer_qt.h"
+#include "platform/gui/held_disabled.h"
 #include "platform/qvl/qvl_text.h"
 #include "platform/view/drawing_view.h"
 #include "platform/view/palette_routines.h"
@@ -154,6 +155,11 @@ frmPrinterPageSelection::frmPrinterPageSelection(QWidget *parent) : QDialog(pare
         return m_view->view().viewSize();
     };
     m_run->Services.ProcessEvents = [] { QApplication::processEvents(); };
+    // The caption names the page the preview shows, also while printing shows page after page.
+    m_run->Services.PageBuilt = [this](long category, long page) {
+        m_previewName->setText(QStringLiteral("Viewing ") + GETDESCRIPTIONFORCATEGORYTYPE(category, 0)
+                               + QStringLiteral(", Page ") + QString::number(page));
+    };
 
     m_total = new QLabel(this);
     m_total->setGeometry(FrameGap, clientHeight - 56, 300, 18);
@@ -221,9 +227,7 @@ void frmPrinterPageSelection::BuildCategoryFrame(long category, const QRect &geo
     c.setup = new QPushButton(QStringLiteral("Printer Setup..."), c.frame);
     c.setup->setGeometry(6, 102, 100, 22);
     for (QPushButton *b : {c.selectAll, c.setup}) {
-        QPalette p = b->palette();
-        p.setColor(QPalette::ButtonText, caption);
-        b->setPalette(p);
+        SetButtonTextColour(b, caption);
         b->setAutoDefault(false);
     }
     c.printer = new QLabel(c.frame);
@@ -417,8 +421,6 @@ void frmPrinterPageSelection::HighlightPrintPage(long category, long page)
         colour(PageLabel(m_highCategory, m_highPage), Qt::white, Qt::black);
     m_highCategory = category;
     m_highPage = page;
-    m_previewName->setText(QStringLiteral("Viewing ") + GETDESCRIPTIONFORCATEGORYTYPE(category, 0)
-                           + QStringLiteral(", Page ") + QString::number(page));
     colour(PageLabel(category, page), QColor(100, 180, 255), Qt::white);
     m_run->PrintCategoryPage(0, category, page);
 }
@@ -441,7 +443,7 @@ void frmPrinterPageSelection::ScrollStrip(long category, long direction)
 
 void frmPrinterPageSelection::PrinterSetup(long category)
 {
-    setEnabled(false);
+    const HeldDisabled busy(this);
     CategoryPrinterInfo &settings = CategoryPrinterSettings[size_t(category)];
     if (ShowPrinterSetup(settings.PrinterName, QString(), settings.PaperIndex, settings.BinIndex, settings.Orientation)) {
         QApplication::processEvents();
@@ -456,7 +458,6 @@ void frmPrinterPageSelection::PrinterSetup(long category)
                 m_run->PrintCategoryPage(0, category, m_highPage);
         }
     }
-    setEnabled(true);
 }
 
 void frmPrinterPageSelection::PrintSelectedPages()

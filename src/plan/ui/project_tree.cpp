@@ -15,6 +15,7 @@
 #include "editing/model/undo_history.h"
 #include "plan/model/circuit_store.h"
 #include "plan/model/display_flags.h"
+#include "platform/gui/held_disabled.h"
 #include "platform/qvl/qvl_text.h"
 #include "shell/core/log.h"
 #include "shell/window/colors.h"
@@ -616,7 +617,7 @@ void TreeView1_NodeClick(QTreeWidgetItem *node)
     ProjectTreeView *tree = ProjectTree();
     if (!tree || !node)
         return;
-    tree->setEnabled(false);
+    HeldDisabled busy(tree);
     LibraryStripServices.CloseLibraryPopups();
     if (tree->Tag.isEmpty()) {
         CanvasServices.ClearSelection(1);
@@ -652,8 +653,8 @@ void TreeView1_NodeClick(QTreeWidgetItem *node)
     ProjectServices.DrawPageSelectPages(0, t.MainCategory);
     UpdateRulerGridLayers(0);
     RedrawMainDrawing();
+    busy.Release();
     RestoreDrawingFocus();
-    tree->setEnabled(true);
 }
 
 void TreeView1_NodeCheckClick(QTreeWidgetItem *node)

@@ -4,6 +4,7 @@
 #include "document/model/editing_services.h"
 #include "document/model/main_drawing.h"
 #include "document/model/undo_steps.h"
+#include "platform/gui/held_disabled.h"
 #include "properties/model/object_edits.h"
 #include "properties/model/selection_info.h"
 #include "properties/ui/properties_pane.h"
@@ -128,12 +129,13 @@ void SetDimensionTextInput(int box, const QString &text)
     QPalette p = w->palette();
     p.setColor(QPalette::Text, Qt::black);
     w->setPalette(p);
-    w->setEnabled(false);
-    if (box == 0)
-        c->TextBox->setPlainText(text.left(MaxText));
-    else
-        c->DimensionBox->setText(text.left(MaxText));
-    w->setEnabled(true);
+    {
+        const HeldDisabled quiet(w);
+        if (box == 0)
+            c->TextBox->setPlainText(text.left(MaxText));
+        else
+            c->DimensionBox->setText(text.left(MaxText));
+    }
     w->repaint();
 }
 

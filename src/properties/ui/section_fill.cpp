@@ -9,6 +9,7 @@
 #include "document/model/main_drawing.h"
 #include "document/model/undo_steps.h"
 #include "editing/model/corner_geometry.h"
+#include "platform/gui/held_disabled.h"
 #include "platform/gui/key_state.h"
 #include "platform/gui/wait_while.h"
 #include "platform/vd/vd_document.h"
@@ -291,8 +292,7 @@ long SetupPropertiesFilled(long mode, long fillMode, bool visible, std::optional
     if (!c.Filled)
         return 0;
     if (mode == SectionSet) {
-        const bool enabled = c.Filled->isEnabled();
-        c.Filled->setEnabled(false);
+        const HeldDisabled quiet(c.Filled);
         if (fillMode < 0) {
             for (QRadioButton *o : c.ctoptFilled) {
                 o->setAutoExclusive(false);
@@ -304,7 +304,6 @@ long SetupPropertiesFilled(long mode, long fillMode, bool visible, std::optional
             c.ctoptFilled[fillMode > 0 ? 1 : 0]->setChecked(true);
             ShowFillSections(c.ctoptFilled[1]->isChecked() ? -1 : 0);
         }
-        c.Filled->setEnabled(enabled);
         return 0;
     }
     return RunSectionProtocol(*c.Filled, Call(mode, visible, Left, Top));

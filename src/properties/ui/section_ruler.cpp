@@ -8,6 +8,7 @@
 #include "document/model/page_info.h"
 #include "libraries/ui/symbol_placement_commands.h"
 #include "plan/ui/project_tree.h"
+#include "platform/gui/held_disabled.h"
 #include "platform/qvl/measure.h"
 #include "properties/ui/properties_window.h"
 #include "properties/ui/section_circuit.h"
@@ -368,14 +369,10 @@ long SetupPropertiesIncludeWallDimension(long mode, long dimensionMode, bool vis
     if (mode == SectionHide || mode == SectionShow)
         return RunSectionProtocol(*s, {mode});
     if (mode == SectionSet) {
-        const bool enabled = s->ctoptDimension[0]->isEnabled();
-        for (QRadioButton *o : s->ctoptDimension)
-            o->setEnabled(false);
+        const HeldDisabled quiet{s->ctoptDimension[0], s->ctoptDimension[1], s->ctoptDimension[2]};
         if (dimensionMode >= 0 && dimensionMode <= 2)
             s->ctoptDimension[size_t(dimensionMode)]->setChecked(true);
         RulerSectionServices.SetDimensionToolHighlight(dimensionMode == 1 || dimensionMode == 2);
-        for (QRadioButton *o : s->ctoptDimension)
-            o->setEnabled(enabled);
         return 0;
     }
     return RunSectionProtocol(*s, {mode, visible, left, top});

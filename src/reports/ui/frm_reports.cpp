@@ -4,6 +4,7 @@
 #include "document/model/project_info.h"
 #include "libraries/model/smart_block_files.h"
 #include "output/ui/frm_paper_selection.h"
+#include "platform/gui/held_disabled.h"
 #include "platform/view/drawing_view.h"
 #include "platform/view/palette_routines.h"
 #include "reports/model/report_csv.h"
@@ -34,6 +35,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -209,6 +211,11 @@ frmReports::frmReports(QWidget *parent) : QDialog(parent)
     previewBox->setPalette(pal);
     previewBox->setAutoFillBackground(true);
     m_errorMsg->setPalette(pal);
+
+    SaveWhenClosed(this, [this] {
+        SaveReportSettings();
+        m_headerInserts.fill(nullptr);
+    });
 }
 
 frmReports::~frmReports() = default;
@@ -433,7 +440,11 @@ void frmReports::ShowReportPageLimitMessage(long mode)
 
 void frmReports::RefreshReport()
 {
-    setEnabled(false);
+    // A message of the layout takes the focus from a settings box, whose focus-out lays
+    // the report out: that second layout would only repeat this one.
+    if (m_refreshing)
+        return;
+    const QScopedValueRollback<bool> refreshing(m_refreshing, true);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool panelShowing = m_errorMsg->isVisible();
     ShowReportPageLimitMessage(0);
@@ -467,7 +478,6 @@ void frmReports::RefreshReport()
         m_preview->control().zoom(QStringLiteral("e"));
         SaveReportPreviewView();
     }
-    setEnabled(true);
 }
 
 // ---- setup and closing
@@ -539,13 +549,6 @@ void frmReports::SaveReportSettings()
     WriteReportSettings(m_settings, m_placement);
 }
 
-void frmReports::closeEvent(QCloseEvent *event)
-{
-    SaveReportSettings();
-    m_headerInserts.fill(nullptr);
-    QDialog::closeEvent(event);
-}
-
 bool frmReports::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonDblClick) {
@@ -566,7 +569,7 @@ bool frmReports::eventFilter(QObject *watched, QEvent *event)
                     m_stack->widget(1)->setFocus();
                 return true;
             }
-        } else if (event->type() == QEvent::FocusOut) {
+        } else if (event->type() == QEvent::FocusOut && isVisible()) {
             RefreshReport();
         } else if (event->type() == QEvent::FocusIn) {
             if (watched == m_taxLocation)
@@ -1000,8 +1003,7 @@ void frmReports::SelectReportPaper()
 
 void frmReports::SaveReportAsCSVFile()
 {
-    for (int i = 0; i < 3; ++i)
-        m_stack->widget(i)->setEnabled(false);
+    HeldDisabled panels{m_stack->widget(0), m_stack->widget(1), m_stack->widget(2)};
     QString folder = CSVPath, name;
     const bool chosen = ReportWindowServices.ChooseCsvFile(QStringLiteral("Save Comma Separated Values File"), folder, name);
     ErrorInfo r;
@@ -1011,8 +1013,7 @@ void frmReports::SaveReportAsCSVFile()
         r = WriteReportCsvFile(AppendToPath(folder, name), m_rows, m_settings);
         QApplication::restoreOverrideCursor();
     }
-    for (int i = 0; i < 3; ++i)
-        m_stack->widget(i)->setEnabled(true);
+    panels.Release();
     if (!r.ok())
         ReportWindowServices.ShowMessage(r.Description, MsgOkOnly | MsgInformation, QStringLiteral("Save CSV File Error"));
 }

@@ -115,7 +115,6 @@ public:
     QPushButton *ctcmdSelectHeader() const { return m_selectHeader; }
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -141,6 +140,7 @@ private:
     long m_pageCount = 1;
     double m_savedCx = 0, m_savedCy = 0, m_savedSize = -999999;
     bool m_busy = false;
+    bool m_refreshing = false;
     bool m_activated = false;
     QString m_headerBlock, m_headerDescription;
     std::array<vd::EntityPtr, 10> m_headerInserts;

@@ -1,6 +1,8 @@
 #include "shell/dialogs/dialog_util.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
@@ -55,4 +57,36 @@ void CentreOnScreen(QWidget *window, bool framed)
     // The frame is not known before the window is shown; centre the frame as the layouts count it.
     const QSize outer = window->size() + (framed ? QSize(DialogFrameWidth, DialogFrameHeight) : QSize());
     window->move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+}
+
+namespace {
+
+// close() of a dialog that is not shown accepts at once without done(): the save runs there.
+class SaveOnHiddenClose : public QObject
+{
+public:
+    SaveOnHiddenClose(QDialog *dialog, std::function<void()> save) : QObject(dialog), m_save(std::move(save))
+    {
+        dialog->installEventFilter(this);
+        connect(dialog, &QDialog::finished, this, [this] { m_save(); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close && !static_cast<QWidget *>(watched)->isVisible())
+            m_save();
+        return false;
+    }
+
+private:
+    std::function<void()> m_save;
+};
+
+} // namespace
+
+void SaveWhenClosed(QDialog *dialog, std::function<void()> save)
+{
+    if (dialog && save)
+        new SaveOnHiddenClose(dialog, std::move(save));
 }

@@ -2,6 +2,9 @@
 #include <QFont>
 #include <QString>
 
+#include <functional>
+
+class QDialog;
 class QWidget;
 
 // Small helpers shared by the shell's own dialogs.
@@ -27,3 +30,9 @@ void MakeFixedDialog(QWidget *dialog, int clientWidth, int clientHeight);
 // Centres a top-level window on the screen that holds it (or the primary screen);
 // framed windows are centred with their frame as the layouts count it.
 void CentreOnScreen(QWidget *window, bool framed = true);
+
+// Runs `save` each time the dialog closes, whichever way: a button's accept or reject,
+// Escape, the title bar's close box, close() or the window's own Exit. Escape and the
+// buttons reach done() without a close event, so a save kept in closeEvent is lost on them;
+// every way ends in done(), which reports finished(). The dialog is hidden by then.
+void SaveWhenClosed(QDialog *dialog, std::function<void()> save);

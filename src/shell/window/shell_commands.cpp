@@ -1,6 +1,7 @@
 #include "shell/window/shell_commands.h"
 
 #include "inventory/retail_cost_percent.h"
+#include "platform/gui/held_disabled.h"
 #include "shell/core/app_paths.h"
 #include "shell/core/fileio.h"
 #include "shell/core/log.h"
@@ -35,11 +36,8 @@ void SetChecked(long id, bool checked)
         m->SetChecked(id, checked);
 }
 
-void EnableMainWindow(bool enabled)
-{
-    if (MainForm)
-        MainForm->setEnabled(enabled);
-}
+// The window is not disabled around a step: that would move the keyboard focus off it.
+void EnableMainWindow(bool enabled) { SetWindowInputHeld(MainForm, !enabled); }
 
 // Enables the main window again however the command ends.
 struct MainWindowDisabled

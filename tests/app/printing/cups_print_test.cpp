@@ -10,6 +10,7 @@
 #include "output/ui/frm_paper_selection.h"
 #include "output/ui/frm_printer_page_selection.h"
 #include "output/ui/printer_setup.h"
+#include "platform/gui/held_disabled.h"
 #include "platform/vd/vd.h"
 #include "platform/view/drawing_control.h"
 #include "shell/window/frm_main.h"
@@ -437,11 +438,11 @@ TEST_F(CupsPrintTest, FloorPlanOnTheTrayPrinterTakesTheChosenTray)
     EXPECT_TRUE(header.contains("\x1b&l1H")) << header.toHex().toStdString();
 }
 
-// Runs fn once the window takes input again: a handler that disabled it (and lets events
-// through while it works) has returned.
+// Runs fn once the window takes input again: a handler that held its input off (and lets
+// events through while it works) has returned.
 static void WhenEnabled(QWidget *w, const std::function<void()> &fn)
 {
-    if (w->isEnabled())
+    if (w->isEnabled() && !IsWindowInputHeld(w))
         fn();
     else
         QTimer::singleShot(0, w, [w, fn] { WhenEnabled(w, fn); });

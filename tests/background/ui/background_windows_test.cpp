@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -143,6 +144,20 @@ TEST_F(EditorWindowTest, AnEmptyPageOffersOnlyBrowse)
     EXPECT_FALSE(editor.Command1(0)->isEnabled());
     EXPECT_TRUE(editor.ctoptBackgroundImageDPI(1)->isChecked()); // the "DPI" default 150
     EXPECT_TRUE(messages.isEmpty());
+    // Enabled buttons have blue captions; a disabled one is drawn grey, as disabled.
+    editor.show();
+    const auto bluePixels = [](QWidget *button) {
+        const QImage image = button->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.blue() > c.red() + 80 && c.blue() > c.green() + 80;
+            }
+        return n;
+    };
+    EXPECT_GT(bluePixels(editor.ctcmdBackgroundImageBrowse()), 0);
+    EXPECT_EQ(bluePixels(editor.ctcmdBackgroundImageClear()), 0);
 }
 
 TEST_F(EditorWindowTest, LabelsDpiAndOkWriteTheClippedImage)

@@ -1,5 +1,5 @@
 // The object-to-wall snap settings window: the symbol tree from the libraries, showing a
-// symbol's record with its sample, and what leaving a symbol, "Close" and the close box save.
+// symbol's record with its sample, and what leaving a symbol and closing the window save.
 #include "libraries/ui/frm_wall_snap_settings.h"
 
 #include "libraries/model/library_files.h"
@@ -27,6 +27,7 @@
 #include <QTreeWidget>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -297,15 +298,35 @@ TEST_F(WallSnapSettingsTest, RotateButtonsStepOneDegree)
     EXPECT_EQ(d->cttbRotate(2)->autoRepeatInterval(), 10);
 }
 
-TEST_F(WallSnapSettingsTest, CloseBoxDiscardsTheEdit)
+TEST_F(WallSnapSettingsTest, EveryWayOfClosingKeepsTheEdit)
 {
-    auto d = Open();
-    Choose(*d, Node(*d, 4, 5, 1));
-    d->ctCheck1(0)->click();
-    d->reject();
-    EXPECT_FALSE(QFile::exists(ObjectWallSnapFilePath()));
-    EXPECT_FALSE(TableEntry(4, 5, 1).IsValid());
-    EXPECT_EQ(ReadIniSetting("Settings", "Wall Object Snap Form Wall Width", ""), "6");
+    // The only button is Close: Escape and the title bar's close box keep the edit too.
+    struct Way
+    {
+        const char *name;
+        std::function<void(frmObjectSnapInfoSetup &)> close;
+    };
+    const Way ways[] = {
+        {"Close", [](frmObjectSnapInfoSetup &d) { d.Command1()->click(); }},
+        {"Escape", [](frmObjectSnapInfoSetup &) { Key(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"close box", [](frmObjectSnapInfoSetup &d) { d.close(); }},
+    };
+    bool checked = false;
+    for (const Way &way : ways) {
+        auto d = Open();
+        d->show();
+        QApplication::setActiveWindow(d.get());
+        Choose(*d, Node(*d, 4, 5, 1));
+        d->ctCheck1(0)->click();
+        checked = d->ctCheck1(0)->isChecked();
+        d->ctCheck1(0)->setFocus();
+        ASSERT_NE(QApplication::focusWidget(), nullptr) << way.name;
+        way.close(*d);
+        EXPECT_FALSE(d->isVisible()) << way.name;
+        EXPECT_EQ(Stored(4, 5, 1).RotateEnabled != 0, checked) << way.name;
+        EXPECT_EQ(TableEntry(4, 5, 1).RotateEnabled != 0, checked) << way.name;
+        EXPECT_EQ(ReadIniSetting("Settings", "Wall Object Snap Form Wall Width", ""), "6") << way.name;
+    }
 }
 
 TEST_F(WallSnapSettingsTest, DamagedLibraryLeavesTheSettingsDisabled)

@@ -161,10 +161,18 @@ TEST_F(PrintDialogTest, PrintSelectedPagesWritesEachPage)
     frmPrinterPageSelection d;
     d.Setup(0);
     d.show();
+    // The preview shows each page as it prints: its caption names that page.
+    QStringList captions;
+    const auto makePrinter = MakePrinterForName;
+    MakePrinterForName = [&](const QString &name) {
+        captions << d.lblPreviewName()->text();
+        return makePrinter(name);
+    };
     ASSERT_TRUE(d.Command1(0)->isEnabled());
     d.Command1(0)->click();
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
     EXPECT_EQ(d.Run().PagesPrinted(), 2);
+    EXPECT_EQ(captions, (QStringList{"Viewing Floor Plans, Page 1", "Viewing Documents, Page 1"}));
     for (int i = 1; i <= 2; ++i) {
         QFile pdf(dir.filePath(QStringLiteral("page%1.pdf").arg(i)));
         ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << i;

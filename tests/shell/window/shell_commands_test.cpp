@@ -1,6 +1,7 @@
 #include "shell/window/shell_commands.h"
 
 #include "inventory/retail_cost_percent.h"
+#include "platform/gui/held_disabled.h"
 #include "shell/core/fileio.h"
 #include "shell/core/settings.h"
 #include "shell/dialogs/dialog_test_util.h"
@@ -241,7 +242,7 @@ TEST_F(ShellCommandsTest, RebuildSymbolLibrariesTellsHowItWent)
         {ErrorInfo::failure(70, "Permission denied"), "Library Build Error",
          "The following error has occurred while rebuilding the symbol libraries: \r\n\r\nPermission denied\r\n\r\nBecause", 1},
     };
-    bool disabledWhileBuilding = false;
+    bool heldWhileBuilding = false;
     QStringList steps;
     CommandServices.SelectFirstTreeNode = [&] { steps << "tree"; };
     CommandServices.ClearLibraryItemSelection = [&] { steps << "strip"; };
@@ -249,16 +250,17 @@ TEST_F(ShellCommandsTest, RebuildSymbolLibrariesTellsHowItWent)
         RebuildLibrariesFlag = 1;
         messages.clear();
         steps.clear();
-        disabledWhileBuilding = false;
+        heldWhileBuilding = false;
         CommandServices.BuildSymbolLibraries = [&] {
-            disabledWhileBuilding = !MainForm->isEnabled();
+            // The user's input is held off the window, which keeps its focus and look.
+            heldWhileBuilding = IsWindowInputHeld(MainForm) && MainForm->isEnabled();
             steps << "build";
             return c.result;
         };
         MainForm->MainMenuExecute(178);
         EXPECT_EQ(steps, QStringList({"tree", "strip", "build"}));
-        EXPECT_TRUE(disabledWhileBuilding);
-        EXPECT_TRUE(MainForm->isEnabled());
+        EXPECT_TRUE(heldWhileBuilding);
+        EXPECT_FALSE(IsWindowInputHeld(MainForm));
         ASSERT_EQ(messages.size(), 1);
         EXPECT_TRUE(messages[0].startsWith(QString(c.title) + ": " + c.start)) << messages[0].toStdString();
         EXPECT_EQ(RebuildLibrariesFlag, c.flag);
@@ -268,7 +270,7 @@ TEST_F(ShellCommandsTest, RebuildSymbolLibrariesTellsHowItWent)
     // A failing builder still gives the window back.
     CommandServices.BuildSymbolLibraries = []() -> ErrorInfo { throw std::runtime_error("boom"); };
     MainForm->MainMenuExecute(178);
-    EXPECT_TRUE(MainForm->isEnabled());
+    EXPECT_FALSE(IsWindowInputHeld(MainForm));
 }
 
 TEST_F(ShellCommandsTest, RetailCostPercentageAsksUntilValid)

@@ -1,0 +1,138 @@
+#include "platform/gui/held_disabled.h"
+
+#include <QApplication>
+#include <QEvent>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+class InputHold;
+// Every hold standing, for IsWindowInputHeld.
+std::vector<const InputHold *> &StandingHolds()
+{
+    static auto *holds = new std::vector<const InputHold *>; // outlives a hold left at exit
+    return *holds;
+}
+
+// Swallows the user's presses, keys, shortcuts and wheel turns aimed at the held windows;
+// releases and moves pass, so no key or button is left down in the program's key state.
+class InputHold : public QObject
+{
+public:
+    explicit InputHold(std::vector<QPointer<QWidget>> windows) : m_windows(std::move(windows))
+    {
+        qApp->installEventFilter(this);
+        StandingHolds().push_back(this);
+    }
+    ~InputHold() override
+    {
+        if (qApp)
+            qApp->removeEventFilter(this);
+        auto &holds = StandingHolds();
+        holds.erase(std::remove(holds.begin(), holds.end(), this), holds.end());
+    }
+
+    bool Holds(const QWidget *window) const
+    {
+        return std::any_of(m_windows.begin(), m_windows.end(),
+                           [window](const QPointer<QWidget> &w) { return w && w == window; });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+            if (auto *w = qobject_cast<QWidget *>(watched)) {
+                if (Holds(w->window())) {
+                    // Taken as the widget's own key, a shortcut does not fire either.
+                    event->accept();
+                    return true;
+                }
+            }
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    std::vector<QPointer<QWidget>> m_windows;
+};
+
+} // namespace
+
+HeldDisabled::HeldDisabled(std::initializer_list<QWidget *> widgets)
+{
+    std::vector<QPointer<QWidget>> windows;
+    for (QWidget *w : widgets) {
+        if (!w)
+            continue;
+        if (w->isWindow()) {
+            windows.emplace_back(w);
+            continue;
+        }
+        Held h;
+        h.Widget = w;
+        h.OwnEnabled = OwnEnabled(w);
+        QWidget *focus = QApplication::focusWidget();
+        if (focus && (focus == w || w->isAncestorOf(focus)))
+            h.Focus = focus;
+        w->setEnabled(false);
+        if (h.Focus)
+            h.MovedTo = QApplication::focusWidget();
+        m_controls.push_back(h);
+    }
+    if (!windows.empty())
+        m_inputFilter = std::make_unique<InputHold>(std::move(windows));
+}
+
+HeldDisabled::~HeldDisabled() { Release(); }
+
+void HeldDisabled::Release()
+{
+    m_inputFilter.reset();
+    for (auto it = m_controls.rbegin(); it != m_controls.rend(); ++it) {
+        if (!it->Widget)
+            continue;
+        it->Widget->setEnabled(it->OwnEnabled);
+        // Back only from where the disabling put it: a step may move the focus on purpose.
+        QWidget *focus = it->Focus;
+        if (focus && focus->isEnabled() && focus->isVisible() && QApplication::focusWidget() == it->MovedTo)
+            focus->setFocus(Qt::OtherFocusReason);
+    }
+    m_controls.clear();
+}
+
+namespace {
+std::map<const QWidget *, std::unique_ptr<InputHold>> &FlagHolds()
+{
+    static std::map<const QWidget *, std::unique_ptr<InputHold>> holds;
+    return holds;
+}
+} // namespace
+
+void SetWindowInputHeld(QWidget *window, bool held)
+{
+    if (!window)
+        return;
+    auto &holds = FlagHolds();
+    if (!held)
+        holds.erase(window);
+    else if (!holds.count(window))
+        holds[window] = std::make_unique<InputHold>(std::vector<QPointer<QWidget>>{window});
+}
+
+bool IsWindowInputHeld(const QWidget *window)
+{
+    const auto &holds = StandingHolds();
+    return window && std::any_of(holds.begin(), holds.end(), [window](const InputHold *h) { return h->Holds(window); });
+}
