@@ -22,7 +22,9 @@
 #include "support/started_program.h"
 #include "support/view_mouse.h"
 
+#include <QDateTime>
 #include <QDoubleSpinBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -33,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <functional>
@@ -157,16 +160,18 @@ double WallDegrees(const vd::EntityPtr &wall)
     return degrees;
 }
 
-// The thickness of a wall: its shortest face.
-double WallThickness(const vd::EntityPtr &wall)
+// The lengths of a wall's faces, shortest first: its thickness, then its length.
+std::vector<double> WallFaces(const vd::EntityPtr &wall)
 {
     const auto poly = vd::entityCast<vd::PolylineEnt>(wall);
     const std::vector<vd::Vertex> &v = poly->vertices();
-    double shortest = 1e300;
+    std::vector<double> faces;
     for (size_t i = 0; i + 1 < v.size(); ++i)
-        shortest = std::min(shortest, std::hypot(v[i + 1].x - v[i].x, v[i + 1].y - v[i].y));
-    return shortest;
+        faces.push_back(std::hypot(v[i + 1].x - v[i].x, v[i + 1].y - v[i].y));
+    std::sort(faces.begin(), faces.end());
+    return faces;
 }
+double WallThickness(const vd::EntityPtr &wall) { return WallFaces(wall).front(); }
 
 // A wall drawn with the wall tool and picked with the mouse: the properties window shows it.
 vd::EntityPtr DrawAndPickWall(double y = 3)
@@ -435,7 +440,12 @@ TEST_F(TypedValuesTest, ABareNumberIsALengthInTheProjectsMeasurementSystem)
             }});
             ASSERT_EQ(QApplication::focusWidget(), MainDrawingView());
             ASSERT_EQ(ActiveDrawingTool.ToolState, ToolStartSet);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+            // Each press the desktop delivers has a time of its own.
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent f6(type, Qt::Key_F6, Qt::NoModifier);
+                f6.setTimestamp(quint64(QDateTime::currentMSecsSinceEpoch()) + (type == QEvent::KeyRelease ? 1 : 0));
+                QApplication::sendEvent(MainDrawingView(), &f6);
+            }
             EXPECT_TRUE(user.AllStepsRun());
             EndDrawingToolObject();
             ExitDrawingTool(false);
@@ -445,8 +455,7 @@ TEST_F(TypedValuesTest, ABareNumberIsALengthInTheProjectsMeasurementSystem)
                 if (MainDrawing().entityAt(n)->typeName() == QStringLiteral("VDPOLYLINE"))
                     drawn = MainDrawing().entityAt(n);
             ASSERT_TRUE(drawn);
-            const vd::Box box = drawn->bbox();
-            EXPECT_NEAR(box.xmax - box.xmin, r.lengthInches * f, 1e-3) << "a wall along the x axis";
+            EXPECT_NEAR(WallFaces(drawn).back(), r.lengthInches * f, 1e-4);
         }
     }
 }
