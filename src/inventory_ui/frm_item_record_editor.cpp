@@ -14,7 +14,9 @@
 #include "shell/dialogs/dialog_util.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/dialogs/numeric_edit.h"
+#include "shell/dialogs/value_box.h"
 #include "shell/window/colors.h"
+#include "shell/core/numbers.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -525,6 +527,7 @@ void frmDatabaseRecord::AddRow(const RecordRow &row, int &labelCount, int &textC
         edit->setMaxLength(row.spec.maxLength);
         edit->setProperty("Tag", row.spec.tag);
         edit->installEventFilter(this);
+        MakeValueBox(edit);
         edit->show();
         SetTabIndex(edit, nextTab++);
         Text1.push_back(edit);
@@ -923,7 +926,7 @@ bool frmDatabaseRecord::CheckTextRow(int n, QWidget *next)
     bool ok = true;
     if (kind == 3) {
         long terms = 0, system = 0;
-        ok = CONVERTTEXTSTRINGVALUETOINCHES(SEPARATEMEASUREMENTSINTEXTSTRING(edit->text()), 0, terms, system) != 0;
+        ok = TypedLengthToInches(edit->text(), terms, system) != 0;
         if (!ok)
             Message(MeasurementMessage(), MsgInformation, QStringLiteral("Measurement Error"));
     } else if (kind == 4) {
@@ -1016,19 +1019,14 @@ bool frmDatabaseRecord::eventFilter(QObject *watched, QEvent *event)
             const bool hasSlash = static_cast<QLineEdit *>(control)->text().contains(u'/');
             const bool accepted = typed == QLatin1String("/") ? !hasSlash
                                                                : (typed.size() == 1 && typed[0] >= u'0' && typed[0] <= u'9');
+            if (!accepted)
+                ShowRefusedKey(static_cast<QLineEdit *>(control));
             return !accepted;
         }
         return false;
     }
     if (event->type() == QEvent::FocusIn) {
-        const bool isText = std::find(Text1.begin() + 1, Text1.end(), control) != Text1.end();
-        if (isText) {
-            QPointer<QLineEdit> edit = static_cast<QLineEdit *>(control);
-            QTimer::singleShot(0, this, [edit] {
-                if (edit && edit->hasFocus())
-                    edit->selectAll();
-            });
-        } else if (control == txtDescription) {
+        if (control == txtDescription) {
             QTimer::singleShot(0, this, [this] {
                 if (txtDescription->hasFocus())
                     txtDescription->selectAll();

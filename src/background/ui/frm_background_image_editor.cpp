@@ -21,6 +21,7 @@
 #include "shell/core/options.h"
 #include "shell/core/settings.h"
 #include "shell/dialogs/message_box.h"
+#include "shell/dialogs/value_box.h"
 #include "shell/window/colors.h"
 
 #include <QApplication>
@@ -462,6 +463,7 @@ QWidget *frmBackgroundImageEditor::BuildPanel()
     m_angleEdit = new QLineEdit(QStringLiteral("0"), panel);
     m_angleEdit->setObjectName(QStringLiteral("cteditBackgroundImageRotate"));
     m_angleEdit->setMaximumWidth(90);
+    MakeValueBox(m_angleEdit);
     connect(m_setDegrees, &QPushButton::clicked, this, &frmBackgroundImageEditor::SetDegreesClick);
     connect(m_angleEdit, &QLineEdit::returnPressed, this, &frmBackgroundImageEditor::SetDegreesClick);
     degrees->addWidget(m_setDegrees);
@@ -1162,7 +1164,7 @@ void frmBackgroundImageEditor::SetDegreesClick()
         BackgroundEditorServices.ShowMessage((problem.isEmpty() ? QString() : problem + QLatin1Char(' '))
                                                  + QStringLiteral("Valid angles are -359.99 to 359.99."),
                                              MsgInformation, QStringLiteral("Valid Angles"));
-        m_angleEdit->setFocus();
+        RestoreValueInForce(m_angleEdit);
         return;
     }
     const double value = *typed;

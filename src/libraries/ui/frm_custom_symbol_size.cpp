@@ -9,6 +9,7 @@
 #include "shell/core/numbers.h"
 #include "shell/dialogs/dialog_util.h"
 #include "shell/dialogs/message_box.h"
+#include "shell/dialogs/value_box.h"
 #include "shell/window/colors.h"
 
 #include <QApplication>
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -193,7 +193,7 @@ double ReadMeasurement(const QString &text, bool &valid)
 {
     long terms = 0;
     long system = 0;
-    const double inches = CONVERTTEXTSTRINGVALUETOINCHES(text, 0, terms, system);
+    const double inches = TypedLengthToInches(text, terms, system);
     valid = terms > 0 || text.trimmed().isEmpty();
     return double(float(inches));
 }
@@ -246,6 +246,7 @@ frmCustomSymbolSize::frmCustomSymbolSize(QWidget *parent) : QDialog(parent)
         m_text[i] = new QLineEdit(m_panel);
         m_text[i]->setFont(DialogFont(BoxFontPoints));
         m_text[i]->installEventFilter(this);
+        MakeValueBox(m_text[i]);
         m_text[i]->hide();
     }
     m_labels[0]->setBuddy(m_text[0]);
@@ -545,23 +546,17 @@ void frmCustomSymbolSize::OkClicked()
         bool valid = true;
         const double inches = ReadMeasurement(text, valid);
         if (!valid) {
-            ShowMessageBox(QStringLiteral("\"") + text.trimmed() + QStringLiteral("\" is not a measurement.\r\n\r\n"
-                                                                                "Type a length such as 2' 3\", "
-                                                                                "27.25 Inches or 450 mm."),
-                           MsgInformation, QStringLiteral("Incorrect size"));
-            m_text[i]->setFocus();
+            RefuseValue(i, QStringLiteral("\"") + text.trimmed() + QStringLiteral("\" is not a measurement.\r\n\r\n"
+                                                                                 "Type a length such as 2' 3\", "
+                                                                                 "27.25 Inches or 450 mm."));
             return;
         }
         if (m_min[i] != NoValue && inches < m_min[i]) {
-            ShowMessageBox(QStringLiteral("The minimum value allowed is ") + LengthText(m_min[i]) + QLatin1Char('.'),
-                           MsgInformation, QStringLiteral("Incorrect size"));
-            m_text[i]->setFocus();
+            RefuseValue(i, QStringLiteral("The minimum value allowed is ") + LengthText(m_min[i]) + QLatin1Char('.'));
             return;
         }
         if (m_max[i] != NoValue && inches > m_max[i]) {
-            ShowMessageBox(QStringLiteral("The maximum value allowed is ") + LengthText(m_max[i]) + QLatin1Char('.'),
-                           MsgInformation, QStringLiteral("Incorrect size"));
-            m_text[i]->setFocus();
+            RefuseValue(i, QStringLiteral("The maximum value allowed is ") + LengthText(m_max[i]) + QLatin1Char('.'));
             return;
         }
         const double value = m_scaleReference != 0 ? inches * ScaleFactor() : inches;
@@ -572,6 +567,13 @@ void frmCustomSymbolSize::OkClicked()
     if (m_setupType == 21)
         PRV_ReturnValue1 = m_options[1]->isChecked() ? 1 : 0;
     Unload(QDialog::Accepted);
+}
+
+// After a refused value the box shows the value still in force, selected for the next try.
+void frmCustomSymbolSize::RefuseValue(int index, const QString &message)
+{
+    ShowMessageBox(message, MsgInformation, QStringLiteral("Incorrect size"));
+    RestoreValueInForce(m_text[index]);
 }
 
 void frmCustomSymbolSize::CancelClicked()
@@ -641,10 +643,6 @@ bool frmCustomSymbolSize::eventFilter(QObject *watched, QEvent *event)
             }
             return true;
         }
-        case QEvent::FocusIn:
-            // The whole text is selected whenever the box gets the focus.
-            QTimer::singleShot(0, m_text[i], [box = m_text[i]] { box->selectAll(); });
-            break;
         case QEvent::FocusOut: {
             const auto reason = static_cast<QFocusEvent *>(event)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)

@@ -85,6 +85,7 @@ private:
     void LayoutTwoValues(bool withSample);
     void LayoutButtons(int panelBottom);
     void Unload(int result);
+    void RefuseValue(int index, const QString &message);
 
     long m_setupType = 0;
     long m_scaleReference = 0;

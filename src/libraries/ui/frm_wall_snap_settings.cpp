@@ -15,6 +15,7 @@
 #include "shell/core/settings.h"
 #include "shell/dialogs/dialog_util.h"
 #include "shell/dialogs/message_box.h"
+#include "shell/dialogs/value_box.h"
 #include "shell/window/colors.h"
 #include "shell/window/command_services.h"
 
@@ -140,7 +141,7 @@ long SymbolExists(const std::vector<WallSnapSymbolEntry> &symbols, long subCateg
 double WallSnapFieldInches(const QString &text)
 {
     long terms = 0, system = 0;
-    const float inches = float(CONVERTTEXTSTRINGVALUETOINCHES(SEPARATEMEASUREMENTSINTEXTSTRING(text), 0, terms, system));
+    const float inches = float(TypedLengthToInches(text, terms, system));
     return double(inches);
 }
 
@@ -225,6 +226,7 @@ frmObjectSnapInfoSetup::frmObjectSnapInfoSetup(QWidget *parent) : QDialog(parent
         m_texts[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
         m_texts[i]->setMaxLength(i == 2 ? 3 : 20);
         m_texts[i]->installEventFilter(this);
+        MakeValueBox(m_texts[i]);
         connect(m_texts[i], &QLineEdit::textEdited, this, [this, i] { Text1_Change(i); });
     }
     m_texts[1]->setEnabled(false);
@@ -676,6 +678,7 @@ void frmObjectSnapInfoSetup::Text1_Change(int index)
             t->setText(digits);
             t->setCursorPosition(cursor);
             m_programSets = false;
+            ShowRefusedKey(t);
         }
     }
     m_modified = true;
@@ -765,9 +768,6 @@ bool frmObjectSnapInfoSetup::eventFilter(QObject *watched, QEvent *event)
         if (watched != m_texts[i])
             continue;
         switch (event->type()) {
-        case QEvent::FocusIn:
-            QTimer::singleShot(0, m_texts[i], [t = m_texts[i]] { t->selectAll(); });
-            break;
         case QEvent::FocusOut:
             if (m_sampleSymbol && !m_unloaded) {
                 NormalizeFields();

@@ -1,4 +1,5 @@
 #include "output/ui/frm_paper_selection.h"
+#include "shell/dialogs/value_box.h"
 #include "shell/window/list_lookups.h"
 
 #include <QApplication>
@@ -167,8 +168,10 @@ frmPaperSelection::frmPaperSelection(QWidget *parent) : QDialog(parent)
     f2->hide();
     m_captions[2]->hide();
 
-    for (QLineEdit *box : {m_size[0], m_size[1], m_margin[0], m_margin[2]})
+    for (QLineEdit *box : {m_size[0], m_size[1], m_margin[0], m_margin[2]}) {
         box->installEventFilter(this);
+        MakeValueBox(box);
+    }
     m_paperList->installEventFilter(this);
     m_orientation[1]->installEventFilter(this);
     m_orientation[2]->installEventFilter(this);
@@ -592,10 +595,12 @@ bool frmPaperSelection::eventFilter(QObject *watched, QEvent *event)
             const QChar c = key->text().at(0);
             const int start = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
             const int length = box->hasSelectedText() ? int(box->selectedText().size()) : 0;
-            return !FilterMeasurementKey(box->text(), start, length, box->cursorPosition(), c, Millimeters());
+            if (FilterMeasurementKey(box->text(), start, length, box->cursorPosition(), c, Millimeters()))
+                return false;
+            if (c.isPrint())
+                ShowRefusedKey(box);
+            return true;
         }
-    } else if (box && event->type() == QEvent::FocusIn) {
-        QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
     } else if (box && event->type() == QEvent::FocusOut) {
         if (box == m_margin[0])
             MarginBoxLeft(0);

@@ -23,6 +23,7 @@
 #include "shell/core/numbers.h"
 #include "shell/core/settings.h"
 #include "shell/dialogs/message_box.h"
+#include "shell/dialogs/value_box.h"
 #include "shell/window/main_setup.h"
 
 #include <QCoreApplication>
@@ -78,6 +79,7 @@ public:
         : QObject(box), m_box(box), m_focusTarget(focusTarget), m_set(std::move(set)), m_escapeFocus(escapeReturnsFocus)
     {
         box->installEventFilter(this);
+        MakeValueBox(box);
     }
 
 protected:
@@ -86,7 +88,6 @@ protected:
         switch (event->type()) {
         case QEvent::FocusIn:
             m_box->setProperty("Tag", m_box->text());
-            QMetaObject::invokeMethod(m_box, [b = m_box] { b->selectAll(); }, Qt::QueuedConnection);
             break;
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent *>(event)->key();
@@ -501,7 +502,7 @@ void ctcmdPropertiesSetHatchAngle_Click()
     if (!typed || *typed < 0 || *typed > 359.99) {
         ShowMessageBox((problem.isEmpty() ? QString() : problem + QLatin1Char(' ')) + QStringLiteral("Valid angles are 0 to 359.99."),
                        MsgOkOnly | MsgInformation, QStringLiteral("Valid Angles"));
-        box->setFocus();
+        RestoreValueInForce(box);
         return;
     }
     const double v = *typed;
@@ -608,7 +609,7 @@ void ctcmdPropertiesSetHatchScale_Click()
         ShowMessageBox((problem.isEmpty() ? QString() : problem + QLatin1Char(' '))
                            + QStringLiteral("Valid percentage values are from %1 to %2").arg(slider->minimum()).arg(slider->maximum()),
                        MsgOkOnly | MsgInformation, QStringLiteral("Percentage Values"));
-        box->setFocus();
+        RestoreValueInForce(box);
         return;
     }
     const double v = *typed;

@@ -19,6 +19,7 @@
 #include "shell/core/fileio.h"
 #include "shell/core/options.h"
 #include "shell/dialogs/message_box.h"
+#include "shell/dialogs/value_box.h"
 #include "shell/window/main_setup.h"
 
 #include <QAction>
@@ -138,7 +139,7 @@ ProjectInventoryItem RowItem(long mode, long key, bool &ok)
 class QuantityBox : public QLineEdit
 {
 public:
-    QuantityBox(long item, QWidget *parent) : QLineEdit(parent), m_item(item) {}
+    QuantityBox(long item, QWidget *parent) : QLineEdit(parent), m_item(item) { MakeValueBox(this); }
 
 protected:
     void focusInEvent(QFocusEvent *e) override

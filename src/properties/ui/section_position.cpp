@@ -19,6 +19,7 @@
 #include "shell/core/numbers.h"
 #include "shell/core/options.h"
 #include "shell/dialogs/message_box.h"
+#include "shell/dialogs/value_box.h"
 #include "shell/window/helpers_gui.h"
 #include "shell/window/main_setup.h"
 
@@ -249,6 +250,7 @@ void MakeRotation(QWidget *stack)
     c.Edit = new QLineEdit(QStringLiteral("0"), c.Section);
     c.Edit->setObjectName(QStringLiteral("ctneditRotate"));
     c.Edit->setValidator(new QDoubleValidator(-99999, 99999, 2, c.Edit));
+    MakeValueBox(c.Edit);
     c.Degree = Caption(c.Section, QStringLiteral("lblRotateCaption_1"), QStringLiteral("°"), 0, Px(870) + 3, 10);
     auto *watch = new EditWatcher(c.Edit);
     watch->FocusIn = [] { RotationCtl.Edit->setProperty("Tag", RotationCtl.Edit->text()); };
@@ -319,6 +321,7 @@ void MakeScale(QWidget *stack)
     c.Edit->setObjectName(QStringLiteral("ctneditPropertiesScale"));
     c.Edit->setGeometry(8, 56, 60, 24);
     c.Edit->setValidator(new QDoubleValidator(-99999, 99999, 2, c.Edit));
+    MakeValueBox(c.Edit);
     Caption(c.Section, QStringLiteral("lblScaleCaption_1"), QStringLiteral("%"), 71, 60, 12);
     c.SetScale = new QPushButton(QStringLiteral("Set To This Scale"), c.Section);
     c.SetScale->setObjectName(QStringLiteral("ctcmdPropertiesSetScale"));
@@ -571,7 +574,7 @@ void PropertiesSetRotationClick()
         ObjectSectionServices.Message((problem.isEmpty() ? QString() : problem + QLatin1Char(' '))
                                           + QStringLiteral("Valid angles are -359.99 to 359.99."),
                                       MsgInformation, QStringLiteral("Valid Angles"));
-        c->Edit->setFocus();
+        RestoreValueInForce(c->Edit);
         return;
     }
     double value = *typed;
@@ -745,7 +748,7 @@ void PropertiesSetScaleClick()
                                                 .arg(c->Slider->minimum())
                                                 .arg(c->Slider->maximum()),
                                       MsgInformation, QStringLiteral("Percentage Values"));
-        c->Edit->setFocus();
+        RestoreValueInForce(c->Edit);
         return;
     }
     const double value = *typed;

@@ -19,6 +19,7 @@
 #include "shell/core/settings.h"
 #include "shell/core/unwired_hooks.h"
 #include "shell/dialogs/message_box.h"
+#include "shell/dialogs/value_box.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/main_setup.h"
 #include "shell/window/main_toolbar.h"
@@ -126,7 +127,7 @@ void SetUpTicIncrement(RulerOptionsSection &s, long mode, const QString &ticIncr
         QLineEdit *text = s.txtPropertiesFloorPlanRulerTicIncrement;
         SetGuard(text, QStringLiteral("-1"));
         text->show();
-        float v = float(CONVERTTEXTSTRINGVALUETOINCHES(SEPARATEMEASUREMENTSINTEXTSTRING(ticIncrementText)));
+        float v = float(TypedLengthToInches(ticIncrementText));
         // Metric increments sit a hair above their value so the format does not round down.
         if (metric)
             v += v * 0.000001f;
@@ -198,6 +199,7 @@ RulerOptionsSection::RulerOptionsSection(QWidget *stack) : PropertiesSection(QSt
     txtPropertiesFloorPlanRulerTicIncrement->setObjectName(QStringLiteral("txtPropertiesFloorPlanRulerTicIncrement"));
     txtPropertiesFloorPlanRulerTicIncrement->setGeometry(110, 124, 110, 24);
     txtPropertiesFloorPlanRulerTicIncrement->installEventFilter(this);
+    MakeValueBox(txtPropertiesFloorPlanRulerTicIncrement);
     connect(txtPropertiesFloorPlanRulerTicIncrement, &QLineEdit::textChanged, this, [this] {
         if (!IsGuarded(txtPropertiesFloorPlanRulerTicIncrement))
             ctcmdPropertiesFloorPlanTicIncrementSet->setEnabled(true);
@@ -441,7 +443,7 @@ void ctcmdPropertiesFloorPlanTicIncrementSet_Click()
         return;
     QLineEdit *text = s->txtPropertiesFloorPlanRulerTicIncrement;
     QString measurement = SEPARATEMEASUREMENTSINTEXTSTRING(text->text());
-    const float v = float(CONVERTTEXTSTRINGVALUETOINCHES(measurement));
+    const float v = float(TypedLengthToInches(measurement));
     const bool metric = RulerMetricProject();
     const float m = float(GetMinimumTicSpacing(metric, RulerScaleFactor()));
     if (m > v) {

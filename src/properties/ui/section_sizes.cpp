@@ -16,6 +16,7 @@
 #include "shell/core/delimited.h"
 #include "shell/core/numbers.h"
 #include "shell/dialogs/message_box.h"
+#include "shell/dialogs/value_box.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -63,20 +64,6 @@ QWidget *Stack()
     return pane ? pane->Stack() : nullptr;
 }
 
-class SelectAllOnFocus : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::FocusIn)
-            if (auto *edit = qobject_cast<QLineEdit *>(o))
-                QTimer::singleShot(0, edit, &QLineEdit::selectAll);
-        return QObject::eventFilter(o, e);
-    }
-};
 } // namespace
 
 ScaleReferenceControls *PropertiesScaleReferenceSection()
@@ -121,7 +108,7 @@ ArcBulgeControls *PropertiesArcBulgeSection()
         c.Edit->setObjectName(QStringLiteral("txtBulge"));
         c.Edit->setMaxLength(3);
         c.Edit->setGeometry(8, 30, 44, 24);
-        c.Edit->installEventFilter(new SelectAllOnFocus(c.Edit));
+        MakeValueBox(c.Edit);
         Caption(c.Section, QStringLiteral("lblBulgeCaption_1"), QStringLiteral("%"), 55, 34, 12);
         c.Set = new QPushButton(QStringLiteral("Set Percentage"), c.Section);
         c.Set->setObjectName(QStringLiteral("ctcmdPropertiesSetArcBulge"));
@@ -283,11 +270,10 @@ void SetArcBulgeClick()
     QString problem;
     const std::optional<double> typed = TypedNumber(text, QStringLiteral("percentage"), &problem);
     if (!typed || !ValidBulgeEntry(text)) {
-        c->Edit->clear();
         ObjectSectionServices.Message((problem.isEmpty() ? QString() : problem + QLatin1Char(' '))
                                           + QStringLiteral("Valid bulge entries are 0 to 100 percent."),
                                       MsgInformation, QStringLiteral("Bulge Setting"));
-        c->Edit->setFocus();
+        RestoreValueInForce(c->Edit);
         return;
     }
     const double bulge = *typed / 100.0;

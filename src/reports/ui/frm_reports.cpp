@@ -1,4 +1,5 @@
 #include "reports/ui/frm_reports.h"
+#include "shell/dialogs/value_box.h"
 #include "shell/window/list_lookups.h"
 
 #include "document/model/project_info.h"
@@ -691,6 +692,7 @@ QWidget *frmReports::BuildCostsPanel()
     m_taxValue->setRange(-99.999, 99.999);
     m_taxValue->setDecimals(3);
     m_taxValue->installEventFilter(this);
+    MakeValueBox(m_taxValue->findChild<QLineEdit *>());
     v->addWidget(m_taxValue);
     connect(m_taxValue, &QDoubleSpinBox::valueChanged, this,
             [this](double d) { Changed([this, d] { m_settings.TaxValue = float(d); }, false); });

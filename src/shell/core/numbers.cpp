@@ -102,6 +102,18 @@ double GetScaleRatioValue(const ProjectMeasurementInfo &info)
     return double(info.ScaleRatio[0]) / double(info.ScaleRatio[1]);
 }
 
+double TypedLengthToInches(const QString &text, long &termCount, long &unitSystem)
+{
+    const long bareUnit = ProjectMeasurement.MeasurementScale != 0 ? 1 : 0;
+    return CONVERTTEXTSTRINGVALUETOINCHES(text, bareUnit, termCount, unitSystem);
+}
+
+double TypedLengthToInches(const QString &text)
+{
+    long terms = 0, system = 0;
+    return TypedLengthToInches(text, terms, system);
+}
+
 double GetScaleRatioValue() { return GetScaleRatioValue(ProjectMeasurement); }
 
 double ApplyScaleRatio(double value) { return value * GetScaleRatioValue(); }

@@ -55,6 +55,12 @@ double ApplyScaleRatio(double value);
 QString FormatInchesAsText(double inches, bool applyScale);
 QString FormatInchesAsText(double inches, bool applyScale, const ProjectMeasurementInfo &info);
 
+// Inches of a length the user typed; a bare number is in the project's measurement
+// system: millimetres in a metric project, inches otherwise. 0 when the text is no
+// measurement; termCount and unitSystem as CONVERTTEXTSTRINGVALUETOINCHES gives them.
+double TypedLengthToInches(const QString &text, long &termCount, long &unitSystem);
+double TypedLengthToInches(const QString &text);
+
 // value / 0.05 rounded to the nearest whole number, halves to the even neighbour.
 long CountTwentieths(float value);
 

@@ -1,5 +1,7 @@
 #include "shell/dialogs/numeric_edit.h"
 
+#include "shell/dialogs/value_box.h"
+
 #include <QKeyEvent>
 #include <QLocale>
 
@@ -45,6 +47,7 @@ NumericEdit::NumericEdit(QWidget *parent) : QLineEdit(parent), m_validator(new N
 {
     setValidator(m_validator);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    MakeValueBox(this);
 }
 
 void NumericEdit::setNumberMode(NumberMode mode) { m_validator->mode = mode; }

@@ -14,11 +14,14 @@
 #include "document/model/version_info.h"
 #include "support/temp_home.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,6 +82,11 @@ TEST_F(ObjectSectionsTest, OutOfRangeEntriesAreRefusedWithTheirMessages)
     PropertiesSetScaleClick();
     SetupPropertiesArcBulge(1, 0.25, true, -1, -1);
     EXPECT_EQ(PropertiesArcBulgeSection()->Readout->text(), QStringLiteral("25 Percent"));
+    {
+        // Clicked into while empty, then typed into: the empty box is what stays in force.
+        QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(PropertiesArcBulgeSection()->Edit, &in);
+    }
     PropertiesArcBulgeSection()->Edit->setText(QStringLiteral("2.5"));
     SetArcBulgeClick();
     EXPECT_EQ(messages, QStringList({QStringLiteral("Valid Angles: Valid angles are -359.99 to 359.99."),

@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+
+class QLineEdit;
+
+// What every box that holds a value does for the user's hands, shared by all of them:
+// - getting the focus (a click, Tab, the window giving it) selects its whole text, and the
+//   first click into the selected text keeps it selected, so typing replaces the value
+//   rather than joining the old digits;
+// - a key the box refuses (its validator, its length) beeps and shows a short hint beside
+//   the box saying what it takes.
+// - the text it shows when the user starts on it is the value in force, which a refused
+//   value gives way to (RestoreValueInForce); a window's coming and going within that
+//   time (a message box) is no new start.
+// Safe to call more than once on a box.
+void MakeValueBox(QLineEdit *box);
+
+// After a refused value: the box shows the value in force again, selected, with the focus.
+void RestoreValueInForce(QLineEdit *box);
+
+// The sign of a refused key, for keys a window drops itself: a beep and the box's hint.
+void ShowRefusedKey(QLineEdit *box);
+
+// The hint shown for a refused key: the box's "RefusedKeyHint" property when set, else one
+// made from its validator or its length.
+QString RefusedKeyHint(const QLineEdit *box);

@@ -1,0 +1,461 @@
+// Numbers typed into the value boxes of the running program, as a user's hands give them: a
+// click into a box (at its left edge or on its digits) selects the value, so the keys typed
+// replace it; a key a box refuses gives a sign; a refused value gives way to the value in
+// force; and a bare number is a length in the project's own measurement system.
+#include "app/startup/startup.h"
+#include "document/model/main_drawing.h"
+#include "inventory/retail_cost_percent.h"
+#include "inventory_ui/frm_database_manager.h"
+#include "inventory_ui/frm_item_record_editor.h"
+#include "platform/vd/vd.h"
+#include "platform/vd/vd_geom.h"
+#include "properties/ui/section_position.h"
+#include "properties/ui/section_sizes.h"
+#include "reports/ui/frm_reports.h"
+#include "shell/core/numbers.h"
+#include "shell/dialogs/message_box.h"
+#include "shell/dialogs/numeric_edit.h"
+#include "shell/window/frm_main.h"
+#include "support/modal_handler.h"
+#include "support/plan_drawing.h"
+#include "support/process_until.h"
+#include "support/started_program.h"
+#include "support/view_mouse.h"
+
+#include <QDateTime>
+#include <QDoubleSpinBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QToolTip>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <functional>
+
+namespace {
+
+class TypedValuesTest : public StartedProgramTest
+{
+};
+
+// Where the mouse goes into a box: at its left edge, or on the digits it shows.
+enum class At { LeftEdge, Digits };
+
+// A click on a window brings it to the front, as the desktop does for the user.
+void Activate(QWidget *window)
+{
+    if (QApplication::activeWindow() == window)
+        return;
+    window->activateWindow();
+    EXPECT_TRUE(ProcessUntil([window] { return QApplication::activeWindow() == window; }));
+}
+
+void ClickBox(QLineEdit *box, At at)
+{
+    Activate(box->window());
+    int x = 3;
+    if (at == At::Digits) {
+        const int text = box->fontMetrics().horizontalAdvance(box->text());
+        x = (box->alignment() & Qt::AlignRight) ? box->width() - 5 - text / 2 : 5 + text / 2;
+    }
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(x, box->height() / 2));
+}
+
+// Keys go to whatever has the keyboard.
+QWidget *Keyboard()
+{
+    QWidget *w = QApplication::focusWidget();
+    if (!w)
+        ADD_FAILURE() << "nothing has the keyboard";
+    return w;
+}
+void Type(const QString &keys)
+{
+    if (QWidget *w = Keyboard())
+        QTest::keyClicks(w, keys);
+}
+void Press(Qt::Key key)
+{
+    if (QWidget *w = Keyboard())
+        QTest::keyClick(w, key);
+}
+
+// The user at the windows the program opens: a message box is read and answered with its
+// first button; any other window gets the next step, once, run from the event loop (so the
+// windows the step opens are answered in turn). A window its step left open is closed.
+class UserAtWindows
+{
+public:
+    using Step = std::function<void(QWidget *)>;
+    explicit UserAtWindows(std::vector<Step> steps) : m_steps(steps.begin(), steps.end())
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Look(); });
+        m_timer.start(0);
+    }
+    QStringList Messages;
+    bool AllStepsRun() const { return m_steps.empty(); }
+
+private:
+    void Look()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        if (auto *box = qobject_cast<frmMsgBox *>(modal)) {
+            if (m_answered == box)
+                return;
+            m_answered = box;
+            Messages << box->windowTitle() + QStringLiteral(": ") + box->Text1()->toPlainText().trimmed();
+            box->Command1().first()->click();
+            return;
+        }
+        for (const auto &[window, finished] : m_handled) {
+            if (window == modal) {
+                if (*finished)
+                    CloseModal(modal);
+                return;
+            }
+        }
+        if (m_steps.empty()) {
+            CloseModal(modal);
+            return;
+        }
+        Step step = m_steps.front();
+        m_steps.pop_front();
+        auto finished = std::make_shared<bool>(false);
+        m_handled.push_back({modal, finished});
+        QTimer::singleShot(0, modal, [step, modal, finished] {
+            step(modal);
+            *finished = true;
+        });
+    }
+
+    std::deque<Step> m_steps;
+    std::vector<std::pair<QPointer<QWidget>, std::shared_ptr<bool>>> m_handled;
+    QPointer<QWidget> m_answered;
+    QTimer m_timer;
+};
+
+// The direction of a wall's long faces, in degrees from 0 to 180.
+double WallDegrees(const vd::EntityPtr &wall)
+{
+    const auto poly = vd::entityCast<vd::PolylineEnt>(wall);
+    const std::vector<vd::Vertex> &v = poly->vertices();
+    double longest = 0, degrees = 0;
+    for (size_t i = 0; i + 1 < v.size(); ++i) {
+        const double length = std::hypot(v[i + 1].x - v[i].x, v[i + 1].y - v[i].y);
+        if (length > longest) {
+            longest = length;
+            degrees = std::fmod(vd::direction(v[i].pt(), v[i + 1].pt()) * 180 / M_PI + 360, 180);
+        }
+    }
+    return degrees;
+}
+
+// The lengths of a wall's faces, shortest first: its thickness, then its length.
+std::vector<double> WallFaces(const vd::EntityPtr &wall)
+{
+    const auto poly = vd::entityCast<vd::PolylineEnt>(wall);
+    const std::vector<vd::Vertex> &v = poly->vertices();
+    std::vector<double> faces;
+    for (size_t i = 0; i + 1 < v.size(); ++i)
+        faces.push_back(std::hypot(v[i + 1].x - v[i].x, v[i + 1].y - v[i].y));
+    std::sort(faces.begin(), faces.end());
+    return faces;
+}
+double WallThickness(const vd::EntityPtr &wall) { return WallFaces(wall).front(); }
+
+// A wall drawn with the wall tool and picked with the mouse: the properties window shows it.
+vd::EntityPtr DrawAndPickWall(double y = 3)
+{
+    const double f = GetScaleRatioValue();
+    const std::vector<vd::EntityPtr> walls = DrawWallWithTool({3, y}, {3 + 120 * f, y});
+    if (walls.size() != 1)
+        return nullptr;
+    const vd::Box box = walls[0]->bbox();
+    DragOnView({(box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2}, {});
+    MainForm->activateWindow();
+    if (!ProcessUntil([] { return QApplication::activeWindow() == MainForm; }))
+        return nullptr;
+    return walls[0];
+}
+
+// The Wall Size button of the properties window for the picked wall.
+QPushButton *WallSizeButton()
+{
+    LabelRowControls *row = PropertiesLabelRow(0);
+    return row && row->Button && row->Button->isVisible() ? row->Button : nullptr;
+}
+
+// The item editor's number box on the row of a caption.
+NumericEdit *NumberBoxBeside(const frmDatabaseRecord &editor, const QString &caption)
+{
+    for (size_t i = 1; i < editor.Label1.size(); ++i) {
+        if (editor.Label1[i]->text() != caption)
+            continue;
+        NumericEdit *nearest = nullptr;
+        for (size_t n = 1; n < editor.ctNEdit1.size(); ++n) {
+            const int gap = std::abs(editor.ctNEdit1[n]->geometry().center().y() - editor.Label1[i]->geometry().center().y());
+            if (!nearest || gap < std::abs(nearest->geometry().center().y() - editor.Label1[i]->geometry().center().y()))
+                nearest = editor.ctNEdit1[n];
+        }
+        return nearest;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// Each box, clicked at its left edge or on its digits, takes the typed number in place of
+// the value it showed.
+TEST_F(TypedValuesTest, AClickSelectsTheValueSoTypingReplacesIt)
+{
+    const vd::EntityPtr wall = DrawAndPickWall();
+    ASSERT_TRUE(wall);
+    const double f = GetScaleRatioValue();
+
+    for (const At at : {At::LeftEdge, At::Digits}) {
+        SCOPED_TRACE(at == At::LeftEdge ? "clicked at the left edge" : "clicked on the digits");
+        QString shown;
+        Activate(MainForm);
+
+        // The wall's angle in the properties window, then Enter.
+        {
+            RotationControls *rotation = PropertiesRotationSection();
+            ASSERT_TRUE(rotation && rotation->Edit->isVisible());
+            const QString degrees = at == At::LeftEdge ? QStringLiteral("30") : QStringLiteral("45");
+            ClickBox(rotation->Edit, at);
+            ASSERT_EQ(QApplication::focusWidget(), rotation->Edit);
+            Type(degrees);
+            EXPECT_EQ(rotation->Edit->text(), degrees);
+            Press(Qt::Key_Return);
+            EXPECT_NEAR(WallDegrees(wall), degrees.toDouble(), 1e-6) << "the wall turns to the angle typed";
+        }
+
+        // The Wall Size window from the properties window, then OK.
+        {
+            UserAtWindows user({[&](QWidget *window) {
+                auto *box = window->findChild<QLineEdit *>();
+                ASSERT_TRUE(box);
+                shown = box->text();
+                ClickBox(box, at);
+                Type(QStringLiteral("4"));
+                EXPECT_EQ(box->text(), QStringLiteral("4"));
+                Press(Qt::Key_Return);
+            }});
+            QPushButton *button = WallSizeButton();
+            ASSERT_TRUE(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+            EXPECT_TRUE(user.AllStepsRun());
+            EXPECT_EQ(user.Messages, QStringList());
+            EXPECT_FALSE(shown.isEmpty());
+            EXPECT_NEAR(WallThickness(wall), 4 * f, 1e-6);
+        }
+
+        // Options > the retail cost percentage (a window that opens with its value selected).
+        {
+            UserAtWindows user({[&](QWidget *window) {
+                auto *box = window->findChild<NumericEdit *>();
+                ASSERT_TRUE(box);
+                shown = box->text();
+                ClickBox(box, at);
+                Type(QStringLiteral("25"));
+                EXPECT_EQ(box->text(), QStringLiteral("25"));
+                Press(Qt::Key_Return);
+            }});
+            MainForm->MainMenuExecute(183);
+            EXPECT_TRUE(user.AllStepsRun());
+            EXPECT_EQ(user.Messages, QStringList());
+            EXPECT_FLOAT_EQ(RetailCostPercent, 25.0f) << "it showed " << shown.toStdString();
+        }
+
+        // The reports window's tax percentage on its Costs tab.
+        {
+            double tax = -1;
+            UserAtWindows user({[&](QWidget *window) {
+                auto *tabs = window->findChild<QTabBar *>();
+                ASSERT_TRUE(tabs);
+                QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+                auto *spin = window->findChild<QDoubleSpinBox *>();
+                ASSERT_TRUE(spin && spin->isVisible());
+                auto *box = spin->findChild<QLineEdit *>();
+                shown = box->text();
+                ClickBox(box, at);
+                Type(QStringLiteral("5.5"));
+                EXPECT_EQ(box->text(), QStringLiteral("5.5"));
+                Press(Qt::Key_Tab);
+                tax = spin->value();
+                CloseModal(window);
+            }});
+            MainForm->MainMenuExecute(MenuId::ProjectReport);
+            EXPECT_TRUE(user.AllStepsRun());
+            EXPECT_DOUBLE_EQ(tax, 5.5) << "it showed " << shown.toStdString();
+        }
+
+        // The inventory manager's item editor, "My Cost".
+        {
+            QString typed;
+            UserAtWindows user({[&](QWidget *window) {
+                                    auto *manager = qobject_cast<frmDatabaseManager *>(window);
+                                    ASSERT_TRUE(manager);
+                                    ASSERT_EQ(manager->SelectCategoryNode(QStringLiteral("SWITCHES"), -1), 0);
+                                    manager->cttbItem_ButtonClick(1); // New
+                                    CloseModal(manager);
+                                },
+                                [&](QWidget *window) {
+                                    auto *editor = qobject_cast<frmDatabaseRecord *>(window);
+                                    ASSERT_TRUE(editor);
+                                    NumericEdit *cost = NumberBoxBeside(*editor, QStringLiteral("My Cost:"));
+                                    ASSERT_TRUE(cost);
+                                    shown = cost->text();
+                                    ClickBox(cost, at);
+                                    Type(QStringLiteral("5.99"));
+                                    typed = cost->text();
+                                    CloseModal(editor);
+                                }});
+            MainForm->MainMenuExecute(MenuId::InventoryManager);
+            EXPECT_TRUE(user.AllStepsRun());
+            EXPECT_EQ(typed, QStringLiteral("5.99")) << "it showed " << shown.toStdString();
+        }
+    }
+}
+
+// A key a box refuses says so beside the box; a value it refuses gives way to the value in
+// force, selected for the next try, and changes nothing.
+TEST_F(TypedValuesTest, RefusedKeysAndValuesAreShownAndTheValueInForceStays)
+{
+    const vd::EntityPtr wall = DrawAndPickWall();
+    ASSERT_TRUE(wall);
+    const double thickness = WallThickness(wall);
+
+    // The retail percentage takes 3 digits and 2 decimals: the third decimal is refused.
+    {
+        QString typed, hint;
+        UserAtWindows user({[&](QWidget *window) {
+            auto *box = window->findChild<NumericEdit *>();
+            ASSERT_TRUE(box);
+            ClickBox(box, At::Digits);
+            Type(QStringLiteral("12.345"));
+            typed = box->text();
+            hint = QToolTip::isVisible() ? QToolTip::text() : QString();
+            Press(Qt::Key_Escape);
+        }});
+        MainForm->MainMenuExecute(183);
+        EXPECT_EQ(typed, QStringLiteral("12.34"));
+        EXPECT_EQ(hint, QStringLiteral("Type a number of at most 3 digits before the point and 2 decimal places."));
+    }
+
+    // The Wall Size window refuses a wall thicker than 2 feet.
+    {
+        QString shown, after;
+        bool selected = false;
+        UserAtWindows user({[&](QWidget *window) {
+            auto *box = window->findChild<QLineEdit *>();
+            ASSERT_TRUE(box);
+            shown = box->text();
+            ClickBox(box, At::LeftEdge);
+            Type(QStringLiteral("30"));
+            Press(Qt::Key_Return);
+            Activate(window);
+            after = box->text();
+            selected = box->selectedText() == box->text() && QApplication::focusWidget() == box;
+            Press(Qt::Key_Escape);
+        }});
+        QTest::mouseClick(WallSizeButton(), Qt::LeftButton);
+        EXPECT_EQ(user.Messages, QStringList{QStringLiteral("Incorrect size: The maximum value allowed is 2'.")});
+        EXPECT_EQ(after, shown) << "the box shows the size in force, not 2' 6\"";
+        EXPECT_TRUE(selected);
+        EXPECT_DOUBLE_EQ(WallThickness(wall), thickness);
+    }
+
+    // The angle box refuses 999 degrees.
+    {
+        RotationControls *rotation = PropertiesRotationSection();
+        ASSERT_TRUE(rotation && rotation->Edit->isVisible());
+        const QString inForce = rotation->Edit->text();
+        const double degrees = WallDegrees(wall);
+        UserAtWindows user({});
+        ClickBox(rotation->Edit, At::Digits);
+        Type(QStringLiteral("999"));
+        Press(Qt::Key_Return);
+        EXPECT_EQ(user.Messages, QStringList{QStringLiteral("Valid Angles: Valid angles are -359.99 to 359.99.")});
+        EXPECT_EQ(rotation->Edit->text(), inForce);
+        EXPECT_NEAR(WallDegrees(wall), degrees, 1e-9);
+    }
+}
+
+// A number typed without a unit is a length in the project's measurement system: inches in
+// feet and inches, millimetres in a metric project.
+TEST_F(TypedValuesTest, ABareNumberIsALengthInTheProjectsMeasurementSystem)
+{
+    const struct
+    {
+        long system; // Options menu: 192 US standard, 193 metric
+        const char *size;
+        double sizeInches;
+        const char *length;
+        double lengthInches;
+    } rows[] = {
+        {192, "4", 4, "144", 144},
+        {193, "100", 100 / 25.4, "3600", 3600 / 25.4},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.system == 193 ? "metric" : "feet and inches");
+        MainForm->MainMenuExecute(r.system);
+        const double f = GetScaleRatioValue();
+
+        // The Wall Size window.
+        const vd::EntityPtr wall = DrawAndPickWall(r.system == 193 ? 20 : 3);
+        ASSERT_TRUE(wall);
+        {
+            UserAtWindows user({[&](QWidget *window) {
+                Activate(window);
+                Type(QString::fromLatin1(r.size));
+                Press(Qt::Key_Return);
+            }});
+            QTest::mouseClick(WallSizeButton(), Qt::LeftButton);
+            EXPECT_EQ(user.Messages, QStringList());
+            EXPECT_NEAR(WallThickness(wall), r.sizeInches * f, 1e-4);
+        }
+
+        // The wall tool's typed length (F6 once the wall has its start).
+        {
+            const long before = MainDrawing().count();
+            StartDrawingTool(ToolWall, ModeFree);
+            DrawingToolInitialize(ActiveDrawingTool.ToolMode, 3, r.system == 193 ? 60 : 40, 1, 1, GetCategoryLayerName(1, 1));
+            Activate(MainForm);
+            MainDrawingView()->setFocus(Qt::MouseFocusReason);
+            UserAtWindows user({[&](QWidget *window) {
+                Activate(window);
+                Type(QString::fromLatin1(r.length));
+                Press(Qt::Key_Return);
+            }});
+            ASSERT_EQ(QApplication::focusWidget(), MainDrawingView());
+            ASSERT_EQ(ActiveDrawingTool.ToolState, ToolStartSet);
+            // Each press the desktop delivers has a time of its own.
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent f6(type, Qt::Key_F6, Qt::NoModifier);
+                f6.setTimestamp(quint64(QDateTime::currentMSecsSinceEpoch()) + (type == QEvent::KeyRelease ? 1 : 0));
+                QApplication::sendEvent(MainDrawingView(), &f6);
+            }
+            EXPECT_TRUE(user.AllStepsRun());
+            EndDrawingToolObject();
+            ExitDrawingTool(false);
+            EXPECT_EQ(user.Messages, QStringList());
+            vd::EntityPtr drawn;
+            for (long n = before; n < MainDrawing().count(); ++n)
+                if (MainDrawing().entityAt(n)->typeName() == QStringLiteral("VDPOLYLINE"))
+                    drawn = MainDrawing().entityAt(n);
+            ASSERT_TRUE(drawn);
+            EXPECT_NEAR(WallFaces(drawn).back(), r.lengthInches * f, 1e-4);
+        }
+    }
+}
