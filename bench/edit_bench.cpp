@@ -1,21 +1,27 @@
-// Editing benchmark: the whole plan selected, deleted, the deletion undone and redone, and
-// the undo of a move of the whole plan, in the started program (main window, view,
-// progress bar, undo history) through the Edit menu's commands.
+// Editing benchmark: the whole plan selected, deleted, the deletion undone and redone, the
+// whole plan nudged by a tap of the right arrow key and that move undone, in the started
+// program (main window, view, progress bar, undo history) through the Edit menu's commands
+// and the key on the drawing.
 //   edit_bench              10,000 and 100,000 entities
 //   edit_bench N ...        the given sizes
+//   edit_bench --nudge-only N   only the nudge and its undo (for profilers)
 #include "bench_help.h"
 #include "started_program.h"
 #include "synthetic_plan.h"
 
+#include "canvas/ui/canvas_input.h"
 #include "document/model/main_drawing.h"
+#include "editing/model/undo_history.h"
 #include "editing/ui/nudge_rotate.h"
 #include "plan/model/circuit_store.h"
+#include "platform/view/drawing_view.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -41,6 +47,36 @@ double Ms(const std::function<void()> &f)
 }
 
 
+// The drawing with the keyboard focus, as after a click on it; false when it did not get it.
+bool FocusDrawing()
+{
+    vd::DrawingView *view = MainCanvasInput() ? MainCanvasInput()->View() : nullptr;
+    if (!view)
+        return false;
+    MainForm->activateWindow();
+    view->setFocus(Qt::OtherFocusReason);
+    QElapsedTimer waited;
+    waited.start();
+    while (QApplication::focusWidget() != view && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return QApplication::focusWidget() == view;
+}
+
+// A tap of the right arrow key on the drawing, as the user makes it: pressed and let go, then
+// the nudge timer's run.
+void TapRightArrow()
+{
+    static quint64 stamp = 1000;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    press.setTimestamp(stamp += 100);
+    QApplication::sendEvent(QApplication::focusWidget(), &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+    release.setTimestamp(stamp += 80);
+    QApplication::sendEvent(QApplication::focusWidget(), &release);
+    while (KeyboardMoveObjectsPending())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 long Selected()
 {
     const vd::SelectionSet *set = MainDrawing().sets().find(QStringLiteral("0"));
@@ -59,20 +95,28 @@ long StoredSymbols()
 int main(int argc, char **argv)
 {
     if (bench::AnswerHelp(argc, argv,
-                          "usage: edit_bench [--rounds N] [ENTITIES...]\nIn the started program (offscreen): Edit > Select All and Delete on the synthetic plan\n(default 10000 and 100000 entities), Undo and Redo of that deletion, and the Undo of a\nmove of the whole plan; milliseconds, median (min to max) of 5 rounds (or N).\nTarget: each under 500 ms at 10,000 entities, linear beyond.\n"))
+                          "usage: edit_bench [--rounds N] [--nudge-only] [ENTITIES...]\nIn the started program (offscreen): Edit > Select All and Delete on the synthetic plan\n(default 10000 and 100000 entities), Undo and Redo of that deletion, a tap of the right\narrow key on the whole plan (the nudge) and the Undo of that move; milliseconds, median\n(min to max) of 5 rounds (or N).\nTargets: each under 500 ms at 10,000 entities, linear beyond; the nudge and its Undo\nwithin 1 s at 100,000. --nudge-only runs only the nudge and its Undo (for profilers).\n"))
         return 0;
     bench::UseOffscreenUnlessSet();
     QTemporaryDir home;
     bench::UseHome(home);
     QApplication app(argc, argv);
+    bool nudgeOnly = false;
+    std::vector<char *> args;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && !std::strcmp(argv[i], "--nudge-only"))
+            nudgeOnly = true;
+        else
+            args.push_back(argv[i]);
+    }
     std::vector<int> sizes;
     int rounds = 5;
-    bench::ReadSizes(argc, argv, sizes, rounds, {10000, 100000});
+    bench::ReadSizes(int(args.size()), args.data(), sizes, rounds, {10000, 100000});
     if (!bench::StartProgram("edit_bench"))
         return 1;
 
-    std::printf("| entities | selected | delete ms | undo delete ms | redo delete ms | undo move ms | symbols counted after undo |\n");
-    std::printf("|---|---|---|---|---|---|---|\n");
+    std::printf("| entities | selected | delete ms | undo delete ms | redo delete ms | nudge ms | moved | undo move ms | symbols counted after undo |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
     std::fflush(stdout);
     for (int target : sizes) {
         vd::Document &doc = MainDrawing();
@@ -81,22 +125,31 @@ int main(int argc, char **argv)
             AddCircuit(4, QStringLiteral("Circuit 1"), QString(), false);
         bench::Run(MenuId::ZoomExtents);
         QApplication::processEvents();
-        std::vector<double> del, undo, redo, move;
-        long selected = 0, symbols = 0;
+        std::vector<double> del, undo, redo, nudge, move;
+        long selected = 0, symbols = 0, moved = 0;
         for (int round = 0; round < rounds; ++round) {
             bench::Run(MenuId::SelectAll);
             selected = Selected();
-            del.push_back(Ms([] { bench::Run(MenuId::Delete); }));
-            undo.push_back(Ms([] { bench::Run(MenuId::Undo); }));
-            symbols = StoredSymbols();
-            redo.push_back(Ms([] { bench::Run(MenuId::Redo); }));
-            bench::Run(MenuId::Undo);
-            bench::Run(MenuId::SelectAll);
-            MoveSelectionSetProcedure(NudgeRight, 1, 0, 0, 0, QStringLiteral("0"));
+            if (!nudgeOnly) {
+                del.push_back(Ms([] { bench::Run(MenuId::Delete); }));
+                undo.push_back(Ms([] { bench::Run(MenuId::Undo); }));
+                symbols = StoredSymbols();
+                redo.push_back(Ms([] { bench::Run(MenuId::Redo); }));
+                bench::Run(MenuId::Undo);
+                bench::Run(MenuId::SelectAll);
+            }
+            if (!FocusDrawing()) {
+                std::fprintf(stderr, "edit_bench: the drawing did not take the keyboard focus\n");
+                return 1;
+            }
+            nudge.push_back(Ms([] { TapRightArrow(); }));
+            // The objects its undo step holds (after the move).
+            moved = GetUndoStepItemCount(2 * UndoPosition);
             move.push_back(Ms([] { bench::Run(MenuId::Undo); }));
         }
-        std::printf("| %d | %ld | %s | %s | %s | %s | %ld |\n", doc.count(), selected, qPrintable(bench::Spread(del)),
-                    qPrintable(bench::Spread(undo)), qPrintable(bench::Spread(redo)), qPrintable(bench::Spread(move)), symbols);
+        std::printf("| %d | %ld | %s | %s | %s | %s | %ld | %s | %ld |\n", doc.count(), selected,
+                    qPrintable(bench::Spread(del)), qPrintable(bench::Spread(undo)), qPrintable(bench::Spread(redo)),
+                    qPrintable(bench::Spread(nudge)), moved, qPrintable(bench::Spread(move)), symbols);
         std::fflush(stdout);
         // The next size starts from an empty plan.
         bench::Run(MenuId::SelectAll);

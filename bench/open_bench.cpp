@@ -109,15 +109,18 @@ std::vector<std::pair<QString, double>> StepTimes(qint64 end)
 int main(int argc, char **argv)
 {
     if (bench::AnswerHelp(argc, argv,
-                          "usage: open_bench [--rounds N] [--validate] [ENTITIES...]\nIn the started program (offscreen): a project made from the blank project template plus the\nsynthetic plan (default 10000, 100000 and 500000 entities) is saved, then opened through\nFile > Open N times (default 3); per size, the milliseconds of each load step (from the\nactivity log's lines), the whole open and the first paint after it, median (min to max).\nWith --validate each open follows a run of `vdftool validate` on the same file (the\nvdftool beside this program), and the ratios of the two are given round by round.\n"))
+                          "usage: open_bench [--rounds N] [--validate] [--keep DIR] [ENTITIES...]\nIn the started program (offscreen): a project made from the blank project template plus the\nsynthetic plan (default 10000, 100000 and 500000 entities) is saved, then opened through\nFile > Open N times (default 3); per size, the milliseconds of each load step (from the\nactivity log's lines), the whole open and the first paint after it, median (min to max).\nWith --validate each open follows a run of `vdftool validate` on the same file (the\nvdftool beside this program), and the ratios of the two are given round by round. With --keep the projects are saved in DIR\n(\"Open N.vdf\") and kept, to open them in the program by hand.\n"))
         return 0;
     // "--validate": before each open, `vdftool validate` (beside this program) reads the same
     // file as a process of its own, so that the two are measured under the same load.
     bool validate = false;
+    QString keep; // "--keep DIR": the projects are saved there and kept, to open by hand
     std::vector<char *> args;
     for (int i = 0; i < argc; ++i) {
         if (i > 0 && !std::strcmp(argv[i], "--validate"))
             validate = true;
+        else if (i > 0 && !std::strcmp(argv[i], "--keep") && i + 1 < argc)
+            keep = QString::fromLocal8Bit(argv[++i]);
         else
             args.push_back(argv[i]);
     }
@@ -141,7 +144,7 @@ int main(int argc, char **argv)
         bench::Run(MenuId::BlankProject);
         QApplication::processEvents();
         bench::BuildSyntheticPlan(MainDrawing(), target);
-        QString folder = projects.path(), name = QStringLiteral("Open %1.vdf").arg(target);
+        QString folder = keep.isEmpty() ? projects.path() : QDir(keep).absolutePath(), name = QStringLiteral("Open %1.vdf").arg(target);
         if (!SaveFileProcedure(false, folder, name, false, false).ok()) {
             std::fprintf(stderr, "open_bench: the project of %d entities was not saved\n", target);
             return 1;
@@ -215,7 +218,8 @@ int main(int argc, char **argv)
             std::printf("| open and first paint / validate | %s |\n", qPrintable(ratio(totalRatio)));
         }
         std::fflush(stdout);
-        QFile::remove(QDir(folder).filePath(name));
+        if (keep.isEmpty())
+            QFile::remove(QDir(folder).filePath(name));
     }
     LogObserver = nullptr;
     delete MainForm;

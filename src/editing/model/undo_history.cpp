@@ -24,9 +24,11 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <cstddef>
+#include <new>
 
 std::vector<UndoStep> UndoSteps(1);
-std::deque<UndoItem> UndoItems(1);
+UndoItemStore UndoItems;
 long UndoPosition = 0;
 long UndoHistoryLimit = 25;
 long LastUniqueTick = 0;
@@ -69,6 +71,14 @@ vd::EntityPtr EntityByDataField(const vd::EntityPtr &e, int field)
     return handle.isEmpty() ? nullptr : HomeOf(e).findByHandle(handle);
 }
 
+// A handle as the engine writes it ("1A3F"), 0 for none or an unreadable text.
+quint64 HandleNumber(const QString &text)
+{
+    bool ok = false;
+    const quint64 value = text.trimmed().toULongLong(&ok, 16);
+    return ok ? value : 0;
+}
+
 vd::EntityPtr CircuitRecord(long subCategory)
 {
     return GetMainPropertyObjectProcedure(MainDrawing(), GetCircuitPropertiesID(subCategory));
@@ -89,8 +99,8 @@ bool Same(vd::Pt a, vd::Pt b) { return Same(a.x, b.x) && Same(a.y, b.y); }
 struct ReplayContext
 {
     long current = 0;                        // index of the item being restored
-    QHash<QString, vd::EntityPtr> recreated; // old handle -> new entity
-    QHash<QString, QString> newHandles;      // old handle -> new handle
+    QHash<quint64, vd::EntityPtr> recreated; // old handle -> new entity
+    QHash<quint64, quint64> newHandles;      // old handle -> new handle
     struct Text
     {
         long index = 0;
@@ -123,24 +133,25 @@ long CountItemsFrom(long first)
     return n;
 }
 
-void ApplyHandleChanges(const QHash<QString, QString> &changes)
+void ApplyHandleChanges(const QHash<quint64, quint64> &changes)
 {
     if (changes.isEmpty())
         return;
     for (size_t i = 1; i < UndoItems.size(); ++i) {
-        auto it = changes.constFind(UndoItems[i].Handle);
+        auto it = changes.constFind(UndoItems[i].Handle.Value);
         if (it != changes.cend())
-            UndoItems[i].Handle = it.value();
+            UndoItems[i].Handle = UndoHandle(it.value());
     }
 }
 
-using FieldChanges = QHash<QString, std::vector<std::pair<int, QString>>>;
+// Data fields to set in the stored URLs, by handle.
+using FieldChanges = QHash<quint64, std::vector<std::pair<int, QString>>>;
 void ApplyFieldChanges(const FieldChanges &changes)
 {
     if (changes.isEmpty())
         return;
     for (size_t i = 1; i < UndoItems.size(); ++i) {
-        auto it = changes.constFind(UndoItems[i].Handle);
+        auto it = changes.constFind(UndoItems[i].Handle.Value);
         if (it == changes.cend())
             continue;
         for (const auto &[n, value] : it.value())
@@ -152,12 +163,12 @@ void ApplyFieldChanges(const FieldChanges &changes)
 // drawing, or (a re-creation outside a replay) one of the entities made just before the
 // text, which is the capture order background, boundary, text.
 vd::EntityPtr ResolvePart(vd::Document &doc, const vd::EntityPtr &text, const QString &oldHandle, int role,
-                          bool recreated, const QHash<QString, vd::EntityPtr> &remade)
+                          bool recreated, const QHash<quint64, vd::EntityPtr> &remade)
 {
-    const QString h = oldHandle.trimmed();
+    const quint64 h = HandleNumber(oldHandle);
     if (remade.contains(h))
         return remade.value(h);
-    if (!h.isEmpty()) {
+    if (h != 0) {
         if (vd::EntityPtr e = doc.findByHandle(h))
             return e;
     }
@@ -176,7 +187,7 @@ vd::EntityPtr ResolvePart(vd::Document &doc, const vd::EntityPtr &text, const QS
 // stored URLs follow the new handles), the boundary hidden, the label set and the box laid
 // out, which rebuilds its secondary lines.
 void FinishTextBox(const UndoItem &item, const vd::EntityPtr &text, bool recreated,
-                   const QHash<QString, vd::EntityPtr> &remade, FieldChanges &changes)
+                   const QHash<quint64, vd::EntityPtr> &remade, FieldChanges &changes)
 {
     vd::Document &doc = HomeOf(text);
     const vd::EntityPtr boundary = ResolvePart(doc, text, GetDelimitedField(item.URL, 2, Del()), 3, recreated, remade);
@@ -184,13 +195,15 @@ void FinishTextBox(const UndoItem &item, const vd::EntityPtr &text, bool recreat
     if (recreated && boundary && background) {
         UndoHistoryServices.LinkTextBoxParts(text, boundary, background);
         const QString t = text->handle(), r = boundary->handle(), b = background->handle();
-        changes[t].push_back({2, r});
-        changes[t].push_back({7, b});
-        changes[t].push_back({8, t});
-        changes[r].push_back({2, t});
-        changes[r].push_back({3, b});
-        changes[b].push_back({2, t});
-        changes[b].push_back({3, r});
+        auto &ofText = changes[text->handleValue()], &ofBoundary = changes[boundary->handleValue()],
+             &ofBackground = changes[background->handleValue()];
+        ofText.push_back({2, r});
+        ofText.push_back({7, b});
+        ofText.push_back({8, t});
+        ofBoundary.push_back({2, t});
+        ofBoundary.push_back({3, b});
+        ofBackground.push_back({2, t});
+        ofBackground.push_back({3, r});
     }
     if (boundary) {
         boundary->setHighLight(2);
@@ -422,13 +435,13 @@ ErrorInfo RecreateEntity(UndoItem &item)
         return {-1, QStringLiteral("Undo object type not found: ") + item.TypeName};
     }
     doc.add(e);
-    const QString oldHandle = item.Handle;
+    const quint64 oldHandle = item.Handle.Value;
     if (Replay) {
         Replay->recreated.insert(oldHandle, e);
-        Replay->newHandles.insert(oldHandle, e->handle());
-        item.Handle = e->handle();
-    } else {
-        ReplaceUndoItemHandle(oldHandle, e->handle());
+        Replay->newHandles.insert(oldHandle, e->handleValue());
+        item.Handle = UndoHandle(e->handleValue());
+    } else if (oldHandle != 0) {
+        ApplyHandleChanges({{oldHandle, e->handleValue()}});
     }
     return RestoreEntityInPlace(item, e, true);
 }
@@ -454,7 +467,7 @@ long AppendUndoEntry(const QString &description, long action)
         const size_t keep = size_t(std::max(0L, 2 * UndoPosition));
         for (size_t i = keep + 1; i < UndoSteps.size(); ++i) {
             if (UndoSteps[i].FirstItem > 0) {
-                UndoItems.resize(size_t(UndoSteps[i].FirstItem));
+                UndoItems.shrinkTo(size_t(UndoSteps[i].FirstItem));
                 break;
             }
         }
@@ -479,12 +492,26 @@ QString WithCategory(const QString &description)
     return description + QStringLiteral(" (") + GETDESCRIPTIONFORCATEGORYTYPE(category, subCategory) + QLatin1Char(')');
 }
 
+// The last entry's first item is the one just added when it carries the entry's id.
+void NoteItemAdded(long stepId)
+{
+    if (UndoStepsUpperBound() >= 1) {
+        UndoStep &last = UndoSteps.back();
+        if (last.StepId == stepId && last.FirstItem < 1)
+            last.FirstItem = UndoItemsUpperBound();
+    }
+}
+
+ErrorInfo CaptureEntity(const vd::EntityPtr &object, long stepId, UndoItem &item);
+
+// Captured in place, at the end of the history.
 bool CaptureAndAppend(const vd::EntityPtr &object, long stepId)
 {
-    UndoItem item;
-    if (CaptureUndoItem(object, stepId, item).Number != 0)
+    if (CaptureEntity(object, stepId, UndoItems.emplace_back()).Number != 0) {
+        UndoItems.pop_back();
         return false;
-    AddUndoItem(std::move(item));
+    }
+    NoteItemAdded(stepId);
     return true;
 }
 
@@ -546,10 +573,10 @@ QSet<const vd::Entity *> WiresRestoredInPlace(long entry)
     const vd::SelectionSet *set = MainDrawing().sets().find(QStringLiteral("0"));
     if (!set || step.Action != 0 || step.FirstItem < 1 || step.FirstItem >= long(UndoItems.size()))
         return wires;
-    QHash<QString, const vd::Entity *> selected;
+    QHash<quint64, const vd::Entity *> selected;
     for (const vd::EntityPtr &e : set->items()) {
         if (e && e->kind() == vd::EntityKind::Polyline && e->isInDocument() && ISOBJECTAWIRE(e->label()) == 1)
-            selected.insert(e->handle(), e.get());
+            selected.insert(e->handleValue(), e.get());
     }
     if (selected.isEmpty())
         return wires;
@@ -558,7 +585,7 @@ QSet<const vd::Entity *> WiresRestoredInPlace(long entry)
         const UndoItem &item = UndoItems[i];
         if (item.Kind != UndoKindEntity)
             continue;
-        if (const auto it = selected.constFind(item.Handle); it != selected.cend())
+        if (const auto it = selected.constFind(item.Handle.Value); it != selected.cend())
             wires.insert(it.value());
     }
     return wires;
@@ -591,7 +618,7 @@ void ReplayEntry(long entry, long direction, bool progress, QSet<QString> &circu
             context.current = long(i);
             vd::EntityPtr object;
             if (item.Kind == UndoKindEntity) {
-                object = doc.findByHandle(item.Handle);
+                object = item.Handle.Value ? doc.findByHandle(item.Handle.Value) : nullptr;
                 noteCircuit(item.Label);
                 if (object && object->label() != item.Label)
                     noteCircuit(object->label());
@@ -634,6 +661,77 @@ void ReplayEntry(long entry, long direction, bool progress, QSet<QString> &circu
 
 // ---------------------------------------------------------------------------------------
 
+QString UndoHandle::toString() const { return Value ? QString::number(Value, 16).toUpper() : QString(); }
+
+// Slots for 1,024 items, made and destroyed by the store; the points of its items come from
+// the block's pool, which a finished block gives back whole.
+struct UndoItemStore::Block
+{
+    static constexpr size_t Capacity = 1024;
+    Block() {} // the slots stay raw until an item is made in one
+    UndoItem *at(size_t i) { return std::launder(reinterpret_cast<UndoItem *>(slots) + i); }
+    std::pmr::unsynchronized_pool_resource rows;
+    alignas(UndoItem) std::byte slots[Capacity * sizeof(UndoItem)];
+};
+
+UndoItemStore::~UndoItemStore() { clear(); }
+
+UndoItem *UndoItemStore::slot(size_t i) const
+{
+    const size_t k = m_first + i - 1;
+    return m_blocks[k / Block::Capacity]->at(k % Block::Capacity);
+}
+
+UndoItem &UndoItemStore::emplace_back()
+{
+    const size_t k = m_first + m_count;
+    if (k / Block::Capacity >= m_blocks.size())
+        m_blocks.push_back(std::unique_ptr<Block>(new Block));
+    Block &block = *m_blocks[k / Block::Capacity];
+    UndoItem *item = new (block.at(k % Block::Capacity)) UndoItem(&block.rows);
+    ++m_count;
+    return *item;
+}
+
+void UndoItemStore::pop_back()
+{
+    if (m_count == 0)
+        return;
+    slot(m_count)->~UndoItem();
+    --m_count;
+    // A block with no item left goes.
+    if (m_count == 0) {
+        m_blocks.clear();
+        m_first = 0;
+    } else if ((m_first + m_count - 1) / Block::Capacity + 1 < m_blocks.size()) {
+        m_blocks.pop_back();
+    }
+}
+
+void UndoItemStore::shrinkTo(size_t n)
+{
+    while (size() > std::max<size_t>(n, 1))
+        pop_back();
+}
+
+void UndoItemStore::dropOldest(size_t n)
+{
+    n = std::min(n, m_count);
+    for (size_t i = 1; i <= n; ++i)
+        slot(i)->~UndoItem();
+    m_first += n;
+    m_count -= n;
+    if (m_count == 0) {
+        m_blocks.clear();
+        m_first = 0;
+        return;
+    }
+    while (m_first >= Block::Capacity) {
+        m_blocks.pop_front();
+        m_first -= Block::Capacity;
+    }
+}
+
 long UndoStepsUpperBound() { return long(UndoSteps.size()) - 1; }
 long UndoItemsUpperBound() { return long(UndoItems.size()) - 1; }
 
@@ -672,6 +770,13 @@ long RecordUndoStepForSelectionSet(const QString &description, long action, cons
 ErrorInfo CaptureUndoItem(const vd::EntityPtr &object, long stepId, UndoItem &item)
 {
     item = UndoItem();
+    return CaptureEntity(object, stepId, item);
+}
+
+namespace {
+// Fills an empty item (kind 1).
+ErrorInfo CaptureEntity(const vd::EntityPtr &object, long stepId, UndoItem &item)
+{
     item.Kind = UndoKindEntity;
     item.StepId = stepId;
     if (!object)
@@ -679,7 +784,7 @@ ErrorInfo CaptureUndoItem(const vd::EntityPtr &object, long stepId, UndoItem &it
     try {
         const vd::Entity &e = *object;
         item.TypeName = e.typeName();
-        item.CapturedHandle = e.handle();
+        item.CapturedHandle = UndoHandle(e.handleValue());
         item.Handle = item.CapturedHandle;
         item.LayerName = e.layerName();
         item.PenColorValue = e.penColor();
@@ -795,6 +900,8 @@ ErrorInfo CaptureUndoItem(const vd::EntityPtr &object, long stepId, UndoItem &it
     return {};
 }
 
+} // namespace
+
 ErrorInfo CaptureUndoItem(const vd::XProp *property, long stepId, UndoItem &item, long kind, long subCategory,
                           const QString &lookupName)
 {
@@ -862,13 +969,8 @@ long AddUndoItem(UndoItem item)
 {
     const long stepId = item.StepId;
     UndoItems.push_back(std::move(item));
-    const long index = UndoItemsUpperBound();
-    if (UndoStepsUpperBound() >= 1) {
-        UndoStep &last = UndoSteps.back();
-        if (last.StepId == stepId && last.FirstItem < 1)
-            last.FirstItem = index;
-    }
-    return index;
+    NoteItemAdded(stepId);
+    return UndoItemsUpperBound();
 }
 
 void UndoRedo(long step, long direction)
@@ -987,7 +1089,7 @@ ErrorInfo RestoreUndoItem(UndoItem &item, const vd::EntityPtr &object, long dire
 void ClearUndoTables()
 {
     UndoSteps.assign(1, UndoStep());
-    UndoItems.assign(1, UndoItem());
+    UndoItems.clear();
     UndoPosition = 0;
     SetCaption(UndoCommandId, QStringLiteral("Undo"));
     SetCaption(RedoCommandId, QStringLiteral("Redo"));
@@ -1023,7 +1125,7 @@ void TrimOldestUndoStep()
     while (1 + removed < UndoItems.size()
            && (UndoItems[1 + removed].StepId == first || UndoItems[1 + removed].StepId == second))
         ++removed;
-    UndoItems.erase(UndoItems.begin() + 1, UndoItems.begin() + 1 + long(removed));
+    UndoItems.dropOldest(removed);
     UndoSteps.erase(UndoSteps.begin() + 1, UndoSteps.begin() + 3);
     for (size_t i = 1; i < UndoSteps.size(); ++i) {
         if (UndoSteps[i].FirstItem > 0)
@@ -1052,17 +1154,17 @@ void DropLastUndoStepItems()
 
 void ReplaceUndoItemHandle(const QString &oldHandle, const QString &newHandle)
 {
-    if (oldHandle.isEmpty())
-        return;
-    ApplyHandleChanges({{oldHandle, newHandle}});
+    if (const quint64 old = HandleNumber(oldHandle))
+        ApplyHandleChanges({{old, HandleNumber(newHandle)}});
 }
 
 void SetUndoEntryDataField(const QString &handle, int n, const QString &value)
 {
-    if (handle.isEmpty())
+    const quint64 key = HandleNumber(handle);
+    if (key == 0)
         return;
     FieldChanges changes;
-    changes[handle].push_back({n, value});
+    changes[key].push_back({n, value});
     ApplyFieldChanges(changes);
 }
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <memory_resource>
 #include <utility>
 #include <vector>
 
@@ -38,16 +40,31 @@ struct UndoStep
     long StepId = 0;
 };
 
+// A drawing handle kept as its number (the engine writes it as upper-case hex), so that a
+// snapshot needs no text of its own for it; 0 for none.
+struct UndoHandle
+{
+    quint64 Value = 0;
+    UndoHandle() = default;
+    explicit UndoHandle(quint64 value) : Value(value) {}
+    QString toString() const;
+    bool operator==(const UndoHandle &) const = default;
+    bool operator==(const QString &text) const { return toString() == text; }
+};
+
 // One snapshot. The first block of fields is the classic record; the second keeps what the
 // drawing engine holds beyond it, so a restore gives back the object exactly.
 struct UndoItem
 {
     UndoItem() = default;
+    // An item whose points are kept in `rows` (the history's own blocks).
+    explicit UndoItem(std::pmr::memory_resource *rows) : Points(rows) {}
+    // A copy keeps its points on the heap, whatever the original used.
     UndoItem(const UndoItem &) = default;
     UndoItem &operator=(const UndoItem &) = default;
-    // Moved, not copied, when the history grows (the property list itself is copied).
     UndoItem(UndoItem &&) noexcept = default;
-    UndoItem &operator=(UndoItem &&) noexcept = default;
+    // Assigned points go into the target's own storage.
+    UndoItem &operator=(UndoItem &&) = default;
 
     long Kind = 0;
     long StepId = 0;
@@ -68,10 +85,10 @@ struct UndoItem
     double MinorLength = 0;
     double MajorAngle = 0;
     // Row i holds point i + 1: x, y and the bulge (polylines) or z (a point property).
-    std::vector<std::array<double, 3>> Points;
+    std::pmr::vector<std::array<double, 3>> Points;
     QString TypeName;
-    QString CapturedHandle; // the handle at capture; never changed
-    QString Handle;         // follows the entity when it is re-created
+    UndoHandle CapturedHandle; // the handle at capture; never changed
+    UndoHandle Handle;         // follows the entity when it is re-created
     double Width = 0;       // rectangles and images; DimLength of a dimension
     double Height = 0;      // rectangles, images and texts
     QString URL;
@@ -100,10 +117,45 @@ struct UndoItem
     vd::XProp Property; // kind 2: the whole extended property
 };
 
-// The history. Element 0 of both is a placeholder. The items are a deque: an edit of a whole
-// plan appends 100,000 snapshots, and a vector moved every earlier one each time it grew.
+// The items of the history, element 0 a placeholder. An edit of a whole plan appends 100,000
+// snapshots: they are made in place in blocks of 1,024, each block keeping its items' points
+// in a pool of its own, so a snapshot costs no heap allocation of its own and growing never
+// moves the earlier ones.
+class UndoItemStore
+{
+public:
+    UndoItemStore() = default;
+    ~UndoItemStore();
+    UndoItemStore(const UndoItemStore &) = delete;
+    UndoItemStore &operator=(const UndoItemStore &) = delete;
+
+    size_t size() const { return 1 + m_count; }
+    UndoItem &operator[](size_t i) { return i == 0 ? m_placeholder : *slot(i); }
+    const UndoItem &operator[](size_t i) const { return i == 0 ? m_placeholder : *slot(i); }
+    UndoItem &back() { return (*this)[m_count]; }
+    // A new empty item at the end, its points kept in the store.
+    UndoItem &emplace_back();
+    void push_back(UndoItem &&item) { emplace_back() = std::move(item); }
+    void pop_back();
+    // Keeps the first n elements (the placeholder counted).
+    void shrinkTo(size_t n);
+    // Removes items 1 to n, the oldest.
+    void dropOldest(size_t n);
+    // Only the placeholder left.
+    void clear() { shrinkTo(1); }
+
+private:
+    struct Block;
+    UndoItem *slot(size_t i) const;
+    UndoItem m_placeholder;
+    std::deque<std::unique_ptr<Block>> m_blocks;
+    size_t m_first = 0; // slot of item 1 in the first block
+    size_t m_count = 0; // items after the placeholder
+};
+
+// The history. Element 0 of both is a placeholder.
 extern std::vector<UndoStep> UndoSteps;
-extern std::deque<UndoItem> UndoItems;
+extern UndoItemStore UndoItems;
 // Number of the step undo would restore; 0 when there is nothing to undo.
 extern long UndoPosition;
 // Steps kept at most (start-up sets it from the program's limit, 25).

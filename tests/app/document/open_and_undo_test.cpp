@@ -1,7 +1,9 @@
 // Opening projects and undoing a move of the whole plan in the running program: a file that
 // cannot be read leaves the open project as it was, a project that opens is the program's
-// drawing through and through, and the undo of a move gives back every object exactly.
+// drawing through and through, and the undo of a move gives back every object exactly, as
+// its redo gives back the moved plan.
 #include "app/startup/startup.h"
+#include "canvas/ui/canvas_input.h"
 #include "document/model/editing_services.h"
 #include "document/model/main_drawing.h"
 #include "document/model/project_files.h"
@@ -11,15 +13,19 @@
 #include "editing/ui/nudge_rotate.h"
 #include "platform/vd/vd.h"
 #include "plan/model/curved_wire.h"
+#include "platform/view/drawing_view.h"
+#include "shell/window/command_bars.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
 #include "support/modal_closer.h"
+#include "support/process_until.h"
 #include "support/started_program.h"
 #include "support/startup_home.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
@@ -208,4 +214,117 @@ TEST_F(OpenAndUndoTest, TheUndoOfAMoveOfTheWholePlanGivesBackEveryObjectExactly)
     }
     EXPECT_TRUE(std::signbit(insert->yScale()));
     EXPECT_TRUE(std::signbit(text->rotation()));
+}
+
+TEST_F(OpenAndUndoTest, AnArrowKeyNudgeOfManyObjectsIsUndoneAndRedoneExactly)
+{
+    MainForm->MainMenuExecute(MenuId::DefaultNewProject);
+    vd::Document &doc = MainDrawing();
+    vd::Block *block = doc.blocks().add(QStringLiteral("TEST_SYMBOL"));
+    auto circle = vd::entityCast<vd::CircleEnt>(vd::createEntity(vd::EntityKind::Circle));
+    circle->setRadius(3);
+    block->add(circle);
+    // More objects than the history keeps in one block, of every kind a plan is made of,
+    // at coordinates a move there and back would not give back bit for bit; outlines of up
+    // to 24 corners.
+    std::vector<vd::EntityPtr> plan;
+    for (int i = 0; i < 1500; ++i) {
+        const double a = i / 3.0, b = 1234.5678901234567 + i / 7.0, c = -0.1 * i;
+        switch (i % 5) {
+        case 0:
+            plan.push_back(AddLine({a, b}, {b, c}));
+            continue;
+        case 1: {
+            auto wall = vd::entityCast<vd::PolylineEnt>(vd::createEntity(vd::EntityKind::Polyline, &doc));
+            std::vector<vd::Vertex> corners;
+            for (int k = 0; k < 2 + i % 23; ++k)
+                corners.push_back({a + k, c + k / 3.0, k % 3 ? 0 : 0.25});
+            wall->setVertices(corners);
+            wall->setLabel(QStringLiteral("1,1,1,0,1,,,,0,100,6,144,Stud Wall,Walls"));
+            wall->setFillMode(1);
+            wall->setLayerName(QStringLiteral("WALLS"));
+            doc.add(wall);
+            plan.push_back(wall);
+            continue;
+        }
+        case 2: {
+            auto insert = vd::entityCast<vd::InsertEnt>(vd::createEntity(vd::EntityKind::Insert, &doc));
+            insert->setBlockName(QStringLiteral("TEST_SYMBOL"));
+            insert->setInsertionPoint({b, a});
+            insert->setRotation(a);
+            insert->setXScale(c - 1);
+            insert->setYScale(-0.0);
+            insert->setLayerName(QStringLiteral("POWER"));
+            insert->setLabel(QStringLiteral("1,4,20,1,1,,,,0,100,,,Duplex Receptacle,Duplex Receptacles,3,,Circuit 1"));
+            doc.add(insert);
+            plan.push_back(insert);
+            continue;
+        }
+        case 3: {
+            auto text = vd::entityCast<vd::TextEnt>(vd::createEntity(vd::EntityKind::Text, &doc));
+            text->setTextString(QStringLiteral("Room %1").arg(i));
+            text->setInsertionPoint({c, b});
+            text->setRotation(-0.0);
+            text->setHeight(a + 1);
+            text->setLayerName(QStringLiteral("FLOORPLAN"));
+            doc.add(text);
+            plan.push_back(text);
+            continue;
+        }
+        default: {
+            auto ring = vd::entityCast<vd::CircleEnt>(vd::createEntity(vd::EntityKind::Circle, &doc));
+            ring->setCenterPoint({a, c});
+            ring->setRadius(b / 1000);
+            ring->setLayerName(QStringLiteral("FLOORPLAN"));
+            doc.add(ring);
+            plan.push_back(ring);
+        }
+        }
+    }
+    const auto copies = [&plan] {
+        std::vector<vd::EntityPtr> out;
+        for (const vd::EntityPtr &e : plan)
+            out.push_back(e->clone());
+        return out;
+    };
+    const auto expectPlan = [&plan](const std::vector<vd::EntityPtr> &want, const char *when) {
+        SCOPED_TRACE(when);
+        long differ = 0;
+        for (size_t i = 0; i < plan.size(); ++i)
+            differ += plan[i]->isInDocument() && plan[i]->sameContent(*want[i], false) ? 0 : 1;
+        EXPECT_EQ(differ, 0) << "objects not as they were";
+    };
+
+    // Compared without the selection's look: the user clicks beside the plan after each step.
+    const std::vector<vd::EntityPtr> before = copies();
+    MainForm->MainMenuExecute(MenuId::SelectAll);
+
+    // The right arrow tapped on the drawing, as the user taps it.
+    auto *view = MainCanvasInput()->View();
+    MainForm->show();
+    MainForm->activateWindow();
+    ASSERT_TRUE(ProcessUntil([] { return QApplication::activeWindow() == MainForm; }));
+    view->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(ProcessUntil([view] { return QApplication::focusWidget() == view; }));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    press.setTimestamp(1000);
+    QApplication::sendEvent(QApplication::focusWidget(), &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+    release.setTimestamp(1080);
+    QApplication::sendEvent(QApplication::focusWidget(), &release);
+    ASSERT_TRUE(ProcessUntil([] { return !KeyboardMoveObjectsPending(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(MainForm->commandbarMainMenu()->Caption(MenuId::Undo), "Undo Group Move (Floor Plans)");
+    ClearSelection(2);
+
+    const std::vector<vd::EntityPtr> moved = copies();
+    for (size_t i = 0; i < plan.size(); ++i)
+        ASSERT_FALSE(plan[i]->sameContent(*before[i], false)) << plan[i]->typeName().toStdString() << " did not move";
+
+    MainForm->MainMenuExecute(MenuId::Undo);
+    expectPlan(before, "after the undo");
+    MainForm->MainMenuExecute(MenuId::Redo);
+    expectPlan(moved, "after the redo");
+    MainForm->MainMenuExecute(MenuId::Undo);
+    expectPlan(before, "after the second undo");
 }

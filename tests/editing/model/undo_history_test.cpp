@@ -364,6 +364,64 @@ TEST_F(UndoHistoryTest, TheTwentySixthStepDropsTheOldestPairAndItsItems)
     EXPECT_EQ(static_cast<vd::LineEnt &>(*b).startPoint().x, 5);
 }
 
+TEST_F(UndoHistoryTest, StepsOfLargeSetsKeepTheirItemsThroughTrimmingAndDiscarding)
+{
+    // 300 outlines of 2 to 40 corners: each step's two entries hold 600 items, so the
+    // history runs over many of its blocks, and the oldest step is dropped from inside one.
+    auto &set = *doc().sets().open("all");
+    std::vector<std::shared_ptr<vd::PolylineEnt>> lines;
+    for (int i = 0; i < 300; ++i) {
+        auto pl = vd::entityCast<vd::PolylineEnt>(vd::createEntity(vd::EntityKind::Polyline, &doc()));
+        std::vector<vd::Vertex> v;
+        for (int k = 0; k < 2 + i % 39; ++k)
+            v.push_back({i / 3.0 + k, k / 7.0, k % 2 ? 0.3 : 0});
+        pl->setVertices(v);
+        doc().add(pl);
+        set.add(pl);
+        lines.push_back(pl);
+    }
+    const auto corners = [&lines] {
+        std::vector<std::vector<vd::Vertex>> out;
+        for (const auto &pl : lines)
+            out.push_back(pl->vertices());
+        return out;
+    };
+    const auto step = [&](int k) {
+        AddUndoStepForSelectionSet(QString("Step %1").arg(k), UndoActionChange, "all");
+        set.transform(vd::Affine2D::translation(0.1 * k, -1.0 / k));
+        AddUndoStepForSelectionSet(QString("Step %1").arg(k), UndoActionChange, "all");
+    };
+    std::vector<std::vector<std::vector<vd::Vertex>>> states{corners()};
+    for (int k = 1; k <= 27; ++k) {
+        step(k);
+        states.push_back(corners());
+    }
+    ASSERT_EQ(UndoStepsUpperBound(), 50);
+    EXPECT_EQ(UndoItemsUpperBound(), 50 * 300);
+    EXPECT_EQ(UndoSteps[1].Description, "Step 3 (Power)");
+    for (long i = 1; i <= UndoStepsUpperBound(); ++i) {
+        EXPECT_EQ(UndoSteps[size_t(i)].FirstItem, 1 + (i - 1) * 300);
+        EXPECT_EQ(UndoItems[size_t(UndoSteps[size_t(i)].FirstItem)].StepId, UndoSteps[size_t(i)].StepId);
+        EXPECT_EQ(GetUndoStepItemCount(i), 300);
+    }
+
+    // Three undone, a new step discards them; undo all the way gives back each state.
+    for (int n = 0; n < 3; ++n)
+        Undo();
+    EXPECT_EQ(corners(), states[24]);
+    step(28);
+    states.resize(25);
+    states.push_back(corners());
+    EXPECT_EQ(UndoItemsUpperBound(), 46 * 300);
+    for (int k = 25; k >= 3; --k) {
+        Undo();
+        ASSERT_EQ(corners(), states[size_t(k) - 1]) << "undo of step " << k;
+    }
+    for (int k = 3; k <= 25; ++k)
+        Redo();
+    EXPECT_EQ(corners(), states[25]);
+}
+
 TEST_F(UndoHistoryTest, RecordingAfterTwoUndosDiscardsBothRedoStepsAndTheirItems)
 {
     const vd::EntityPtr a = vd::createEntity(vd::EntityKind::Line, &doc());
