@@ -49,6 +49,12 @@ void SetCaption(long id, const QString &caption)
         UndoHistoryServices.SetCommandCaption(id, caption);
 }
 
+void NotifyHistoryChanged()
+{
+    if (UndoHistoryServices.HistoryChanged)
+        UndoHistoryServices.HistoryChanged();
+}
+
 const QString &Del()
 {
     static const QString d = DataStringDelimiter();
@@ -470,6 +476,7 @@ long AppendUndoEntry(const QString &description, long action)
     UndoSteps.push_back(entry);
     UndoPosition = UndoStepsUpperBound() / 2;
     SetCaption(UndoCommandId, QStringLiteral("Undo ") + description);
+    NotifyHistoryChanged();
     return entry.StepId;
 }
 
@@ -916,6 +923,7 @@ void UndoRedo(long step, long direction)
     else if (!circuitKeys.isEmpty())
         s.RefreshPropertiesForSelectedNode(); // a circuit's counts shown there
     UpdateCaptionsFromPosition();
+    NotifyHistoryChanged();
 
     paintHold.Release();
     s.RedrawMainDrawing();
@@ -991,6 +999,7 @@ void ClearUndoTables()
     UndoPosition = 0;
     SetCaption(UndoCommandId, QStringLiteral("Undo"));
     SetCaption(RedoCommandId, QStringLiteral("Redo"));
+    NotifyHistoryChanged();
 }
 
 long GetUniqueTickCount()
@@ -1036,6 +1045,7 @@ void DropLastUndoStep()
 {
     if (UndoStepsUpperBound() >= 1)
         UndoSteps.pop_back();
+    NotifyHistoryChanged();
 }
 
 void DropLastUndoStepItems()
@@ -1118,6 +1128,7 @@ long DeleteTextBoxParts(const vd::EntityPtr &text)
 UndoHistoryServiceTable::UndoHistoryServiceTable()
 {
     SetCommandCaption = [](long, const QString &) {};
+    HistoryChanged = [] {};
     EnableMainWindow = [](bool enabled) { ProjectServices.EnableMainWindow(enabled); };
     LetMessagesRun = [] { ProjectServices.LetMessagesRun(); };
     ShowProgress = [](const QString &, double) {};
