@@ -621,4 +621,8 @@ void frmMain::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && isVisible())
         KeepPlacement();
+    // Disabled around a step, the window lost its focus (no disabled widget keeps it):
+    // enabled again, the keys go back to the drawing.
+    if (event->type() == QEvent::EnabledChange && isEnabled() && isActiveWindow() && !QApplication::focusWidget())
+        RestoreDrawingFocus();
 }

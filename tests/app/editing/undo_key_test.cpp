@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,17 @@ void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     QWidget *focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr) << "no widget has the keyboard";
     QTest::keyClick(focus, key, modifiers);
+}
+
+// A key held while its command runs its own loop (R turns on while it is down), let go
+// once the loop runs.
+void PressAndLetGo(Qt::Key key)
+{
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << "no widget has the keyboard";
+    QTimer::singleShot(0, focus, [focus, key] { QTest::keyRelease(focus, key); });
+    QTest::keyPress(focus, key);
+    QApplication::processEvents();
 }
 
 // A top menu opened with the mouse and closed with Escape; whether its entry showed enabled.
@@ -188,4 +200,25 @@ TEST_F(UndoKeyTest, CtrlZUndoesRightAfterAModalWindowClosed)
             EXPECT_TRUE(SymbolAt(at));
         }
     }
+}
+
+TEST_F(UndoKeyTest, TheKeysStayWithTheDrawingWhileRTurnsTheSelection)
+{
+    const vd::EntityPtr outlet = PlaceAndPickOutlet();
+    ASSERT_TRUE(outlet);
+    const auto degrees = [&] {
+        const vd::EntityPtr turned = MainDrawing().sets().find(QStringLiteral("0"))->at(0);
+        return RadiansToDegrees(vd::entityCast<vd::InsertEnt>(turned)->rotation());
+    };
+    const double placed = degrees();
+    // Each R turns it a step on; each Ctrl+Z takes one step back.
+    PressAndLetGo(Qt::Key_R);
+    const double once = degrees();
+    ASSERT_GT(std::fabs(std::remainder(once - placed, 360.0)), 1);
+    PressAndLetGo(Qt::Key_R);
+    EXPECT_NEAR(std::remainder(degrees() - once, 360.0), std::remainder(once - placed, 360.0), 1e-6);
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NEAR(std::remainder(degrees() - once, 360.0), 0, 1e-6);
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NEAR(std::remainder(degrees() - placed, 360.0), 0, 1e-6);
 }
