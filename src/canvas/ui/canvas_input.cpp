@@ -614,12 +614,18 @@ bool CanvasInput::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     // A handler that opened a modal dialog leaves the focus nowhere until the window is
     // active again, so the same event would pass the test above once more on its way up.
+    // Two events made within one millisecond may share an address: the type and the key
+    // tell them apart.
     static const QEvent *lastEvent = nullptr;
     static quint64 lastStamp = 0;
-    if (event == lastEvent && k->timestamp() == lastStamp)
+    static QEvent::Type lastType = QEvent::None;
+    static int lastKey = 0;
+    if (event == lastEvent && k->timestamp() == lastStamp && type == lastType && k->key() == lastKey)
         return QObject::eventFilter(watched, event);
     lastEvent = event;
     lastStamp = k->timestamp();
+    lastType = type;
+    lastKey = k->key();
     const int key = VirtualKeyFromQtKey(k->key());
     const int shift = vd::viewShift(k->modifiers());
     // The handlers poll the key while they run their own event loop: it must count as

@@ -51,6 +51,12 @@ void SetCaption(long id, const QString &caption)
         UndoHistoryServices.SetCommandCaption(id, caption);
 }
 
+void NotifyHistoryChanged()
+{
+    if (UndoHistoryServices.HistoryChanged)
+        UndoHistoryServices.HistoryChanged();
+}
+
 const QString &Del()
 {
     static const QString d = DataStringDelimiter();
@@ -483,6 +489,7 @@ long AppendUndoEntry(const QString &description, long action)
     UndoSteps.push_back(entry);
     UndoPosition = UndoStepsUpperBound() / 2;
     SetCaption(UndoCommandId, QStringLiteral("Undo ") + description);
+    NotifyHistoryChanged();
     return entry.StepId;
 }
 
@@ -1018,6 +1025,7 @@ void UndoRedo(long step, long direction)
     else if (!circuitKeys.isEmpty())
         s.RefreshPropertiesForSelectedNode(); // a circuit's counts shown there
     UpdateCaptionsFromPosition();
+    NotifyHistoryChanged();
 
     paintHold.Release();
     s.RedrawMainDrawing();
@@ -1093,6 +1101,7 @@ void ClearUndoTables()
     UndoPosition = 0;
     SetCaption(UndoCommandId, QStringLiteral("Undo"));
     SetCaption(RedoCommandId, QStringLiteral("Redo"));
+    NotifyHistoryChanged();
 }
 
 long GetUniqueTickCount()
@@ -1138,6 +1147,7 @@ void DropLastUndoStep()
 {
     if (UndoStepsUpperBound() >= 1)
         UndoSteps.pop_back();
+    NotifyHistoryChanged();
 }
 
 void DropLastUndoStepItems()
@@ -1220,6 +1230,7 @@ long DeleteTextBoxParts(const vd::EntityPtr &text)
 UndoHistoryServiceTable::UndoHistoryServiceTable()
 {
     SetCommandCaption = [](long, const QString &) {};
+    HistoryChanged = [] {};
     EnableMainWindow = [](bool enabled) { ProjectServices.EnableMainWindow(enabled); };
     LetMessagesRun = [] { ProjectServices.LetMessagesRun(); };
     ShowProgress = [](const QString &, double) {};

@@ -238,6 +238,9 @@ struct UndoHistoryServiceTable
 {
     // ---- main window
     std::function<void(long commandId, const QString &caption)> SetCommandCaption;
+    // A step was recorded, undone or redone, or the history emptied: what Undo and Redo
+    // offer follows at once, not only when the Edit menu opens.
+    std::function<void()> HistoryChanged;
     std::function<void(bool enabled)> EnableMainWindow;
     std::function<void()> LetMessagesRun;
     std::function<void(const QString &caption, double step)> ShowProgress;

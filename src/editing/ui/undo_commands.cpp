@@ -5,6 +5,7 @@
 #include "editing/model/undo_history.h"
 #include "shell/window/command_bars.h"
 #include "shell/window/command_services.h"
+#include "shell/window/dispatcher.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/helpers_gui.h"
 #include "shell/window/main_services.h"
@@ -21,6 +22,7 @@ void InstallUndoCommands()
         if (CommandBars *m = MainForm ? MainForm->commandbarMainMenu() : nullptr)
             m->SetCaption(id, caption);
     };
+    s.HistoryChanged = RefreshUndoCommands;
     s.ShowProgress = [](const QString &caption, double step) { ShowProgressBar(caption, 0, 0, 0, 0, step); };
     s.AdvanceProgress = [] { AdvanceProgressBar(true); };
     s.HideProgress = [] { HideProgressBar(); };
@@ -42,4 +44,5 @@ void InstallUndoCommands()
 
     s.SetCommandCaption(124, UndoCommandCaption());
     s.SetCommandCaption(125, RedoCommandCaption());
+    s.HistoryChanged();
 }

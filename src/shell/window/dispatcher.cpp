@@ -17,6 +17,7 @@
 #include <QHash>
 
 #include <exception>
+#include <tuple>
 
 MainWindowServices MainServices;
 
@@ -74,6 +75,12 @@ void ZoomToPage(long page)
     const bool modified = frmMain::DocumentModified && frmMain::DocumentModified();
     canvas->ZoomWindow(r->topLeft(), r->bottomRight());
     MainServices.SetDocumentModified(modified);
+}
+
+// The Zoom menu's commands follow the toolbar's zoom buttons (18 to 22).
+void RefreshZoomCommand(CommandBars *m, const MainToolbar *toolbar, long id)
+{
+    m->SetEnabled(id, toolbar->IsEnabled(int(18 + id - MenuId::ZoomIn)));
 }
 
 // The commands still on UnhandledCommand: no subsystem installed their handler.
@@ -230,6 +237,39 @@ QString DefaultCategoryLayerName(long category, long subCategory)
     return QString();
 }
 
+SelectAllCounts CountSelectAllObjects()
+{
+    SelectAllCounts c;
+    std::tie(c.category, c.subCategory) = MainServices.SelectedTreeCategory();
+    const QString layer = MainServices.CategoryLayerName ? MainServices.CategoryLayerName(c.category, c.subCategory)
+                                                         : DefaultCategoryLayerName(c.category, c.subCategory);
+    c.onLayer = CountEntitiesByFilter(QStringList{layer});
+    c.any = c.onLayer > 0 || CountEntitiesByFilter(MainServices.SelectableLayers(c.category)) > 0;
+    return c;
+}
+
+void RefreshUndoCommands()
+{
+    CommandBars *m = MainForm ? MainForm->commandbarMainMenu() : nullptr;
+    if (!m)
+        return;
+    const long position = MainServices.UndoPosition();
+    m->SetEnabled(MenuId::Undo, position > 0);
+    m->SetEnabled(MenuId::Redo, position < MainServices.UndoSlotCount() / 2);
+}
+
+namespace {
+// The enabled state a menu works out as it opens, for one of its commands run while it is
+// closed (a key, the context menu). Undo and Redo follow the history as it changes.
+void RefreshOpeningState(CommandBars *m, const MainToolbar *toolbar, long id)
+{
+    if (id == MenuId::SelectAll)
+        m->SetEnabled(id, CountSelectAllObjects().any);
+    else if (id >= MenuId::ZoomIn && id <= MenuId::ZoomPrevious && toolbar)
+        RefreshZoomCommand(m, toolbar, id);
+}
+} // namespace
+
 // ---- frmMain: the command-executed event, MainMenuExecute and the popup-time rules
 
 void frmMain::MainMenuExecute(long id)
@@ -240,7 +280,11 @@ void frmMain::MainMenuExecute(long id)
 
 void frmMain::CommandExecuted(MenuItem *item)
 {
-    if (!isEnabled() || !item || !item->Enabled)
+    if (!isEnabled() || !item)
+        return;
+    // The menu may not have been opened since the state changed.
+    RefreshOpeningState(m_menu, m_toolbar, item->Id);
+    if (!item->Enabled)
         return;
     if (item->Kind != MenuKind::Command && item->Kind != MenuKind::DropDownList)
         return;
@@ -275,32 +319,25 @@ void frmMain::MenuPopupInit(MenuItem *item)
     case MenuId::Edit: {
         if (!isEnabled())
             return;
-        const auto [category, subCategory] = MainServices.SelectedTreeCategory();
-        const QString layer = MainServices.CategoryLayerName ? MainServices.CategoryLayerName(category, subCategory)
-                                                             : DefaultCategoryLayerName(category, subCategory);
-        long n = CountEntitiesByFilter(QStringList{layer});
-        const bool onLayer = n > 0 && category == 1;
+        const SelectAllCounts c = CountSelectAllObjects();
+        const bool onLayer = c.onLayer > 0 && c.category == 1;
         m->SetVisible(MenuId::SelectAllOnLayer, onLayer);
         if (onLayer)
             m->SetCaption(MenuId::SelectAllOnLayer, QStringLiteral("Select All On Current '")
-                                                        + MainServices.TreeNodeCaption(category, subCategory)
+                                                        + MainServices.TreeNodeCaption(c.category, c.subCategory)
                                                         + QStringLiteral("' Layer"));
         QStringList texts;
         QString keys;
         MainServices.SelectSpecificTypeList(texts, keys);
         m->SetListItems(MenuId::SelectByType, texts, keys);
-        if (n == 0)
-            n = CountEntitiesByFilter(MainServices.SelectableLayers(category));
-        m->SetEnabled(MenuId::SelectAll, n > 0);
-        m->SetVisible(MenuId::SelectByType, n > 0 && category == 1);
-        const long position = MainServices.UndoPosition();
-        m->SetEnabled(MenuId::Undo, position > 0);
-        m->SetEnabled(MenuId::Redo, position < MainServices.UndoSlotCount() / 2);
+        m->SetEnabled(MenuId::SelectAll, c.any);
+        m->SetVisible(MenuId::SelectByType, c.any && c.category == 1);
+        RefreshUndoCommands();
         break;
     }
     case MenuId::Zoom:
-        for (int b = 18; b <= 22; ++b)
-            m->SetEnabled(MenuId::ZoomIn + (b - 18), m_toolbar->IsEnabled(b));
+        for (long id = MenuId::ZoomIn; id <= MenuId::ZoomPrevious; ++id)
+            RefreshZoomCommand(m, m_toolbar, id);
         for (long n = 1; n <= 9; ++n)
             m->SetVisible(152 + n, floorPlanPages >= n);
         break;

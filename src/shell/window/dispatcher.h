@@ -40,3 +40,18 @@ long CountEntitiesByFilter(const QStringList &layers, const QStringList &kinds =
 
 // The layer name of a (category, sub-category) as the project document names it.
 QString DefaultCategoryLayerName(long category, long subCategory);
+
+// What Select All would take in the tree's current category, as the Edit menu and the
+// drawing's context menu show it: objects on the current layer, or else anywhere in the
+// category.
+struct SelectAllCounts
+{
+    long category = 0, subCategory = 0;
+    long onLayer = 0;
+    bool any = false;
+};
+SelectAllCounts CountSelectAllObjects();
+
+// Undo and Redo of the main window's menu enabled by the undo position; the undo history
+// calls it at each change, so a key sees what the Edit menu would offer.
+void RefreshUndoCommands();

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -35,6 +36,44 @@ std::function<long()> frmMain::SaveCurrentProject = [] { return 0L; };
 
 namespace {
 constexpr int StatusWidths[3] = {390, 100, 360};
+
+// A modal window that closes hands the keyboard back to the window under it. Not every
+// desktop activates that window again (none without a window manager), and then no window
+// has the keyboard: the window's shortcuts, Ctrl+Z among them, reach nothing.
+class ModalCloseActivation : public QObject
+{
+public:
+    explicit ModalCloseActivation(QWidget *main) : QObject(main), m_main(main) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+            auto *closed = static_cast<QWidget *>(watched);
+            if (closed->isWindow() && closed->isModal()) {
+                // Once the desktop has had its say about the window that closed.
+                QPointer<QWidget> below = closed->parentWidget() ? closed->parentWidget()->window() : nullptr;
+                QTimer::singleShot(0, this, [this, below] { ActivateBelow(below); });
+            }
+        }
+        return false;
+    }
+
+private:
+    void ActivateBelow(QWidget *below)
+    {
+        const QWidget *active = QApplication::activeWindow();
+        if (active && active->isVisible())
+            return;
+        QWidget *next = QApplication::activeModalWidget();
+        if (!next)
+            next = below && below->isVisible() ? below : m_main.data();
+        if (next && next->isVisible())
+            next->activateWindow();
+    }
+
+    QPointer<QWidget> m_main;
+};
 const QColor DividerDesignColor(255, 192, 128); // light orange until the colours are set
 
 // The client area: the frame's panes are placed on it by hand, so its resize runs the
@@ -186,6 +225,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     for (QFrame *box : m_status)
         AddFocusReturn(box);
     connect(qApp, &QApplication::focusChanged, this, &frmMain::FocusChanged);
+    qApp->installEventFilter(new ModalCloseActivation(this));
 
     ApplySizeLimits();
     resize(1024, 768);
@@ -581,4 +621,8 @@ void frmMain::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && isVisible())
         KeepPlacement();
+    // Disabled around a step, the window lost its focus (no disabled widget keeps it):
+    // enabled again, the keys go back to the drawing.
+    if (event->type() == QEvent::EnabledChange && isEnabled() && isActiveWindow() && !QApplication::focusWidget())
+        RestoreDrawingFocus();
 }

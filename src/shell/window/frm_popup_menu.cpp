@@ -21,12 +21,6 @@
 
 namespace {
 constexpr int ListItemWidth = 400;
-
-QString LayerName(long category, long subCategory)
-{
-    return MainServices.CategoryLayerName ? MainServices.CategoryLayerName(category, subCategory)
-                                          : DefaultCategoryLayerName(category, subCategory);
-}
 } // namespace
 
 frmPopupMenu::frmPopupMenu(QWidget *parent) : QWidget(parent, Qt::Tool)
@@ -67,19 +61,15 @@ void frmPopupMenu::Build(long kind, long pageNumber)
     if (kind != DrawingMenuKind)
         return;
 
-    const auto [category, subCategory] = MainServices.SelectedTreeCategory();
-    const bool floorPlans = category == 1;
-
-    // The layer of the current sub-category, then every selectable layer of the category.
-    long n = CountEntitiesByFilter(QStringList{LayerName(category, subCategory)});
+    const SelectAllCounts counts = CountSelectAllObjects();
+    const bool floorPlans = counts.category == 1;
     QAction *onLayer = AddItem(126,
-                               QStringLiteral("Select All On Current '") + MainServices.TreeNodeCaption(category, subCategory)
+                               QStringLiteral("Select All On Current '")
+                                   + MainServices.TreeNodeCaption(counts.category, counts.subCategory)
                                    + QStringLiteral("' Layer"),
                                true, m_menu);
-    onLayer->setVisible(n > 0 && floorPlans);
-    if (n == 0)
-        n = CountEntitiesByFilter(MainServices.SelectableLayers(category));
-    AddItem(127, QStringLiteral("Select All"), false, m_menu)->setEnabled(n > 0);
+    onLayer->setVisible(counts.onLayer > 0 && floorPlans);
+    AddItem(127, QStringLiteral("Select All"), false, m_menu)->setEnabled(counts.any);
 
     // The drop-down list of object types.
     auto *listAction = new QWidgetAction(m_menu);
@@ -97,7 +87,7 @@ void frmPopupMenu::Build(long kind, long pageNumber)
     listAction->setData(qlonglong(137));
     m_menu->addAction(listAction);
     m_items.insert(137, listAction);
-    listAction->setVisible(n > 0 && floorPlans);
+    listAction->setVisible(counts.any && floorPlans);
     connect(m_typeList, &QComboBox::activated, this, [this](int row) {
         Chosen(137, row + 1);
         m_menu->close();

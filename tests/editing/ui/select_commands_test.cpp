@@ -38,6 +38,13 @@ protected:
         RulerInserts = {};
         RulerGridInserts = {};
         InstallSelectionCommands();
+        // Select All counts the objects on the category's layers, as the program does.
+        MainServices.CountEntitiesByFilter = [](const QStringList &layers, const QStringList &) {
+            long n = 0;
+            for (const QString &layer : layers)
+                n += long(MainDrawing().entitiesOnLayer(layer).size());
+            return n;
+        };
     }
     void TearDown() override
     {

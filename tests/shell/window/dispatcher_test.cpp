@@ -219,6 +219,7 @@ TEST_F(DispatcherTest, SelectAllByObjectTypeRemembersTheType)
     SetMainFormForUsage(true);
     std::vector<std::pair<bool, QString>> selected;
     MainServices.SelectAllProcedure = [&](bool layerOnly, const QString &key) { selected.push_back({layerOnly, key}); };
+    MainServices.CountEntitiesByFilter = [](const QStringList &, const QStringList &) { return 3L; };
     Menu()->SetListItems(137, {"Lines", "Outlets", "Text Boxes"}, "1;20;7");
     LastSelectByTypeText.clear();
 

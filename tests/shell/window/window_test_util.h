@@ -90,6 +90,8 @@ protected:
     {
         for (const MenuItemDef &def : MainMenuTable())
             SetCommandHandler(def.id, [this](long id) { ran.push_back(id); });
+        // The drawing holds objects: Select All has something to take.
+        MainServices.CountEntitiesByFilter = [](const QStringList &, const QStringList &) { return 1L; };
     }
 
     TempHome home;

@@ -1,0 +1,224 @@
+// Ctrl+Z in the running program undoes what the Edit menu offers, as the user presses it:
+// after the menu was opened while there was nothing to undo, and right after a modal window
+// closed, however it was closed.
+#include "app/startup/startup.h"
+#include "canvas/model/wall_wire_tools.h"
+#include "document/model/editing_services.h"
+#include "document/model/main_drawing.h"
+#include "libraries/ui/symbol_placement_commands.h"
+#include "platform/vd/vd.h"
+#include "shell/core/numbers.h"
+#include "shell/window/command_bars.h"
+#include "shell/window/frm_main.h"
+#include "shell/window/menu_table.h"
+#include "support/modal_handler.h"
+#include "support/plan_drawing.h"
+#include "support/process_until.h"
+#include "support/started_program.h"
+#include "support/view_mouse.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class UndoKeyTest : public StartedProgramTest
+{
+protected:
+    void PrepareHome() override { LinkInstalledSymbols(); }
+    void SetUp() override
+    {
+        StartedProgramTest::SetUp();
+        if (!started)
+            return;
+        // The window has the keyboard, as it has for the user at the desk.
+        MainForm->activateWindow();
+        ASSERT_TRUE(ProcessUntil([] { return QApplication::activeWindow() == MainForm; }));
+    }
+};
+
+QAction *MenuAction(long id) { return MainForm->commandbarMainMenu()->FindControl(id)->Action; }
+
+// A key as the user presses it: to the widget with the focus, the window's shortcuts first.
+void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << "no widget has the keyboard";
+    QTest::keyClick(focus, key, modifiers);
+}
+
+// A key held while its command runs its own loop (R turns on while it is down), let go
+// once the loop runs.
+void PressAndLetGo(Qt::Key key)
+{
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << "no widget has the keyboard";
+    QTimer::singleShot(0, focus, [focus, key] { QTest::keyRelease(focus, key); });
+    QTest::keyPress(focus, key);
+    QApplication::processEvents();
+}
+
+// A top menu opened with the mouse and closed with Escape; whether its entry showed enabled.
+bool OpenAndEscape(long menu, long entry)
+{
+    QMenuBar *bar = MainForm->MenuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(MenuAction(menu)).center());
+    if (!ProcessUntil([] { return QApplication::activePopupWidget() != nullptr; }))
+        return false;
+    const bool enabled = MenuAction(entry)->isEnabled();
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    ProcessUntil([] { return QApplication::activePopupWidget() == nullptr; });
+    // The offscreen platform leaves the closed menu active; give the window back.
+    MainForm->activateWindow();
+    ProcessUntil([] { return QApplication::activeWindow() == MainForm; });
+    return enabled;
+}
+
+// A duplex outlet put above a wall from its library pop-up and picked with the mouse.
+vd::EntityPtr PlaceAndPickOutlet()
+{
+    const double f = GetScaleRatioValue();
+    DrawWallWithTool({3, 3}, {3 + 120 * f, 3});
+    if (!PickStarterSymbol(QStringLiteral("Duplex Outlet")))
+        return nullptr;
+    const long before = MainDrawing().count();
+    ClickView({3 + 60 * f, 3 + 9 * f});
+    ClearSymbolCursor();
+    if (MainDrawing().count() != before + 1)
+        return nullptr;
+    const vd::EntityPtr outlet = MainDrawing().entityAt(before);
+    const vd::Box box = outlet->bbox();
+    DragOnView({(box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2}, {});
+    return CountSelectionObjects(MainDrawing(), QStringLiteral("0")) == 1 ? outlet : nullptr;
+}
+
+vd::Pt Centre(const vd::EntityPtr &e)
+{
+    const vd::Box box = e->bbox();
+    return {(box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2};
+}
+
+// Whether the plan holds a symbol at the point (an undone deletion puts back a copy).
+bool SymbolAt(vd::Pt at)
+{
+    for (const vd::EntityPtr &e : MainDrawing().entities()) {
+        if (e->kind() == vd::EntityKind::Insert && std::abs(Centre(e).x - at.x) < 1e-6 && std::abs(Centre(e).y - at.y) < 1e-6)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(UndoKeyTest, CtrlZUndoesAStepRecordedAfterTheEditMenuShowedNothingToUndo)
+{
+    EXPECT_FALSE(OpenAndEscape(MenuId::Edit, MenuId::Undo)) << "a new project has nothing to undo";
+
+    const vd::EntityPtr outlet = PlaceAndPickOutlet();
+    ASSERT_TRUE(outlet);
+    const vd::Pt at = Centre(outlet);
+    Press(Qt::Key_Delete);
+    ASSERT_FALSE(SymbolAt(at));
+    // What the Edit menu offers now, without opening it.
+    EXPECT_TRUE(MenuAction(MenuId::Undo)->isEnabled());
+    EXPECT_TRUE(MenuAction(MenuId::Undo)->text().startsWith(QStringLiteral("Undo Duplex Outlet Delete (Floor Plans)")))
+        << MenuAction(MenuId::Undo)->text().toStdString();
+
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(SymbolAt(at));
+    EXPECT_TRUE(MenuAction(MenuId::Redo)->isEnabled());
+}
+
+TEST_F(UndoKeyTest, CtrlZUndoesRightAfterAModalWindowClosed)
+{
+    const vd::EntityPtr outlet = PlaceAndPickOutlet();
+    ASSERT_TRUE(outlet);
+    const vd::Pt at = Centre(outlet);
+    const double f = GetScaleRatioValue();
+    const auto pick = [](vd::Pt p) { DragOnView(p, {}); };
+    const auto escape = [](QWidget *modal) {
+        QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_Escape);
+    };
+    const auto openProject = [] { Press(Qt::Key_O, Qt::ControlModifier); };
+    // The wall picked and its "Set Custom Size..." button clicked in the properties window.
+    const auto wallSize = [&] {
+        pick({3 + 30 * f, 3});
+        auto *button = MainForm->findChild<QPushButton *>(QStringLiteral("ctcmdPropertiesLabelButton_0"));
+        ASSERT_TRUE(button && button->isVisible());
+        ASSERT_EQ(button->text(), QStringLiteral("Set Custom Size..."));
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    // A new size typed into the box that has the focus, then OK.
+    const auto newSize = [](QWidget *modal) {
+        QWidget *box = modal->focusWidget();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QStringLiteral("4"));
+        PressButton(QStringLiteral("OK"))(modal);
+    };
+    const struct
+    {
+        const char *window;
+        std::function<void()> open;
+        std::function<void(QWidget *)> close;
+        bool resized; // the wall: undone first
+    } rows[] = {
+        {"Save Changes", openProject, escape, false},
+        {"Save Changes", openProject, PressButton(QStringLiteral("Cancel")), false},
+        {"Wall Size", wallSize, escape, false},
+        {"Wall Size", wallSize, PressButton(QStringLiteral("Cancel")), false},
+        {"Wall Size", wallSize, newSize, true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.window) + (row.resized ? " resized" : ""));
+        pick(at);
+        Press(Qt::Key_Delete);
+        ASSERT_FALSE(SymbolAt(at));
+        {
+            ModalHandler modal(row.close);
+            row.open();
+            EXPECT_EQ(modal.Titles, QStringList{QString::fromLatin1(row.window)});
+        }
+        // The window under it has the keyboard again.
+        EXPECT_TRUE(ProcessUntil([] { return QApplication::activeWindow() == MainForm; }))
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "no window");
+        // Ctrl+Z undoes what the Edit menu offers.
+        const QString offered = MenuAction(MenuId::Undo)->text().section(QLatin1Char('\t'), 0, 0);
+        ASSERT_TRUE(offered.startsWith(QStringLiteral("Undo "))) << offered.toStdString();
+        Press(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(MenuAction(MenuId::Redo)->text(), QStringLiteral("Redo ") + offered.mid(5));
+        EXPECT_EQ(SymbolAt(at), !row.resized);
+        if (row.resized) {
+            Press(Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_TRUE(SymbolAt(at));
+        }
+    }
+}
+
+TEST_F(UndoKeyTest, TheKeysStayWithTheDrawingWhileRTurnsTheSelection)
+{
+    const vd::EntityPtr outlet = PlaceAndPickOutlet();
+    ASSERT_TRUE(outlet);
+    const auto degrees = [&] {
+        const vd::EntityPtr turned = MainDrawing().sets().find(QStringLiteral("0"))->at(0);
+        return RadiansToDegrees(vd::entityCast<vd::InsertEnt>(turned)->rotation());
+    };
+    const double placed = degrees();
+    // Each R turns it a step on; each Ctrl+Z takes one step back.
+    PressAndLetGo(Qt::Key_R);
+    const double once = degrees();
+    ASSERT_GT(std::fabs(std::remainder(once - placed, 360.0)), 1);
+    PressAndLetGo(Qt::Key_R);
+    EXPECT_NEAR(std::remainder(degrees() - once, 360.0), std::remainder(once - placed, 360.0), 1e-6);
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NEAR(std::remainder(degrees() - once, 360.0), 0, 1e-6);
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NEAR(std::remainder(degrees() - placed, 360.0), 0, 1e-6);
+}
