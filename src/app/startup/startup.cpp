@@ -691,6 +691,7 @@ StartupResult Main(const StartupEnvironment &env)
     MainForm->setEnabled(true);
     RestoreDrawingFocus();
     LetMessagesRun();
+    InstallInputHoldFilter();
     // 52. and 53.
     ImportWaitingInventoryPackage();
     CheckUpdatesAtStart();

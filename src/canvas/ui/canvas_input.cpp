@@ -32,8 +32,10 @@
 #include "shell/window/main_toolbar.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QToolTip>
 
 #include <cmath>
@@ -612,20 +614,26 @@ bool CanvasInput::eventFilter(QObject *watched, QEvent *event)
     auto *k = static_cast<QKeyEvent *>(event);
     if (k->isAutoRepeat())
         return QObject::eventFilter(watched, event);
-    // A handler that opened a modal dialog leaves the focus nowhere until the window is
-    // active again, so the same event would pass the test above once more on its way up.
-    // Two events made within one millisecond may share an address: the type and the key
-    // tell them apart.
-    static const QEvent *lastEvent = nullptr;
-    static quint64 lastStamp = 0;
-    static QEvent::Type lastType = QEvent::None;
-    static int lastKey = 0;
-    if (event == lastEvent && k->timestamp() == lastStamp && type == lastType && k->key() == lastKey)
+    // A handler that opened a modal dialog, or ran its own loop, can leave the focus nowhere,
+    // so the same event would pass the test above once more on its way up to the window.
+    // A delivery to an ancestor of the widget that took it is that event going up; a press
+    // and a release are remembered apart, as a release arrives while its press is handled.
+    // Two events made within one millisecond may share an address: the key tells them apart.
+    struct Taken {
+        const QEvent *Event = nullptr;
+        quint64 Stamp = 0;
+        int Key = 0;
+        QPointer<QWidget> Widget;
+    };
+    static Taken lastPress, lastRelease;
+    Taken &last = type == QEvent::KeyPress ? lastPress : lastRelease;
+    if (event == last.Event && k->timestamp() == last.Stamp && k->key() == last.Key && last.Widget
+        && widget != last.Widget && widget->isAncestorOf(last.Widget))
         return QObject::eventFilter(watched, event);
-    lastEvent = event;
-    lastStamp = k->timestamp();
-    lastType = type;
-    lastKey = k->key();
+    last.Event = event;
+    last.Stamp = k->timestamp();
+    last.Key = k->key();
+    last.Widget = widget;
     const int key = VirtualKeyFromQtKey(k->key());
     const int shift = vd::viewShift(k->modifiers());
     // The handlers poll the key while they run their own event loop: it must count as

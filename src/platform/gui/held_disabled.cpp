@@ -18,28 +18,11 @@ std::vector<const InputHold *> &StandingHolds()
 
 // Swallows the user's presses, keys, shortcuts and wheel turns aimed at the held windows;
 // releases and moves pass, so no key or button is left down in the program's key state.
-class InputHold : public QObject
+// One filter serves every hold and stays installed: a filter added to the application while
+// an event is being filtered shifts Qt's list of filters, and the filters behind the new one
+// are handed that same event again (a key press taken twice runs its command twice).
+class InputHoldFilter : public QObject
 {
-public:
-    explicit InputHold(std::vector<QPointer<QWidget>> windows) : m_windows(std::move(windows))
-    {
-        qApp->installEventFilter(this);
-        StandingHolds().push_back(this);
-    }
-    ~InputHold() override
-    {
-        if (qApp)
-            qApp->removeEventFilter(this);
-        auto &holds = StandingHolds();
-        holds.erase(std::remove(holds.begin(), holds.end(), this), holds.end());
-    }
-
-    bool Holds(const QWidget *window) const
-    {
-        return std::any_of(m_windows.begin(), m_windows.end(),
-                           [window](const QPointer<QWidget> &w) { return w && w == window; });
-    }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -51,8 +34,10 @@ protected:
         case QEvent::ShortcutOverride:
         case QEvent::Shortcut:
         case QEvent::ContextMenu:
+            if (StandingHolds().empty())
+                break;
             if (auto *w = qobject_cast<QWidget *>(watched)) {
-                if (Holds(w->window())) {
+                if (IsWindowInputHeld(w->window())) {
                     // Taken as the widget's own key, a shortcut does not fire either.
                     event->accept();
                     return true;
@@ -62,6 +47,30 @@ protected:
         default: break;
         }
         return false;
+    }
+};
+
+QPointer<QObject> HoldFilter;
+
+class InputHold : public QObject
+{
+public:
+    explicit InputHold(std::vector<QPointer<QWidget>> windows) : m_windows(std::move(windows))
+    {
+        if (!HoldFilter)
+            InstallInputHoldFilter();
+        StandingHolds().push_back(this);
+    }
+    ~InputHold() override
+    {
+        auto &holds = StandingHolds();
+        holds.erase(std::remove(holds.begin(), holds.end(), this), holds.end());
+    }
+
+    bool Holds(const QWidget *window) const
+    {
+        return std::any_of(m_windows.begin(), m_windows.end(),
+                           [window](const QPointer<QWidget> &w) { return w && w == window; });
     }
 
 private:
@@ -129,6 +138,20 @@ void SetWindowInputHeld(QWidget *window, bool held)
         holds.erase(window);
     else if (!holds.count(window))
         holds[window] = std::make_unique<InputHold>(std::vector<QPointer<QWidget>>{window});
+}
+
+void InstallInputHoldFilter()
+{
+    if (!qApp)
+        return;
+    if (!HoldFilter) {
+        HoldFilter = new InputHoldFilter;
+        HoldFilter->setParent(qApp);
+    }
+    // Again if it is there: the newest filter sees an event first, and a hold must come
+    // before the filters that act on keys.
+    qApp->removeEventFilter(HoldFilter);
+    qApp->installEventFilter(HoldFilter);
 }
 
 bool IsWindowInputHeld(const QWidget *window)
