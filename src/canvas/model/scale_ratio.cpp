@@ -11,22 +11,19 @@
 
 #include <QString>
 
-void SetProjectScaleRatio(long n)
+namespace {
+// The ratio's numbers and what formats lengths.
+void SetRatioNumbers(long n)
 {
-    LogLine(QStringLiteral("Set Project Scale Ratio: 1:") + QString::number(n));
-    // A ratio below 1:1 would divide every length by zero or turn it over.
-    if (n < 1) {
-        LogLine(QStringLiteral("    - not a scale ratio; the project keeps 1:") + QString::number(ProjectInfo.ScaleRatio[1]));
-        return;
-    }
-    const double oldRatio = ProjectInfo.ScaleRatioValue;
     ProjectInfo.ScaleRatio[1] = n;
     const long a = ProjectInfo.ScaleRatio[0];
     ProjectInfo.ScaleRatioValue = a == 0 ? 0.0 : double(a) / double(n);
     SyncProjectMeasurement();
+}
 
-    ToolServices.RescaleDrawingObjects(oldRatio, ProjectInfo.ScaleRatioValue);
-
+// The ruler and the displays at the ratio the project has now.
+void ShowNewScaleRatio()
+{
     if (RulerExists(1))
         BuildFloorPlanRuler(QString());
     if (GetVisibleRulerSetting() == 1)
@@ -39,6 +36,38 @@ void SetProjectScaleRatio(long n)
     ShowScaleRatioStatus();
     MeasuringServices.ShowPropertiesScaleRatio();
     LogLine(QStringLiteral("    - scale ratio value: ") + QString::number(ProjectInfo.ScaleRatioValue, 'g', 12));
+}
+} // namespace
+
+void SetProjectScaleRatio(long n)
+{
+    LogLine(QStringLiteral("Set Project Scale Ratio: 1:") + QString::number(n));
+    // A ratio below 1:1 would divide every length by zero or turn it over.
+    if (n < 1) {
+        LogLine(QStringLiteral("    - not a scale ratio; the project keeps 1:") + QString::number(ProjectInfo.ScaleRatio[1]));
+        return;
+    }
+    const double oldRatio = ProjectInfo.ScaleRatioValue;
+    // One undo step takes the objects and the ratio back together, so that no step
+    // recorded before it comes back at a size of the other ratio.
+    const bool changed = n != ProjectInfo.ScaleRatio[1];
+    if (changed)
+        ToolServices.RecordScaleRatioChange(ProjectInfo.ScaleRatio[1]);
+    SetRatioNumbers(n);
+
+    ToolServices.RescaleDrawingObjects(oldRatio, ProjectInfo.ScaleRatioValue);
+    if (changed)
+        ToolServices.RecordScaleRatioChange(n);
+    ShowNewScaleRatio();
+}
+
+void RestoreProjectScaleRatio(long n)
+{
+    LogLine(QStringLiteral("Restore Project Scale Ratio: 1:") + QString::number(n));
+    if (n < 1)
+        return;
+    SetRatioNumbers(n);
+    ShowNewScaleRatio();
 }
 
 QString ScaleRatioStatusText()

@@ -158,6 +158,8 @@ void SetPropertyReadout(int index, double value, bool asInches, long conversion,
         text += asInches ? FormatInchesAsText(value, false) : QString::number(float(value), 'g', 7);
     }
     DrawingToolReadouts.Size[index] = text;
+    static unsigned long settings = 0;
+    DrawingToolReadouts.SizeSettings[index] = ++settings;
     ToolServices.ReadoutsChanged();
 }
 

@@ -26,6 +26,10 @@ struct DrawingToolReadoutTexts
     QString Angle;
     QString Size[3];
     QString Path;
+    // A number no earlier setting of a size read-out had, for each one's last setting: a
+    // value row shows every setting, also one giving the text it had before a layout
+    // emptied the row.
+    unsigned long SizeSettings[3] = {0, 0, 0};
 };
 extern DrawingToolReadoutTexts DrawingToolReadouts;
 

@@ -52,6 +52,9 @@ DrawingToolServices::DrawingToolServices()
     RescaleDrawingObjects = UnwiredDefault([](double oldRatio, double newRatio) {
         UnwiredHook(QStringLiteral("ScaleCopiedObjects (%1 to %2)").arg(oldRatio).arg(newRatio));
     });
+    RecordScaleRatioChange = UnwiredDefault([](long ratioNumber) {
+        UnwiredHook(QStringLiteral("undo step of the scale ratio (1:%1)").arg(ratioNumber));
+    });
     DimensionTextInput = [] { return QString(); };
     ResetSelectionInfo = [](bool clear) { ProjectServices.ResetSelectionInfo(clear); };
     RefreshPropertiesForSelectedNode = UnwiredDefault([] { UnwiredHook(QStringLiteral("RefreshPropertiesForSelectedNode")); });

@@ -75,6 +75,10 @@ struct DrawingToolServices
     // Rescales every object of the main drawing from one decimal scale ratio to another
     // (a new project scale ratio). The default logs and changes nothing.
     std::function<void(double oldRatio, double newRatio)> RescaleDrawingObjects;
+    // Records one entry of the undo step of a new scale ratio: the objects a rescale
+    // touches as they stand and the ratio's second number. Called before the rescale with
+    // the old number and after it with the new. The default logs and records nothing.
+    std::function<void(long ratioNumber)> RecordScaleRatioChange;
 
     // ---- properties window
     // The first field of the dimension/text input: the text of a new text box.

@@ -2,11 +2,14 @@
 
 #include "canvas/model/tool_services.h"
 #include "document/model/main_drawing.h"
+#include "document/model/undo_steps.h"
 #include "editing/model/selectable_layers.h"
+#include "editing/model/undo_history.h"
 #include "libraries/model/text_boxes.h"
 #include "plan/model/curved_wire.h"
 #include "platform/qvl/qvl_text.h"
 #include "platform/vd/vd_document.h"
+#include "shell/core/delimited.h"
 #include "shell/core/log.h"
 
 #include <cmath>
@@ -19,6 +22,30 @@ constexpr long GraphicObjectItemType = 10201;
 long LabelNumber(const QString &label, int field)
 {
     return long(GETVALUEFROMSTRINGBYPOSITION(label, field, QStringLiteral(",")));
+}
+
+// An insert's scale at 100 % (label field 18) follows its size, or a percentage set
+// afterwards would be taken against the size it had at the old ratio.
+void ScaleBaseScale(vd::Entity &insert, double f)
+{
+    const QString comma = QStringLiteral(",");
+    const double base = GETVALUEFROMSTRINGBYPOSITION(insert.label(), 18, comma);
+    if (!(base > 0))
+        return;
+    QString label = insert.label();
+    SetDelimitedField(label, 18, QString::number(base * f, 'g', 15), comma);
+    insert.setLabel(label);
+}
+
+// What a rescale of the whole drawing walks: the objects on the category layers.
+std::vector<vd::EntityPtr> ObjectsOfEveryCategory(vd::Document &drawing)
+{
+    std::vector<vd::EntityPtr> objects;
+    for (const QString &layer : GetSelectableLayerNames(0, -1)) {
+        const std::vector<vd::EntityPtr> on = drawing.entitiesOnLayer(layer);
+        objects.insert(objects.end(), on.begin(), on.end());
+    }
+    return objects;
 }
 } // namespace
 
@@ -60,10 +87,7 @@ void ScaleCopiedObjects(vd::Document &drawing, const QString &selectionSetName, 
 
     std::vector<vd::EntityPtr> objects;
     if (selectionSetName.isEmpty()) {
-        for (const QString &layer : GetSelectableLayerNames(0, -1)) {
-            const std::vector<vd::EntityPtr> on = drawing.entitiesOnLayer(layer);
-            objects.insert(objects.end(), on.begin(), on.end());
-        }
+        objects = ObjectsOfEveryCategory(drawing);
     } else if (const vd::SelectionSet *set = drawing.sets().find(selectionSetName)) {
         objects = set->items();
     } else {
@@ -85,6 +109,8 @@ void ScaleCopiedObjects(vd::Document &drawing, const QString &selectionSetName, 
         if (wire)
             RestoreCurvedWireVertices(wire);
         e->transform(m);
+        if (e->kind() == vd::EntityKind::Insert)
+            ScaleBaseScale(*e, f);
         e->update();
         if (wire)
             SmoothCurvedWire(wire, CurvedWireMaximumCut);
@@ -101,5 +127,10 @@ void InstallEditingModelServices()
 {
     ToolServices.RescaleDrawingObjects = [](double oldRatio, double newRatio) {
         ScaleCopiedObjects(MainDrawing(), QString(), oldRatio, newRatio, true);
+    };
+    ToolServices.RecordScaleRatioChange = [](long ratioNumber) {
+        const long id = RecordUndoStepForObjects(QStringLiteral("Change Scale Ratio"), UndoActionChange,
+                                                 ObjectsOfEveryCategory(MainDrawing()));
+        AddScaleRatioUndoItem(id, ratioNumber);
     };
 }

@@ -21,5 +21,6 @@ void ScaleCopiedObjects(vd::Document &drawing, const QString &selectionSetName, 
 long IsScalableObject(const vd::Entity &e);
 
 // Points the drawing tools' rescale hook at ScaleCopiedObjects on the main drawing (all
-// objects, text boxes laid out again).
+// objects, text boxes laid out again), and their record of a new scale ratio at the undo
+// history (every object on the category layers and the ratio, one entry per call).
 void InstallEditingModelServices();

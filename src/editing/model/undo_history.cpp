@@ -1,6 +1,7 @@
 #include "editing/model/undo_history.h"
 
 #include "canvas/model/canvas_input_state.h"
+#include "canvas/model/scale_ratio.h"
 #include "canvas/model/tool_engine.h"
 #include "canvas/model/tool_services.h"
 #include "document/model/category_layers.h"
@@ -114,6 +115,7 @@ struct ReplayContext
         bool recreated = false;
     };
     std::vector<Text> texts;
+    long scaleRatio = 0; // the ratio's second number to give back, 0 for none
 };
 ReplayContext *Replay = nullptr;
 
@@ -650,12 +652,18 @@ void ReplayEntry(long entry, long direction, bool progress, QSet<QString> &circu
             } else if (item.Kind == UndoKindCircuitName) {
                 object = CircuitRecord(item.FillMode);
             }
-            RestoreUndoItem(item, object, direction, step.Action);
+            if (item.Kind == UndoKindScaleRatio)
+                context.scaleRatio = item.PenColor;
+            else
+                RestoreUndoItem(item, object, direction, step.Action);
             if (progress)
                 UndoHistoryServices.AdvanceProgress();
         }
     }
     ApplyHandleChanges(context.newHandles);
+    // The ruler and the displays follow the ratio once the objects stand at its sizes.
+    if (context.scaleRatio > 0)
+        RestoreProjectScaleRatio(context.scaleRatio);
     FieldChanges changes;
     for (const ReplayContext::Text &t : context.texts) {
         if (t.text && !t.text->isErased())
@@ -763,15 +771,27 @@ long RecordUndoStepForObject(const QString &description, long action, const vd::
 
 long RecordUndoStepForSelectionSet(const QString &description, long action, const QString &setName)
 {
-    const long id = AppendUndoEntry(WithCategory(description).trimmed(), action);
     vd::SelectionSet *set = MainDrawing().sets().find(setName);
-    if (!set)
-        return id;
-    for (const vd::EntityPtr &e : set->items()) {
+    return RecordUndoStepForObjects(description, action, set ? set->items() : std::vector<vd::EntityPtr>());
+}
+
+long RecordUndoStepForObjects(const QString &description, long action, const std::vector<vd::EntityPtr> &objects)
+{
+    const long id = AppendUndoEntry(WithCategory(description).trimmed(), action);
+    for (const vd::EntityPtr &e : objects) {
         if (e && PartRole(*e) != 2)
             CaptureAndAppend(e, id);
     }
     return id;
+}
+
+long AddScaleRatioUndoItem(long stepId, long ratioNumber)
+{
+    UndoItem item;
+    item.Kind = UndoKindScaleRatio;
+    item.StepId = stepId;
+    item.PenColor = ratioNumber;
+    return AddUndoItem(std::move(item));
 }
 
 ErrorInfo CaptureUndoItem(const vd::EntityPtr &object, long stepId, UndoItem &item)
@@ -1085,6 +1105,9 @@ ErrorInfo RestoreUndoItem(UndoItem &item, const vd::EntityPtr &object, long dire
                 s.RemoveCircuitTreeNode(sub, item.StyleName);
             else
                 s.SetCircuitTreeNodeText(sub, item.StyleName, item.Text);
+            return {};
+        case UndoKindScaleRatio:
+            RestoreProjectScaleRatio(item.PenColor);
             return {};
         default:
             return {vd::DrawError::InvalidCall, QStringLiteral("Unknown undo item kind %1").arg(item.Kind)};

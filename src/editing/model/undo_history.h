@@ -31,6 +31,7 @@ constexpr long UndoKindEntity = 1;       // a drawing entity
 constexpr long UndoKindCircuitEntry = 2; // a circuit's extended property on its circuit record
 constexpr long UndoKindCircuitName = 3;  // the name of that extended property
 constexpr long UndoKindTreeNodeText = 4; // the caption of the circuit's project tree node
+constexpr long UndoKindScaleRatio = 5;   // the project's scale ratio 1:n (n in PenColor)
 
 struct UndoStep
 {
@@ -180,6 +181,11 @@ long RecordUndoStepForObject(const QString &description, long action, const vd::
 // The same for every object of a named set of the main drawing, in set order, secondary
 // text-box lines left out; a missing set gives an entry without items.
 long RecordUndoStepForSelectionSet(const QString &description, long action, const QString &setName);
+// The same for a list of objects.
+long RecordUndoStepForObjects(const QString &description, long action, const std::vector<vd::EntityPtr> &objects);
+// Appends an item of kind 5 to the entry `stepId`: the scale ratio 1:ratioNumber, which a
+// replay of the entry gives back once its objects are restored.
+long AddScaleRatioUndoItem(long stepId, long ratioNumber);
 
 // Fills one item from an entity (kind 1).
 ErrorInfo CaptureUndoItem(const vd::EntityPtr &object, long stepId, UndoItem &item);
@@ -206,7 +212,7 @@ long AddUndoItem(UndoItem item);
 // direction 0 undoes step `step` (the menu passes UndoPosition), 1 redoes it (UndoPosition + 1).
 void UndoRedo(long step, long direction);
 // Re-creates, erases or restores in place one item: kind 1 the entity (none for a
-// re-creation), kind 3 the circuit record holding the property; nothing for kinds 2, 4.
+// re-creation), kind 3 the circuit record holding the property; nothing for kinds 2, 4, 5.
 ErrorInfo RestoreUndoItem(UndoItem &item, const vd::EntityPtr &object, long direction, long action);
 
 // ---- table operations

@@ -933,10 +933,14 @@ DimensionEnt::Parts DimensionEnt::parts() const
     p.arrow2[0] = p.foot2;
     p.arrow2[1] = p.foot2 - w * s + n;
     p.arrow2[2] = p.foot2 - w * s - n;
+    // The text reads from the bottom of the sheet, or from its right on a line near upright:
+    // one leaning up to 15 degrees past upright (a wall drawn up by hand) keeps its text
+    // rising rather than turned to read from the left, whichever way the line was drawn.
+    constexpr double lean = kPi / 12;
     double ang = std::atan2(w.y, w.x);
-    if (ang > kPi / 2 + 1e-12)
+    if (ang > kPi / 2 + lean + 1e-12)
         ang -= kPi;
-    else if (ang <= -kPi / 2 + 1e-12)
+    else if (ang <= -kPi / 2 + lean + 1e-12)
         ang += kPi;
     p.textAngle = ang;
     p.textHeight = st->textHeight();

@@ -789,19 +789,19 @@ void InstallObjectSections()
     SetPropertiesAngleControlImages(PropertiesAngleDirection == -1);
 
     // The tools' live read-outs: the angle into the Rotation section, a size read-out that
-    // changed into its value row (rows the builders filled keep their text until then).
+    // was set into its value row (rows the builders filled keep their text until then).
     const std::function<void()> readouts = ToolServices.ReadoutsChanged;
     ToolServices.ReadoutsChanged = [readouts] {
         if (readouts)
             readouts();
         ShowRotationReadout();
-        static QString last[3];
+        static unsigned long shown[3] = {0, 0, 0};
         for (int row = 0; row < 3; ++row) {
-            if (DrawingToolReadouts.Size[row] == last[row])
+            if (DrawingToolReadouts.SizeSettings[row] == shown[row])
                 continue;
-            last[row] = DrawingToolReadouts.Size[row];
+            shown[row] = DrawingToolReadouts.SizeSettings[row];
             if (PropertiesLabelRow(row))
-                SetPropertiesPathLabel(row, last[row]);
+                SetPropertiesPathLabel(row, DrawingToolReadouts.Size[row]);
         }
     };
     const std::function<void(bool)> caption = ToolServices.SetCalculatorButtonCaption;
@@ -815,5 +815,10 @@ void InstallObjectSections()
         if (ScaleRatioControls *c = PropertiesScaleRatioSection())
             c->Calculated->setText(text);
     };
-    MeasuringServices.ShowPropertiesScaleRatio = [] { SetupPropertiesScaleRatio(SectionSet); };
+    // A section the pane does not show (an undo of the ratio under another layout) stays
+    // hidden; it shows the ratio when it is next laid out.
+    MeasuringServices.ShowPropertiesScaleRatio = [] {
+        if (ScaleRatioControls *c = PropertiesScaleRatioSection(); c && c->Section->isVisible())
+            SetupPropertiesScaleRatio(SectionSet);
+    };
 }

@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineF>
 #include <QMouseEvent>
 #include <QProcess>
 
@@ -268,5 +269,72 @@ TEST_F(PlanOnPaper, StarterHeadersPrintNoTypingHint)
         const QString text = doc->page(0)->text(QRectF());
         EXPECT_TRUE(text.contains(QLatin1String(h.title))) << text.toStdString();
         EXPECT_FALSE(text.contains(QLatin1String("Type the amounts"))) << text.toStdString();
+    }
+}
+
+TEST_F(PlanOnPaper, WallDimensionsReadFromTheBottomOrTheRightWhicheverWayTheWallWasDrawn)
+{
+    // Walls drawn with the wall tool each way: level, upright, and leaning a few degrees off
+    // upright, each of its own length so that its dimension is known by its text.
+    const double f = GetScaleRatioValue();
+    const PageRect page = PageBoundaries[1];
+    const vd::Pt o{page.MinX + 2, page.MinY + 2};
+    const struct
+    {
+        vd::Pt from;
+        double degrees; // the way it was drawn
+        double feet;
+        double reads; // the direction the text reads in on the sheet
+    } walls[] = {
+        {{o.x, o.y + 150 * f}, 0, 10, 0},
+        {{o.x + 120 * f, o.y + 200 * f}, 180, 6, 0},
+        {{o.x + 160 * f, o.y}, 90, 8, 90},
+        {{o.x + 200 * f, o.y + 100 * f}, 270, 4, 90},
+        {{o.x + 240 * f, o.y}, 93, 9, 93},
+        {{o.x + 290 * f, o.y + 90 * f}, 273, 7, 93},
+        {{o.x + 330 * f, o.y}, 87, 5, 87},
+        {{o.x + 360 * f, o.y + 40 * f}, 267, 3, 87},
+    };
+    std::vector<vd::EntityPtr> dimensions;
+    for (const auto &w : walls) {
+        const long before = MainDrawing().count();
+        Wall(w.from, vd::polar(w.from, DegreesToRadians(w.degrees), w.feet * 12 * f));
+        vd::EntityPtr dim;
+        for (long n = before; n < MainDrawing().count(); ++n)
+            if (MainDrawing().entityAt(n)->kind() == vd::EntityKind::Dimension)
+                dim = MainDrawing().entityAt(n);
+        ASSERT_TRUE(dim) << w.degrees;
+        dimensions.push_back(dim);
+    }
+
+    ExportFloorPlanPage(QStringLiteral("Dimensions"), false);
+    const std::unique_ptr<Poppler::Document> doc
+        = Poppler::Document::load(out() + QStringLiteral("/Dimensions_Floorplan1.PDF"));
+    ASSERT_TRUE(doc) << messages.join(QLatin1Char('|')).toStdString();
+    const std::unique_ptr<Poppler::Page> paper(doc->page(0));
+    const QSizeF points = paper->pageSizeF();
+    const auto textList = paper->textList();
+    for (size_t i = 0; i < std::size(walls); ++i) {
+        const auto &w = walls[i];
+        SCOPED_TRACE(w.degrees);
+        // The characters of the pieces poppler read around the dimension's text, in order.
+        const vd::Pt at = vd::entityCast<vd::DimensionEnt>(dimensions[i])->parts().textPoint;
+        const QPointF centre((at.x - page.MinX) / (page.MaxX - page.MinX) * points.width(),
+                             (page.MaxY - at.y) / (page.MaxY - page.MinY) * points.height());
+        QString text;
+        std::vector<QPointF> chars;
+        for (const std::unique_ptr<Poppler::TextBox> &box : textList) {
+            if (QLineF(box->boundingBox().center(), centre).length() > 20)
+                continue;
+            text += box->text();
+            for (int c = 0; c < box->text().size(); ++c)
+                chars.push_back(box->charBoundingBox(c).center());
+        }
+        const QString expected = FormatInchesAsText(w.feet * 12, false).remove(QLatin1Char(' '));
+        ASSERT_EQ(text.toStdString(), expected.toStdString());
+        ASSERT_GE(chars.size(), 2u);
+        // From its first character to its last, with the sheet's y upward.
+        const QPointF along = chars.back() - chars.front();
+        EXPECT_NEAR(RadiansToDegrees(std::atan2(-along.y(), along.x())), w.reads, 3) << text.toStdString();
     }
 }

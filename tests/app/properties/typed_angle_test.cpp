@@ -23,6 +23,7 @@
 #include "support/plan_drawing.h"
 #include "support/process_until.h"
 #include "support/started_program.h"
+#include "support/user_input.h"
 #include "support/view_mouse.h"
 
 #include <QFile>
@@ -42,26 +43,6 @@ class TypedAngleTest : public StartedProgramTest
 protected:
     void PrepareHome() override { LinkInstalledSymbols(); }
 };
-
-void Key(QWidget *to, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = QString())
-{
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    QApplication::sendEvent(to, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-    QApplication::sendEvent(to, &release);
-}
-
-// A click with the mouse: the widget takes the focus as the window gives it for the user.
-void ClickWidget(QWidget *w)
-{
-    if (w->focusPolicy() & Qt::ClickFocus)
-        w->setFocus(Qt::MouseFocusReason);
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
-}
 
 double Degrees(const vd::EntityPtr &insert)
 {

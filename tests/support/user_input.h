@@ -1,0 +1,47 @@
+#pragma once
+// Keys and clicks on the started program's widgets as a user's hands give them.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
+
+// QtGui's own entry for a key from the window system (the one QtTest uses).
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow *w, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
+                                    const QString &text = QString(), bool autorep = false, ushort count = 1);
+
+// A key pressed and let go in the widget.
+inline void Key(QWidget *to, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(to, &release);
+}
+
+// A key as the keyboard gives it: to the window that has the focus, where the menus'
+// shortcuts take it before the widget with the focus does. False when no widget has the focus.
+inline bool KeyToFocus(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = QString())
+{
+    QWidget *focus = QApplication::focusWidget();
+    QWindow *window = focus ? focus->window()->windowHandle() : nullptr;
+    if (!window)
+        return false;
+    qt_handleKeyEvent(window, QEvent::KeyPress, key, modifiers, text);
+    qt_handleKeyEvent(window, QEvent::KeyRelease, key, modifiers, text);
+    QApplication::processEvents();
+    return true;
+}
+
+// A left click at a point of the widget (its middle when none is given); the widget takes the
+// focus as the window gives it for the user.
+inline void ClickWidget(QWidget *w, QPoint at = QPoint(-1, -1))
+{
+    if (w->focusPolicy() & Qt::ClickFocus)
+        w->setFocus(Qt::MouseFocusReason);
+    const QPointF p = at.x() < 0 ? QPointF(w->width() / 2.0, w->height() / 2.0) : QPointF(at);
+    QMouseEvent press(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
