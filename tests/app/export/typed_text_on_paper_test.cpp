@@ -26,6 +26,7 @@
 #include <QButtonGroup>
 #include <QDirIterator>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTreeWidget>
@@ -293,8 +294,6 @@ TEST_F(TypedTextOnPaper, StarterHeadersTakeTheCustomerANumberAndADate)
         ASSERT_TRUE(node);
         SelectTreeNode(node, false);
         const PageRect page = PageOne(c.category);
-        // Inserted where the mouse was last, as "Insert A Smart Block..." puts it.
-        SendViewMouse(QEvent::MouseMove, {(page.MinX + page.MaxX) / 2, page.MaxY - 2.5});
         QStringList titles;
         std::vector<std::pair<long, QString>> pending(c.typed.begin(), c.typed.end());
         // Tab order: number, date, name, address, then the amounts.
@@ -305,14 +304,23 @@ TEST_F(TypedTextOnPaper, StarterHeadersTakeTheCustomerANumberAndADate)
             QWidget *modal = QApplication::activeModalWidget();
             if (!modal || !modal->isVisible())
                 return;
+            // The window that opens takes the keys, as the desktop makes it the active one.
+            if (QApplication::activeWindow() != modal) {
+                modal->activateWindow();
+                return;
+            }
             if (auto *browser = qobject_cast<frmLoad *>(modal)) {
                 titles << browser->windowTitle();
                 browser->SelectFolder(home.file("Documents/Tellmar Software/Quorvel 4.0/Smart Blocks/Headers"));
                 ProcessUntil([&] { return !browser->FindListedFile(QString::fromLatin1(c.header)).isEmpty(); });
                 browser->Command1_Click(0);
             } else if (auto *dialog = qobject_cast<frmBuildingBlockTextInput *>(modal)) {
-                if (!ProcessUntil([dialog] { return QApplication::focusWidget() == dialog->Text1(); }))
-                    dialog->Text1()->setFocus();
+                EXPECT_TRUE(ProcessUntil([dialog] { return QApplication::focusWidget() == dialog->Text1(); }));
+                if (pending.empty()) { // a box opened twice
+                    ADD_FAILURE() << "a text dialog too many";
+                    CloseModal(dialog);
+                    return;
+                }
                 TypeWhereTheFocusIs(pending.front().second);
                 pending.erase(pending.begin());
                 QTest::mouseClick(dialog->Command1(0), Qt::LeftButton);
@@ -344,7 +352,14 @@ TEST_F(TypedTextOnPaper, StarterHeadersTakeTheCustomerANumberAndADate)
                 vd::DrawingView *view = editor->vdPro1();
                 const QPointF p = view->control().toPixel(boundary->bbox().center());
                 waiting = true;
-                QTimer::singleShot(0, view, [view, p] { QTest::mouseDClick(view, Qt::LeftButton, {}, p.toPoint()); });
+                QTimer::singleShot(0, view, [view, p] {
+                    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                           QEvent::MouseButtonRelease}) {
+                        QMouseEvent e(t, p, view->mapToGlobal(p), Qt::LeftButton,
+                                      t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+                        QApplication::sendEvent(view, &e);
+                    }
+                });
             } else {
                 titles << modal->windowTitle();
                 CloseModal(modal);
@@ -352,6 +367,13 @@ TEST_F(TypedTextOnPaper, StarterHeadersTakeTheCustomerANumberAndADate)
         });
         user.start(0);
         MainForm->MainMenuExecute(144); // Insert A Smart Block...
+        // Dragged to the top of the page.
+        const vd::EntityPtr header = MainDrawing().entityAt(MainDrawing().count() - 1);
+        ASSERT_EQ(header->kind(), vd::EntityKind::Insert);
+        const vd::Pt from = header->bbox().center(), to{(page.MinX + page.MaxX) / 2, page.MaxY - 2.5};
+        DragOnView(from, {{(from.x + to.x) / 2, (from.y + to.y) / 2}, to},
+                   [&] { return std::abs(MainDrawing().findByHandle(header->handle())->bbox().center().x - to.x) < 0.1; });
+        ASSERT_NEAR(header->bbox().center().y, to.y, 0.1);
         ASSERT_TRUE(ProcessUntil([] { return PropertiesSmartBlockInfo() && PropertiesSmartBlockInfo()->isVisible(); }));
         QTest::mouseClick(PropertiesSmartBlockInfo()->ctcmdPropertiesBuildingBlockInfo, Qt::LeftButton); // "Edit Smart Block..."
         user.stop();
