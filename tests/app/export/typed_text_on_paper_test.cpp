@@ -24,7 +24,6 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QDirIterator>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -40,13 +39,6 @@
 #include <vector>
 
 namespace {
-
-// The build's installed data (the start itself runs on a home of its own).
-QString Staged(const QString &name)
-{
-    return QDir::cleanPath(QCoreApplication::applicationDirPath()
-                           + QStringLiteral("/../share/quorvel/Tellmar Software/Quorvel 4.0/") + name);
-}
 
 // A key pressed and let go where the focus is, each event with a time of its own as the
 // window system stamps them.
@@ -105,21 +97,7 @@ QRectF WordBox(const std::vector<std::pair<QString, QRectF>> &words, const QStri
 class TypedTextOnPaper : public ExportFromTheProgram
 {
 protected:
-    void PrepareHome() override
-    {
-        // The installed starter smart blocks, which the first start copies for the user.
-        const QString seed = Staged(QStringLiteral("Documents/Smart Blocks"));
-        if (!QFileInfo::exists(seed))
-            GTEST_SKIP() << "the starter smart blocks are not built";
-        const QString into = home.file("share/Tellmar Software/Quorvel 4.0/Documents/Smart Blocks");
-        QDirIterator it(seed, {QStringLiteral("*.vdf")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            const QString target = into + QLatin1Char('/') + QDir(seed).relativeFilePath(file);
-            ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
-            ASSERT_TRUE(QFile::copy(file, target));
-        }
-    }
+    void PrepareHome() override { SeedStarterSmartBlocks(); }
 
     // Page 1 of a category exported alone as <base>_<category>1.PDF; its path.
     QString ExportPageOne(long category, const QString &base)
