@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -26,6 +27,22 @@ protected:
         if (!QFileInfo::exists(staged))
             GTEST_SKIP() << "the staged symbols are not built";
         ASSERT_TRUE(QFile::link(staged, home.file("share/Tellmar Software/Quorvel 4.0/Symbols")));
+    }
+
+    // The installed starter smart blocks in the home, which the first start copies for the user.
+    void SeedStarterSmartBlocks()
+    {
+        const QString seed = buildData + QStringLiteral("/Tellmar Software/Quorvel 4.0/Documents/Smart Blocks");
+        if (!QFileInfo::exists(seed))
+            GTEST_SKIP() << "the starter smart blocks are not built";
+        const QString into = home.file("share/Tellmar Software/Quorvel 4.0/Documents/Smart Blocks");
+        QDirIterator it(seed, {QStringLiteral("*.vdf")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString target = into + QLatin1Char('/') + QDir(seed).relativeFilePath(file);
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
+            ASSERT_TRUE(QFile::copy(file, target));
+        }
     }
 
     // The folder the user keeps projects in, made on first use.

@@ -255,8 +255,7 @@ void RecalculateSmartBlock(vd::Document &drawing, const QString &exceptHandle)
         if (!target)
             continue;
         const QString text = CalculateSmartBlockTextValue(drawing, entry);
-        SetTextBoxUrlField(target, TextBoxTextField, text);
-        SetTextBoxUrlField(target, TextBoxPreparedTextField, MarkTextWordBreaks(text));
+        SetTextBoxText(target, text);
         target->update();
         UpdateTextBox(drawing, target, true);
     }

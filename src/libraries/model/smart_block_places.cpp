@@ -451,8 +451,7 @@ long LoadImageIntoPlaceholder(vd::Document &editor, const std::shared_ptr<vd::Im
 void EmptyPlaceholder(vd::Document &editor, const SmartBlockCurrentPlace &place)
 {
     if (place.TextBox) {
-        SetTextBoxUrlField(place.TextBox, TextBoxTextField, QString());
-        SetTextBoxUrlField(place.TextBox, TextBoxPreparedTextField, QString());
+        SetTextBoxText(place.TextBox, QString());
         place.TextBox->update();
         UpdateTextBox(editor, place.TextBox, false);
         RecalculateSmartBlock(editor);

@@ -155,7 +155,8 @@ private:
         DrawingToolInfo tool;
         tool.TextStyle.setHeight(o.value(QStringLiteral("Height")).toDouble(8.0 / 72.0));
         tool.TextHorizontalAlign = Justify(o.value(QStringLiteral("Align")).toString());
-        tool.TextVerticalAlign = 1;
+        const QString vertical = o.value(QStringLiteral("VAlign")).toString(QStringLiteral("middle"));
+        tool.TextVerticalAlign = vertical == QLatin1String("top") ? 0 : vertical == QLatin1String("bottom") ? 2 : 1;
         tool.PenColor = o.value(QStringLiteral("Color")).toInt(1);
         tool.FillColor = o.value(QStringLiteral("TextColor")).toInt(1);
         tool.TextBackColor = o.value(QStringLiteral("Fill")).toInt(255);
@@ -174,10 +175,8 @@ private:
             Problem(QStringLiteral("the text box could not be made"));
             return;
         }
-        if (blank) {
-            SetTextBoxUrlField(entity, TextBoxTextField, QString());
-            SetTextBoxUrlField(entity, TextBoxPreparedTextField, QString());
-        }
+        if (blank)
+            SetTextBoxText(entity, QString());
         const auto field = [&](const char *key, int number) {
             const QJsonValue v = o.value(QLatin1String(key));
             if (v.isUndefined())

@@ -11,7 +11,7 @@
 //   {"Line": [x1, y1, x2, y2]}                 {"Rect": [x, y, w, h]}
 //   {"Circle": [cx, cy, r]}                    {"Polyline": [[x, y], ...], "Closed": true}
 //   {"Text": "N", "At": [x, y], "Height": 0.2, "Align": "left" | "center" | "right"}
-//   {"TextBox": [x, y, w, h], "Text": "", "Height": 0.12, "Align": ..., "Frame": false,
+//   {"TextBox": [x, y, w, h], "Text": "", "Height": 0.12, "Align": ..., "VAlign": "top" | "middle" | "bottom", "Frame": false,
 //    "Id": 1, "Tab": 1, "Entry": 2, "Calc": 1, "Sources": "1,2", "Decimals": 2, "Currency": true}
 //   {"Symbol": "Floor Plans/Power/Duplex Outlet", "At": [x, y], "Size": 0.3}
 // and optional "Color" (palette index, 1 black by default), "Fill" (palette index, solid) and "Width" (pen width,

@@ -72,9 +72,28 @@ void SetTextBoxUrlField(const vd::EntityPtr &e, int n, const QString &value)
     e->setUrl(url);
 }
 
+QString TextBoxLineEnds(const QString &text)
+{
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return text;
+    QString out;
+    out.reserve(text.size() + 8);
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const QChar c = text[k];
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            out += QStringLiteral("\r\n");
+            if (c == QLatin1Char('\r') && k + 1 < text.size() && text[k + 1] == QLatin1Char('\n'))
+                ++k;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 QString MarkTextWordBreaks(const QString &text)
 {
-    QString s = text;
+    QString s = TextBoxLineEnds(text);
     // Blanks that indent a line after a line break are held back from the marking.
     for (qsizetype at = s.indexOf(QStringLiteral("\r\n")); at >= 0; at = s.indexOf(QStringLiteral("\r\n"), at + 2)) {
         for (qsizetype k = at + 2; k < s.size() && s[k] == QLatin1Char(' '); ++k)
@@ -89,6 +108,13 @@ QString MarkTextWordBreaks(const QString &text)
     }
     s.replace(HeldBlank, QLatin1Char(' '));
     return s;
+}
+
+void SetTextBoxText(const vd::EntityPtr &primary, const QString &text)
+{
+    const QString kept = TextBoxLineEnds(text);
+    SetTextBoxUrlField(primary, TextBoxTextField, kept);
+    SetTextBoxUrlField(primary, TextBoxPreparedTextField, MarkTextWordBreaks(kept));
 }
 
 void CreateTextBoxParts(vd::Document &drawing, vd::EntityPtr &entity, const DrawingToolInfo &tool, QString &text, long)
@@ -131,6 +157,7 @@ void CreateTextBoxParts(vd::Document &drawing, vd::EntityPtr &entity, const Draw
     primary->setLabel(rect->label());
     if (text.trimmed().isEmpty())
         text = QStringLiteral("Text Box");
+    text = TextBoxLineEnds(text);
 
     QString url = RoleUrl("TEXTBOX PRIMARY", 0);
     const QStringList fields{QString(), QString::number(tool.TextVerticalAlign), text, MarkTextWordBreaks(text)};
@@ -262,7 +289,9 @@ void UpdateTextBox(vd::Document &drawing, const vd::EntityPtr &part, bool)
             }
         };
         std::shared_ptr<vd::TextEnt> current = primary;
-        const QStringList paragraphs = TextBoxUrlField(*primary, TextBoxPreparedTextField).split(QStringLiteral("\r\n"));
+        // Any line end starts a paragraph: files written before line ends were kept as CR LF
+        // may hold a bare LF.
+        const QStringList paragraphs = TextBoxLineEnds(TextBoxUrlField(*primary, TextBoxPreparedTextField)).split(QStringLiteral("\r\n"));
         bool room = true;
         for (qsizetype p = 0; p < paragraphs.size() && room; ++p) {
             QString lineText;

@@ -61,8 +61,13 @@ void RelayoutTextBoxesInSelection(vd::Document &drawing, vd::SelectionSet &set);
 
 // After the parts were copied into a drawing where their handles changed.
 void RelinkTextBoxParts(vd::Document &drawing, const vd::EntityPtr &primary);
+// Every line end typed (LF, CR LF or a lone CR) as the CR LF the boxes keep.
+QString TextBoxLineEnds(const QString &text);
 // Blanks opening a run become Chr(141) (the word breaks); blanks after a line break stay.
 QString MarkTextWordBreaks(const QString &text);
+// The text as entered and prepared for wrapping, with its line ends as the boxes keep them;
+// the caller lays the box out.
+void SetTextBoxText(const vd::EntityPtr &primary, const QString &text);
 
 // The circuit ID text beside a newly placed symbol (main drawing).
 vd::EntityPtr AddCircuitIdTextBox(const vd::Box &symbolBox, const QString &text, long subCategory,

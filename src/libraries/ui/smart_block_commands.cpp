@@ -110,8 +110,7 @@ long EditSmartBlockTextBox(vd::Document &drawing, const vd::EntityPtr &box)
         const QString text = dialog.PRV_ReturnValue;
         if (numbersOnly && RefuseNumberText(text))
             continue;
-        SetTextBoxUrlField(primary, TextBoxTextField, text);
-        SetTextBoxUrlField(primary, TextBoxPreparedTextField, MarkTextWordBreaks(text));
+        SetTextBoxText(primary, text);
         primary->setHorJustify(int(dialog.PRV_ReturnJustify));
         primary->update();
         UpdateTextBox(drawing, primary, false);

@@ -168,8 +168,7 @@ long SetSelectionTextBoxText(vd::Document &drawing, const QString &text, const Q
         if (TextBoxRoleOf(*e) == TextBoxPrimary)
             primaries.push_back(e);
     for (const vd::EntityPtr &primary : primaries) {
-        SetTextBoxUrlField(primary, TextBoxTextField, text);
-        SetTextBoxUrlField(primary, TextBoxPreparedTextField, MarkTextWordBreaks(text));
+        SetTextBoxText(primary, text);
     }
     if (!primaries.empty())
         RelayoutTextBoxesInSelection(drawing, *set);

@@ -239,6 +239,20 @@ void PropertiesPane::vscrollProperties_Change() { m_stack->move(0, m_toolbarHold
 
 void PropertiesPane::SetStackHeight(int height) { m_stack->resize(m_stack->width(), std::max(height, 0)); }
 
+void PropertiesPane::ScrollIntoView(const QWidget *w)
+{
+    if (!w || !m_stack->isAncestorOf(w) || !m_scrollFrame->isVisibleTo(this))
+        return;
+    const int top = w->mapTo(m_stack, QPoint(0, 0)).y(), bottom = top + w->height();
+    const int room = height() - m_toolbarHolder->height();
+    int value = m_scroll->value();
+    if (bottom > value + room)
+        value = bottom - room;
+    if (top < value)
+        value = top;
+    m_scroll->setValue(value);
+}
+
 void PropertiesPane::LayoutPane()
 {
     m_titleBar->setGeometry(m_titleBar->x(), m_titleBar->y(), PropertiesTitleWidth(width(), m_toolbarHolder->width()),

@@ -94,6 +94,9 @@ public:
     // The stack slides under the toolbar by the scroll bar's value.
     void vscrollProperties_Change();
     void SetStackHeight(int height);
+    // Scrolls the stack the least that shows the whole of a widget in it (its top when it is
+    // taller than the pane).
+    void ScrollIntoView(const QWidget *w);
 
     // Called after the stack's size changed (the layout Parts refit their wide controls).
     std::function<void()> StackResized;

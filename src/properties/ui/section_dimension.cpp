@@ -13,6 +13,7 @@
 #include "shell/core/numbers.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -23,6 +24,8 @@
 namespace {
 const QString WorkingSet = QStringLiteral("0");
 constexpr int MaxText = 500;
+// The apply button stands on the caption row, right above the box typed into.
+constexpr int TextBoxTop = 30, TextBoxHeight = 80, TextSectionHeight = TextBoxTop + TextBoxHeight + 6, ApplyLeft = 60;
 
 QPointer<PropertiesSection> Holder;
 DimensionTextControls Ctl;
@@ -42,6 +45,22 @@ void ShowStackSection(const QString &name, bool show)
     if (QWidget *w = pane->Stack()->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly))
         w->setVisible(show);
 }
+
+// The box taken into the focus comes into view whole, with its caption and apply button.
+class ShowSectionOnFocus : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn && Holder)
+            if (PropertiesPane *pane = PropertiesWindow())
+                pane->ScrollIntoView(Holder);
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 void Select(int index)
 {
@@ -63,14 +82,14 @@ DimensionTextControls *PropertiesDimensionTextSection()
     QWidget *stack = pane->Stack();
     DimensionTextControls c;
     c.Section = new PropertiesSection(QStringLiteral("picPropertiesGeneral_13"), stack);
-    c.Section->resize(stack->width(), 145);
+    c.Section->resize(stack->width(), TextSectionHeight);
     auto *caption = new QLabel(QStringLiteral("Text:"), c.Section);
     caption->setObjectName(QStringLiteral("lblPropertiesTextInputCaption"));
     caption->move(8, 6);
     c.TextBox = new QPlainTextEdit(c.Section);
     c.TextBox->setObjectName(QStringLiteral("txtPropertiesDimensionTextInput_0"));
     c.TextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    c.TextBox->setGeometry(8, 26, std::max(stack->width() - 16, 100), 80);
+    c.TextBox->setGeometry(8, TextBoxTop, std::max(stack->width() - 16, 100), TextBoxHeight);
     c.DimensionBox = new QLineEdit(c.Section);
     c.DimensionBox->setObjectName(QStringLiteral("txtPropertiesDimensionTextInput_1"));
     c.DimensionBox->setGeometry(8, 26, std::max(stack->width() - 16, 100), 24);
@@ -89,6 +108,9 @@ DimensionTextControls *PropertiesDimensionTextSection()
     QObject::connect(c.Apply, &QPushButton::clicked, c.Apply, [] { DimensionApplyChangesClick(); });
     QObject::connect(c.TextBox, &QPlainTextEdit::textChanged, c.TextBox, [] { DimensionTextChanged(0); });
     QObject::connect(c.DimensionBox, &QLineEdit::textChanged, c.DimensionBox, [] { DimensionTextChanged(1); });
+    auto *show = new ShowSectionOnFocus(c.Section);
+    c.TextBox->installEventFilter(show);
+    c.DimensionBox->installEventFilter(show);
     Ctl = c;
     Holder = c.Section;
     return &Ctl;
@@ -105,14 +127,15 @@ long SetupPropertiesDimensionTextInput(long mode, bool visible, OptInt Left, Opt
         c->Apply->setEnabled(false);
         const int width = c->Section->parentWidget()->width();
         const bool texts = mode == 1;
-        c->Section->resize(width, texts ? 145 : 88);
+        c->Section->resize(width, texts ? TextSectionHeight : 88);
         c->TextBox->setVisible(texts);
         c->DimensionBox->setVisible(!texts);
         c->Display[0]->setVisible(!texts);
         c->Display[1]->setVisible(!texts);
-        c->TextBox->resize(std::max(width - 16, 100), 80);
+        c->TextBox->resize(std::max(width - 16, 100), TextBoxHeight);
         c->DimensionBox->resize(std::max(width - 16, 100), 24);
-        c->Apply->setGeometry(width - 150, texts ? 112 : 2, 140, 24);
+        // Beside the caption: the pane's scroll bar covers the section's right edge.
+        c->Apply->setGeometry(ApplyLeft, 2, 140, 24);
         if (!texts)
             Select(displayMode == -1 ? -1 : displayMode == 0 ? 0 : 1);
         c->DimensionBox->setMaxLength(MaxText);
@@ -154,6 +177,9 @@ void DimensionTextChanged(int box)
     if (w->isEnabled() && CurrentSelectionInfo.HasObjects) {
         c->Apply->show();
         c->Apply->setEnabled(true);
+        // Typed text is pending until applied: the button stays in sight.
+        if (PropertiesPane *pane = PropertiesWindow())
+            pane->ScrollIntoView(c->Section);
     }
 }
 

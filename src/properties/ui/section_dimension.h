@@ -16,7 +16,7 @@ using OptInt = std::optional<int>;
 // is applied only by "Apply Text Changes", inside one undo step pair; the display choice
 // applies at once without one.
 
-// Mode 1 text boxes (145 high), any other placing mode dimensions (88 high); a display
+// Mode 1 text boxes (116 high), any other placing mode dimensions (88 high); a display
 // mode of -1 leaves neither option selected.
 long SetupPropertiesDimensionTextInput(long mode, bool visible = true, OptInt Left = {}, OptInt Top = {},
                                        long displayMode = -1);

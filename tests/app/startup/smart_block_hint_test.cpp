@@ -10,37 +10,21 @@
 #include "support/started_program.h"
 
 #include <QCoreApplication>
-#include <QDirIterator>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The build's installed data (the start itself runs on a home of its own).
-QString Staged(const QString &name)
-{
-    return QDir::cleanPath(QCoreApplication::applicationDirPath()
-                           + QStringLiteral("/../share/quorvel/Tellmar Software/Quorvel 4.0/") + name);
-}
-
 class SmartBlockHintTest : public StartedProgramTest
 {
 protected:
     void PrepareHome() override
     {
-        // The installed starter smart blocks, which the first start copies for the user.
-        const QString seed = Staged(QStringLiteral("Documents/Smart Blocks"));
-        if (!QFileInfo::exists(seed))
-            GTEST_SKIP() << "the starter smart blocks are not built";
+        SeedStarterSmartBlocks();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         const QString into = home.file("share/Tellmar Software/Quorvel 4.0/Documents/Smart Blocks");
-        QDirIterator it(seed, {QStringLiteral("*.vdf")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            const QString target = into + QLatin1Char('/') + QDir(seed).relativeFilePath(file);
-            ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
-            ASSERT_TRUE(QFile::copy(file, target));
-        }
         // One of the user's own, saved as the editor saves one.
         vd::Document block;
         auto r = std::make_shared<vd::RectEnt>();

@@ -93,6 +93,8 @@ TEST(TextBoxWords, BlanksOpeningARunBecomeBreaks)
         {"one   two", QString("one") + b + "  two"},
         {"  lead", QString(b) + " lead"},
         {"a\r\n  b c", QString("a\r\n  b") + b + "c"},
+        {"a\n  b c", QString("a\r\n  b") + b + "c"},
+        {"a\r  b", QString("a\r\n  b")},
         {"", ""},
     };
     for (const auto &c : cases)
@@ -140,6 +142,37 @@ TEST_F(TextBoxTest, WordsWrapIntoLinesThatFit)
     UpdateTextBox(doc(), primary, false);
     EXPECT_EQ(Texts(primary), (QStringList{"the quick brown fox jumps", "over"}));
     EXPECT_EQ(doc().count(), before - 2);
+}
+
+TEST_F(TextBoxTest, AnyLineEndIsALineBreakKeptAsCrLf)
+{
+    const struct
+    {
+        QString typed, kept;
+        QStringList lines;
+    } cases[] = {
+        {"one\ntwo", "one\r\ntwo", {"one", "two"}},
+        {"one\r\ntwo", "one\r\ntwo", {"one", "two"}},
+        {"one\rtwo", "one\r\ntwo", {"one", "two"}},
+        {"one\n\r\n\rtwo\n", "one\r\n\r\n\r\ntwo\r\n", {"one", "", "", "two", ""}},
+    };
+    double x = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const vd::EntityPtr primary = Box(x += 3, 0, 2, 1, QStringLiteral("x"));
+        SetTextBoxText(primary, c.typed);
+        UpdateTextBox(doc(), primary, false);
+        EXPECT_EQ(TextBoxUrlField(*primary, TextBoxTextField), c.kept);
+        EXPECT_EQ(Texts(primary), c.lines);
+        // A new box takes the typed text the same way.
+        EXPECT_EQ(Texts(Box(x, 2, 2, 1, c.typed)), c.lines);
+    }
+    // A file that kept a bare LF in the prepared text still shows two lines.
+    const vd::EntityPtr old = Box(x + 3, 0, 2, 1, QStringLiteral("x"));
+    SetTextBoxUrlField(old, TextBoxTextField, QStringLiteral("one\ntwo"));
+    SetTextBoxUrlField(old, TextBoxPreparedTextField, QStringLiteral("one\ntwo"));
+    UpdateTextBox(doc(), old, false);
+    EXPECT_EQ(Texts(old), (QStringList{"one", "two"}));
 }
 
 TEST_F(TextBoxTest, TextThatDoesNotFitIsLeftOutNotLost)

@@ -1,0 +1,385 @@
+// Text typed by the user in the started program, on screen and on paper: a line break typed
+// into a text box on a Documents page stays a line break, and the starter invoice and
+// estimate headers take the customer, a number and a date in the smart block editor.
+#include "app/export/program_export.h"
+
+#include "canvas/model/tool_record.h"
+#include "canvas/ui/tool_palette.h"
+#include "document/browser/frm_load.h"
+#include "libraries/model/smart_block_calc.h"
+#include "libraries/model/text_boxes.h"
+#include "libraries/ui/frm_smart_block_text.h"
+#include "libraries/ui/smart_block_editor.h"
+#include "plan/ui/project_tree.h"
+#include "platform/view/drawing_view.h"
+#include "properties/ui/properties_pane.h"
+#include "properties/ui/properties_window.h"
+#include "properties/ui/section_dimension.h"
+#include "properties/ui/section_library.h"
+#include "shell/core/log.h"
+#include "shell/window/menu_table.h"
+#include "support/modal_handler.h"
+#include "support/process_until.h"
+#include "support/view_mouse.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <poppler-qt6.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A key pressed and let go where the focus is, each event with a time of its own as the
+// window system stamps them.
+void PressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = QString())
+{
+    static quint64 stamp = 1000;
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        QKeyEvent e(type, key, mods, text);
+        e.setTimestamp(++stamp);
+        QApplication::sendEvent(focus, &e);
+    }
+}
+
+// Typed key by key; "\n" is the Return key.
+void TypeWhereTheFocusIs(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n'))
+            PressKey(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        else
+            PressKey(int(c.toUpper().unicode()), Qt::NoModifier, QString(c));
+    }
+}
+
+QTreeWidgetItem *TopNode(const QString &caption)
+{
+    QTreeWidget *tree = ProjectTree();
+    for (int i = 0; tree && i < tree->topLevelItemCount(); ++i)
+        if (tree->topLevelItem(i)->text(0) == caption)
+            return tree->topLevelItem(i);
+    return nullptr;
+}
+
+// The words of a PDF page with their boxes, in reading order.
+std::vector<std::pair<QString, QRectF>> Words(const QString &pdf)
+{
+    std::vector<std::pair<QString, QRectF>> out;
+    const std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(pdf);
+    if (!doc || doc->numPages() < 1)
+        return out;
+    for (const auto &w : doc->page(0)->textList())
+        out.emplace_back(w->text(), w->boundingBox());
+    return out;
+}
+
+QRectF WordBox(const std::vector<std::pair<QString, QRectF>> &words, const QString &word)
+{
+    for (const auto &[text, box] : words)
+        if (text == word)
+            return box;
+    return QRectF();
+}
+
+class TypedTextOnPaper : public ExportFromTheProgram
+{
+protected:
+    void PrepareHome() override { SeedStarterSmartBlocks(); }
+
+    // Page 1 of a category exported alone as <base>_<category>1.PDF; its path.
+    QString ExportPageOne(long category, const QString &base)
+    {
+        ExportAsPdf([&](frmExportPageSelection &dlg) {
+            if (!dlg.PageCheck(category, 1)->isChecked())
+                dlg.PageCheck(category, 1)->click();
+            dlg.SetFolderInUse(out());
+            dlg.txtBaseFileName(1)->setText(base);
+        });
+        return out() + QLatin1Char('/') + base + QLatin1Char('_') + GETDESCRIPTIONFORCATEGORYTYPE(category, 0).chopped(1)
+               + QStringLiteral("1.PDF");
+    }
+
+    // The user's window is the active one: keys go where the focus is.
+    static void ActivateMainWindow()
+    {
+        MainForm->activateWindow();
+        ASSERT_TRUE(ProcessUntil([] { return QApplication::activeWindow() == MainForm; }));
+    }
+
+    static PageRect PageOne(long category)
+    {
+        std::vector<PageRect> pages;
+        LoadPageBoundaries(category, pages);
+        return pages.size() > 1 ? pages[1] : PageRect{};
+    }
+};
+
+// The lines a text box shows, first to last.
+std::vector<std::shared_ptr<vd::TextEnt>> BoxLines(const vd::EntityPtr &primary)
+{
+    std::vector<std::shared_ptr<vd::TextEnt>> out{vd::entityCast<vd::TextEnt>(primary)};
+    for (const QString &h : TextBoxUrlField(*primary, TextBoxLinesField).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        out.push_back(vd::entityCast<vd::TextEnt>(MainDrawing().findByHandle(h)));
+    return out;
+}
+
+// Dark pixels of the view's picture inside an entity's box.
+int DarkPixelsOnScreen(const vd::Entity &e)
+{
+    vd::DrawingView *view = MainDrawingView();
+    const QImage screen = view->surface().screenImage();
+    const vd::Box b = e.bbox();
+    const QRectF r = QRectF(view->control().toPixel({b.xmin, b.ymax}), view->control().toPixel({b.xmax, b.ymin}))
+                         .normalized()
+                         .intersected(QRectF(screen.rect()));
+    int dark = 0;
+    for (int y = int(r.top()); y < int(r.bottom()); ++y)
+        for (int x = int(r.left()); x < int(r.right()); ++x)
+            dark += qGray(screen.pixel(x, y)) < 128 ? 1 : 0;
+    return dark;
+}
+
+} // namespace
+
+TEST_F(TypedTextOnPaper, ALineBreakTypedInATextBoxStaysALineBreak)
+{
+    // The window as large as the 1280 x 1024 desktop.
+    MainForm->resize(1280, 1024);
+    ActivateMainWindow();
+    QTreeWidgetItem *documents = TopNode(QStringLiteral("Documents"));
+    ASSERT_TRUE(documents);
+    SelectTreeNode(documents, false);
+    const PageRect page = PageOne(2);
+    ASSERT_LT(page.MinX, page.MaxX);
+    PropertiesPane *pane = PropertiesWindow();
+    ASSERT_TRUE(pane);
+    DimensionTextControls *text = PropertiesDimensionTextSection();
+    ASSERT_TRUE(text);
+    const auto typeIntoThePane = [&](const QString &typed) {
+        QTest::mouseClick(text->TextBox->viewport(), Qt::LeftButton);
+        ASSERT_TRUE(ProcessUntil([&] { return QApplication::focusWidget() == text->TextBox; }));
+        PressKey(Qt::Key_A, Qt::ControlModifier); // the old text goes
+        TypeWhereTheFocusIs(typed);
+    };
+    QAbstractButton *textBoxTool = ToolPalette()->ToolButtons()->button(8);
+    ASSERT_EQ(textBoxTool->text(), QStringLiteral("Text Box"));
+    const auto drawBox = [&](vd::Pt from, vd::Pt to) {
+        ClickView(from);
+        ClickView(to);
+        // Out of the tool, nothing selected.
+        PressKey(Qt::Key_Escape);
+        PressKey(Qt::Key_Escape);
+    };
+    const QString first = QStringLiteral("Payment within 30 days.\nBank: First National"),
+                  second = QStringLiteral("Due on receipt.\nThank you!");
+    const vd::Pt a{page.MinX + 1, page.MaxY - 1}, b{page.MinX + 1, page.MaxY - 3};
+
+    // Typed before the box is drawn: the tool takes the text.
+    textBoxTool->click();
+    typeIntoThePane(first);
+    drawBox(a, {a.x + 4, a.y - 1});
+
+    // Typed into the selected box and applied.
+    textBoxTool->click();
+    drawBox(b, {b.x + 4, b.y - 1});
+    std::vector<vd::EntityPtr> boxes;
+    for (const vd::EntityPtr &e : MainDrawing().entities())
+        if (TextBoxRoleOf(*e) == TextBoxPrimary)
+            boxes.push_back(e);
+    ASSERT_EQ(boxes.size(), 2u);
+    DragOnView(boxes[1]->bbox().center(), {}); // a click on its text picks the second box
+    ASSERT_TRUE(text->TextBox->isVisibleTo(pane));
+
+    typeIntoThePane(second);
+    // The pending text says so where the user types.
+    ASSERT_TRUE(text->Apply->isVisibleTo(pane));
+    const QRect apply(text->Apply->mapTo(pane, QPoint(0, 0)), text->Apply->size());
+    const QRect shown(0, pane->picPropertiesToolBar()->height(), pane->width(), pane->height() - pane->picPropertiesToolBar()->height());
+    EXPECT_TRUE(shown.contains(apply)) << "the apply button at " << apply.x() << "," << apply.y() << " " << apply.width() << "x" << apply.height() << ", the pane shows " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+    QTest::mouseClick(text->Apply, Qt::LeftButton);
+    EXPECT_FALSE(text->Apply->isVisibleTo(pane));
+
+    const struct
+    {
+        vd::EntityPtr box;
+        QString kept, line1, line2;
+    } cases[] = {
+        {boxes[0], "Payment within 30 days.\r\nBank: First National", "Payment within 30 days.", "Bank: First National"},
+        {boxes[1], "Due on receipt.\r\nThank you!", "Due on receipt.", "Thank you!"},
+    };
+    MainDrawingView()->control().redraw();
+    QApplication::processEvents();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line1.toStdString());
+        EXPECT_EQ(TextBoxUrlField(*c.box, TextBoxTextField), c.kept) << "stored as the files keep it";
+        const auto lines = BoxLines(c.box);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0]->textString(), c.line1);
+        EXPECT_EQ(lines[1]->textString(), c.line2);
+        EXPECT_LT(lines[1]->insertionPoint().y, lines[0]->insertionPoint().y);
+        for (const auto &line : lines)
+            EXPECT_GT(DarkPixelsOnScreen(*line), 10) << line->textString().toStdString() << ": drawn on screen";
+    }
+
+    // On paper the second line stands under the first, where it begins.
+    const auto words = Words(ExportPageOne(2, QStringLiteral("Lines")));
+    ASSERT_FALSE(words.empty()) << messages.join(QLatin1Char('|')).toStdString();
+    for (const auto &[above, below] : {std::pair{"Payment", "Bank:"}, std::pair{"Due", "Thank"}}) {
+        const QRectF top = WordBox(words, QString::fromLatin1(above)), under = WordBox(words, QString::fromLatin1(below));
+        ASSERT_FALSE(top.isNull()) << above;
+        ASSERT_FALSE(under.isNull()) << below;
+        EXPECT_GE(under.top(), top.bottom() - 0.5) << below << " under " << above;
+        EXPECT_NEAR(under.left(), top.left(), 2) << below << " under " << above;
+    }
+    for (const auto &[word, box] : words)
+        EXPECT_FALSE(word.contains(QLatin1String("days.Bank")) || word.contains(QLatin1String("receipt.Thank"))) << word.toStdString();
+}
+
+TEST_F(TypedTextOnPaper, StarterHeadersTakeTheCustomerANumberAndADate)
+{
+    ActivateMainWindow();
+    const struct
+    {
+        long category;
+        const char *node, *header;
+        // What the user types into the entry boxes, by box id.
+        std::map<long, QString> typed;
+        QString total; // the total the amount typed makes
+    } cases[] = {
+        {3, "Invoices", "Invoice Header",
+         {{11, "INV-1042"}, {12, "March 3, 2027"}, {13, "Jane Homeowner"}, {14, "12 Elm Street\nSpringfield, IL 62704"}, {1, "1000"}},
+         "$1,070.00"},
+        {4, "Estimates", "Estimate Header",
+         {{11, "EST-77"}, {12, "March 3, 2027"}, {13, "Jane Homeowner"}, {14, "12 Elm Street\nSpringfield, IL 62704"}, {1, "1000"}},
+         "$1,070.00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.header);
+        QTreeWidgetItem *node = TopNode(QString::fromLatin1(c.node));
+        ASSERT_TRUE(node);
+        SelectTreeNode(node, false);
+        const PageRect page = PageOne(c.category);
+        QStringList titles;
+        std::vector<std::pair<long, QString>> pending(c.typed.begin(), c.typed.end());
+        // Tab order: number, date, name, address, then the amounts.
+        std::vector<long> tabbed;
+        bool waiting = false, closing = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            // The window that opens takes the keys, as the desktop makes it the active one.
+            if (QApplication::activeWindow() != modal) {
+                modal->activateWindow();
+                return;
+            }
+            if (auto *browser = qobject_cast<frmLoad *>(modal)) {
+                titles << browser->windowTitle();
+                browser->SelectFolder(home.file("Documents/Tellmar Software/Quorvel 4.0/Smart Blocks/Headers"));
+                ProcessUntil([&] { return !browser->FindListedFile(QString::fromLatin1(c.header)).isEmpty(); });
+                browser->Command1_Click(0);
+            } else if (auto *dialog = qobject_cast<frmBuildingBlockTextInput *>(modal)) {
+                EXPECT_TRUE(ProcessUntil([dialog] { return QApplication::focusWidget() == dialog->Text1(); }));
+                if (pending.empty()) { // a box opened twice
+                    ADD_FAILURE() << "a text dialog too many";
+                    CloseModal(dialog);
+                    return;
+                }
+                TypeWhereTheFocusIs(pending.front().second);
+                pending.erase(pending.begin());
+                QTest::mouseClick(dialog->Command1(0), Qt::LeftButton);
+                waiting = false;
+            } else if (auto *editor = qobject_cast<frmBuildingBlockItemEditor *>(modal)) {
+                if (waiting || closing)
+                    return;
+                if (tabbed.empty()) {
+                    for (int i = 0; i < 5; ++i) {
+                        PressKey(Qt::Key_Tab);
+                        const auto box = editor->CurrentPlace().TextBox;
+                        tabbed.push_back(box ? std::lround(LeadingNumber(TextBoxUrlField(*box, SmartBlockIdField))) : 0);
+                    }
+                }
+                if (pending.empty()) {
+                    closing = true;
+                    QTimer::singleShot(0, editor, [editor] { QTest::mouseClick(editor->Command1(0), Qt::LeftButton); });
+                    return;
+                }
+                // A double click on the box opens its text.
+                const vd::EntityPtr box = editor->EditorDrawing().findByHandle(
+                    FindSmartBlockTextBoxHandle(editor->EditorDrawing(), pending.front().first));
+                if (!box) {
+                    ADD_FAILURE() << "no box " << pending.front().first;
+                    pending.erase(pending.begin());
+                    return;
+                }
+                const vd::EntityPtr boundary = GetTextBoxBoundary(editor->EditorDrawing(), box);
+                vd::DrawingView *view = editor->vdPro1();
+                const QPointF p = view->control().toPixel(boundary->bbox().center());
+                waiting = true;
+                QTimer::singleShot(0, view, [view, p] {
+                    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                           QEvent::MouseButtonRelease}) {
+                        QMouseEvent e(t, p, view->mapToGlobal(p), Qt::LeftButton,
+                                      t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+                        QApplication::sendEvent(view, &e);
+                    }
+                });
+            } else {
+                titles << modal->windowTitle();
+                CloseModal(modal);
+            }
+        });
+        user.start(0);
+        MainForm->MainMenuExecute(144); // Insert A Smart Block...
+        // Dragged to the top of the page.
+        const vd::EntityPtr header = MainDrawing().entityAt(MainDrawing().count() - 1);
+        ASSERT_EQ(header->kind(), vd::EntityKind::Insert);
+        const vd::Pt from = header->bbox().center(), to{(page.MinX + page.MaxX) / 2, page.MaxY - 2.5};
+        DragOnView(from, {{(from.x + to.x) / 2, (from.y + to.y) / 2}, to},
+                   [&] { return std::abs(MainDrawing().findByHandle(header->handle())->bbox().center().x - to.x) < 0.1; });
+        ASSERT_NEAR(header->bbox().center().y, to.y, 0.1);
+        ASSERT_TRUE(ProcessUntil([] { return PropertiesSmartBlockInfo() && PropertiesSmartBlockInfo()->isVisible(); }));
+        QTest::mouseClick(PropertiesSmartBlockInfo()->ctcmdPropertiesBuildingBlockInfo, Qt::LeftButton); // "Edit Smart Block..."
+        user.stop();
+        EXPECT_EQ(titles, QStringList{QStringLiteral("Insert A Smart Block")});
+        EXPECT_TRUE(pending.empty());
+        EXPECT_EQ(tabbed, (std::vector<long>{11, 12, 13, 14, 1}));
+
+        const auto words = Words(ExportPageOne(c.category, QString::fromLatin1(c.node)));
+        ASSERT_FALSE(words.empty()) << messages.join(QLatin1Char('|')).toStdString();
+        QStringList all;
+        for (const auto &w : words)
+            all << w.first;
+        const QString text = all.join(QLatin1Char(' '));
+        for (const auto &[id, typed] : c.typed)
+            for (const QString &line : typed.split(QLatin1Char('\n')))
+                EXPECT_TRUE(text.contains(line)) << line.toStdString() << " in " << text.toStdString();
+        EXPECT_TRUE(text.contains(c.total)) << text.toStdString();
+        // The address keeps its two lines, the name above them.
+        const QRectF name = WordBox(words, QStringLiteral("Jane")), street = WordBox(words, QStringLiteral("12")),
+                     town = WordBox(words, QStringLiteral("Springfield,"));
+        ASSERT_FALSE(name.isNull() || street.isNull() || town.isNull()) << text.toStdString();
+        EXPECT_GT(street.top(), name.bottom() - 0.5);
+        EXPECT_GE(town.top(), street.bottom() - 0.5);
+        EXPECT_NEAR(town.left(), street.left(), 2);
+        // The typed number and date stand right of the customer, level with the title.
+        const QRectF number = WordBox(words, c.typed.at(11));
+        ASSERT_FALSE(number.isNull());
+        EXPECT_GT(number.left(), name.right());
+        EXPECT_LT(number.bottom(), name.top());
+    }
+}
