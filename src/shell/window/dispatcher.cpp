@@ -267,6 +267,14 @@ void RefreshOpeningState(CommandBars *m, const MainToolbar *toolbar, long id)
         m->SetEnabled(id, CountSelectAllObjects().any);
     else if (id >= MenuId::ZoomIn && id <= MenuId::ZoomPrevious && toolbar)
         RefreshZoomCommand(m, toolbar, id);
+    else if (id == MenuId::SelectByType && m->ListIndex(id) == 0) {
+        // The key repeats the type chosen last (kept across starts): the list must hold
+        // the types the plan has now, also before the Edit menu was ever opened.
+        QStringList texts;
+        QString keys;
+        MainServices.SelectSpecificTypeList(texts, keys);
+        m->SetListItems(id, texts, keys);
+    }
 }
 } // namespace
 

@@ -8,7 +8,9 @@
 #include "libraries/ui/symbol_placement_commands.h"
 #include "platform/vd/vd.h"
 #include "shell/core/numbers.h"
+#include "shell/core/options.h"
 #include "shell/window/command_bars.h"
+#include "shell/window/main_services.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
 #include "support/modal_handler.h"
@@ -221,4 +223,23 @@ TEST_F(UndoKeyTest, TheKeysStayWithTheDrawingWhileRTurnsTheSelection)
     EXPECT_NEAR(std::remainder(degrees() - once, 360.0), 0, 1e-6);
     Press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_NEAR(std::remainder(degrees() - placed, 360.0), 0, 1e-6);
+}
+
+TEST_F(UndoKeyTest, CtrlERepeatsTheTypeChosenInAnEarlierSessionBeforeTheMenuWasOpened)
+{
+    const vd::EntityPtr outlet = PlaceAndPickOutlet();
+    ASSERT_TRUE(outlet);
+    QStringList texts;
+    QString keys;
+    MainServices.SelectSpecificTypeList(texts, keys);
+    const auto outlets = texts.filter(QStringLiteral("Duplex Outlet"));
+    ASSERT_EQ(outlets.size(), 1) << texts.join(QLatin1Char('|')).toStdString();
+    // As the settings give it back at a start; the Edit menu has not been opened since.
+    LastSelectByTypeText = outlets.front();
+    ASSERT_TRUE(MainForm->commandbarMainMenu()->ListTexts(MenuId::SelectByType).isEmpty());
+    Press(Qt::Key_Escape);
+    ASSERT_EQ(CountSelectionObjects(MainDrawing(), QStringLiteral("0")), 0);
+
+    Press(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(CountSelectionObjects(MainDrawing(), QStringLiteral("0")), 1);
 }
