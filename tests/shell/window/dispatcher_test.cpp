@@ -220,7 +220,14 @@ TEST_F(DispatcherTest, SelectAllByObjectTypeRemembersTheType)
     std::vector<std::pair<bool, QString>> selected;
     MainServices.SelectAllProcedure = [&](bool layerOnly, const QString &key) { selected.push_back({layerOnly, key}); };
     MainServices.CountEntitiesByFilter = [](const QStringList &, const QStringList &) { return 3L; };
-    Menu()->SetListItems(137, {"Lines", "Outlets", "Text Boxes"}, "1;20;7");
+    // The types the drawing holds, as the Edit menu (and Ctrl+E) list them.
+    QStringList types{"Lines", "Outlets", "Text Boxes"};
+    QString typeKeys = "1;20;7";
+    MainServices.SelectSpecificTypeList = [&](QStringList &texts, QString &keys) {
+        texts = types;
+        keys = typeKeys;
+    };
+    Menu()->SetListItems(137, types, typeKeys);
     LastSelectByTypeText.clear();
 
     // Ctrl+E with nothing chosen yet selects nothing.
@@ -234,14 +241,17 @@ TEST_F(DispatcherTest, SelectAllByObjectTypeRemembersTheType)
     EXPECT_EQ(LastSelectByTypeText, "Outlets");
     EXPECT_EQ(Menu()->ListIndex(137), 0);
 
-    // Ctrl+E again repeats the last type, found by its text.
-    Menu()->SetListItems(137, {"Outlets", "Lines"}, "20;1");
+    // Ctrl+E again repeats the last type, found by its text in the list of the drawing's
+    // types as they are now.
+    types = {"Outlets", "Lines"};
+    typeKeys = "20;1";
     MainForm->MainMenuExecute(137);
     ASSERT_EQ(selected.size(), 2u);
     EXPECT_EQ(selected[1].second, "20");
 
     // When the drawing no longer holds that type, nothing is selected.
-    Menu()->SetListItems(137, {"Lines"}, "1");
+    types = {"Lines"};
+    typeKeys = "1";
     MainForm->MainMenuExecute(137);
     EXPECT_EQ(selected.size(), 2u);
 
