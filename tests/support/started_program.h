@@ -3,6 +3,7 @@
 #include "document/model/project_services.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
+#include "support/process_until.h"
 #include "support/startup_home.h"
 
 #include <QApplication>
@@ -12,6 +13,15 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+// The main window made the active one, as the desktop makes it for the user at the desk (the
+// quiet test desktop leaves no window active after a dialog or a menu): keys then reach its
+// shortcuts and the widget with the focus. False when it did not become active.
+inline bool GiveMainWindowTheKeyboard()
+{
+    MainForm->activateWindow();
+    return ProcessUntil([] { return QApplication::activeWindow() == MainForm; });
+}
 
 // A test of the started program: a first start in a temporary home on the quiet desktop.
 // A test that needs more in the home before the start gives it in PrepareHome.

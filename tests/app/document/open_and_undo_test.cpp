@@ -302,8 +302,7 @@ TEST_F(OpenAndUndoTest, AnArrowKeyNudgeOfManyObjectsIsUndoneAndRedoneExactly)
     // The right arrow tapped on the drawing, as the user taps it.
     auto *view = MainCanvasInput()->View();
     MainForm->show();
-    MainForm->activateWindow();
-    ASSERT_TRUE(ProcessUntil([] { return QApplication::activeWindow() == MainForm; }));
+    ASSERT_TRUE(GiveMainWindowTheKeyboard());
     view->setFocus(Qt::OtherFocusReason);
     ASSERT_TRUE(ProcessUntil([view] { return QApplication::focusWidget() == view; }));
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);

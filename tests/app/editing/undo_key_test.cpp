@@ -42,8 +42,7 @@ protected:
         if (!started)
             return;
         // The window has the keyboard, as it has for the user at the desk.
-        MainForm->activateWindow();
-        ASSERT_TRUE(ProcessUntil([] { return QApplication::activeWindow() == MainForm; }));
+        ASSERT_TRUE(GiveMainWindowTheKeyboard());
     }
 };
 
@@ -79,8 +78,7 @@ bool OpenAndEscape(long menu, long entry)
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
     ProcessUntil([] { return QApplication::activePopupWidget() == nullptr; });
     // The offscreen platform leaves the closed menu active; give the window back.
-    MainForm->activateWindow();
-    ProcessUntil([] { return QApplication::activeWindow() == MainForm; });
+    GiveMainWindowTheKeyboard();
     return enabled;
 }
 

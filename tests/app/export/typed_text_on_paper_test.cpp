@@ -112,13 +112,6 @@ protected:
                + QStringLiteral("1.PDF");
     }
 
-    // The user's window is the active one: keys go where the focus is.
-    static void ActivateMainWindow()
-    {
-        MainForm->activateWindow();
-        ASSERT_TRUE(ProcessUntil([] { return QApplication::activeWindow() == MainForm; }));
-    }
-
     static PageRect PageOne(long category)
     {
         std::vector<PageRect> pages;
@@ -158,7 +151,7 @@ TEST_F(TypedTextOnPaper, ALineBreakTypedInATextBoxStaysALineBreak)
 {
     // The window as large as the 1280 x 1024 desktop.
     MainForm->resize(1280, 1024);
-    ActivateMainWindow();
+    ASSERT_TRUE(GiveMainWindowTheKeyboard());
     QTreeWidgetItem *documents = TopNode(QStringLiteral("Documents"));
     ASSERT_TRUE(documents);
     SelectTreeNode(documents, false);
@@ -250,7 +243,7 @@ TEST_F(TypedTextOnPaper, ALineBreakTypedInATextBoxStaysALineBreak)
 
 TEST_F(TypedTextOnPaper, StarterHeadersTakeTheCustomerANumberAndADate)
 {
-    ActivateMainWindow();
+    ASSERT_TRUE(GiveMainWindowTheKeyboard());
     const struct
     {
         long category;

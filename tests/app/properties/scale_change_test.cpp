@@ -49,8 +49,7 @@ protected:
         if (!started)
             return;
         MainForm->resize(1280, 1000);
-        MainForm->activateWindow();
-        ASSERT_TRUE(ProcessUntil([] { return QApplication::activeWindow() == MainForm; }));
+        ASSERT_TRUE(GiveMainWindowTheKeyboard());
     }
 };
 
@@ -122,8 +121,7 @@ void ChangeRatioTo(long n)
     });
     ClickWidget(ratio->Change);
     // The desktop gives the window back the keyboard when the dialog goes.
-    MainForm->activateWindow();
-    ASSERT_TRUE(ProcessUntil([] { return QApplication::activeWindow() == MainForm; }));
+    ASSERT_TRUE(GiveMainWindowTheKeyboard());
     ASSERT_TRUE(chosen);
     ASSERT_EQ(dialog.Titles, QStringList{QStringLiteral("Scale Ratio")});
     ASSERT_EQ(ProjectInfo.ScaleRatio[1], n);

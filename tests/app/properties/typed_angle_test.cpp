@@ -83,8 +83,7 @@ TEST_F(TypedAngleTest, AnEmptiedOrUnreadableBoxTurnsAndSizesNothing)
     };
 
     // The window has the keyboard, so a click gives a box the focus and a button takes it.
-    MainForm->activateWindow();
-    ASSERT_TRUE(ProcessUntil([] { return QApplication::activeWindow() == MainForm; }));
+    ASSERT_TRUE(GiveMainWindowTheKeyboard());
     ClickWidget(rotation->Edit);
     ASSERT_TRUE(rotation->Edit->hasFocus());
 

@@ -182,8 +182,7 @@ vd::EntityPtr DrawAndPickWall(double y = 3)
         return nullptr;
     const vd::Box box = walls[0]->bbox();
     DragOnView({(box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2}, {});
-    MainForm->activateWindow();
-    if (!ProcessUntil([] { return QApplication::activeWindow() == MainForm; }))
+    if (!GiveMainWindowTheKeyboard())
         return nullptr;
     return walls[0];
 }
