@@ -7,6 +7,7 @@
 #include "properties/ui/section_library.h"
 #include "properties/ui/section_ruler.h"
 #include "shell/core/log.h"
+#include "shell/window/main_setup.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -85,7 +86,10 @@ CircuitGeneralSection::CircuitGeneralSection(QWidget *stack)
     ctcmdPropertiesAddCircuit =
         MakeButton(this, QStringLiteral("ctcmdPropertiesAddCircuit"), QStringLiteral("Add A New Circuit..."));
     ctcmdPropertiesAddCircuit->setGeometry(CaptionLeft, 62, 190, 24);
-    connect(ctcmdPropertiesAddCircuit, &QPushButton::clicked, this, [] { ctcmdPropertiesAddCircuit_Click(); });
+    connect(ctcmdPropertiesAddCircuit, &QPushButton::clicked, this, [] {
+        ctcmdPropertiesAddCircuit_Click();
+        RestoreDrawingFocus();
+    });
     resize(width(), GeneralHeightWithAdd);
     KeepSectionAtStackWidth(*this);
 }
@@ -124,7 +128,10 @@ CircuitInfoSection::CircuitInfoSection(QWidget *stack) : PropertiesSection(QStri
     for (int i = 0; i < 7; ++i) {
         QPushButton *b = MakeButton(this, QStringLiteral("ctcmdPropertiesCircuitInfo_%1").arg(i), QString::fromLatin1(captions[i]));
         ctcmdPropertiesCircuitInfo[size_t(i)] = b;
-        connect(b, &QPushButton::clicked, this, [i] { ctcmdPropertiesCircuitInfo_Click(i, FilterText()); });
+        connect(b, &QPushButton::clicked, this, [i] {
+            ctcmdPropertiesCircuitInfo_Click(i, FilterText());
+            RestoreDrawingFocus();
+        });
     }
     txtPropertiesCircuitInfoFilterText = new QLineEdit(this);
     txtPropertiesCircuitInfoFilterText->setObjectName(QStringLiteral("txtPropertiesCircuitInfoFilterText"));
@@ -245,6 +252,15 @@ void txtPropertiesCircuitInfoFilterText_Enter()
     if (text.trimmed().isEmpty())
         return;
     ctcmdPropertiesCircuitInfo_Click(5, text);
+    // Text boxes found are selected (the pane shows them) and the keys go to the drawing;
+    // none found leaves the filter, selected, to be typed again.
+    QLineEdit *box = InfoSection ? InfoSection->txtPropertiesCircuitInfoFilterText : nullptr;
+    if (box && box->isVisible()) {
+        box->setFocus(Qt::OtherFocusReason);
+        box->selectAll();
+    } else {
+        RestoreDrawingFocus();
+    }
 }
 
 void InstallCircuitSections()

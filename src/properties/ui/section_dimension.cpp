@@ -218,6 +218,7 @@ void DimensionDisplayClick(int index)
                                  WorkingSet);
     ObjectSectionServices.RedrawMainDrawing();
     c->Apply->hide();
+    ObjectSectionServices.RestoreDrawingFocus();
 }
 
 void SetDimensionToolHighlight(bool show)

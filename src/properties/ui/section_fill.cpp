@@ -27,6 +27,7 @@
 #include "shell/window/main_setup.h"
 
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,12 +72,13 @@ QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &tex
     return b;
 }
 
-// The typed-value boxes: focus keeps the text for Escape, Enter runs the set button.
+// The typed-value boxes: focus keeps the text for Escape, Enter runs the set button, which
+// gives the keys to the drawing, or back to the box after a refused value.
 class ValueBoxFilter : public QObject
 {
 public:
-    ValueBoxFilter(QLineEdit *box, QWidget *focusTarget, std::function<void()> set, bool escapeReturnsFocus)
-        : QObject(box), m_box(box), m_focusTarget(focusTarget), m_set(std::move(set)), m_escapeFocus(escapeReturnsFocus)
+    ValueBoxFilter(QLineEdit *box, std::function<void()> set, bool escapeReturnsFocus)
+        : QObject(box), m_box(box), m_set(std::move(set)), m_escapeFocus(escapeReturnsFocus)
     {
         box->installEventFilter(this);
         MakeValueBox(box);
@@ -86,14 +88,16 @@ protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         switch (event->type()) {
-        case QEvent::FocusIn:
-            m_box->setProperty("Tag", m_box->text());
+        case QEvent::FocusIn: {
+            // A message box or a pop-up going away gives the focus back: no new start on the box.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                m_box->setProperty("Tag", m_box->text());
             break;
+        }
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                if (m_focusTarget)
-                    m_focusTarget->setFocus();
                 m_set();
                 return true;
             }
@@ -113,7 +117,6 @@ protected:
 
 private:
     QLineEdit *m_box;
-    QWidget *m_focusTarget;
     std::function<void()> m_set;
     bool m_escapeFocus;
 };
@@ -180,7 +183,10 @@ void Build()
     for (int n = 0; n < 2; ++n) {
         c.ctoptFilled[n]->setObjectName(QStringLiteral("ctoptFilled_%1").arg(n));
         c.ctoptFilled[n]->setGeometry(9 + n * 110, 5, 105, 19);
-        QObject::connect(c.ctoptFilled[n], &QRadioButton::clicked, c.ctoptFilled[n], [n] { ctoptFilled_Click(n); });
+        QObject::connect(c.ctoptFilled[n], &QRadioButton::clicked, c.ctoptFilled[n], [n] {
+            ctoptFilled_Click(n);
+            RestoreDrawingFocus();
+        });
     }
 
     c.FillType = new PropertiesSection(QStringLiteral("picPropertiesGeneral_20"), stack);
@@ -188,11 +194,13 @@ void Build()
     MakeLabel(c.FillType, QStringLiteral("lblPropertiesFillTypeCaption"), QStringLiteral("Fill Type:"), 9, 6, 70);
     c.lblPropertiesFillTypeName = MakeLabel(c.FillType, QStringLiteral("lblPropertiesFillTypeName"), QString(), 80, 6, 175);
     c.ctcmdPropertiesFillType = MakeButton(c.FillType, QStringLiteral("ctcmdPropertiesFillType"), QStringLiteral("Change Fill Type..."), 80, 26, 130);
-    QObject::connect(c.ctcmdPropertiesFillType, &QPushButton::clicked, c.ctcmdPropertiesFillType, [] { ctcmdPropertiesFillType_Click(); });
+    QObject::connect(c.ctcmdPropertiesFillType, &QPushButton::clicked, c.ctcmdPropertiesFillType, [] {
+        ctcmdPropertiesFillType_Click();
+        RestoreDrawingFocus();
+    });
 
     c.FillAngle = new PropertiesSection(QStringLiteral("picPropertiesFillAngle"), stack);
     c.FillAngle->resize(width, 86);
-    c.FillAngle->setFocusPolicy(Qt::ClickFocus);
     MakeLabel(c.FillAngle, QStringLiteral("lblFillAngleCaption_0"), QStringLiteral("Fill Angle:"), 9, 6, 70);
     c.ctlblHatchAngle = MakeLabel(c.FillAngle, QStringLiteral("ctlblHatchAngle"), QString(), 80, 6, 70);
     for (int b = 1; b <= 8; ++b) {
@@ -218,12 +226,14 @@ void Build()
     c.ctcmdPropertiesSetHatchAngle = MakeButton(c.FillAngle, QStringLiteral("ctcmdPropertiesSetHatchAngle"), QStringLiteral("Set Angle"), 170, 56, 80);
     c.ctnFillAngle->setText(NumberText(FillAngleSetting()));
     QObject::connect(c.ctcmdPropertiesSetHatchAngle, &QPushButton::clicked, c.ctcmdPropertiesSetHatchAngle, [] { ctcmdPropertiesSetHatchAngle_Click(); });
-    QObject::connect(c.ctcmdPropertiesSetHatchAngleToZero, &QPushButton::clicked, c.ctcmdPropertiesSetHatchAngleToZero, [] { ctcmdPropertiesSetHatchAngleToZero_Click(); });
-    new ValueBoxFilter(c.ctnFillAngle, c.FillAngle, [] { ctcmdPropertiesSetHatchAngle_Click(); RestoreDrawingFocus(); }, true);
+    QObject::connect(c.ctcmdPropertiesSetHatchAngleToZero, &QPushButton::clicked, c.ctcmdPropertiesSetHatchAngleToZero, [] {
+        ctcmdPropertiesSetHatchAngleToZero_Click();
+        RestoreDrawingFocus();
+    });
+    new ValueBoxFilter(c.ctnFillAngle, [] { ctcmdPropertiesSetHatchAngle_Click(); }, true);
 
     c.FillScale = new PropertiesSection(QStringLiteral("picPropertiesGeneral_6"), stack);
     c.FillScale->resize(width, 82);
-    c.FillScale->setFocusPolicy(Qt::ClickFocus);
     MakeLabel(c.FillScale, QStringLiteral("lblFillScaleCaption_0"), QStringLiteral("Fill Scale:"), 9, 6, 70);
     c.ctlblHatchScale = MakeLabel(c.FillScale, QStringLiteral("ctlblHatchScale"), QString(), 80, 6, 70);
     c.ctslideHatchScale = new QSlider(Qt::Horizontal, c.FillScale);
@@ -239,7 +249,7 @@ void Build()
     c.ctcmdPropertiesSetHatchScale = MakeButton(c.FillScale, QStringLiteral("ctcmdPropertiesSetHatchScale"), QStringLiteral("Set To This Scale"), 80, 52, 120);
     c.ctnFillScale->setText(NumberText(FillScaleSetting()));
     QObject::connect(c.ctcmdPropertiesSetHatchScale, &QPushButton::clicked, c.ctcmdPropertiesSetHatchScale, [] { ctcmdPropertiesSetHatchScale_Click(); });
-    new ValueBoxFilter(c.ctnFillScale, c.FillScale, [] { ctcmdPropertiesSetHatchScale_Click(); }, false);
+    new ValueBoxFilter(c.ctnFillScale, [] { ctcmdPropertiesSetHatchScale_Click(); }, false);
 }
 
 SectionCall Call(long mode, bool visible, std::optional<int> left, std::optional<int> top)
@@ -519,6 +529,7 @@ void ctcmdPropertiesSetHatchAngle_Click()
         AddUndoStepForSelectionSet(label, 0, QStringLiteral("0"));
     }
     SetHatchAngleLabel(v);
+    RestoreDrawingFocus();
 }
 
 void ctcmdPropertiesSetHatchAngleToZero_Click()

@@ -396,6 +396,7 @@ void ctoptPropertiesVJustify_Click(int k)
             RedrawMainDrawing();
         AddUndoStepForSelectionSet(CountSelectionObjectsOne() ? one : group, 0, SetZero);
     }
+    RestoreDrawingFocus();
 }
 
 void ctoptOpaque_Click(int k)

@@ -27,6 +27,7 @@
 #include <QButtonGroup>
 #include <QDoubleValidator>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,8 +112,12 @@ public:
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (e->type() == QEvent::FocusIn && FocusIn)
-            FocusIn();
+        if (e->type() == QEvent::FocusIn && FocusIn) {
+            // A message box or a pop-up going away gives the focus back: no new start on the box.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(e)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                FocusIn();
+        }
         else if (e->type() == QEvent::FocusOut && FocusOut)
             FocusOut();
         else if (e->type() == QEvent::KeyPress) {
@@ -254,11 +259,8 @@ void MakeRotation(QWidget *stack)
     c.Degree = Caption(c.Section, QStringLiteral("lblRotateCaption_1"), QStringLiteral("°"), 0, Px(870) + 3, 10);
     auto *watch = new EditWatcher(c.Edit);
     watch->FocusIn = [] { RotationCtl.Edit->setProperty("Tag", RotationCtl.Edit->text()); };
-    watch->Enter = [] {
-        PropertiesSetRotationClick();
-        if (RotationCtl.Section)
-            RotationCtl.Section->setFocus();
-    };
+    // The set decides where the keys go next: the drawing, or the box after a refused angle.
+    watch->Enter = [] { PropertiesSetRotationClick(); };
     watch->Escape = [] { RotationCtl.Edit->setText(RotationCtl.Edit->property("Tag").toString()); };
     c.Edit->installEventFilter(watch);
 
@@ -391,6 +393,9 @@ void SetCursorSymbolAngle(double degrees)
 }
 
 bool CursorSymbolRiding() { return SymbolPlacementState.Placing && NudgeRotateServices.CursorSymbolInsert(); }
+
+// The percent box's text for a scale factor: blank while the objects' scales differ.
+QString ScaleBoxText(double factor) { return factor < 0 ? QString() : Rounded2Text(factor * 100.0); }
 } // namespace
 
 PositionControls *PropertiesPositionSection() { return Ready(PositionHolder, MakePosition) ? &PositionCtl : nullptr; }
@@ -456,6 +461,8 @@ void OffsetPositionClick(int index)
     p.setColor(QPalette::WindowText, index == 1 ? QColor(Qt::black) : QApplication::palette().color(QPalette::Disabled, QPalette::WindowText));
     c->CustomDistance->setPalette(p);
     c->SetDistance->setEnabled(index == 1);
+    // Else the arrow keys would go on choosing between the two options.
+    ObjectSectionServices.RestoreDrawingFocus();
 }
 
 void SetCustomDistanceClick()
@@ -468,12 +475,13 @@ void SetCustomDistanceClick()
     r.Minimum1 = 0.125;
     r.Maximum1 = 1200;
     const CustomSizeResult res = ObjectSectionServices.AskCustomSize(r);
-    if (res.Canceled || !(res.ReturnValue0 > 0))
-        return;
-    CustomPositionDistance = res.ReturnValue0;
-    // The dialog hands the page / floor-plan choice back as its second value.
-    CustomPositionDistanceReference = res.ReturnValue1 == 1 ? 1 : 0;
-    SetupPropertiesPosition(1, PositionStepMode, CustomPositionDistanceReference, true);
+    if (!res.Canceled && res.ReturnValue0 > 0) {
+        CustomPositionDistance = res.ReturnValue0;
+        // The dialog hands the page / floor-plan choice back as its second value.
+        CustomPositionDistanceReference = res.ReturnValue1 == 1 ? 1 : 0;
+        SetupPropertiesPosition(1, PositionStepMode, CustomPositionDistanceReference, true);
+    }
+    ObjectSectionServices.RestoreDrawingFocus();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -532,6 +540,9 @@ long SetupPropertiesRotation(long mode, double angle, bool visible, OptInt Left,
         // The readout shows the angle without adding it (0 for a group).
         AddRotationOffset(false, angle == -1 ? 0 : angle, true);
         ShowRotationReadout();
+        // The box starts from what is in force here, not from what was typed for other objects:
+        // one object's angle, no turn for a group.
+        c->Edit->setText(mode >= 2 ? QStringLiteral("0") : angle == -999 ? QString() : RoundedNumberText(angle));
         {
             SectionGuard guard(c->RKeyGuard, QStringLiteral("1"));
             for (int i = 0; i < 6; ++i)
@@ -645,6 +656,10 @@ void ShowScaleCaption(double scale)
 
 void ShowScaleInProperties(double factor, bool showCaption, bool setSlider)
 {
+    // The box follows the scale in force (blank while the objects differ), except while the
+    // user types in it.
+    if (ScaleControls *c = PropertiesScaleSection(); c && showCaption && !c->Edit->hasFocus())
+        c->Edit->setText(ScaleBoxText(factor));
     if (factor < 0)
         factor = 0;
     if (showCaption)
@@ -666,6 +681,8 @@ long SetupPropertiesScale(long mode, double scale, long sliderMaximum, bool visi
             SectionGuard guard(c->SliderGuard, QStringLiteral("1"));
             c->Slider->setMaximum(int(std::max(sliderMaximum, 1L)));
         }
+        // What was typed for the objects shown before is not theirs to apply.
+        c->Edit->setText(ScaleBoxText(scale));
         ShowScaleInProperties(scale, true, true);
     };
     return RunSectionProtocol(*c->Section, call);

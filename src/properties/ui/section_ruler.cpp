@@ -241,8 +241,8 @@ bool RulerOptionsSection::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ctcmdPropertiesFloorPlanTicIncrementSet->isEnabled()) {
+                // The set gives the keys to the drawing, or back to the box after a refusal.
                 ctcmdPropertiesFloorPlanTicIncrementSet_Click();
-                RulerSectionServices.RestoreDrawingFocus();
                 return true;
             }
             if (key == Qt::Key_Escape) {
@@ -451,6 +451,9 @@ void ctcmdPropertiesFloorPlanTicIncrementSet_Click()
         const QString prefix = QStringLiteral("The smallest value allowed is ");
         if (metric) {
             RulerSectionServices.ShowMessage(prefix + FormatInchesAsText(m + m * 0.001, false), MsgInformation, title);
+            // The typed increment stays, selected, for the user to put right.
+            text->setFocus(Qt::OtherFocusReason);
+            text->selectAll();
             return;
         }
         measurement = FormatInchesAsText(m, false);
@@ -466,6 +469,7 @@ void ctcmdPropertiesFloorPlanTicIncrementSet_Click()
     ShowRuler(r);
     RulerSectionServices.RedrawMainDrawing();
     s->ctcmdPropertiesFloorPlanTicIncrementSet->setEnabled(false);
+    RulerSectionServices.RestoreDrawingFocus();
 }
 
 void ctcomboPropertiesRulerPage_Change(int index)
@@ -506,6 +510,7 @@ void ctoptDimension_Click(int index)
     if (!s || index < 0 || index > 2 || !s->ctoptDimension[size_t(index)]->isEnabled())
         return;
     RulerSectionServices.WallDimensionOptionClicked(index);
+    RulerSectionServices.RestoreDrawingFocus();
 }
 
 void InstallRulerSections()

@@ -294,6 +294,7 @@ void SetArcBulgeClick()
         AddUndoStepForSelectionSet(label(), UndoActionChange, WorkingSet);
     }
     SetArcBulgeLabel(bulge);
+    ObjectSectionServices.RestoreDrawingFocus();
 }
 
 // ---------------------------------------------------------------------------------------

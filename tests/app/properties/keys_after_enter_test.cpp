@@ -1,0 +1,431 @@
+// Where the keys go after a value box of the properties window in the running program: a
+// value taken (Enter or its set button) gives them to the drawing, where the arrows move the
+// selection and R turns it; a value refused gives them back to the box, its value in force
+// selected, so the digits typed next replace it. The percent and angle boxes show the values
+// in force after an undo, a redo and a new selection.
+#include "app/startup/startup.h"
+#include "canvas/model/style_tables.h"
+#include "canvas/model/tool_engine.h"
+#include "canvas/model/tool_record.h"
+#include "document/model/category_layers.h"
+#include "document/model/editing_services.h"
+#include "document/model/main_drawing.h"
+#include "editing/ui/nudge_rotate.h"
+#include "canvas/ui/style_picker.h"
+#include "libraries/ui/symbol_placement_commands.h"
+#include "plan/ui/project_tree.h"
+#include "platform/vd/vd.h"
+#include "properties/ui/section_fill.h"
+#include "properties/ui/section_position.h"
+#include "properties/ui/section_sizes.h"
+#include "shell/core/delimited.h"
+#include "shell/core/numbers.h"
+#include "shell/window/command_bars.h"
+#include "shell/window/frm_main.h"
+#include "shell/window/menu_table.h"
+#include "support/modal_handler.h"
+#include "support/plan_drawing.h"
+#include "support/process_until.h"
+#include "support/started_program.h"
+#include "support/user_input.h"
+#include "support/view_mouse.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+class KeysAfterEnterTest : public StartedProgramTest
+{
+protected:
+    void PrepareHome() override { LinkInstalledSymbols(); }
+    void SetUp() override
+    {
+        StartedProgramTest::SetUp();
+        if (!started)
+            return;
+        MainForm->resize(1280, 1000);
+        ASSERT_TRUE(GiveMainWindowTheKeyboard());
+    }
+};
+
+vd::EntityPtr Selected()
+{
+    const vd::SelectionSet *set = MainDrawing().sets().find(QStringLiteral("0"));
+    return set && set->count() == 1 ? set->at(0) : nullptr;
+}
+
+vd::Pt Middle(const vd::EntityPtr &e)
+{
+    const vd::Box b = e->bbox();
+    return {(b.xmin + b.xmax) / 2, (b.ymin + b.ymax) / 2};
+}
+
+// The angle an object keeps in its label, in degrees.
+double StoredDegrees(const vd::EntityPtr &e)
+{
+    return RadiansToDegrees(GetDelimitedField(e->label(), 9, QStringLiteral(",")).toDouble());
+}
+
+double InsertScale(const vd::EntityPtr &e) { return vd::entityCast<vd::InsertEnt>(e)->xScale(); }
+
+// Digits as the keyboard gives them: to whatever has the focus.
+void Type(const QString &digits)
+{
+    for (const QChar ch : digits)
+        ASSERT_TRUE(KeyToFocus(Qt::Key_0 + ch.digitValue(), Qt::NoModifier, QString(ch))) << "no widget has the keyboard";
+}
+
+// Clicked into (which selects the value) and typed over.
+void TypeInto(QLineEdit *box, const QString &digits)
+{
+    ClickWidget(box);
+    ASSERT_TRUE(box->hasFocus());
+    Type(digits);
+    ASSERT_EQ(box->text(), digits);
+}
+
+// An arrow tapped on whatever has the focus; false when the move it starts does not end.
+bool TapArrow(Qt::Key key)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return false;
+    const quint64 now = quint64(QDateTime::currentMSecsSinceEpoch());
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent e(type, key, Qt::NoModifier);
+        e.setTimestamp(now + (type == QEvent::KeyRelease ? 1 : 0));
+        QApplication::sendEvent(focus, &e);
+    }
+    return ProcessUntil([] { return !KeyboardMoveObjectsPending(); }, 120000);
+}
+
+// R pressed on whatever has the focus and let go once the turn it starts runs.
+void TapR()
+{
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    const quint64 now = quint64(QDateTime::currentMSecsSinceEpoch());
+    bool released = false;
+    QTimer::singleShot(0, focus, [focus, now, &released] {
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_R, Qt::NoModifier, QStringLiteral("r"));
+        up.setTimestamp(now + 1);
+        QApplication::sendEvent(focus, &up);
+        released = true;
+    });
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_R, Qt::NoModifier, QStringLiteral("r"));
+    down.setTimestamp(now);
+    QApplication::sendEvent(focus, &down);
+    ASSERT_TRUE(ProcessUntil([&released] { return released; }, 120000));
+    QApplication::processEvents();
+}
+
+// A straight wire of the power plan from a to b, as its tool draws it.
+vd::EntityPtr DrawWireWithTool(vd::Pt a, vd::Pt b)
+{
+    const long before = MainDrawing().count();
+    StartDrawingTool(ToolStraightWire, ModeFree);
+    DrawingToolInitialize(ActiveDrawingTool.ToolMode, a.x, a.y, 1, 4, GetCategoryLayerName(1, 4));
+    UpdateDrawingToolRubberBand(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, b.x, b.y, false);
+    DrawingToolAddPoint(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, b.x, b.y);
+    EndDrawingToolObject();
+    ExitDrawingTool(false);
+    return MainDrawing().count() > before ? MainDrawing().entityAt(before) : nullptr;
+}
+
+// A rectangle on the floor plan from a to b, as its tool draws it.
+vd::EntityPtr DrawRectangleWithTool(vd::Pt a, vd::Pt b)
+{
+    const long before = MainDrawing().count();
+    StartDrawingTool(ToolRectangle, 0);
+    DrawingToolInitialize(ActiveDrawingTool.ToolMode, a.x, a.y, 1, 0, GetCategoryLayerName(1, 0));
+    UpdateDrawingToolRubberBand(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, b.x, b.y, false);
+    DrawingToolAddPoint(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, b.x, b.y);
+    ExitDrawingTool(false);
+    return MainDrawing().count() > before ? MainDrawing().entityAt(before) : nullptr;
+}
+
+// A duplex outlet put from its library pop-up at the point.
+vd::EntityPtr PlaceOutlet(vd::Pt at)
+{
+    if (!PickStarterSymbol(QStringLiteral("Duplex Outlet")))
+        return nullptr;
+    const long before = MainDrawing().count();
+    ClickView(at);
+    ClearSymbolCursor();
+    return MainDrawing().count() == before + 1 ? MainDrawing().entityAt(before) : nullptr;
+}
+
+// A top menu entry chosen with the mouse.
+void ChooseFromMenu(long menu, long entry)
+{
+    QMenuBar *bar = MainForm->MenuBar();
+    QAction *top = MainForm->commandbarMainMenu()->FindControl(menu)->Action;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+    ASSERT_TRUE(ProcessUntil([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; }));
+    auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QAction *item = MainForm->commandbarMainMenu()->FindControl(entry)->Action;
+    ASSERT_TRUE(item->isEnabled());
+    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(item).center());
+    ProcessUntil([] { return QApplication::activePopupWidget() == nullptr; });
+    // The offscreen platform leaves the closed menu active; give the window back.
+    GiveMainWindowTheKeyboard();
+}
+
+} // namespace
+
+TEST_F(KeysAfterEnterTest, TakenValuesGiveTheKeysToTheDrawingRefusedOnesBackToTheBox)
+{
+    // Far enough apart that none reaches another once turned.
+    const double f = GetScaleRatioValue();
+    const vd::EntityPtr wall = DrawWallWithTool({3 + 400 * f, 3}, {3 + 520 * f, 3}).at(0);
+    const vd::EntityPtr wire = DrawWireWithTool({3 + 400 * f, 3 + 150 * f}, {3 + 520 * f, 3 + 150 * f});
+    ASSERT_TRUE(wire);
+    DrawWallWithTool({3, 3}, {3 + 120 * f, 3});
+    const vd::EntityPtr outlet = PlaceOutlet({3 + 60 * f, 3 + 9 * f});
+    ASSERT_TRUE(outlet);
+    const double outletSize = InsertScale(outlet);
+    const vd::Pt corner{3 + 200 * f, 3 + 20 * f}, across{3 + 260 * f, 3 + 80 * f};
+    const vd::EntityPtr rectangle = DrawRectangleWithTool(corner, across);
+    ASSERT_TRUE(rectangle);
+    const vd::Pt rectangleEdge{corner.x, (corner.y + across.y) / 2};
+
+    // The rectangle filled with a hatch pattern, chosen in the fill picker.
+    DragOnView(rectangleEdge, {});
+    ASSERT_EQ(Selected(), rectangle);
+    ClickWidget(FillSections().ctoptFilled[1]);
+    {
+        const int row = FindHatchPatternIndex(QStringLiteral("ANSI31"));
+        ASSERT_GT(row, 1);
+        ModalHandler picker([row](QWidget *modal) {
+            auto *d = qobject_cast<frmDrawingToolOptions *>(modal);
+            if (!d)
+                return CloseModal(modal);
+            d->SetDisplayHighlight(row);
+            d->PRV_ReturnIndex = row;
+            d->Command1(0)->click();
+        });
+        ClickWidget(FillSections().ctcmdPropertiesFillType);
+    }
+    ASSERT_TRUE(GiveMainWindowTheKeyboard());
+    ASSERT_TRUE(FillSections().ctnFillAngle->isVisible()) << "the hatch's angle box shows";
+
+    const QString noMessage;
+    const struct
+    {
+        const char *what;
+        std::function<void()> pick;
+        std::function<QLineEdit *()> box;
+        std::function<QPushButton *()> button;
+        const char *refused, *taken;
+        QString message;
+        std::function<bool()> applied; // the taken value is in force
+        bool turns;                    // R turns the object
+    } cases[] = {
+        {"a wall's angle", [&] { DragOnView(Middle(wall), {}); }, [] { return PropertiesRotationSection()->Edit; },
+         [] { return PropertiesRotationSection()->SetRotation; }, "999", "45",
+         QStringLiteral("Valid Angles: Valid angles are -359.99 to 359.99."),
+         [] { return std::abs(StoredDegrees(Selected()) - 45) < 1e-6; }, true},
+        {"a wire's angle", [&] { DragOnView(Middle(wire), {}); }, [] { return PropertiesRotationSection()->Edit; },
+         [] { return PropertiesRotationSection()->SetRotation; }, "999", "30",
+         QStringLiteral("Valid Angles: Valid angles are -359.99 to 359.99."),
+         [] { return std::abs(StoredDegrees(Selected()) - 30) < 1e-6; }, true},
+        {"an outlet's percentage", [&] { DragOnView(Middle(outlet), {}); }, [] { return PropertiesScaleSection()->Edit; },
+         [] { return PropertiesScaleSection()->SetScale; }, "0", "150",
+         QStringLiteral("Percentage Values: Valid percentage values are from 1 to 1000"),
+         [outletSize] { return std::abs(InsertScale(Selected()) - outletSize * 1.5) < 1e-9; }, false},
+        {"a hatch's angle", [&] { DragOnView(rectangleEdge, {}); }, [] { return FillSections().ctnFillAngle; },
+         [] { return FillSections().ctcmdPropertiesSetHatchAngle; }, "400", "30",
+         QStringLiteral("Valid Angles: Valid angles are 0 to 359.99."),
+         [] { return std::abs(RadiansToDegrees(Selected()->hatchAngle()) - 30) < 1e-6; }, false},
+    };
+    for (const auto &c : cases) {
+        for (const bool enter : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (enter ? ", Enter" : ", the button"));
+            // Picked afresh: the box shows the value in force.
+            c.pick();
+            ASSERT_TRUE(Selected());
+            QLineEdit *box = c.box();
+            ASSERT_TRUE(box->isVisible());
+            const QString inForce = box->text();
+            const auto confirm = [&] {
+                if (enter)
+                    ASSERT_TRUE(KeyToFocus(Qt::Key_Return));
+                else
+                    ClickWidget(c.button());
+            };
+
+            // Refused: the box has the keys back, its value in force selected, and the digits
+            // typed next replace it.
+            {
+                ModalHandler boxes;
+                TypeInto(box, QString::fromLatin1(c.refused));
+                confirm();
+                EXPECT_EQ(boxes.Messages, QStringList{c.message});
+            }
+            // The desktop gives the window back the keyboard as the message goes.
+            ASSERT_TRUE(GiveMainWindowTheKeyboard());
+            ASSERT_EQ(QApplication::focusWidget(), box);
+            EXPECT_EQ(box->text(), inForce);
+            EXPECT_EQ(box->selectedText(), inForce);
+            Type(QString::fromLatin1(c.taken));
+            EXPECT_EQ(box->text(), QString::fromLatin1(c.taken));
+
+            // Taken: the drawing has the keys.
+            {
+                ModalHandler boxes;
+                confirm();
+                EXPECT_EQ(boxes.Messages, QStringList());
+            }
+            EXPECT_TRUE(c.applied());
+            ASSERT_EQ(QApplication::focusWidget(), MainDrawingView());
+            const vd::Pt before = Middle(Selected());
+            ASSERT_TRUE(TapArrow(Qt::Key_Right));
+            EXPECT_GT(Middle(Selected()).x, before.x + 1e-9) << "the arrow moved it";
+            if (c.turns) {
+                const double angle = StoredDegrees(Selected());
+                TapR();
+                EXPECT_GT(std::abs(std::remainder(StoredDegrees(Selected()) - angle, 360.0)), 1) << "R turned it";
+            }
+            EXPECT_EQ(QApplication::focusWidget(), MainDrawingView());
+        }
+    }
+}
+
+TEST_F(KeysAfterEnterTest, TheBulgeTakenWithTheArcToolLeavesTheKeysWithTheDrawing)
+{
+    StartDrawingTool(ToolArc, 0);
+    ArcBulgeControls *bulge = PropertiesArcBulgeSection();
+    ASSERT_TRUE(bulge && bulge->Edit->isVisible());
+    {
+        ModalHandler boxes;
+        TypeInto(bulge->Edit, QStringLiteral("150"));
+        ASSERT_TRUE(KeyToFocus(Qt::Key_Return));
+        EXPECT_EQ(boxes.Messages, QStringList{QStringLiteral("Bulge Setting: Valid bulge entries are 0 to 100 percent.")});
+    }
+    ASSERT_TRUE(GiveMainWindowTheKeyboard());
+    EXPECT_EQ(QApplication::focusWidget(), bulge->Edit);
+    Type(QStringLiteral("50"));
+    ASSERT_TRUE(KeyToFocus(Qt::Key_Return));
+    EXPECT_DOUBLE_EQ(ActiveDrawingTool.ArcBulge, 0.5);
+    EXPECT_EQ(QApplication::focusWidget(), MainDrawingView());
+    ExitDrawingTool(false);
+}
+
+TEST_F(KeysAfterEnterTest, ThePercentAndAngleBoxesShowTheValuesInForce)
+{
+    const double f = GetScaleRatioValue();
+    DrawWallWithTool({3, 3}, {3 + 240 * f, 3});
+    const vd::EntityPtr placedFirst = PlaceOutlet({3 + 60 * f, 3 + 9 * f});
+    const vd::EntityPtr placedSecond = PlaceOutlet({3 + 180 * f, 3 + 9 * f});
+    ASSERT_TRUE(placedFirst && placedSecond);
+    // An undo puts back copies: the outlets are found by their handles.
+    const auto first = [h = placedFirst->handle()] { return MainDrawing().findByHandle(h); };
+    const auto second = [h = placedSecond->handle()] { return MainDrawing().findByHandle(h); };
+    const auto pick = [](const vd::EntityPtr &e) {
+        DragOnView(Middle(e), {});
+        ASSERT_TRUE(Selected());
+        ASSERT_EQ(Selected()->handle(), e->handle());
+    };
+    const double size = InsertScale(placedFirst);
+    ScaleControls *scale = PropertiesScaleSection();
+    RotationControls *rotation = PropertiesRotationSection();
+    // The angle box holds the angle its read-out shows.
+    const auto showsItsAngle = [rotation] {
+        EXPECT_FALSE(rotation->Edit->text().isEmpty());
+        EXPECT_EQ(rotation->Edit->text() + QStringLiteral("°"), rotation->Readout->text());
+    };
+
+    pick(first());
+    EXPECT_EQ(scale->Edit->text(), QStringLiteral("100"));
+    showsItsAngle();
+    TypeInto(scale->Edit, QStringLiteral("150"));
+    ASSERT_TRUE(KeyToFocus(Qt::Key_Return));
+    ASSERT_NEAR(InsertScale(first()), size * 1.5, 1e-9);
+    EXPECT_EQ(scale->Readout->text(), QStringLiteral("150%"));
+
+    // Ctrl+Z: the outlet is back at 100 %, and so are the box and its read-out.
+    ASSERT_TRUE(KeyToFocus(Qt::Key_Z, Qt::ControlModifier));
+    ASSERT_NEAR(InsertScale(first()), size, 1e-9);
+    EXPECT_EQ(scale->Readout->text(), QStringLiteral("100%"));
+    EXPECT_EQ(scale->Edit->text(), QStringLiteral("100"));
+    // Redo from the Edit menu: 150 again.
+    ChooseFromMenu(MenuId::Edit, MenuId::Redo);
+    ASSERT_NEAR(InsertScale(first()), size * 1.5, 1e-9);
+    EXPECT_EQ(scale->Readout->text(), QStringLiteral("150%"));
+    EXPECT_EQ(scale->Edit->text(), QStringLiteral("150"));
+
+    // An angle and a percentage typed for the first outlet, neither set, then the second
+    // picked: its own values show, and "Set To This Scale" applies nothing typed for the first.
+    pick(first());
+    TypeInto(rotation->Edit, QStringLiteral("7"));
+    TypeInto(scale->Edit, QStringLiteral("250"));
+    pick(second());
+    EXPECT_EQ(scale->Edit->text(), QStringLiteral("100"));
+    EXPECT_EQ(scale->Readout->text(), QStringLiteral("100%"));
+    showsItsAngle();
+    EXPECT_NE(rotation->Edit->text(), QStringLiteral("7"));
+    {
+        ModalHandler boxes;
+        ClickWidget(scale->SetScale);
+        EXPECT_EQ(boxes.Messages, QStringList());
+    }
+    EXPECT_NEAR(InsertScale(second()), size, 1e-9);
+    EXPECT_NEAR(InsertScale(first()), size * 1.5, 1e-9);
+
+    // Back on the first: its 150 % and its angle.
+    pick(first());
+    EXPECT_EQ(scale->Edit->text(), QStringLiteral("150"));
+    showsItsAngle();
+}
+
+TEST_F(KeysAfterEnterTest, TheCircuitPanelHandsTheKeysToTheDrawingOnceItHighlights)
+{
+    const double f = GetScaleRatioValue();
+    const vd::EntityPtr wire = DrawWireWithTool({3, 3}, {3 + 120 * f, 3});
+    ASSERT_TRUE(wire);
+    const QString circuit = GetDelimitedField(wire->label(), 17, QStringLiteral(","));
+    ASSERT_FALSE(circuit.isEmpty());
+    // The user clicks the wire's circuit in the project tree.
+    QTreeWidgetItem *node = FindCircuitTreeNode(4, circuit);
+    ASSERT_NE(node, nullptr);
+    ProjectTree()->setCurrentItem(node);
+    auto *filter = MainForm->findChild<QLineEdit *>(QStringLiteral("txtPropertiesCircuitInfoFilterText"));
+    ASSERT_TRUE(filter && filter->isVisible());
+
+    // A filter no text box holds: the message, then the filter again, to be typed over.
+    {
+        ModalHandler boxes;
+        TypeInto(filter, QStringLiteral("99"));
+        ASSERT_TRUE(KeyToFocus(Qt::Key_Return));
+        EXPECT_EQ(boxes.Titles, QStringList{QStringLiteral("No Text Boxes Found")});
+    }
+    ASSERT_TRUE(GiveMainWindowTheKeyboard());
+    ASSERT_EQ(QApplication::focusWidget(), filter);
+    EXPECT_EQ(filter->selectedText(), QStringLiteral("99"));
+
+    // "Highlight The Entire Circuit": the wire is selected and the arrows move it.
+    auto *highlight = MainForm->findChild<QPushButton *>(QStringLiteral("ctcmdPropertiesCircuitInfo_1"));
+    ASSERT_TRUE(highlight && highlight->isVisible());
+    ClickWidget(highlight);
+    ASSERT_TRUE(Selected());
+    EXPECT_EQ(Selected()->handle(), wire->handle());
+    ASSERT_EQ(QApplication::focusWidget(), MainDrawingView());
+    const vd::Pt before = Middle(Selected());
+    ASSERT_TRUE(TapArrow(Qt::Key_Right));
+    EXPECT_GT(Middle(Selected()).x, before.x + 1e-9);
+}
