@@ -7,6 +7,7 @@
 #include "properties/ui/section_library.h"
 #include "properties/ui/section_ruler.h"
 #include "shell/core/log.h"
+#include "shell/dialogs/value_box.h"
 #include "shell/window/main_setup.h"
 
 #include <QEvent>
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 QPointer<CircuitGeneralSection> GeneralSection;
@@ -137,6 +137,9 @@ CircuitInfoSection::CircuitInfoSection(QWidget *stack) : PropertiesSection(QStri
     txtPropertiesCircuitInfoFilterText->setObjectName(QStringLiteral("txtPropertiesCircuitInfoFilterText"));
     txtPropertiesCircuitInfoFilterText->setMaxLength(10);
     txtPropertiesCircuitInfoFilterText->installEventFilter(this);
+    // Its text is selected with the focus, at once: a later selection would swallow the
+    // first key typed.
+    MakeValueBox(txtPropertiesCircuitInfoFilterText);
     label(0, QStringLiteral("(Optional Filtering Text)"), 0, 0);
     resize(width(), InfoHeightWithCommands);
     KeepSectionAtStackWidth(*this);
@@ -161,10 +164,7 @@ void CircuitInfoSection::resizeEvent(QResizeEvent *event)
 bool CircuitInfoSection::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == txtPropertiesCircuitInfoFilterText) {
-        if (event->type() == QEvent::FocusIn) {
-            // After the click that gave the focus has placed the caret.
-            QTimer::singleShot(0, txtPropertiesCircuitInfoFilterText, &QLineEdit::selectAll);
-        } else if (event->type() == QEvent::KeyPress) {
+        if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 txtPropertiesCircuitInfoFilterText_Enter();

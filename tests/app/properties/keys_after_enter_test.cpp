@@ -12,7 +12,9 @@
 #include "document/model/main_drawing.h"
 #include "editing/ui/nudge_rotate.h"
 #include "canvas/ui/style_picker.h"
+#include "canvas/ui/tool_palette.h"
 #include "libraries/ui/symbol_placement_commands.h"
+#include "plan/model/circuit_store.h"
 #include "plan/ui/project_tree.h"
 #include "platform/vd/vd.h"
 #include "properties/ui/section_fill.h"
@@ -30,7 +32,9 @@
 #include "support/user_input.h"
 #include "support/view_mouse.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QButtonGroup>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,7 +42,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -134,9 +137,17 @@ void TapR()
     QApplication::processEvents();
 }
 
-// A straight wire of the power plan from a to b, as its tool draws it.
+// A straight wire of the power plan from a to b, as its tool draws it into the circuit
+// clicked in the project tree.
 vd::EntityPtr DrawWireWithTool(vd::Pt a, vd::Pt b)
 {
+    const QString circuit = QStringLiteral("Circuit 1");
+    if (GetCircuitIndex(4, circuit) < 0)
+        AddCircuit(4, circuit, QString(), false);
+    QTreeWidgetItem *node = FindCircuitTreeNode(4, circuit);
+    if (!node)
+        return nullptr;
+    ProjectTree()->setCurrentItem(node);
     const long before = MainDrawing().count();
     StartDrawingTool(ToolStraightWire, ModeFree);
     DrawingToolInitialize(ActiveDrawingTool.ToolMode, a.x, a.y, 1, 4, GetCategoryLayerName(1, 4));
@@ -175,12 +186,12 @@ void ChooseFromMenu(long menu, long entry)
 {
     QMenuBar *bar = MainForm->MenuBar();
     QAction *top = MainForm->commandbarMainMenu()->FindControl(menu)->Action;
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+    ClickWidget(bar, bar->actionGeometry(top).center());
     ASSERT_TRUE(ProcessUntil([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; }));
     auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     QAction *item = MainForm->commandbarMainMenu()->FindControl(entry)->Action;
     ASSERT_TRUE(item->isEnabled());
-    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(item).center());
+    ClickWidget(popup, popup->actionGeometry(item).center());
     ProcessUntil([] { return QApplication::activePopupWidget() == nullptr; });
     // The offscreen platform leaves the closed menu active; give the window back.
     GiveMainWindowTheKeyboard();
@@ -308,7 +319,9 @@ TEST_F(KeysAfterEnterTest, TakenValuesGiveTheKeysToTheDrawingRefusedOnesBackToTh
 
 TEST_F(KeysAfterEnterTest, TheBulgeTakenWithTheArcToolLeavesTheKeysWithTheDrawing)
 {
-    StartDrawingTool(ToolArc, 0);
+    QAbstractButton *arcTool = ToolPalette()->ToolButtons()->button(7);
+    ASSERT_EQ(arcTool->text(), QStringLiteral("Arc"));
+    arcTool->click();
     ArcBulgeControls *bulge = PropertiesArcBulgeSection();
     ASSERT_TRUE(bulge && bulge->Edit->isVisible());
     {
