@@ -35,7 +35,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
-#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -108,10 +107,9 @@ bool TapArrow(Qt::Key key)
     QWidget *focus = QApplication::focusWidget();
     if (!focus)
         return false;
-    const quint64 now = quint64(QDateTime::currentMSecsSinceEpoch());
+    // No time stamp: the key state takes it as it comes and keeps no time for later tests.
     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
         QKeyEvent e(type, key, Qt::NoModifier);
-        e.setTimestamp(now + (type == QEvent::KeyRelease ? 1 : 0));
         QApplication::sendEvent(focus, &e);
     }
     return ProcessUntil([] { return !KeyboardMoveObjectsPending(); }, 120000);
@@ -122,16 +120,13 @@ void TapR()
 {
     QWidget *focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
-    const quint64 now = quint64(QDateTime::currentMSecsSinceEpoch());
     bool released = false;
-    QTimer::singleShot(0, focus, [focus, now, &released] {
+    QTimer::singleShot(0, focus, [focus, &released] {
         QKeyEvent up(QEvent::KeyRelease, Qt::Key_R, Qt::NoModifier, QStringLiteral("r"));
-        up.setTimestamp(now + 1);
         QApplication::sendEvent(focus, &up);
         released = true;
     });
     QKeyEvent down(QEvent::KeyPress, Qt::Key_R, Qt::NoModifier, QStringLiteral("r"));
-    down.setTimestamp(now);
     QApplication::sendEvent(focus, &down);
     ASSERT_TRUE(ProcessUntil([&released] { return released; }, 120000));
     QApplication::processEvents();
