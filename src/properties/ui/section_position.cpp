@@ -351,8 +351,15 @@ bool Ready(QPointer<PropertiesSection> &holder, void (*make)(QWidget *))
 
 void ShowRotationReadout()
 {
-    if (RotationHolder)
-        RotationCtl.Readout->setText(DrawingToolReadouts.Angle);
+    if (!RotationHolder)
+        return;
+    RotationCtl.Readout->setText(DrawingToolReadouts.Angle);
+    // One object's box follows its angle as R, the toolbar or a drag turn it (a group's box
+    // holds the turn to make, a tool's read-out the angle being drawn), except while the user
+    // types in it.
+    if (ActiveDrawingTool.ToolType == ToolNone && RotationCtl.Section->Tag == QLatin1String("0")
+        && !RotationCtl.Edit->hasFocus())
+        RotationCtl.Edit->setText(QString(DrawingToolReadouts.Angle).remove(QChar(0x00B0)));
 }
 
 // The rotation of the dimension under construction takes the typed (whole) degrees.

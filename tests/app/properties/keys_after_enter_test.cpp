@@ -306,6 +306,8 @@ TEST_F(KeysAfterEnterTest, TakenValuesGiveTheKeysToTheDrawingRefusedOnesBackToTh
                 const double angle = StoredDegrees(Selected());
                 TapR();
                 EXPECT_GT(std::abs(std::remainder(StoredDegrees(Selected()) - angle, 360.0)), 1) << "R turned it";
+                EXPECT_EQ(box->text() + QStringLiteral("°"), PropertiesRotationSection()->Readout->text())
+                    << "the box follows the turn";
             }
             EXPECT_EQ(QApplication::focusWidget(), MainDrawingView());
         }
