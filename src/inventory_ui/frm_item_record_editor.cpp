@@ -527,7 +527,9 @@ void frmDatabaseRecord::AddRow(const RecordRow &row, int &labelCount, int &textC
         edit->setMaxLength(row.spec.maxLength);
         edit->setProperty("Tag", row.spec.tag);
         edit->installEventFilter(this);
-        MakeValueBox(edit);
+        MakeValueBox(edit, ValueBoxKind::Text);
+        if (TagKind(edit) == 2) // its keys are kept by the filter below
+            edit->setProperty("RefusedKeyHint", QStringLiteral("Type digits, with one \"/\" between two values (120/240)."));
         edit->show();
         SetTabIndex(edit, nextTab++);
         Text1.push_back(edit);

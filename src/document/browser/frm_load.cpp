@@ -7,6 +7,7 @@
 #include "shell/core/settings.h"
 #include "shell/dialogs/dialog_util.h"
 #include "shell/dialogs/message_box.h"
+#include "shell/dialogs/value_box.h"
 #include "shell/window/colors.h"
 #include "shell/window/divider_tracker.h"
 
@@ -273,6 +274,9 @@ void frmLoad::BuildControls()
     m_name->setMaxLength(250);
     m_name->setFont(DialogFont(10));
     m_name->installEventFilter(this);
+    // The focus selects the name, and the first click keeps it selected: a typed name or
+    // path takes its place.
+    MakeValueBox(m_name, ValueBoxKind::Text);
     connect(m_name, &QLineEdit::textEdited, this, &frmLoad::NameChanged);
 
     m_button[0] = new QPushButton(QStringLiteral("Open"), this);
@@ -824,8 +828,6 @@ bool frmLoad::eventFilter(QObject *watched, QEvent *event)
             m_backspace = key->key() == Qt::Key_Backspace;
             if (key->key() == Qt::Key_Space && m_name->text().trimmed().isEmpty())
                 return true; // no leading blank
-        } else if (event->type() == QEvent::FocusIn) {
-            QTimer::singleShot(0, m_name, &QLineEdit::selectAll);
         }
     } else if (watched == m_divider && event->type() == QEvent::MouseButtonPress) {
         auto *mouse = static_cast<QMouseEvent *>(event);

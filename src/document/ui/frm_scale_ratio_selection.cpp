@@ -83,7 +83,7 @@ frmScaleRatioSelection::frmScaleRatioSelection(QWidget *parent) : QDialog(parent
     m_number = new NumericEdit(m_panel);
     m_number->setObjectName(QStringLiteral("ctNEdit1"));
     m_number->setNumberMode(NumberMode::Whole);
-    m_number->setWholeDigits(4);
+    m_number->setRange(1, MaxCustomRatio); // as OK takes
     m_number->setGeometry(m_options[12]->x() + m_options[12]->width() + 2, m_options[12]->y(), 70, 22);
 
     m_ok = new QPushButton(QStringLiteral("OK"), this);

@@ -231,6 +231,8 @@ frmObjectSnapInfoSetup::frmObjectSnapInfoSetup(QWidget *parent) : QDialog(parent
     }
     m_texts[1]->setEnabled(false);
     m_texts[2]->setMaximumWidth(50);
+    // Its digits are kept below (Text1_Change) and a value over 359 becomes 359.
+    m_texts[2]->setProperty("RefusedKeyHint", QStringLiteral("Type a whole number from 0 to 359."));
 
     auto fieldRow = [&](int caption, const QString &captionText, int text, int note, const QString &noteText) {
         grid->addWidget(label(caption, captionText), row++, 0, 1, 3);

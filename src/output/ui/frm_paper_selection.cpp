@@ -597,8 +597,11 @@ bool frmPaperSelection::eventFilter(QObject *watched, QEvent *event)
             const int length = box->hasSelectedText() ? int(box->selectedText().size()) : 0;
             if (FilterMeasurementKey(box->text(), start, length, box->cursorPosition(), c, Millimeters()))
                 return false;
-            if (c.isPrint())
+            if (c.isPrint()) {
+                box->setProperty("RefusedKeyHint", Millimeters() ? QStringLiteral("Type a whole number of millimeters from 0 to 9999.")
+                                                                 : QStringLiteral("Type a number of inches from 0 to 99.99 with at most 2 decimal places."));
                 ShowRefusedKey(box);
+            }
             return true;
         }
     } else if (box && event->type() == QEvent::FocusOut) {

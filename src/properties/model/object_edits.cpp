@@ -175,7 +175,7 @@ long SetSelectionTextBoxText(vd::Document &drawing, const QString &text, const Q
     return long(primaries.size());
 }
 
-bool ValidRotationEntry(double degrees) { return degrees >= -359.99 && degrees <= 359.99; }
+bool ValidRotationEntry(double degrees) { return degrees >= LeastRotationEntry && degrees <= MostRotationEntry; }
 
 bool ValidBulgeEntry(const QString &text)
 {
@@ -184,5 +184,5 @@ bool ValidBulgeEntry(const QString &text)
     for (const QChar c : text)
         if (!c.isDigit())
             return false;
-    return text.isEmpty() || text.toInt() <= 100;
+    return text.isEmpty() || text.toInt() <= MostBulgeEntry;
 }

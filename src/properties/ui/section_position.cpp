@@ -19,13 +19,13 @@
 #include "shell/core/numbers.h"
 #include "shell/core/options.h"
 #include "shell/dialogs/message_box.h"
+#include "shell/dialogs/numeric_edit.h"
 #include "shell/dialogs/value_box.h"
 #include "shell/window/helpers_gui.h"
 #include "shell/window/main_setup.h"
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QDoubleValidator>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -254,7 +254,8 @@ void MakeRotation(QWidget *stack)
     QObject::connect(c.SetRotation, &QPushButton::clicked, c.SetRotation, [] { PropertiesSetRotationClick(); });
     c.Edit = new QLineEdit(QStringLiteral("0"), c.Section);
     c.Edit->setObjectName(QStringLiteral("ctneditRotate"));
-    c.Edit->setValidator(new QDoubleValidator(-99999, 99999, 2, c.Edit));
+    // The keys it takes are those of the angles Enter takes, which its hint names.
+    c.Edit->setValidator(NumberRangeValidator(LeastRotationEntry, MostRotationEntry, 2, c.Edit));
     MakeValueBox(c.Edit);
     c.Degree = Caption(c.Section, QStringLiteral("lblRotateCaption_1"), QStringLiteral("°"), 0, Px(870) + 3, 10);
     auto *watch = new EditWatcher(c.Edit);
@@ -322,7 +323,8 @@ void MakeScale(QWidget *stack)
     c.Edit = new QLineEdit(QStringLiteral("100"), c.Section);
     c.Edit->setObjectName(QStringLiteral("ctneditPropertiesScale"));
     c.Edit->setGeometry(8, 56, 60, 24);
-    c.Edit->setValidator(new QDoubleValidator(-99999, 99999, 2, c.Edit));
+    // Enter takes the slider's range (kept in step with it below).
+    c.Edit->setValidator(NumberRangeValidator(c.Slider->minimum(), c.Slider->maximum(), 2, c.Edit));
     MakeValueBox(c.Edit);
     Caption(c.Section, QStringLiteral("lblScaleCaption_1"), QStringLiteral("%"), 71, 60, 12);
     c.SetScale = new QPushButton(QStringLiteral("Set To This Scale"), c.Section);
@@ -688,6 +690,8 @@ long SetupPropertiesScale(long mode, double scale, long sliderMaximum, bool visi
             SectionGuard guard(c->SliderGuard, QStringLiteral("1"));
             c->Slider->setMaximum(int(std::max(sliderMaximum, 1L)));
         }
+        if (auto *range = c->Edit->findChild<NumericValidator *>())
+            range->setRange(c->Slider->minimum(), c->Slider->maximum());
         // What was typed for the objects shown before is not theirs to apply.
         c->Edit->setText(ScaleBoxText(scale));
         ShowScaleInProperties(scale, true, true);

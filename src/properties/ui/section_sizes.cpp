@@ -107,6 +107,7 @@ ArcBulgeControls *PropertiesArcBulgeSection()
         c.Edit = new QLineEdit(c.Section);
         c.Edit->setObjectName(QStringLiteral("txtBulge"));
         c.Edit->setMaxLength(3);
+        c.Edit->setProperty("RefusedKeyHint", QStringLiteral("Type a whole number from 0 to %1.").arg(MostBulgeEntry));
         c.Edit->setGeometry(8, 30, 44, 24);
         MakeValueBox(c.Edit);
         Caption(c.Section, QStringLiteral("lblBulgeCaption_1"), QStringLiteral("%"), 55, 34, 12);

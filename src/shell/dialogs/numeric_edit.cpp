@@ -12,8 +12,11 @@ QValidator::State NumericValidator::validate(QString &input, int &) const
 {
     int i = 0;
     const int n = static_cast<int>(input.size());
-    if (i < n && input.at(i) == QLatin1Char('-'))
+    if (i < n && input.at(i) == QLatin1Char('-')) {
+        if (ranged && bottom >= 0)
+            return Invalid;
         ++i;
+    }
     int whole = 0;
     while (i < n && input.at(i).isDigit() && input.at(i).unicode() < 128) {
         ++whole;
@@ -41,6 +44,24 @@ QValidator::State NumericValidator::validate(QString &input, int &) const
     if (whole == 0 && decimals == 0)
         return Intermediate;
     return Acceptable;
+}
+
+void NumericValidator::setRange(double low, double high)
+{
+    ranged = true;
+    bottom = std::min(low, high);
+    top = std::max(low, high);
+    const double widest = std::floor(std::max(std::fabs(bottom), std::fabs(top)));
+    wholeDigits = std::max(1, int(QString::number(widest, 'f', 0).size()));
+}
+
+NumericValidator *NumberRangeValidator(double low, double high, int decimalPlaces, QObject *parent)
+{
+    auto *v = new NumericValidator(parent);
+    v->mode = decimalPlaces > 0 ? NumberMode::Decimal : NumberMode::Whole;
+    v->decimalPlaces = std::max(decimalPlaces, 0);
+    v->setRange(low, high);
+    return v;
 }
 
 NumericEdit::NumericEdit(QWidget *parent) : QLineEdit(parent), m_validator(new NumericValidator(this))

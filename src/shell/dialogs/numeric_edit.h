@@ -23,9 +23,19 @@ public:
     NumberMode mode = NumberMode::Whole;
     int wholeDigits = 0;   // digits before the point; 0 = no limit
     int decimalPlaces = 2; // digits after the point (decimal mode)
+    // The values the box's Enter takes, when it has a range: the digits before the point are
+    // those of its wider end and a minus sign needs a negative end. A value within those
+    // digits but out of the range is left to Enter, which says why it refuses it.
+    bool ranged = false;
+    double bottom = 0, top = 0;
+    void setRange(double low, double high);
 
     State validate(QString &input, int &pos) const override;
 };
+
+// The typing rules of a box whose Enter takes numbers from `low` to `high` with at most
+// `decimalPlaces` decimal places (0: whole numbers).
+NumericValidator *NumberRangeValidator(double low, double high, int decimalPlaces, QObject *parent);
 
 class NumericEdit : public QLineEdit
 {
@@ -40,6 +50,8 @@ public:
     int wholeDigits() const { return m_validator->wholeDigits; }
     void setDecimalPlaces(int places);
     int decimalPlaces() const { return m_validator->decimalPlaces; }
+    // The values Enter takes (see NumericValidator::setRange); sets the digits before the point.
+    void setRange(double low, double high) { m_validator->setRange(low, high); }
 
     // The number shown; a blank or unfinished entry ("", "-", ".") counts as 0.
     double value() const;

@@ -6,23 +6,127 @@
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QDoubleValidator>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSpinBox>
-#include <QToolTip>
+#include <QStyleHints>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
 const char *const ValueBoxFlag = "ValueBoxHands";
 const char *const InForceText = "ValueInForce";
+const char *const HintName = "RefusedKeyHint";
+constexpr int HintShownMs = 8000;
 
 QString Limit(double v) { return QString::number(v, 'g', 12); }
 
 QString Decimals(int places)
 {
     return places == 1 ? QStringLiteral("1 decimal place") : QStringLiteral("%1 decimal places").arg(places);
+}
+
+// The hint for a refused key, one for each window: a label over the window's widgets, under
+// the box (above it where the window has no room below). Every click goes through it to what
+// lies under it; it goes at the next accepted key, click or change of focus, or after a while.
+class RefusedKeyHintLabel : public QLabel
+{
+public:
+    explicit RefusedKeyHintLabel(QWidget *window) : QLabel(window)
+    {
+        setObjectName(QLatin1String(HintName));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setWordWrap(true);
+        setMargin(3);
+        setFrameShape(QFrame::Box);
+        setForegroundRole(QPalette::ToolTipText);
+        setBackgroundRole(QPalette::ToolTipBase);
+        setAutoFillBackground(true);
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, &QWidget::hide);
+        connect(qApp, &QApplication::focusChanged, this, [this] { hide(); });
+        hide();
+    }
+
+    static RefusedKeyHintLabel *Of(const QWidget *box, bool make)
+    {
+        QWidget *window = box->window();
+        auto *hint = dynamic_cast<RefusedKeyHintLabel *>(
+            window->findChild<QLabel *>(QLatin1String(HintName), Qt::FindDirectChildrenOnly));
+        return hint || !make ? hint : new RefusedKeyHintLabel(window);
+    }
+
+    void ShowFor(const QWidget *box, const QString &text)
+    {
+        QWidget *window = parentWidget();
+        setText(text);
+        const int room = std::max(window->width() - 4, 40);
+        const int chrome = 2 * (margin() + frameWidth()) + 2;
+        const int w = std::min(fontMetrics().horizontalAdvance(text) + chrome, room);
+        const int h = heightForWidth(w);
+        const QRect at(box->mapTo(window, QPoint(0, 0)), box->size());
+        int y = at.bottom() + 3;
+        if (y + h > window->height() - 2 && at.top() - 3 - h >= 2)
+            y = at.top() - 3 - h;
+        const int x = std::clamp(at.left(), 2, std::max(window->width() - w - 2, 2));
+        setGeometry(x, y, w, h);
+        raise();
+        show();
+        // Every click in the window reaches the window before the widget under it.
+        if (QWindow *handle = window->windowHandle())
+            handle->installEventFilter(this);
+        m_timer.start(HintShownMs);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+            hide();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QTimer m_timer;
+};
+
+void HideRefusedKeyHint(const QWidget *box)
+{
+    if (RefusedKeyHintLabel *hint = RefusedKeyHintLabel::Of(box, false))
+        hint->hide();
+}
+
+bool ModifierOnly(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Keeps a box's text selected from the moment it gets the focus until the user does
@@ -32,7 +136,8 @@ QString Decimals(int places)
 class ValueBoxHands : public QObject
 {
 public:
-    explicit ValueBoxHands(QLineEdit *box) : QObject(box), m_box(box), m_holder(box->focusProxy())
+    ValueBoxHands(QLineEdit *box, ValueBoxKind kind)
+        : QObject(box), m_box(box), m_holder(box->focusProxy()), m_kind(kind)
     {
         if (!m_holder)
             m_holder = box;
@@ -71,16 +176,42 @@ protected:
             break;
         }
         case QEvent::KeyPress:
-        case QEvent::InputMethod:
-        case QEvent::MouseButtonDblClick:
+            // A refused key shows the hint again while the box handles it.
+            if (!ModifierOnly(static_cast<QKeyEvent *>(event)->key()))
+                HideRefusedKeyHint(m_box);
             m_fresh = false;
             break;
+        case QEvent::InputMethod:
+            m_fresh = false;
+            break;
+        case QEvent::MouseButtonDblClick: {
+            // The line edit would select the word, which ends at the decimal point.
+            HideRefusedKeyHint(m_box);
+            m_fresh = false;
+            const auto *click = static_cast<QMouseEvent *>(event);
+            if (m_kind != ValueBoxKind::Value || click->button() != Qt::LeftButton)
+                break;
+            m_box->selectAll();
+            m_doubleClick.start();
+            m_doubleClickAt = click->position().toPoint();
+            m_holding = true;
+            return true;
+        }
         case QEvent::MouseButtonPress: {
+            HideRefusedKeyHint(m_box);
             const auto *press = static_cast<QMouseEvent *>(event);
-            const bool keep = m_fresh && press->button() == Qt::LeftButton && press->modifiers() == Qt::NoModifier
-                              && m_box->selectedText() == m_box->text();
+            const bool left = press->button() == Qt::LeftButton && press->modifiers() == Qt::NoModifier;
+            // The third click of a triple-click keeps the whole value, as the second chose it.
+            const bool triple = left && m_doubleClick.isValid()
+                                && m_doubleClick.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval()
+                                && (press->position().toPoint() - m_doubleClickAt).manhattanLength()
+                                       < QApplication::startDragDistance();
+            m_doubleClick.invalidate();
+            const bool keep = (m_fresh && left && m_box->selectedText() == m_box->text()) || triple;
             m_fresh = false;
             if (keep) {
+                if (triple)
+                    m_box->selectAll();
                 m_holding = true;
                 return true;
             }
@@ -106,6 +237,9 @@ protected:
 private:
     QLineEdit *m_box;
     QWidget *m_holder;
+    ValueBoxKind m_kind;
+    QElapsedTimer m_doubleClick; // since the last double-click, for a triple-click
+    QPoint m_doubleClickAt;
     bool m_started = false; // the user is on the box (a message box between does not end it)
     bool m_fresh = false;   // the text is selected as the focus came, untouched since
     bool m_holding = false; // the press that kept the selection is still down
@@ -113,12 +247,12 @@ private:
 
 } // namespace
 
-void MakeValueBox(QLineEdit *box)
+void MakeValueBox(QLineEdit *box, ValueBoxKind kind)
 {
     if (!box || box->property(ValueBoxFlag).toBool())
         return;
     box->setProperty(ValueBoxFlag, true);
-    new ValueBoxHands(box);
+    new ValueBoxHands(box, kind);
     QObject::connect(box, &QLineEdit::inputRejected, box, [box] { ShowRefusedKey(box); });
 }
 
@@ -130,6 +264,12 @@ QString RefusedKeyHint(const QLineEdit *box)
     if (own.isValid() && !own.toString().isEmpty())
         return own.toString();
     if (const auto *numeric = qobject_cast<const NumericValidator *>(box->validator())) {
+        if (numeric->ranged) {
+            if (numeric->mode == NumberMode::Whole)
+                return QStringLiteral("Type a whole number from %1 to %2.").arg(Limit(numeric->bottom), Limit(numeric->top));
+            return QStringLiteral("Type a number from %1 to %2 with at most %3.")
+                .arg(Limit(numeric->bottom), Limit(numeric->top), Decimals(numeric->decimalPlaces));
+        }
         QString hint = numeric->mode == NumberMode::Whole ? QStringLiteral("Type a whole number")
                                                           : QStringLiteral("Type a number");
         QStringList parts;
@@ -173,5 +313,5 @@ void ShowRefusedKey(QLineEdit *box)
     if (!box)
         return;
     QApplication::beep();
-    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), RefusedKeyHint(box), box);
+    RefusedKeyHintLabel::Of(box, true)->ShowFor(box, RefusedKeyHint(box));
 }

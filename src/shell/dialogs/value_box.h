@@ -3,24 +3,35 @@
 
 class QLineEdit;
 
+// What a box holds: a value (a number, a length) is one thing, so a double-click selects all
+// of it; a text is words, and a double-click selects the word.
+enum class ValueBoxKind
+{
+    Value,
+    Text,
+};
+
 // What every box that holds a value does for the user's hands, shared by all of them:
 // - getting the focus (a click, Tab, the window giving it) selects its whole text, and the
 //   first click into the selected text keeps it selected, so typing replaces the value
 //   rather than joining the old digits;
-// - a key the box refuses (its validator, its length) beeps and shows a short hint beside
-//   the box saying what it takes.
+// - a double-click or a triple-click in a value selects the whole value, as in a spin box;
+// - a key the box refuses (its validator, its length) beeps and shows a short hint under
+//   the box saying what it takes. The hint lets clicks through to what lies under it and
+//   goes at the next accepted key, click or change of focus;
 // - the text it shows when the user starts on it is the value in force, which a refused
 //   value gives way to (RestoreValueInForce); a window's coming and going within that
 //   time (a message box) is no new start.
 // Safe to call more than once on a box.
-void MakeValueBox(QLineEdit *box);
+void MakeValueBox(QLineEdit *box, ValueBoxKind kind = ValueBoxKind::Value);
 
 // After a refused value: the box shows the value in force again, selected, with the focus.
 void RestoreValueInForce(QLineEdit *box);
 
-// The sign of a refused key, for keys a window drops itself: a beep and the box's hint.
+// The sign of a refused key, for keys a window drops itself: a beep and the box's hint (a
+// label named "RefusedKeyHint" in the box's window).
 void ShowRefusedKey(QLineEdit *box);
 
 // The hint shown for a refused key: the box's "RefusedKeyHint" property when set, else one
-// made from its validator or its length.
+// made from its validator (its range when it has one) or its length.
 QString RefusedKeyHint(const QLineEdit *box);

@@ -11,6 +11,7 @@
 #include "shell/dialogs/about.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/dialogs/number_input.h"
+#include "shell/dialogs/numeric_edit.h"
 #include "shell/window/command_bars.h"
 #include "shell/window/command_services.h"
 #include "shell/window/dispatcher.h"
@@ -250,11 +251,13 @@ void RetailCostPercentageCommand()
         dialog.Setup(QStringLiteral("Set 'Retail Cost' Calculation Percentage"), 4800, 2700,
                      QStringLiteral(" Enter The New Percentage:"), QString::number(double(RetailCostPercent), 'f', 2),
                      frmNumberInput::NumberFormatDecimal, true, 3, 2, 780, true, 2);
+        constexpr double Least = 0, Most = 300;
+        dialog.ctNEdit1()->setRange(Least, Most);
         dialog.exec();
         if (dialog.PRV_Canceled)
             return;
         const double value = dialog.PRV_ReturnValue;
-        if (value < 0 || value > 300) {
+        if (value < Least || value > Most) {
             CommandServices.ShowMessage(QStringLiteral("Percentage values must be in the range of 0 - 300."),
                                         MsgInformation, QStringLiteral("Invalid Entry"));
             continue;

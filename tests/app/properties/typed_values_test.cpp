@@ -13,6 +13,7 @@
 #include "properties/ui/section_sizes.h"
 #include "reports/ui/frm_reports.h"
 #include "shell/core/numbers.h"
+#include "shell/core/options.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/dialogs/numeric_edit.h"
 #include "shell/window/frm_main.h"
@@ -23,6 +24,8 @@
 #include "support/view_mouse.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,7 +34,6 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
-#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +213,75 @@ NumericEdit *NumberBoxBeside(const frmDatabaseRecord &editor, const QString &cap
     return nullptr;
 }
 
+// The item editor's text box on the row of a caption.
+QLineEdit *TextBoxBeside(const frmDatabaseRecord &editor, const QString &caption)
+{
+    for (size_t i = 1; i < editor.Label1.size(); ++i) {
+        if (editor.Label1[i]->text() != caption)
+            continue;
+        for (size_t n = 1; n < editor.Text1.size(); ++n)
+            if (std::abs(editor.Text1[n]->geometry().center().y() - editor.Label1[i]->geometry().center().y()) < 12)
+                return editor.Text1[n];
+    }
+    return nullptr;
+}
+
+// The mouse as the desktop gives it: to the window, which hands each press to the widget under
+// the pointer and makes a second press soon after the first a double-click.
+QPoint InWindow(QWidget *w, QPoint at) { return w->mapTo(w->window(), at); }
+void ClickAt(QWidget *w, QPoint at)
+{
+    QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, InWindow(w, at));
+}
+void DoubleClickAt(QWidget *w, QPoint at)
+{
+    QTest::mouseDClick(w->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, InWindow(w, at));
+}
+
+// The point of a box over its character `index`, where the user aims at it.
+QPoint CharacterPoint(QLineEdit *box, int index)
+{
+    const int y = box->height() / 2;
+    for (int x = 0; x < box->width(); ++x)
+        if (box->cursorPositionAt(QPoint(x, y)) > index)
+            return QPoint(x, y);
+    ADD_FAILURE() << "the box shows no character " << index << " in " << box->text().toStdString();
+    return QPoint(box->width() / 2, y);
+}
+
+// The hint a refused key shows in a window, as the user reads it ("" when none shows).
+QString HintShown(const QWidget *window)
+{
+    const auto *hint = window->findChild<QLabel *>(QStringLiteral("RefusedKeyHint"));
+    return hint && hint->isVisible() ? hint->text() : QString();
+}
+QRect HintPlace(const QWidget *window)
+{
+    const auto *hint = window->findChild<QLabel *>(QStringLiteral("RefusedKeyHint"));
+    return hint ? hint->geometry() : QRect();
+}
+
+// The item editor of a new switch, from the inventory manager.
+void InItemEditor(const std::function<void(frmDatabaseRecord &)> &step)
+{
+    UserAtWindows user({[&](QWidget *window) {
+                            auto *manager = qobject_cast<frmDatabaseManager *>(window);
+                            ASSERT_TRUE(manager);
+                            ASSERT_EQ(manager->SelectCategoryNode(QStringLiteral("SWITCHES"), -1), 0);
+                            manager->cttbItem_ButtonClick(1); // New
+                            CloseModal(manager);
+                        },
+                        [&](QWidget *window) {
+                            auto *editor = qobject_cast<frmDatabaseRecord *>(window);
+                            ASSERT_TRUE(editor);
+                            Activate(editor);
+                            step(*editor);
+                            CloseModal(editor);
+                        }});
+    MainForm->MainMenuExecute(MenuId::InventoryManager);
+    EXPECT_TRUE(user.AllStepsRun());
+}
+
 } // namespace
 
 // Each box, clicked at its left edge or on its digits, takes the typed number in place of
@@ -335,7 +406,8 @@ TEST_F(TypedValuesTest, RefusedKeysAndValuesAreShownAndTheValueInForceStays)
     ASSERT_TRUE(wall);
     const double thickness = WallThickness(wall);
 
-    // The retail percentage takes 3 digits and 2 decimals: the third decimal is refused.
+    // The retail percentage takes 0 to 300 with 2 decimals: the third decimal is refused, and
+    // the hint names what OK takes.
     {
         QString typed, hint;
         UserAtWindows user({[&](QWidget *window) {
@@ -344,12 +416,12 @@ TEST_F(TypedValuesTest, RefusedKeysAndValuesAreShownAndTheValueInForceStays)
             ClickBox(box, At::Digits);
             Type(QStringLiteral("12.345"));
             typed = box->text();
-            hint = QToolTip::isVisible() ? QToolTip::text() : QString();
+            hint = HintShown(window);
             Press(Qt::Key_Escape);
         }});
         MainForm->MainMenuExecute(183);
         EXPECT_EQ(typed, QStringLiteral("12.34"));
-        EXPECT_EQ(hint, QStringLiteral("Type a number of at most 3 digits before the point and 2 decimal places."));
+        EXPECT_EQ(hint, QStringLiteral("Type a number from 0 to 300 with at most 2 decimal places."));
     }
 
     // The Wall Size window refuses a wall thicker than 2 feet.
@@ -375,7 +447,8 @@ TEST_F(TypedValuesTest, RefusedKeysAndValuesAreShownAndTheValueInForceStays)
         EXPECT_DOUBLE_EQ(WallThickness(wall), thickness);
     }
 
-    // The angle box refuses 999 degrees.
+    // The angle box refuses a fourth digit, with a hint that names the angles Enter takes, and
+    // Enter refuses 999 degrees.
     {
         RotationControls *rotation = PropertiesRotationSection();
         ASSERT_TRUE(rotation && rotation->Edit->isVisible());
@@ -383,7 +456,10 @@ TEST_F(TypedValuesTest, RefusedKeysAndValuesAreShownAndTheValueInForceStays)
         const double degrees = WallDegrees(wall);
         UserAtWindows user({});
         ClickBox(rotation->Edit, At::Digits);
-        Type(QStringLiteral("999"));
+        Type(QStringLiteral("9999"));
+        EXPECT_EQ(rotation->Edit->text(), QStringLiteral("999"));
+        EXPECT_EQ(HintShown(rotation->Edit->window()),
+                  QStringLiteral("Type a number from -359.99 to 359.99 with at most 2 decimal places."));
         Press(Qt::Key_Return);
         EXPECT_EQ(user.Messages, QStringList{QStringLiteral("Valid Angles: Valid angles are -359.99 to 359.99.")});
         EXPECT_EQ(rotation->Edit->text(), inForce);
@@ -457,4 +533,161 @@ TEST_F(TypedValuesTest, ABareNumberIsALengthInTheProjectsMeasurementSystem)
             EXPECT_NEAR(WallFaces(drawn).back(), r.lengthInches * f, 1e-4);
         }
     }
+}
+
+// A double-click in a value selects the whole value, wherever it lands (on the digits before
+// the point or after it, into a box with the focus or without), as does a triple-click; so the
+// number typed next takes the value's place. In a text box a double-click still takes a word.
+TEST_F(TypedValuesTest, ADoubleOrTripleClickSelectsTheWholeValue)
+{
+    InItemEditor([](frmDatabaseRecord &editor) {
+        NumericEdit *cost = NumberBoxBeside(editor, QStringLiteral("My Cost:"));
+        QLineEdit *name = TextBoxBeside(editor, QStringLiteral("Item Name:"));
+        ASSERT_TRUE(cost && name);
+        const struct
+        {
+            const char *aim;
+            int character; // of "42.7500"
+            bool triple;
+            bool focused; // the box has the focus before the clicks
+        } rows[] = {
+            {"42, into the box", 0, false, false},  {"42, in the box", 1, false, true},
+            {"7500, into the box", 4, false, false}, {"7500, in the box", 5, false, true},
+            {"42, three clicks", 0, true, true},     {"7500, three clicks", 5, true, false},
+        };
+        for (const auto &r : rows) {
+            SCOPED_TRACE(r.aim);
+            // The cost typed, and the focus then left where the row wants it.
+            ClickAt(name, name->rect().center());
+            ClickAt(cost, cost->rect().center());
+            Type(QStringLiteral("42.7500"));
+            ASSERT_EQ(cost->text(), QStringLiteral("42.7500"));
+            if (!r.focused)
+                ClickAt(name, name->rect().center());
+            const QPoint at = CharacterPoint(cost, r.character);
+            DoubleClickAt(cost, at);
+            if (r.triple)
+                ClickAt(cost, at);
+            ASSERT_EQ(QApplication::focusWidget(), cost);
+            EXPECT_EQ(cost->selectedText(), QStringLiteral("42.7500"));
+            Type(QStringLiteral("43.10"));
+            EXPECT_EQ(cost->text(), QStringLiteral("43.10"));
+        }
+
+        ClickAt(name, name->rect().center());
+        Type(QStringLiteral("Single Pole"));
+        DoubleClickAt(name, CharacterPoint(name, 8));
+        EXPECT_EQ(name->selectedText(), QStringLiteral("Pole"));
+    });
+
+    // The reports window's tax percentage, a spin box.
+    double tax = -1;
+    QString typed;
+    UserAtWindows user({[&](QWidget *window) {
+        Activate(window);
+        auto *tabs = window->findChild<QTabBar *>();
+        ASSERT_TRUE(tabs);
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+        auto *spin = window->findChild<QDoubleSpinBox *>();
+        ASSERT_TRUE(spin && spin->isVisible());
+        auto *box = spin->findChild<QLineEdit *>();
+        ClickAt(box, box->rect().center());
+        Type(QStringLiteral("6.5"));
+        Press(Qt::Key_Tab);
+        ASSERT_EQ(box->text(), QStringLiteral("6.500"));
+        DoubleClickAt(box, CharacterPoint(box, 3));
+        Type(QStringLiteral("6.712"));
+        typed = box->text();
+        Press(Qt::Key_Tab);
+        tax = spin->value();
+        CloseModal(window);
+    }});
+    MainForm->MainMenuExecute(MenuId::ProjectReport);
+    EXPECT_TRUE(user.AllStepsRun());
+    EXPECT_EQ(typed, QStringLiteral("6.712"));
+    EXPECT_DOUBLE_EQ(tax, 6.712);
+}
+
+// A refused key's hint stands under its box, says what the box takes, and lets the clicks
+// through to what lies under it; it goes at the next accepted key, click or change of focus,
+// and comes again with the next refused key, in any box.
+TEST_F(TypedValuesTest, ARefusedKeysHintLetsClicksThroughAndComesAgain)
+{
+    InItemEditor([](frmDatabaseRecord &editor) {
+        NumericEdit *volts = NumberBoxBeside(editor, QStringLiteral("Volts:"));
+        NumericEdit *amps = NumberBoxBeside(editor, QStringLiteral("Amps:"));
+        ASSERT_TRUE(volts && amps);
+        const QString voltsHint = QStringLiteral("Type a number of at most 3 digits before the point and 2 decimal places.");
+        const QString ampsHint = QStringLiteral("Type a number of at most 3 digits before the point and 4 decimal places.");
+
+        ClickAt(volts, volts->rect().center());
+        Type(QStringLiteral("1234"));
+        EXPECT_EQ(volts->text(), QStringLiteral("123"));
+        EXPECT_EQ(HintShown(&editor), voltsHint);
+
+        // A click where the hint covers the Amps box reaches the Amps box.
+        const QRect ampsPlace(amps->mapTo(&editor, QPoint(0, 0)), amps->size());
+        const QRect covered = HintPlace(&editor) & ampsPlace;
+        EXPECT_FALSE(covered.isEmpty()) << "the hint stands over the box below";
+        ClickAt(amps, covered.isEmpty() ? amps->rect().center() : amps->mapFrom(&editor, covered.center()));
+        EXPECT_EQ(QApplication::focusWidget(), amps);
+        EXPECT_EQ(HintShown(&editor), QString());
+        Type(QStringLiteral("1.23456"));
+        EXPECT_EQ(amps->text(), QStringLiteral("1.2345"));
+        EXPECT_EQ(HintShown(&editor), ampsHint);
+
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            ClickAt(volts, volts->rect().center());
+            EXPECT_EQ(HintShown(&editor), QString()) << "a click takes it away";
+            Type(QStringLiteral("9999"));
+            EXPECT_EQ(HintShown(&editor), voltsHint);
+            Press(Qt::Key_Backspace);
+            EXPECT_EQ(HintShown(&editor), QString()) << "an accepted key takes it away";
+            Type(QStringLiteral("99"));
+            EXPECT_EQ(HintShown(&editor), voltsHint);
+            ClickAt(amps, amps->rect().center());
+            EXPECT_EQ(HintShown(&editor), QString());
+        }
+    });
+}
+
+// Open Project's File Name box offers the last project's name; a click into it keeps the name
+// selected, so a path typed there takes its place.
+TEST_F(TypedValuesTest, AFullPathTypedIntoOpenProjectsFileNameTakesTheNamesPlace)
+{
+    const QString folder = ProjectsFolder();
+    const QString elsewhere = home.file(QStringLiteral("Elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const auto typeName = [](const QString &path) {
+        return [path](QWidget *window) {
+            Activate(window);
+            auto *box = window->findChild<QLineEdit *>(QStringLiteral("txtFileName"));
+            ASSERT_TRUE(box);
+            ClickAt(box, box->rect().center());
+            Type(path);
+            EXPECT_EQ(box->text(), path);
+            Press(Qt::Key_Return);
+        };
+    };
+    {
+        UserAtWindows user({typeName(folder + QStringLiteral("/big.vdf"))});
+        MainForm->MainMenuExecute(MenuId::SaveProjectAs);
+        EXPECT_TRUE(user.AllStepsRun());
+        EXPECT_EQ(user.Messages, QStringList());
+    }
+    ASSERT_TRUE(QFile::copy(folder + QStringLiteral("/big.vdf"), elsewhere + QStringLiteral("/garage.vdf")));
+
+    QString offered;
+    UserAtWindows user({[&](QWidget *window) {
+        if (auto *box = window->findChild<QLineEdit *>(QStringLiteral("txtFileName")))
+            offered = box->text();
+        typeName(elsewhere + QStringLiteral("/garage.vdf"))(window);
+    }});
+    MainForm->MainMenuExecute(MenuId::OpenProject);
+    EXPECT_TRUE(user.AllStepsRun());
+    EXPECT_EQ(user.Messages, QStringList());
+    EXPECT_EQ(offered, QStringLiteral("big.vdf"));
+    EXPECT_EQ(CurrentProjectFolder, elsewhere);
+    EXPECT_EQ(CurrentProjectFileName, QStringLiteral("garage.vdf"));
 }

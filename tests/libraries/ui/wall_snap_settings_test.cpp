@@ -260,6 +260,9 @@ TEST_F(WallSnapSettingsTest, FieldsAreCutToTheirLimitsOnEnter)
     EXPECT_EQ(d->SampleWall()->width(), 4);
     Type(d->Text1(2), "1a2");
     EXPECT_EQ(d->Text1(2)->text(), "12");
+    const auto *hint = d->findChild<QLabel *>(QStringLiteral("RefusedKeyHint"));
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->text(), "Type a whole number from 0 to 359.") << "the hint says what the box takes";
     Type(d->Text1(2), "400");
     Key(d->Text1(2), Qt::Key_Return);
     EXPECT_EQ(d->Text1(2)->text(), "359");

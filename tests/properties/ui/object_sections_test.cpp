@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -93,6 +94,38 @@ TEST_F(ObjectSectionsTest, OutOfRangeEntriesAreRefusedWithTheirMessages)
                                      QStringLiteral("Percentage Values: Valid percentage values are from 1 to 1000"),
                                      QStringLiteral("Bulge Setting: Valid bulge entries are 0 to 100 percent.")}));
     EXPECT_TRUE(PropertiesArcBulgeSection()->Edit->text().isEmpty());
+}
+
+// A key a box refuses shows a hint naming the values its Enter takes.
+TEST_F(ObjectSectionsTest, ARefusedKeysHintNamesTheValuesEnterTakes)
+{
+    SetupPropertiesRotation(1, 0, true, -1, -1, 1);
+    SetupPropertiesScale(1, 1, 1000, true, -1, -1);
+    SetupPropertiesArcBulge(1, 0.25, true, -1, -1);
+    const struct
+    {
+        QLineEdit *box;
+        const char *keys, *kept, *hint;
+    } rows[] = {
+        {PropertiesRotationSection()->Edit, "3600", "360", "Type a number from -359.99 to 359.99 with at most 2 decimal places."},
+        {PropertiesRotationSection()->Edit, "-1.234", "-1.23", "Type a number from -359.99 to 359.99 with at most 2 decimal places."},
+        {PropertiesScaleSection()->Edit, "-", "", "Type a number from 1 to 1000 with at most 2 decimal places."},
+        {PropertiesScaleSection()->Edit, "10000", "1000", "Type a number from 1 to 1000 with at most 2 decimal places."},
+        {PropertiesArcBulgeSection()->Edit, "1000", "100", "Type a whole number from 0 to 100."},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.keys);
+        r.box->clear();
+        for (const QChar ch : QString::fromLatin1(r.keys)) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(r.box, &press);
+        }
+        EXPECT_EQ(r.box->text(), QString::fromLatin1(r.kept));
+        const auto *hint = host.findChild<QLabel *>(QStringLiteral("RefusedKeyHint"));
+        ASSERT_TRUE(hint);
+        EXPECT_TRUE(hint->isVisible());
+        EXPECT_EQ(hint->text(), QString::fromLatin1(r.hint));
+    }
 }
 
 TEST_F(ObjectSectionsTest, TypedScaleMakesOneUndoPair)

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 namespace {
 
 struct ValidateCase
@@ -57,6 +60,35 @@ TEST(NumericValidatorTest, RulesOfWholeAndDecimalModes)
         QString text = QString::fromUtf8(c.input);
         int pos = static_cast<int>(text.size());
         EXPECT_EQ(v.validate(text, pos), c.state);
+    }
+}
+
+// A range gives the digits before the point of its wider end and a minus sign only where it
+// goes below zero; a value out of the range within those digits is left to Enter's message.
+TEST(NumericValidatorTest, ARangeLimitsTheDigitsAndTheSign)
+{
+    using S = QValidator::State;
+    const struct
+    {
+        double low, high;
+        int places;
+        const char *input;
+        S state;
+    } cases[] = {
+        {-359.99, 359.99, 2, "-359.99", S::Acceptable}, {-359.99, 359.99, 2, "999", S::Acceptable},
+        {-359.99, 359.99, 2, "3600", S::Invalid},       {-359.99, 359.99, 2, "1.234", S::Invalid},
+        {1, 1000, 2, "1000", S::Acceptable},            {1, 1000, 2, "10000", S::Invalid},
+        {1, 1000, 2, "-", S::Invalid},                  {1, 1000, 2, "-5", S::Invalid},
+        {0, 100, 0, "100", S::Acceptable},              {0, 100, 0, "1.5", S::Invalid},
+        {0, 100, 0, "", S::Intermediate},               {0.5, 9.5, 1, "9.5", S::Acceptable},
+        {0.5, 9.5, 1, "10", S::Invalid},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.low) + ".." + std::to_string(c.high) + ": " + c.input);
+        const std::unique_ptr<NumericValidator> v(NumberRangeValidator(c.low, c.high, c.places, nullptr));
+        QString text = QString::fromUtf8(c.input);
+        int pos = static_cast<int>(text.size());
+        EXPECT_EQ(v->validate(text, pos), c.state);
     }
 }
 
