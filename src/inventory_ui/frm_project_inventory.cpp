@@ -65,6 +65,18 @@ ProjectItemArray &LocalItems()
     return items;
 }
 
+// A project counts items, so a quantity below zero is refused with the reason: the report
+// would take its price off the total.
+bool QuantityAccepted(double value)
+{
+    if (value >= 0)
+        return true;
+    InventoryManagerServices.ShowMessage(QStringLiteral("A quantity cannot be below zero. Valid quantities are 1 to "
+                                                        "99999; 0 deletes the selected items."),
+                                         MsgOkOnly | MsgInformation, QStringLiteral("Valid Quantities"));
+    return false;
+}
+
 } // namespace
 
 ProjectInventoryServicesT ProjectInventoryServices;
@@ -84,6 +96,7 @@ ProjectInventoryServicesT::ProjectInventoryServicesT()
         frmNumberInput dialog(QApplication::activeWindow());
         dialog.Setup(QStringLiteral("New Quantity"), 2700, 2700, QStringLiteral(" Enter New Quantity:"), initial,
                      frmNumberInput::NumberFormatWhole, true, 5, 0, 705, false, 2);
+        dialog.AcceptValue = QuantityAccepted;
         dialog.exec();
         if (dialog.PRV_Canceled)
             return false;
@@ -382,7 +395,7 @@ void frmProjectInventory::cttbToolbar_ButtonClick(int position)
         if (same)
             initial = first.toDouble();
         double value = 0;
-        if (!ProjectInventoryServices.AskQuantity(initial, value))
+        if (!ProjectInventoryServices.AskQuantity(initial, value) || !QuantityAccepted(value))
             break;
         if (value != 0) {
             const QString text = QString::number(qint64(value)).trimmed();
