@@ -10,6 +10,7 @@
 #include "inventory/retail_pricing.h"
 #include "inventory_ui/frm_database_manager.h"
 #include "inventory_ui/frm_item_record_editor.h"
+#include "inventory_ui/inventory_editors.h"
 #include "inventory_ui/frm_list_manager.h"
 #include "inventory_ui/inventory_manager_services.h"
 #include "inventory_ui/project_item_list.h"
@@ -63,18 +64,6 @@ ProjectItemArray &LocalItems()
 {
     static ProjectItemArray items;
     return items;
-}
-
-// A project counts items, so a quantity below zero is refused with the reason: the report
-// would take its price off the total.
-bool QuantityAccepted(double value)
-{
-    if (value >= 0)
-        return true;
-    InventoryManagerServices.ShowMessage(QStringLiteral("A quantity cannot be below zero. Valid quantities are 1 to "
-                                                        "99999; 0 deletes the selected items."),
-                                         MsgOkOnly | MsgInformation, QStringLiteral("Valid Quantities"));
-    return false;
 }
 
 } // namespace

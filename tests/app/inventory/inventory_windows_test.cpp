@@ -1,6 +1,6 @@
 // The inventory windows of the running program under the user's hands: the project inventory
-// refuses a negative quantity and keeps the one in force, and the inventory manager's "New
-// Item" opens to a mouse click on an empty sub-category as it does to the keyboard.
+// and the manager's groups refuse a negative quantity and keep the one in force, and the
+// manager's "New Item" opens to a mouse click on an empty sub-category as to the keyboard.
 #include "app/startup/startup.h"
 #include "document/model/version_info.h"
 #include "inventory/database_files.h"
@@ -19,6 +19,7 @@
 #include "support/user_input.h"
 
 #include <QAction>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
@@ -72,6 +73,13 @@ void ClickRow(QTreeWidget *list, QTreeWidgetItem *row)
 {
     list->scrollToItem(row);
     const QRect r = list->visualItemRect(row);
+    ClickWidget(list->viewport(), QPoint(r.left() + 10, r.center().y()));
+}
+
+void ClickListRow(QListWidget *list, int row)
+{
+    list->scrollToItem(list->item(row));
+    const QRect r = list->visualItemRect(list->item(row));
     ClickWidget(list->viewport(), QPoint(r.left() + 10, r.center().y()));
 }
 
@@ -138,6 +146,48 @@ TEST_F(InventoryWindowsTest, TheProjectInventoryRefusesANegativeQuantityAndKeeps
     EXPECT_TRUE(selected) << "selected for the next try";
     EXPECT_EQ(shownAtTheEnd, QStringLiteral("7"));
     EXPECT_EQ(VersionInfo.InventoryQuantityString, QStringLiteral("7"));
+}
+
+TEST_F(InventoryWindowsTest, AGroupRefusesANegativeQuantityAndKeepsTheOneInForce)
+{
+    QString inForce, afterRefusal, shownAtTheEnd;
+    bool selected = false;
+    UserAtWindows user([&](QWidget *window) {
+        if (auto *manager = qobject_cast<frmDatabaseManager *>(window)) {
+            QListWidget *groups = manager->ctlistGroups[0];
+            const QList<QListWidgetItem *> found = groups->findItems(QStringLiteral("Permits and Service Labor"), Qt::MatchExactly);
+            if (!found.isEmpty()) {
+                ClickListRow(groups, groups->row(found.first()));
+                QListWidget *items = manager->ctlistGroups[1];
+                for (int r = 0; r < items->count(); ++r)
+                    if (items->item(r)->text().contains(QStringLiteral("Labor")))
+                        ClickListRow(items, r);
+                ClickToolButton(manager->cttbGroups[2], manager->cttbGroups[2]->Button(2)); // Change The Quantity
+                for (int r = 0; r < items->count(); ++r)
+                    if (items->item(r)->text().contains(QStringLiteral("Labor")))
+                        shownAtTheEnd = items->item(r)->text().section(QLatin1Char('\t'), 0, 0);
+            }
+            manager->close();
+        } else if (auto *dialog = qobject_cast<frmNumberInput *>(window)) {
+            NumericEdit *box = dialog->ctNEdit1();
+            inForce = box->text();
+            TypeKeys(box, QStringLiteral("-4"));
+            Key(box, Qt::Key_Return);
+            afterRefusal = box->text();
+            selected = box->selectedText() == box->text();
+            TypeKeys(box, QStringLiteral("6"));
+            Key(box, Qt::Key_Return);
+        } else {
+            window->close();
+        }
+    });
+    MainForm->MainMenuExecute(MenuId::InventoryManager);
+    EXPECT_EQ(user.Messages, QStringList{QStringLiteral("Valid Quantities: A quantity cannot be below zero. Valid "
+                                                        "quantities are 1 to 99999; 0 deletes the selected items.")});
+    EXPECT_EQ(inForce, QStringLiteral("4"));
+    EXPECT_EQ(afterRefusal, QStringLiteral("4")) << "the quantity in force comes back";
+    EXPECT_TRUE(selected) << "selected for the next try";
+    EXPECT_EQ(shownAtTheEnd, QStringLiteral("6"));
 }
 
 TEST_F(InventoryWindowsTest, AMouseClickOnAnEmptySubCategoryOpensNewItem)
