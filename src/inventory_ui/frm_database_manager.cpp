@@ -176,9 +176,12 @@ void frmDatabaseManager::BuildControls()
         if (node)
             Treedb_NodeClick(node);
     });
-    // A click makes a node current before it selects it: the category buttons, which act on
-    // the selected node, follow the selection too.
-    connect(Treedb, &QTreeWidget::itemSelectionChanged, this, [this] { SetCategoryToolbarState(); });
+    // A click makes a node current before it selects it: the category buttons and "New Item",
+    // which act on the selected node, follow the selection too.
+    connect(Treedb, &QTreeWidget::itemSelectionChanged, this, [this] {
+        SetCategoryToolbarState();
+        SetItemToolbarState();
+    });
     connect(Treedb, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *node) {
         if (SetupType == 0 && node && NodeLevel(node) > 0 && node->childCount() == 0 && cttbCategories->IsEnabled(2))
             cttbCategories_ButtonClick(2);

@@ -10,6 +10,7 @@
 #include "inventory/retail_pricing.h"
 #include "inventory_ui/frm_database_manager.h"
 #include "inventory_ui/frm_item_record_editor.h"
+#include "inventory_ui/inventory_editors.h"
 #include "inventory_ui/frm_list_manager.h"
 #include "inventory_ui/inventory_manager_services.h"
 #include "inventory_ui/project_item_list.h"
@@ -84,6 +85,7 @@ ProjectInventoryServicesT::ProjectInventoryServicesT()
         frmNumberInput dialog(QApplication::activeWindow());
         dialog.Setup(QStringLiteral("New Quantity"), 2700, 2700, QStringLiteral(" Enter New Quantity:"), initial,
                      frmNumberInput::NumberFormatWhole, true, 5, 0, 705, false, 2);
+        dialog.AcceptValue = QuantityAccepted;
         dialog.exec();
         if (dialog.PRV_Canceled)
             return false;
@@ -382,7 +384,7 @@ void frmProjectInventory::cttbToolbar_ButtonClick(int position)
         if (same)
             initial = first.toDouble();
         double value = 0;
-        if (!ProjectInventoryServices.AskQuantity(initial, value))
+        if (!ProjectInventoryServices.AskQuantity(initial, value) || !QuantityAccepted(value))
             break;
         if (value != 0) {
             const QString text = QString::number(qint64(value)).trimmed();

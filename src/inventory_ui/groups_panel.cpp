@@ -276,7 +276,7 @@ QString AdditionalItemsCommand(frmDatabaseManager &w, int button)
         long value = now;
         if (!InventoryEditorServices.AskQuantity(QStringLiteral("New Quantity"), QStringLiteral(" Enter New Quantity:"),
                                                  now, value)
-            || value == now)
+            || value == now || !QuantityAccepted(double(value)))
             return QString();
         if (value == 0)
             return AdditionalItemsCommand(w, -2);

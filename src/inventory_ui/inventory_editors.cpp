@@ -30,12 +30,23 @@ InventoryEditorServicesT::InventoryEditorServicesT()
     AskQuantity = [](const QString &caption, const QString &prompt, long initial, long &value) {
         auto dialog = std::make_unique<frmNumberInput>(DialogOwner());
         dialog->Setup(caption, 2700, 2700, prompt, QVariant(qlonglong(initial)), 1, true, 5, 0, 705, false, 2);
+        dialog->AcceptValue = QuantityAccepted;
         dialog->exec();
         if (dialog->PRV_Canceled)
             return false;
         value = long(std::llround(dialog->PRV_ReturnValue));
         return true;
     };
+}
+
+bool QuantityAccepted(double value)
+{
+    if (value >= 0)
+        return true;
+    InventoryManagerServices.ShowMessage(QStringLiteral("A quantity cannot be below zero. Valid quantities are 1 to "
+                                                        "99999; 0 deletes the selected items."),
+                                         MsgOkOnly | MsgInformation, QStringLiteral("Valid Quantities"));
+    return false;
 }
 
 QString GETCATEGORYNAMEINVALIDCHARACTERS()

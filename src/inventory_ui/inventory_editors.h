@@ -22,6 +22,10 @@ struct InventoryEditorServicesT
 extern InventoryEditorServicesT InventoryEditorServices;
 void ResetInventoryEditorServices();
 
+// A quantity typed for the items of a group or of the project: one below zero is refused with
+// the reason (false), as a report would take its price off the total.
+bool QuantityAccepted(double value);
+
 // Characters a category name may not hold: those no file name can hold, and "_", which
 // joins the names of a category key.
 QString GETCATEGORYNAMEINVALIDCHARACTERS();

@@ -55,6 +55,20 @@ protected:
         }
     }
 
+    // The installed starter inventory and symbol default inventory in the home, which the
+    // first start copies for the user: placed symbols then take their default items.
+    void SeedStarterInventory()
+    {
+        const QString staged = buildData + QStringLiteral("/Tellmar Software/Quorvel 4.0/");
+        const QString defaults = QStringLiteral("Documents/Program Files/Default Inventory Database.dat");
+        if (!QFileInfo::exists(staged + defaults) || !QFileInfo::exists(staged + QStringLiteral("Default Inventory")))
+            GTEST_SKIP() << "the starter inventory is not built";
+        const QString into = home.file("share/Tellmar Software/Quorvel 4.0/");
+        ASSERT_TRUE(QDir().mkpath(into + QStringLiteral("Documents/Program Files")));
+        ASSERT_TRUE(QFile::copy(staged + defaults, into + defaults));
+        ASSERT_TRUE(QFile::link(staged + QStringLiteral("Default Inventory"), into + QStringLiteral("Default Inventory")));
+    }
+
     // The folder the user keeps projects in, made on first use.
     QString ProjectsFolder()
     {

@@ -1,6 +1,8 @@
 #include "properties/ui/section_inventory.h"
 #include "properties/ui/section_widgets.h"
 
+#include "document/model/main_drawing.h"
+#include "document/model/undo_steps.h"
 #include "inventory/group_files.h"
 #include "inventory/item_classes.h"
 #include "inventory/project/object_inventory_links.h"
@@ -17,6 +19,7 @@
 #include "shell/core/app_paths.h"
 #include "shell/core/delimited.h"
 #include "shell/core/fileio.h"
+#include "shell/core/numbers.h"
 #include "shell/core/options.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/dialogs/value_box.h"
@@ -32,6 +35,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QToolButton>
 
@@ -80,6 +84,39 @@ long FindOrAddProjectItem(const ProjectInventoryItem &item)
 }
 
 void Reanalyse() { AnalyzeSelectionSet(Set0); }
+
+// An edit of the selected objects' inventory links is an undo step of its own (as every other
+// edit of their labels), so an undo takes back this edit and no earlier step brings back the
+// links as they were before it. Only an edit that changed a label is recorded: it is made
+// first, then the step records the labels as they were and as they became.
+void InventoryUndoStep(const std::function<void()> &edit)
+{
+    const vd::SelectionSet *set = MainDrawing().sets().find(Set0);
+    const std::vector<vd::EntityPtr> objects = set ? set->items() : std::vector<vd::EntityPtr>();
+    std::vector<QString> before;
+    before.reserve(objects.size());
+    for (const vd::EntityPtr &e : objects)
+        before.push_back(e ? e->label() : QString());
+    edit();
+    std::vector<QString> after;
+    after.reserve(objects.size());
+    bool changed = false;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        after.push_back(objects[i] ? objects[i]->label() : QString());
+        changed = changed || after[i] != before[i];
+    }
+    if (!changed)
+        return;
+    const QString description = QStringLiteral("Inventory");
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (objects[i])
+            objects[i]->setLabel(before[i]);
+    AddUndoStepForSelectionSet(description, UndoActionChange, Set0);
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (objects[i])
+            objects[i]->setLabel(after[i]);
+    AddUndoStepForSelectionSet(description, UndoActionChange, Set0);
+}
 
 void Finish()
 {
@@ -134,12 +171,18 @@ ProjectInventoryItem RowItem(long mode, long key, bool &ok)
     return item;
 }
 
-// A quantity box: Escape puts the old text back, Enter and Escape give the focus back to
-// the drawing; leaving it stores the quantity.
+// A quantity box: it takes digits only; Escape puts the old text back, Enter and Escape give
+// the focus back to the drawing; leaving it stores the quantity and shows what was stored.
+// A blank box stores nothing: the boxes of items whose quantities differ show blank.
 class QuantityBox : public QLineEdit
 {
 public:
-    QuantityBox(long item, QWidget *parent) : QLineEdit(parent), m_item(item) { MakeValueBox(this); }
+    QuantityBox(long item, QWidget *parent) : QLineEdit(parent), m_item(item)
+    {
+        setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), this));
+        setProperty("RefusedKeyHint", QStringLiteral("Type a whole number from 1 to 99999."));
+        MakeValueBox(this);
+    }
 
 protected:
     void focusInEvent(QFocusEvent *e) override
@@ -150,8 +193,15 @@ protected:
     void focusOutEvent(QFocusEvent *e) override
     {
         QLineEdit::focusOutEvent(e);
-        if (text() != m_kept || text().trimmed().isEmpty())
-            InventoryQuantityLeft(m_item, text());
+        if (text().trimmed().isEmpty()) {
+            setText(m_kept);
+            return;
+        }
+        if (text() != m_kept) {
+            const long stored = InventoryQuantityLeft(m_item, text());
+            if (stored > 0)
+                setText(QString::number(stored));
+        }
         m_kept = text();
     }
     void keyPressEvent(QKeyEvent *e) override
@@ -275,7 +325,6 @@ long BuildAdditionalInventoryPanel(InventorySection &s, long mainItem, const QSt
             ql->setStyleSheet(style);
             auto *box = new QuantityBox(key, s.Rows);
             box->setObjectName(QStringLiteral("ctneditPropertiesdbInfoQuantity_%1").arg(k + 1));
-            box->setValidator(nullptr);
             box->setText(k - 1 < quantities.size() ? quantities[k - 1].trimmed() : QString());
             box->setGeometry(xVal, yy - 2, 60, 20);
             box->setStyleSheet(QStringLiteral("background-color: white;"));
@@ -482,8 +531,9 @@ void InventoryMainButtonPress()
                     DeleteSymbolDefaultDBItemRecord(&file, K1(), K2(), K3(), 0, true, item);
             }
         } else {
-            ClearMainInventoryOfSelectionSet(Set0);
-            PurgeUnusedProjectInventory();
+            // The item stays in the project inventory until the project is saved: an undo
+            // may link it again.
+            InventoryUndoStep([] { ClearMainInventoryOfSelectionSet(Set0); });
             Reanalyse();
         }
         Finish();
@@ -497,7 +547,7 @@ void InventoryMainButtonPress()
             if (file)
                 WriteSymbolMain(&file, CurrentInventoryItem);
         } else {
-            SetMainInventoryOfSelectionSet(FindOrAddProjectItem(CurrentInventoryItem), Set0);
+            InventoryUndoStep([] { SetMainInventoryOfSelectionSet(FindOrAddProjectItem(CurrentInventoryItem), Set0); });
             Reanalyse();
         }
     }
@@ -525,8 +575,8 @@ void InventoryDeleteAdditionalPress(long n)
     if (!InventorySectionServices.Ask(prompt, QStringLiteral("Delete Inventory Item")))
         return;
     if (mode == 1) {
-        RemoveAdditionalInventoryOfSelectionSet(n, Set0);
-        PurgeUnusedProjectInventory();
+        // Kept in the project inventory until the project is saved, as for the main item.
+        InventoryUndoStep([n] { RemoveAdditionalInventoryOfSelectionSet(n, Set0); });
         Reanalyse();
     } else {
         DatabaseFile file = OpenDefaults();
@@ -538,24 +588,27 @@ void InventoryDeleteAdditionalPress(long n)
     Finish();
 }
 
-void InventoryQuantityLeft(long n, const QString &text)
+long InventoryQuantityLeft(long n, const QString &text)
 {
-    long q = std::lround(text.trimmed().toDouble());
-    if (q < 1)
-        q = 1;
+    const std::optional<double> typed = TypedNumber(text, QStringLiteral("quantity"));
+    if (!typed)
+        return 0;
+    // A quantity counts whole items, at least one.
+    const long q = std::lround(std::clamp(*typed, 1.0, 99999.0));
     if (SectionMode() == 2) {
         DatabaseFile file = OpenDefaults();
         SymbolDefaultInventoryHeader header;
         ProjectInventoryItem item;
         if (!file || ReadSymbolDefaultInventoryRecord(&file, n, header, item) != 0)
-            return;
+            return 0;
         long at = n;
         WriteSymbolDefaultInventoryRecord(&file, at, header.SymbolSubCategory, header.SymbolItemType, header.SymbolMode, 1,
                                           q, item);
-        return;
+        return q;
     }
-    SetAdditionalInventoryQuantityOfSelectionSet(n, q, Set0);
+    InventoryUndoStep([n, q] { SetAdditionalInventoryQuantityOfSelectionSet(n, q, Set0); });
     Reanalyse();
+    return q;
 }
 
 namespace {
@@ -579,7 +632,8 @@ void AddOneItem()
                     + Max40() + QStringLiteral(". You cannot add any more additional inventory items to it."),
                 QStringLiteral("Maximum Inventory Items"));
     } else if (GetMaxAdditionalItemsAfterAdd(a, Set0) < MaxAdditional) {
-        AddAdditionalInventoryToSelectionSet(FindOrAddProjectItem(CurrentInventoryItem), 1, Set0);
+        InventoryUndoStep(
+            [] { AddAdditionalInventoryToSelectionSet(FindOrAddProjectItem(CurrentInventoryItem), 1, Set0); });
         Reanalyse();
     } else {
         const bool one = CurrentInventoryItem.ItemClass >= 0 && CurrentSelectionInfo.SelectionSet
@@ -606,7 +660,7 @@ void DeleteAllAdditional()
         if (file)
             DeleteSymbolDefaultDBItemRecord(&file, K1(), K2(), K3(), 1, false, BlankProjectItem());
     } else {
-        RemoveAdditionalInventoryOfSelectionSet(-2, Set0);
+        InventoryUndoStep([] { RemoveAdditionalInventoryOfSelectionSet(-2, Set0); });
         Reanalyse();
     }
 }
@@ -688,14 +742,16 @@ bool ApplyGroup(bool replace)
         InventorySectionServices.Notify(CategoryMessage(groupKey, objectsKey), QStringLiteral("Inventory Group"));
         return false;
     }
-    if (replace) {
-        ClearMainInventoryOfSelectionSet(Set0);
-        RemoveAdditionalInventoryOfSelectionSet(-2, Set0);
-    }
-    if (hasMain)
-        SetMainInventoryOfSelectionSet(FindOrAddProjectItem(g[1]), Set0);
-    for (long i = 2; i < g.size(); ++i)
-        AddAdditionalInventoryToSelectionSet(FindOrAddProjectItem(g[i]), std::max<long>(g[i].Long9, 1), Set0);
+    InventoryUndoStep([&] {
+        if (replace) {
+            ClearMainInventoryOfSelectionSet(Set0);
+            RemoveAdditionalInventoryOfSelectionSet(-2, Set0);
+        }
+        if (hasMain)
+            SetMainInventoryOfSelectionSet(FindOrAddProjectItem(g[1]), Set0);
+        for (long i = 2; i < g.size(); ++i)
+            AddAdditionalInventoryToSelectionSet(FindOrAddProjectItem(g[i]), std::max<long>(g[i].Long9, 1), Set0);
+    });
     Reanalyse();
     return true;
 }

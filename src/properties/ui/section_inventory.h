@@ -57,7 +57,9 @@ QString MixedInventoryMessage(long hiddenCount, bool hasCommonItems);
 void InventoryMainButtonPress();
 void InventoryEditButtonPress(long itemNumber);
 void InventoryDeleteAdditionalPress(long itemNumber);
-void InventoryQuantityLeft(long itemNumber, const QString &text);
+// Stores a quantity left in a quantity box (below 1 stored as 1); returns the quantity stored,
+// 0 when the text holds no number.
+long InventoryQuantityLeft(long itemNumber, const QString &text);
 void InventoryToolbarPress(int button);
 
 // What the section needs of the inventory windows; the defaults open them.

@@ -98,7 +98,7 @@ void InputDialogBase::resizeEvent(QResizeEvent *event)
 
 void InputDialogBase::OkClicked()
 {
-    if (m_closing)
+    if (m_closing || !ValueAccepted())
         return;
     m_closing = true;
     StoreValue();

@@ -29,6 +29,9 @@ protected:
     // buttonGap: pixels between OK and Cancel.
     InputDialogBase(int buttonGap, QWidget *parent);
 
+    // OK has been chosen: false refuses the value (the dialog stays open), true lets it be
+    // stored.
+    virtual bool ValueAccepted() { return true; }
     // OK has been chosen: store the value.
     virtual void StoreValue() = 0;
 

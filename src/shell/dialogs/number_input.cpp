@@ -2,6 +2,7 @@
 
 #include "shell/dialogs/dialog_util.h"
 #include "shell/dialogs/numeric_edit.h"
+#include "shell/dialogs/value_box.h"
 
 #include <QKeyEvent>
 
@@ -76,6 +77,14 @@ void frmNumberInput::Setup(const QString &form_caption, long form_width, long fo
         ApplyOkRule(m_edit->text());
     }
     CentreOnScreen(this);
+}
+
+bool frmNumberInput::ValueAccepted()
+{
+    if (!AcceptValue || AcceptValue(m_edit->value()))
+        return true;
+    RestoreValueInForce(m_edit);
+    return false;
 }
 
 void frmNumberInput::StoreValue() { PRV_ReturnValue = m_edit->value(); }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class NumericEdit;
 
 // Asks for a whole or decimal number. Call Setup, exec(), then read PRV_Canceled and,
@@ -24,12 +26,17 @@ public:
 
     double PRV_ReturnValue = 0; // the number, set when OK is chosen
 
+    // Asked when OK is chosen, when set: false refuses the number (the caller has told the
+    // user why) and the box shows the value in force again.
+    std::function<bool(double value)> AcceptValue;
+
     NumericEdit *ctNEdit1() const { return m_edit; }
 
     static constexpr long NumberFormatWhole = 1;
     static constexpr long NumberFormatDecimal = 2;
 
 protected:
+    bool ValueAccepted() override;
     void StoreValue() override;
     void showEvent(QShowEvent *event) override;
 

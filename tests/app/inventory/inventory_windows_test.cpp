@@ -1,0 +1,232 @@
+// The inventory windows of the running program under the user's hands: the project inventory
+// and the manager's groups refuse a negative quantity and keep the one in force, and the
+// manager's "New Item" opens to a mouse click on an empty sub-category as to the keyboard.
+#include "app/startup/startup.h"
+#include "document/model/version_info.h"
+#include "inventory/database_files.h"
+#include "inventory/project/project_inventory.h"
+#include "inventory_ui/frm_database_manager.h"
+#include "inventory_ui/frm_item_record_editor.h"
+#include "inventory_ui/frm_project_inventory.h"
+#include "shell/core/fileio.h"
+#include "shell/core/options.h"
+#include "shell/dialogs/message_box.h"
+#include "shell/dialogs/number_input.h"
+#include "shell/dialogs/numeric_edit.h"
+#include "shell/window/frm_main.h"
+#include "shell/window/menu_table.h"
+#include "support/started_program.h"
+#include "support/user_input.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// The user at the modal windows the program opens: each is answered once, from its own
+// event loop (so the windows an answer opens are answered in turn); a message box is read
+// and its first button pressed.
+class UserAtWindows
+{
+public:
+    explicit UserAtWindows(std::function<void(QWidget *)> answer) : m_answer(std::move(answer))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || m_seen.contains(modal))
+                return;
+            m_seen << modal;
+            Titles << modal->windowTitle();
+            if (auto *box = qobject_cast<frmMsgBox *>(modal)) {
+                Messages << box->windowTitle() + QStringLiteral(": ") + box->Text1()->toPlainText().trimmed();
+                QTimer::singleShot(0, box, [box] { box->Command1().first()->click(); });
+                return;
+            }
+            QPointer<QWidget> window = modal;
+            QTimer::singleShot(0, modal, [this, window] {
+                if (window)
+                    m_answer(window);
+            });
+        });
+        m_timer.start(0);
+    }
+    QStringList Titles, Messages;
+
+private:
+    std::function<void(QWidget *)> m_answer;
+    QTimer m_timer;
+    QList<QPointer<QWidget>> m_seen;
+};
+
+// A click on a row's first column (a row of many columns is wider than the list).
+void ClickRow(QTreeWidget *list, QTreeWidgetItem *row)
+{
+    list->scrollToItem(row);
+    const QRect r = list->visualItemRect(row);
+    ClickWidget(list->viewport(), QPoint(r.left() + 10, r.center().y()));
+}
+
+void ClickListRow(QListWidget *list, int row)
+{
+    list->scrollToItem(list->item(row));
+    const QRect r = list->visualItemRect(list->item(row));
+    ClickWidget(list->viewport(), QPoint(r.left() + 10, r.center().y()));
+}
+
+void ClickToolButton(QToolBar *bar, QAction *action)
+{
+    QWidget *button = bar->widgetForAction(action);
+    ASSERT_TRUE(button && button->isVisible());
+    ClickWidget(button);
+}
+
+void TypeKeys(QWidget *to, const QString &keys)
+{
+    for (const QChar ch : keys)
+        Key(to, ch == QLatin1Char('-') ? Qt::Key_Minus : Qt::Key_0 + ch.digitValue(), Qt::NoModifier, QString(ch));
+}
+
+class InventoryWindowsTest : public StartedProgramTest
+{
+protected:
+    void PrepareHome() override { SeedStarterInventory(); }
+};
+
+} // namespace
+
+TEST_F(InventoryWindowsTest, TheProjectInventoryRefusesANegativeQuantityAndKeepsTheOneInForce)
+{
+    ProjectInventoryItem item;
+    ClearProjectItem(item);
+    item.ItemClass = 1;
+    item.RecordVersion = 1;
+    item.ItemName.set(QStringLiteral("Permit"));
+    const long index = AddProjectInventoryItem(item);
+    VersionInfo.InventoryIndexString = QString::number(index);
+    VersionInfo.InventoryQuantityString = QStringLiteral("3");
+
+    QString inForce, afterRefusal, shownAtTheEnd;
+    bool selected = false;
+    UserAtWindows user([&](QWidget *window) {
+        if (auto *project = qobject_cast<frmProjectInventory *>(window)) {
+            ClickRow(project->ctlistItems, project->ctlistItems->topLevelItem(0));
+            ClickToolButton(project->cttbToolbar, project->ToolbarButton[6]); // Change The Quantity
+            shownAtTheEnd = project->ctlistItems->topLevelItem(0)->text(0);
+            project->close();
+        } else if (auto *dialog = qobject_cast<frmNumberInput *>(window)) {
+            NumericEdit *box = dialog->ctNEdit1();
+            inForce = box->text();
+            TypeKeys(box, QStringLiteral("-4"));
+            Key(box, Qt::Key_Return);
+            afterRefusal = box->text();
+            selected = box->selectedText() == box->text();
+            TypeKeys(box, QStringLiteral("7"));
+            Key(box, Qt::Key_Return);
+        } else {
+            window->close();
+        }
+    });
+    MainForm->MainMenuExecute(181);
+    EXPECT_EQ(user.Titles, (QStringList{QStringLiteral("Project Inventory"), QStringLiteral("New Quantity"),
+                                        QStringLiteral("Valid Quantities")}));
+    EXPECT_EQ(user.Messages, QStringList{QStringLiteral("Valid Quantities: A quantity cannot be below zero. Valid "
+                                                        "quantities are 1 to 99999; 0 deletes the selected items.")});
+    EXPECT_EQ(inForce, QStringLiteral("3"));
+    EXPECT_EQ(afterRefusal, QStringLiteral("3")) << "the quantity in force comes back";
+    EXPECT_TRUE(selected) << "selected for the next try";
+    EXPECT_EQ(shownAtTheEnd, QStringLiteral("7"));
+    EXPECT_EQ(VersionInfo.InventoryQuantityString, QStringLiteral("7"));
+}
+
+TEST_F(InventoryWindowsTest, AGroupRefusesANegativeQuantityAndKeepsTheOneInForce)
+{
+    QString inForce, afterRefusal, shownAtTheEnd;
+    bool selected = false;
+    UserAtWindows user([&](QWidget *window) {
+        if (auto *manager = qobject_cast<frmDatabaseManager *>(window)) {
+            QListWidget *groups = manager->ctlistGroups[0];
+            const QList<QListWidgetItem *> found = groups->findItems(QStringLiteral("Permits and Service Labor"), Qt::MatchExactly);
+            if (!found.isEmpty()) {
+                ClickListRow(groups, groups->row(found.first()));
+                QListWidget *items = manager->ctlistGroups[1];
+                for (int r = 0; r < items->count(); ++r)
+                    if (items->item(r)->text().contains(QStringLiteral("Labor")))
+                        ClickListRow(items, r);
+                ClickToolButton(manager->cttbGroups[2], manager->cttbGroups[2]->Button(2)); // Change The Quantity
+                for (int r = 0; r < items->count(); ++r)
+                    if (items->item(r)->text().contains(QStringLiteral("Labor")))
+                        shownAtTheEnd = items->item(r)->text().section(QLatin1Char('\t'), 0, 0);
+            }
+            manager->close();
+        } else if (auto *dialog = qobject_cast<frmNumberInput *>(window)) {
+            NumericEdit *box = dialog->ctNEdit1();
+            inForce = box->text();
+            TypeKeys(box, QStringLiteral("-4"));
+            Key(box, Qt::Key_Return);
+            afterRefusal = box->text();
+            selected = box->selectedText() == box->text();
+            TypeKeys(box, QStringLiteral("6"));
+            Key(box, Qt::Key_Return);
+        } else {
+            window->close();
+        }
+    });
+    MainForm->MainMenuExecute(MenuId::InventoryManager);
+    EXPECT_EQ(user.Messages, QStringList{QStringLiteral("Valid Quantities: A quantity cannot be below zero. Valid "
+                                                        "quantities are 1 to 99999; 0 deletes the selected items.")});
+    EXPECT_EQ(inForce, QStringLiteral("4"));
+    EXPECT_EQ(afterRefusal, QStringLiteral("4")) << "the quantity in force comes back";
+    EXPECT_TRUE(selected) << "selected for the next try";
+    EXPECT_EQ(shownAtTheEnd, QStringLiteral("6"));
+}
+
+TEST_F(InventoryWindowsTest, AMouseClickOnAnEmptySubCategoryOpensNewItem)
+{
+    // Fans gets a sub-category of its own, with no item yet.
+    {
+        ErrorInfo error;
+        DatabaseFile file = OpenDatabaseFile(AppendToPath(DatabasePath, QStringLiteral("FANS.zqc")), FileAccess::ReadWrite,
+                                             FileShare::None, FileCreation::OpenAlways, error);
+        ASSERT_TRUE(file) << error.Description.toStdString();
+        ASSERT_EQ(AppendFixedTextRecords(file, CategoryRecordSize, {QStringLiteral("ATTIC")}).Number, 0);
+    }
+    bool clickedOnIt = false, newItemOpen = false, editorOpened = false;
+    UserAtWindows user([&](QWidget *window) {
+        if (auto *manager = qobject_cast<frmDatabaseManager *>(window)) {
+            QTreeWidgetItem *fans = manager->FindCategoryNode(nullptr, QStringLiteral("Fans"));
+            QTreeWidgetItem *attic = fans ? manager->FindChildNode(fans, QStringLiteral("Attic")) : nullptr;
+            if (attic) {
+                // Another category first, then the new one, both with the mouse.
+                ClickRow(manager->Treedb, manager->Treedb->topLevelItem(0));
+                fans->setExpanded(true);
+                ClickRow(manager->Treedb, attic);
+                clickedOnIt = manager->Treedb->currentItem() == attic && attic->isSelected();
+                newItemOpen = manager->cttbItem->IsEnabled(1);
+                if (newItemOpen)
+                    ClickToolButton(manager->cttbItem, manager->cttbItem->Button(1));
+            }
+            manager->close();
+        } else if (qobject_cast<frmDatabaseRecord *>(window)) {
+            editorOpened = true;
+            window->close();
+        } else {
+            window->close();
+        }
+    });
+    MainForm->MainMenuExecute(MenuId::InventoryManager);
+    EXPECT_TRUE(clickedOnIt);
+    EXPECT_TRUE(newItemOpen) << "New Item is open to the click";
+    EXPECT_TRUE(editorOpened);
+    EXPECT_TRUE(user.Titles.contains(QStringLiteral("New Inventory Item"))) << user.Titles.join(", ").toStdString();
+    EXPECT_EQ(user.Messages, QStringList());
+}

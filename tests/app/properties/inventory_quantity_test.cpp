@@ -1,0 +1,244 @@
+// The quantities of an outlet's additional items in the properties window of the running
+// program: the box takes digits only and shows what was stored, and a quantity change is an
+// undo step of its own, so an undo never throws it away with an earlier step.
+#include "app/startup/startup.h"
+#include "document/model/editing_services.h"
+#include "document/model/main_drawing.h"
+#include "editing/model/undo_history.h"
+#include "libraries/ui/symbol_placement_commands.h"
+#include "platform/vd/vd.h"
+#include "inventory/project/project_inventory.h"
+#include "properties/ui/section_inventory.h"
+#include "properties/ui/section_position.h"
+#include "shell/core/delimited.h"
+#include "shell/core/numbers.h"
+#include "shell/window/frm_main.h"
+#include "shell/window/menu_table.h"
+#include "support/modal_handler.h"
+#include "support/plan_drawing.h"
+#include "support/process_until.h"
+#include "support/started_program.h"
+#include "support/user_input.h"
+#include "support/view_mouse.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class InventoryQuantityTest : public StartedProgramTest
+{
+protected:
+    void PrepareHome() override
+    {
+        LinkInstalledSymbols();
+        SeedStarterInventory();
+    }
+    // A duplex outlet placed beside a wall and picked with the mouse: the properties window
+    // shows its inventory, three additional items of quantity 1.
+    void SetUp() override
+    {
+        StartedProgramTest::SetUp();
+        if (!started)
+            return;
+        MainForm->resize(1280, 1000);
+        ASSERT_TRUE(GiveMainWindowTheKeyboard());
+        const double f = GetScaleRatioValue();
+        DrawWallWithTool({3, 3}, {3 + 120 * f, 3});
+        ASSERT_TRUE(PickStarterSymbol(QStringLiteral("Duplex Outlet")));
+        const long before = MainDrawing().count();
+        ClickView({3 + 60 * f, 3 + 9 * f});
+        ClearSymbolCursor();
+        ASSERT_EQ(MainDrawing().count(), before + 1);
+        outlet = MainDrawing().entityAt(before);
+        PickOutlet();
+        ASSERT_EQ(Quantities(), QStringLiteral("1;1;1")) << "the outlet's default inventory";
+        size = vd::entityCast<vd::InsertEnt>(outlet)->xScale();
+    }
+
+    // A click on the empty drawing, then on the outlet.
+    void PickOutlet()
+    {
+        const double f = GetScaleRatioValue();
+        DragOnView({3 + 100 * f, 3 + 60 * f}, {});
+        const vd::Box b = outlet->bbox();
+        DragOnView({(b.xmin + b.xmax) / 2, (b.ymin + b.ymax) / 2}, {});
+        ASSERT_EQ(CountSelectionObjects(MainDrawing(), QStringLiteral("0")), 1);
+        ASSERT_TRUE(GiveMainWindowTheKeyboard());
+    }
+
+    // The names of the items the outlet links to: its main item, then its additional items.
+    QStringList LinkedNames() const
+    {
+        QStringList names;
+        const QString main = GetDelimitedField(outlet->label(), 15, QStringLiteral(","));
+        QStringList links{main};
+        links += GetDelimitedField(outlet->label(), 19, QStringLiteral(",")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (const QString &link : links) {
+            const long n = link.toLong();
+            names << (n >= 1 && n < SymbolDBInfo.size() ? SymbolDBInfo[n].ItemName.trimmed() : QStringLiteral("-"));
+        }
+        return names;
+    }
+
+    // The quantities stored in the outlet's label.
+    QString Quantities() const { return GetDelimitedField(outlet->label(), 20, QStringLiteral(",")); }
+    double Percent() const { return 100 * vd::entityCast<vd::InsertEnt>(outlet)->xScale() / size; }
+
+    // The quantity box of Additional Inventory Item #1.
+    static QLineEdit *FirstQuantityBox()
+    {
+        InventorySection *section = PropertiesInventorySection();
+        QLineEdit *box = section ? section->findChild<QLineEdit *>(QStringLiteral("ctneditPropertiesdbInfoQuantity_2")) : nullptr;
+        EXPECT_TRUE(box && box->isVisibleTo(section)) << "the quantity box of the first additional item";
+        return box;
+    }
+
+    // A click into the box, then the keys typed, one by one.
+    static void TypeInto(QLineEdit *box, const QString &keys)
+    {
+        ClickWidget(box);
+        for (const QChar ch : keys)
+            Key(box, ch.isDigit() ? Qt::Key_0 + ch.digitValue() : Qt::Key_A + (ch.toUpper().unicode() - 'A'),
+                Qt::NoModifier, QString(ch));
+    }
+
+    vd::EntityPtr outlet;
+    double size = 0;
+};
+
+} // namespace
+
+TEST_F(InventoryQuantityTest, TheBoxTakesDigitsOnlyAndShowsWhatWasStored)
+{
+    QLineEdit *box = FirstQuantityBox();
+    ASSERT_TRUE(box);
+    ASSERT_EQ(box->text(), QStringLiteral("1"));
+
+    // A letter is refused: the box keeps its number and nothing is stored.
+    TypeInto(box, QStringLiteral("x"));
+    EXPECT_EQ(box->text(), QStringLiteral("1"));
+    Key(box, Qt::Key_Return);
+    EXPECT_EQ(Quantities(), QStringLiteral("1;1;1"));
+    EXPECT_TRUE(UndoCommandCaption().startsWith(QStringLiteral("Undo Add"))) << "no step for a quantity not changed";
+
+    // Each value left in the box with Enter: the quantity stored and the box showing it.
+    const struct
+    {
+        const char *typed;
+        const char *stored;
+    } rows[] = {
+        {"3", "3;1;1"},
+        {"0", "1;1;1"}, // a quantity below 1 is stored as 1
+        {"012", "12;1;1"},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.typed);
+        box = FirstQuantityBox();
+        ASSERT_TRUE(box);
+        TypeInto(box, QString::fromLatin1(r.typed));
+        Key(box, Qt::Key_Return);
+        EXPECT_EQ(Quantities(), QString::fromLatin1(r.stored));
+        EXPECT_EQ(box->text(), QString::fromLatin1(r.stored).section(QLatin1Char(';'), 0, 0));
+    }
+
+    // A box left blank stores nothing and shows the quantity in force again.
+    box = FirstQuantityBox();
+    ClickWidget(box);
+    Key(box, Qt::Key_Delete);
+    EXPECT_EQ(box->text(), QString());
+    Key(box, Qt::Key_Return);
+    EXPECT_EQ(Quantities(), QStringLiteral("12;1;1"));
+    EXPECT_EQ(box->text(), QStringLiteral("12"));
+}
+
+TEST_F(InventoryQuantityTest, UndoTakesBackTheQuantityAloneThenTheScale)
+{
+    ScaleControls *scale = PropertiesScaleSection();
+    ASSERT_TRUE(scale && scale->Edit->isVisible());
+    ClickWidget(scale->Edit);
+    for (const QChar ch : QStringLiteral("150"))
+        Key(scale->Edit, Qt::Key_0 + ch.digitValue(), Qt::NoModifier, QString(ch));
+    Key(scale->Edit, Qt::Key_Return);
+    ASSERT_NEAR(Percent(), 150, 1e-9);
+    EXPECT_TRUE(UndoCommandCaption().startsWith(QStringLiteral("Undo Scale ("))) << UndoCommandCaption().toStdString();
+
+    QLineEdit *box = FirstQuantityBox();
+    ASSERT_TRUE(box);
+    TypeInto(box, QStringLiteral("2"));
+    Key(box, Qt::Key_Return);
+    ASSERT_EQ(Quantities(), QStringLiteral("2;1;1"));
+    EXPECT_TRUE(UndoCommandCaption().startsWith(QStringLiteral("Undo Inventory ("))) << UndoCommandCaption().toStdString();
+
+    const struct
+    {
+        const char *what;
+        bool undo;
+        const char *quantities;
+        double percent;
+        const char *undoCaption;
+    } steps[] = {
+        {"the quantity undone", true, "1;1;1", 150, "Undo Scale ("},
+        {"the scale undone", true, "1;1;1", 100, nullptr},
+        {"the scale redone", false, "1;1;1", 150, "Undo Scale ("},
+        {"the quantity redone", false, "2;1;1", 150, "Undo Inventory ("},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.what);
+        ASSERT_TRUE(GiveMainWindowTheKeyboard());
+        if (s.undo)
+            ASSERT_TRUE(KeyToFocus(Qt::Key_Z, Qt::ControlModifier));
+        else
+            MainForm->MainMenuExecute(MenuId::Redo);
+        EXPECT_EQ(Quantities().toStdString(), s.quantities);
+        EXPECT_NEAR(Percent(), s.percent, 1e-9);
+        if (s.undoCaption) {
+            EXPECT_TRUE(UndoCommandCaption().startsWith(QString::fromLatin1(s.undoCaption)))
+                << UndoCommandCaption().toStdString();
+        }
+    }
+}
+
+TEST_F(InventoryQuantityTest, EveryInventoryEditIsAStepOfItsOwnThatUndoTakesBackWhole)
+{
+    const QString label = outlet->label();
+    const QStringList names = LinkedNames();
+    ASSERT_EQ(names.size(), 4);
+    ASSERT_FALSE(names.contains(QStringLiteral("-")));
+    const auto section = [] { return PropertiesInventorySection(); };
+    const struct
+    {
+        const char *what;
+        std::function<QWidget *()> button;
+    } rows[] = {
+        {"the main item deleted", [&] { return section()->ctcmdPropertiesdbInfo; }},
+        {"an additional item deleted",
+         [&] { return section()->findChild<QPushButton *>(QStringLiteral("ctcmdPropertiesdbAdditionalDelete_3")); }},
+        {"every additional item deleted",
+         [&] { return section()->findChild<QToolButton *>(QStringLiteral("cttbPropertiesAdditionalInventory_3")); }},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.what);
+        QWidget *button = r.button();
+        ASSERT_TRUE(button && button->isVisibleTo(section()));
+        {
+            ModalHandler yes(PressButton(QStringLiteral("Yes")));
+            ClickWidget(button);
+            EXPECT_EQ(yes.Titles.size(), 1);
+        }
+        EXPECT_NE(outlet->label(), label);
+        EXPECT_TRUE(UndoCommandCaption().startsWith(QStringLiteral("Undo Inventory ("))) << UndoCommandCaption().toStdString();
+        ASSERT_TRUE(GiveMainWindowTheKeyboard());
+        ASSERT_TRUE(KeyToFocus(Qt::Key_Z, Qt::ControlModifier));
+        EXPECT_EQ(outlet->label(), label);
+        // The items linked again are the ones the outlet had, still in the project inventory.
+        EXPECT_EQ(LinkedNames(), names);
+        EXPECT_TRUE(UndoCommandCaption().startsWith(QStringLiteral("Undo Add"))) << UndoCommandCaption().toStdString();
+        PickOutlet();
+    }
+}
