@@ -177,18 +177,28 @@ TEST_F(UndoMemoryTest, EveryKindOfAPlanComesBackExactlyThroughNudgesUndoneAndRed
     floor->setLayerName(GetCategoryLayerName(1, 5));
     doc.add(floor);
 
-    const std::vector<vd::EntityPtr> plan = doc.entities();
+    // The objects Select All takes, which a nudge moves.
+    MainForm->MainMenuExecute(MenuId::SelectAll);
+    const std::vector<vd::EntityPtr> plan = doc.sets().find(QStringLiteral("0"))->items();
+    ClearSelection(2);
+    QStringList kinds;
+    for (const vd::EntityPtr &e : plan)
+        kinds << e->typeName();
+    for (const vd::EntityPtr &e : std::vector<vd::EntityPtr>{door, a, b, note, dim, floor})
+        ASSERT_NE(std::find(plan.begin(), plan.end(), e), plan.end()) << e->typeName().toStdString() << kinds.join(' ').toStdString();
     std::vector<std::vector<vd::EntityPtr>> states{Copies(plan)};
+    const long drawn = UndoStepsUpperBound(); // the steps of drawing the plan
     for (int n = 1; n <= 3; ++n) {
         NudgeWholePlan();
         states.push_back(Copies(plan));
         ASSERT_EQ(Differing(plan, states[0]).size(), qsizetype(plan.size())) << "nudge " << n << " moved not all";
     }
-    EXPECT_EQ(UndoStepsUpperBound(), 6);
+    ASSERT_EQ(UndoStepsUpperBound(), drawn + 6);
     // The plan after one nudge is the plan before the next: kept once.
-    EXPECT_EQ(GetUndoStepItemCount(2), long(plan.size()));
-    EXPECT_EQ(UndoSteps[2].Items, UndoSteps[3].Items);
-    EXPECT_EQ(UndoSteps[4].Items, UndoSteps[5].Items);
+    const size_t after1 = size_t(drawn + 2);
+    EXPECT_EQ(GetUndoStepItemCount(long(after1)), long(plan.size()));
+    EXPECT_EQ(UndoSteps[after1].Items, UndoSteps[after1 + 1].Items);
+    EXPECT_EQ(UndoSteps[after1 + 2].Items, UndoSteps[after1 + 3].Items);
 
     for (int n = 3; n >= 1; --n) {
         MainForm->MainMenuExecute(MenuId::Undo);
