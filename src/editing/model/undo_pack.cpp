@@ -135,7 +135,7 @@ size_t XPropsBytes(const vd::XPropList &l)
 void UndoItemPack::reserve(size_t n)
 {
     m_heads.reserve(m_heads.size() + n);
-    m_bytes.reserve(m_bytes.size() + 64 * n);
+    m_bytes.reserve(m_bytes.size() + 96 * n); // a plan's objects take about that
 }
 
 quint32 UndoItemPack::text(const QString &s)
@@ -496,7 +496,9 @@ void UndoItemPack::finish()
     m_textIndex = QHash<TextKey, quint32>();
     m_textsByValue = QHash<QString, quint32>();
     m_heads.shrink_to_fit();
-    m_bytes.shrink_to_fit();
+    // Copied into less room only when that saves much: fresh memory costs a nudge time too.
+    if (m_bytes.capacity() - m_bytes.size() > m_bytes.size() / 8)
+        m_bytes.shrink_to_fit();
     m_texts.shrink_to_fit();
     m_xprops.shrink_to_fit();
     m_memory = 0;
