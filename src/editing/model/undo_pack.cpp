@@ -2,6 +2,7 @@
 
 #include "editing/model/undo_history.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -113,9 +114,24 @@ private:
 
 std::array<double, 3> RowAt(const UndoItem &item, size_t i) { return i < item.Points.size() ? item.Points[i] : std::array<double, 3>{}; }
 
-// The entity kind a snapshot's type name gives, 0 for none.
+// The entity kind a snapshot's type name gives, 0 for none. Captures carry the engine's own
+// names, found without reading the name as the engine's reader does.
 int KindCode(const QString &typeName)
 {
+    static const vd::EntityKind kinds[] = {vd::EntityKind::Polyline, vd::EntityKind::Insert, vd::EntityKind::Line,
+                                           vd::EntityKind::Text,     vd::EntityKind::Dimension, vd::EntityKind::Circle,
+                                           vd::EntityKind::Rect,     vd::EntityKind::Arc,    vd::EntityKind::Ellipse,
+                                           vd::EntityKind::Image};
+    static const std::array<QString, 10> names = [] {
+        std::array<QString, 10> out;
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = vd::typeNameOf(kinds[i]);
+        return out;
+    }();
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (typeName == names[i])
+            return int(kinds[i]);
+    }
     vd::EntityKind k;
     return vd::kindFromTypeName(typeName, &k) ? int(k) : 0;
 }
@@ -145,16 +161,34 @@ quint32 UndoItemPack::text(const QString &s)
     // Each text is kept once, found first by its storage (the entities of a kind share one
     // label), then by its value.
     const TextKey key{s.constData(), s.size()};
+    Recent &recent = m_recent[(quintptr(key.data) >> 4) % m_recent.size()];
+    if (recent.key == key)
+        return recent.ref;
     const auto it = m_textIndex.constFind(key);
-    if (it != m_textIndex.cend())
+    if (it != m_textIndex.cend()) {
+        recent = {key, it.value()};
         return it.value();
+    }
     quint32 &ref = m_textsByValue[s];
     if (ref == 0) {
         m_texts.push_back(s);
         ref = quint32(m_texts.size());
     }
+    // A key is the address of a text: that text is held while the entry is built, so that no
+    // other text comes to be kept at the same address meanwhile.
+    if (m_texts[ref - 1].constData() != key.data)
+        m_held.push_back(s);
     m_textIndex.insert(key, ref);
+    recent = {key, ref};
     return ref;
+}
+
+void UndoItemPack::forgetTextIndex()
+{
+    m_textIndex = QHash<TextKey, quint32>();
+    m_textsByValue = QHash<QString, quint32>();
+    m_recent.fill(Recent());
+    m_held = std::vector<QString>();
 }
 
 void UndoItemPack::append(const UndoItem &item)
@@ -168,11 +202,9 @@ void UndoItemPack::append(const UndoItem &item)
 void UndoItemPack::replace(size_t i, const UndoItem &item)
 {
     // The old bytes stay unused: a stored data string changes only after a text box came back.
-    m_textIndex.clear();
-    m_textsByValue.clear();
+    forgetTextIndex();
     pack(item, m_heads[i]);
-    m_textIndex.clear();
-    m_textsByValue.clear();
+    forgetTextIndex();
     m_memory = 0;
 }
 
@@ -493,8 +525,7 @@ void UndoItemPack::read(size_t i, long stepId, UndoItem &item) const
 
 void UndoItemPack::finish()
 {
-    m_textIndex = QHash<TextKey, quint32>();
-    m_textsByValue = QHash<QString, quint32>();
+    forgetTextIndex();
     m_heads.shrink_to_fit();
     // Copied into less room only when that saves much: fresh memory costs a nudge time too.
     if (m_bytes.capacity() - m_bytes.size() > m_bytes.size() / 8)
