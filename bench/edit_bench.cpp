@@ -5,6 +5,8 @@
 //   edit_bench              10,000 and 100,000 entities
 //   edit_bench N ...        the given sizes
 //   edit_bench --nudge-only N   only the nudge and its undo (for profilers)
+//   edit_bench --memory [N]     25 nudges of a plan of N (100,000) entities: the undo
+//                               history's bytes and the process's resident memory
 #include "bench_help.h"
 #include "started_program.h"
 #include "synthetic_plan.h"
@@ -20,6 +22,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTemporaryDir>
@@ -77,6 +80,28 @@ void TapRightArrow()
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+// A field of /proc/self/status in megabytes ("VmRSS", "VmHWM"); -1 when unreadable.
+double StatusMegabytes(const char *field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+// The peak resident memory counted again from now (VmHWM back to VmRSS).
+void ResetPeakMemory()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
 long Selected()
 {
     const vd::SelectionSet *set = MainDrawing().sets().find(QStringLiteral("0"));
@@ -95,25 +120,66 @@ long StoredSymbols()
 int main(int argc, char **argv)
 {
     if (bench::AnswerHelp(argc, argv,
-                          "usage: edit_bench [--rounds N] [--nudge-only] [ENTITIES...]\nIn the started program (offscreen): Edit > Select All and Delete on the synthetic plan\n(default 10000 and 100000 entities), Undo and Redo of that deletion, a tap of the right\narrow key on the whole plan (the nudge) and the Undo of that move; milliseconds, median\n(min to max) of 5 rounds (or N).\nTargets: each under 500 ms at 10,000 entities, linear beyond; the nudge and its Undo\nwithin 1 s at 100,000. --nudge-only runs only the nudge and its Undo (for profilers).\n"))
+                          "usage: edit_bench [--rounds N] [--nudge-only | --memory] [ENTITIES...]\nIn the started program (offscreen): Edit > Select All and Delete on the synthetic plan\n(default 10000 and 100000 entities), Undo and Redo of that deletion, a tap of the right\narrow key on the whole plan (the nudge) and the Undo of that move; milliseconds, median\n(min to max) of 5 rounds (or N).\nTargets: each under 500 ms at 10,000 entities, linear beyond; the nudge and its Undo\nwithin 1 s at 100,000. --nudge-only runs only the nudge and its Undo (for profilers).\n--memory: 25 nudges of the whole plan (default 100000 entities): the undo history's MB,\nthe resident memory added and its peak (VmHWM); target at most 600 MB at the peak.\n"))
         return 0;
     bench::UseOffscreenUnlessSet();
     QTemporaryDir home;
     bench::UseHome(home);
     QApplication app(argc, argv);
-    bool nudgeOnly = false;
+    bool nudgeOnly = false, memory = false;
     std::vector<char *> args;
     for (int i = 0; i < argc; ++i) {
         if (i > 0 && !std::strcmp(argv[i], "--nudge-only"))
             nudgeOnly = true;
+        else if (i > 0 && !std::strcmp(argv[i], "--memory"))
+            memory = true;
         else
             args.push_back(argv[i]);
     }
     std::vector<int> sizes;
     int rounds = 5;
-    bench::ReadSizes(int(args.size()), args.data(), sizes, rounds, {10000, 100000});
+    bench::ReadSizes(int(args.size()), args.data(), sizes, rounds,
+                     memory ? std::vector<int>{100000} : std::vector<int>{10000, 100000});
     if (!bench::StartProgram("edit_bench"))
         return 1;
+
+    if (memory) {
+        // 25 taps of the right arrow on the whole plan, each one step of the history (its
+        // limit), then one undo. Memory in MB: the history's own count, the resident memory
+        // added, and the peak over the nudges (VmHWM, counted from just before them).
+        std::printf("| entities | nudges | history MB | history bytes per object per nudge | VmRSS added MB | VmHWM added MB | nudge ms | undo ms |\n");
+        std::printf("|---|---|---|---|---|---|---|---|\n");
+        for (int target : sizes) {
+            vd::Document &doc = MainDrawing();
+            bench::BuildSyntheticPlan(doc, target);
+            bench::Run(MenuId::ZoomExtents);
+            bench::Run(MenuId::SelectAll);
+            QApplication::processEvents();
+            if (!FocusDrawing()) {
+                std::fprintf(stderr, "edit_bench: the drawing did not take the keyboard focus\n");
+                return 1;
+            }
+            const double rss = StatusMegabytes("VmRSS");
+            ResetPeakMemory();
+            const size_t history = UndoHistoryMemoryBytes();
+            std::vector<double> nudge;
+            const int nudges = 25;
+            for (int n = 0; n < nudges; ++n)
+                nudge.push_back(Ms([] { TapRightArrow(); }));
+            const size_t kept = UndoHistoryMemoryBytes() - history;
+            const double rssAdded = StatusMegabytes("VmRSS") - rss, peakAdded = StatusMegabytes("VmHWM") - rss;
+            const double undo = Ms([] { bench::Run(MenuId::Undo); });
+            std::printf("| %d | %d | %.1f | %.0f | %.0f | %.0f | %s | %.0f |\n", doc.count(), nudges,
+                        double(kept) / (1024.0 * 1024.0), double(kept) / double(doc.count()) / nudges, rssAdded,
+                        peakAdded, qPrintable(bench::Spread(nudge)), undo);
+            std::fflush(stdout);
+            bench::Run(MenuId::SelectAll);
+            bench::Run(MenuId::Delete);
+        }
+        delete MainForm;
+        MainForm = nullptr;
+        return 0;
+    }
 
     std::printf("| entities | selected | delete ms | undo delete ms | redo delete ms | nudge ms | moved | undo move ms | symbols counted after undo |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|\n");

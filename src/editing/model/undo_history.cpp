@@ -11,11 +11,13 @@
 #include "document/model/property_records.h"
 #include "document/model/undo_steps.h"
 #include "editing/model/paste.h"
+#include "editing/model/undo_pack.h"
 #include "libraries/model/text_boxes.h"
 #include "plan/model/curved_wire.h"
 #include "platform/qvl/qvl_text.h"
 #include "shell/core/delimited.h"
 #include "shell/core/log.h"
+#include "shell/core/options.h"
 #include "shell/core/unwired_hooks.h"
 
 #include <QHash>
@@ -26,7 +28,6 @@
 #include <bit>
 #include <chrono>
 #include <cstddef>
-#include <new>
 
 std::vector<UndoStep> UndoSteps(1);
 UndoItemStore UndoItems;
@@ -129,26 +130,43 @@ Treatment TreatmentFor(long direction, long action)
     return Treatment::InPlace;
 }
 
-// Items that follow `first` with its step id.
-long CountItemsFrom(long first)
+long ItemTotal = 0; // items of all entries
+
+// The entries' items numbered again from 1, after entries came or went or items were added.
+void Renumber()
 {
-    if (first < 1 || first >= long(UndoItems.size()))
-        return 0;
-    const long id = UndoItems[size_t(first)].StepId;
-    long n = 0;
-    for (size_t i = size_t(first); i < UndoItems.size() && UndoItems[i].StepId == id; ++i)
-        ++n;
-    return n;
+    long next = 1;
+    for (size_t e = 1; e < UndoSteps.size(); ++e) {
+        UndoStep &step = UndoSteps[e];
+        const long n = step.Items ? long(step.Items->count()) : 0;
+        step.FirstItem = n > 0 ? next : -1;
+        next += n;
+    }
+    ItemTotal = next - 1;
+}
+
+// Each entry's packed items once (entries next to each other may share them).
+std::vector<UndoItemPack *> DistinctPacks()
+{
+    std::vector<UndoItemPack *> packs;
+    for (size_t e = 1; e < UndoSteps.size(); ++e) {
+        UndoItemPack *p = UndoSteps[e].Items.get();
+        if (p && std::find(packs.begin(), packs.end(), p) == packs.end())
+            packs.push_back(p);
+    }
+    return packs;
 }
 
 void ApplyHandleChanges(const QHash<quint64, quint64> &changes)
 {
     if (changes.isEmpty())
         return;
-    for (size_t i = 1; i < UndoItems.size(); ++i) {
-        auto it = changes.constFind(UndoItems[i].Handle.Value);
-        if (it != changes.cend())
-            UndoItems[i].Handle = UndoHandle(it.value());
+    for (UndoItemPack *p : DistinctPacks()) {
+        for (size_t i = 0; i < p->count(); ++i) {
+            auto it = changes.constFind(p->handle(i));
+            if (it != changes.cend())
+                p->setHandle(i, it.value());
+        }
     }
 }
 
@@ -158,12 +176,17 @@ void ApplyFieldChanges(const FieldChanges &changes)
 {
     if (changes.isEmpty())
         return;
-    for (size_t i = 1; i < UndoItems.size(); ++i) {
-        auto it = changes.constFind(UndoItems[i].Handle.Value);
-        if (it == changes.cend())
-            continue;
-        for (const auto &[n, value] : it.value())
-            SetDataStringField(UndoItems[i].URL, n, value, Del());
+    UndoItem item;
+    for (UndoItemPack *p : DistinctPacks()) {
+        for (size_t i = 0; i < p->count(); ++i) {
+            auto it = changes.constFind(p->handle(i));
+            if (it == changes.cend())
+                continue;
+            p->read(i, 0, item);
+            for (const auto &[n, value] : it.value())
+                SetDataStringField(item.URL, n, value, Del());
+            p->replace(i, item);
+        }
     }
 }
 
@@ -473,12 +496,6 @@ long AppendUndoEntry(const QString &description, long action)
     if (UndoPosition < UndoStepsUpperBound() / 2) {
         // Recording discards what could be redone.
         const size_t keep = size_t(std::max(0L, 2 * UndoPosition));
-        for (size_t i = keep + 1; i < UndoSteps.size(); ++i) {
-            if (UndoSteps[i].FirstItem > 0) {
-                UndoItems.shrinkTo(size_t(UndoSteps[i].FirstItem));
-                break;
-            }
-        }
         UndoSteps.resize(keep + 1);
         SetCaption(RedoCommandId, QStringLiteral("Redo"));
     }
@@ -489,6 +506,7 @@ long AppendUndoEntry(const QString &description, long action)
     entry.Action = action;
     entry.StepId = GetUniqueTickCount();
     UndoSteps.push_back(entry);
+    Renumber();
     UndoPosition = UndoStepsUpperBound() / 2;
     SetCaption(UndoCommandId, QStringLiteral("Undo ") + description);
     NotifyHistoryChanged();
@@ -501,27 +519,79 @@ QString WithCategory(const QString &description)
     return description + QStringLiteral(" (") + GETDESCRIPTIONFORCATEGORYTYPE(category, subCategory) + QLatin1Char(')');
 }
 
-// The last entry's first item is the one just added when it carries the entry's id.
-void NoteItemAdded(long stepId)
+// The items of the last entry, to add to: its own, not shared with the entry before it.
+UndoItemPack &LastEntryItems()
 {
-    if (UndoStepsUpperBound() >= 1) {
-        UndoStep &last = UndoSteps.back();
-        if (last.StepId == stepId && last.FirstItem < 1)
-            last.FirstItem = UndoItemsUpperBound();
-    }
+    UndoStep &last = UndoSteps.back();
+    if (!last.Items)
+        last.Items = std::make_shared<UndoItemPack>();
+    else if (last.Items.use_count() > 1)
+        last.Items = std::make_shared<UndoItemPack>(*last.Items);
+    return *last.Items;
 }
 
 ErrorInfo CaptureEntity(const vd::EntityPtr &object, long stepId, UndoItem &item);
 
-// Captured in place, at the end of the history.
+// Captured into one reused snapshot and packed at the end of the last entry.
 bool CaptureAndAppend(const vd::EntityPtr &object, long stepId)
 {
-    if (CaptureEntity(object, stepId, UndoItems.emplace_back()).Number != 0) {
-        UndoItems.pop_back();
+    static UndoItem captured;
+    if (UndoStepsUpperBound() < 1 || CaptureEntity(object, stepId, captured).Number != 0)
         return false;
-    }
-    NoteItemAdded(stepId);
+    LastEntryItems().append(captured);
     return true;
+}
+
+void KeepWithinMemoryBudget();
+
+// The last entry is recorded: its items packed tight, shared with the entry before it when
+// both hold the same, and the budget kept once a step is whole.
+void FinishEntry()
+{
+    if (UndoStepsUpperBound() < 1)
+        return;
+    UndoStep &last = UndoSteps.back();
+    if (last.Items) {
+        last.Items->finish();
+        if (UndoStepsUpperBound() >= 2) {
+            const std::shared_ptr<UndoItemPack> &before = UndoSteps[UndoSteps.size() - 2].Items;
+            if (before && before != last.Items && last.Items->sameAs(*before))
+                last.Items = before;
+        }
+    }
+    Renumber();
+    if (UndoStepsUpperBound() % 2 == 0)
+        KeepWithinMemoryBudget();
+}
+
+// Drops the oldest step (its two entries).
+void DropOldestStep()
+{
+    UndoSteps.erase(UndoSteps.begin() + 1, UndoSteps.begin() + 3);
+    UndoPosition = std::max(0L, UndoPosition - 1);
+}
+
+QString Megabytes(size_t bytes) { return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1); }
+
+// Past the budget the oldest steps go, the last step always kept.
+void KeepWithinMemoryBudget()
+{
+    const size_t budget = UndoHistoryMemoryBudget();
+    size_t bytes = UndoHistoryMemoryBytes();
+    long dropped = 0;
+    while (bytes > budget && UndoStepsUpperBound() >= 4) {
+        DropOldestStep();
+        ++dropped;
+        bytes = UndoHistoryMemoryBytes();
+    }
+    if (dropped == 0)
+        return;
+    Renumber();
+    LogLine(QStringLiteral("    - Undo history over its memory limit of %1 MB: the %2 oldest step(s) dropped, %3 kept (%4 MB)")
+                .arg(UndoMemoryLimitMB)
+                .arg(dropped)
+                .arg(UndoStepsUpperBound() / 2)
+                .arg(Megabytes(bytes)));
 }
 
 void UpdateCaptionsFromPosition()
@@ -580,7 +650,7 @@ QSet<const vd::Entity *> WiresRestoredInPlace(long entry)
     QSet<const vd::Entity *> wires;
     const UndoStep &step = UndoSteps[size_t(entry)];
     const vd::SelectionSet *set = MainDrawing().sets().find(QStringLiteral("0"));
-    if (!set || step.Action != 0 || step.FirstItem < 1 || step.FirstItem >= long(UndoItems.size()))
+    if (!set || step.Action != 0 || !step.Items)
         return wires;
     QHash<quint64, const vd::Entity *> selected;
     for (const vd::EntityPtr &e : set->items()) {
@@ -589,12 +659,11 @@ QSet<const vd::Entity *> WiresRestoredInPlace(long entry)
     }
     if (selected.isEmpty())
         return wires;
-    const long id = UndoItems[size_t(step.FirstItem)].StepId;
-    for (size_t i = size_t(step.FirstItem); i < UndoItems.size() && UndoItems[i].StepId == id; ++i) {
-        const UndoItem &item = UndoItems[i];
-        if (item.Kind != UndoKindEntity)
+    const UndoItemPack &items = *step.Items;
+    for (size_t i = 0; i < items.count(); ++i) {
+        if (items.kind(i) != UndoKindEntity)
             continue;
-        if (const auto it = selected.constFind(item.Handle.Value); it != selected.cend())
+        if (const auto it = selected.constFind(items.handle(i)); it != selected.cend())
             wires.insert(it.value());
     }
     return wires;
@@ -604,15 +673,16 @@ QSet<const vd::Entity *> WiresRestoredInPlace(long entry)
 // circuitKeys ("sub-category,circuit", as the labels name them before and after).
 void ReplayEntry(long entry, long direction, bool progress, QSet<QString> &circuitKeys)
 {
-    const UndoStep step = UndoSteps[size_t(entry)];
-    if (step.FirstItem < 1 || step.FirstItem >= long(UndoItems.size()))
+    const UndoStep step = UndoSteps[size_t(entry)]; // holds the items while the history changes
+    if (!step.Items || step.Items->count() == 0)
         return;
+    UndoItemPack &items = *step.Items;
+    static UndoItem item; // each item read into it in turn
     vd::Document &doc = MainDrawing();
     ReplayContext context;
     {
         BulkEdit bulk(doc);
         ReplayScope scope(&context);
-        const long id = UndoItems[size_t(step.FirstItem)].StepId;
         // Labels repeat (a moved object keeps its label), so each is read once per replay.
         QSet<QString> labelsNoted;
         const auto noteCircuit = [&circuitKeys, &labelsNoted](const QString &label) {
@@ -622,9 +692,9 @@ void ReplayEntry(long entry, long direction, bool progress, QSet<QString> &circu
             if (const QString key = CircuitKeyOfLabel(label); !key.isEmpty())
                 circuitKeys.insert(key);
         };
-        for (size_t i = size_t(step.FirstItem); i < UndoItems.size() && UndoItems[i].StepId == id; ++i) {
-            UndoItem &item = UndoItems[i];
-            context.current = long(i);
+        for (size_t i = 0; i < items.count(); ++i) {
+            items.read(i, step.StepId, item);
+            context.current = step.FirstItem + long(i);
             vd::EntityPtr object;
             if (item.Kind == UndoKindEntity) {
                 object = item.Handle.Value ? doc.findByHandle(item.Handle.Value) : nullptr;
@@ -656,6 +726,9 @@ void ReplayEntry(long entry, long direction, bool progress, QSet<QString> &circu
                 context.scaleRatio = item.PenColor;
             else
                 RestoreUndoItem(item, object, direction, step.Action);
+            // A re-created entity's new handle.
+            if (item.Handle.Value != items.handle(i))
+                items.setHandle(i, item.Handle.Value);
             if (progress)
                 UndoHistoryServices.AdvanceProgress();
         }
@@ -678,77 +751,53 @@ void ReplayEntry(long entry, long direction, bool progress, QSet<QString> &circu
 
 QString UndoHandle::toString() const { return Value ? QString::number(Value, 16).toUpper() : QString(); }
 
-// Slots for 1,024 items, made and destroyed by the store; the points of its items come from
-// the block's pool, which a finished block gives back whole.
-struct UndoItemStore::Block
+namespace {
+// The entry holding item i (numbered from 1) and the item's place in it; 0 when none does.
+size_t EntryOfItem(size_t i, size_t &at)
 {
-    static constexpr size_t Capacity = 1024;
-    Block() {} // the slots stay raw until an item is made in one
-    UndoItem *at(size_t i) { return std::launder(reinterpret_cast<UndoItem *>(slots) + i); }
-    std::pmr::unsynchronized_pool_resource rows;
-    alignas(UndoItem) std::byte slots[Capacity * sizeof(UndoItem)];
-};
-
-UndoItemStore::~UndoItemStore() { clear(); }
-
-UndoItem *UndoItemStore::slot(size_t i) const
-{
-    const size_t k = m_first + i - 1;
-    return m_blocks[k / Block::Capacity]->at(k % Block::Capacity);
-}
-
-UndoItem &UndoItemStore::emplace_back()
-{
-    const size_t k = m_first + m_count;
-    if (k / Block::Capacity >= m_blocks.size())
-        m_blocks.push_back(std::unique_ptr<Block>(new Block));
-    Block &block = *m_blocks[k / Block::Capacity];
-    UndoItem *item = new (block.at(k % Block::Capacity)) UndoItem(&block.rows);
-    ++m_count;
-    return *item;
-}
-
-void UndoItemStore::pop_back()
-{
-    if (m_count == 0)
-        return;
-    slot(m_count)->~UndoItem();
-    --m_count;
-    // A block with no item left goes.
-    if (m_count == 0) {
-        m_blocks.clear();
-        m_first = 0;
-    } else if ((m_first + m_count - 1) / Block::Capacity + 1 < m_blocks.size()) {
-        m_blocks.pop_back();
+    for (size_t e = 1; e < UndoSteps.size(); ++e) {
+        const UndoStep &step = UndoSteps[e];
+        if (step.FirstItem > 0 && i >= size_t(step.FirstItem) && i < size_t(step.FirstItem) + step.Items->count()) {
+            at = i - size_t(step.FirstItem);
+            return e;
+        }
     }
+    return 0;
+}
+} // namespace
+
+size_t UndoItemStore::size() const { return size_t(1 + ItemTotal); }
+
+UndoItem UndoItemStore::operator[](size_t i) const
+{
+    UndoItem item;
+    size_t at = 0;
+    if (const size_t e = EntryOfItem(i, at))
+        UndoSteps[e].Items->read(at, UndoSteps[e].StepId, item);
+    return item;
 }
 
-void UndoItemStore::shrinkTo(size_t n)
+void UndoItemStore::replace(size_t i, const UndoItem &item)
 {
-    while (size() > std::max<size_t>(n, 1))
-        pop_back();
+    size_t at = 0;
+    if (const size_t e = EntryOfItem(i, at))
+        UndoSteps[e].Items->replace(at, item);
 }
 
-void UndoItemStore::dropOldest(size_t n)
+size_t UndoHistoryMemoryBytes()
 {
-    n = std::min(n, m_count);
-    for (size_t i = 1; i <= n; ++i)
-        slot(i)->~UndoItem();
-    m_first += n;
-    m_count -= n;
-    if (m_count == 0) {
-        m_blocks.clear();
-        m_first = 0;
-        return;
-    }
-    while (m_first >= Block::Capacity) {
-        m_blocks.pop_front();
-        m_first -= Block::Capacity;
-    }
+    size_t n = UndoSteps.capacity() * sizeof(UndoStep);
+    for (size_t e = 1; e < UndoSteps.size(); ++e)
+        n += size_t(UndoSteps[e].Description.capacity()) * 2;
+    for (const UndoItemPack *p : DistinctPacks())
+        n += p->memoryBytes();
+    return n;
 }
+
+size_t UndoHistoryMemoryBudget() { return size_t(std::max(1L, UndoMemoryLimitMB)) * 1024 * 1024; }
 
 long UndoStepsUpperBound() { return long(UndoSteps.size()) - 1; }
-long UndoItemsUpperBound() { return long(UndoItems.size()) - 1; }
+long UndoItemsUpperBound() { return ItemTotal; }
 
 QString UndoCommandCaption() { return UndoCaption; }
 QString RedoCommandCaption() { return RedoCaption; }
@@ -757,8 +806,10 @@ void SetUndoCommandCaption(const QString &caption) { SetCaption(UndoCommandId, c
 long RecordUndoStepForObject(const QString &description, long action, const vd::EntityPtr &object)
 {
     const long id = AppendUndoEntry(WithCategory(description), action);
-    if (!object)
+    if (!object) {
+        FinishEntry();
         return id;
+    }
     const int role = PartRole(*object);
     if (role == 1) {
         if (CaptureAndAppend(EntityByDataField(object, 7), id) && CaptureAndAppend(EntityByDataField(object, 2), id))
@@ -766,6 +817,7 @@ long RecordUndoStepForObject(const QString &description, long action, const vd::
     } else if (role == 0) {
         CaptureAndAppend(object, id);
     }
+    FinishEntry();
     return id;
 }
 
@@ -778,10 +830,15 @@ long RecordUndoStepForSelectionSet(const QString &description, long action, cons
 long RecordUndoStepForObjects(const QString &description, long action, const std::vector<vd::EntityPtr> &objects)
 {
     const long id = AppendUndoEntry(WithCategory(description).trimmed(), action);
+    if (!objects.empty())
+        LastEntryItems().reserve(objects.size());
     for (const vd::EntityPtr &e : objects) {
         if (e && PartRole(*e) != 2)
             CaptureAndAppend(e, id);
     }
+    if (UndoSteps.back().Items && UndoSteps.back().Items->count() == 0)
+        UndoSteps.back().Items.reset();
+    FinishEntry();
     return id;
 }
 
@@ -806,6 +863,7 @@ ErrorInfo CaptureEntity(const vd::EntityPtr &object, long stepId, UndoItem &item
 {
     item.Kind = UndoKindEntity;
     item.StepId = stepId;
+    item.Points.clear();
     if (!object)
         return Missing();
     try {
@@ -994,9 +1052,13 @@ long AddCircuitEntryUndoStep(const QString &description, long action, long subCa
 
 long AddUndoItem(UndoItem item)
 {
-    const long stepId = item.StepId;
-    UndoItems.push_back(std::move(item));
-    NoteItemAdded(stepId);
+    // Items join the entry just recorded; one for another entry has nowhere to go.
+    if (UndoStepsUpperBound() >= 1 && UndoSteps.back().StepId == item.StepId) {
+        UndoItemPack &items = LastEntryItems();
+        items.append(item);
+        items.finish();
+        Renumber();
+    }
     return UndoItemsUpperBound();
 }
 
@@ -1120,7 +1182,7 @@ ErrorInfo RestoreUndoItem(UndoItem &item, const vd::EntityPtr &object, long dire
 void ClearUndoTables()
 {
     UndoSteps.assign(1, UndoStep());
-    UndoItems.clear();
+    Renumber();
     UndoPosition = 0;
     SetCaption(UndoCommandId, QStringLiteral("Undo"));
     SetCaption(RedoCommandId, QStringLiteral("Redo"));
@@ -1144,7 +1206,8 @@ long GetUndoStepItemCount(long entry)
 {
     if (entry < 1 || entry > UndoStepsUpperBound())
         return 0;
-    return CountItemsFrom(UndoSteps[size_t(entry)].FirstItem);
+    const UndoStep &step = UndoSteps[size_t(entry)];
+    return step.Items ? long(step.Items->count()) : 0;
 }
 
 void TrimOldestUndoStep()
@@ -1152,37 +1215,21 @@ void TrimOldestUndoStep()
     const long limit = std::max(1L, UndoHistoryLimit);
     if (UndoStepsUpperBound() / 2 < limit)
         return;
-    const long first = UndoSteps[1].StepId, second = UndoSteps[2].StepId;
-    size_t removed = 0;
-    while (1 + removed < UndoItems.size()
-           && (UndoItems[1 + removed].StepId == first || UndoItems[1 + removed].StepId == second))
-        ++removed;
-    UndoItems.dropOldest(removed);
-    UndoSteps.erase(UndoSteps.begin() + 1, UndoSteps.begin() + 3);
-    for (size_t i = 1; i < UndoSteps.size(); ++i) {
-        if (UndoSteps[i].FirstItem > 0)
-            UndoSteps[i].FirstItem -= long(removed);
-    }
-    UndoPosition = std::max(0L, UndoPosition - 1);
+    DropOldestStep();
+    Renumber();
 }
 
 void DropLastUndoStep()
 {
     if (UndoStepsUpperBound() >= 1)
         UndoSteps.pop_back();
+    Renumber();
     NotifyHistoryChanged();
 }
 
 void DropLastUndoStepItems()
 {
-    if (UndoItemsUpperBound() < 1)
-        return;
-    const long id = UndoItems.back().StepId;
-    // The items of a remaining entry stay (the dropped entry may have had none).
-    if (UndoStepsUpperBound() >= 1 && UndoSteps.back().StepId == id)
-        return;
-    while (UndoItemsUpperBound() >= 1 && UndoItems.back().StepId == id)
-        UndoItems.pop_back();
+    // An entry keeps its own items: they went with it.
 }
 
 void ReplaceUndoItemHandle(const QString &oldHandle, const QString &newHandle)

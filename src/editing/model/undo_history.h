@@ -2,10 +2,8 @@
 #include <QString>
 
 #include <array>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <memory_resource>
 #include <utility>
 #include <vector>
 
@@ -17,10 +15,15 @@
 // both after the objects exist, a deletion both around the erase). Undo restores the
 // "before" entry of the last step, redo the "after" entry of the next one.
 //
-// Entries and items are kept in two arrays whose element 0 is never used, so the numbers
-// callers and captions work with start at 1: entry 2k - 1 is the "before" snapshot of step
-// k, entry 2k its "after" snapshot. The items of one entry are contiguous and carry the
-// entry's step id.
+// Entries are kept in an array whose element 0 is never used, so the numbers callers and
+// captions work with start at 1: entry 2k - 1 is the "before" snapshot of step k, entry 2k its
+// "after" snapshot. Each entry keeps its items packed (undo_pack.h); items are numbered from 1
+// across the entries in order, and carry their entry's step id. An entry that holds the same
+// objects as the entry before it, alike bit for bit (the "after" of one nudge and the "before"
+// of the next), shares that entry's items instead of keeping them twice.
+//
+// Past a memory budget (the setting "Undo Memory Limit MB") the oldest steps are dropped
+// when a step is complete, the last step always kept.
 //
 // Other subsystems record through document/model/undo_steps.h (AddUndoStepForObject,
 // AddUndoStepForSelectionSet); the circuit routines append their own items with
@@ -33,12 +36,15 @@ constexpr long UndoKindCircuitName = 3;  // the name of that extended property
 constexpr long UndoKindTreeNodeText = 4; // the caption of the circuit's project tree node
 constexpr long UndoKindScaleRatio = 5;   // the project's scale ratio 1:n (n in PenColor)
 
+class UndoItemPack;
+
 struct UndoStep
 {
     QString Description; // "<desc> (<category description>)"
     long Action = 0;     // 0 change, 1 creation, -1 deletion
     long FirstItem = -1; // index in UndoItems, -1 while the entry has none
     long StepId = 0;
+    std::shared_ptr<UndoItemPack> Items; // none while the entry has no items
 };
 
 // A drawing handle kept as its number (the engine writes it as upper-case hex), so that a
@@ -57,16 +63,6 @@ struct UndoHandle
 // drawing engine holds beyond it, so a restore gives back the object exactly.
 struct UndoItem
 {
-    UndoItem() = default;
-    // An item whose points are kept in `rows` (the history's own blocks).
-    explicit UndoItem(std::pmr::memory_resource *rows) : Points(rows) {}
-    // A copy keeps its points on the heap, whatever the original used.
-    UndoItem(const UndoItem &) = default;
-    UndoItem &operator=(const UndoItem &) = default;
-    UndoItem(UndoItem &&) noexcept = default;
-    // Assigned points go into the target's own storage.
-    UndoItem &operator=(UndoItem &&) = default;
-
     long Kind = 0;
     long StepId = 0;
     long PointCount = 0;
@@ -86,7 +82,7 @@ struct UndoItem
     double MinorLength = 0;
     double MajorAngle = 0;
     // Row i holds point i + 1: x, y and the bulge (polylines) or z (a point property).
-    std::pmr::vector<std::array<double, 3>> Points;
+    std::vector<std::array<double, 3>> Points;
     QString TypeName;
     UndoHandle CapturedHandle; // the handle at capture; never changed
     UndoHandle Handle;         // follows the entity when it is re-created
@@ -118,43 +114,19 @@ struct UndoItem
     vd::XProp Property; // kind 2: the whole extended property
 };
 
-// The items of the history, element 0 a placeholder. An edit of a whole plan appends 100,000
-// snapshots: they are made in place in blocks of 1,024, each block keeping its items' points
-// in a pool of its own, so a snapshot costs no heap allocation of its own and growing never
-// moves the earlier ones.
+// The items of the history as one list numbered from 1 (element 0 an empty placeholder): a
+// view of the entries' packed items, each read as a snapshot.
 class UndoItemStore
 {
 public:
-    UndoItemStore() = default;
-    ~UndoItemStore();
-    UndoItemStore(const UndoItemStore &) = delete;
-    UndoItemStore &operator=(const UndoItemStore &) = delete;
-
-    size_t size() const { return 1 + m_count; }
-    UndoItem &operator[](size_t i) { return i == 0 ? m_placeholder : *slot(i); }
-    const UndoItem &operator[](size_t i) const { return i == 0 ? m_placeholder : *slot(i); }
-    UndoItem &back() { return (*this)[m_count]; }
-    // A new empty item at the end, its points kept in the store.
-    UndoItem &emplace_back();
-    void push_back(UndoItem &&item) { emplace_back() = std::move(item); }
-    void pop_back();
-    // Keeps the first n elements (the placeholder counted).
-    void shrinkTo(size_t n);
-    // Removes items 1 to n, the oldest.
-    void dropOldest(size_t n);
-    // Only the placeholder left.
-    void clear() { shrinkTo(1); }
-
-private:
-    struct Block;
-    UndoItem *slot(size_t i) const;
-    UndoItem m_placeholder;
-    std::deque<std::unique_ptr<Block>> m_blocks;
-    size_t m_first = 0; // slot of item 1 in the first block
-    size_t m_count = 0; // items after the placeholder
+    size_t size() const;
+    UndoItem operator[](size_t i) const;
+    UndoItem back() const { return (*this)[size() - 1]; }
+    // Puts another snapshot in place of item i (with every entry that shares it).
+    void replace(size_t i, const UndoItem &item);
 };
 
-// The history. Element 0 of both is a placeholder.
+// The history. Element 0 of the entries is a placeholder.
 extern std::vector<UndoStep> UndoSteps;
 extern UndoItemStore UndoItems;
 // Number of the step undo would restore; 0 when there is nothing to undo.
@@ -162,6 +134,11 @@ extern long UndoPosition;
 // Steps kept at most (start-up sets it from the program's limit, 25).
 extern long UndoHistoryLimit;
 extern long LastUniqueTick;
+
+// The bytes the history keeps (an entry's items once however many entries share them).
+size_t UndoHistoryMemoryBytes();
+// The budget in bytes, from the setting "Undo Memory Limit MB".
+size_t UndoHistoryMemoryBudget();
 
 // Upper bounds as the captions and the Edit menu count them (0 for an empty history).
 long UndoStepsUpperBound();

@@ -136,6 +136,9 @@ extern double CustomPositionDistance;
 extern long PropertiesAngleDirection;
 extern double ScaleRatioCalculatorDistance;
 extern long CursorSize;
+// The undo history's memory budget in megabytes: past it the oldest steps are dropped.
+constexpr long DefaultUndoMemoryLimitMB = 1024;
+extern long UndoMemoryLimitMB;
 
 // [Default Settings]
 extern double WallFlipped;

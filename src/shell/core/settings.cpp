@@ -50,6 +50,7 @@ double CustomPositionDistance = 1;
 long PropertiesAngleDirection = 1;
 double ScaleRatioCalculatorDistance = 120;
 long CursorSize = 1;
+long UndoMemoryLimitMB = DefaultUndoMemoryLimitMB;
 double WallFlipped = 0;
 double WallToolSize = 6;
 
@@ -83,6 +84,7 @@ void ResetOptionsToDefaults()
     PropertiesAngleDirection = 1;
     ScaleRatioCalculatorDistance = 120;
     CursorSize = 1;
+    UndoMemoryLimitMB = DefaultUndoMemoryLimitMB;
     WallFlipped = 0;
     WallToolSize = 6;
 }
@@ -422,6 +424,9 @@ std::vector<Key> MainKeys()
                     ClampTo(&PropertiesAngleDirection, -1L, 1L)});
     keys.push_back({S, "Scale Ratio Calculator Distance", Kind::Decimal, Fixed("120"), &ScaleRatioCalculatorDistance,
                     ClampTo(&ScaleRatioCalculatorDistance, 1.0, 12000.0), false});
+    keys.push_back({S, "Undo Memory Limit MB", Kind::Whole, [] { return SettingText(DefaultUndoMemoryLimitMB); },
+                    &UndoMemoryLimitMB,
+                    OutsideGives(&UndoMemoryLimitMB, 1L, 1048576L, long(DefaultUndoMemoryLimitMB))});
 
     const QString D = QStringLiteral("Default Settings");
     keys.push_back({D, "Wall Size", Kind::Decimal, Fixed("6"), &ObjectDefaultSettings[1].WallSize,

@@ -14,6 +14,8 @@
 #include "plan/model/curved_wire.h"
 #include "platform/vd/vd.h"
 #include "shell/core/delimited.h"
+#include "shell/core/log.h"
+#include "shell/core/options.h"
 
 #include <QFile>
 #include <QImage>
@@ -52,6 +54,8 @@ protected:
     }
     void TearDown() override
     {
+        UndoMemoryLimitMB = DefaultUndoMemoryLimitMB;
+        LogObserver = nullptr;
         ClearUndoTables();
         ResetUndoStepRecorder();
         ResetUndoHistoryServices();
@@ -548,7 +552,9 @@ TEST_F(UndoHistoryTest, LongReplaysShowProgressAndUnknownTypesAreReported)
     AddUndoStepForObject("Delete", UndoActionDeletion, e);
     doc().erase(e);
     AddUndoStepForObject("Delete", UndoActionDeletion, e);
-    UndoItems[1].TypeName = "VDSPLINE";
+    UndoItem damaged = UndoItems[1];
+    damaged.TypeName = "VDSPLINE";
+    UndoItems.replace(1, damaged);
     const long before = doc().count();
     Undo();
     EXPECT_EQ(messages, QStringList{"Undo Error|48|Undo object type not found: VDSPLINE."});
@@ -753,4 +759,154 @@ TEST_F(UndoHistoryTest, CircuitEntriesAndNamesComeBackWithTheirTreeNodes)
     EXPECT_NE(record->xprops().find("Galley"), nullptr);
     EXPECT_EQ(GetDelimitedField(wire->label(), 17, ","), "Galley");
     EXPECT_EQ(tree.last(), "text 4 Kitchen Galley");
+}
+
+// ---- the history's memory
+
+namespace {
+
+// Rooms as a plan holds them, ten objects each, all in the named set: four filled walls, two
+// wires with bulges, two symbols sharing their label, a note and a dimension.
+void AddRooms(vd::Document &doc, int rooms, const QString &setName)
+{
+    vd::SelectionSet &set = *doc.sets().open(setName);
+    const QString wallLabel = "1,1,1,0,1,,,,0,100,6,144,Stud Wall,Walls";
+    const QString wireLabel = "1,4,254,2,1,,,,0,100,,,Wire,Wires,,,Circuit 1"; // not curved: kept as drawn
+    const QString symbolLabel = "1,4,20,1,1,,,,0,100,,,Duplex Receptacle,Duplex Receptacles,3,,Circuit 1";
+    for (int r = 0; r < rooms; ++r) {
+        const double x = 144.0 * (r % 40) + r / 7.0, y = 144.0 * (r / 40) - r / 3.0;
+        for (int w = 0; w < 4; ++w) {
+            auto wall = vd::entityCast<vd::PolylineEnt>(vd::createEntity(vd::EntityKind::Polyline, &doc));
+            const double dx = w % 2 ? 6 : 144, dy = w % 2 ? 144 : 6;
+            wall->setVertices({{x, y, 0}, {x + dx, y, 0}, {x + dx, y + dy, 0}, {x, y + dy, 0}, {x, y, 0}});
+            wall->setLayerName("WALLS");
+            wall->setLabel(wallLabel);
+            wall->setFillMode(1);
+            doc.add(wall);
+            set.add(wall);
+        }
+        for (int w = 0; w < 2; ++w) {
+            auto wire = vd::entityCast<vd::PolylineEnt>(vd::createEntity(vd::EntityKind::Polyline, &doc));
+            wire->setVertices({{x + 20, y + w, 0.3}, {x + 60, y + 10, -0.2}, {x + 100, y, 0.25}, {x + 120, y + 5, 0}});
+            wire->setLayerName("POWER");
+            wire->setLabel(wireLabel);
+            doc.add(wire);
+            set.add(wire);
+        }
+        for (int k = 0; k < 2; ++k) {
+            auto symbol = vd::entityCast<vd::InsertEnt>(vd::createEntity(vd::EntityKind::Insert, &doc));
+            symbol->setBlockName(QString("SYMBOL_%1").arg(r % 50));
+            symbol->setInsertionPoint({x + 15 + k * 17, y + 15});
+            symbol->setRotation(0.5 * k);
+            symbol->setLayerName("POWER");
+            symbol->setLabel(symbolLabel);
+            doc.add(symbol);
+            set.add(symbol);
+        }
+        auto note = vd::entityCast<vd::TextEnt>(vd::createEntity(vd::EntityKind::Text, &doc));
+        note->setInsertionPoint({x + 20, y + 110});
+        note->setTextString(QString("Room %1 note").arg(r));
+        note->setHeight(4);
+        note->setLayerName("FLOORPLAN");
+        doc.add(note);
+        set.add(note);
+        auto dim = vd::entityCast<vd::DimensionEnt>(vd::createEntity(vd::EntityKind::Dimension, &doc));
+        dim->setDefPoint1({x, y - 10});
+        dim->setDefPoint2({x + 144, y - 10});
+        dim->setLinePosition({x, y - 20});
+        dim->setLayerName("WALLS");
+        doc.add(dim);
+        set.add(dim);
+    }
+}
+
+QStringList LoggedLines;
+void KeepLogLine(long, const QString &text) { LoggedLines << text; }
+
+} // namespace
+
+// A snapshot keeps only what restores the object; the "after" of one nudge is the "before" of
+// the next, so each nudge after the first adds one snapshot of the plan, not two.
+TEST_F(UndoHistoryTest, AStepOverAWholePlanKeepsAFewDozenBytesAnObjectAndTheNextNudgeOneSnapshot)
+{
+    AddRooms(doc(), 300, "plan");
+    const double objects = doc().count();
+    vd::SelectionSet &plan = *doc().sets().find("plan");
+    std::vector<vd::EntityPtr> start;
+    for (const vd::EntityPtr &e : plan.items())
+        start.push_back(e->clone());
+    const auto nudge = [&plan] {
+        AddUndoStepForSelectionSet("Group Move", UndoActionChange, "plan");
+        plan.transform(vd::Affine2D::translation(1.0 / 96, 0));
+        AddUndoStepForSelectionSet("Group Move", UndoActionChange, "plan");
+    };
+    // The bound leaves the history of 25 whole-plan nudges of 100,000 objects well under
+    // 600 MB; a full snapshot took about 700 bytes.
+    constexpr double BoundPerObject = 160;
+    size_t bytes = UndoHistoryMemoryBytes();
+    nudge();
+    EXPECT_LE(double(UndoHistoryMemoryBytes() - bytes) / objects, 2 * BoundPerObject);
+    for (int n = 2; n <= 5; ++n) {
+        bytes = UndoHistoryMemoryBytes();
+        nudge();
+        const double added = double(UndoHistoryMemoryBytes() - bytes) / objects;
+        EXPECT_LE(added, BoundPerObject) << "nudge " << n;
+        EXPECT_GT(added, 10.0) << "nudge " << n << " kept no snapshot of its own";
+    }
+    EXPECT_EQ(UndoItemsUpperBound(), 10 * long(objects));
+    while (UndoPosition > 0)
+        Undo();
+    for (size_t i = 0; i < start.size(); ++i)
+        ASSERT_TRUE(plan.at(int(i))->sameContent(*start[i], false)) << plan.at(int(i))->typeName().toStdString();
+}
+
+TEST_F(UndoHistoryTest, PastItsMemoryBudgetTheHistoryDropsTheOldestStepsFirstAndKeepsTheLast)
+{
+    UndoMemoryLimitMB = 1;
+    LoggedLines.clear();
+    LogObserver = KeepLogLine;
+    AddRooms(doc(), 200, "plan");
+    vd::SelectionSet &plan = *doc().sets().find("plan");
+    const auto corners = [&plan] {
+        std::vector<double> out;
+        for (const vd::EntityPtr &e : plan.items())
+            out.push_back(e->bbox().xmin);
+        return out;
+    };
+    std::vector<std::vector<double>> states{corners()};
+    for (int k = 1; k <= 8; ++k) {
+        AddUndoStepForSelectionSet(QString("Step %1").arg(k), UndoActionChange, "plan");
+        plan.transform(vd::Affine2D::translation(k, 0));
+        AddUndoStepForSelectionSet(QString("Step %1").arg(k), UndoActionChange, "plan");
+        states.push_back(corners());
+        EXPECT_LE(UndoHistoryMemoryBytes(), UndoHistoryMemoryBudget()) << "step " << k;
+    }
+    // The newest steps stay, in order, more than one of them.
+    const long kept = UndoStepsUpperBound() / 2;
+    ASSERT_GE(kept, 2);
+    ASSERT_LT(kept, 8);
+    for (long i = 1; i <= kept; ++i)
+        EXPECT_EQ(UndoSteps[size_t(2 * i)].Description, QString("Step %1 (Power)").arg(8 - kept + i));
+    EXPECT_TRUE(std::any_of(LoggedLines.begin(), LoggedLines.end(), [](const QString &line) {
+        return line.startsWith("    - Undo history over its memory limit of 1 MB: the 1 oldest step(s) dropped");
+    })) << LoggedLines.join('\n').toStdString();
+    for (long i = kept; i >= 1; --i) {
+        Undo();
+        ASSERT_EQ(corners(), states[size_t(8 - kept + i - 1)]);
+    }
+    Undo(); // nothing older is left
+    EXPECT_EQ(corners(), states[size_t(8 - kept)]);
+
+    // One step over more than the budget alone: it is the one kept.
+    AddRooms(doc(), 1000, "big");
+    vd::SelectionSet &big = *doc().sets().find("big");
+    const vd::EntityPtr first = big.at(0), firstBefore = first->clone();
+    AddUndoStepForSelectionSet("Big Move", UndoActionChange, "big");
+    big.transform(vd::Affine2D::translation(0, 5));
+    AddUndoStepForSelectionSet("Big Move", UndoActionChange, "big");
+    ASSERT_GT(UndoHistoryMemoryBytes(), UndoHistoryMemoryBudget());
+    EXPECT_EQ(UndoStepsUpperBound(), 2);
+    EXPECT_EQ(UndoSteps[1].Description, "Big Move (Power)");
+    Undo();
+    EXPECT_TRUE(first->sameContent(*firstBefore, false));
 }

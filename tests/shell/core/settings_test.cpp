@@ -81,7 +81,7 @@ TEST_F(SettingsTest, ClampsOnReading)
 {
     Load("[Settings]\nKeyboard R Rotate Value=200\nProperties Positioning Distance=0\nShow Drawing Tool Tips=7\n"
          "Auto Rotate Objects To Wall=true\nForm Top=-999999\nForm Height=8490\nVertical Divider 0=-5\n"
-         "Horizontal Divider 0=10\n"
+         "Horizontal Divider 0=10\nUndo Memory Limit MB=0\n"
          "[Drawing Tool Options]\nFill Mode=3\nFill Color=77\nText Back Color=0\nPen Style=abc\n"
          "Text TextStyle Bold=1\nText TextStyle Strikeout=5\nText TextStyle Font Size=500\n"
          "Text Horizontal Align=3\n"
@@ -94,6 +94,7 @@ TEST_F(SettingsTest, ClampsOnReading)
     EXPECT_EQ(WindowPlacement.Top, 1500.0 - 8490);
     EXPECT_EQ(VerticalDivider0, 0);
     EXPECT_EQ(HorizontalDivider0, 200);
+    EXPECT_EQ(UndoMemoryLimitMB, DefaultUndoMemoryLimitMB);
     EXPECT_EQ(DrawingToolDefaults.FillMode, 1);
     EXPECT_EQ(DrawingToolDefaults.FillColor, 77);
     EXPECT_EQ(DrawingToolDefaults.TextBackColor, 1);

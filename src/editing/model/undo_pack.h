@@ -1,0 +1,82 @@
+#pragma once
+#include <QHash>
+#include <QString>
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "platform/vd/vd_xprop.h"
+
+struct UndoItem;
+
+// The snapshots of one entry of the undo history, packed: a drawing entity as the bytes that
+// restore it (its kind's geometry only, doubles as they are, a property that holds its
+// default left out), the texts it names kept once per entry (labels, layers and block names
+// repeat over a plan, and the text is shared with the entity, not copied), extended properties
+// and the rare items of other kinds kept whole. An object of a plan takes about 60 to 130
+// bytes, where a full snapshot took about 700.
+//
+// The handle an item follows is kept beside its bytes, as a replay changes it.
+class UndoItemPack
+{
+public:
+    UndoItemPack() = default;
+    UndoItemPack(const UndoItemPack &) = default;
+    UndoItemPack &operator=(const UndoItemPack &) = delete;
+
+    size_t count() const { return m_heads.size(); }
+    // Room for n more items (a whole selection is recorded at once).
+    void reserve(size_t n);
+    void append(const UndoItem &item);
+    // Item i as a snapshot; the step id is the entry's.
+    void read(size_t i, long stepId, UndoItem &item) const;
+    long kind(size_t i) const;
+    quint64 handle(size_t i) const { return m_heads[i].handle; }
+    void setHandle(size_t i, quint64 handle) { m_heads[i].handle = handle; }
+    // Packs item i again (its stored data string changed).
+    void replace(size_t i, const UndoItem &item);
+    // Drops what only building needed and the spare room.
+    void finish();
+    // The bytes it keeps, with the texts and properties it holds.
+    size_t memoryBytes() const;
+    // The same items, bit for bit (texts and properties by value).
+    bool sameAs(const UndoItemPack &o) const;
+
+private:
+    struct Head
+    {
+        quint64 handle = 0;
+        quint32 offset = 0;
+        quint32 size = 0;
+    };
+    struct TextKey
+    {
+        const QChar *data = nullptr;
+        qsizetype size = 0;
+        bool operator==(const TextKey &) const = default;
+    };
+    // The texts met last, by where they are kept (a plan's objects repeat a few).
+    struct Recent
+    {
+        TextKey key;
+        quint32 ref = 0;
+    };
+    friend size_t qHash(const TextKey &k, size_t seed) { return qHashMulti(seed, quintptr(k.data), k.size); }
+
+    quint32 text(const QString &s);
+    void forgetTextIndex();
+    void pack(const UndoItem &item, Head &head);
+
+    std::vector<Head> m_heads;
+    std::vector<unsigned char> m_bytes;
+    std::vector<QString> m_texts;           // index + 1 in the bytes, 0 for an empty text
+    QHash<TextKey, quint32> m_textIndex;    // while the entry is built: by the text's storage,
+    QHash<QString, quint32> m_textsByValue; // and by its value
+    std::array<Recent, 64> m_recent{};
+    std::vector<QString> m_held; // texts whose address is a key, while the entry is built
+    std::vector<vd::XPropList> m_xprops;    // of the entities that have any
+    std::vector<std::shared_ptr<const UndoItem>> m_others; // circuit entries, names, tree captions, scale ratios
+    mutable size_t m_memory = 0; // 0 until counted
+};
