@@ -293,6 +293,7 @@ TEST_F(TypedTextOnPaper, StarterHeadersTakeTheCustomerANumberAndADate)
         // 3 sent, 4 closing.
         int report = 0;
         QElapsedTimer choosing; // a header that never comes ends the window, not the test run
+        QString headerBefore;   // the header the window opened with (the last one chosen)
         QTimer user;
         QObject::connect(&user, &QTimer::timeout, [&] {
             QWidget *modal = QApplication::activeModalWidget();
@@ -327,14 +328,15 @@ TEST_F(TypedTextOnPaper, StarterHeadersTakeTheCustomerANumberAndADate)
                     EXPECT_TRUE(reports->Settings().HasTax());
                     QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
                     choosing.start();
+                    headerBefore = reports->HeaderBlock();
                     QTimer::singleShot(0, reports, [reports] {
                         QTest::mouseClick(reports->ctcmdSelectHeader(), Qt::LeftButton);
                     });
-                } else if (report == 1 && reports->HeaderBlock().isEmpty() && choosing.elapsed() > 180000) {
+                } else if (report == 1 && reports->HeaderBlock() == headerBefore && choosing.elapsed() > 180000) {
                     ADD_FAILURE() << "no header chosen";
                     report = 4;
                     QTimer::singleShot(0, reports, [reports] { reports->close(); });
-                } else if (report == 1 && !reports->HeaderBlock().isEmpty()) {
+                } else if (report == 1 && !reports->HeaderBlock().isEmpty() && reports->HeaderBlock() != headerBefore) {
                     report = 2;
                     QTimer::singleShot(0, reports, [reports, &c] { reports->RunMenuCommand(c.sendCommand); });
                 } else if (report == 3) {
