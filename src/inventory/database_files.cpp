@@ -1,6 +1,6 @@
 #include "inventory/database_files.h"
 
-#include "inventory/cp1252.h"
+#include "platform/cp1252.h"
 #include "inventory/text_forms.h"
 #include "shell/core/fileio.h"
 #include "shell/core/log.h"

@@ -1,6 +1,6 @@
 #include "inventory/inventory_import.h"
 
-#include "inventory/cp1252.h"
+#include "platform/cp1252.h"
 #include "inventory/database_files.h"
 #include "inventory/item_classes.h"
 #include "inventory/record_ids.h"

@@ -1,6 +1,6 @@
 #include "inventory/item_records.h"
 
-#include "inventory/cp1252.h"
+#include "platform/cp1252.h"
 #include "inventory/retail_pricing.h"
 #include "inventory/text_forms.h"
 

@@ -1,6 +1,6 @@
 #include "libraries/model/symbol_records.h"
 
-#include "inventory/cp1252.h"
+#include "platform/cp1252.h"
 #include "platform/qvl/qvl_text.h"
 #include "platform/vd/vd_document.h"
 #include "platform/vd/vd_tables.h"

@@ -6,6 +6,7 @@
 #include "libraries/model/text_boxes.h"
 #include "libraries/ui/frm_smart_block_text.h"
 #include "platform/vd/vd.h"
+#include "shell/core/delimited.h"
 #include "shell/core/log.h"
 #include "shell/core/options.h"
 #include "shell/dialogs/message_box.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCursor>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -48,6 +50,22 @@ bool RefuseNumberText(const QString &text)
         }
     }
     return false;
+}
+
+// A number typed into a number or currency entry shows as a calculated box shows its value:
+// thousands grouped, the box's decimals (or the typed ones when there are more, so nothing
+// typed is rounded away), "$" in front when the box has the currency flag.
+QString ShownAsCalculated(const vd::Entity &primary, const QString &typed)
+{
+    bool ok = false;
+    const double value = typed.toDouble(&ok);
+    if (!ok)
+        return typed; // blank, or "-" alone: kept as typed
+    const qsizetype point = typed.indexOf(QLatin1Char('.'));
+    const long typedDecimals = point < 0 ? 0 : long(typed.size() - point - 1);
+    const long boxDecimals = std::lround(LeadingNumber(TextBoxUrlField(primary, SmartBlockDecimalsField).trimmed()));
+    const bool currency = LeadingNumber(TextBoxUrlField(primary, SmartBlockCurrencyField).trimmed()) != 0;
+    return FormatSmartBlockValue(value, std::max(boxDecimals, typedDecimals), currency);
 }
 
 vd::Document &ScratchDrawing()
@@ -100,16 +118,20 @@ long EditSmartBlockTextBox(vd::Document &drawing, const vd::EntityPtr &box)
     const QString before = TextBoxUrlField(*primary, TextBoxTextField);
     const int justifyBefore = primary->horJustify();
     const bool numbersOnly = IsNumberEntry(*primary);
+    // A number entry offers its number without the "$" and commas it shows, as it takes it.
+    const QString offered = numbersOnly ? FilterCharacters(before, 1, QStringLiteral("$,")) : before;
     for (;;) {
         frmBuildingBlockTextInput dialog(QApplication::activeWindow());
-        dialog.Setup(QStringLiteral("Edit Text"), 9000, QString(), before, 0, 5, 0, QString(), 0, 0, false, 0,
+        dialog.Setup(QStringLiteral("Edit Text"), 9000, QString(), offered, 0, 5, 0, QString(), 0, 0, false, 0,
                      justifyBefore);
         SmartBlockEditServices.RunTextDialog(dialog);
         if (dialog.PRV_Canceled != 0)
             return 0;
-        const QString text = dialog.PRV_ReturnValue;
+        QString text = dialog.PRV_ReturnValue;
         if (numbersOnly && RefuseNumberText(text))
             continue;
+        if (numbersOnly)
+            text = ShownAsCalculated(*primary, text);
         SetTextBoxText(primary, text);
         primary->setHorJustify(int(dialog.PRV_ReturnJustify));
         primary->update();

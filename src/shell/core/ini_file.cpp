@@ -1,9 +1,9 @@
 #include "shell/core/ini_file.h"
+#include "platform/cp1252.h"
 #include "platform/save_file.h"
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 namespace {
 QString Folded(const QString &name) { return name.toCaseFolded(); }
@@ -20,12 +20,9 @@ ErrorInfo IniFile::load(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return ErrorInfo::failure(PlatformError::PermissionDenied, file.errorString());
     const QByteArray bytes = file.readAll();
-    // UTF-8 as written by us; older files in a single-byte code page read as Latin-1.
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
-    parse(text);
+    // UTF-8 as written by us; a line an older version (or the user) wrote in the Windows code
+    // page reads as such, and is written back in UTF-8.
+    parse(DecodeUtf8OrCp1252Lines(bytes));
     return ErrorInfo::success();
 }
 

@@ -268,7 +268,7 @@ TEST_F(PlanOnPaper, StarterHeadersPrintNoTypingHint)
         ASSERT_TRUE(doc) << pdf.toStdString() << ": " << messages.join(QLatin1Char('|')).toStdString();
         const QString text = doc->page(0)->text(QRectF());
         EXPECT_TRUE(text.contains(QLatin1String(h.title))) << text.toStdString();
-        EXPECT_FALSE(text.contains(QLatin1String("Type the amounts"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("Type your business"))) << text.toStdString();
     }
 }
 

@@ -1,6 +1,7 @@
 // Text typed by the user in the started program, on screen and on paper: a line break typed
 // into a text box on a Documents page stays a line break, and the starter invoice and
-// estimate headers take the customer, a number and a date in the smart block editor.
+// estimate headers take the customer, a number, a date and the contractor's business in the
+// smart block editor, also at the head of a report with its tax.
 #include "app/export/program_export.h"
 
 #include "canvas/model/tool_record.h"
@@ -11,6 +12,8 @@
 #include "libraries/ui/frm_smart_block_text.h"
 #include "libraries/ui/smart_block_editor.h"
 #include "plan/ui/project_tree.h"
+#include "document/model/category_layers.h"
+#include "reports/ui/frm_reports.h"
 #include "platform/view/drawing_view.h"
 #include "properties/ui/properties_pane.h"
 #include "properties/ui/properties_window.h"
@@ -24,9 +27,14 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -241,35 +249,51 @@ TEST_F(TypedTextOnPaper, ALineBreakTypedInATextBoxStaysALineBreak)
         EXPECT_FALSE(word.contains(QLatin1String("days.Bank")) || word.contains(QLatin1String("receipt.Thank"))) << word.toStdString();
 }
 
+// The starter headers, put on page 1 of their category either from the menu and dragged or
+// as the head of a report sent there, take the customer, a number, a date and the contractor's
+// own business in the smart block editor; on paper the page has one tax rate and one total,
+// the report's, as the header carries no amounts of its own.
 TEST_F(TypedTextOnPaper, StarterHeadersTakeTheCustomerANumberAndADate)
 {
     ASSERT_TRUE(GiveMainWindowTheKeyboard());
+    // What the user types into the boxes, by box id.
+    const std::map<long, QString> typed = {
+        {11, "NO-1042"},
+        {12, "March 3, 2027"},
+        {13, "Jane Homeowner"},
+        {14, "12 Elm Street\nSpringfield, IL 62704"},
+        {21, "Sparks Electric LLC"},
+        {22, "400 Main Street\nChatham, IL 62629"},
+        {23, "(217) 555-0142"},
+        {24, "EC-104277"},
+    };
     const struct
     {
         long category;
         const char *node, *header;
-        // What the user types into the entry boxes, by box id.
-        std::map<long, QString> typed;
-        QString total; // the total the amount typed makes
+        bool sent;        // as the head of a report sent from the reports window
+        long sendCommand; // its Send To menu item
     } cases[] = {
-        {3, "Invoices", "Invoice Header",
-         {{11, "INV-1042"}, {12, "March 3, 2027"}, {13, "Jane Homeowner"}, {14, "12 Elm Street\nSpringfield, IL 62704"}, {1, "1000"}},
-         "$1,070.00"},
-        {4, "Estimates", "Estimate Header",
-         {{11, "EST-77"}, {12, "March 3, 2027"}, {13, "Jane Homeowner"}, {14, "12 Elm Street\nSpringfield, IL 62704"}, {1, "1000"}},
-         "$1,070.00"},
+        {3, "Invoices", "Invoice Header", false, 0},
+        {4, "Estimates", "Estimate Header", false, 0},
+        {3, "Invoices", "Invoice Header", true, 102},
+        {4, "Estimates", "Estimate Header", true, 101},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.header);
+        SCOPED_TRACE(std::string(c.header) + (c.sent ? ", sent with a report" : ", inserted"));
         QTreeWidgetItem *node = TopNode(QString::fromLatin1(c.node));
         ASSERT_TRUE(node);
         SelectTreeNode(node, false);
-        const PageRect page = PageOne(c.category);
         QStringList titles;
-        std::vector<std::pair<long, QString>> pending(c.typed.begin(), c.typed.end());
-        // Tab order: number, date, name, address, then the amounts.
+        std::vector<std::pair<long, QString>> pending(typed.begin(), typed.end());
+        // Tab order: number, date, customer name and address, then the contractor's boxes.
         std::vector<long> tabbed;
         bool waiting = false, closing = false;
+        // The reports window: 0 not yet seen, 1 set up and choosing its header, 2 sending,
+        // 3 sent, 4 closing.
+        int report = 0;
+        QElapsedTimer choosing; // a header that never comes ends the window, not the test run
+        QString headerBefore;   // the header the window opened with (the last one chosen)
         QTimer user;
         QObject::connect(&user, &QTimer::timeout, [&] {
             QWidget *modal = QApplication::activeModalWidget();
@@ -285,6 +309,47 @@ TEST_F(TypedTextOnPaper, StarterHeadersTakeTheCustomerANumberAndADate)
                 browser->SelectFolder(home.file("Documents/Tellmar Software/Quorvel 4.0/Smart Blocks/Headers"));
                 ProcessUntil([&] { return !browser->FindListedFile(QString::fromLatin1(c.header)).isEmpty(); });
                 browser->Command1_Click(0);
+            } else if (auto *reports = qobject_cast<frmReports *>(modal)) {
+                if (report == 0) {
+                    report = 1;
+                    // Itemized, with the tax of the job's town, and the header at its top.
+                    QTest::mouseClick(reports->ctoptReportType(1), Qt::LeftButton);
+                    QTabBar *tabs = reports->PropertiesTabToolBar();
+                    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+                    QTest::mouseClick(reports->txtTaxLocation(), Qt::LeftButton);
+                    PressKey(Qt::Key_A, Qt::ControlModifier);
+                    TypeWhereTheFocusIs(QStringLiteral("Springfield"));
+                    PressKey(Qt::Key_Tab); // into Tax %, its text selected
+                    TypeWhereTheFocusIs(QStringLiteral("8.25"));
+                    PressKey(Qt::Key_Return);
+                    if (!reports->ctchkIncludeTax()->isChecked())
+                        QTest::mouseClick(reports->ctchkIncludeTax(), Qt::LeftButton);
+                    EXPECT_FLOAT_EQ(reports->Settings().TaxValue, 8.25f);
+                    EXPECT_TRUE(reports->Settings().HasTax());
+                    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
+                    choosing.start();
+                    headerBefore = reports->HeaderBlock();
+                    QTimer::singleShot(0, reports, [reports] {
+                        QTest::mouseClick(reports->ctcmdSelectHeader(), Qt::LeftButton);
+                    });
+                } else if (report == 1 && reports->HeaderBlock() == headerBefore && choosing.elapsed() > 180000) {
+                    ADD_FAILURE() << "no header chosen";
+                    report = 4;
+                    QTimer::singleShot(0, reports, [reports] { reports->close(); });
+                } else if (report == 1 && !reports->HeaderBlock().isEmpty() && reports->HeaderBlock() != headerBefore) {
+                    report = 2;
+                    QTimer::singleShot(0, reports, [reports, &c] { reports->RunMenuCommand(c.sendCommand); });
+                } else if (report == 3) {
+                    report = 4;
+                    QTimer::singleShot(0, reports, [reports] { reports->close(); });
+                }
+            } else if (auto *box = qobject_cast<frmMsgBox *>(modal)) {
+                titles << box->windowTitle();
+                if (box->windowTitle() == QLatin1String("Report Sent"))
+                    report = 3;
+                // The category's earlier header goes.
+                PressButton(box->windowTitle() == QLatin1String("Delete Current Items") ? QStringLiteral("Yes")
+                                                                                        : QStringLiteral("OK"))(box);
             } else if (auto *dialog = qobject_cast<frmBuildingBlockTextInput *>(modal)) {
                 EXPECT_TRUE(ProcessUntil([dialog] { return QApplication::focusWidget() == dialog->Text1(); }));
                 if (pending.empty()) { // a box opened twice
@@ -337,31 +402,65 @@ TEST_F(TypedTextOnPaper, StarterHeadersTakeTheCustomerANumberAndADate)
             }
         });
         user.start(0);
-        MainForm->MainMenuExecute(144); // Insert A Smart Block...
-        // Dragged to the top of the page.
-        const vd::EntityPtr header = MainDrawing().entityAt(MainDrawing().count() - 1);
-        ASSERT_EQ(header->kind(), vd::EntityKind::Insert);
-        const vd::Pt from = header->bbox().center(), to{(page.MinX + page.MaxX) / 2, page.MaxY - 2.5};
-        DragOnView(from, {{(from.x + to.x) / 2, (from.y + to.y) / 2}, to},
-                   [&] { return std::abs(MainDrawing().findByHandle(header->handle())->bbox().center().x - to.x) < 0.1; });
-        ASSERT_NEAR(header->bbox().center().y, to.y, 0.1);
+        if (c.sent) {
+            MainForm->MainMenuExecute(MenuId::ProjectReport);
+            EXPECT_EQ(report, 4) << "the report was sent and the window closed";
+            // The header stands at the top of page 1, where the report put it; a click on its
+            // "From:" picks it.
+            SelectTreeNode(node, false);
+            vd::EntityPtr header;
+            for (const vd::EntityPtr &e : MainDrawing().entities())
+                if (e->kind() == vd::EntityKind::Insert && e->layerName() == GetCategoryLayerName(c.category, 0))
+                    header = e;
+            ASSERT_TRUE(header);
+            const PageRect page = PageOne(c.category);
+            const vd::Box b = header->bbox();
+            EXPECT_LE(b.ymax, page.MaxY);
+            EXPECT_GT(b.ymax, page.MaxY - 1.5) << "at the top of page 1";
+            // "From:" stands 0.3 in from the left of the 7.5 x 3 in block, 0.3 in from its top.
+            DragOnView({b.xmin + (b.xmax - b.xmin) * 0.3 / 7.5, b.ymin + (b.ymax - b.ymin) * 2.7 / 3.0}, {});
+        } else {
+            const PageRect page = PageOne(c.category);
+            MainForm->MainMenuExecute(144); // Insert A Smart Block...
+            // Dragged to the top of the page.
+            const vd::EntityPtr header = MainDrawing().entityAt(MainDrawing().count() - 1);
+            ASSERT_EQ(header->kind(), vd::EntityKind::Insert);
+            const vd::Pt from = header->bbox().center(), to{(page.MinX + page.MaxX) / 2, page.MaxY - 2.5};
+            DragOnView(from, {{(from.x + to.x) / 2, (from.y + to.y) / 2}, to},
+                       [&] { return std::abs(MainDrawing().findByHandle(header->handle())->bbox().center().x - to.x) < 0.1; });
+            ASSERT_NEAR(header->bbox().center().y, to.y, 0.1);
+        }
         ASSERT_TRUE(ProcessUntil([] { return PropertiesSmartBlockInfo() && PropertiesSmartBlockInfo()->isVisible(); }));
         QTest::mouseClick(PropertiesSmartBlockInfo()->ctcmdPropertiesBuildingBlockInfo, Qt::LeftButton); // "Edit Smart Block..."
         user.stop();
-        EXPECT_EQ(titles, QStringList{QStringLiteral("Insert A Smart Block")});
+        const QStringList expected = c.sent ? titles.filter(QStringLiteral("Delete Current Items")).isEmpty()
+                                                  ? QStringList{"Insert A Smart Block Header", "Report Sent"}
+                                                  : QStringList{"Insert A Smart Block Header", "Delete Current Items",
+                                                                "Report Sent"}
+                                            : QStringList{"Insert A Smart Block"};
+        EXPECT_EQ(titles, expected);
         EXPECT_TRUE(pending.empty());
-        EXPECT_EQ(tabbed, (std::vector<long>{11, 12, 13, 14, 1}));
+        EXPECT_EQ(tabbed, (std::vector<long>{11, 12, 13, 14, 21}));
 
-        const auto words = Words(ExportPageOne(c.category, QString::fromLatin1(c.node)));
+        const auto words = Words(ExportPageOne(c.category, QString::fromLatin1(c.node) + (c.sent ? "Sent" : "")));
         ASSERT_FALSE(words.empty()) << messages.join(QLatin1Char('|')).toStdString();
         QStringList all;
         for (const auto &w : words)
             all << w.first;
         const QString text = all.join(QLatin1Char(' '));
-        for (const auto &[id, typed] : c.typed)
-            for (const QString &line : typed.split(QLatin1Char('\n')))
+        for (const auto &[id, value] : typed)
+            for (const QString &line : value.split(QLatin1Char('\n')))
                 EXPECT_TRUE(text.contains(line)) << line.toStdString() << " in " << text.toStdString();
-        EXPECT_TRUE(text.contains(c.total)) << text.toStdString();
+        // One tax rate and one total on the page, both the report's; none from the header.
+        QStringList rates;
+        for (const QRegularExpressionMatch &m : QRegularExpression(QStringLiteral("(\\d+(?:\\.\\d+)?) ?%")).globalMatch(text))
+            rates << m.captured(1);
+        EXPECT_EQ(rates, c.sent ? QStringList{"8.25"} : QStringList()) << text.toStdString();
+        EXPECT_EQ(text.count(QLatin1String("Total:")) - text.count(QLatin1String("Sub Total:")), c.sent ? 1 : 0)
+            << text.toStdString();
+        if (c.sent) {
+            EXPECT_TRUE(text.contains(QLatin1String("Springfield Tax @ 8.25%: $0.00"))) << text.toStdString();
+        }
         // The address keeps its two lines, the name above them.
         const QRectF name = WordBox(words, QStringLiteral("Jane")), street = WordBox(words, QStringLiteral("12")),
                      town = WordBox(words, QStringLiteral("Springfield,"));
@@ -369,10 +468,14 @@ TEST_F(TypedTextOnPaper, StarterHeadersTakeTheCustomerANumberAndADate)
         EXPECT_GT(street.top(), name.bottom() - 0.5);
         EXPECT_GE(town.top(), street.bottom() - 0.5);
         EXPECT_NEAR(town.left(), street.left(), 2);
-        // The typed number and date stand right of the customer, level with the title.
-        const QRectF number = WordBox(words, c.typed.at(11));
-        ASSERT_FALSE(number.isNull());
-        EXPECT_GT(number.left(), name.right());
+        // The typed number and date stand above the customer; the contractor's business on the
+        // left, level with them.
+        const QRectF number = WordBox(words, typed.at(11)), business = WordBox(words, QStringLiteral("Sparks")),
+                     licence = WordBox(words, typed.at(24));
+        ASSERT_FALSE(number.isNull() || business.isNull() || licence.isNull()) << text.toStdString();
         EXPECT_LT(number.bottom(), name.top());
+        EXPECT_LT(business.right(), name.left());
+        EXPECT_LT(std::abs(business.center().y() - number.center().y()), 20);
+        EXPECT_GT(licence.top(), business.bottom());
     }
 }

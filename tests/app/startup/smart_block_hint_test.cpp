@@ -47,8 +47,8 @@ TEST_F(SmartBlockHintTest, TheMouseOverASmartBlockShowsItsHint)
     {
         QString name, tip;
     } cases[] = {
-        {"Estimate Header", "Estimate Header\nTax applies to materials. Type the amounts; the totals calculate."},
-        {"Invoice Header", "Invoice Header\nType the amounts; subtotal, tax, total and amount due calculate."},
+        {"Estimate Header", "Estimate Header\nThe report below carries the amounts and the tax. Type your business once and keep it with Save as..."},
+        {"Invoice Header", "Invoice Header\nThe report below carries the amounts and the tax. Type your business once and keep it with Save as..."},
         {"My Header", "My Header"},
     };
     for (const auto &c : cases) {

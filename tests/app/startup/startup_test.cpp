@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <QFile>
@@ -573,4 +574,49 @@ TEST_F(StartupTest, AWallSnapFileThatCannotBeMadeIsToldByItsCause)
     ASSERT_EQ(Main(env), StartupResult::Running);
     EXPECT_TRUE(boxes.Messages.filter("owsi").isEmpty()) << boxes.Messages.join("\n").toStdString();
     EXPECT_EQ(QFileInfo(snapFile).size(), 130052) << "the shipped records and their stamp";
+}
+
+// The last project, kept at a path with letters beyond ASCII, opens at the next start although
+// an older version left a line in the Windows code page in the settings; that line reads in
+// its code page, and the file goes back all UTF-8.
+TEST_F(StartupTest, TheLastProjectAtAPathWithAccentsOpensBesideACodePageLine)
+{
+    ASSERT_EQ(Main(env), StartupResult::Running);
+    const QString folder = home.file("Projekte/Élan € – Süd"), name = QStringLiteral("Café €.vdf");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    SaveServices.ChooseSaveFile = [&](bool, QString &f, QString &n) {
+        f = folder;
+        n = name;
+        return true;
+    };
+    MainForm->MainMenuExecute(MenuId::SaveProjectAs);
+    ASSERT_TRUE(QFileInfo::exists(folder + "/" + name));
+    MainForm->close();
+    delete MainForm;
+    MainForm = nullptr;
+
+    const QString settings = programFiles() + "/Library.dat";
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    // "Bilder € – Müller" in the code page: 0x80 euro, 0x96 en dash, 0xFC u umlaut.
+    file.write("[Settings]\r\nImage Path=/home/jo/Bilder \x80 \x96 M\xFC" "ller\r\n");
+    file.close();
+
+    MessageReader reader;
+    ASSERT_EQ(Main(env), StartupResult::Running);
+    EXPECT_EQ(reader.Messages, QStringList());
+    EXPECT_EQ(CurrentProjectFolder, folder);
+    EXPECT_EQ(CurrentProjectFileName, name);
+    const QStringList lines = ReadLines(activityLog());
+    EXPECT_TRUE(lines.contains("Loading last project: " + folder + "/" + name));
+    EXPECT_FALSE(lines.contains("Error loading project, clearing"));
+    EXPECT_EQ(ImagePath, QStringLiteral("/home/jo/Bilder € – Müller"));
+
+    MainForm->close();
+    const QByteArray written = FileBytes(settings);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(written);
+    EXPECT_FALSE(utf8.hasError());
+    EXPECT_TRUE(text.contains("\r\nFile Path 1=" + folder + "\r\n")) << written.constData();
+    EXPECT_TRUE(text.contains("\r\nImage Path=/home/jo/Bilder € – Müller\r\n")) << written.constData();
 }

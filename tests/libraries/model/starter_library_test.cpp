@@ -15,18 +15,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 namespace {
 const QString Sources = QStringLiteral(QUORVEL_SOURCE_DIR "/data/library");
 const QString Symbols = QStringLiteral(QUORVEL_SOURCE_DIR "/data/symbols");
-
-QString BoxText(const vd::Document &doc, long id)
-{
-    const vd::EntityPtr box = doc.findByHandle(FindSmartBlockTextBoxHandle(doc, id));
-    return box ? TextBoxUrlField(*box, TextBoxTextField) : QStringLiteral("<no box %1>").arg(id);
-}
 
 class StarterLibraryTest : public ::testing::Test
 {
@@ -81,13 +76,49 @@ TEST_F(StarterLibraryTest, GraphicObjectsAreWhatThePanelLists)
     EXPECT_GE(circles, 5);
 }
 
-TEST_F(StarterLibraryTest, EstimateHeaderTotalsCalculate)
+// A header heads a report that has its own amounts, tax and total: the header has none of
+// them, only what the report does not know, the contractor's business among it.
+TEST_F(StarterLibraryTest, HeadersHoldWhatOnlyTheHeaderKnowsAndNoAmounts)
 {
-    vd::Document doc;
-    Fill(doc, QStringLiteral("Estimate Header"), {{1, QStringLiteral("1,000")}, {2, QStringLiteral("$500")}, {3, QStringLiteral("250")}});
-    EXPECT_EQ(BoxText(doc, 4), QStringLiteral("$1,750.00")); // subtotal
-    EXPECT_EQ(BoxText(doc, 5), QStringLiteral("$70.00"));    // 7% of materials
-    EXPECT_EQ(BoxText(doc, 6), QStringLiteral("$1,820.00")); // total
+    const struct
+    {
+        const char *name;
+        QStringList labels;
+    } headers[] = {
+        {"Invoice Header", {"INVOICE", "From:", "Phone:", "License No.:", "Invoice No.:", "Date:", "Bill To:"}},
+        {"Estimate Header", {"ESTIMATE", "From:", "Phone:", "License No.:", "Estimate No.:", "Date:", "Prepared For:"}},
+    };
+    for (const auto &h : headers) {
+        SCOPED_TRACE(h.name);
+        vd::Document doc;
+        Fill(doc, QString::fromLatin1(h.name), {});
+        QStringList texts;
+        std::vector<long> tabs;
+        for (const vd::EntityPtr &e : doc.entities()) {
+            const auto t = vd::entityCast<vd::TextEnt>(e);
+            if (!t)
+                continue;
+            if (TextBoxRoleOf(*t) != TextBoxPrimary) {
+                texts << t->textString();
+                continue;
+            }
+            EXPECT_EQ(TextBoxUrlField(*t, SmartBlockCalcKindField).toLong(), 0) << "a calculated box";
+            EXPECT_EQ(TextBoxUrlField(*t, SmartBlockEntryKindField).toLong(), 0) << "an amount box";
+            EXPECT_TRUE(TextBoxUrlField(*t, TextBoxTextField).isEmpty());
+            tabs.push_back(TextBoxUrlField(*t, SmartBlockTabOrderField).toLong());
+        }
+        for (const QString &label : h.labels)
+            EXPECT_TRUE(texts.contains(label)) << label.toStdString();
+        for (const QString &text : texts)
+            for (const char *word : {"Tax", "Total", "$", "%", "Due", "Amount"})
+                EXPECT_FALSE(text.contains(QLatin1String(word))) << text.toStdString();
+        // Number, date, customer name and address, then the contractor's name, address, phone
+        // and licence: every box once in the tab order.
+        std::sort(tabs.begin(), tabs.end());
+        EXPECT_EQ(tabs, (std::vector<long>{1, 2, 3, 4, 5, 6, 7, 8}));
+        for (const long id : {11, 12, 13, 14, 21, 22, 23, 24})
+            EXPECT_FALSE(FindSmartBlockTextBoxHandle(doc, id).isEmpty()) << id;
+    }
 }
 
 TEST_F(StarterLibraryTest, HeadersCoverWhatLiesUnderThem)
@@ -121,23 +152,9 @@ TEST_F(StarterLibraryTest, HeadersCoverWhatLiesUnderThem)
             return d;
         };
         EXPECT_GT(darkest(10), 128) << name << ": the rule beside the header";
-        EXPECT_LT(darkest(20 + 40), 20) << name << ": the rule under the header's blank middle";
+        // x 3.85 in: between the contractor's boxes and the customer's.
+        EXPECT_LT(darkest(20 + 77), 20) << name << ": the rule under the header's blank middle";
     }
-}
-
-TEST_F(StarterLibraryTest, InvoiceHeaderTotalsCalculateAndStartEmpty)
-{
-    vd::Document doc;
-    Fill(doc, QStringLiteral("Invoice Header"), {});
-    for (long id : {3, 5, 6, 7})
-        EXPECT_EQ(BoxText(doc, id), QString()) << id;
-    vd::Document filled;
-    Fill(filled, QStringLiteral("Invoice Header"),
-         {{1, QStringLiteral("2000")}, {2, QStringLiteral("500")}, {4, QStringLiteral("1000")}});
-    EXPECT_EQ(BoxText(filled, 6), QStringLiteral("$2,500.00"));
-    EXPECT_EQ(BoxText(filled, 3), QStringLiteral("$175.00"));
-    EXPECT_EQ(BoxText(filled, 7), QStringLiteral("$2,675.00"));
-    EXPECT_EQ(BoxText(filled, 5), QStringLiteral("$1,675.00")); // amount due
 }
 
 TEST(StarterLibrarySourceTest, AWrongSourceIsNamedAndNotWritten)

@@ -213,6 +213,51 @@ TEST_F(SmartBlockEditTest, NumberEntryRefusesAndAsksAgain)
     EXPECT_EQ(hooksOn, 1);
 }
 
+// A typed amount shows as the calculated amounts do; the dialog offers it back as a number.
+TEST_F(SmartBlockEditTest, TypedNumbersShowAsCalculatedOnes)
+{
+    struct Case
+    {
+        long entryKind, decimals, currency;
+        const char *typed, *shown, *sum;
+    };
+    const Case cases[] = {
+        {2, 2, 1, "2321.75", "$2,321.75", "$2,321.75"},
+        {2, 2, 1, "1000", "$1,000.00", "$1,000.00"},
+        {2, 2, 1, "-", "-", "$0.00"}, // no number: kept as typed
+        {1, 0, 0, "12000", "12,000", "12,000"},
+        {1, 0, 0, "2.5", "2.5", "3"}, // typed decimals are not rounded away
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        vd::Document drawing;
+        sbfix::BoxFields f;
+        f.Id = 1;
+        f.EntryKind = c.entryKind;
+        f.Decimals = c.decimals;
+        f.Currency = c.currency;
+        const vd::EntityPtr entry = sbfix::AddBox(drawing, f);
+        f = {};
+        f.Id = 2;
+        f.CalcKind = SmartBlockCalcSum;
+        f.Sources = QStringLiteral("1");
+        f.Decimals = c.decimals;
+        f.Currency = c.currency;
+        const vd::EntityPtr total = sbfix::AddBox(drawing, f, 1, 3);
+        BuildSmartBlockCalculations(drawing);
+        answers = {QString::fromLatin1(c.typed)};
+        offered.clear();
+        EXPECT_EQ(EditSmartBlockTextBox(drawing, entry), -1);
+        EXPECT_EQ(sbfix::BoxText(entry), QString::fromLatin1(c.shown));
+        EXPECT_EQ(sbfix::BoxText(total), QString::fromLatin1(c.sum)) << "the sum of the one box reads it";
+        // Opened again it offers the number without "$" and commas; taken unchanged it is no change.
+        answers = {QString::fromLatin1(c.typed)};
+        EXPECT_EQ(EditSmartBlockTextBox(drawing, entry), 0);
+        EXPECT_EQ(offered.last(), QString::fromLatin1(c.shown).remove(QLatin1Char('$')).remove(QLatin1Char(',')));
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
 TEST_F(SmartBlockEditTest, FreeTextKeepsLinesAndJustification)
 {
     const vd::EntityPtr box = sbfix::AddBox(doc, {1, QStringLiteral("old")});

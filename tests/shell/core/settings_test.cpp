@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <cmath>
 
@@ -268,4 +269,45 @@ TEST(IniFileTest, ManyKeysKeepOrderAndTheLastValue)
     ini.setValue("Big", "key 1", "one");
     EXPECT_EQ(ini.keys("Big").first(), "Key 1");
     EXPECT_EQ(ini.value("Big", "KEY 1"), "one");
+}
+
+// A line an older version wrote in the Windows code page reads in that code page; the UTF-8
+// lines around it read exactly, and the file goes back all UTF-8 with those lines unchanged.
+TEST_F(SettingsTest, ALineInTheCodePageSpoilsNoOtherLine)
+{
+    const QList<QByteArray> utf8Lines = {
+        "[MRUs]",
+        "Description 1=Küche €",
+        "File Name 1=Café €.vdf",
+        "File Path 1=/home/jo/Projekte/Élan € – Süd",
+    };
+    // "Bilder € – Müller" in the code page: 0x80 euro, 0x96 en dash (not what Latin-1 makes of
+    // them), 0xFC u umlaut.
+    const QByteArray codePageLine = "Image Path=/home/jo/Bilder \x80 \x96 M\xFC" "ller";
+    QByteArray bytes = utf8Lines.join("\r\n") + "\r\n\r\n[Settings]\r\n" + codePageLine
+                       + "\r\nLogo Path=/home/jo/Logos é\r\n";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    LoadSettingsFile(path);
+    GetRegistryInfo();
+    EXPECT_EQ(ProjectMRUList[0].Description, QStringLiteral("Küche €"));
+    EXPECT_EQ(ProjectMRUList[0].FileName, QStringLiteral("Café €.vdf"));
+    EXPECT_EQ(ProjectMRUList[0].FilePath, QStringLiteral("/home/jo/Projekte/Élan € – Süd"));
+    EXPECT_EQ(ImagePath, QStringLiteral("/home/jo/Bilder € – Müller"));
+    EXPECT_EQ(LogoPath, QStringLiteral("/home/jo/Logos é"));
+
+    ASSERT_TRUE(SaveRegistryInfo().ok());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray written = f.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(written);
+    EXPECT_FALSE(utf8.hasError()) << written.constData();
+    const QList<QByteArray> lines = written.split('\n');
+    for (const QByteArray &line : utf8Lines + QList<QByteArray>{"Logo Path=/home/jo/Logos é"})
+        EXPECT_TRUE(lines.contains(line + '\r')) << line.constData() << " in " << written.constData();
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nImage Path=/home/jo/Bilder € – Müller\r\n"))) << written.constData();
 }

@@ -1,4 +1,4 @@
-#include "inventory/cp1252.h"
+#include "platform/cp1252.h"
 
 #include <gtest/gtest.h>
 
@@ -56,4 +56,25 @@ TEST(Cp1252, UpperCaseStaysInsideTheCodePage)
     EXPECT_EQ(Cp1252UpperCase(0xDF), 0xDF); // sharp s has no one-letter capital
     EXPECT_EQ(Cp1252UpperCase(0xB5), 0xB5); // micro sign: its capital is not in the page
     EXPECT_EQ(Cp1252UpperCase('1'), uchar('1'));
+}
+
+// A text file in UTF-8 with lines in the code page: each line reads by itself, a valid UTF-8
+// line exactly, any other in the code page; line ends are kept.
+TEST(Cp1252, LinesThatAreNotUtf8ReadInTheCodePage)
+{
+    struct Case
+    {
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {"Caf\xC3\xA9 \xE2\x82\xAC\r\nplain\n", QStringLiteral("Café €\r\nplain\n")},
+        {"Caf\xC3\xA9\r\nM\xFC" "ller \x80 \x96\r\n\xE2\x82\xAC", QStringLiteral("Café\r\nMüller € –\r\n€")},
+        {"a\n\xC3", QStringLiteral("a\nÃ")},                                   // a cut-off sequence at the end
+        {"\xE2\x82\xAC\n\xE2\x82\n", QStringLiteral("€\nâ‚\n")},              // one cut off in its line
+        {"\x93quoted\x94\r\n\xC3\xA9", QStringLiteral("“quoted”\r\né")},
+        {"", QString()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DecodeUtf8OrCp1252Lines(c.bytes), c.text) << c.bytes.toHex().constData();
 }

@@ -1,4 +1,6 @@
-#include "inventory/cp1252.h"
+#include "platform/cp1252.h"
+
+#include <QStringDecoder>
 
 #include <array>
 
@@ -51,6 +53,28 @@ QString DecodeCp1252(QByteArrayView bytes)
     QChar *out = text.data();
     for (qsizetype i = 0; i < bytes.size(); ++i)
         out[i] = Cp1252ToChar(uchar(bytes[i]));
+    return text;
+}
+
+QString DecodeUtf8OrCp1252Lines(QByteArrayView bytes)
+{
+    // Stateless: a sequence cut off at the end is an error, not a character left for later.
+    QStringDecoder whole(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = whole.decode(bytes);
+    if (!whole.hasError())
+        return text;
+    text.clear();
+    text.reserve(bytes.size());
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        end = end < 0 ? bytes.size() : end + 1;
+        const QByteArrayView line = bytes.sliced(start, end - start);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = utf8.decode(line);
+        text += utf8.hasError() ? DecodeCp1252(line) : decoded;
+        start = end;
+    }
     return text;
 }
 
