@@ -22,9 +22,9 @@ std::array<quint64, 256> RepeatableRelease{};
 // Only the key pressed last repeats, so one release at a time waits to be known.
 int SettlingKey = 0;
 QElapsedTimer SettlingSince;
+Qt::MouseButtons ButtonsDown;
 
 bool ValidKey(int key) { return key > 0 && key < 256; }
-Qt::MouseButtons ButtonsDown;
 
 class KeyStateFilter : public QObject
 {

@@ -29,8 +29,8 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <utility>
 #include <cmath>
+#include <utility>
 
 frmMain *MainForm = nullptr;
 std::function<bool()> frmMain::DocumentModified = [] { return false; };
