@@ -29,6 +29,16 @@ function(quorvel_test name)
     TIMEOUT 300 SKIP_RETURN_CODE 77)
 endfunction()
 
+# quorvel_test_needs_staged_data(<target> FILES <paths>...)
+# The program's cases read these files or folders of the staged data (relative to the program
+# data folder): without them the shared main stops it at once and names what is missing.
+function(quorvel_test_needs_staged_data target)
+  cmake_parse_arguments(ARG "" "" "FILES" ${ARGN})
+  list(JOIN ARG_FILES "|" files)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/staged_data.cpp)
+  target_compile_definitions(${target} PRIVATE QUORVEL_STAGED_DATA_FILES="${files}")
+endfunction()
+
 # quorvel_folder_library(<target> DIRS <dirs>... [QT ...] [DEPS ...])
 # A library of every .cpp in the given folders (relative to the current source dir), so
 # adding a file needs no edit of a shared CMakeLists.txt.

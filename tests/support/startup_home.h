@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstdio>
+#include <cstdlib>
+
 // Gives a temporary home what a first start needs: the installed data folder with the
 // default new-project template start-up opens (its JSON source reads as a drawing), and no
 // update check.
@@ -16,9 +19,16 @@ inline void PrepareStartupHome(const TempHome &home)
     QDir(home.path()).mkpath("share/Tellmar Software/Quorvel 4.0");
     const QString templates = home.file("share/Tellmar Software/Quorvel 4.0/Documents/New Project Templates");
     QDir().mkpath(templates);
-    QFile::copy(QDir::cleanPath(QString::fromLocal8Bit(qgetenv("QUORVEL_TEST_DATA"))
-                                + "/../../data/templates/New Project Template.json"),
-                templates + "/Default New Project.vdf");
+    const QString source = QDir::cleanPath(QString::fromLocal8Bit(qgetenv("QUORVEL_TEST_DATA"))
+                                           + "/../../data/templates/New Project Template.json");
+    const QString target = templates + "/Default New Project.vdf";
+    if (!QFile::exists(target) && !QFile::copy(source, target)) {
+        // Without it the start waits on a message nobody answers.
+        std::fprintf(stderr, "The started program's first start needs %s (QUORVEL_TEST_DATA, which CTest sets, "
+                             "names the repository's tests/data)\n",
+                     qPrintable(source));
+        std::exit(1);
+    }
     SetInstalledDataFolderOverride(home.file("share"));
     SetCommandLineForSwitches("/Updates=1");
 }

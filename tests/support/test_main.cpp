@@ -1,10 +1,15 @@
 #include "support/screenshot.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
+
+// Defined only in the programs that need the data the build stages (tests/support/staged_data.cpp):
+// what of it is missing, and the folder it was looked for in.
+QStringList MissingStagedData(QString &folder) __attribute__((weak));
 
 namespace {
 // CTest reports a program that ends with this code as skipped (SKIP_RETURN_CODE in
@@ -43,6 +48,15 @@ int main(int argc, char **argv)
                                                                        : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    if (MissingStagedData && !GTEST_FLAG_GET(list_tests)) {
+        QString folder;
+        const QStringList missing = MissingStagedData(folder);
+        if (!missing.isEmpty()) {
+            std::fprintf(stderr, "The cases need the data the build stages, which is not there: %s missing in %s\n",
+                         qPrintable(missing.join(QStringLiteral(", "))), qPrintable(folder));
+            return 1;
+        }
+    }
     const int failed = RUN_ALL_TESTS();
     const int undone = ReportSkippedCases();
     if (failed != 0 || undone == 0)

@@ -612,8 +612,14 @@ bool CanvasInput::eventFilter(QObject *watched, QEvent *event)
     if (focus ? widget != focus : widget != main)
         return QObject::eventFilter(watched, event);
     auto *k = static_cast<QKeyEvent *>(event);
-    if (k->isAutoRepeat())
+    if (IsKeyRepeat(*k)) {
+        // The release of a repeat that came unmarked went by as the key's release.
+        if (type == QEvent::KeyPress && VirtualKeyFromQtKey(k->key()) == VK::Space && !SpaceBarHeld) {
+            SpaceBarHeld = true;
+            SetGridSnapForCursor();
+        }
         return QObject::eventFilter(watched, event);
+    }
     // A handler that opened a modal dialog, or ran its own loop, can leave the focus nowhere,
     // so the same event would pass the test above once more on its way up to the window.
     // A delivery to an ancestor of the widget that took it is that event going up; a press

@@ -76,17 +76,22 @@ bool Elapsed(double start, double seconds)
 }
 
 // The passes of one run: a pass at once, then, while `held` stays true, one after the
-// first delay and one after every repeat delay. Without `repeat` one pass only.
-void RunRepeatLoop(double firstDelay, double repeatDelay, const std::function<bool()> &held,
+// first delay and one after every repeat delay. Without `repeat` one pass only. A release of
+// the key that may still be a repeat's neither ends the run nor lets a pass through until
+// it is known.
+void RunRepeatLoop(double firstDelay, double repeatDelay, long keyCode, const std::function<bool()> &held,
                    const std::function<void()> &pass, bool repeat = true)
 {
+    const auto settling = [keyCode] { return keyCode > 0 && KeyReleaseSettling(int(keyCode)); };
     double delay = firstDelay;
     for (;;) {
         pass();
         if (!repeat)
             return;
         const double start = NudgeRotateServices.Now();
-        NudgeRotateServices.Wait([&] { return held() && !Elapsed(start, delay); });
+        NudgeRotateServices.Wait([&] { return (held() || settling()) && !Elapsed(start, delay); });
+        if (settling())
+            NudgeRotateServices.Wait(settling);
         if (!held())
             return;
         delay = repeatDelay;
@@ -258,7 +263,7 @@ void MoveSelectionSetProcedure(long direction, double step, long keyCode, double
     LogLine(QStringLiteral("  - Main loop enter"));
     const double dx = direction == NudgeLeft ? -step : (direction == NudgeRight ? step : 0.0);
     const double dy = direction == NudgeUp ? step : (direction == NudgeDown ? -step : 0.0);
-    RunRepeatLoop(firstDelay, repeatDelay, KeyOrButtonHeld(keyCode), [&] {
+    RunRepeatLoop(firstDelay, repeatDelay, keyCode, KeyOrButtonHeld(keyCode), [&] {
         vd::SelectionSet *now = drawing.sets().find(setName);
         if (!now)
             return;
@@ -380,7 +385,7 @@ void RotateSelectionSetProcedure(double step, long mode, long keyCode, bool redr
     AddUndoStepForSelectionSet(SelectionStepDescription(drawing, setName, QStringLiteral("Rotate")), UndoActionChange, setName);
 
     RunRepeatLoop(
-        firstDelay, repeatDelay, KeyElseButtonHeld(keyCode),
+        firstDelay, repeatDelay, keyCode, KeyElseButtonHeld(keyCode),
         [&] {
             if (mode == RotateGroup) {
                 RotateItems(drawing, step, true, cx, cy, setName, true, false);
@@ -419,7 +424,7 @@ void RotateDrawingToolObject(double step, long keyCode, double firstDelay, doubl
     // Before the first click there is no dimension yet: the turn goes to the rotation the
     // next one starts with.
     double rotation = dim ? dim->rotation() : t.RotationValue;
-    RunRepeatLoop(firstDelay, repeatDelay, KeyOrButtonHeld(keyCode), [&] {
+    RunRepeatLoop(firstDelay, repeatDelay, keyCode, KeyOrButtonHeld(keyCode), [&] {
         rotation = DegreesToRadians(ROTATETONEXTDEGREEVALUE(RadiansToDegrees(rotation), step));
         if (dim) {
             dim->setRotation(rotation);
@@ -439,7 +444,7 @@ void RotateSymbolCursor(double step, long keyCode, double firstDelay, double rep
     if (!insert || RepeatLoopRunning)
         return;
     RepeatLoopScope running;
-    RunRepeatLoop(firstDelay, repeatDelay, KeyOrButtonHeld(keyCode), [&] {
+    RunRepeatLoop(firstDelay, repeatDelay, keyCode, KeyOrButtonHeld(keyCode), [&] {
         const double next = ROTATETONEXTDEGREEVALUE(RadiansToDegrees(LabelAngle(insert)), step);
         NudgeRotateServices.DrawCursorSymbol(insert);
         insert->setRotation(0);

@@ -1,7 +1,10 @@
 #include "platform/gui/held_disabled.h"
 
+#include "platform/gui/key_state.h"
+
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 
 #include <algorithm>
 #include <map>
@@ -38,6 +41,9 @@ protected:
                 break;
             if (auto *w = qobject_cast<QWidget *>(watched)) {
                 if (IsWindowInputHeld(w->window())) {
+                    // The key is down all the same: a held key's repeats keep its run going.
+                    if (event->type() == QEvent::KeyPress)
+                        NoteKeyEvent(*static_cast<QKeyEvent *>(event));
                     // Taken as the widget's own key, a shortcut does not fire either.
                     event->accept();
                     return true;

@@ -1,6 +1,7 @@
 #include "platform/gui/key_state.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -13,7 +14,17 @@ std::bitset<256> KeysDown;
 // late (a handler ran its own event loop and the release went by before the press did).
 std::array<quint64, 256> KeyStamps{};
 quint64 ModifierStamp = 0;
+// Time of the press that began the key's hold.
+std::array<quint64, 256> DownSince{};
+// Time of the key's last unmarked release that may have been a repeat's (0 none): a press
+// with that time is its repeat.
+std::array<quint64, 256> RepeatableRelease{};
+// Only the key pressed last repeats, so one release at a time waits to be known.
+int SettlingKey = 0;
+QElapsedTimer SettlingSince;
 Qt::MouseButtons ButtonsDown;
+
+bool ValidKey(int key) { return key > 0 && key < 256; }
 
 class KeyStateFilter : public QObject
 {
@@ -90,9 +101,30 @@ void NoteKeyEvent(const QKeyEvent &k)
         return;
     const quint64 stamp = k.timestamp();
     const int key = VirtualKeyFromQtKey(k.key());
-    if ((!k.isAutoRepeat() || press) && key > 0 && key < 256 && (stamp == 0 || stamp >= KeyStamps[size_t(key)])) {
-        SetKeyDown(key, press);
-        KeyStamps[size_t(key)] = stamp;
+    // The pair of a repeat comes together: another key after the release shows it was real.
+    if (SettlingKey != 0 && key != SettlingKey
+        && (stamp == 0 || stamp > RepeatableRelease[size_t(SettlingKey)]))
+        SettlingKey = 0;
+    if (ValidKey(key) && (stamp == 0 || stamp >= KeyStamps[size_t(key)])) {
+        const size_t i = size_t(key);
+        if (press) {
+            if (!IsKeyRepeat(k))
+                DownSince[i] = stamp;
+            SetKeyDown(key, true);
+            KeyStamps[i] = stamp;
+            if (SettlingKey == key)
+                SettlingKey = 0;
+        } else if (!k.isAutoRepeat()) {
+            SetKeyDown(key, false);
+            KeyStamps[i] = stamp;
+            // A repeat's release comes a while after the press; a release made in the same
+            // moment (or without a time, as synthetic events come) is taken as it stands.
+            if (stamp != 0 && stamp > DownSince[i]) {
+                RepeatableRelease[i] = stamp;
+                SettlingKey = key;
+                SettlingSince.start();
+            }
+        }
     }
     // Modifier state is known exactly with every key event that is not late.
     if (stamp == 0 || stamp >= ModifierStamp) {
@@ -101,6 +133,25 @@ void NoteKeyEvent(const QKeyEvent &k)
         SetKeyDown(VK::Control, k.modifiers() & Qt::ControlModifier);
         SetKeyDown(VK::Menu, k.modifiers() & Qt::AltModifier);
     }
+}
+
+bool IsKeyRepeat(const QKeyEvent &k)
+{
+    if (k.isAutoRepeat())
+        return true;
+    const int key = VirtualKeyFromQtKey(k.key());
+    return k.type() == QEvent::KeyPress && ValidKey(key) && k.timestamp() != 0
+           && k.timestamp() == RepeatableRelease[size_t(key)];
+}
+
+bool KeyReleaseSettling(int virtualKey)
+{
+    if (SettlingKey == 0 || virtualKey != SettlingKey)
+        return false;
+    if (SettlingSince.elapsed() < KeyReleaseSettleMs)
+        return true;
+    SettlingKey = 0;
+    return false;
 }
 
 long GETKEYSTATE(int virtualKey)
@@ -139,5 +190,8 @@ void InstallKeyStateTracker()
 void ResetKeyState()
 {
     KeysDown.reset();
+    DownSince.fill(0);
+    RepeatableRelease.fill(0);
+    SettlingKey = 0;
     ButtonsDown = Qt::NoButton;
 }

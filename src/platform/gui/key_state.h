@@ -33,3 +33,16 @@ void SetKeyDown(int virtualKey, bool down);
 // Takes a key event into the state, as the filter does; an event older than the last one
 // taken for its key is ignored. A handler that polls the key calls it before it runs.
 void NoteKeyEvent(const QKeyEvent &event);
+
+// A held key repeats as a release and a press made at the same time. The window system
+// marks the pair as a repeat only when the press is already waiting behind the release,
+// which on a busy machine it often is not: such a release looks real until its press comes.
+
+// True for a repeat's press or release: marked as one, or the unmarked press that follows a
+// repeat's release with its time.
+bool IsKeyRepeat(const QKeyEvent &event);
+// True while the key's last release, unmarked, may still be a repeat's: until its press comes,
+// another key comes, or KeyReleaseSettleMs pass. GETKEYSTATE gives 0 meanwhile; a loop that
+// runs while a key is held neither ends nor repeats until the release is known.
+bool KeyReleaseSettling(int virtualKey);
+constexpr int KeyReleaseSettleMs = 200;

@@ -26,9 +26,11 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 frmMain *MainForm = nullptr;
 std::function<bool()> frmMain::DocumentModified = [] { return false; };
@@ -39,11 +41,16 @@ constexpr int StatusWidths[3] = {390, 100, 360};
 
 // A modal window that closes hands the keyboard back to the window under it. Not every
 // desktop activates that window again (none without a window manager), and then no window
-// has the keyboard: the window's shortcuts, Ctrl+Z among them, reach nothing.
+// has the keyboard: the window's shortcuts, Ctrl+Z among them, reach nothing. The desktop's
+// word that the modal window became active can also come after it closed (a busy machine, a
+// window closed at once) and give the keyboard to a window no longer shown.
 class ModalCloseActivation : public QObject
 {
 public:
-    explicit ModalCloseActivation(QWidget *main) : QObject(main), m_main(main) {}
+    explicit ModalCloseActivation(QWidget *main) : QObject(main), m_main(main)
+    {
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, &ModalCloseActivation::FocusWindowChanged);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -53,6 +60,10 @@ protected:
             if (closed->isWindow() && closed->isModal()) {
                 // Once the desktop has had its say about the window that closed.
                 QPointer<QWidget> below = closed->parentWidget() ? closed->parentWidget()->window() : nullptr;
+                if (QGuiApplication::focusWindow() != closed->windowHandle()) {
+                    m_lateWord = true;
+                    m_lateBelow = below;
+                }
                 QTimer::singleShot(0, this, [this, below] { ActivateBelow(below); });
             }
         }
@@ -60,6 +71,17 @@ protected:
     }
 
 private:
+    void FocusWindowChanged(QWindow *window)
+    {
+        // A window that is not shown never keeps the keyboard; no window at all only when
+        // that is the closed modal window's late word (it was deleted meanwhile).
+        const bool late = std::exchange(m_lateWord, false);
+        if (window ? window->isVisible() : !late)
+            return;
+        QPointer<QWidget> below = m_lateBelow;
+        QTimer::singleShot(0, this, [this, below] { ActivateBelow(below); });
+    }
+
     void ActivateBelow(QWidget *below)
     {
         const QWidget *active = QApplication::activeWindow();
@@ -73,6 +95,8 @@ private:
     }
 
     QPointer<QWidget> m_main;
+    bool m_lateWord = false;
+    QPointer<QWidget> m_lateBelow;
 };
 const QColor DividerDesignColor(255, 192, 128); // light orange until the colours are set
 

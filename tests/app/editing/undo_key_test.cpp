@@ -2,10 +2,15 @@
 // after the menu was opened while there was nothing to undo, and right after a modal window
 // closed, however it was closed.
 #include "app/startup/startup.h"
+#include "canvas/model/tool_canvas.h"
 #include "canvas/model/wall_wire_tools.h"
 #include "document/model/editing_services.h"
 #include "document/model/main_drawing.h"
+#include "editing/model/undo_history.h"
+#include "editing/ui/nudge_rotate.h"
 #include "libraries/ui/symbol_placement_commands.h"
+#include "platform/gui/held_disabled.h"
+#include "platform/gui/key_state.h"
 #include "platform/vd/vd.h"
 #include "shell/core/numbers.h"
 #include "shell/core/options.h"
@@ -20,15 +25,19 @@
 #include "support/view_mouse.h"
 
 #include <QAction>
+#include <QFile>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 
 namespace {
 
@@ -114,6 +123,59 @@ bool SymbolAt(vd::Pt at)
             return true;
     }
     return false;
+}
+
+// A key held down as the X server repeats it, handed to the main window as the window system
+// hands it over: the press, then a release and a press made at the same time every 40 ms,
+// then the last release. `marked` pairs carry isAutoRepeat(); unmarked ones are what Qt
+// gives when the press was not yet read behind its release (a busy machine), and then the
+// press comes a round of the event loop later. The loop is slowed down all the while, as a
+// busy machine or a long step slows it. Returns once the last release was handed over.
+void HoldKey(Qt::Key key, quint64 stamp, bool marked)
+{
+    QWindow *window = MainForm->windowHandle();
+    const auto post = [window, key](QEvent::Type type, bool repeat, quint64 at) {
+        auto *e = new QKeyEvent(type, key, Qt::NoModifier, QString(), repeat);
+        e->setTimestamp(at);
+        QCoreApplication::postEvent(window, e);
+    };
+    std::deque<std::function<void()>> rounds;
+    rounds.push_back([=] { post(QEvent::KeyPress, false, stamp); });
+    for (int i = 0; i < 12; ++i)
+        rounds.push_back([] {});
+    for (int i = 1; i <= 12; ++i) {
+        const quint64 at = stamp + 500 + 40 * quint64(i);
+        if (marked) {
+            rounds.push_back([=] {
+                post(QEvent::KeyRelease, true, at);
+                post(QEvent::KeyPress, true, at);
+            });
+            rounds.push_back([] {});
+        } else {
+            rounds.push_back([=] { post(QEvent::KeyRelease, false, at); });
+            rounds.push_back([=] { post(QEvent::KeyPress, false, at); });
+        }
+    }
+    rounds.push_back([=] { post(QEvent::KeyRelease, false, stamp + 1100); });
+    QTimer busy, script;
+    QObject::connect(&busy, &QTimer::timeout, [] { QThread::msleep(15); });
+    QObject::connect(&script, &QTimer::timeout, [&] {
+        if (rounds.empty())
+            return;
+        rounds.front()();
+        rounds.pop_front();
+    });
+    busy.start(0);
+    script.start(10);
+    EXPECT_TRUE(ProcessUntil([&] { return rounds.empty(); })) << "the key's events were not all handed over";
+}
+
+int CountLines(const QString &path, const QString &line)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    return int(QString::fromLocal8Bit(f.readAll()).split(QStringLiteral("\r\n")).count(line));
 }
 
 } // namespace
@@ -240,4 +302,63 @@ TEST_F(UndoKeyTest, CtrlERepeatsTheTypeChosenInAnEarlierSessionBeforeTheMenuWasO
 
     Press(Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(CountSelectionObjects(MainDrawing(), QStringLiteral("0")), 1);
+}
+
+TEST_F(UndoKeyTest, AHeldKeyIsOneRunAndOneUndoStepHoweverItsRepeatsCome)
+{
+    const vd::EntityPtr outlet = PlaceAndPickOutlet();
+    ASSERT_TRUE(outlet);
+    const QString log = home.file("Documents/Tellmar Software/Quorvel 4.0/Program Files/QVL4 Activity Log File.log");
+    const struct
+    {
+        Qt::Key key;
+        int virtualKey;
+        bool marked;
+        QString run, step;
+    } rows[] = {
+        {Qt::Key_Right, VK::Right, true, "Move Selection Set Procedure", "Move"},
+        {Qt::Key_Right, VK::Right, false, "Move Selection Set Procedure", "Move"},
+        {Qt::Key_R, 'R', true, "Rotate Selection Set Procedure", "Rotate"},
+        {Qt::Key_R, 'R', false, "Rotate Selection Set Procedure", "Rotate"},
+    };
+    quint64 stamp = 50000000;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.run.toStdString() + (row.marked ? ", repeats marked" : ", repeats unmarked"));
+        stamp += 100000;
+        MainDrawingView()->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(ProcessUntil([] { return QApplication::focusWidget() == MainDrawingView(); }));
+        const vd::EntityPtr held = MainDrawing().sets().find(QStringLiteral("0"))->at(0);
+        const vd::Box before = held->bbox();
+        const double turned = vd::entityCast<vd::InsertEnt>(held)->rotation();
+        const long steps = UndoPosition;
+        const int runs = CountLines(log, row.run);
+
+        HoldKey(row.key, stamp, row.marked);
+        // The last release ends the run: the window takes keys again and the key is up.
+        ASSERT_TRUE(ProcessUntil([] { return !KeyboardMoveObjectsPending() && !IsWindowInputHeld(MainForm); }))
+            << "the run did not end after the key's release";
+        EXPECT_EQ(GETKEYSTATE(row.virtualKey), 0);
+        EXPECT_FALSE(KeyReleaseSettling(row.virtualKey));
+
+        const vd::EntityPtr now = MainDrawing().sets().find(QStringLiteral("0"))->at(0);
+        if (row.key == Qt::Key_Right)
+            EXPECT_GT(now->bbox().xmin - before.xmin, MainToolCanvas().PixelSize() * 1.5) << "it moved on while held";
+        else
+            EXPECT_GT(std::fabs(std::remainder(vd::entityCast<vd::InsertEnt>(now)->rotation() - turned, 2 * M_PI)), 1e-3);
+        EXPECT_EQ(CountLines(log, row.run) - runs, 1) << "runs of the procedure";
+        EXPECT_EQ(UndoPosition - steps, 1) << "undo steps";
+        const QString offered = MenuAction(MenuId::Undo)->text().section(QLatin1Char('\t'), 0, 0);
+        EXPECT_TRUE(offered.startsWith(QStringLiteral("Undo Duplex Outlet ") + row.step)) << offered.toStdString();
+        // One undo takes the whole hold back.
+        MainForm->MainMenuExecute(MenuId::Undo);
+        vd::EntityPtr back;
+        for (const vd::EntityPtr &e : MainDrawing().entities())
+            back = e->kind() == vd::EntityKind::Insert && !e->isErased() ? e : back;
+        ASSERT_TRUE(back);
+        EXPECT_NEAR(back->bbox().xmin, before.xmin, 1e-6);
+        EXPECT_NEAR(back->bbox().ymin, before.ymin, 1e-6);
+        // Picked again for the next row.
+        DragOnView(Centre(back), {});
+        ASSERT_EQ(CountSelectionObjects(MainDrawing(), QStringLiteral("0")), 1);
+    }
 }

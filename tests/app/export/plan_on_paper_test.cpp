@@ -19,6 +19,7 @@
 #include "shell/core/numbers.h"
 #include "shell/window/main_setup.h"
 #include "support/plan_drawing.h"
+#include "support/process_until.h"
 #include "support/view_mouse.h"
 
 #include <QCoreApplication>
@@ -210,7 +211,7 @@ TEST_F(PlanOnPaper, PaletteColoursPrintAsTheScreenShowsThem)
     QProcess tool;
     tool.start(QStringLiteral(VDFTOOL), {QStringLiteral("topdf"), folder + QLatin1Char('/') + name,
                                          QStringLiteral("Floor Plans"), QStringLiteral("1"), toolPdf});
-    ASSERT_TRUE(tool.waitForFinished(120000));
+    ASSERT_TRUE(tool.waitForFinished(WaitLimitMs));
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     const QImage written = RenderOnlyPage(toolPdf, true);
     ASSERT_FALSE(written.isNull());

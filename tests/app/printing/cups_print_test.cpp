@@ -16,6 +16,7 @@
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
 #include "shell/dialogs/dialog_test_util.h"
+#include "support/process_until.h"
 #include "support/startup_home.h"
 
 #include <QApplication>
@@ -45,6 +46,7 @@
 #include <csignal>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -139,7 +141,7 @@ public:
         // A test program that dies takes its scheduler with it.
         cupsd.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
         cupsd.start();
-        if (!cupsd.waitForStarted(5000)) {
+        if (!cupsd.waitForStarted(WaitLimitMs)) {
             why = QStringLiteral("cupsd did not start: ") + cupsd.errorString();
             return false;
         }
@@ -152,7 +154,7 @@ public:
                     httpClose(http);
                 return http != nullptr;
             },
-            15000);
+            WaitLimitMs);
         if (!listening || cupsd.state() != QProcess::Running) {
             why = QStringLiteral("cupsd stopped at once: ") + QString::fromLocal8Bit(cupsd.readAll()) + ErrorLog();
             return false;
@@ -181,16 +183,16 @@ public:
         return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll().right(4000)) : QString();
     }
 
-    // Jobs of the printer that have completed.
-    int CompletedJobs(const char *printer) const
+    // The states of the printer's jobs, oldest first ("completed", "processing", ...).
+    QStringList JobStates(const char *printer) const
     {
         cups_job_t *jobs = nullptr;
         const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, printer, 0, CUPS_WHICHJOBS_ALL);
-        int done = 0;
+        QStringList states;
         for (int i = 0; i < n; ++i)
-            done += jobs[i].state == IPP_JSTATE_COMPLETED ? 1 : 0;
+            states << QString::fromLatin1(ippEnumString("job-state", jobs[i].state));
         cupsFreeJobs(n, jobs);
-        return done;
+        return states;
     }
 
     QString why;
@@ -203,7 +205,7 @@ private:
         QStringList args{"-h", server, "-p", QString::fromLatin1(name), "-E", "-v",
                          QStringLiteral("file://") + Output(name)};
         lpadmin.start(QStringLiteral("lpadmin"), args + driver);
-        if (!lpadmin.waitForFinished(30000) || lpadmin.exitCode() != 0) {
+        if (!lpadmin.waitForFinished(WaitLimitMs) || lpadmin.exitCode() != 0) {
             why = QStringLiteral("lpadmin could not add %1: %2").arg(QString::fromLatin1(name),
                                                                      QString::fromLocal8Bit(lpadmin.readAllStandardError()));
             return false;
@@ -331,11 +333,21 @@ protected:
         EXPECT_TRUE(printed);
     }
 
-    // The printer's output once its job has completed.
+    // The printer's output once its job has ended; a job that ended otherwise is named.
     QByteArray JobOutput(const char *printer)
     {
-        const bool done = WaitFor([&] { return Server->CompletedJobs(printer) > 0; }, 60000);
-        EXPECT_TRUE(done) << "no job of " << printer << " completed\n" << Server->ErrorLog().toStdString();
+        const QStringList ended{QStringLiteral("completed"), QStringLiteral("canceled"), QStringLiteral("aborted")};
+        QStringList states;
+        const bool done = WaitFor(
+            [&] {
+                states = Server->JobStates(printer);
+                return std::any_of(states.begin(), states.end(), [&](const QString &s) { return ended.contains(s); });
+            },
+            WaitLimitMs);
+        EXPECT_TRUE(done) << "no job of " << printer << " ended within " << WaitLimitMs / 1000 << " s; its jobs: "
+                          << states.join(", ").toStdString() << "\n" << Server->ErrorLog().toStdString();
+        EXPECT_TRUE(states.contains(QStringLiteral("completed")))
+            << "the jobs of " << printer << ": " << states.join(", ").toStdString() << "\n" << Server->ErrorLog().toStdString();
         QFile f(Server->Output(printer));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }

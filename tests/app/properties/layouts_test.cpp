@@ -14,6 +14,7 @@
 #include "document/ui/frm_version_info.h"
 #include "document/model/undo_steps.h"
 #include "editing/model/undo_history.h"
+#include "editing/ui/nudge_rotate.h"
 #include "plan/ui/project_tree.h"
 #include "platform/vd/vd_document.h"
 #include "properties/model/selection_info.h"
@@ -530,14 +531,31 @@ TEST_F(LayoutsTest, HoldingRKeepsTurningAndItsReleaseLeavesRUp)
         QApplication::sendEvent(view, &e);
     };
     // R held a little longer than the first delay: two steps. The release is taken while
-    // the turn runs, before the press has gone through every filter.
+    // the turn runs, before the press has gone through every filter. The turn's clock moves
+    // only as the script moves it, so a busy machine gives the same steps.
+    struct ClockScope
+    {
+        std::function<double()> Real = NudgeRotateServices.Now;
+        ~ClockScope() { NudgeRotateServices.Now = Real; }
+    } clockScope;
+    double clock = 0;
+    NudgeRotateServices.Now = [&clock] { return clock; };
     bool released = false;
-    QTimer::singleShot(420, view, [&] {
+    QTimer script;
+    QObject::connect(&script, &QTimer::timeout, [&] {
+        if (released)
+            return;
+        if (clock < 0.42 - 1e-9) {
+            clock += 0.01;
+            return;
+        }
         key(QEvent::KeyRelease, 1420);
         released = true;
     });
+    script.start(0);
     key(QEvent::KeyPress, 1000);
     ASSERT_TRUE(ProcessUntil([&released] { return released; }));
+    script.stop();
     QApplication::processEvents();
     const auto line = std::static_pointer_cast<vd::LineEnt>(MainDrawing().findByHandle(first->handle()));
     const vd::Pt d{line->endPoint().x - line->startPoint().x, line->endPoint().y - line->startPoint().y};

@@ -8,6 +8,7 @@
 #include "libraries/model/library_build.h"
 #include "shell/core/app_paths.h"
 #include "support/modal_closer.h"
+#include "support/process_until.h"
 #include "plan/ui/circuit_commands.h"
 #include "plan/ui/frm_new_circuit.h"
 #include "support/caption_fit.h"
@@ -443,11 +444,11 @@ TEST_F(StartupTest, AStartRemovesTheStagingFoldersOfEndedStarts)
 {
     QProcess ended, running;
     ended.start("true");
-    ASSERT_TRUE(ended.waitForStarted());
+    ASSERT_TRUE(ended.waitForStarted(WaitLimitMs));
     const qint64 endedPid = ended.processId();
-    ASSERT_TRUE(ended.waitForFinished());
+    ASSERT_TRUE(ended.waitForFinished(WaitLimitMs));
     running.start("cat"); // runs until its input closes
-    ASSERT_TRUE(running.waitForStarted());
+    ASSERT_TRUE(running.waitForStarted(WaitLimitMs));
     const QString inventory = home.file("Documents/Tellmar Software/Quorvel Inventory");
     const auto staging = [&](qint64 pid, const char *suffix) {
         return inventory + "/.starter-" + QString::number(pid) + suffix;
@@ -470,7 +471,7 @@ TEST_F(StartupTest, AStartRemovesTheStagingFoldersOfEndedStarts)
     for (const QString &folder : gone)
         EXPECT_TRUE(log.contains("  - Removed what an ended start left: " + folder)) << folder.toStdString();
     running.closeWriteChannel();
-    EXPECT_TRUE(running.waitForFinished());
+    EXPECT_TRUE(running.waitForFinished(WaitLimitMs));
 }
 
 // A first start on a disk without room for all it puts in place tells the user why and

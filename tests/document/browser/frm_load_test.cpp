@@ -608,12 +608,12 @@ TEST_F(FrmLoadTest, EveryViewTakesAFileFromTheMouse)
                        const QPoint at = view->visualRect(index).center();
                        b->activateWindow();
                        b->txtFileName()->setFocus();
-                       ASSERT_TRUE(ProcessUntil([b] { return b->txtFileName()->hasFocus(); }, 2000));
+                       ASSERT_TRUE(ProcessUntil([b] { return b->txtFileName()->hasFocus(); }));
                        Click(view->viewport(), at);
                        filled = b->txtFileName()->text();
                        okEnabled = b->Command1(0)->isEnabled();
                        DoubleClick(view->viewport(), at);
-                       if (!ProcessUntil([b] { return !b->isVisible(); }, 2000))
+                       if (!ProcessUntil([b] { return !b->isVisible(); }))
                            b->Command1_Click(1);
                    }});
         EXPECT_EQ(filled, "Plan A.vdf") << "view " << button;

@@ -1,4 +1,5 @@
 #include "inventory/item_records.h"
+#include "support/process_until.h"
 
 #include <QFile>
 #include <QProcess>
@@ -20,7 +21,7 @@ DumpResult RunDump(const QStringList &args)
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(INVENTORY_DUMP_PATH), args);
-    p.waitForFinished(30000);
+    p.waitForFinished(WaitLimitMs);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 

@@ -1,6 +1,7 @@
 #include "platform/gui/key_state.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
@@ -32,4 +33,59 @@ TEST(KeyState, TracksPressAndRelease)
     QApplication::sendEvent(&w, &up);
     EXPECT_EQ(GETMOUSEBUTTON(0), 0);
     EXPECT_EQ(VirtualKeyFromQtKey(Qt::Key_F9), 0x78);
+}
+
+// A held key repeats as a release and a press with one time; unmarked, the release may be a
+// repeat's until its press, another key or a moment comes, and a real release is never lost.
+TEST(KeyState, AnUnmarkedReleaseOfAHeldKeySettlesBeforeItCounts)
+{
+    InstallKeyStateTracker();
+    ResetKeyState();
+    QWidget w;
+    const auto send = [&w](QEvent::Type type, Qt::Key key, quint64 stamp, bool marked = false) {
+        QKeyEvent e(type, key, Qt::NoModifier, QString(), marked);
+        e.setTimestamp(stamp);
+        QApplication::sendEvent(&w, &e);
+        return IsKeyRepeat(e);
+    };
+    EXPECT_FALSE(send(QEvent::KeyPress, Qt::Key_Right, 1000));
+    // A marked pair leaves the key down.
+    EXPECT_TRUE(send(QEvent::KeyRelease, Qt::Key_Right, 1660, true));
+    EXPECT_EQ(GETKEYSTATE(VK::Right), 1);
+    EXPECT_FALSE(KeyReleaseSettling(VK::Right));
+    EXPECT_TRUE(send(QEvent::KeyPress, Qt::Key_Right, 1660, true));
+    // An unmarked pair: up, settling, then down again by the press of the same time.
+    EXPECT_FALSE(send(QEvent::KeyRelease, Qt::Key_Right, 1700));
+    EXPECT_EQ(GETKEYSTATE(VK::Right), 0);
+    EXPECT_TRUE(KeyReleaseSettling(VK::Right));
+    EXPECT_TRUE(send(QEvent::KeyPress, Qt::Key_Right, 1700));
+    EXPECT_EQ(GETKEYSTATE(VK::Right), 1);
+    EXPECT_FALSE(KeyReleaseSettling(VK::Right));
+    // Another key after the release shows it was real.
+    send(QEvent::KeyRelease, Qt::Key_Right, 1740);
+    EXPECT_TRUE(KeyReleaseSettling(VK::Right));
+    EXPECT_FALSE(send(QEvent::KeyPress, Qt::Key_Delete, 1800));
+    EXPECT_FALSE(KeyReleaseSettling(VK::Right));
+    EXPECT_EQ(GETKEYSTATE(VK::Right), 0);
+    send(QEvent::KeyRelease, Qt::Key_Delete, 1850);
+    // Nothing more: the release counts once the moment has passed.
+    send(QEvent::KeyPress, Qt::Key_Right, 2000);
+    send(QEvent::KeyRelease, Qt::Key_Right, 2100);
+    QElapsedTimer clock;
+    clock.start();
+    while (KeyReleaseSettling(VK::Right) && clock.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_GE(clock.elapsed(), KeyReleaseSettleMs - 1);
+    EXPECT_EQ(GETKEYSTATE(VK::Right), 0);
+    // A later press is a new one, not the repeat of that release.
+    EXPECT_FALSE(send(QEvent::KeyPress, Qt::Key_Right, 2500));
+    send(QEvent::KeyRelease, Qt::Key_Right, 2600);
+    // A press and a release made in one moment, or without a time, count as they come.
+    send(QEvent::KeyPress, Qt::Key_R, 3000);
+    send(QEvent::KeyRelease, Qt::Key_R, 3000);
+    EXPECT_FALSE(KeyReleaseSettling('R'));
+    send(QEvent::KeyPress, Qt::Key_R, 0);
+    send(QEvent::KeyRelease, Qt::Key_R, 0);
+    EXPECT_FALSE(KeyReleaseSettling('R'));
+    EXPECT_EQ(GETKEYSTATE('R'), 0);
 }

@@ -1,5 +1,6 @@
 // The shared test main tells CTest of a case that skipped: its checks were not made, so the
 // program is no pass. Each case runs this program again on the probe below.
+#include "support/process_until.h"
 #include "support/screenshot.h"
 
 #include <QCoreApplication>
@@ -34,7 +35,7 @@ TEST(SkipReport, ExitCodeTellsASkipFromAPass)
         run.setProcessEnvironment(env);
         run.start(QCoreApplication::applicationFilePath(),
                   {"--gtest_also_run_disabled_tests", "--gtest_filter=SkipReport.DISABLED_Probe"});
-        ASSERT_TRUE(run.waitForFinished(60000));
+        ASSERT_TRUE(run.waitForFinished(WaitLimitMs));
         const QString said = QString::fromLocal8Bit(run.readAllStandardError());
         EXPECT_EQ(run.exitCode(), c.exitCode) << c.reason;
         EXPECT_TRUE(said.contains(c.told)) << said.toStdString();

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -73,6 +74,39 @@ TEST_F(DispatcherTest, EveryShortcutRunsItsCommandOnce)
     PanelEdit()->setFocus();
     PressKey(PanelEdit(), "F8");
     EXPECT_EQ(ran, std::vector<long>{147});
+}
+
+TEST_F(DispatcherTest, AModalWindowClosedBeforeItBecameActiveLeavesTheKeysWithTheWindow)
+{
+    SetMainFormForUsage(true);
+    RecordCommands();
+    ASSERT_TRUE(ShowActive());
+    // A modal window shown and closed at once, as a quick step's is (or any, on a busy
+    // machine): the desktop's word that it became active comes after it closed, and after
+    // it was deleted too.
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "hidden");
+        auto *modal = new QDialog(MainForm);
+        modal->setModal(true);
+        modal->show();
+        modal->hide();
+        if (deleted)
+            delete modal;
+        // The closing's own turn, then the desktop's word.
+        QApplication::processEvents();
+        QApplication::processEvents();
+        ASSERT_TRUE(ProcessUntil([] {
+            return QApplication::activeWindow() == MainForm && QGuiApplication::focusWindow() == MainForm->windowHandle();
+        })) << "the keyboard is with "
+            << (!QGuiApplication::focusWindow()                ? "no window"
+                : !QGuiApplication::focusWindow()->isVisible() ? "a window no longer shown"
+                                                               : QGuiApplication::focusWindow()->title().toStdString());
+        ran.clear();
+        PressKey(Canvas(), "F8");
+        EXPECT_EQ(ran, std::vector<long>{147});
+        if (!deleted)
+            delete modal;
+    }
 }
 
 TEST_F(DispatcherTest, ADisabledItemIsSilentEveryWay)

@@ -1,5 +1,7 @@
 // wall-snap-defaults run as the build runs it: a symbol of the floor plan without a record
 // stops the build with a message that names it, so no new device ships without one.
+#include "support/process_until.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,7 +24,7 @@ ToolRun RunTool(const QString &folder, const QStringList &args)
     p.setWorkingDirectory(folder);
     p.start(QStringLiteral(WALL_SNAP_DEFAULTS), args);
     ToolRun r;
-    if (!p.waitForFinished(60000))
+    if (!p.waitForFinished(WaitLimitMs))
         return r;
     r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.err = QString::fromLocal8Bit(p.readAllStandardError());

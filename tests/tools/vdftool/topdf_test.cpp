@@ -1,6 +1,7 @@
 // vdftool topdf run as a user runs it: a project page comes out as a PDF of the page's paper
 // with what is drawn on it, and every bad argument gets a message that names it.
 #include "platform/vd/vd.h"
+#include "support/process_until.h"
 #include "support/temp_home.h"
 
 #include <QCoreApplication>
@@ -29,7 +30,7 @@ ToolRun Topdf(const QStringList &args)
     QProcess p;
     p.start(QStringLiteral(VDFTOOL), QStringList{QStringLiteral("topdf")} + args);
     ToolRun r;
-    if (!p.waitForFinished(60000))
+    if (!p.waitForFinished(WaitLimitMs))
         return r;
     r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
