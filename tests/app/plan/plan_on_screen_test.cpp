@@ -45,6 +45,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 namespace {
 
@@ -421,5 +422,86 @@ TEST_F(PlanOnScreenTest, EveryWallDeviceLandsOnTheInnerFaceTurnedToTheRoom)
         View()->control()
             .renderRegion({b.xmin - around, b.ymin - around}, {b.xmax + around, b.ymax + around}, size)
             .save(QDir(ScreenshotFolder()).filePath(QStringLiteral("wall-devices-%1.png").arg(w)));
+    }
+}
+
+// A door, a window or a wall device riding on the cursor near a wall shows where and as a
+// click puts it down: moved up to a wall from either side, and over either half of the wall
+// itself, the symbol on the cursor has the box and the turn of the one that lands, and a door
+// swings to the mouse's side. Walls drawn in four directions, so both faces are each one's
+// low and its high side.
+TEST_F(PlanOnScreenTest, WhatRidesOnTheCursorIsWhatLands)
+{
+    const double f = GetScaleRatioValue();
+    const vd::Pt middle{5, 4};
+    const double half = 96 * f; // a 16' wall
+    const char *const symbols[] = {"Door 32", "Double Door 60", "Door 28", "Window 36", "Duplex Outlet",
+                                   "Single Pole Switch"};
+    for (const double degrees : {0.0, 180.0, 90.0, 210.0}) {
+        for (const char *symbol : symbols) {
+            // Off either face, and over the half of the wall beside either face.
+            for (const double across : {1.0, -1.0, 0.25, -0.25}) {
+                const long before = MainDrawing().count();
+                const double angle = degrees * Pi / 180;
+                const std::vector<vd::EntityPtr> drawn =
+                    DrawWallWithTool(vd::polar(middle, angle + Pi, half), vd::polar(middle, angle, half));
+                ASSERT_EQ(drawn.size(), 1u);
+                const vd::Affine2D level = vd::Affine2D::rotation(-angle);
+                const vd::Box faces = drawn[0]->boxUnder(level);
+                const double wallMiddle = (faces.ymin + faces.ymax) / 2;
+                // Off a face: 3" beyond it; over the wall: a quarter of its thickness from the middle.
+                const double offset = std::fabs(across) == 1 ? faces.height() / 2 + 3 * f : faces.height() / 4;
+                const vd::Pt mouse =
+                    vd::Affine2D::rotation(angle).map(vd::Pt{(faces.xmin + faces.xmax) / 2, wallMiddle + std::copysign(offset, across)});
+                std::ostringstream what;
+                what << symbol << ", wall at " << degrees << " degrees, mouse " << (std::fabs(across) == 1 ? "off" : "over")
+                     << " the " << (across > 0 ? "high" : "low") << " side";
+                SCOPED_TRACE(what.str());
+
+                // Picked from the library and brought up to the wall from the mouse's side.
+                PickSymbol(QString::fromLatin1(symbol));
+                for (const double off : {48.0, 24.0, 12.0})
+                    Mouse(QEvent::MouseMove, vd::Affine2D::rotation(angle).map(vd::Pt{(faces.xmin + faces.xmax) / 2,
+                        wallMiddle + std::copysign(faces.height() / 2 + off * f, across)}));
+                Mouse(QEvent::MouseMove, mouse);
+                const auto cursor = vd::entityCast<vd::InsertEnt>(SymbolPlacementState.CursorInsert);
+                ASSERT_TRUE(cursor);
+                const vd::Box riding = cursor->bbox();
+                const double ridingTurn = cursor->rotation();
+                const long count = MainDrawing().count();
+                Mouse(QEvent::MouseButtonPress, mouse);
+                Mouse(QEvent::MouseButtonRelease, mouse);
+                ClearSymbolCursor();
+                vd::EntityPtr placed;
+                for (long n = count; n < MainDrawing().count(); ++n)
+                    if (MainDrawing().entityAt(n)->kind() == vd::EntityKind::Insert)
+                        placed = MainDrawing().entityAt(n);
+                ASSERT_TRUE(placed);
+
+                const vd::Box landed = placed->bbox();
+                EXPECT_NEAR(landed.xmin, riding.xmin, 1e-6);
+                EXPECT_NEAR(landed.ymin, riding.ymin, 1e-6);
+                EXPECT_NEAR(landed.xmax, riding.xmax, 1e-6);
+                EXPECT_NEAR(landed.ymax, riding.ymax, 1e-6);
+                EXPECT_NEAR(std::remainder(vd::entityCast<vd::InsertEnt>(placed)->rotation() - ridingTurn, 2 * Pi), 0, 1e-9);
+                // A door or a device lies on the mouse's side of the wall, a window across it; a
+                // door swings to that side (its drawing's up).
+                const vd::Box body = placed->boxUnder(level);
+                const double centre = (body.ymin + body.ymax) / 2 - wallMiddle;
+                const QString name = QString::fromLatin1(symbol);
+                if (name.startsWith(QLatin1String("Window"))) {
+                    EXPECT_NEAR(centre, 0, 1e-6);
+                } else if (std::fmod(degrees, 90) == 0) { // a slanted wall is found by the box's corners
+                    EXPECT_GT(centre * across, 0);
+                }
+                if (name.contains(QLatin1String("Door"))) {
+                    const double r = vd::entityCast<vd::InsertEnt>(placed)->rotation();
+                    EXPECT_NEAR(vd::Affine2D::rotation(r - angle).map(vd::Pt{0, 1}).y, across > 0 ? 1 : -1, 1e-9);
+                }
+
+                for (long n = MainDrawing().count() - 1; n >= before; --n)
+                    MainDrawing().erase(MainDrawing().entityAt(n));
+            }
+        }
     }
 }
