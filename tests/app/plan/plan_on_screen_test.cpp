@@ -505,3 +505,45 @@ TEST_F(PlanOnScreenTest, WhatRidesOnTheCursorIsWhatLands)
         }
     }
 }
+
+// The Sub Panel put down 5" inside a room from a wall lands on the wall's face, as an outlet
+// put down there does.
+TEST_F(PlanOnScreenTest, TheSubPanelLandsOnTheFaceLikeAnOutlet)
+{
+    const double f = GetScaleRatioValue();
+    const double x0 = 1.5, y0 = 1.5, width = 240 * f, depth = 192 * f;
+    const std::vector<vd::EntityPtr> walls =
+        DrawRoom({{x0, y0}, {x0 + width, y0}, {x0 + width, y0 + depth}, {x0, y0 + depth}});
+    ASSERT_EQ(walls.size(), 4u);
+    const vd::Pt room{x0 + width / 2, y0 + depth / 2};
+    for (const char *block : {"Duplex Outlet", "Sub Panel"}) {
+        for (size_t w = 0; w < walls.size(); ++w) {
+            for (const double inches : {5.0, 8.0, -5.0}) {
+                const auto poly = vd::entityCast<vd::PolylineEnt>(walls[w]);
+                const double angle = vd::direction(poly->vertexAt(0).pt(), poly->vertexAt(1).pt());
+                const vd::Affine2D level = vd::Affine2D::rotation(-angle);
+                const vd::Box faces = walls[w]->boxUnder(level);
+                const bool roomAbove = level.map(room).y > (faces.ymin + faces.ymax) / 2;
+                const double across = roomAbove ? faces.ymax + inches * f : faces.ymin - inches * f;
+                const vd::Pt mouse = vd::Affine2D::rotation(angle).map(vd::Pt{(faces.xmin + faces.xmax) / 2, across});
+                SCOPED_TRACE(std::string(block) + ", wall " + std::to_string(w) + ", " + std::to_string(inches) + "\"");
+                PickSymbol(QString::fromLatin1(block));
+                Mouse(QEvent::MouseMove, room);
+                Mouse(QEvent::MouseMove, mouse);
+                const long before = MainDrawing().count();
+                Mouse(QEvent::MouseButtonPress, mouse);
+                Mouse(QEvent::MouseButtonRelease, mouse);
+                ClearSymbolCursor();
+                ASSERT_EQ(MainDrawing().count(), before + 1);
+                const vd::EntityPtr placed = MainDrawing().entityAt(before);
+                const vd::Box body = placed->boxUnder(level);
+                const bool above = (body.ymin + body.ymax) / 2 > (faces.ymin + faces.ymax) / 2;
+                if (above)
+                    EXPECT_NEAR(body.ymin, faces.ymax, 1e-6);
+                else
+                    EXPECT_NEAR(body.ymax, faces.ymin, 1e-6);
+                MainDrawing().erase(placed);
+            }
+        }
+    }
+}
