@@ -23,10 +23,12 @@
 #include "plan/model/circuit_store.h"
 #include "plan/ui/project_tree.h"
 #include "properties/ui/paper_change.h"
+#include "properties/ui/properties_window.h"
 #include "shell/core/app_paths.h"
 #include "shell/core/numbers.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
+#include "support/modal_handler.h"
 #include "support/plan_drawing.h"
 #include "support/screenshot.h"
 #include "support/started_program.h"
@@ -40,6 +42,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QKeyEvent>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -546,4 +550,56 @@ TEST_F(PlanOnScreenTest, TheSubPanelLandsOnTheFaceLikeAnOutlet)
             }
         }
     }
+}
+
+// A wall drawn with the palette's wall tool at 45 degrees leaves its angle and length in the
+// read-outs under the palette; the project opened after it shows none of them. The wall's
+// dimension, picked with a click, is captioned as the aligned dimension it is.
+TEST_F(PlanOnScreenTest, AnOpenedProjectShowsNoReadoutOfTheToolBefore)
+{
+    QString folder = ProjectsFolder(), file = QStringLiteral("Garage.vdf");
+    ASSERT_EQ(SaveFileProcedure(false, folder, file, false, false).Number, 0);
+    auto shown = [](const char *name) {
+        const QLabel *l = MainForm->findChild<QLabel *>(QString::fromLatin1(name));
+        return l ? l->text() : QStringLiteral("(none)");
+    };
+    QToolButton *wall = nullptr;
+    for (QToolButton *b : MainForm->findChildren<QToolButton *>())
+        if (b->text() == QStringLiteral("Wall"))
+            wall = b;
+    ASSERT_TRUE(wall);
+    wall->click();
+    const double f = GetScaleRatioValue();
+    const vd::Pt from{3, 3}, to = vd::polar(from, Pi / 4, 120 * f);
+    ClickView(from);
+    SendViewMouse(QEvent::MouseMove, to);
+    EXPECT_EQ(shown("ctlblRotate"), QStringLiteral("45°"));
+    ClickView(to);
+
+    // The wall's dimension, clicked on its line as the user picks it.
+    vd::EntityPtr dim;
+    for (const vd::EntityPtr &e : MainDrawing().entities())
+        if (e->kind() == vd::EntityKind::Dimension)
+            dim = e;
+    ASSERT_TRUE(dim);
+    // Right-clicked away: the tool ends.
+    for (int i = 0; i < 3 && ActiveDrawingTool.ToolType != 0; ++i)
+        ClickView(from, Qt::RightButton);
+    ASSERT_EQ(ActiveDrawingTool.ToolType, 0);
+    const auto d = vd::entityCast<vd::DimensionEnt>(dim)->parts();
+    DragOnView(vd::midpoint(d.foot1, d.foot2), {});
+    EXPECT_EQ(PropertiesTitle(), QStringLiteral("Aligned Dimension"));
+
+    // Opened from the file picker with the tool's read-outs still up.
+    wall->click();
+    ClickView(from);
+    SendViewMouse(QEvent::MouseMove, to);
+    ASSERT_EQ(shown("ctlblRotate"), QStringLiteral("45°"));
+    {
+        ModalHandler noSave(PressButton(QStringLiteral("No"))); // the changes are not kept
+        OpenProjectFile(folder, file);
+    }
+    EXPECT_EQ(shown("ctlblRotate"), QString());
+    for (const char *size : {"lblPropertiesLabelText_0", "lblPropertiesLabelText_1", "lblPropertiesLabelText_2"})
+        EXPECT_EQ(shown(size), QString()) << size;
 }
