@@ -1,5 +1,7 @@
 #include "canvas/ui/canvas_install.h"
 
+#include "canvas/model/tool_prompts.h"
+
 #include "canvas/model/canvas_input_state.h"
 #include "canvas/model/measure_tools.h"
 #include "canvas/model/ruler_project.h"
@@ -118,6 +120,17 @@ void InstallDrawingCanvas()
         };
     }
 
+    // A project opened or started anew shows no read-out of an angle or a size measured in
+    // the one before it.
+    const std::function<void()> clearStatus = ProjectServices.ClearStatusLabels;
+    ProjectServices.ClearStatusLabels = [clearStatus] {
+        if (clearStatus)
+            clearStatus();
+        ShowAngleReadout(-999);
+        for (int i = 0; i < 3; ++i)
+            SetPropertyReadout(i, 0, true, 0);
+        SetToolPathLabel(QString());
+    };
     CanvasServices.SetPageStatusLabel = [](long page, double x, double y) {
         SetPageStatusLabel(page, x, y);
         if (MainCanvasInput() && !MainCanvasInput()->timerVDToolTip.isActive())

@@ -262,17 +262,10 @@ vd::EntityPtr AddSymbolCopy(vd::Document &drawing, const QString &librariesFolde
         const long index = GETOBJECTWALLSNAPINDEXFROMCATEGORIES(s.MainCategory, s.SubCategory, s.ItemType, s.Mode);
         if (index > 0 && index < long(WallSnapTable.size())) {
             const ObjectWallSnapRecord &snap = WallSnapTable[size_t(index)];
+            // The face on the mouse's side takes it, turned to that side: where the cursor
+            // showed it.
             QStringList handles;
-            const long walls = FindWallNearObject(added, snap.DetectionDistance, snap.PlacementKind, handles);
-            if (walls == 1 && snap.SnapEnabled != 0) {
-                if (const vd::EntityPtr wall = drawing.findByHandle(handles.value(1))) {
-                    // The face on the mouse's side takes it, turned to that side.
-                    const vd::Pt mouse{x, y};
-                    if (snap.RotateEnabled != 0)
-                        SnapObjectToWall(added, snap, QString(), mouse);
-                    AlignObjectToWallSide(added, wall, snap, mouse);
-                }
-            }
+            const long walls = PutSymbolAgainstWall(added, snap, {x, y}, handles);
             if (walls > 0 && (IsDoorKey(added->label()) || IsWindowKey(added->label()))) {
                 vd::SelectionSet *temp = drawing.sets().open(QStringLiteral("temp"));
                 temp->clear();

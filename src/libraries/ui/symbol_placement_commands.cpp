@@ -362,12 +362,20 @@ void MoveNewSymbol(bool eraseOnly)
     const QString &label = cursor->label();
     auto field = [&](int n) { return std::lround(GETVALUEFROMSTRINGBYPOSITION(label, n, Comma)); };
     const long index = GETOBJECTWALLSNAPINDEXFROMCATEGORIES(field(1), field(2), field(3), field(4));
-    if (index > 0 && index < long(WallSnapTable.size()) && WallSnapTable[size_t(index)].RotateEnabled != 0) {
+    const ObjectWallSnapRecord *snap = index > 0 && index < long(WallSnapTable.size()) ? &WallSnapTable[size_t(index)] : nullptr;
+    if (snap && snap->RotateEnabled != 0) {
         // Where the mouse is now decides the wall and the side the symbol turns to.
         PutCornerOn(*cursor, point);
-        SnapObjectToWall(cursor, WallSnapTable[size_t(index)], QString(), point);
+        SnapObjectToWall(cursor, *snap, QString(), point);
     }
     PutCornerOn(*cursor, point);
+    if (snap) {
+        // A click moves it against (or into) the wall: it rides there, as it will land. A
+        // door's box holds its swing, so its corner on the mouse would show a door turned to
+        // one side lying on the other.
+        QStringList walls;
+        PutSymbolAgainstWall(cursor, *snap, point, walls);
+    }
 
     c.SetCrossHairMarkerGap(cursor->bbox());
     c.DrawCrossHairMarker(point.x, point.y, true);

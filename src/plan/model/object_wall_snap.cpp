@@ -343,6 +343,27 @@ long AlignObjectToWallSide(const vd::EntityPtr &symbol, const vd::EntityPtr &wal
     return 1;
 }
 
+long PutSymbolAgainstWall(const vd::EntityPtr &symbol, const ObjectWallSnapRecord &record, vd::Pt point,
+                          QStringList &handles)
+{
+    handles = QStringList{QString()};
+    const long walls = FindWallNearObject(symbol, record.DetectionDistance, record.PlacementKind, handles);
+    if (walls != 1 || record.SnapEnabled == 0)
+        return walls;
+    const vd::EntityPtr wall = MainDrawing().findByHandle(handles.value(1));
+    if (!wall)
+        return walls;
+    if (record.RotateEnabled != 0)
+        SnapObjectToWall(symbol, record, QString(), point);
+    AlignObjectToWallSide(symbol, wall, record, point);
+    // A symbol that came near the wall with the far corners of a turned box may reach it
+    // squarely only now: turned and moved again there, it is where putting it down once
+    // more would leave it.
+    if (record.RotateEnabled != 0 && !SnapObjectToWall(symbol, record, QString(), point).isEmpty())
+        AlignObjectToWallSide(symbol, wall, record, point);
+    return walls;
+}
+
 long CutWallForObject(const vd::EntityPtr &wall, const vd::EntityPtr &symbol, vd::SelectionSet *set)
 {
     const auto poly = vd::entityCast<vd::PolylineEnt>(wall);

@@ -47,6 +47,14 @@ QString SnapObjectToWall(const vd::EntityPtr &symbol, const ObjectWallSnapRecord
 long AlignObjectToWallSide(const vd::EntityPtr &symbol, const vd::EntityPtr &wall, const ObjectWallSnapRecord &record,
                            const std::optional<vd::Pt> &sidePoint = std::nullopt);
 
+// What putting the symbol down at the point does to it near a wall: the walls found for the
+// record's placement kind go into handles (their number is the result); with one wall and
+// snapping on, the symbol turns to the point's side of it (when turning is on) and moves
+// against or into it. The cursor symbol goes through this on every move, so it shows where
+// and how a click puts the symbol down.
+long PutSymbolAgainstWall(const vd::EntityPtr &symbol, const ObjectWallSnapRecord &record, vd::Pt point,
+                          QStringList &handles);
+
 // Opens the wall where a door or window sits: a symbol inside the wall splits it (the old
 // wall keeps the part beyond the symbol, a new section takes the part before it), one over
 // an end shortens it, one covering it all leaves it. Lengths in label field 12 follow.

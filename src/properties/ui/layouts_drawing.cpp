@@ -49,8 +49,8 @@ const std::map<long, DrawingTitle> &DrawingTitles()
         {116, {"Ellipses", "Border Color:"}},         {118, {"Arc", "Line Color:"}},
         {119, {"Arcs", "Line Color:"}},               {121, {"Text", "Border Color:"}},
         {122, {"Multiple Text Items", "Border Color:"}}, {127, {"Image", ""}},
-        {128, {"Multiple Images", ""}},               {130, {"Angular Dimension", "Pen Color:"}},
-        {131, {"Angular Dimensions", "Pen Color:"}},  {133, {"Straight Dimension", "Pen Color:"}},
+        {128, {"Multiple Images", ""}},               {130, {"Aligned Dimension", "Pen Color:"}},
+        {131, {"Aligned Dimensions", "Pen Color:"}},  {133, {"Straight Dimension", "Pen Color:"}},
         {134, {"Straight Dimensions", "Pen Color:"}}, {135, {"Mixed Dimensions", "Pen Color:"}},
         {137, {"Box", "Border Color:"}},              {138, {"Boxes", "Border Color:"}}};
     return titles;

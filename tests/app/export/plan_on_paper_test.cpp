@@ -339,3 +339,84 @@ TEST_F(PlanOnPaper, WallDimensionsReadFromTheBottomOrTheRightWhicheverWayTheWall
         EXPECT_NEAR(RadiansToDegrees(std::atan2(-along.y(), along.x())), w.reads, 3) << text.toStdString();
     }
 }
+
+// The front wall of a garage, drawn as its walls go round clockwise, has its dimension
+// outside. The double door on the cursor over the wall shows the side it will land on: over
+// the wall's outer half it rides outside, over the dimension; over the inner half inside.
+// Put down there it swings into the garage, and the dimension's "24'" on paper stays as it was.
+TEST_F(PlanOnPaper, ADoorPutDownFromTheGarageLeavesTheWallsDimensionReadable)
+{
+    const double f = GetScaleRatioValue();
+    const PageRect page = PageBoundaries[1];
+    const vd::Pt right{page.MinX + 2 + 288 * f, page.MinY + 3};
+    const long before = MainDrawing().count();
+    Wall(right, {right.x - 288 * f, right.y});
+    vd::EntityPtr wall;
+    std::shared_ptr<vd::DimensionEnt> dim;
+    for (long n = before; n < MainDrawing().count(); ++n) {
+        const vd::EntityPtr e = MainDrawing().entityAt(n);
+        if (e->kind() == vd::EntityKind::Dimension)
+            dim = vd::entityCast<vd::DimensionEnt>(e);
+        else if (e->kind() == vd::EntityKind::Polyline)
+            wall = e;
+    }
+    ASSERT_TRUE(wall && dim);
+    const vd::Box faces = wall->bbox();
+    ASSERT_LT(dim->bbox().ymax, faces.ymin) << "the dimension lies outside, below the wall";
+
+    // Where "24'" is on paper, before the door.
+    const QImage bare = ExportFloorPlanPage(QStringLiteral("Bare"), false);
+    ASSERT_FALSE(bare.isNull()) << messages.join(QLatin1Char('|')).toStdString();
+    QRectF text;
+    {
+        const std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(out() + QStringLiteral("/Bare_Floorplan1.PDF"));
+        ASSERT_TRUE(doc);
+        const std::unique_ptr<Poppler::Page> paper(doc->page(0));
+        for (const std::unique_ptr<Poppler::TextBox> &box : paper->textList())
+            if (box->text() == QStringLiteral("24'"))
+                text = box->boundingBox();
+    }
+    ASSERT_FALSE(text.isEmpty());
+    const double toPixels = PaperDpi / 72;
+    const QRect shown = QRectF(text.topLeft() * toPixels, text.bottomRight() * toPixels).toAlignedRect().adjusted(-2, -2, 2, 2);
+    ASSERT_TRUE(bare.rect().contains(shown));
+    auto darkPixels = [&](const QImage &img) {
+        int dark = 0;
+        for (int y = shown.top(); y <= shown.bottom(); ++y)
+            for (int x = shown.left(); x <= shown.right(); ++x)
+                dark += qGray(img.pixel(x, y)) < 128 ? 1 : 0;
+        return dark;
+    };
+    ASSERT_GT(darkPixels(bare), 0);
+
+    // The door over the wall's middle, the mouse a quarter of the wall's thickness off its
+    // middle line: outside, then inside.
+    const double middle = (faces.ymin + faces.ymax) / 2, quarter = faces.height() / 4;
+    const double x = (faces.xmin + faces.xmax) / 2 - 30 * f;
+    ASSERT_TRUE(PickStarterSymbol(QStringLiteral("Double Door 60")));
+    const auto cursor = vd::entityCast<vd::InsertEnt>(SymbolPlacementState.CursorInsert);
+    ASSERT_TRUE(cursor);
+    Mouse(QEvent::MouseMove, {x, middle - quarter});
+    EXPECT_LE(cursor->bbox().ymax, faces.ymin + 1e-9) << "outside";
+    EXPECT_TRUE(cursor->bbox().intersects(dim->bbox())) << "over the dimension";
+    Mouse(QEvent::MouseMove, {x, middle + quarter});
+    const vd::Box riding = cursor->bbox();
+    EXPECT_GE(riding.ymin, faces.ymax - 1e-9) << "inside";
+    const long count = MainDrawing().count();
+    Mouse(QEvent::MouseButtonPress, {x, middle + quarter});
+    Mouse(QEvent::MouseButtonRelease, {x, middle + quarter});
+    ClearSymbolCursor();
+    vd::EntityPtr door;
+    for (long n = count; n < MainDrawing().count(); ++n)
+        if (MainDrawing().entityAt(n)->kind() == vd::EntityKind::Insert)
+            door = MainDrawing().entityAt(n);
+    ASSERT_TRUE(door);
+    EXPECT_NEAR(door->bbox().ymin, riding.ymin, 1e-6);
+    EXPECT_NEAR(door->bbox().xmin, riding.xmin, 1e-6);
+    EXPECT_NEAR(door->bbox().ymax, riding.ymax, 1e-6);
+
+    const QImage withDoor = ExportFloorPlanPage(QStringLiteral("Door"), false);
+    ASSERT_FALSE(withDoor.isNull()) << messages.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(withDoor.size(), bare.size());
+    EXPECT_EQ(withDoor.copy(shown), bare.copy(shown)) << "the door covers the dimension's text";
+}

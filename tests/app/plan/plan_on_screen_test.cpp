@@ -23,10 +23,12 @@
 #include "plan/model/circuit_store.h"
 #include "plan/ui/project_tree.h"
 #include "properties/ui/paper_change.h"
+#include "properties/ui/properties_window.h"
 #include "shell/core/app_paths.h"
 #include "shell/core/numbers.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
+#include "support/modal_handler.h"
 #include "support/plan_drawing.h"
 #include "support/screenshot.h"
 #include "support/started_program.h"
@@ -40,11 +42,14 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QKeyEvent>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 namespace {
 
@@ -422,4 +427,179 @@ TEST_F(PlanOnScreenTest, EveryWallDeviceLandsOnTheInnerFaceTurnedToTheRoom)
             .renderRegion({b.xmin - around, b.ymin - around}, {b.xmax + around, b.ymax + around}, size)
             .save(QDir(ScreenshotFolder()).filePath(QStringLiteral("wall-devices-%1.png").arg(w)));
     }
+}
+
+// A door, a window or a wall device riding on the cursor near a wall shows where and as a
+// click puts it down: moved up to a wall from either side, and over either half of the wall
+// itself, the symbol on the cursor has the box and the turn of the one that lands, and a door
+// swings to the mouse's side. Walls drawn in four directions, so both faces are each one's
+// low and its high side.
+TEST_F(PlanOnScreenTest, WhatRidesOnTheCursorIsWhatLands)
+{
+    const double f = GetScaleRatioValue();
+    const vd::Pt middle{5, 4};
+    const double half = 96 * f; // a 16' wall
+    const char *const symbols[] = {"Door 32", "Double Door 60", "Door 28", "Window 36", "Duplex Outlet",
+                                   "Single Pole Switch"};
+    for (const double degrees : {0.0, 180.0, 90.0, 210.0}) {
+        for (const char *symbol : symbols) {
+            // Off either face, and over the half of the wall beside either face.
+            for (const double across : {1.0, -1.0, 0.25, -0.25}) {
+                const long before = MainDrawing().count();
+                const double angle = degrees * Pi / 180;
+                const std::vector<vd::EntityPtr> drawn =
+                    DrawWallWithTool(vd::polar(middle, angle + Pi, half), vd::polar(middle, angle, half));
+                ASSERT_EQ(drawn.size(), 1u);
+                const vd::Affine2D level = vd::Affine2D::rotation(-angle);
+                const vd::Box faces = drawn[0]->boxUnder(level);
+                const double wallMiddle = (faces.ymin + faces.ymax) / 2;
+                // Off a face: 3" beyond it; over the wall: a quarter of its thickness from the middle.
+                const double offset = std::fabs(across) == 1 ? faces.height() / 2 + 3 * f : faces.height() / 4;
+                const vd::Pt mouse =
+                    vd::Affine2D::rotation(angle).map(vd::Pt{(faces.xmin + faces.xmax) / 2, wallMiddle + std::copysign(offset, across)});
+                std::ostringstream what;
+                what << symbol << ", wall at " << degrees << " degrees, mouse " << (std::fabs(across) == 1 ? "off" : "over")
+                     << " the " << (across > 0 ? "high" : "low") << " side";
+                SCOPED_TRACE(what.str());
+
+                // Picked from the library and brought up to the wall from the mouse's side.
+                PickSymbol(QString::fromLatin1(symbol));
+                for (const double off : {48.0, 24.0, 12.0})
+                    Mouse(QEvent::MouseMove, vd::Affine2D::rotation(angle).map(vd::Pt{(faces.xmin + faces.xmax) / 2,
+                        wallMiddle + std::copysign(faces.height() / 2 + off * f, across)}));
+                Mouse(QEvent::MouseMove, mouse);
+                const auto cursor = vd::entityCast<vd::InsertEnt>(SymbolPlacementState.CursorInsert);
+                ASSERT_TRUE(cursor);
+                const vd::Box riding = cursor->bbox();
+                const double ridingTurn = cursor->rotation();
+                const long count = MainDrawing().count();
+                Mouse(QEvent::MouseButtonPress, mouse);
+                Mouse(QEvent::MouseButtonRelease, mouse);
+                ClearSymbolCursor();
+                vd::EntityPtr placed;
+                for (long n = count; n < MainDrawing().count(); ++n)
+                    if (MainDrawing().entityAt(n)->kind() == vd::EntityKind::Insert)
+                        placed = MainDrawing().entityAt(n);
+                ASSERT_TRUE(placed);
+
+                const vd::Box landed = placed->bbox();
+                EXPECT_NEAR(landed.xmin, riding.xmin, 1e-6);
+                EXPECT_NEAR(landed.ymin, riding.ymin, 1e-6);
+                EXPECT_NEAR(landed.xmax, riding.xmax, 1e-6);
+                EXPECT_NEAR(landed.ymax, riding.ymax, 1e-6);
+                EXPECT_NEAR(std::remainder(vd::entityCast<vd::InsertEnt>(placed)->rotation() - ridingTurn, 2 * Pi), 0, 1e-9);
+                // A door or a device lies on the mouse's side of the wall, a window across it; a
+                // door swings to that side (its drawing's up).
+                const vd::Box body = placed->boxUnder(level);
+                const double centre = (body.ymin + body.ymax) / 2 - wallMiddle;
+                const QString name = QString::fromLatin1(symbol);
+                if (name.startsWith(QLatin1String("Window"))) {
+                    EXPECT_NEAR(centre, 0, 1e-6);
+                } else if (std::fmod(degrees, 90) == 0) { // a slanted wall is found by the box's corners
+                    EXPECT_GT(centre * across, 0);
+                }
+                if (name.contains(QLatin1String("Door"))) {
+                    const double r = vd::entityCast<vd::InsertEnt>(placed)->rotation();
+                    EXPECT_NEAR(vd::Affine2D::rotation(r - angle).map(vd::Pt{0, 1}).y, across > 0 ? 1 : -1, 1e-9);
+                }
+
+                for (long n = MainDrawing().count() - 1; n >= before; --n)
+                    MainDrawing().erase(MainDrawing().entityAt(n));
+            }
+        }
+    }
+}
+
+// The Sub Panel put down 5" inside a room from a wall lands on the wall's face, as an outlet
+// put down there does.
+TEST_F(PlanOnScreenTest, TheSubPanelLandsOnTheFaceLikeAnOutlet)
+{
+    const double f = GetScaleRatioValue();
+    const double x0 = 1.5, y0 = 1.5, width = 240 * f, depth = 192 * f;
+    const std::vector<vd::EntityPtr> walls =
+        DrawRoom({{x0, y0}, {x0 + width, y0}, {x0 + width, y0 + depth}, {x0, y0 + depth}});
+    ASSERT_EQ(walls.size(), 4u);
+    const vd::Pt room{x0 + width / 2, y0 + depth / 2};
+    for (const char *block : {"Duplex Outlet", "Sub Panel"}) {
+        for (size_t w = 0; w < walls.size(); ++w) {
+            for (const double inches : {5.0, 8.0, -5.0}) {
+                const auto poly = vd::entityCast<vd::PolylineEnt>(walls[w]);
+                const double angle = vd::direction(poly->vertexAt(0).pt(), poly->vertexAt(1).pt());
+                const vd::Affine2D level = vd::Affine2D::rotation(-angle);
+                const vd::Box faces = walls[w]->boxUnder(level);
+                const bool roomAbove = level.map(room).y > (faces.ymin + faces.ymax) / 2;
+                const double across = roomAbove ? faces.ymax + inches * f : faces.ymin - inches * f;
+                const vd::Pt mouse = vd::Affine2D::rotation(angle).map(vd::Pt{(faces.xmin + faces.xmax) / 2, across});
+                SCOPED_TRACE(std::string(block) + ", wall " + std::to_string(w) + ", " + std::to_string(inches) + "\"");
+                PickSymbol(QString::fromLatin1(block));
+                Mouse(QEvent::MouseMove, room);
+                Mouse(QEvent::MouseMove, mouse);
+                const long before = MainDrawing().count();
+                Mouse(QEvent::MouseButtonPress, mouse);
+                Mouse(QEvent::MouseButtonRelease, mouse);
+                ClearSymbolCursor();
+                ASSERT_EQ(MainDrawing().count(), before + 1);
+                const vd::EntityPtr placed = MainDrawing().entityAt(before);
+                const vd::Box body = placed->boxUnder(level);
+                const bool above = (body.ymin + body.ymax) / 2 > (faces.ymin + faces.ymax) / 2;
+                if (above)
+                    EXPECT_NEAR(body.ymin, faces.ymax, 1e-6);
+                else
+                    EXPECT_NEAR(body.ymax, faces.ymin, 1e-6);
+                MainDrawing().erase(placed);
+            }
+        }
+    }
+}
+
+// A wall drawn with the palette's wall tool at 45 degrees leaves its angle and length in the
+// read-outs under the palette; the project opened after it shows none of them. The wall's
+// dimension, picked with a click, is captioned as the aligned dimension it is.
+TEST_F(PlanOnScreenTest, AnOpenedProjectShowsNoReadoutOfTheToolBefore)
+{
+    QString folder = ProjectsFolder(), file = QStringLiteral("Garage.vdf");
+    ASSERT_EQ(SaveFileProcedure(false, folder, file, false, false).Number, 0);
+    auto shown = [](const char *name) {
+        const QLabel *l = MainForm->findChild<QLabel *>(QString::fromLatin1(name));
+        return l ? l->text() : QStringLiteral("(none)");
+    };
+    QToolButton *wall = nullptr;
+    for (QToolButton *b : MainForm->findChildren<QToolButton *>())
+        if (b->text() == QStringLiteral("Wall"))
+            wall = b;
+    ASSERT_TRUE(wall);
+    wall->click();
+    const double f = GetScaleRatioValue();
+    const vd::Pt from{3, 3}, to = vd::polar(from, Pi / 4, 120 * f);
+    ClickView(from);
+    SendViewMouse(QEvent::MouseMove, to);
+    EXPECT_EQ(shown("ctlblRotate"), QStringLiteral("45°"));
+    ClickView(to);
+
+    // The wall's dimension, clicked on its line as the user picks it.
+    vd::EntityPtr dim;
+    for (const vd::EntityPtr &e : MainDrawing().entities())
+        if (e->kind() == vd::EntityKind::Dimension)
+            dim = e;
+    ASSERT_TRUE(dim);
+    // Right-clicked away: the tool ends.
+    for (int i = 0; i < 3 && ActiveDrawingTool.ToolType != 0; ++i)
+        ClickView(from, Qt::RightButton);
+    ASSERT_EQ(ActiveDrawingTool.ToolType, 0);
+    const auto d = vd::entityCast<vd::DimensionEnt>(dim)->parts();
+    DragOnView(vd::midpoint(d.foot1, d.foot2), {});
+    EXPECT_EQ(PropertiesTitle(), QStringLiteral("Aligned Dimension"));
+
+    // Opened from the file picker with the tool's read-outs still up.
+    wall->click();
+    ClickView(from);
+    SendViewMouse(QEvent::MouseMove, to);
+    ASSERT_EQ(shown("ctlblRotate"), QStringLiteral("45°"));
+    {
+        ModalHandler noSave(PressButton(QStringLiteral("No"))); // the changes are not kept
+        OpenProjectFile(folder, file);
+    }
+    EXPECT_EQ(shown("ctlblRotate"), QString());
+    for (const char *size : {"lblPropertiesLabelText_0", "lblPropertiesLabelText_1", "lblPropertiesLabelText_2"})
+        EXPECT_EQ(shown(size), QString()) << size;
 }
