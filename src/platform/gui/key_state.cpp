@@ -190,6 +190,9 @@ void InstallKeyStateTracker()
 void ResetKeyState()
 {
     KeysDown.reset();
+    // A reset forgets the times too, or keys stamped before it would hide later ones.
+    KeyStamps.fill(0);
+    ModifierStamp = 0;
     DownSince.fill(0);
     RepeatableRelease.fill(0);
     SettlingKey = 0;
