@@ -142,6 +142,16 @@ int main(int argc, char **argv)
                      memory ? std::vector<int>{100000} : std::vector<int>{10000, 100000});
     if (!bench::StartProgram("edit_bench"))
         return 1;
+    // The next size starts from an empty plan.
+    const auto emptyPlan = [] {
+        bench::Run(MenuId::SelectAll);
+        bench::Run(MenuId::Delete);
+    };
+    const auto quit = [] {
+        delete MainForm;
+        MainForm = nullptr;
+        return 0;
+    };
 
     if (memory) {
         // 25 taps of the right arrow on the whole plan, each one step of the history (its
@@ -173,12 +183,9 @@ int main(int argc, char **argv)
                         double(kept) / (1024.0 * 1024.0), double(kept) / double(doc.count()) / nudges, rssAdded,
                         peakAdded, qPrintable(bench::Spread(nudge)), undo);
             std::fflush(stdout);
-            bench::Run(MenuId::SelectAll);
-            bench::Run(MenuId::Delete);
+            emptyPlan();
         }
-        delete MainForm;
-        MainForm = nullptr;
-        return 0;
+        return quit();
     }
 
     std::printf("| entities | selected | delete ms | undo delete ms | redo delete ms | nudge ms | moved | undo move ms | symbols counted after undo |\n");
@@ -217,11 +224,7 @@ int main(int argc, char **argv)
                     qPrintable(bench::Spread(del)), qPrintable(bench::Spread(undo)), qPrintable(bench::Spread(redo)),
                     qPrintable(bench::Spread(nudge)), moved, qPrintable(bench::Spread(move)), symbols);
         std::fflush(stdout);
-        // The next size starts from an empty plan.
-        bench::Run(MenuId::SelectAll);
-        bench::Run(MenuId::Delete);
+        emptyPlan();
     }
-    delete MainForm;
-    MainForm = nullptr;
-    return 0;
+    return quit();
 }

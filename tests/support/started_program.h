@@ -116,3 +116,19 @@ protected:
     StartupEnvironment env;
     bool started = false;
 };
+
+// The program as the user has it at the desk: the installed symbols, the window at a desktop's
+// size, and the keyboard.
+class DeskProgramTest : public StartedProgramTest
+{
+protected:
+    void PrepareHome() override { LinkInstalledSymbols(); }
+    void SetUp() override
+    {
+        StartedProgramTest::SetUp();
+        if (!started)
+            return;
+        MainForm->resize(1280, 1000);
+        ASSERT_TRUE(GiveMainWindowTheKeyboard());
+    }
+};

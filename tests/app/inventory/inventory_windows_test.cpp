@@ -102,6 +102,31 @@ protected:
     void PrepareHome() override { SeedStarterInventory(); }
 };
 
+// The quantity box as a user meets it: -4 and Enter, then a good quantity and Enter.
+struct NegativeThenGood
+{
+    QString inForce, afterRefusal;
+    bool selected = false;
+
+    void Into(frmNumberInput &dialog, const QString &good)
+    {
+        NumericEdit *box = dialog.ctNEdit1();
+        inForce = box->text();
+        TypeKeys(box, QStringLiteral("-4"));
+        Key(box, Qt::Key_Return);
+        afterRefusal = box->text();
+        selected = box->selectedText() == box->text();
+        TypeKeys(box, good);
+        Key(box, Qt::Key_Return);
+    }
+    void ExpectInForceKept(const QString &quantity) const
+    {
+        EXPECT_EQ(inForce, quantity);
+        EXPECT_EQ(afterRefusal, quantity) << "the quantity in force comes back";
+        EXPECT_TRUE(selected) << "selected for the next try";
+    }
+};
+
 } // namespace
 
 TEST_F(InventoryWindowsTest, TheProjectInventoryRefusesANegativeQuantityAndKeepsTheOneInForce)
@@ -115,8 +140,8 @@ TEST_F(InventoryWindowsTest, TheProjectInventoryRefusesANegativeQuantityAndKeeps
     VersionInfo.InventoryIndexString = QString::number(index);
     VersionInfo.InventoryQuantityString = QStringLiteral("3");
 
-    QString inForce, afterRefusal, shownAtTheEnd;
-    bool selected = false;
+    NegativeThenGood typed;
+    QString shownAtTheEnd;
     UserAtWindows user([&](QWidget *window) {
         if (auto *project = qobject_cast<frmProjectInventory *>(window)) {
             ClickRow(project->ctlistItems, project->ctlistItems->topLevelItem(0));
@@ -124,14 +149,7 @@ TEST_F(InventoryWindowsTest, TheProjectInventoryRefusesANegativeQuantityAndKeeps
             shownAtTheEnd = project->ctlistItems->topLevelItem(0)->text(0);
             project->close();
         } else if (auto *dialog = qobject_cast<frmNumberInput *>(window)) {
-            NumericEdit *box = dialog->ctNEdit1();
-            inForce = box->text();
-            TypeKeys(box, QStringLiteral("-4"));
-            Key(box, Qt::Key_Return);
-            afterRefusal = box->text();
-            selected = box->selectedText() == box->text();
-            TypeKeys(box, QStringLiteral("7"));
-            Key(box, Qt::Key_Return);
+            typed.Into(*dialog, QStringLiteral("7"));
         } else {
             window->close();
         }
@@ -141,17 +159,15 @@ TEST_F(InventoryWindowsTest, TheProjectInventoryRefusesANegativeQuantityAndKeeps
                                         QStringLiteral("Valid Quantities")}));
     EXPECT_EQ(user.Messages, QStringList{QStringLiteral("Valid Quantities: A quantity cannot be below zero. Valid "
                                                         "quantities are 1 to 99999; 0 deletes the selected items.")});
-    EXPECT_EQ(inForce, QStringLiteral("3"));
-    EXPECT_EQ(afterRefusal, QStringLiteral("3")) << "the quantity in force comes back";
-    EXPECT_TRUE(selected) << "selected for the next try";
+    typed.ExpectInForceKept(QStringLiteral("3"));
     EXPECT_EQ(shownAtTheEnd, QStringLiteral("7"));
     EXPECT_EQ(VersionInfo.InventoryQuantityString, QStringLiteral("7"));
 }
 
 TEST_F(InventoryWindowsTest, AGroupRefusesANegativeQuantityAndKeepsTheOneInForce)
 {
-    QString inForce, afterRefusal, shownAtTheEnd;
-    bool selected = false;
+    NegativeThenGood typed;
+    QString shownAtTheEnd;
     UserAtWindows user([&](QWidget *window) {
         if (auto *manager = qobject_cast<frmDatabaseManager *>(window)) {
             QListWidget *groups = manager->ctlistGroups[0];
@@ -169,14 +185,7 @@ TEST_F(InventoryWindowsTest, AGroupRefusesANegativeQuantityAndKeepsTheOneInForce
             }
             manager->close();
         } else if (auto *dialog = qobject_cast<frmNumberInput *>(window)) {
-            NumericEdit *box = dialog->ctNEdit1();
-            inForce = box->text();
-            TypeKeys(box, QStringLiteral("-4"));
-            Key(box, Qt::Key_Return);
-            afterRefusal = box->text();
-            selected = box->selectedText() == box->text();
-            TypeKeys(box, QStringLiteral("6"));
-            Key(box, Qt::Key_Return);
+            typed.Into(*dialog, QStringLiteral("6"));
         } else {
             window->close();
         }
@@ -184,9 +193,7 @@ TEST_F(InventoryWindowsTest, AGroupRefusesANegativeQuantityAndKeepsTheOneInForce
     MainForm->MainMenuExecute(MenuId::InventoryManager);
     EXPECT_EQ(user.Messages, QStringList{QStringLiteral("Valid Quantities: A quantity cannot be below zero. Valid "
                                                         "quantities are 1 to 99999; 0 deletes the selected items.")});
-    EXPECT_EQ(inForce, QStringLiteral("4"));
-    EXPECT_EQ(afterRefusal, QStringLiteral("4")) << "the quantity in force comes back";
-    EXPECT_TRUE(selected) << "selected for the next try";
+    typed.ExpectInForceKept(QStringLiteral("4"));
     EXPECT_EQ(shownAtTheEnd, QStringLiteral("6"));
 }
 

@@ -31,23 +31,21 @@
 
 namespace {
 
-class InventoryQuantityTest : public StartedProgramTest
+class InventoryQuantityTest : public DeskProgramTest
 {
 protected:
     void PrepareHome() override
     {
-        LinkInstalledSymbols();
+        DeskProgramTest::PrepareHome();
         SeedStarterInventory();
     }
     // A duplex outlet placed beside a wall and picked with the mouse: the properties window
     // shows its inventory, three additional items of quantity 1.
     void SetUp() override
     {
-        StartedProgramTest::SetUp();
-        if (!started)
+        DeskProgramTest::SetUp();
+        if (!started || HasFatalFailure())
             return;
-        MainForm->resize(1280, 1000);
-        ASSERT_TRUE(GiveMainWindowTheKeyboard());
         const double f = GetScaleRatioValue();
         DrawWallWithTool({3, 3}, {3 + 120 * f, 3});
         ASSERT_TRUE(PickStarterSymbol(QStringLiteral("Duplex Outlet")));

@@ -51,18 +51,8 @@
 
 namespace {
 
-class KeysAfterEnterTest : public StartedProgramTest
+class KeysAfterEnterTest : public DeskProgramTest
 {
-protected:
-    void PrepareHome() override { LinkInstalledSymbols(); }
-    void SetUp() override
-    {
-        StartedProgramTest::SetUp();
-        if (!started)
-            return;
-        MainForm->resize(1280, 1000);
-        ASSERT_TRUE(GiveMainWindowTheKeyboard());
-    }
 };
 
 vd::EntityPtr Selected()

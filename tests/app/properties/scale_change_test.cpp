@@ -38,19 +38,8 @@
 
 namespace {
 
-class ScaleChangeTest : public StartedProgramTest
+class ScaleChangeTest : public DeskProgramTest
 {
-protected:
-    void PrepareHome() override { LinkInstalledSymbols(); }
-    // The window at a desktop's size, with the keyboard.
-    void SetUp() override
-    {
-        StartedProgramTest::SetUp();
-        if (!started)
-            return;
-        MainForm->resize(1280, 1000);
-        ASSERT_TRUE(GiveMainWindowTheKeyboard());
-    }
 };
 
 // Select all in the box and type the number, key by key.

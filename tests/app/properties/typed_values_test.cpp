@@ -373,26 +373,14 @@ TEST_F(TypedValuesTest, AClickSelectsTheValueSoTypingReplacesIt)
         // The inventory manager's item editor, "My Cost".
         {
             QString typed;
-            UserAtWindows user({[&](QWidget *window) {
-                                    auto *manager = qobject_cast<frmDatabaseManager *>(window);
-                                    ASSERT_TRUE(manager);
-                                    ASSERT_EQ(manager->SelectCategoryNode(QStringLiteral("SWITCHES"), -1), 0);
-                                    manager->cttbItem_ButtonClick(1); // New
-                                    CloseModal(manager);
-                                },
-                                [&](QWidget *window) {
-                                    auto *editor = qobject_cast<frmDatabaseRecord *>(window);
-                                    ASSERT_TRUE(editor);
-                                    NumericEdit *cost = NumberBoxBeside(*editor, QStringLiteral("My Cost:"));
-                                    ASSERT_TRUE(cost);
-                                    shown = cost->text();
-                                    ClickBox(cost, at);
-                                    Type(QStringLiteral("5.99"));
-                                    typed = cost->text();
-                                    CloseModal(editor);
-                                }});
-            MainForm->MainMenuExecute(MenuId::InventoryManager);
-            EXPECT_TRUE(user.AllStepsRun());
+            InItemEditor([&](frmDatabaseRecord &editor) {
+                NumericEdit *cost = NumberBoxBeside(editor, QStringLiteral("My Cost:"));
+                ASSERT_TRUE(cost);
+                shown = cost->text();
+                ClickBox(cost, at);
+                Type(QStringLiteral("5.99"));
+                typed = cost->text();
+            });
             EXPECT_EQ(typed, QStringLiteral("5.99")) << "it showed " << shown.toStdString();
         }
     }
