@@ -3,6 +3,7 @@
 #include "document/model/main_drawing.h"
 #include "document/model/project_services.h"
 #include "document/model/property_records.h"
+#include "document/model/undo_steps.h"
 #include "document/model/version_info.h"
 #include "inventory/database_files.h"
 #include "inventory/project/object_inventory_links.h"
@@ -280,6 +281,9 @@ void Purge()
         return;
     SymbolDBInfo = kept;
     MapLinks([&](long v) { return v < 1 ? v : v - (v <= count ? removedBelow[size_t(v)] : removed); });
+    // The undo history keeps the links as they were numbered: undone, a step would link other items.
+    ClearUndoHistory();
+    LogLine(QStringLiteral("    - Project inventory renumbered: the undo history was cleared"));
 }
 
 void RemoveInvalidIndexes(long logNumber)

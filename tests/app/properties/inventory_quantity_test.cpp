@@ -8,6 +8,7 @@
 #include "libraries/ui/symbol_placement_commands.h"
 #include "platform/vd/vd.h"
 #include "inventory/project/project_inventory.h"
+#include "inventory_ui/frm_project_inventory.h"
 #include "properties/ui/section_inventory.h"
 #include "properties/ui/section_position.h"
 #include "shell/core/delimited.h"
@@ -239,4 +240,38 @@ TEST_F(InventoryQuantityTest, EveryInventoryEditIsAStepOfItsOwnThatUndoTakesBack
         EXPECT_TRUE(UndoCommandCaption().startsWith(QStringLiteral("Undo Add"))) << UndoCommandCaption().toStdString();
         PickOutlet();
     }
+}
+
+// The project inventory's Delete drops the items nothing links and numbers the rest again; the
+// undo history, whose steps hold the links as they were numbered, goes with it, so no undo can
+// link an item the outlet never had.
+TEST_F(InventoryQuantityTest, ARenumberedProjectInventoryLeavesNoStepThatLinksOtherItems)
+{
+    const QStringList names = LinkedNames();
+    {
+        ModalHandler yes(PressButton(QStringLiteral("Yes")));
+        ClickWidget(PropertiesInventorySection()->ctcmdPropertiesdbInfo); // the main item deleted
+    }
+    ASSERT_TRUE(UndoCommandCaption().startsWith(QStringLiteral("Undo Inventory ("))) << UndoCommandCaption().toStdString();
+    const long itemsBefore = ItemArrayUpperBound(SymbolDBInfo);
+
+    {
+        QStringList asked;
+        ModalHandler user([&](QWidget *window) {
+            if (auto *project = qobject_cast<frmProjectInventory *>(window)) {
+                // A handler of its own: a timer is not run again inside its own answer.
+                ModalHandler yes(PressButton(QStringLiteral("Yes")));
+                project->cttbToolbar_ButtonClick(10); // Delete
+                asked = yes.Titles;
+            }
+            CloseModal(window);
+        });
+        MainForm->MainMenuExecute(181); // Additional Inventory For This Project...
+        EXPECT_EQ(user.Titles, QStringList{QStringLiteral("Project Inventory")});
+        ASSERT_FALSE(asked.isEmpty());
+        EXPECT_EQ(asked.first(), QStringLiteral("Delete Items"));
+    }
+    EXPECT_EQ(ItemArrayUpperBound(SymbolDBInfo), itemsBefore - 1) << "the unlinked main item is gone";
+    EXPECT_EQ(LinkedNames(), QStringList{QStringLiteral("-")} + names.mid(1)) << "the outlet keeps its own items";
+    EXPECT_EQ(UndoPosition, 0) << "nothing left to undo";
 }
