@@ -14,16 +14,24 @@
 
 #include <vector>
 
-// A wall drawn with the wall tool from a to b on the Walls layer; the walls it stored.
-inline std::vector<vd::EntityPtr> DrawWallWithTool(vd::Pt a, vd::Pt b)
+// A straight run drawn with `tool` from a to b on the floor plans' layer `sub` (1 walls, 4
+// power); the count of the drawing's objects before it.
+inline long DrawRunWithTool(long tool, long sub, vd::Pt a, vd::Pt b)
 {
     const long before = MainDrawing().count();
-    StartDrawingTool(ToolWall, ModeFree);
-    DrawingToolInitialize(ActiveDrawingTool.ToolMode, a.x, a.y, 1, 1, GetCategoryLayerName(1, 1));
+    StartDrawingTool(tool, ModeFree);
+    DrawingToolInitialize(ActiveDrawingTool.ToolMode, a.x, a.y, 1, sub, GetCategoryLayerName(1, sub));
     UpdateDrawingToolRubberBand(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, b.x, b.y, false);
     DrawingToolAddPoint(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, b.x, b.y);
     EndDrawingToolObject();
     ExitDrawingTool(false);
+    return before;
+}
+
+// A wall drawn with the wall tool from a to b on the Walls layer; the walls it stored.
+inline std::vector<vd::EntityPtr> DrawWallWithTool(vd::Pt a, vd::Pt b)
+{
+    const long before = DrawRunWithTool(ToolWall, 1, a, b);
     std::vector<vd::EntityPtr> walls;
     for (long n = before; n < MainDrawing().count(); ++n)
         if (MainDrawing().entityAt(n)->typeName() == QStringLiteral("VDPOLYLINE"))

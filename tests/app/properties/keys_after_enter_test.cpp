@@ -133,13 +133,7 @@ vd::EntityPtr DrawWireWithTool(vd::Pt a, vd::Pt b)
     if (!node)
         return nullptr;
     ProjectTree()->setCurrentItem(node);
-    const long before = MainDrawing().count();
-    StartDrawingTool(ToolStraightWire, ModeFree);
-    DrawingToolInitialize(ActiveDrawingTool.ToolMode, a.x, a.y, 1, 4, GetCategoryLayerName(1, 4));
-    UpdateDrawingToolRubberBand(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, b.x, b.y, false);
-    DrawingToolAddPoint(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, b.x, b.y);
-    EndDrawingToolObject();
-    ExitDrawingTool(false);
+    const long before = DrawRunWithTool(ToolStraightWire, 4, a, b);
     return MainDrawing().count() > before ? MainDrawing().entityAt(before) : nullptr;
 }
 

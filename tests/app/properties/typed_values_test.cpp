@@ -261,6 +261,19 @@ QRect HintPlace(const QWidget *window)
     return hint ? hint->geometry() : QRect();
 }
 
+// The reports window's tax percentage, on its Costs tab clicked open.
+QDoubleSpinBox *TaxBoxOnTheCostsTab(QWidget *window)
+{
+    auto *tabs = window->findChild<QTabBar *>();
+    EXPECT_TRUE(tabs);
+    if (!tabs)
+        return nullptr;
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    auto *spin = window->findChild<QDoubleSpinBox *>();
+    EXPECT_TRUE(spin && spin->isVisible());
+    return spin && spin->isVisible() ? spin : nullptr;
+}
+
 // The item editor of a new switch, from the inventory manager.
 void InItemEditor(const std::function<void(frmDatabaseRecord &)> &step)
 {
@@ -351,11 +364,8 @@ TEST_F(TypedValuesTest, AClickSelectsTheValueSoTypingReplacesIt)
         {
             double tax = -1;
             UserAtWindows user({[&](QWidget *window) {
-                auto *tabs = window->findChild<QTabBar *>();
-                ASSERT_TRUE(tabs);
-                QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
-                auto *spin = window->findChild<QDoubleSpinBox *>();
-                ASSERT_TRUE(spin && spin->isVisible());
+                QDoubleSpinBox *spin = TaxBoxOnTheCostsTab(window);
+                ASSERT_TRUE(spin);
                 auto *box = spin->findChild<QLineEdit *>();
                 shown = box->text();
                 ClickBox(box, at);
@@ -573,11 +583,8 @@ TEST_F(TypedValuesTest, ADoubleOrTripleClickSelectsTheWholeValue)
     QString typed;
     UserAtWindows user({[&](QWidget *window) {
         Activate(window);
-        auto *tabs = window->findChild<QTabBar *>();
-        ASSERT_TRUE(tabs);
-        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
-        auto *spin = window->findChild<QDoubleSpinBox *>();
-        ASSERT_TRUE(spin && spin->isVisible());
+        QDoubleSpinBox *spin = TaxBoxOnTheCostsTab(window);
+        ASSERT_TRUE(spin);
         auto *box = spin->findChild<QLineEdit *>();
         ClickAt(box, box->rect().center());
         Type(QStringLiteral("6.5"));
