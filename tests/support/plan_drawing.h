@@ -8,7 +8,9 @@
 #include "libraries/model/symbol_placement.h"
 #include "libraries/ui/library_strip.h"
 #include "libraries/ui/library_strip_model.h"
+#include "libraries/ui/symbol_placement_commands.h"
 #include "support/library_entry.h"
+#include "support/view_mouse.h"
 
 #include <QFileInfo>
 
@@ -55,4 +57,35 @@ inline bool PickStarterSymbol(const QString &block)
     LoadedLibraryState.SubLibraryName = QFileInfo(dat).completeBaseName();
     LibraryStripHooks.StartSymbolPlacement(dat, index, 0, QString());
     return SymbolPlacementState.Placing;
+}
+
+// A starter symbol picked from its library pop-up and put down with a click at `at`; the
+// insert it placed, or none.
+inline vd::EntityPtr PlaceStarterSymbol(const QString &block, vd::Pt at)
+{
+    if (!PickStarterSymbol(block))
+        return nullptr;
+    SendViewMouse(QEvent::MouseMove, at);
+    const long before = MainDrawing().count();
+    SendViewMouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    SendViewMouse(QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    vd::EntityPtr placed;
+    for (long n = before; n < MainDrawing().count(); ++n)
+        if (MainDrawing().entityAt(n)->kind() == vd::EntityKind::Insert)
+            placed = MainDrawing().entityAt(n);
+    ClearSymbolCursor();
+    return placed;
+}
+
+// A wire drawn with the straight wire tool from a to where the tool's cursor snaps near b, on
+// the Power layer.
+inline void DrawWireWithTool(vd::Pt a, vd::Pt b)
+{
+    StartDrawingTool(ToolStraightWire, ModeFree);
+    DrawingToolInitialize(ActiveDrawingTool.ToolMode, a.x, a.y, 1, 4, GetCategoryLayerName(1, 4));
+    UpdateDrawingToolRubberBand(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, b.x, b.y, false);
+    DrawingToolAddPoint(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, ActiveDrawingTool.CursorX,
+                        ActiveDrawingTool.CursorY);
+    EndDrawingToolObject();
+    ExitDrawingTool(false);
 }

@@ -75,34 +75,6 @@ protected:
     quint64 stamp = 1000;
 };
 
-// A starter symbol picked from its library pop-up and put down with a click.
-vd::EntityPtr Place(const QString &block, vd::Pt at)
-{
-    if (!PickStarterSymbol(block))
-        return nullptr;
-    SendViewMouse(QEvent::MouseMove, at);
-    const long before = MainDrawing().count();
-    SendViewMouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
-    SendViewMouse(QEvent::MouseButtonRelease, at, Qt::LeftButton);
-    vd::EntityPtr placed;
-    for (long n = before; n < MainDrawing().count(); ++n)
-        if (MainDrawing().entityAt(n)->kind() == vd::EntityKind::Insert)
-            placed = MainDrawing().entityAt(n);
-    ClearSymbolCursor();
-    return placed;
-}
-
-void Wire(vd::Pt a, vd::Pt b)
-{
-    StartDrawingTool(ToolStraightWire, ModeFree);
-    DrawingToolInitialize(ActiveDrawingTool.ToolMode, a.x, a.y, 1, 4, GetCategoryLayerName(1, 4));
-    UpdateDrawingToolRubberBand(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, b.x, b.y, false);
-    DrawingToolAddPoint(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, ActiveDrawingTool.CursorX,
-                        ActiveDrawingTool.CursorY);
-    EndDrawingToolObject();
-    ExitDrawingTool(false);
-}
-
 std::vector<vd::EntityPtr> Copies(const std::vector<vd::EntityPtr> &plan)
 {
     std::vector<vd::EntityPtr> out;
@@ -135,19 +107,19 @@ TEST_F(UndoMemoryTest, EveryKindOfAPlanComesBackExactlyThroughNudgesUndoneAndRed
     for (int i = 0; i < 4; ++i)
         DrawWallWithTool(corners[i], corners[(i + 1) % 4]);
     const long beforeDoor = MainDrawing().count();
-    const vd::EntityPtr door = Place(QStringLiteral("Door 32"), {o.x + 50 * f, o.y});
+    const vd::EntityPtr door = PlaceStarterSymbol(QStringLiteral("Door 32"), {o.x + 50 * f, o.y});
     ASSERT_TRUE(door);
     ASSERT_TRUE(IsDoorKey(door->label()));
     ASSERT_GT(MainDrawing().count(), beforeDoor + 1) << "the door did not cut its wall";
-    const vd::EntityPtr a = Place(QStringLiteral("Duplex Outlet"), {o.x + 20 * f, o.y + 118 * f});
-    const vd::EntityPtr b = Place(QStringLiteral("Duplex Outlet"), {o.x + 100 * f, o.y + 118 * f});
+    const vd::EntityPtr a = PlaceStarterSymbol(QStringLiteral("Duplex Outlet"), {o.x + 20 * f, o.y + 118 * f});
+    const vd::EntityPtr b = PlaceStarterSymbol(QStringLiteral("Duplex Outlet"), {o.x + 100 * f, o.y + 118 * f});
     ASSERT_TRUE(a && b);
     a->xprops().add(vd::XProp::text(QStringLiteral("INVENTORY"), QStringLiteral("Receptacle%1 15A").arg(QChar(255))));
     a->xprops().add(vd::XProp::point(QStringLiteral("ANCHOR"), {1.0 / 3, -0.0, 7}));
     a->xprops().add(vd::XProp::real(QStringLiteral("HEIGHT"), 0.1 + 0.2));
     a->xprops().add(vd::XProp::int16(QStringLiteral("COUNT"), -7));
     a->xprops().add(vd::XProp::int32(QStringLiteral("CODE"), 2000000001));
-    Wire(a->bbox().center(), b->bbox().center());
+    DrawWireWithTool(a->bbox().center(), b->bbox().center());
 
     vd::Document &doc = MainDrawing();
     auto note = vd::entityCast<vd::TextEnt>(vd::createEntity(vd::EntityKind::Text, &doc));

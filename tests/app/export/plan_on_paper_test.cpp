@@ -53,32 +53,9 @@ protected:
     static void Wall(vd::Pt a, vd::Pt b) { DrawWallWithTool(a, b); }
 
     // A starter symbol picked from its library pop-up and put down with a click.
-    static vd::EntityPtr Place(const QString &block, vd::Pt at)
-    {
-        if (!PickStarterSymbol(block))
-            return nullptr;
-        Mouse(QEvent::MouseMove, at);
-        const long before = MainDrawing().count();
-        Mouse(QEvent::MouseButtonPress, at);
-        Mouse(QEvent::MouseButtonRelease, at);
-        vd::EntityPtr placed;
-        for (long n = before; n < MainDrawing().count(); ++n)
-            if (MainDrawing().entityAt(n)->kind() == vd::EntityKind::Insert)
-                placed = MainDrawing().entityAt(n);
-        ClearSymbolCursor();
-        return placed;
-    }
+    static vd::EntityPtr Place(const QString &block, vd::Pt at) { return PlaceStarterSymbol(block, at); }
 
-    static void Wire(vd::Pt a, vd::Pt b)
-    {
-        StartDrawingTool(ToolStraightWire, ModeFree);
-        DrawingToolInitialize(ActiveDrawingTool.ToolMode, a.x, a.y, 1, 4, GetCategoryLayerName(1, 4));
-        UpdateDrawingToolRubberBand(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, b.x, b.y, false);
-        DrawingToolAddPoint(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, ActiveDrawingTool.CursorX,
-                            ActiveDrawingTool.CursorY);
-        EndDrawingToolObject();
-        ExitDrawingTool(false);
-    }
+    static void Wire(vd::Pt a, vd::Pt b) { DrawWireWithTool(a, b); }
 
     static std::vector<vd::EntityPtr> Walls()
     {

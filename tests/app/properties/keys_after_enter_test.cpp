@@ -124,7 +124,7 @@ void TapR()
 
 // A straight wire of the power plan from a to b, as its tool draws it into the circuit
 // clicked in the project tree.
-vd::EntityPtr DrawWireWithTool(vd::Pt a, vd::Pt b)
+vd::EntityPtr DrawWireInCircuit(vd::Pt a, vd::Pt b)
 {
     const QString circuit = QStringLiteral("Circuit 1");
     if (GetCircuitIndex(4, circuit) < 0)
@@ -183,7 +183,7 @@ TEST_F(KeysAfterEnterTest, TakenValuesGiveTheKeysToTheDrawingRefusedOnesBackToTh
     // Far enough apart that none reaches another once turned.
     const double f = GetScaleRatioValue();
     const vd::EntityPtr wall = DrawWallWithTool({3 + 400 * f, 3}, {3 + 520 * f, 3}).at(0);
-    const vd::EntityPtr wire = DrawWireWithTool({3 + 400 * f, 3 + 150 * f}, {3 + 520 * f, 3 + 150 * f});
+    const vd::EntityPtr wire = DrawWireInCircuit({3 + 400 * f, 3 + 150 * f}, {3 + 520 * f, 3 + 150 * f});
     ASSERT_TRUE(wire);
     DrawWallWithTool({3, 3}, {3 + 120 * f, 3});
     const vd::EntityPtr outlet = PlaceOutlet({3 + 60 * f, 3 + 9 * f});
@@ -390,7 +390,7 @@ TEST_F(KeysAfterEnterTest, ThePercentAndAngleBoxesShowTheValuesInForce)
 TEST_F(KeysAfterEnterTest, TheCircuitPanelHandsTheKeysToTheDrawingOnceItHighlights)
 {
     const double f = GetScaleRatioValue();
-    const vd::EntityPtr wire = DrawWireWithTool({3, 3}, {3 + 120 * f, 3});
+    const vd::EntityPtr wire = DrawWireInCircuit({3, 3}, {3 + 120 * f, 3});
     ASSERT_TRUE(wire);
     const QString circuit = GetDelimitedField(wire->label(), 17, QStringLiteral(","));
     ASSERT_FALSE(circuit.isEmpty());
