@@ -23,10 +23,12 @@ function(quorvel_test name)
   target_compile_definitions(${name} PRIVATE QUORVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} quorvel_test_main GTest::gtest GTest::gmock)
   add_test(NAME ${name} COMMAND ${name})
-  # The shared main ends with 77 when a case skipped (tests/support/test_main.cpp).
+  # The shared main ends with 77 when a case skipped (tests/support/test_main.cpp). The time
+  # allowed is five of the tests' wait limits (WaitLimitMs, tests/support/process_until.h), so
+  # waits that run out fail and say why before CTest kills the program.
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORVEL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
-    TIMEOUT 300 SKIP_RETURN_CODE 77)
+    TIMEOUT 600 SKIP_RETURN_CODE 77)
 endfunction()
 
 # quorvel_test_needs_staged_data(<target> FILES <paths>...)

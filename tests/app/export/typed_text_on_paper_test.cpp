@@ -332,7 +332,7 @@ TEST_F(TypedTextOnPaper, StarterHeadersTakeTheCustomerANumberAndADate)
                     QTimer::singleShot(0, reports, [reports] {
                         QTest::mouseClick(reports->ctcmdSelectHeader(), Qt::LeftButton);
                     });
-                } else if (report == 1 && reports->HeaderBlock() == headerBefore && choosing.elapsed() > 180000) {
+                } else if (report == 1 && reports->HeaderBlock() == headerBefore && choosing.elapsed() > WaitLimitMs) {
                     ADD_FAILURE() << "no header chosen";
                     report = 4;
                     QTimer::singleShot(0, reports, [reports] { reports->close(); });

@@ -18,6 +18,7 @@
 #include "shell/dialogs/dialog_test_util.h"
 #include "support/process_until.h"
 #include "support/startup_home.h"
+#include "support/user_input.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,7 +33,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 
 #include <cups/cups.h>
@@ -80,18 +80,19 @@ bool WriteText(const QString &path, const QString &text)
     return f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) == text.toUtf8().size();
 }
 
-// Waits for a condition the scheduler or the program reaches by itself, up to a limit.
-bool WaitFor(const std::function<bool()> &done, int milliseconds)
+// Waits for what the scheduler does by itself. It is asked at most every 50 ms: a stream of
+// requests would slow the very jobs it waits for.
+bool WaitForScheduler(const std::function<bool()> &done)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds)
+    QElapsedTimer asked;
+    bool first = true;
+    return ProcessUntil([&] {
+        if (!first && asked.elapsed() < 50)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(20);
-    }
-    return true;
+        first = false;
+        asked.start();
+        return done();
+    });
 }
 
 // The scheduler of the whole test program: started once, before anything asks CUPS.
@@ -117,7 +118,7 @@ public:
         const QString root = dir.path();
         const bool written =
             WriteText(file("cupsd.conf"),
-                      QStringLiteral("Listen 127.0.0.1:%1\nLogLevel warn\nBrowsing No\nWebInterface No\n"
+                      QStringLiteral("Listen 127.0.0.1:%1\nLogLevel info\nBrowsing No\nWebInterface No\n"
                                      "DefaultAuthType None\n<Location />\n  Order allow,deny\n  Allow all\n"
                                      "</Location>\n<Policy default>\n  <Limit All>\n    Order deny,allow\n"
                                      "  </Limit>\n</Policy>\n")
@@ -145,18 +146,16 @@ public:
             why = QStringLiteral("cupsd did not start: ") + cupsd.errorString();
             return false;
         }
-        const bool listening = WaitFor(
-            [&] {
-                if (cupsd.state() != QProcess::Running)
-                    return true;
-                http_t *http = httpConnect2("127.0.0.1", port, nullptr, AF_INET, HTTP_ENCRYPTION_NEVER, 1, 200, nullptr);
-                if (http)
-                    httpClose(http);
-                return http != nullptr;
-            },
-            WaitLimitMs);
+        const bool listening = WaitForScheduler([&] {
+            if (cupsd.state() != QProcess::Running)
+                return true;
+            http_t *http = httpConnect2("127.0.0.1", port, nullptr, AF_INET, HTTP_ENCRYPTION_NEVER, 1, 200, nullptr);
+            if (http)
+                httpClose(http);
+            return http != nullptr;
+        });
         if (!listening || cupsd.state() != QProcess::Running) {
-            why = QStringLiteral("cupsd stopped at once: ") + QString::fromLocal8Bit(cupsd.readAll()) + ErrorLog();
+            why = QStringLiteral("cupsd stopped at once: ") + QString::fromLocal8Bit(cupsd.readAll()) + Log("error_log");
             return false;
         }
         const QString pdfPpd = QStringLiteral("/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd");
@@ -177,10 +176,22 @@ public:
 
     QString file(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
     QString Output(const char *printer) const { return file(printer) + QStringLiteral(".out"); }
-    QString ErrorLog() const
+    // The end of one of the scheduler's logs ("error_log", "access_log", "page_log").
+    QString Log(const char *name) const
     {
-        QFile f(file("log/error_log"));
-        return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll().right(4000)) : QString();
+        QFile f(file("log/") + QString::fromLatin1(name));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll().right(4000)) : QStringLiteral("(none)");
+    }
+    // Where the jobs went and what the scheduler said of them, for a failure's message.
+    std::string Report() const
+    {
+        QString text;
+        for (const char *printer : {PdfPrinter, TrayPrinter})
+            text += QStringLiteral("jobs of %1: %2\n")
+                        .arg(QString::fromLatin1(printer), JobStates(printer).join(QStringLiteral(", ")));
+        for (const char *name : {"access_log", "page_log", "error_log"})
+            text += QStringLiteral("--- %1\n%2\n").arg(QString::fromLatin1(name), Log(name));
+        return text.toStdString();
     }
 
     // The states of the printer's jobs, oldest first ("completed", "processing", ...).
@@ -280,39 +291,50 @@ protected:
     }
 
     // File > Print; Printer Setup... of the category picks the printer and tray; the first
-    // page of the category is ticked and printed. Message boxes on the way are kept.
+    // page of the category is ticked and printed. Message boxes on the way are kept. The
+    // dialog is clicked only when it takes the user's input: Printer Setup holds it while it
+    // stores the choice (and lets events through), and a print then would use the old printer.
     void PrintFirstPage(long category, const QString &printer, const QString &tray, bool landscape)
     {
         bool setupDone = false, printed = false, printing = false;
+        QString shownPrinter; // the category's printer as the dialog showed it when printing
+        QElapsedTimer clock;
+        clock.start();
         QObject guard; // no step outlives the command
         std::function<void()> drive;
         auto later = [&] { QTimer::singleShot(10, &guard, [&] { drive(); }); };
         drive = [&] {
             QWidget *modal = QApplication::activeModalWidget();
-            if (auto *setup = qobject_cast<frmPrintSetup *>(modal)) {
+            if (modal && !printing && clock.elapsed() > WaitLimitMs) {
+                // A step that never comes ends the dialog, not the test program.
+                messages << modal->windowTitle() + QStringLiteral(" still open after %1 s").arg(WaitLimitMs / 1000);
+                modal->close();
+            } else if (auto *setup = qobject_cast<frmPrintSetup *>(modal)) {
                 setup->PrinterList()->setCurrentIndex(setup->PrinterList()->findText(printer));
                 if (!tray.isEmpty())
                     setup->SourceList()->setCurrentIndex(setup->SourceList()->findText(tray));
                 setup->PaperList()->setCurrentIndex(setup->PaperList()->findData(qlonglong(1))); // Letter
                 (landscape ? setup->Landscape() : setup->Portrait())->setChecked(true);
                 setupDone = true;
-                setup->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+                ClickWidget(setup->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok));
             } else if (auto *dialog = qobject_cast<frmPrinterPageSelection *>(modal)) {
-                if (!dialog->isEnabled() || printing) {
+                if (printing || !dialog->isEnabled() || IsWindowInputHeld(dialog)) {
                     later(); // still busy with the printer or the run
                     return;
                 }
                 if (!setupDone) {
                     later();
-                    dialog->ctcmdPrinterSetup(category)->click();
+                    ClickWidget(dialog->ctcmdPrinterSetup(category));
                     return;
                 }
                 if (!printed) {
                     printed = true;
-                    dialog->PageCheckBox(category, 1)->setChecked(true);
+                    shownPrinter = dialog->lblPrinterName(category)->text();
+                    if (!dialog->PageCheckBox(category, 1)->isChecked())
+                        ClickWidget(dialog->PageCheckBox(category, 1));
                     later(); // answers what the run asks
                     printing = true;
-                    dialog->Command1(0)->click();
+                    ClickWidget(dialog->Command1(0));
                     printing = false;
                 }
                 if (dialog->isVisible()) {
@@ -331,23 +353,27 @@ protected:
         MainForm->MainMenuExecute(118);
         EXPECT_TRUE(setupDone);
         EXPECT_TRUE(printed);
+        EXPECT_TRUE(shownPrinter.startsWith(printer + QLatin1Char('\n')))
+            << "the dialog showed the printer \"" << shownPrinter.toStdString() << "\" when it printed";
     }
 
-    // The printer's output once its job has ended; a job that ended otherwise is named.
+    // The printer's output once its job has ended. The print run hands the job to the
+    // scheduler before it returns: a printer without a job has lost it, which fails at once.
     QByteArray JobOutput(const char *printer)
     {
         const QStringList ended{QStringLiteral("completed"), QStringLiteral("canceled"), QStringLiteral("aborted")};
-        QStringList states;
-        const bool done = WaitFor(
-            [&] {
-                states = Server->JobStates(printer);
-                return std::any_of(states.begin(), states.end(), [&](const QString &s) { return ended.contains(s); });
-            },
-            WaitLimitMs);
-        EXPECT_TRUE(done) << "no job of " << printer << " ended within " << WaitLimitMs / 1000 << " s; its jobs: "
-                          << states.join(", ").toStdString() << "\n" << Server->ErrorLog().toStdString();
-        EXPECT_TRUE(states.contains(QStringLiteral("completed")))
-            << "the jobs of " << printer << ": " << states.join(", ").toStdString() << "\n" << Server->ErrorLog().toStdString();
+        QStringList states = Server->JobStates(printer);
+        if (states.isEmpty()) {
+            ADD_FAILURE() << "no job reached " << printer << "\n" << Server->Report();
+            return {};
+        }
+        const bool done = WaitForScheduler([&] {
+            states = Server->JobStates(printer);
+            return std::any_of(states.begin(), states.end(), [&](const QString &s) { return ended.contains(s); });
+        });
+        EXPECT_TRUE(done) << "no job of " << printer << " ended within " << WaitLimitMs / 1000 << " s\n" << Server->Report();
+        EXPECT_TRUE(states.contains(QStringLiteral("completed"))) << "a job of " << printer << " did not complete\n"
+                                                                   << Server->Report();
         QFile f(Server->Output(printer));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }

@@ -102,7 +102,7 @@ bool TapArrow(Qt::Key key)
         QKeyEvent e(type, key, Qt::NoModifier);
         QApplication::sendEvent(focus, &e);
     }
-    return ProcessUntil([] { return !KeyboardMoveObjectsPending(); }, 120000);
+    return ProcessUntil([] { return !KeyboardMoveObjectsPending(); });
 }
 
 // R pressed on whatever has the focus and let go once the turn it starts runs.
@@ -118,7 +118,7 @@ void TapR()
     });
     QKeyEvent down(QEvent::KeyPress, Qt::Key_R, Qt::NoModifier, QStringLiteral("r"));
     QApplication::sendEvent(focus, &down);
-    ASSERT_TRUE(ProcessUntil([&released] { return released; }, 120000));
+    ASSERT_TRUE(ProcessUntil([&released] { return released; }));
     QApplication::processEvents();
 }
 

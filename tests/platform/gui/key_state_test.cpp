@@ -1,4 +1,5 @@
 #include "platform/gui/key_state.h"
+#include "support/process_until.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -73,8 +74,7 @@ TEST(KeyState, AnUnmarkedReleaseOfAHeldKeySettlesBeforeItCounts)
     send(QEvent::KeyRelease, Qt::Key_Right, 2100);
     QElapsedTimer clock;
     clock.start();
-    while (KeyReleaseSettling(VK::Right) && clock.elapsed() < 60000)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(ProcessUntil([] { return !KeyReleaseSettling(VK::Right); }));
     EXPECT_GE(clock.elapsed(), KeyReleaseSettleMs - 1);
     EXPECT_EQ(GETKEYSTATE(VK::Right), 0);
     // A later press is a new one, not the repeat of that release.
