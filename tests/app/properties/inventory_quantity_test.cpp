@@ -332,13 +332,14 @@ TEST_F(InventoryQuantityTest, ASaveAsThatFailsKeepsEveryStepAndTheItemsAsNumbere
     EXPECT_EQ(UndoPosition, steps);
     EXPECT_EQ(UndoCommandCaption(), caption);
     EXPECT_EQ(ItemArrayUpperBound(SymbolDBInfo), items) << "the unlinked item is kept";
-    EXPECT_EQ(outlet->label(), unlinked);
+    EXPECT_EQ(outlet->label().toStdString(), unlinked.toStdString());
     EXPECT_TRUE(MainDrawing().modified());
 
     ASSERT_TRUE(GiveMainWindowTheKeyboard());
     ASSERT_TRUE(KeyToFocus(Qt::Key_Z, Qt::ControlModifier));
-    EXPECT_EQ(outlet->label(), label);
-    EXPECT_EQ(LinkedNames(), names) << "the item linked again is the one the outlet had";
+    EXPECT_EQ(outlet->label().toStdString(), label.toStdString());
+    EXPECT_EQ(LinkedNames().join('|').toStdString(), names.join('|').toStdString())
+        << "the item linked again is the one the outlet had";
     MainForm->MainMenuExecute(MenuId::Redo);
     ASSERT_EQ(outlet->label(), unlinked);
 

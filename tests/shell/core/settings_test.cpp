@@ -136,7 +136,8 @@ TEST_F(SettingsTest, AnUndoMemoryLimitNotTakenAsItIsIsLoggedWithTheValueUsed)
         SCOPED_TRACE(r.stored ? r.stored : "no key");
         ResetOptionsToDefaults();
         logged.clear();
-        Load(QStringLiteral("[Settings]\n") + (r.stored ? key + QLatin1Char('=') + QString::fromLatin1(r.stored) + QLatin1Char('\n') : QString()));
+        const QString line = r.stored ? key + QLatin1Char('=') + QString::fromLatin1(r.stored) + QLatin1Char('\n') : QString();
+        Load(QStringLiteral("[Settings]\n") + line);
         EXPECT_EQ(UndoMemoryLimitMB, r.used);
         const QStringList lines = logged.filter(key);
         if (!r.why) {
