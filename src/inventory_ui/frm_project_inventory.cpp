@@ -5,6 +5,7 @@
 #include "canvas/model/canvas_input_state.h"
 #include "document/model/main_drawing.h"
 #include "document/model/project_inventory.h"
+#include "document/model/undo_steps.h"
 #include "document/model/version_info.h"
 #include "inventory/group_files.h"
 #include "inventory/retail_pricing.h"
@@ -419,7 +420,11 @@ void frmProjectInventory::cttbToolbar_ButtonClick(int position)
         }
         for (long index : SelectedIndexes())
             RemoveFromProjectList(indexes, quantities, index);
-        PurgeUnusedProjectInventory();
+        if (PurgeUnusedProjectInventory()) {
+            // The undo history holds the links as they were numbered: undone, a step would link other items.
+            ClearUndoHistory();
+            LogLine(QStringLiteral("    - Project inventory renumbered: the undo history was cleared"));
+        }
         BuildProjectInventoryList();
         if (current >= ctlistItems->topLevelItemCount())
             current = ctlistItems->topLevelItemCount() - 1;

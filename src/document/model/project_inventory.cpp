@@ -66,12 +66,12 @@ void SaveSymbolDBInfoArray()
         rec->xprops().add(p);
 }
 
-void PurgeUnusedProjectInventory()
+ProjectInventoryPutBack PurgeUnusedProjectInventory()
 {
     if (ProjectServices.PurgeUnusedProjectInventory)
-        ProjectServices.PurgeUnusedProjectInventory();
-    else
-        KeepUnusedProjectInventory();
+        return ProjectServices.PurgeUnusedProjectInventory();
+    KeepUnusedProjectInventory();
+    return {};
 }
 
 void KeepUnusedProjectInventory() { UnwiredHook(QStringLiteral("PurgeUnusedProjectInventory")); }

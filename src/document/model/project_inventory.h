@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "platform/vd/vd_xprop.h"
@@ -15,7 +16,12 @@ void LoadSymbolDBInfoArray();
 void RemoveInvalidSymboldbInfoArrayIndexs(long logNumber);
 // Writes the kept keys back into "SYMBOLDBINFOPROPERTIES" (saving).
 void SaveSymbolDBInfoArray();
-void PurgeUnusedProjectInventory();
+// Puts back what a purge changed; empty when the purge dropped nothing.
+using ProjectInventoryPutBack = std::function<void()>;
+// Drops the items nothing links and numbers the links of the others again. The undo
+// history holds the links as numbered before: a caller that keeps the new numbers clears
+// it, one that does not (a save that failed) puts them back with the result.
+ProjectInventoryPutBack PurgeUnusedProjectInventory();
 // What the three above do without the inventory's list (the defaults of their hooks).
 void KeepStoredSymbolDBInfo();
 void KeepStoredSymbolDBInfoIndexes(long logNumber);

@@ -25,6 +25,7 @@
 #include <cerrno>
 #include <exception>
 #include <new>
+#include <utility>
 
 ProjectSaveServices SaveServices;
 
@@ -68,8 +69,14 @@ public:
         m_inventory = SymbolDBInfoKeys;
     }
 
+    // What the save's purge of the project inventory changed outside the records.
+    void KeepPurge(ProjectInventoryPutBack putBack) { m_purge = std::move(putBack); }
+
     void Restore()
     {
+        // The links as numbered before, which the undo history's steps hold.
+        if (m_purge)
+            m_purge();
         std::vector<vd::EntityPtr> added;
         for (const vd::EntityPtr &e : m_doc.entitiesOnLayer(PropertiesLayerName())) {
             const bool known = std::any_of(m_records.begin(), m_records.end(), [&](const Kept &k) { return k.entity == e; });
@@ -101,6 +108,7 @@ private:
     bool m_layerExisted = false;
     std::vector<Kept> m_records;
     std::vector<vd::XProp> m_inventory;
+    ProjectInventoryPutBack m_purge;
 };
 
 // "SYMBOLDBINFOPROPERTIES", made when a damaged or hand-made file lacks it, so the project
@@ -120,13 +128,13 @@ vd::EntityPtr InventoryRecord(vd::Document &doc)
 }
 
 // Writes the project's records into the drawing, the version record saying 1.2.
-void WriteProjectRecords(vd::Document &doc)
+void WriteProjectRecords(vd::Document &doc, RecordSnapshot &before)
 {
     // The purge renumbers the project's own inventory list in the version record, so it
     // runs before that record is written.
     vd::EntityPtr inventory = InventoryRecord(doc);
     inventory->xprops().clear();
-    PurgeUnusedProjectInventory();
+    before.KeepPurge(PurgeUnusedProjectInventory());
     WriteProjectInfoProperties(ProjectInfo);
     VersionInfoRecord version = VersionInfo;
     version.FileVersion = CurrentFileVersion;
@@ -258,7 +266,7 @@ ErrorInfo SaveVDFile(const QString &folder, const QString &fileName)
     vd::Document &doc = MainDrawing();
     RecordSnapshot before(doc);
     try {
-        WriteProjectRecords(doc);
+        WriteProjectRecords(doc, before);
         const QByteArray bytes = ProjectFileBytes(doc);
         const vd::FileResult written = WriteProjectFile(path, bytes);
         if (!written.ok()) {

@@ -85,7 +85,10 @@ ProjectDocumentServices::ProjectDocumentServices()
     DeletePageBackgroundImages = Stand("DeletePageBackgroundImages");
     LoadSymbolDBInfoArray = UnwiredDefault([] { KeepStoredSymbolDBInfo(); });
     RemoveInvalidSymboldbInfoArrayIndexs = UnwiredDefault([](long logNumber) { KeepStoredSymbolDBInfoIndexes(logNumber); });
-    PurgeUnusedProjectInventory = UnwiredDefault([] { KeepUnusedProjectInventory(); });
+    PurgeUnusedProjectInventory = UnwiredDefault([] {
+        KeepUnusedProjectInventory();
+        return std::function<void()>();
+    });
     AlignBackgroundImagesWithPages = UnwiredDefault([](const std::vector<PageRect> &) { UnwiredHook(QStringLiteral("AlignBackgroundImagesWithPages")); });
 }
 

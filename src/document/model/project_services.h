@@ -99,7 +99,7 @@ struct ProjectDocumentServices
     // the others are left empty for the same.
     std::function<void()> LoadSymbolDBInfoArray;
     std::function<void(long logNumber)> RemoveInvalidSymboldbInfoArrayIndexs;
-    std::function<void()> PurgeUnusedProjectInventory;
+    std::function<std::function<void()>()> PurgeUnusedProjectInventory; // gives what puts it back
     std::function<void()> SaveSymbolDBInfoArray;
     std::function<void()> ClearSymbolDBInfo;
     std::function<long()> SymbolDBInfoCount;

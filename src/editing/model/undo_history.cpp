@@ -791,7 +791,7 @@ size_t UndoHistoryMemoryBytes()
         n += size_t(UndoSteps[e].Description.capacity()) * 2;
     for (const UndoItemPack *p : DistinctPacks())
         n += p->memoryBytes();
-    return n;
+    return n + UndoItemPack::keptTextBytes();
 }
 
 size_t UndoHistoryMemoryBudget() { return size_t(std::max(1L, UndoMemoryLimitMB)) * 1024 * 1024; }

@@ -135,7 +135,8 @@ extern long UndoPosition;
 extern long UndoHistoryLimit;
 extern long LastUniqueTick;
 
-// The bytes the history keeps (an entry's items once however many entries share them).
+// The bytes the history keeps (an entry's items once however many entries share them, a
+// text buffer once, and only while nothing outside the history holds it).
 size_t UndoHistoryMemoryBytes();
 // The budget in bytes, from the setting "Undo Memory Limit MB".
 size_t UndoHistoryMemoryBudget();

@@ -138,6 +138,22 @@ int KindCode(const QString &typeName)
 
 size_t TextBytes(const QString &s) { return s.isEmpty() ? 0 : size_t(s.size()) * 2 + 32; }
 
+// The text buffers the packs keep, each with the number of packs keeping it (a pack keeps a
+// text once). A buffer is the history's own heap only while those are all that hold it.
+struct KeptText
+{
+    quint32 packs = 0;
+    size_t bytes = 0;
+};
+QHash<const QArrayData *, KeptText> &KeptTexts()
+{
+    // Never destroyed: the history's packs outlive it at exit.
+    static auto *kept = new QHash<const QArrayData *, KeptText>();
+    return *kept;
+}
+// A text's buffer; none for the empty and the static ones, which take no heap.
+const QArrayData *BufferOf(const QString &s) { return const_cast<QString &>(s).data_ptr().d_ptr(); }
+
 size_t XPropsBytes(const vd::XPropList &l)
 {
     size_t n = sizeof(vd::XPropList) + l.items().size() * sizeof(vd::XProp);
@@ -147,6 +163,45 @@ size_t XPropsBytes(const vd::XPropList &l)
 }
 
 } // namespace
+
+UndoItemPack::UndoItemPack(const UndoItemPack &o)
+    : m_heads(o.m_heads), m_bytes(o.m_bytes), m_texts(o.m_texts), m_textIndex(o.m_textIndex),
+      m_textsByValue(o.m_textsByValue), m_recent(o.m_recent), m_held(o.m_held), m_xprops(o.m_xprops),
+      m_others(o.m_others), m_memory(o.m_memory)
+{
+    for (const QString &s : m_texts)
+        keepText(s);
+}
+
+UndoItemPack::~UndoItemPack()
+{
+    QHash<const QArrayData *, KeptText> &kept = KeptTexts();
+    for (const QString &s : m_texts) {
+        const auto it = kept.find(BufferOf(s));
+        if (it != kept.end() && --it->packs == 0)
+            kept.erase(it);
+    }
+}
+
+void UndoItemPack::keepText(const QString &s)
+{
+    if (const QArrayData *d = BufferOf(s)) {
+        KeptText &k = KeptTexts()[d];
+        ++k.packs;
+        k.bytes = size_t(s.capacity()) * 2 + 32;
+    }
+}
+
+size_t UndoItemPack::keptTextBytes()
+{
+    size_t n = 0;
+    const QHash<const QArrayData *, KeptText> &kept = KeptTexts();
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+        if (it.key()->ref_.loadRelaxed() == int(it->packs))
+            n += it->bytes;
+    }
+    return n;
+}
 
 void UndoItemPack::reserve(size_t n)
 {
@@ -172,6 +227,7 @@ quint32 UndoItemPack::text(const QString &s)
     quint32 &ref = m_textsByValue[s];
     if (ref == 0) {
         m_texts.push_back(s);
+        keepText(s);
         ref = quint32(m_texts.size());
     }
     // A key is the address of a text: that text is held while the entry is built, so that no
@@ -543,8 +599,6 @@ size_t UndoItemPack::memoryBytes() const
                + m_texts.capacity() * sizeof(QString) + m_xprops.capacity() * sizeof(vd::XPropList)
                + m_others.capacity() * sizeof(m_others[0]) + size_t(m_textIndex.capacity()) * (sizeof(TextKey) + 8)
                + size_t(m_textsByValue.capacity()) * (sizeof(QString) + 8);
-    for (const QString &s : m_texts)
-        n += TextBytes(s);
     for (const vd::XPropList &l : m_xprops)
         n += XPropsBytes(l);
     for (const auto &o : m_others)

@@ -23,8 +23,9 @@ class UndoItemPack
 {
 public:
     UndoItemPack() = default;
-    UndoItemPack(const UndoItemPack &) = default;
+    UndoItemPack(const UndoItemPack &o);
     UndoItemPack &operator=(const UndoItemPack &) = delete;
+    ~UndoItemPack();
 
     size_t count() const { return m_heads.size(); }
     // Room for n more items (a whole selection is recorded at once).
@@ -39,8 +40,12 @@ public:
     void replace(size_t i, const UndoItem &item);
     // Drops what only building needed and the spare room.
     void finish();
-    // The bytes it keeps, with the texts and properties it holds.
+    // The bytes it keeps, with the properties it holds; its texts are counted with those of
+    // every pack (keptTextBytes).
     size_t memoryBytes() const;
+    // The heap of the texts the packs keep, each buffer once, and only while nothing else
+    // (the drawing above all, whose texts the packs share) holds it.
+    static size_t keptTextBytes();
     // The same items, bit for bit (texts and properties by value).
     bool sameAs(const UndoItemPack &o) const;
 
@@ -66,6 +71,7 @@ private:
     friend size_t qHash(const TextKey &k, size_t seed) { return qHashMulti(seed, quintptr(k.data), k.size); }
 
     quint32 text(const QString &s);
+    void keepText(const QString &s);
     void forgetTextIndex();
     void pack(const UndoItem &item, Head &head);
 

@@ -3,7 +3,6 @@
 #include "document/model/main_drawing.h"
 #include "document/model/project_services.h"
 #include "document/model/property_records.h"
-#include "document/model/undo_steps.h"
 #include "document/model/version_info.h"
 #include "inventory/database_files.h"
 #include "inventory/project/object_inventory_links.h"
@@ -21,6 +20,7 @@
 #include <functional>
 #include <limits>
 #include <set>
+#include <utility>
 #include <vector>
 
 ProjectItemArray SymbolDBInfo{BlankProjectItem()};
@@ -208,18 +208,29 @@ bool MapList(QString &list, const std::function<long(long)> &map)
     return changed;
 }
 
+using KeptLabels = std::vector<std::pair<vd::EntityPtr, QString>>;
+
 // Gives every link a new value: field 15 and the field 19 lists of linkable entities and
-// the project list. Quantity lists keep their positions and are not touched.
-void MapLinks(const std::function<long(long)> &map)
+// the project list. Quantity lists keep their positions and are not touched. The labels
+// it changes are kept in before, when given, as they were.
+void MapLinks(const std::function<long(long)> &map, KeptLabels *before = nullptr)
 {
     for (const vd::EntityPtr &e : LinkableEntities()) {
+        const QString label = e->label();
         const QString main = GetEntityLabelField(*e, MainInventoryField);
         const long v = LabelFieldValue(main);
-        if (!main.trimmed().isEmpty() && map(v) != v)
+        bool changed = false;
+        if (!main.trimmed().isEmpty() && map(v) != v) {
             SetEntityLabelField(*e, MainInventoryField, QString::number(map(v)));
+            changed = true;
+        }
         QString list = GetEntityLabelField(*e, AdditionalInventoryField);
-        if (MapList(list, map))
+        if (MapList(list, map)) {
             SetEntityLabelField(*e, AdditionalInventoryField, list);
+            changed = true;
+        }
+        if (changed && before)
+            before->emplace_back(e, label);
     }
     MapList(VersionInfo.InventoryIndexString, map);
 }
@@ -250,11 +261,11 @@ void SaveArray()
         SaveSymbolDBInfoRecord(n, SymbolDBInfo[qsizetype(n)]);
 }
 
-void Purge()
+ProjectInventoryPutBack Purge()
 {
     const long count = ItemArrayUpperBound(SymbolDBInfo);
     if (count < 1)
-        return;
+        return {};
     // One scan for what is used, then one renumbering: the same result as removing the
     // first unused item and shifting the links above it, again and again.
     std::vector<bool> used(size_t(count) + 1, false);
@@ -278,12 +289,22 @@ void Purge()
     }
     const long removed = removedBelow[size_t(count) + 1];
     if (removed == 0)
-        return;
+        return {};
+    const ProjectItemArray items = SymbolDBInfo;
+    const QString projectList = VersionInfo.InventoryIndexString;
+    KeptLabels labels;
     SymbolDBInfo = kept;
-    MapLinks([&](long v) { return v < 1 ? v : v - (v <= count ? removedBelow[size_t(v)] : removed); });
-    // The undo history keeps the links as they were numbered: undone, a step would link other items.
-    ClearUndoHistory();
-    LogLine(QStringLiteral("    - Project inventory renumbered: the undo history was cleared"));
+    MapLinks([&](long v) { return v < 1 ? v : v - (v <= count ? removedBelow[size_t(v)] : removed); }, &labels);
+    LogLine(QStringLiteral("    - Project inventory: %1 unused item(s) dropped, the others numbered again").arg(removed));
+    return [items, projectList, labels = std::move(labels)] {
+        SymbolDBInfo = items;
+        VersionInfo.InventoryIndexString = projectList;
+        for (const auto &[e, label] : labels) {
+            e->setLabel(label);
+            e->update();
+        }
+        LogLine(QStringLiteral("    - Project inventory: the dropped items and the numbers as they were put back"));
+    };
 }
 
 void RemoveInvalidIndexes(long logNumber)

@@ -137,7 +137,10 @@ extern long PropertiesAngleDirection;
 extern double ScaleRatioCalculatorDistance;
 extern long CursorSize;
 // The undo history's memory budget in megabytes: past it the oldest steps are dropped.
+// 25 steps of the largest plans take a few hundred MB, so 16 GB is ample; a setting above it
+// is cut to it, and one that is no whole number of 1 or more gets the default.
 constexpr long DefaultUndoMemoryLimitMB = 1024;
+constexpr long MaxUndoMemoryLimitMB = 16384;
 extern long UndoMemoryLimitMB;
 
 // [Default Settings]

@@ -312,6 +312,31 @@ template <typename T> std::function<void()> OutsideGives(T *v, T lo, T hi, T res
     };
 }
 
+// "Undo Memory Limit MB" as the file holds it: anything not taken as it is, is logged with
+// the value used instead (a missing key is the default, and not logged).
+void LimitUndoMemory(const QString &section, const QString &key)
+{
+    if (!TheSettings.contains(section, key))
+        return;
+    const QString stored = TheSettings.value(section, key);
+    bool ok = false;
+    const double v = stored.trimmed().toDouble(&ok);
+    QString why;
+    if (!ok || !std::isfinite(v) || std::nearbyint(v) < 1) {
+        UndoMemoryLimitMB = DefaultUndoMemoryLimitMB;
+        why = QStringLiteral("is not a whole number of MB from 1 to %1").arg(MaxUndoMemoryLimitMB);
+    } else if (v > double(MaxUndoMemoryLimitMB)) {
+        UndoMemoryLimitMB = MaxUndoMemoryLimitMB;
+        why = QStringLiteral("is above the highest limit");
+    } else {
+        UndoMemoryLimitMB = RoundToLong(v);
+        return;
+    }
+    LogLine(QStringLiteral("    - Setting \"%1\": \"%2\" %3; %4 MB is used")
+                .arg(key, stored, why)
+                .arg(UndoMemoryLimitMB));
+}
+
 double ScreenTwipsWidth() { return double(RealScreenSize.Width) * TwipsPerPixel; }
 double ScreenTwipsHeight() { return double(RealScreenSize.Height) * TwipsPerPixel; }
 
@@ -425,8 +450,7 @@ std::vector<Key> MainKeys()
     keys.push_back({S, "Scale Ratio Calculator Distance", Kind::Decimal, Fixed("120"), &ScaleRatioCalculatorDistance,
                     ClampTo(&ScaleRatioCalculatorDistance, 1.0, 12000.0), false});
     keys.push_back({S, "Undo Memory Limit MB", Kind::Whole, [] { return SettingText(DefaultUndoMemoryLimitMB); },
-                    &UndoMemoryLimitMB,
-                    OutsideGives(&UndoMemoryLimitMB, 1L, 1048576L, long(DefaultUndoMemoryLimitMB))});
+                    &UndoMemoryLimitMB, [S] { LimitUndoMemory(S, QStringLiteral("Undo Memory Limit MB")); }});
 
     const QString D = QStringLiteral("Default Settings");
     keys.push_back({D, "Wall Size", Kind::Decimal, Fixed("6"), &ObjectDefaultSettings[1].WallSize,

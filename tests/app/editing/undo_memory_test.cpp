@@ -1,7 +1,7 @@
 // The undo history of arrow-key nudges in the running program: every kind of object a plan
-// holds comes back exactly through several nudges undone and redone, and with the memory
-// limit of the settings file the oldest steps go first, the last is kept and the activity log
-// says so.
+// holds comes back exactly through several nudges undone and redone, its memory figure is the
+// heap it takes, and with the memory limit of the settings file the oldest steps go first, the
+// last is kept and the activity log says so.
 #include "app/startup/startup.h"
 #include "canvas/model/tool_engine.h"
 #include "canvas/model/tool_record.h"
@@ -9,6 +9,7 @@
 #include "document/model/category_layers.h"
 #include "document/model/editing_services.h"
 #include "document/model/main_drawing.h"
+#include "document/model/undo_steps.h"
 #include "editing/model/undo_history.h"
 #include "editing/ui/nudge_rotate.h"
 #include "libraries/model/symbol_placement.h"
@@ -31,6 +32,8 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+
+#include <malloc.h>
 
 #include <gtest/gtest.h>
 
@@ -183,6 +186,50 @@ TEST_F(UndoMemoryTest, EveryKindOfAPlanComesBackExactlyThroughNudgesUndoneAndRed
     EXPECT_EQ(a->xprops(), states[3][size_t(std::find(plan.begin(), plan.end(), a) - plan.begin())]->xprops());
 }
 
+// The history's memory figure against the heap it frees when cleared, for 20,000 symbols that
+// each carry a label of their own. While the symbols are in the drawing their labels are the
+// drawing's heap; once deleted, the history alone holds them, once however many steps name them.
+TEST_F(UndoMemoryTest, TheMemoryFigureIsTheHeapTheHistoryTakes)
+{
+    const double f = GetScaleRatioValue();
+    const PageRect page = PageBoundaries[1];
+    const vd::EntityPtr outlet = PlaceStarterSymbol(QStringLiteral("Duplex Outlet"), {page.MinX + 10 * f, page.MinY + 10 * f});
+    ASSERT_TRUE(outlet);
+    vd::Document &doc = MainDrawing();
+    vd::EntityPtr symbol;
+    for (int i = 0; i < 20000; ++i) {
+        symbol = outlet->clone();
+        symbol->setLabel(outlet->label() + QStringLiteral(",Outlet %1 of the east wing").arg(i));
+        vd::entityCast<vd::InsertEnt>(symbol)->setInsertionPoint({page.MinX + (i % 200) * f, page.MinY + (i / 200) * f});
+        doc.add(symbol);
+    }
+    const auto heap = [] { return mallinfo2().uordblks; };
+    const struct
+    {
+        const char *what;
+        bool deleted;
+    } rows[] = {{"three nudges", false}, {"three nudges, then the symbols deleted", true}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.what);
+        ClearUndoHistory();
+        const size_t empty = UndoHistoryMemoryBytes();
+        for (int n = 0; n < 3; ++n)
+            NudgeWholePlan();
+        if (r.deleted) {
+            MainForm->MainMenuExecute(MenuId::SelectAll);
+            MainForm->MainMenuExecute(MenuId::Delete);
+            ASSERT_FALSE(symbol->isInDocument());
+        }
+        ASSERT_GE(UndoStepsUpperBound(), 6);
+        const double figure = double(UndoHistoryMemoryBytes() - empty);
+        const size_t held = heap();
+        ClearUndoHistory();
+        const double freed = double(held - heap());
+        EXPECT_GT(figure, 0.95 * freed) << figure << " counted, " << freed << " freed";
+        EXPECT_LT(figure, 1.05 * freed) << figure << " counted, " << freed << " freed";
+    }
+}
+
 class UndoMemoryLimitTest : public UndoMemoryTest
 {
 protected:
@@ -235,4 +282,26 @@ TEST_F(UndoMemoryLimitTest, PastTheLimitOfTheSettingsFileTheOldestNudgesGoAndThe
     const QString text = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("    - Undo history over its memory limit of 1 MB: the 1 oldest step(s) dropped")))
         << text.right(3000).toStdString();
+}
+
+class UndoMemoryLimitTooHighTest : public UndoMemoryTest
+{
+protected:
+    void PrepareHome() override
+    {
+        limitMB = QStringLiteral("1048576");
+        UndoMemoryTest::PrepareHome();
+    }
+};
+
+// A limit far above any machine's memory is cut to the highest one, and the log of the start says so.
+TEST_F(UndoMemoryLimitTooHighTest, IsCutToTheHighestLimitAndTheLogSaysSo)
+{
+    EXPECT_EQ(UndoMemoryLimitMB, MaxUndoMemoryLimitMB);
+    QFile log(programFiles() + QStringLiteral("/QVL4 Activity Log File.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("    - Setting \"Undo Memory Limit MB\": \"1048576\" is above the highest "
+                                             "limit; 16384 MB is used")))
+        << text.left(3000).toStdString();
 }

@@ -13,6 +13,8 @@
 #include "properties/ui/section_position.h"
 #include "shell/core/delimited.h"
 #include "shell/core/numbers.h"
+#include "shell/core/options.h"
+#include "shell/dialogs/message_box.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
 #include "support/modal_handler.h"
@@ -274,4 +276,77 @@ TEST_F(InventoryQuantityTest, ARenumberedProjectInventoryLeavesNoStepThatLinksOt
     EXPECT_EQ(ItemArrayUpperBound(SymbolDBInfo), itemsBefore - 1) << "the unlinked main item is gone";
     EXPECT_EQ(LinkedNames(), QStringList{QStringLiteral("-")} + names.mid(1)) << "the outlet keeps its own items";
     EXPECT_EQ(UndoPosition, 0) << "nothing left to undo";
+}
+
+// File > Save As, the name or path typed into the file picker's name box and Enter pressed; a message
+// box that follows is answered with its first button. Returns the messages shown.
+QStringList SaveProjectAs(const QString &name)
+{
+    ModalHandler user([&](QWidget *window) {
+        if (auto *box = qobject_cast<frmMsgBox *>(window)) {
+            box->Command1().first()->click();
+            return;
+        }
+        auto *typed = window->findChild<QLineEdit *>(QStringLiteral("txtFileName"));
+        if (!typed) {
+            CloseModal(window);
+            return;
+        }
+        ClickWidget(typed);
+        Key(typed, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar ch : name) // ASCII: the key code is the upper-case letter's
+            Key(typed, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
+        Key(typed, Qt::Key_Return);
+    });
+    MainForm->MainMenuExecute(MenuId::SaveProjectAs);
+    EXPECT_EQ(user.Titles.value(0), QStringLiteral("Save Project"));
+    return user.Messages;
+}
+
+// A Save As that cannot write its file leaves the project as it was: the item an inventory
+// step unlinked stays in the project inventory, every link keeps its number and every step
+// stays, so the undo links the item again. The save that then succeeds drops the item and
+// ends the history.
+TEST_F(InventoryQuantityTest, ASaveAsThatFailsKeepsEveryStepAndTheItemsAsNumbered)
+{
+    const QString label = outlet->label();
+    const QStringList names = LinkedNames();
+    {
+        ModalHandler yes(PressButton(QStringLiteral("Yes")));
+        ClickWidget(PropertiesInventorySection()->ctcmdPropertiesdbInfo); // the main item deleted
+    }
+    const QString unlinked = outlet->label();
+    ASSERT_NE(unlinked, label);
+    const QString caption = UndoCommandCaption();
+    ASSERT_TRUE(caption.startsWith(QStringLiteral("Undo Inventory ("))) << caption.toStdString();
+    const long steps = UndoPosition;
+    ASSERT_GE(steps, 3) << "the wall, the outlet and the inventory step";
+    const long items = ItemArrayUpperBound(SymbolDBInfo);
+    const QString projectFile = CurrentProjectFolder + QLatin1Char('/') + CurrentProjectFileName;
+
+    // A folder no user, root neither, can write a file into.
+    const QStringList told = SaveProjectAs(QStringLiteral("/proc/kitchen"));
+    ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("Error Saving File: "))) << told[0].toStdString();
+    EXPECT_EQ(CurrentProjectFolder + QLatin1Char('/') + CurrentProjectFileName, projectFile);
+    EXPECT_EQ(UndoPosition, steps);
+    EXPECT_EQ(UndoCommandCaption(), caption);
+    EXPECT_EQ(ItemArrayUpperBound(SymbolDBInfo), items) << "the unlinked item is kept";
+    EXPECT_EQ(outlet->label().toStdString(), unlinked.toStdString());
+    EXPECT_TRUE(MainDrawing().modified());
+
+    ASSERT_TRUE(GiveMainWindowTheKeyboard());
+    ASSERT_TRUE(KeyToFocus(Qt::Key_Z, Qt::ControlModifier));
+    EXPECT_EQ(outlet->label().toStdString(), label.toStdString());
+    EXPECT_EQ(LinkedNames().join('|').toStdString(), names.join('|').toStdString())
+        << "the item linked again is the one the outlet had";
+    MainForm->MainMenuExecute(MenuId::Redo);
+    ASSERT_EQ(outlet->label(), unlinked);
+
+    EXPECT_EQ(SaveProjectAs(QStringLiteral("kitchen")), QStringList());
+    EXPECT_EQ(CurrentProjectFileName, QStringLiteral("kitchen.vdf"));
+    EXPECT_TRUE(QFileInfo::exists(CurrentProjectFolder + QStringLiteral("/kitchen.vdf")));
+    EXPECT_EQ(ItemArrayUpperBound(SymbolDBInfo), items - 1) << "the unlinked item is dropped";
+    EXPECT_EQ(LinkedNames(), QStringList{QStringLiteral("-")} + names.mid(1));
+    EXPECT_EQ(UndoPosition, 0);
 }

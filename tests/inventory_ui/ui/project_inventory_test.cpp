@@ -40,6 +40,7 @@ protected:
                         i = QString::number(i.toLong() - 1);
                 VersionInfo.InventoryIndexString = idx.join(QLatin1Char(';'));
             }
+            return std::function<void()>();
         };
     }
     void TearDown() override

@@ -1,5 +1,6 @@
 #include "shell/core/app_paths.h"
 #include "shell/core/ini_file.h"
+#include "shell/core/log.h"
 #include "shell/core/options.h"
 #include "shell/core/settings.h"
 
@@ -105,6 +106,50 @@ TEST_F(SettingsTest, ClampsOnReading)
     EXPECT_EQ(DrawingToolDefaults.TextHorizontalAlign, 0);
     EXPECT_EQ(OwnerInfoDefaults.DesignerName.size(), 70);
     EXPECT_EQ(OwnerInfoDefaults.Phone.size(), 30);
+}
+
+// "Undo Memory Limit MB" as a user may leave it in the file: a value that is not taken as it
+// is gets the default or the highest limit, and the activity log names both.
+TEST_F(SettingsTest, AnUndoMemoryLimitNotTakenAsItIsIsLoggedWithTheValueUsed)
+{
+    static QStringList logged;
+    LogObserver = [](long, const QString &text) { logged << text; };
+    const QString key = QStringLiteral("Undo Memory Limit MB");
+    const struct
+    {
+        const char *stored; // nullptr: no such key
+        long used;
+        const char *why;    // nullptr: nothing logged
+    } rows[] = {
+        {nullptr, DefaultUndoMemoryLimitMB, nullptr},
+        {"", DefaultUndoMemoryLimitMB, "is not a whole number of MB from 1 to 16384"},
+        {"lots", DefaultUndoMemoryLimitMB, "is not a whole number of MB from 1 to 16384"},
+        {"0", DefaultUndoMemoryLimitMB, "is not a whole number of MB from 1 to 16384"},
+        {"-1", DefaultUndoMemoryLimitMB, "is not a whole number of MB from 1 to 16384"},
+        {"1048576", MaxUndoMemoryLimitMB, "is above the highest limit"},
+        {"1e30", MaxUndoMemoryLimitMB, "is above the highest limit"},
+        {"1", 1, nullptr},
+        {"512", 512, nullptr},
+        {"16384", 16384, nullptr},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.stored ? r.stored : "no key");
+        ResetOptionsToDefaults();
+        logged.clear();
+        const QString line = r.stored ? key + QLatin1Char('=') + QString::fromLatin1(r.stored) + QLatin1Char('\n') : QString();
+        Load(QStringLiteral("[Settings]\n") + line);
+        EXPECT_EQ(UndoMemoryLimitMB, r.used);
+        const QStringList lines = logged.filter(key);
+        if (!r.why) {
+            EXPECT_EQ(lines, QStringList());
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1) << logged.join('\n').toStdString();
+        EXPECT_EQ(lines[0], QStringLiteral("    - Setting \"%1\": \"%2\" %3; %4 MB is used")
+                                .arg(key, QString::fromLatin1(r.stored), QString::fromLatin1(r.why))
+                                .arg(r.used));
+    }
+    LogObserver = nullptr;
 }
 
 TEST_F(SettingsTest, PrinterSections)
