@@ -24,6 +24,7 @@
 #include "support/x_server.h"
 
 #include <QAction>
+#include <QFrame>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
@@ -140,8 +141,8 @@ protected:
     int moveRuns = 0, rotateRuns = 0;
 };
 
-// A tap as a quick finger gives it: down and up again within the server's same moment.
-std::vector<XKeyStep> Tap(const char *key, int afterMs = 0) { return {{key, true, afterMs}, {key, false, 0}}; }
+// A tap as a finger gives it: down, and up again 40 ms later.
+std::vector<XKeyStep> Tap(const char *key, int afterMs = 0) { return {{key, true, afterMs}, {key, false, 40}}; }
 std::vector<XKeyStep> operator+(std::vector<XKeyStep> a, const std::vector<XKeyStep> &b)
 {
     a.insert(a.end(), b.begin(), b.end());
@@ -164,8 +165,8 @@ TEST_F(KeyboardTest, EachTapOfAnArrowIsOneRunOfOnePixel)
         {"five taps 100 ms apart",
          Tap("Right") + Tap("Right", 100) + Tap("Right", 100) + Tap("Right", 100) + Tap("Right", 100), 5, 5, 0},
         {"Right, then Up 60 ms later", Tap("Right") + Tap("Up", 60), 2, 1, 1},
-        {"Up while Right is down", std::vector<XKeyStep>{{"Right", true}, {"Up", true, 60}, {"Right", false}, {"Up", false}},
-         2, 1, 1},
+        {"Up while Right is down",
+         std::vector<XKeyStep>{{"Right", true}, {"Up", true, 60}, {"Right", false, 20}, {"Up", false, 20}}, 2, 1, 1},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -242,18 +243,28 @@ TEST_F(KeyboardTest, AHeldKeyIsOneRunAndOneUndoStep)
     EXPECT_NEAR(std::fmod(RotationOf(Outlet()) - angle + 720.0, 360.0), 0, 1e-6) << "one undo takes the hold back";
 }
 
-// Issue 45: a menu opened and closed again leaves the keys where they went before.
-TEST_F(KeyboardTest, ArrowsNudgeAfterAMenuIsClosedWithEscape)
+// A menu opened and closed again, with Escape or a click elsewhere, leaves the keys where they
+// went before.
+TEST_F(KeyboardTest, ArrowsNudgeAfterAMenuIsClosed)
 {
     QMenuBar *bar = MainForm->MenuBar();
-    for (const long menu : {MenuId::File, MenuId::Edit, MenuId::Zoom}) {
-        QAction *title = MainForm->commandbarMainMenu()->FindControl(menu)->Action;
-        SCOPED_TRACE(title->text().toStdString());
+    const QWidget *view = MainDrawingView();
+    const QWidget *status = MainForm->PicStatus(0);
+    const struct
+    {
+        long menu;
+        bool escape;
+    } rows[] = {{MenuId::File, true}, {MenuId::Edit, true}, {MenuId::Zoom, true}, {MenuId::Edit, false}};
+    for (const auto &row : rows) {
+        QAction *title = MainForm->commandbarMainMenu()->FindControl(row.menu)->Action;
+        SCOPED_TRACE(title->text().toStdString() + (row.escape ? ", Escape" : ", a click on the status bar"));
         ASSERT_TRUE(ClickXPointer(bar->mapToGlobal(bar->actionGeometry(title).center())));
         ASSERT_TRUE(ProcessUntil([] { return QApplication::activePopupWidget() != nullptr; })) << "the menu did not open";
-        ASSERT_TRUE(SendXKeys(Tap("Escape")));
+        if (row.escape)
+            ASSERT_TRUE(SendXKeys(Tap("Escape")));
+        else
+            ASSERT_TRUE(ClickXPointer(status->mapToGlobal(status->rect().center())));
         ASSERT_TRUE(ProcessUntil([] { return QApplication::activePopupWidget() == nullptr; })) << "the menu stayed";
-        const QWidget *view = MainDrawingView();
         ASSERT_TRUE(MoveXPointer(view->mapToGlobal(view->rect().center())));
 
         Mark();
