@@ -10,6 +10,9 @@
 // Defined only in the programs that need the data the build stages (tests/support/staged_data.cpp):
 // what of it is missing, and the folder it was looked for in.
 QStringList MissingStagedData(QString &folder) __attribute__((weak));
+// Defined only in the programs that run on an X server of their own (tests/support/x_server.cpp):
+// starts it, and points the application at it, before the application connects to a display.
+void StartTestXServer() __attribute__((weak));
 
 namespace {
 // CTest reports a program that ends with this code as skipped (SKIP_RETURN_CODE in
@@ -44,6 +47,8 @@ int ReportSkippedCases()
 
 int main(int argc, char **argv)
 {
+    if (StartTestXServer)
+        StartTestXServer();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                        : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);

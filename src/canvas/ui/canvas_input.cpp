@@ -530,7 +530,11 @@ bool CanvasInput::WinHook1_KeyDown(int key, int shift)
                 ExitDrawingTool(true);
             } else if (key == 'R') {
                 SuspendMainKeyHook = true;
-                CanvasServices.RotateProcedure(step, 82);
+                {
+                    // Keys typed while R turns the symbol end the turn and come after it.
+                    const HeldDisabled busy(main, HeldKeys::Kept);
+                    CanvasServices.RotateProcedure(step, 82);
+                }
                 SuspendMainKeyHook = false;
                 RefreshMouseCursor();
             }
@@ -554,7 +558,10 @@ bool CanvasInput::WinHook1_KeyDown(int key, int shift)
                 }
             } else if (key == 'R' && t.ToolType == ToolDimension && t.ToolMode == ModeRotatableDimension) {
                 SuspendMainKeyHook = true;
-                CanvasServices.RotateProcedure(step, 82);
+                {
+                    const HeldDisabled busy(main, HeldKeys::Kept);
+                    CanvasServices.RotateProcedure(step, 82);
+                }
                 SuspendMainKeyHook = false;
                 if (const auto dim = vd::entityCast<vd::DimensionEnt>(t.ToolEntity))
                     t.RotationValue = dim->rotation();
@@ -570,7 +577,7 @@ bool CanvasInput::WinHook1_KeyDown(int key, int shift)
             }
         } else if (key == 'R' && GETMOUSEBUTTON() == 0) {
             if (selected > 0 && CanvasServices.RotationSectionVisible() && CanvasHasFocus()) {
-                const HeldDisabled busy(main);
+                const HeldDisabled busy(main, HeldKeys::Kept);
                 CanvasServices.RotateProcedure(step, 82);
                 SuspendMainKeyHook = false;
             }

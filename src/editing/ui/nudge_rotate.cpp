@@ -78,21 +78,24 @@ bool Elapsed(double start, double seconds)
 // The passes of one run: a pass at once, then, while `held` stays true, one after the
 // first delay and one after every repeat delay. Without `repeat` one pass only. A release of
 // the key that may still be a repeat's neither ends the run nor lets a pass through until
-// it is known.
+// it is known. A key's run ends when another key is pressed: the press waits for the run's
+// hold to end and is then handled.
 void RunRepeatLoop(double firstDelay, double repeatDelay, long keyCode, const std::function<bool()> &held,
                    const std::function<void()> &pass, bool repeat = true)
 {
-    const auto settling = [keyCode] { return keyCode > 0 && KeyReleaseSettling(int(keyCode)); };
+    const auto interrupted = [keyCode] { return keyCode > 0 && KeysWaiting(); };
+    const auto going = [&] { return held() && !interrupted(); };
+    const auto settling = [&] { return keyCode > 0 && KeyReleaseSettling(int(keyCode)) && !interrupted(); };
     double delay = firstDelay;
     for (;;) {
         pass();
         if (!repeat)
             return;
         const double start = NudgeRotateServices.Now();
-        NudgeRotateServices.Wait([&] { return (held() || settling()) && !Elapsed(start, delay); });
+        NudgeRotateServices.Wait([&] { return (going() || settling()) && !Elapsed(start, delay); });
         if (settling())
             NudgeRotateServices.Wait(settling);
-        if (!held())
+        if (!going())
             return;
         delay = repeatDelay;
     }
@@ -103,13 +106,13 @@ bool LeftButtonDown() { return (GETMOUSEBUTTON() & 1) != 0; }
 // The nudge and the tool's or cursor's turn go on while the key or the left button is down.
 std::function<bool()> KeyOrButtonHeld(long keyCode)
 {
-    return [keyCode] { return (keyCode > 0 && GETKEYSTATE(int(keyCode)) != 0) || LeftButtonDown(); };
+    return [keyCode] { return (keyCode > 0 && KeyStillDown(int(keyCode))) || LeftButtonDown(); };
 }
 
 // A selection's turn follows the key, or the left button when started without one.
 std::function<bool()> KeyElseButtonHeld(long keyCode)
 {
-    return [keyCode] { return keyCode > 0 ? GETKEYSTATE(int(keyCode)) != 0 : LeftButtonDown(); };
+    return [keyCode] { return keyCode > 0 ? KeyStillDown(int(keyCode)) : LeftButtonDown(); };
 }
 
 QPointer<QTimer> &KeyboardMoveTimer()
@@ -132,8 +135,9 @@ QTimer *timerKeyboardMoveObjects()
     return timer;
 }
 
-// The window is not disabled around a step: that would move the keyboard focus off it.
-void EnableMainWindow(bool enabled) { SetWindowInputHeld(MainForm, !enabled); }
+// The window is not disabled around a step: that would move the keyboard focus off it. The
+// keys typed meanwhile are kept for it.
+void EnableMainWindow(bool enabled) { SetWindowInputHeld(MainForm, !enabled, HeldKeys::Kept); }
 
 double MonotonicSeconds()
 {
@@ -515,8 +519,10 @@ void RotateToolbarButtonDown(long button, long direction)
 void StartKeyboardMoveObjects(int virtualKey)
 {
     KeyboardMoveKey = virtualKey;
-    // Held arrows keep arriving; the run that starts reads the key state itself.
+    // Held arrows keep arriving; the run that starts reads the key state itself. A key pressed
+    // before the run has even started waits for it, as one pressed during it does.
     SuspendMainKeyHook = true;
+    EnableMainWindow(false);
     timerKeyboardMoveObjects()->start();
 }
 

@@ -5,8 +5,12 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QTimer>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
+#include <deque>
 #include <map>
 
 namespace {
@@ -19,6 +23,39 @@ std::vector<const InputHold *> &StandingHolds()
     return *holds;
 }
 
+// A key press kept from a held window until no hold stands on it.
+struct KeptKey
+{
+    QPointer<QWidget> Window;
+    quint64 Stamp = 0;
+    int Key = 0;
+    Qt::KeyboardModifiers Modifiers;
+    QString Text;
+    ushort Count = 1;
+};
+std::deque<KeptKey> &KeptKeys()
+{
+    static auto *keys = new std::deque<KeptKey>;
+    return *keys;
+}
+bool WindowHasKeptKeys(const QWidget *window)
+{
+    const auto &keys = KeptKeys();
+    return std::any_of(keys.begin(), keys.end(), [window](const KeptKey &k) { return k.Window == window; });
+}
+// The kept press being handed over passes the filter (its shortcut check, then the press).
+struct
+{
+    bool Active = false;
+    quint64 Stamp = 0;
+    int Key = 0;
+} HandingOver;
+bool IsHandedOver(const QKeyEvent &k)
+{
+    return HandingOver.Active && k.timestamp() == HandingOver.Stamp && k.key() == HandingOver.Key;
+}
+bool KeepsKeys(const QWidget *window);
+
 // Swallows the user's presses, keys, shortcuts and wheel turns aimed at the held windows;
 // releases and moves pass, so no key or button is left down in the program's key state.
 // One filter serves every hold and stays installed: a filter added to the application while
@@ -29,27 +66,40 @@ class InputHoldFilter : public QObject
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        switch (event->type()) {
+        const QEvent::Type type = event->type();
+        switch (type) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::Wheel:
         case QEvent::KeyPress:
         case QEvent::ShortcutOverride:
         case QEvent::Shortcut:
-        case QEvent::ContextMenu:
-            if (StandingHolds().empty())
+        case QEvent::ContextMenu: {
+            if (StandingHolds().empty() && KeptKeys().empty())
                 break;
-            if (auto *w = qobject_cast<QWidget *>(watched)) {
-                if (IsWindowInputHeld(w->window())) {
-                    // The key is down all the same: a held key's repeats keep its run going.
-                    if (event->type() == QEvent::KeyPress)
-                        NoteKeyEvent(*static_cast<QKeyEvent *>(event));
-                    // Taken as the widget's own key, a shortcut does not fire either.
-                    event->accept();
-                    return true;
-                }
+            auto *w = qobject_cast<QWidget *>(watched);
+            if (!w)
+                break;
+            const bool key = type == QEvent::KeyPress || type == QEvent::ShortcutOverride;
+            if (key && IsHandedOver(*static_cast<QKeyEvent *>(event)))
+                break;
+            QWidget *window = w->window();
+            // Presses that come while kept ones wait for the window wait behind them.
+            const bool queued = key && WindowHasKeptKeys(window);
+            if (!queued && !IsWindowInputHeld(window))
+                break;
+            if (type == QEvent::KeyPress) {
+                const auto &k = *static_cast<QKeyEvent *>(event);
+                // A held key's repeats keep its run going; another press waits its turn.
+                if (!IsKeyRepeat(k) && (queued || KeepsKeys(window)))
+                    KeptKeys().push_back({window, k.timestamp(), k.key(), k.modifiers(), k.text(), ushort(k.count())});
+                // The key is down all the same.
+                NoteKeyEvent(k);
             }
-            break;
+            // Taken as the widget's own key, a shortcut does not fire either.
+            event->accept();
+            return true;
+        }
         default: break;
         }
         return false;
@@ -58,10 +108,48 @@ protected:
 
 QPointer<QObject> HoldFilter;
 
+// Hands the kept presses to their windows in order, each as the window system hands a key
+// over (shortcuts first), until one is for a window held again.
+void HandOverKeptKeys()
+{
+    static bool handing = false;
+    if (handing)
+        return;
+    handing = true;
+    auto &keys = KeptKeys();
+    while (!keys.empty()) {
+        const KeptKey next = keys.front();
+        if (next.Window && IsWindowInputHeld(next.Window))
+            break;
+        keys.pop_front();
+        QWindow *handle = next.Window ? next.Window->windowHandle() : nullptr;
+        if (!handle)
+            continue;
+        HandingOver = {true, next.Stamp, next.Key};
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+            handle, ulong(next.Stamp), QEvent::KeyPress, next.Key, next.Modifiers, next.Text, false, next.Count);
+        HandingOver.Active = false;
+    }
+    handing = false;
+}
+
+// After the step that ended the hold has finished: a press handed over at once would run inside it.
+void HandOverKeptKeysLater()
+{
+    static bool due = false;
+    if (due || KeptKeys().empty() || !qApp)
+        return;
+    due = true;
+    QTimer::singleShot(0, qApp, [] {
+        due = false;
+        HandOverKeptKeys();
+    });
+}
+
 class InputHold : public QObject
 {
 public:
-    explicit InputHold(std::vector<QPointer<QWidget>> windows) : m_windows(std::move(windows))
+    InputHold(std::vector<QPointer<QWidget>> windows, HeldKeys keys) : m_windows(std::move(windows)), m_keys(keys)
     {
         if (!HoldFilter)
             InstallInputHoldFilter();
@@ -71,6 +159,7 @@ public:
     {
         auto &holds = StandingHolds();
         holds.erase(std::remove(holds.begin(), holds.end(), this), holds.end());
+        HandOverKeptKeysLater();
     }
 
     bool Holds(const QWidget *window) const
@@ -78,14 +167,23 @@ public:
         return std::any_of(m_windows.begin(), m_windows.end(),
                            [window](const QPointer<QWidget> &w) { return w && w == window; });
     }
+    bool KeepsKeys() const { return m_keys == HeldKeys::Kept; }
 
 private:
     std::vector<QPointer<QWidget>> m_windows;
+    HeldKeys m_keys;
 };
+
+bool KeepsKeys(const QWidget *window)
+{
+    const auto &holds = StandingHolds();
+    return std::any_of(holds.begin(), holds.end(),
+                       [window](const InputHold *h) { return h->KeepsKeys() && h->Holds(window); });
+}
 
 } // namespace
 
-HeldDisabled::HeldDisabled(std::initializer_list<QWidget *> widgets)
+HeldDisabled::HeldDisabled(std::initializer_list<QWidget *> widgets, HeldKeys keys)
 {
     std::vector<QPointer<QWidget>> windows;
     for (QWidget *w : widgets) {
@@ -107,7 +205,7 @@ HeldDisabled::HeldDisabled(std::initializer_list<QWidget *> widgets)
         m_controls.push_back(h);
     }
     if (!windows.empty())
-        m_inputFilter = std::make_unique<InputHold>(std::move(windows));
+        m_inputFilter = std::make_unique<InputHold>(std::move(windows), keys);
 }
 
 HeldDisabled::~HeldDisabled() { Release(); }
@@ -135,7 +233,7 @@ std::map<const QWidget *, std::unique_ptr<InputHold>> &FlagHolds()
 }
 } // namespace
 
-void SetWindowInputHeld(QWidget *window, bool held)
+void SetWindowInputHeld(QWidget *window, bool held, HeldKeys keys)
 {
     if (!window)
         return;
@@ -143,7 +241,7 @@ void SetWindowInputHeld(QWidget *window, bool held)
     if (!held)
         holds.erase(window);
     else if (!holds.count(window))
-        holds[window] = std::make_unique<InputHold>(std::vector<QPointer<QWidget>>{window});
+        holds[window] = std::make_unique<InputHold>(std::vector<QPointer<QWidget>>{window}, keys);
 }
 
 void InstallInputHoldFilter()
@@ -165,3 +263,5 @@ bool IsWindowInputHeld(const QWidget *window)
     const auto &holds = StandingHolds();
     return window && std::any_of(holds.begin(), holds.end(), [window](const InputHold *h) { return h->Holds(window); });
 }
+
+bool KeysWaiting() { return !KeptKeys().empty(); }

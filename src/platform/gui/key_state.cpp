@@ -1,5 +1,7 @@
 #include "platform/gui/key_state.h"
 
+#include "platform/gui/x_keyboard.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -16,11 +18,14 @@ std::array<quint64, 256> KeyStamps{};
 quint64 ModifierStamp = 0;
 // Time of the press that began the key's hold.
 std::array<quint64, 256> DownSince{};
+// The key's X key code, from its last press (0 unknown).
+std::array<quint32, 256> XCodes{};
 // Time of the key's last unmarked release that may have been a repeat's (0 none): a press
 // with that time is its repeat.
 std::array<quint64, 256> RepeatableRelease{};
 // Only the key pressed last repeats, so one release at a time waits to be known.
 int SettlingKey = 0;
+quint32 SettlingCode = 0; // its X key code
 QElapsedTimer SettlingSince;
 Qt::MouseButtons ButtonsDown;
 
@@ -110,6 +115,8 @@ void NoteKeyEvent(const QKeyEvent &k)
         if (press) {
             if (!IsKeyRepeat(k))
                 DownSince[i] = stamp;
+            if (k.nativeScanCode() != 0)
+                XCodes[i] = k.nativeScanCode();
             SetKeyDown(key, true);
             KeyStamps[i] = stamp;
             if (SettlingKey == key)
@@ -117,12 +124,18 @@ void NoteKeyEvent(const QKeyEvent &k)
         } else if (!k.isAutoRepeat()) {
             SetKeyDown(key, false);
             KeyStamps[i] = stamp;
-            // A repeat's release comes a while after the press; a release made in the same
-            // moment (or without a time, as synthetic events come) is taken as it stands.
-            if (stamp != 0 && stamp > DownSince[i]) {
+            // A key repeats only once it has been down for the repeat delay: a tap's release (or
+            // one without a time, as synthetic events come) is taken as it stands.
+            if (stamp != 0 && stamp >= DownSince[i] && stamp - DownSince[i] >= quint64(KeyRepeatDelayMs())) {
                 RepeatableRelease[i] = stamp;
-                SettlingKey = key;
-                SettlingSince.start();
+                // On X the server knows: a key it holds up was let go for real.
+                if (XKeyHeldNow(k.nativeScanCode()) != 0) {
+                    SettlingKey = key;
+                    SettlingCode = k.nativeScanCode();
+                    SettlingSince.start();
+                } else if (SettlingKey == key) {
+                    SettlingKey = 0;
+                }
             }
         }
     }
@@ -150,8 +163,20 @@ bool KeyReleaseSettling(int virtualKey)
         return false;
     if (SettlingSince.elapsed() < KeyReleaseSettleMs)
         return true;
+    // A key the X server still holds down has its repeat's press on the way, however slowly
+    // a busy machine reads it.
+    if (XKeyHeldNow(SettlingCode) == 1) {
+        SettlingSince.start();
+        return true;
+    }
     SettlingKey = 0;
     return false;
+}
+
+int KeyRepeatDelayMs()
+{
+    const int delay = XKeyRepeatDelayMs();
+    return delay > 0 ? delay : ShortestKeyRepeatDelayMs;
 }
 
 long GETKEYSTATE(int virtualKey)
@@ -165,6 +190,14 @@ long GETKEYSTATE(int virtualKey)
     if (virtualKey <= 0 || virtualKey >= 256)
         return 0;
     return KeysDown.test(size_t(virtualKey)) ? 1 : 0;
+}
+
+bool KeyStillDown(int virtualKey)
+{
+    if (GETKEYSTATE(virtualKey) == 0)
+        return false;
+    const quint32 code = ValidKey(virtualKey) ? XCodes[size_t(virtualKey)] : 0;
+    return code == 0 || XKeyHeldNow(code) != 0;
 }
 
 long GETMOUSEBUTTON(int)
@@ -194,7 +227,9 @@ void ResetKeyState()
     KeyStamps.fill(0);
     ModifierStamp = 0;
     DownSince.fill(0);
+    XCodes.fill(0);
     RepeatableRelease.fill(0);
     SettlingKey = 0;
+    SettlingCode = 0;
     ButtonsDown = Qt::NoButton;
 }

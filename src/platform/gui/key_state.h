@@ -18,6 +18,9 @@ constexpr int F1 = 0x70;
 
 // 1 while the key is down, else 0.
 long GETKEYSTATE(int virtualKey);
+// Whether the key is down for a loop that repeats while it is: GETKEYSTATE, and on X the
+// server holds it down too (a release not yet read by a busy program counts already).
+bool KeyStillDown(int virtualKey);
 // Buttons held: 1 left, 2 right, 4 middle, 0 none.
 long GETMOUSEBUTTON(int unused = 0);
 
@@ -34,15 +37,22 @@ void SetKeyDown(int virtualKey, bool down);
 // taken for its key is ignored. A handler that polls the key calls it before it runs.
 void NoteKeyEvent(const QKeyEvent &event);
 
-// A held key repeats as a release and a press made at the same time. The window system
-// marks the pair as a repeat only when the press is already waiting behind the release,
-// which on a busy machine it often is not: such a release looks real until its press comes.
+// A held key repeats as a release and a press made at the same time, once it has been down
+// for the repeat delay. The window system marks the pair as a repeat only when the press is
+// already waiting behind the release, which on a busy machine it often is not: such a release
+// looks real until its press comes.
 
 // True for a repeat's press or release: marked as one, or the unmarked press that follows a
 // repeat's release with its time.
 bool IsKeyRepeat(const QKeyEvent &event);
-// True while the key's last release, unmarked, may still be a repeat's: until its press comes,
-// another key comes, or KeyReleaseSettleMs pass. GETKEYSTATE gives 0 meanwhile; a loop that
-// runs while a key is held neither ends nor repeats until the release is known.
+// True while the key's last release, unmarked, may still be a repeat's: the key had been down
+// for the repeat delay and (on X) the server still holds it down. It lasts until its press
+// comes, another key comes, or KeyReleaseSettleMs pass (on X: and the server holds the key up).
+// A tap's release never settles. GETKEYSTATE gives 0 meanwhile; a loop that runs while a key
+// is held neither ends nor repeats until the release is known.
 bool KeyReleaseSettling(int virtualKey);
 constexpr int KeyReleaseSettleMs = 200;
+// The delay (ms) after which a held key repeats: the X server's, else the shortest a desktop
+// offers (a window system other than X marks every repeat).
+int KeyRepeatDelayMs();
+constexpr int ShortestKeyRepeatDelayMs = 250;

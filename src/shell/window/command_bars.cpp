@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QTimer>
 #include <QWidgetAction>
 
 #include <algorithm>
@@ -46,6 +47,29 @@ void CommandBars::Clear()
     }
     m_items.clear();
     m_children.clear();
+}
+
+void CommandBars::MenuOpening()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != m_bar && !qobject_cast<QMenu *>(focus->window()))
+        m_keysBeforeMenu = focus;
+}
+
+void CommandBars::MenuClosed()
+{
+    // Escape leaves the bar holding the keyboard to walk its menus, so arrows and letters no
+    // longer reach the drawing. Letting go of the bar ends that; the keys go back to where they
+    // went before the menu opened.
+    if (QApplication::activePopupWidget())
+        return;
+    const QPointer<QWidget> before = m_keysBeforeMenu;
+    m_keysBeforeMenu = nullptr;
+    if (!m_bar || !m_bar->hasFocus())
+        return;
+    m_bar->clearFocus();
+    if (before && before->isVisible() && before->isEnabled() && QApplication::focusWidget() != before)
+        before->setFocus(Qt::MenuBarFocusReason);
 }
 
 void CommandBars::Build(QMenuBar *bar, QWidget *window)
@@ -85,7 +109,12 @@ void CommandBars::Build(QMenuBar *bar, QWidget *window)
                 bar->addMenu(item.Popup);
             if (def.kind == MenuKind::TopMenu) {
                 const long id = def.id;
-                connect(item.Popup, &QMenu::aboutToShow, this, [this, id] { Q_EMIT PopupInit(FindControl(id)); });
+                connect(item.Popup, &QMenu::aboutToShow, this, [this, id] {
+                    MenuOpening();
+                    Q_EMIT PopupInit(FindControl(id));
+                });
+                // After the menu has done with the key or click that closed it.
+                connect(item.Popup, &QMenu::aboutToHide, this, [this] { QTimer::singleShot(0, this, &CommandBars::MenuClosed); });
             }
             break;
         }

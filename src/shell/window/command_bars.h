@@ -98,8 +98,13 @@ private:
     void RefreshSeparators(long parent);
     void ListActivated(long id, int row);
     MenuItem &Item(long id) { return m_items[id]; }
+    // A top menu opens: the widget the keys went to is remembered.
+    void MenuOpening();
+    // A top menu has closed: the keys go back there, unless another menu of the bar opened.
+    void MenuClosed();
 
     QPointer<QMenuBar> m_bar;
+    QPointer<QWidget> m_keysBeforeMenu;
     QHash<long, MenuItem> m_items;
     QHash<long, std::vector<long>> m_children; // menu order
     std::vector<QPointer<QShortcut>> m_shortcuts;

@@ -31,13 +31,12 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <deque>
+#include <functional>
 
 namespace {
 
@@ -126,12 +125,14 @@ bool SymbolAt(vd::Pt at)
 }
 
 // A key held down as the X server repeats it, handed to the main window as the window system
-// hands it over: the press, then a release and a press made at the same time every 40 ms,
-// then the last release. `marked` pairs carry isAutoRepeat(); unmarked ones are what Qt
-// gives when the press was not yet read behind its release (a busy machine), and then the
-// press comes a round of the event loop later. The loop is slowed down all the while, as a
-// busy machine or a long step slows it. Returns once the last release was handed over.
-void HoldKey(Qt::Key key, quint64 stamp, bool marked)
+// hands it over: the press, then pairs of a release and a press made at the same time 40 ms
+// apart (by their time stamps), then the last release. `marked` pairs carry isAutoRepeat() and
+// come together; unmarked ones are what Qt gives when the press was not yet read behind its
+// release (a busy machine): the press comes only after the program has taken the release and
+// let its loop look. The key is let go once `repeated` holds (the key's command has gone on
+// while held) and at least 12 pairs came. Each step waits for the one before, never for a
+// time, so the script is the same on a busy machine. Returns once the last release was taken.
+void HoldKey(Qt::Key key, quint64 stamp, bool marked, const std::function<bool()> &repeated)
 {
     QWindow *window = MainForm->windowHandle();
     const auto post = [window, key](QEvent::Type type, bool repeat, quint64 at) {
@@ -139,35 +140,54 @@ void HoldKey(Qt::Key key, quint64 stamp, bool marked)
         e->setTimestamp(at);
         QCoreApplication::postEvent(window, e);
     };
-    std::deque<std::function<void()>> rounds;
-    rounds.push_back([=] { post(QEvent::KeyPress, false, stamp); });
-    for (int i = 0; i < 12; ++i)
-        rounds.push_back([] {});
-    for (int i = 1; i <= 12; ++i) {
-        const quint64 at = stamp + 500 + 40 * quint64(i);
-        if (marked) {
-            rounds.push_back([=] {
-                post(QEvent::KeyRelease, true, at);
-                post(QEvent::KeyPress, true, at);
-            });
-            rounds.push_back([] {});
-        } else {
-            rounds.push_back([=] { post(QEvent::KeyRelease, false, at); });
-            rounds.push_back([=] { post(QEvent::KeyPress, false, at); });
+    // Sees the releases taken and hands over the unmarked one's press behind it: posted while
+    // an event is delivered, it comes with the next round of the loop.
+    struct Watch : QObject
+    {
+        std::function<void(const QKeyEvent &)> released, pressed;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (watched->isWindowType() && (event->type() == QEvent::KeyRelease || event->type() == QEvent::KeyPress)) {
+                const auto &k = *static_cast<QKeyEvent *>(event);
+                (event->type() == QEvent::KeyRelease ? released : pressed)(k);
+            }
+            return false;
         }
-    }
-    rounds.push_back([=] { post(QEvent::KeyRelease, false, stamp + 1100); });
-    QTimer busy, script;
-    QObject::connect(&busy, &QTimer::timeout, [] { QThread::msleep(15); });
-    QObject::connect(&script, &QTimer::timeout, [&] {
-        if (rounds.empty())
+    } watch;
+    int pairs = 0;
+    bool pairDone = false, done = false, letGo = false;
+    watch.pressed = [&](const QKeyEvent &k) {
+        if (k.key() == key)
+            pairDone = true;
+    };
+    watch.released = [&](const QKeyEvent &k) {
+        if (k.key() != key)
             return;
-        rounds.front()();
-        rounds.pop_front();
+        if (letGo)
+            done = true;
+        else if (!marked)
+            post(QEvent::KeyPress, false, k.timestamp());
+    };
+    qApp->installEventFilter(&watch);
+    QTimer script;
+    QObject::connect(&script, &QTimer::timeout, [&] {
+        if (!pairDone || letGo)
+            return;
+        if (pairs >= 12 && repeated()) {
+            letGo = true;
+            post(QEvent::KeyRelease, false, stamp + 500 + 40 * quint64(pairs + 1));
+            return;
+        }
+        pairDone = false;
+        const quint64 at = stamp + 500 + 40 * quint64(++pairs);
+        post(QEvent::KeyRelease, marked, at);
+        if (marked)
+            post(QEvent::KeyPress, true, at);
     });
-    busy.start(0);
     script.start(10);
-    EXPECT_TRUE(ProcessUntil([&] { return rounds.empty(); })) << "the key's events were not all handed over";
+    post(QEvent::KeyPress, false, stamp);
+    EXPECT_TRUE(ProcessUntil([&] { return done; })) << "the key's events were not all handed over";
+    qApp->removeEventFilter(&watch);
 }
 
 int CountLines(const QString &path, const QString &line)
@@ -333,18 +353,25 @@ TEST_F(UndoKeyTest, AHeldKeyIsOneRunAndOneUndoStepHoweverItsRepeatsCome)
         const long steps = UndoPosition;
         const int runs = CountLines(log, row.run);
 
-        HoldKey(row.key, stamp, row.marked);
+        // Held until its command has gone on: moved a second pixel, or turned a second time.
+        const double pixel = MainToolCanvas().PixelSize();
+        int turns = 0;
+        double angle = turned;
+        HoldKey(row.key, stamp, row.marked, [&] {
+            const vd::EntityPtr now = MainDrawing().sets().find(QStringLiteral("0"))->at(0);
+            if (row.key == Qt::Key_Right)
+                return now->bbox().xmin - before.xmin > pixel * 1.5;
+            const double r = vd::entityCast<vd::InsertEnt>(now)->rotation();
+            turns += r != angle ? 1 : 0;
+            angle = r;
+            return turns >= 2;
+        });
         // The last release ends the run: the window takes keys again and the key is up.
         ASSERT_TRUE(ProcessUntil([] { return !KeyboardMoveObjectsPending() && !IsWindowInputHeld(MainForm); }))
             << "the run did not end after the key's release";
         EXPECT_EQ(GETKEYSTATE(row.virtualKey), 0);
         EXPECT_FALSE(KeyReleaseSettling(row.virtualKey));
 
-        const vd::EntityPtr now = MainDrawing().sets().find(QStringLiteral("0"))->at(0);
-        if (row.key == Qt::Key_Right)
-            EXPECT_GT(now->bbox().xmin - before.xmin, MainToolCanvas().PixelSize() * 1.5) << "it moved on while held";
-        else
-            EXPECT_GT(std::fabs(std::remainder(vd::entityCast<vd::InsertEnt>(now)->rotation() - turned, 2 * M_PI)), 1e-3);
         EXPECT_EQ(CountLines(log, row.run) - runs, 1) << "runs of the procedure";
         EXPECT_EQ(UndoPosition - steps, 1) << "undo steps";
         const QString offered = MenuAction(MenuId::Undo)->text().section(QLatin1Char('\t'), 0, 0);

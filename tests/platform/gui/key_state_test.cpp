@@ -36,12 +36,14 @@ TEST(KeyState, TracksPressAndRelease)
     EXPECT_EQ(VirtualKeyFromQtKey(Qt::Key_F9), 0x78);
 }
 
-// A held key repeats as a release and a press with one time; unmarked, the release may be a
-// repeat's until its press, another key or a moment comes, and a real release is never lost.
+// A held key repeats as a release and a press with one time once it has been down for the
+// repeat delay; unmarked, the release may be a repeat's until its press, another key or a
+// moment comes, and a real release is never lost. A tap's release counts at once.
 TEST(KeyState, AnUnmarkedReleaseOfAHeldKeySettlesBeforeItCounts)
 {
     InstallKeyStateTracker();
     ResetKeyState();
+    ASSERT_EQ(KeyRepeatDelayMs(), ShortestKeyRepeatDelayMs); // no X server here
     QWidget w;
     const auto send = [&w](QEvent::Type type, Qt::Key key, quint64 stamp, bool marked = false) {
         QKeyEvent e(type, key, Qt::NoModifier, QString(), marked);
@@ -71,7 +73,7 @@ TEST(KeyState, AnUnmarkedReleaseOfAHeldKeySettlesBeforeItCounts)
     send(QEvent::KeyRelease, Qt::Key_Delete, 1850);
     // Nothing more: the release counts once the moment has passed.
     send(QEvent::KeyPress, Qt::Key_Right, 2000);
-    send(QEvent::KeyRelease, Qt::Key_Right, 2100);
+    send(QEvent::KeyRelease, Qt::Key_Right, 2000 + ShortestKeyRepeatDelayMs);
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(ProcessUntil([] { return !KeyReleaseSettling(VK::Right); }));
@@ -79,7 +81,13 @@ TEST(KeyState, AnUnmarkedReleaseOfAHeldKeySettlesBeforeItCounts)
     EXPECT_EQ(GETKEYSTATE(VK::Right), 0);
     // A later press is a new one, not the repeat of that release.
     EXPECT_FALSE(send(QEvent::KeyPress, Qt::Key_Right, 2500));
-    send(QEvent::KeyRelease, Qt::Key_Right, 2600);
+    // A tap, let go before the key could repeat, counts at once; so does its next press.
+    send(QEvent::KeyRelease, Qt::Key_Right, 2500 + ShortestKeyRepeatDelayMs - 1);
+    EXPECT_FALSE(KeyReleaseSettling(VK::Right));
+    EXPECT_EQ(GETKEYSTATE(VK::Right), 0);
+    EXPECT_FALSE(send(QEvent::KeyPress, Qt::Key_Right, 2800));
+    send(QEvent::KeyRelease, Qt::Key_Right, 2850);
+    EXPECT_FALSE(KeyReleaseSettling(VK::Right));
     // A press and a release made in one moment, or without a time, count as they come.
     send(QEvent::KeyPress, Qt::Key_R, 3000);
     send(QEvent::KeyRelease, Qt::Key_R, 3000);

@@ -1,0 +1,275 @@
+// Keys on the plan as a keyboard gives them: the program runs on an X server of its own, and the
+// keys go through the server (XTest), so each event carries the server's time stamp and a held
+// key repeats as the server repeats it, its pairs marked by Qt or not as they are read. The
+// server plays each script on its own clock whatever the program does meanwhile; the cases
+// judge what the keys did (runs, undo steps, distance moved, objects deleted), never a time.
+#include "canvas/model/tool_canvas.h"
+#include "document/model/editing_services.h"
+#include "document/model/main_drawing.h"
+#include "document/model/object_kind.h"
+#include "editing/model/undo_history.h"
+#include "editing/ui/nudge_rotate.h"
+#include "libraries/ui/symbol_placement_commands.h"
+#include "platform/gui/held_disabled.h"
+#include "platform/vd/vd.h"
+#include "shell/core/numbers.h"
+#include "shell/core/options.h"
+#include "shell/window/command_bars.h"
+#include "shell/window/frm_main.h"
+#include "shell/window/menu_table.h"
+#include "support/plan_drawing.h"
+#include "support/process_until.h"
+#include "support/started_program.h"
+#include "support/view_mouse.h"
+#include "support/x_server.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+const QString WorkingSet = QStringLiteral("0");
+const QString MoveRun = QStringLiteral("Move Selection Set Procedure");
+const QString RotateRun = QStringLiteral("Rotate Selection Set Procedure");
+
+// Sees the last key of a script come: every key before it has come too.
+class LastKeySeen : public QObject
+{
+public:
+    bool Seen = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Shift)
+            Seen = true;
+        return false;
+    }
+};
+
+// The plan with a duplex outlet above a wall, picked; the drawing has the keyboard.
+class KeyboardTest : public DeskProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!TestXServerTrouble().isEmpty())
+            GTEST_SKIP() << "no X server for the keys: " << TestXServerTrouble().toStdString();
+        DeskProgramTest::SetUp();
+        if (!started)
+            return;
+        qApp->installEventFilter(&lastKey);
+        const double f = GetScaleRatioValue();
+        DrawWallWithTool({3, 3}, {3 + 120 * f, 3});
+        outlet = PlaceStarterSymbol(QStringLiteral("Duplex Outlet"), {3 + 60 * f, 3 + 9 * f});
+        ASSERT_TRUE(outlet);
+        Pick();
+        ASSERT_TRUE(SetXKeyRepeat(true));
+    }
+
+    // The outlet picked with the mouse, and the keyboard on the drawing.
+    void Pick()
+    {
+        const vd::Box box = Outlet()->bbox();
+        DragOnView({(box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2}, {});
+        ASSERT_EQ(CountSelectionObjects(MainDrawing(), WorkingSet), 1);
+        MainDrawingView()->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(ProcessUntil([] { return QApplication::focusWidget() == MainDrawingView(); }));
+    }
+
+    // The outlet on the plan (an undo may put back a copy); none once deleted.
+    static vd::EntityPtr Outlet()
+    {
+        for (const vd::EntityPtr &e : MainDrawing().entities())
+            if (e->kind() == vd::EntityKind::Insert && !e->isErased() && GetObjectKindName(e) == QStringLiteral("Duplex Outlet"))
+                return e;
+        return nullptr;
+    }
+
+    // The script played by the server, then a Shift tap that shows when all of it has come;
+    // returns once the program has done all the keys asked of it.
+    void Play(std::vector<XKeyStep> steps)
+    {
+        lastKey.Seen = false;
+        steps.push_back({"Shift_L", true, 100});
+        steps.push_back({"Shift_L", false, 0});
+        ASSERT_TRUE(SendXKeys(steps)) << "a key of the script has no code";
+        ASSERT_TRUE(ProcessUntil([this] { return lastKey.Seen; })) << "the keys did not all come";
+        ASSERT_TRUE(ProcessUntil([] {
+            return !IsWindowInputHeld(MainForm) && !KeysWaiting() && !KeyboardMoveObjectsPending();
+        })) << "the keys' runs did not end";
+    }
+
+    int Runs(const QString &run) const
+    {
+        QFile f(home.file("Documents/Tellmar Software/Quorvel 4.0/Program Files/QVL4 Activity Log File.log"));
+        if (!f.open(QIODevice::ReadOnly))
+            return -1;
+        return int(QString::fromLocal8Bit(f.readAll()).split(QStringLiteral("\r\n")).count(run));
+    }
+
+    // What the keys did since Mark(): whole screen pixels moved, degrees turned, runs, undo steps.
+    void Mark()
+    {
+        before = Outlet()->bbox();
+        angle = RotationOf(Outlet());
+        steps = UndoPosition;
+        moveRuns = Runs(MoveRun);
+        rotateRuns = Runs(RotateRun);
+    }
+    static double RotationOf(const vd::EntityPtr &e)
+    {
+        return RadiansToDegrees(vd::entityCast<vd::InsertEnt>(e)->rotation());
+    }
+    long MovedX() const { return std::lround((Outlet()->bbox().xmin - before.xmin) / MainToolCanvas().PixelSize()); }
+    long MovedY() const { return std::lround((Outlet()->bbox().ymin - before.ymin) / MainToolCanvas().PixelSize()); }
+    double Turned() const { return std::fmod(RotationOf(Outlet()) - angle + 720.0, 360.0); }
+
+    LastKeySeen lastKey;
+    vd::EntityPtr outlet;
+    vd::Box before;
+    double angle = 0;
+    long steps = 0;
+    int moveRuns = 0, rotateRuns = 0;
+};
+
+// A tap as a finger gives it: down, and up again 40 ms later.
+std::vector<XKeyStep> Tap(const char *key, int afterMs = 0) { return {{key, true, afterMs}, {key, false, 40}}; }
+std::vector<XKeyStep> operator+(std::vector<XKeyStep> a, const std::vector<XKeyStep> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+} // namespace
+
+TEST_F(KeyboardTest, EachTapOfAnArrowIsOneRunOfOnePixel)
+{
+    const struct
+    {
+        const char *name;
+        std::vector<XKeyStep> keys;
+        int runs;
+        long x, y;
+    } rows[] = {
+        {"one tap", Tap("Right"), 1, 1, 0},
+        {"two taps 110 ms apart", Tap("Right") + Tap("Right", 110), 2, 2, 0},
+        {"five taps 100 ms apart",
+         Tap("Right") + Tap("Right", 100) + Tap("Right", 100) + Tap("Right", 100) + Tap("Right", 100), 5, 5, 0},
+        {"Right, then Up 60 ms later", Tap("Right") + Tap("Up", 60), 2, 1, 1},
+        {"Up while Right is down",
+         std::vector<XKeyStep>{{"Right", true}, {"Up", true, 60}, {"Right", false, 20}, {"Up", false, 20}}, 2, 1, 1},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        Mark();
+        Play(row.keys);
+        EXPECT_EQ(Runs(MoveRun) - moveRuns, row.runs) << "runs of the nudge";
+        EXPECT_EQ(UndoPosition - steps, row.runs) << "undo steps";
+        EXPECT_EQ(MovedX(), row.x) << "pixels to the right";
+        EXPECT_EQ(MovedY(), row.y) << "pixels up";
+    }
+}
+
+TEST_F(KeyboardTest, AKeyPressedRightAfterATapIsHandled)
+{
+    // Ctrl+Z 60 ms after the tap takes the nudge back.
+    Mark();
+    Play(Tap("Right") + std::vector<XKeyStep>{{"Control_L", true, 60}, {"z", true}, {"z", false}, {"Control_L", false}});
+    EXPECT_EQ(Runs(MoveRun) - moveRuns, 1);
+    EXPECT_EQ(UndoPosition, steps) << "the nudge was not undone";
+    EXPECT_EQ(MovedX(), 0);
+
+    // Delete 60 ms after the tap deletes the outlet it moved.
+    Pick();
+    Mark();
+    Play(Tap("Left") + Tap("Delete", 60));
+    EXPECT_EQ(Runs(MoveRun) - moveRuns, 1);
+    EXPECT_FALSE(Outlet()) << "the outlet was not deleted";
+    EXPECT_EQ(UndoPosition - steps, 2) << "the nudge and the deletion";
+}
+
+TEST_F(KeyboardTest, EachTapOfRTurnsByOneStep)
+{
+    ASSERT_EQ(RKeyRotateStep, 45);
+    Mark();
+    Play(Tap("r"));
+    EXPECT_EQ(Runs(RotateRun) - rotateRuns, 1);
+    EXPECT_NEAR(Turned(), 45, 1e-6);
+
+    Mark();
+    Play(Tap("r") + Tap("r", 100));
+    EXPECT_EQ(Runs(RotateRun) - rotateRuns, 2);
+    EXPECT_EQ(UndoPosition - steps, 2) << "undo steps";
+    EXPECT_NEAR(Turned(), 90, 1e-6);
+
+    // A tap of R, then one of an arrow: both are done.
+    Mark();
+    Play(Tap("r") + Tap("Right", 60));
+    EXPECT_NEAR(Turned(), 45, 1e-6);
+    EXPECT_EQ(Runs(MoveRun) - moveRuns, 1);
+    EXPECT_EQ(UndoPosition - steps, 2) << "undo steps";
+}
+
+// Issue 41: the repeats of a held key, marked or not, keep its one run going.
+TEST_F(KeyboardTest, AHeldKeyIsOneRunAndOneUndoStep)
+{
+    ASSERT_TRUE(SetXKeyRepeat(true, 250, 30));
+
+    Mark();
+    Play({{"Right", true}, {"Right", false, 1500}});
+    EXPECT_EQ(Runs(MoveRun) - moveRuns, 1) << "runs of the nudge";
+    EXPECT_EQ(UndoPosition - steps, 1) << "undo steps";
+    EXPECT_GT(MovedX(), 2) << "it did not move on while held";
+    const QString offered = MainForm->commandbarMainMenu()->FindControl(MenuId::Undo)->Action->text();
+    EXPECT_TRUE(offered.startsWith(QStringLiteral("Undo Duplex Outlet Move"))) << offered.toStdString();
+
+    // R turns by 45 degrees at once, after 0.35 s and then every 0.15 s: a second held
+    // no longer than that turns it by 90 to 270 degrees.
+    Mark();
+    Play({{"r", true}, {"r", false, 1000}});
+    EXPECT_EQ(Runs(RotateRun) - rotateRuns, 1) << "runs of the turn";
+    EXPECT_EQ(UndoPosition - steps, 1) << "undo steps";
+    EXPECT_GT(Turned(), 45 + 1e-6) << "it did not turn on while held";
+    MainForm->MainMenuExecute(MenuId::Undo);
+    EXPECT_NEAR(std::fmod(RotationOf(Outlet()) - angle + 720.0, 360.0), 0, 1e-6) << "one undo takes the hold back";
+}
+
+// A menu opened and closed again, with Escape or a click elsewhere, leaves the keys where they
+// went before.
+TEST_F(KeyboardTest, ArrowsNudgeAfterAMenuIsClosed)
+{
+    QMenuBar *bar = MainForm->MenuBar();
+    const QWidget *view = MainDrawingView();
+    const QWidget *status = MainForm->PicStatus(0);
+    const struct
+    {
+        long menu;
+        bool escape;
+    } rows[] = {{MenuId::File, true}, {MenuId::Edit, true}, {MenuId::Zoom, true}, {MenuId::Edit, false}};
+    for (const auto &row : rows) {
+        QAction *title = MainForm->commandbarMainMenu()->FindControl(row.menu)->Action;
+        SCOPED_TRACE(title->text().toStdString() + (row.escape ? ", Escape" : ", a click on the status bar"));
+        ASSERT_TRUE(ClickXPointer(bar->mapToGlobal(bar->actionGeometry(title).center())));
+        ASSERT_TRUE(ProcessUntil([] { return QApplication::activePopupWidget() != nullptr; })) << "the menu did not open";
+        if (row.escape)
+            ASSERT_TRUE(SendXKeys(Tap("Escape")));
+        else
+            ASSERT_TRUE(ClickXPointer(status->mapToGlobal(status->rect().center())));
+        ASSERT_TRUE(ProcessUntil([] { return QApplication::activePopupWidget() == nullptr; })) << "the menu stayed";
+        ASSERT_TRUE(MoveXPointer(view->mapToGlobal(view->rect().center())));
+
+        Mark();
+        Play(Tap("Right") + Tap("Right", 100));
+        EXPECT_EQ(MovedX(), 2) << "pixels to the right";
+        EXPECT_EQ(QApplication::focusWidget(), view);
+    }
+}

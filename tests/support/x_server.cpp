@@ -1,0 +1,186 @@
+#include "support/x_server.h"
+
+#include "support/process_until.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+
+// After the Qt headers: Xlib's macros would clash with Qt's names.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+struct XServer
+{
+    std::unique_ptr<QTemporaryDir> Folder;
+    pid_t Pid = 0;
+    Display *Input = nullptr; // the tests' own connection, for XTest
+    QString Trouble = QStringLiteral("the X server was not started");
+
+    ~XServer()
+    {
+        if (Input)
+            XCloseDisplay(Input);
+        if (Pid > 0) {
+            kill(Pid, SIGTERM);
+            waitpid(Pid, nullptr, 0);
+        }
+    }
+
+    bool Start()
+    {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (program.isEmpty()) {
+            Trouble = QStringLiteral("Xvfb is not installed");
+            return false;
+        }
+        Folder = std::make_unique<QTemporaryDir>();
+        if (!Folder->isValid()) {
+            Trouble = QStringLiteral("no temporary folder for the X server");
+            return false;
+        }
+        int ready[2];
+        if (pipe(ready) != 0) {
+            Trouble = QStringLiteral("no pipe for the X server's display number");
+            return false;
+        }
+        const QByteArray path = program.toLocal8Bit();
+        const QByteArray folder = Folder->path().toLocal8Bit();
+        const QByteArray log = Folder->filePath(QStringLiteral("Xvfb.log")).toLocal8Bit();
+        const QByteArray fd = QByteArray::number(ready[1]);
+        Pid = fork();
+        if (Pid == 0) {
+            // The server goes with the test program, however it ends.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            close(ready[0]);
+            if (chdir(folder.constData()) != 0)
+                _exit(127);
+            const int out = open(log.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (out >= 0) {
+                dup2(out, 1);
+                dup2(out, 2);
+            }
+            execl(path.constData(), "Xvfb", "-displayfd", fd.constData(), "-screen", "0", "1600x1200x24", "-nolisten",
+                  "tcp", "-noreset", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(ready[1]);
+        if (Pid < 0) {
+            close(ready[0]);
+            Trouble = QStringLiteral("the X server could not be started");
+            return false;
+        }
+        // The server writes its display number once it takes connections.
+        QByteArray number;
+        for (;;) {
+            pollfd p{ready[0], POLLIN, 0};
+            if (poll(&p, 1, WaitLimitMs) <= 0)
+                break;
+            char c = 0;
+            if (read(ready[0], &c, 1) != 1 || c == '\n')
+                break;
+            number.append(c);
+        }
+        close(ready[0]);
+        if (number.isEmpty()) {
+            QFile f(QString::fromLocal8Bit(log));
+            f.open(QIODevice::ReadOnly);
+            Trouble = QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(f.readAll()).trimmed();
+            return false;
+        }
+        const QByteArray display = ':' + number;
+        qputenv("DISPLAY", display);
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        Input = XOpenDisplay(display.constData());
+        int event = 0, error = 0, major = 0, minor = 0;
+        if (!Input || !XTestQueryExtension(Input, &event, &error, &major, &minor)) {
+            Trouble = QStringLiteral("the X server has no XTest");
+            return false;
+        }
+        Trouble.clear();
+        return true;
+    }
+};
+
+XServer &Server()
+{
+    static XServer server;
+    return server;
+}
+
+} // namespace
+
+// Called by the shared main before the application connects to a display.
+void StartTestXServer() { Server().Start(); }
+
+QString TestXServerTrouble() { return Server().Trouble; }
+
+bool SendXKeys(const std::vector<XKeyStep> &steps)
+{
+    Display *d = Server().Input;
+    if (!d)
+        return false;
+    for (const XKeyStep &step : steps) {
+        const KeySym sym = XStringToKeysym(step.Key);
+        const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
+        if (code == 0)
+            return false;
+        XTestFakeKeyEvent(d, code, step.Down ? True : False, static_cast<unsigned long>(step.AfterMs));
+    }
+    // Not a sync: the program reads the events as they come while the server works through the steps.
+    XFlush(d);
+    return true;
+}
+
+bool SetXKeyRepeat(bool on, int delayMs, int intervalMs)
+{
+    Display *d = Server().Input;
+    if (!d)
+        return false;
+    if (on) {
+        XAutoRepeatOn(d);
+        if (!XkbSetAutoRepeatRate(d, XkbUseCoreKbd, unsigned(delayMs), unsigned(intervalMs)))
+            return false;
+    } else {
+        XAutoRepeatOff(d);
+    }
+    XSync(d, False);
+    return true;
+}
+
+bool MoveXPointer(QPoint global)
+{
+    Display *d = Server().Input;
+    if (!d)
+        return false;
+    XTestFakeMotionEvent(d, 0, global.x(), global.y(), 0);
+    XFlush(d);
+    return true;
+}
+
+bool ClickXPointer(QPoint global)
+{
+    Display *d = Server().Input;
+    if (!d)
+        return false;
+    XTestFakeMotionEvent(d, 0, global.x(), global.y(), 0);
+    XTestFakeButtonEvent(d, 1, True, 0);
+    XTestFakeButtonEvent(d, 1, False, 0);
+    XFlush(d);
+    return true;
+}

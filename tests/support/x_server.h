@@ -1,0 +1,29 @@
+#pragma once
+// The X server of a test program of its own (Xvfb on a free display, in a temporary folder),
+// and keys and pointer moves given through it (XTest) as a user's hands give them: the server
+// stamps each event with its own time and repeats a held key. Only the programs that link
+// tests/support/x_server.cpp have it; their application then runs on it (the xcb platform).
+#include <QPoint>
+#include <QString>
+
+#include <vector>
+
+// Why the server could not be had; empty while it runs.
+QString TestXServerTrouble();
+
+// One step of the keyboard: a key (its X name: "Right", "r", "Delete", "Control_L") goes down
+// or up `afterMs` after the step before it, by the server's clock.
+struct XKeyStep
+{
+    const char *Key;
+    bool Down;
+    int AfterMs = 0;
+};
+// Hands the steps to the server at once; it carries them out on its own clock whatever the
+// program does meanwhile. False when a key has no code.
+bool SendXKeys(const std::vector<XKeyStep> &steps);
+// The server's key repeat for every key, as the desktop's keyboard settings give it.
+bool SetXKeyRepeat(bool on, int delayMs = 660, int intervalMs = 40);
+// The pointer to a point of the screen, and a left click there.
+bool MoveXPointer(QPoint global);
+bool ClickXPointer(QPoint global);
