@@ -58,17 +58,18 @@ TEST_F(DispatcherTest, EveryShortcutRunsItsCommandOnce)
     RecordCommands();
     ASSERT_TRUE(ShowActive());
     const auto bindings = Menu()->KeyBindings();
-    ASSERT_EQ(bindings.size(), 42);
+    ASSERT_EQ(bindings.size(), 44);
     for (const auto &[key, id] : bindings) {
         ran.clear();
         PressKey(Canvas(), key);
         EXPECT_EQ(ran, std::vector<long>{id}) << key.toStdString();
     }
-    // Ctrl+O is Open Project; Redo has no key.
-    ran.clear();
-    PressKey(Canvas(), "Ctrl+O");
-    EXPECT_EQ(ran, std::vector<long>{109});
-    EXPECT_EQ(Menu()->Binding(125), nullptr);
+    // Ctrl+O is Open Project; Redo has the two keys of desktop programs.
+    for (const auto &[key, id] : {std::pair{"Ctrl+O", 109L}, {"Ctrl+Y", 125L}, {"Ctrl+Shift+Z", 125L}}) {
+        ran.clear();
+        PressKey(Canvas(), QString::fromLatin1(key));
+        EXPECT_EQ(ran, std::vector<long>{id}) << key;
+    }
     // The keys work wherever the focus is in the window.
     ran.clear();
     PanelEdit()->setFocus();
