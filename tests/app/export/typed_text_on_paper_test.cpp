@@ -590,7 +590,8 @@ TEST_F(TypedTextOnPaper, ASmartBlocksAmountIsTypedAsEveryNumberIs)
             TypeWhereTheFocusIs(QStringLiteral("."));
             afterSecondPoint = box->text();
             hint = HintShown(dialog);
-            PressKey(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            // Enter takes it; the box is gone before the key comes up.
+            QTest::keyClick(box, Qt::Key_Return);
             typed = true;
             waiting = false;
         } else if (auto *editor = qobject_cast<frmBuildingBlockItemEditor *>(modal)) {

@@ -77,6 +77,31 @@ TEST_F(DispatcherTest, EveryShortcutRunsItsCommandOnce)
     EXPECT_EQ(ran, std::vector<long>{147});
 }
 
+// In a box one types into, the keys of Undo and Redo act on the typing, also those the
+// desktop's key scheme leaves to the window (X11's has no Ctrl+Y for a box): their binding
+// then redoes the typing and runs no command.
+TEST_F(DispatcherTest, TheKeysOfUndoAndRedoActOnTheTypingInTheBoxWithTheFocus)
+{
+    SetMainFormForUsage(true);
+    RecordCommands();
+    ASSERT_TRUE(ShowActive());
+    QLineEdit *box = PanelEdit();
+    box->setFocus();
+    ASSERT_TRUE(ProcessUntil([box] { return box->hasFocus(); }));
+    box->insert(QStringLiteral("150"));
+    ran.clear();
+    for (const long id : {MenuId::Undo, MenuId::Redo}) {
+        SCOPED_TRACE(id);
+        Q_EMIT Menu()->Binding(id)->activated();
+        EXPECT_EQ(box->text(), id == MenuId::Undo ? QString() : QStringLiteral("150"));
+    }
+    EXPECT_TRUE(ran.empty());
+    // A box that takes no typing leaves the keys to the menu.
+    box->setReadOnly(true);
+    Q_EMIT Menu()->Binding(MenuId::Redo)->activated();
+    EXPECT_EQ(ran, std::vector<long>{MenuId::Redo});
+}
+
 TEST_F(DispatcherTest, AModalWindowClosedBeforeItBecameActiveLeavesTheKeysWithTheWindow)
 {
     SetMainFormForUsage(true);
