@@ -365,6 +365,7 @@ TEST_F(KeysAfterEnterTest, CtrlYAndCtrlShiftZRedoTheDrawingOrTheTypingInTheBoxWi
         ASSERT_TRUE(KeyToFocus(Qt::Key_Z, Qt::ControlModifier));
         ASSERT_TRUE(outletThere());
         EXPECT_TRUE(offered(MenuId::Redo).startsWith(QStringLiteral("Redo ") + deleted)) << offered(MenuId::Redo).toStdString();
+        EXPECT_EQ(menu(MenuId::Redo).section(QLatin1Char('\t'), 1), QStringLiteral("Ctrl+Y; Ctrl+Shift+Z")) << "the keys beside what it redoes";
         ASSERT_TRUE(KeyToFocus(k.key, k.modifiers));
         EXPECT_FALSE(outletThere());
         EXPECT_TRUE(offered(MenuId::Undo).startsWith(QStringLiteral("Undo ") + deleted)) << offered(MenuId::Undo).toStdString();
