@@ -513,7 +513,7 @@ bool CanvasInput::WinHook1_KeyDown(int key, int shift)
             SpaceBarHeld = space;
             SetGridSnapForCursor();
         }
-        // Ctrl+Z and Ctrl+O belong to the menu, which has run them already.
+        // Keys with Ctrl (Undo, Redo, Open Project) belong to the menu, which has run them already.
         if (shift & 2)
             return false;
 

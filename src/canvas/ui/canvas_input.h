@@ -16,8 +16,8 @@ class DrawingViewToolCanvas;
 // window selection and drags; the middle button pans and the wheel zooms without losing
 // what is in progress. Keys come through the main window's key hook, an application event
 // filter that sees a key before the focused widget does (Esc, R, F5, F6, Delete, the
-// arrows, the space bar; A, Z and D are read as held keys at a click). Ctrl+Z and Ctrl+O
-// are the menu's bindings and never reach the hook a second time.
+// arrows, the space bar; A, Z and D are read as held keys at a click). Keys with Ctrl
+// (Undo, Redo, Open Project) are the menu's bindings and never reach the hook a second time.
 class CanvasInput : public QObject
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "libraries/ui/frm_smart_block_text.h"
 
 #include "shell/dialogs/dialog_util.h"
+#include "shell/dialogs/numeric_edit.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -64,6 +65,15 @@ frmBuildingBlockTextInput::frmBuildingBlockTextInput(QWidget *parent) : QDialog(
     m_text->installEventFilter(this);
     connect(m_text, &QPlainTextEdit::textChanged, this, &frmBuildingBlockTextInput::TextChanged);
 
+    m_number = new NumericEdit(this);
+    m_number->setFont(DialogFont(TextFontPoints));
+    m_number->hide();
+    connect(m_number, &QLineEdit::textChanged, this, &frmBuildingBlockTextInput::TextChanged);
+    connect(m_number, &QLineEdit::returnPressed, this, [this] {
+        if (m_ok->isEnabled())
+            m_ok->click();
+    });
+
     m_justify = new QWidget(this);
     m_justify->setAutoFillBackground(false); // the window's own background
     auto *row = new QHBoxLayout(m_justify);
@@ -103,6 +113,9 @@ void frmBuildingBlockTextInput::Setup(const QString &form_caption, long form_wid
     m_invalidChars = invalid_chars;
     m_maxLen = std::max(0L, max_len);
     m_cancelVisible = cancel_visible;
+    m_numbers = false;
+    m_number->hide();
+    m_text->show();
     m_done = false;
     PRV_Canceled = 0;
     if (form_width <= 0)
@@ -154,8 +167,33 @@ void frmBuildingBlockTextInput::Setup(const QString &form_caption, long form_wid
     CentreOnScreen(this);
 }
 
+void frmBuildingBlockTextInput::TakeNumbers(double low, double high, int decimalPlaces)
+{
+    m_numbers = true;
+    m_number->setNumberMode(decimalPlaces > 0 ? NumberMode::Decimal : NumberMode::Whole);
+    m_number->setDecimalPlaces(decimalPlaces);
+    m_number->setRange(low, high);
+    m_number->setGeometry(m_text->x(), m_text->y(), m_text->width(), LineHeight + 4);
+    // Offered as it stands, even a text the box would not take: the focus selects it, so the
+    // first key replaces it.
+    m_number->setText(m_text->toPlainText());
+    m_text->hide();
+    m_number->show();
+    TextChanged();
+}
+
+QLineEdit *frmBuildingBlockTextInput::NumberBox() const { return m_number; }
+
+QWidget *frmBuildingBlockTextInput::Entry() const
+{
+    return m_numbers ? static_cast<QWidget *>(m_number) : static_cast<QWidget *>(m_text);
+}
+
+QString frmBuildingBlockTextInput::EnteredText() const { return m_numbers ? m_number->text() : m_text->toPlainText(); }
+
 void frmBuildingBlockTextInput::ApplyAlignment(Qt::Alignment align)
 {
+    m_number->setAlignment(align | Qt::AlignVCenter);
     QTextOption option = m_text->document()->defaultTextOption();
     option.setAlignment(align);
     m_text->document()->setDefaultTextOption(option);
@@ -170,6 +208,10 @@ void frmBuildingBlockTextInput::TextChanged()
 {
     if (m_filtering)
         return;
+    if (m_numbers) {
+        m_ok->setEnabled(m_mustEnter == 0 || !m_number->text().trimmed().isEmpty());
+        return;
+    }
     QString text = m_text->toPlainText();
     // Pasted text cannot bring in what typing cannot, nor go past the length limit.
     QString clean = text;
@@ -219,8 +261,9 @@ bool frmBuildingBlockTextInput::eventFilter(QObject *watched, QEvent *event)
 void frmBuildingBlockTextInput::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    m_text->setFocus();
-    m_text->selectAll();
+    Entry()->setFocus();
+    if (!m_numbers)
+        m_text->selectAll(); // a value box selects its value as it gets the focus
 }
 
 void frmBuildingBlockTextInput::OkClicked()
@@ -228,7 +271,7 @@ void frmBuildingBlockTextInput::OkClicked()
     if (m_done)
         return;
     m_done = true;
-    PRV_ReturnValue = m_text->toPlainText();
+    PRV_ReturnValue = EnteredText();
     PRV_ReturnValue.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     for (size_t i = 0; i < m_options.size(); ++i)
         if (m_options[i]->isChecked())

@@ -4,7 +4,9 @@
 
 #include <array>
 
+class NumericEdit;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -24,6 +26,10 @@ public:
     void Setup(const QString &form_caption, long form_width, const QString &label_caption, const QString &ini_value,
                long text_format, long text_lines, long mustenter_text, const QString &invalid_chars, long max_len,
                long text_width, bool cancel_visible, long label_textalign, long text_align);
+    // After Setup: the entry is a one-line value box that takes a number from low to high with
+    // at most decimalPlaces decimals, as every number box of the program does (the whole
+    // value on a double-click, one point, a refused key shown with a hint).
+    void TakeNumbers(double low, double high, int decimalPlaces);
 
     long PRV_Canceled = 0;       // -1 Cancel or the close box
     QString PRV_ReturnValue;     // the text (lines joined by CR LF), set by OK
@@ -31,6 +37,8 @@ public:
 
     QLabel *Label1() const { return m_label; }
     QPlainTextEdit *Text1() const { return m_text; }
+    // The value box of TakeNumbers, shown in place of Text1.
+    QLineEdit *NumberBox() const;
     QWidget *picJustify() const { return m_justify; }
     // 0 "Left Justify", 1 "Right Justify", 2 "Center".
     QRadioButton *ctoptJustify(int index) const { return m_options[size_t(index)]; }
@@ -50,6 +58,8 @@ public Q_SLOTS:
 
 private:
     void TextChanged();
+    QString EnteredText() const;
+    QWidget *Entry() const;
     void JustifyClicked(int index);
     void ApplyAlignment(Qt::Alignment align);
     void OkClicked();
@@ -58,6 +68,8 @@ private:
 
     QLabel *m_label;
     QPlainTextEdit *m_text;
+    NumericEdit *m_number;
+    bool m_numbers = false;
     QWidget *m_justify;
     std::array<QRadioButton *, 3> m_options{};
     QPushButton *m_ok;

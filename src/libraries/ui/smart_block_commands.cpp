@@ -8,6 +8,7 @@
 #include "platform/vd/vd.h"
 #include "shell/core/delimited.h"
 #include "shell/core/log.h"
+#include "shell/core/numbers.h"
 #include "shell/core/options.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/window/command_services.h"
@@ -22,6 +23,8 @@ namespace {
 
 const QString NumberCharacters = QStringLiteral("0123456789.-");
 constexpr long NumberLimit = 99999;
+// Decimals a typed number may carry: as many as a shown value keeps (FormatSmartBlockValue).
+constexpr int TypedDecimalsLimit = 10;
 
 bool IsNumberEntry(const vd::Entity &primary)
 {
@@ -29,7 +32,8 @@ bool IsNumberEntry(const vd::Entity &primary)
     return kind == 1 || kind == 2;
 }
 
-// Shows why a number entry refuses the text; false when the text is accepted.
+// Shows why a number entry refuses the text; false when the text is accepted. A blank text
+// empties the box.
 bool RefuseNumberText(const QString &text)
 {
     const double value = LeadingNumber(text);
@@ -49,6 +53,16 @@ bool RefuseNumberText(const QString &text)
             return true;
         }
     }
+    // Only the right characters, yet no number ("-", "2321.2400.5" kept from an earlier version):
+    // the totals would read its leading digits.
+    QString problem;
+    if (!text.trimmed().isEmpty() && !TypedNumber(text, QStringLiteral("number"), &problem)) {
+        SmartBlockEditServices.ShowMessage(problem + QStringLiteral(" Type a number from ") + QString::number(-NumberLimit)
+                                               + QStringLiteral(" to ") + QString::number(NumberLimit)
+                                               + QStringLiteral(", or leave the box blank."),
+                                           MsgInformation, QStringLiteral("Valid Numbers"));
+        return true;
+    }
     return false;
 }
 
@@ -60,7 +74,7 @@ QString ShownAsCalculated(const vd::Entity &primary, const QString &typed)
     bool ok = false;
     const double value = typed.toDouble(&ok);
     if (!ok)
-        return typed; // blank, or "-" alone: kept as typed
+        return typed; // blank
     const qsizetype point = typed.indexOf(QLatin1Char('.'));
     const long typedDecimals = point < 0 ? 0 : long(typed.size() - point - 1);
     const long boxDecimals = std::lround(LeadingNumber(TextBoxUrlField(primary, SmartBlockDecimalsField).trimmed()));
@@ -122,8 +136,11 @@ long EditSmartBlockTextBox(vd::Document &drawing, const vd::EntityPtr &box)
     const QString offered = numbersOnly ? FilterCharacters(before, 1, QStringLiteral("$,")) : before;
     for (;;) {
         frmBuildingBlockTextInput dialog(QApplication::activeWindow());
-        dialog.Setup(QStringLiteral("Edit Text"), 9000, QString(), offered, 0, 5, 0, QString(), 0, 0, false, 0,
-                     justifyBefore);
+        // A number takes one line of the value box every number of the program is typed into.
+        dialog.Setup(QStringLiteral("Edit Text"), 9000, QString(), offered, 0, numbersOnly ? 1 : 5, 0, QString(), 0, 0,
+                     false, 0, justifyBefore);
+        if (numbersOnly)
+            dialog.TakeNumbers(-NumberLimit, NumberLimit, TypedDecimalsLimit);
         SmartBlockEditServices.RunTextDialog(dialog);
         if (dialog.PRV_Canceled != 0)
             return 0;

@@ -2,15 +2,19 @@
 
 #include "shell/dialogs/dialog_util.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QShortcut>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWidgetAction>
 
@@ -21,9 +25,44 @@ constexpr int ListItemWidth = 400;
 
 QFont MenuFont() { return DialogFont(10); }
 
+// A command may have more than one key ("Ctrl+Y; Ctrl+Shift+Z"); the menu shows them all.
+QList<QKeySequence> KeysOf(const QString &portable)
+{
+    return QKeySequence::listFromString(portable, QKeySequence::PortableText);
+}
+
 QString KeyDisplayText(const QString &portable)
 {
-    return QKeySequence::fromString(portable, QKeySequence::PortableText).toString(QKeySequence::NativeText);
+    return QKeySequence::listToString(KeysOf(portable), QKeySequence::NativeText);
+}
+
+// While a box one types into has the focus, the keys of Undo and Redo take back and make
+// again its typing, as in every desktop program. The box claims the keys of the desktop's
+// key scheme before the menu sees them (Ctrl+Y is not among X11's); the menu's others reach
+// the box here. False when no such box has the focus.
+bool UndoRedoTypingInFocusedBox(long id)
+{
+    if (id != MenuId::Undo && id != MenuId::Redo)
+        return false;
+    QWidget *focus = QApplication::focusWidget();
+    if (auto *combo = qobject_cast<QComboBox *>(focus); combo && combo->isEditable())
+        focus = combo->lineEdit();
+    else if (auto *spin = qobject_cast<QAbstractSpinBox *>(focus))
+        focus = spin->isReadOnly() ? nullptr : spin->findChild<QLineEdit *>();
+    const bool undo = id == MenuId::Undo;
+    if (auto *line = qobject_cast<QLineEdit *>(focus); line && !line->isReadOnly()) {
+        undo ? line->undo() : line->redo();
+        return true;
+    }
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(focus); plain && !plain->isReadOnly()) {
+        undo ? plain->undo() : plain->redo();
+        return true;
+    }
+    if (auto *rich = qobject_cast<QTextEdit *>(focus); rich && !rich->isReadOnly()) {
+        undo ? rich->undo() : rich->redo();
+        return true;
+    }
+    return false;
 }
 } // namespace
 
@@ -167,11 +206,15 @@ void CommandBars::Build(QMenuBar *bar, QWidget *window)
             stored.Separator->setVisible(stored.Visible);
 
         if (!stored.Key.isEmpty()) {
-            auto *shortcut = new QShortcut(QKeySequence::fromString(stored.Key, QKeySequence::PortableText), window);
+            auto *shortcut = new QShortcut(window);
+            shortcut->setKeys(KeysOf(stored.Key));
             shortcut->setContext(Qt::WindowShortcut);
             shortcut->setAutoRepeat(false); // one press, one command
             const long id = def.id;
-            connect(shortcut, &QShortcut::activated, this, [this, id] { Execute(id); });
+            connect(shortcut, &QShortcut::activated, this, [this, id] {
+                if (!UndoRedoTypingInFocusedBox(id))
+                    Execute(id);
+            });
             m_shortcuts.push_back(shortcut);
             m_bindingById.insert(def.id, shortcut);
         }
@@ -384,8 +427,10 @@ QList<QPair<QString, long>> CommandBars::KeyBindings() const
 {
     QList<QPair<QString, long>> list;
     for (const MenuItemDef &def : MainMenuTable()) {
-        if (*def.key && m_items.contains(def.id))
-            list.append({QString::fromLatin1(def.key), def.id});
+        if (!*def.key || !m_items.contains(def.id))
+            continue;
+        for (const QKeySequence &key : KeysOf(QString::fromLatin1(def.key)))
+            list.append({key.toString(QKeySequence::PortableText), def.id});
     }
     return list;
 }

@@ -78,7 +78,7 @@ public:
     int ListIndex(long id) const;
     void SetListIndex(long id, int index);
 
-    // The key bindings as (portable key text, id), in menu order.
+    // The key bindings as (portable key text, id), one for each key, in menu order.
     QList<QPair<QString, long>> KeyBindings() const;
     QShortcut *Binding(long id) const;
 

@@ -67,7 +67,7 @@ std::vector<MenuItemDef> MakeTable()
 
         // Edit
         Item(124, 2, "Undo", Cmd, "Ctrl+Z", S),
-        Item(125, 2, "Redo", Cmd),
+        Item(125, 2, "Redo", Cmd, "Ctrl+Y; Ctrl+Shift+Z"),
         Item(126, 2, "Select All On Current Layer", Cmd, "Ctrl+U", S),
         Item(127, 2, "Select All", Cmd, "Ctrl+A"),
         Item(137, 2, "Select All By Object Type", List, "Ctrl+E"),

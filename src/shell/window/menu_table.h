@@ -15,7 +15,8 @@ struct MenuItemDef
     long parent;        // 0 for a top menu
     const char *caption;
     MenuKind kind;
-    const char *key;    // portable key text ("Ctrl+Shift+B", "F8"), "" for none
+    const char *key;    // portable key text ("Ctrl+Shift+B", "F8"), keys of one command joined
+                        // by "; " ("Ctrl+Y; Ctrl+Shift+Z"), "" for none
     bool separator;     // a line drawn above the item
     int radioGroup;     // 1..5: items of which exactly one is checked; 0 none
     bool toggle;        // a check mark that its command flips

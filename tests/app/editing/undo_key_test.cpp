@@ -275,7 +275,7 @@ TEST_F(UndoKeyTest, CtrlZUndoesRightAfterAModalWindowClosed)
         const QString offered = MenuAction(MenuId::Undo)->text().section(QLatin1Char('\t'), 0, 0);
         ASSERT_TRUE(offered.startsWith(QStringLiteral("Undo "))) << offered.toStdString();
         Press(Qt::Key_Z, Qt::ControlModifier);
-        EXPECT_EQ(MenuAction(MenuId::Redo)->text(), QStringLiteral("Redo ") + offered.mid(5));
+        EXPECT_EQ(MenuAction(MenuId::Redo)->text().section(QLatin1Char('\t'), 0, 0), QStringLiteral("Redo ") + offered.mid(5));
         EXPECT_EQ(SymbolAt(at), !row.resized);
         if (row.resized) {
             Press(Qt::Key_Z, Qt::ControlModifier);

@@ -1,13 +1,15 @@
 // Text typed by the user in the started program, on screen and on paper: a line break typed
 // into a text box on a Documents page stays a line break, and the starter invoice and
 // estimate headers take the customer, a number, a date and the contractor's business in the
-// smart block editor, also at the head of a report with its tax.
+// smart block editor, also at the head of a report with its tax. The amounts of a smart block
+// are typed as every number of the program is.
 #include "app/export/program_export.h"
 
 #include "canvas/model/tool_record.h"
 #include "canvas/ui/tool_palette.h"
 #include "document/browser/frm_load.h"
 #include "libraries/model/smart_block_calc.h"
+#include "libraries/model/starter_library.h"
 #include "libraries/model/text_boxes.h"
 #include "libraries/ui/frm_smart_block_text.h"
 #include "libraries/ui/smart_block_editor.h"
@@ -29,12 +31,14 @@
 #include <QButtonGroup>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -71,6 +75,48 @@ void TypeWhereTheFocusIs(const QString &text)
         else
             PressKey(int(c.toUpper().unicode()), Qt::NoModifier, QString(c));
     }
+}
+
+// A double-click as the desktop gives it: to the window, which hands it to the widget under the pointer.
+void DoubleClickAt(QWidget *w, QPoint at)
+{
+    QTest::mouseDClick(w->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, w->mapTo(w->window(), at));
+}
+
+// The point of a box over its character `index`, where the user aims at it.
+QPoint CharacterPoint(QLineEdit *box, int index)
+{
+    const int y = box->height() / 2;
+    for (int x = 0; x < box->width(); ++x)
+        if (box->cursorPositionAt(QPoint(x, y)) > index)
+            return QPoint(x, y);
+    ADD_FAILURE() << "the box shows no character " << index << " in " << box->text().toStdString();
+    return QPoint(0, y);
+}
+
+// The hint a refused key shows in a window ("" when none shows).
+QString HintShown(const QWidget *window)
+{
+    const auto *hint = window->findChild<QLabel *>(QStringLiteral("RefusedKeyHint"));
+    return hint && hint->isVisible() ? hint->text() : QString();
+}
+
+// A double-click on a smart block's box in its editor, as the user opens its text.
+void DoubleClickBox(frmBuildingBlockItemEditor *editor, long id)
+{
+    const vd::EntityPtr box = editor->EditorDrawing().findByHandle(FindSmartBlockTextBoxHandle(editor->EditorDrawing(), id));
+    ASSERT_TRUE(box) << "no box " << id;
+    const vd::EntityPtr boundary = GetTextBoxBoundary(editor->EditorDrawing(), box);
+    vd::DrawingView *view = editor->vdPro1();
+    const QPointF p = view->control().toPixel(boundary->bbox().center());
+    QTimer::singleShot(0, view, [view, p] {
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                               QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, p, view->mapToGlobal(p), Qt::LeftButton,
+                          t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(view, &e);
+        }
+    });
 }
 
 QTreeWidgetItem *TopNode(const QString &caption)
@@ -478,4 +524,114 @@ TEST_F(TypedTextOnPaper, StarterHeadersTakeTheCustomerANumberAndADate)
         EXPECT_LT(std::abs(business.center().y() - number.center().y()), 20);
         EXPECT_GT(licence.top(), business.bottom());
     }
+}
+
+// A smart block of the user's own with two amounts and their total: an amount is typed into a
+// value box, as every number of the program is. A double-click on the decimals of 2321.75
+// chooses the whole value, so 2400.5 typed replaces it; a second point is refused with a hint;
+// the amount shows as the total adds it up.
+TEST_F(TypedTextOnPaper, ASmartBlocksAmountIsTypedAsEveryNumberIs)
+{
+    ASSERT_TRUE(GiveMainWindowTheKeyboard());
+    QTemporaryDir source;
+    ASSERT_TRUE(source.isValid());
+    ASSERT_TRUE(QDir().mkpath(source.filePath(QStringLiteral("Smart Blocks/Bills"))));
+    {
+        QFile json(source.filePath(QStringLiteral("Smart Blocks/Bills/Amounts.json")));
+        ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+        json.write(R"({"Description": "Amounts", "Items": [
+            {"Rect": [0, 0, 4, 1.6], "Width": 0.02, "Fill": 255},
+            {"Text": "Labor:", "At": [0.15, 1.2], "Height": 0.11},
+            {"TextBox": [1.5, 1.1, 2.3, 0.26], "Text": "$2,321.75", "Height": 0.12, "Id": 1, "Tab": 1, "Entry": 2,
+             "Decimals": 2, "Currency": true},
+            {"Text": "Parts:", "At": [0.15, 0.8], "Height": 0.11},
+            {"TextBox": [1.5, 0.7, 2.3, 0.26], "Text": "$150.00", "Height": 0.12, "Id": 2, "Tab": 2, "Entry": 2,
+             "Decimals": 2, "Currency": true},
+            {"Text": "Total:", "At": [0.15, 0.3], "Height": 0.11},
+            {"TextBox": [1.5, 0.2, 2.3, 0.26], "Text": "", "Height": 0.12, "Id": 3, "Calc": 1, "Sources": "1,2",
+             "Decimals": 2, "Currency": true}]})");
+    }
+    QStringList problems;
+    ASSERT_TRUE(BuildStarterLibrary(source.path(), QString(), source.filePath(QStringLiteral("out")), problems))
+        << problems.join(QLatin1Char('|')).toStdString();
+    const QString folder = home.file("Documents/Tellmar Software/Quorvel 4.0/Smart Blocks/Bills");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(source.filePath(QStringLiteral("out/Smart Blocks/Bills/Amounts.vdf")),
+                            folder + QStringLiteral("/Amounts.vdf")));
+    QTreeWidgetItem *node = TopNode(QStringLiteral("Invoices"));
+    ASSERT_TRUE(node);
+    SelectTreeNode(node, false);
+
+    QStringList titles;
+    bool typed = false, waiting = false, closing = false, textHidden = false;
+    QString offered, selected, afterSecondPoint, hint, amount, total;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        if (QApplication::activeWindow() != modal) {
+            modal->activateWindow();
+            return;
+        }
+        if (auto *browser = qobject_cast<frmLoad *>(modal)) {
+            titles << browser->windowTitle();
+            browser->SelectFolder(folder);
+            ProcessUntil([&] { return !browser->FindListedFile(QStringLiteral("Amounts")).isEmpty(); });
+            browser->Command1_Click(0);
+        } else if (auto *dialog = qobject_cast<frmBuildingBlockTextInput *>(modal)) {
+            QLineEdit *box = dialog->NumberBox();
+            EXPECT_TRUE(ProcessUntil([box] { return QApplication::focusWidget() == box; }));
+            textHidden = !dialog->Text1()->isVisible();
+            offered = box->text();
+            DoubleClickAt(box, CharacterPoint(box, 5));
+            selected = box->selectedText();
+            TypeWhereTheFocusIs(QStringLiteral("2400.5"));
+            TypeWhereTheFocusIs(QStringLiteral("."));
+            afterSecondPoint = box->text();
+            hint = HintShown(dialog);
+            // Enter takes it; the box is gone before the key comes up.
+            QTest::keyClick(box, Qt::Key_Return);
+            typed = true;
+            waiting = false;
+        } else if (auto *editor = qobject_cast<frmBuildingBlockItemEditor *>(modal)) {
+            if (waiting || closing)
+                return;
+            if (typed) {
+                const auto text = [editor](long id) {
+                    const vd::EntityPtr e =
+                        editor->EditorDrawing().findByHandle(FindSmartBlockTextBoxHandle(editor->EditorDrawing(), id));
+                    return e ? TextBoxUrlField(*e, TextBoxTextField) : QString();
+                };
+                amount = text(1);
+                total = text(3);
+                closing = true;
+                QTimer::singleShot(0, editor, [editor] { QTest::mouseClick(editor->Command1(0), Qt::LeftButton); });
+                return;
+            }
+            waiting = true;
+            DoubleClickBox(editor, 1);
+        } else {
+            titles << modal->windowTitle();
+            CloseModal(modal);
+        }
+    });
+    user.start(0);
+    MainForm->MainMenuExecute(144); // Insert A Smart Block...
+    const vd::EntityPtr block = MainDrawing().entityAt(MainDrawing().count() - 1);
+    ASSERT_EQ(block->kind(), vd::EntityKind::Insert);
+    DragOnView(block->bbox().center(), {}); // a click picks it
+    ASSERT_TRUE(ProcessUntil([] { return PropertiesSmartBlockInfo() && PropertiesSmartBlockInfo()->isVisible(); }));
+    QTest::mouseClick(PropertiesSmartBlockInfo()->ctcmdPropertiesBuildingBlockInfo, Qt::LeftButton); // "Edit Smart Block..."
+    user.stop();
+
+    EXPECT_EQ(titles, QStringList{"Insert A Smart Block"});
+    ASSERT_TRUE(typed) << "the amount's text never opened";
+    EXPECT_TRUE(textHidden) << "one box to type the amount into";
+    EXPECT_EQ(offered, QStringLiteral("2321.75"));
+    EXPECT_EQ(selected, QStringLiteral("2321.75"));
+    EXPECT_EQ(afterSecondPoint, QStringLiteral("2400.5"));
+    EXPECT_EQ(hint, QStringLiteral("Type a number from -99999 to 99999 with at most 10 decimal places."));
+    EXPECT_EQ(amount, QStringLiteral("$2,400.50"));
+    EXPECT_EQ(total, QStringLiteral("$2,550.50"));
 }

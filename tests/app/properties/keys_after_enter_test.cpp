@@ -2,7 +2,8 @@
 // value taken (Enter or its set button) gives them to the drawing, where the arrows move the
 // selection and R turns it; a value refused gives them back to the box, its value in force
 // selected, so the digits typed next replace it. The percent and angle boxes show the values
-// in force after an undo, a redo and a new selection.
+// in force after an undo, a redo and a new selection. The keys of Undo and Redo act on the
+// typing in a box while it has the focus, on the drawing's steps otherwise.
 #include "app/startup/startup.h"
 #include "canvas/model/style_tables.h"
 #include "canvas/model/tool_engine.h"
@@ -17,6 +18,7 @@
 #include "plan/model/circuit_store.h"
 #include "plan/ui/project_tree.h"
 #include "platform/vd/vd.h"
+#include "editing/model/undo_history.h"
 #include "properties/ui/section_fill.h"
 #include "properties/ui/section_position.h"
 #include "properties/ui/section_sizes.h"
@@ -318,6 +320,85 @@ TEST_F(KeysAfterEnterTest, TheBulgeTakenWithTheArcToolLeavesTheKeysWithTheDrawin
     EXPECT_DOUBLE_EQ(ActiveDrawingTool.ArcBulge, 0.5);
     EXPECT_EQ(QApplication::focusWidget(), MainDrawingView());
     ExitDrawingTool(false);
+}
+
+// Redo has the keys of desktop programs, shown beside it in the Edit menu (Ctrl+O stays Open
+// Project). While a box of the properties window has the focus, the keys of Undo and Redo take
+// back and make again the typing in the box, as in any desktop program, and leave the drawing's
+// steps alone; on the drawing they redo the step the menu offers.
+TEST_F(KeysAfterEnterTest, CtrlYAndCtrlShiftZRedoTheDrawingOrTheTypingInTheBoxWithTheFocus)
+{
+    const auto menu = [](long id) { return MainForm->commandbarMainMenu()->FindControl(id)->Action->text(); };
+    const auto offered = [&](long id) { return menu(id).section(QLatin1Char('\t'), 0, 0); };
+    EXPECT_EQ(menu(MenuId::Redo), QStringLiteral("Redo\tCtrl+Y; Ctrl+Shift+Z"));
+    const double f = GetScaleRatioValue();
+    DrawWallWithTool({3, 3}, {3 + 120 * f, 3});
+    const vd::EntityPtr placed = PlaceOutlet({3 + 60 * f, 3 + 9 * f});
+    ASSERT_TRUE(placed);
+    const vd::Pt at = Middle(placed);
+    // An undone deletion puts back a copy: the outlet is found where it stands.
+    const auto outletThere = [at] {
+        for (const vd::EntityPtr &e : MainDrawing().entities())
+            if (e->kind() == vd::EntityKind::Insert && !e->isErased() && std::abs(Middle(e).x - at.x) < 1e-6
+                && std::abs(Middle(e).y - at.y) < 1e-6)
+                return true;
+        return false;
+    };
+    DragOnView(at, {});
+    ASSERT_TRUE(Selected());
+    ASSERT_TRUE(KeyToFocus(Qt::Key_Delete));
+    ASSERT_FALSE(outletThere());
+    const QString deleted = QStringLiteral("Duplex Outlet Delete (Floor Plans)");
+
+    const struct
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } redoKeys[] = {
+        {"Ctrl+Y", Qt::Key_Y, Qt::ControlModifier},
+        {"Ctrl+Shift+Z", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
+    };
+    // On the drawing each key redoes what the menu offers.
+    for (const auto &k : redoKeys) {
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(KeyToFocus(Qt::Key_Z, Qt::ControlModifier));
+        ASSERT_TRUE(outletThere());
+        EXPECT_TRUE(offered(MenuId::Redo).startsWith(QStringLiteral("Redo ") + deleted)) << offered(MenuId::Redo).toStdString();
+        EXPECT_EQ(menu(MenuId::Redo).section(QLatin1Char('\t'), 1), QStringLiteral("Ctrl+Y; Ctrl+Shift+Z")) << "the keys beside what it redoes";
+        ASSERT_TRUE(KeyToFocus(k.key, k.modifiers));
+        EXPECT_FALSE(outletThere());
+        EXPECT_TRUE(offered(MenuId::Undo).startsWith(QStringLiteral("Undo ") + deleted)) << offered(MenuId::Undo).toStdString();
+    }
+
+    // The outlet back and picked, a new size typed into its scale box and not yet taken.
+    ASSERT_TRUE(KeyToFocus(Qt::Key_Z, Qt::ControlModifier));
+    ASSERT_TRUE(outletThere());
+    DragOnView(at, {});
+    ASSERT_TRUE(Selected());
+    QLineEdit *box = PropertiesScaleSection()->Edit;
+    ASSERT_TRUE(box->isVisible());
+    const QString before = box->text();
+    TypeInto(box, QStringLiteral("150"));
+    const long steps = UndoPosition;
+    for (const auto &k : redoKeys) {
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(KeyToFocus(Qt::Key_Z, Qt::ControlModifier));
+        EXPECT_EQ(box->text(), before);
+        ASSERT_TRUE(KeyToFocus(k.key, k.modifiers));
+        EXPECT_EQ(box->text(), QStringLiteral("150"));
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        // The drawing keeps its steps as they were.
+        EXPECT_TRUE(outletThere());
+        EXPECT_EQ(UndoPosition, steps);
+        EXPECT_TRUE(offered(MenuId::Redo).startsWith(QStringLiteral("Redo ") + deleted)) << offered(MenuId::Redo).toStdString();
+    }
+
+    // Escape leaves the box and the selection; the keys are the drawing's again.
+    ASSERT_TRUE(KeyToFocus(Qt::Key_Escape));
+    ASSERT_NE(QApplication::focusWidget(), box);
+    ASSERT_TRUE(KeyToFocus(Qt::Key_Y, Qt::ControlModifier));
+    EXPECT_FALSE(outletThere());
 }
 
 TEST_F(KeysAfterEnterTest, ThePercentAndAngleBoxesShowTheValuesInForce)

@@ -7,11 +7,14 @@
 #include "libraries/model/smart_block_fixtures.h"
 #include "shell/dialogs/dialog_test_util.h"
 #include "shell/dialogs/message_box.h"
+#include "support/user_input.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QMouseEvent>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -19,6 +22,45 @@
 #include <deque>
 
 namespace {
+
+// Keys as the keyboard gives them, to the window with the focus: digits, "." and "-".
+void Type(const QString &keys)
+{
+    for (const QChar ch : keys) {
+        const int key = ch == QLatin1Char('.') ? Qt::Key_Period : ch == QLatin1Char('-') ? Qt::Key_Minus : Qt::Key_0 + ch.digitValue();
+        ASSERT_TRUE(KeyToFocus(key, Qt::NoModifier, QString(ch))) << "no widget has the keyboard";
+    }
+}
+
+// A double-click as the window hands it to the box: press, release, the second press and
+// the double-click it makes, release.
+void DoubleClickAt(QWidget *w, QPoint at)
+{
+    for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                                 QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(t, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+}
+
+// The point of a box over its character `index`, where the user aims at it.
+QPoint CharacterPoint(QLineEdit *box, int index)
+{
+    const int y = box->height() / 2;
+    for (int x = 0; x < box->width(); ++x)
+        if (box->cursorPositionAt(QPoint(x, y)) > index)
+            return QPoint(x, y);
+    ADD_FAILURE() << "the box shows no character " << index << " in " << box->text().toStdString();
+    return QPoint(0, y);
+}
+
+// The hint a refused key shows in a window ("" when none shows).
+QString HintShown(const QWidget *window)
+{
+    const auto *hint = window->findChild<QLabel *>(QStringLiteral("RefusedKeyHint"));
+    return hint && hint->isVisible() ? hint->text() : QString();
+}
 
 // The dialog as the smart block editor sets it up, with the caller's choices.
 struct DialogArgs
@@ -168,13 +210,20 @@ protected:
             return 1L;
         };
         SmartBlockEditServices.SetKeyboardHooks = [this](bool on) { ++(on ? hooksOn : hooksOff); };
+        // The answer stands in the entry as a text it may hold without being typed (a number
+        // box holds what a file of an earlier version kept).
         SmartBlockEditServices.RunTextDialog = [this](frmBuildingBlockTextInput &d) {
-            offered.append(d.Text1()->toPlainText());
+            QLineEdit *number = d.NumberBox()->isVisibleTo(&d) ? d.NumberBox() : nullptr;
+            EXPECT_NE(number != nullptr, d.Text1()->isVisibleTo(&d));
+            offered.append(number ? number->text() : d.Text1()->toPlainText());
             EXPECT_FALSE(d.Command1(1)->isVisible());
             if (answers.empty() || answers.front().isEmpty()) {
                 d.close();
             } else {
-                d.Text1()->setPlainText(answers.front());
+                if (number)
+                    number->setText(answers.front());
+                else
+                    d.Text1()->setPlainText(answers.front());
                 d.Command1(0)->click();
             }
             if (!answers.empty())
@@ -199,18 +248,89 @@ TEST_F(SmartBlockEditTest, NumberEntryRefusesAndAsksAgain)
     const vd::EntityPtr total = sbfix::AddBox(doc, f, 1, 3);
     BuildSmartBlockCalculations(doc);
 
-    answers = {QStringLiteral("12a"), QStringLiteral("100000"), QStringLiteral("42")};
+    answers = {QStringLiteral("12a"), QStringLiteral("100000"), QStringLiteral("-"), QStringLiteral("2321.2400.5"),
+               QStringLiteral("42")};
     EXPECT_EQ(EditSmartBlockTextBox(doc, entry), -1);
-    ASSERT_EQ(messages.size(), 2);
+    ASSERT_EQ(messages.size(), 4);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Invalid Charaters|The text being entered contains invalid "
                                                       "characters. Valid characters are '0123456789.-'.")));
     EXPECT_EQ(messages[1], QStringLiteral("Valid Numbers|Number and currency values must be within the range of "
                                           "99999 to -99999."));
-    EXPECT_EQ(offered, QStringList({"5", "5", "5"}));
+    // The right characters that make no number, which the totals would read by their first digits.
+    EXPECT_EQ(messages[2], QStringLiteral("Valid Numbers|\"-\" is not a number. Type a number from -99999 to 99999, "
+                                          "or leave the box blank."));
+    EXPECT_EQ(messages[3], QStringLiteral("Valid Numbers|\"2321.2400.5\" is not a number. Type a number from -99999 "
+                                          "to 99999, or leave the box blank."));
+    EXPECT_EQ(offered, QStringList({"5", "5", "5", "5", "5"}));
     EXPECT_EQ(sbfix::BoxText(entry), QStringLiteral("42"));
     EXPECT_EQ(sbfix::BoxText(total), QStringLiteral("42.00"));
     EXPECT_EQ(hooksOff, 1);
     EXPECT_EQ(hooksOn, 1);
+}
+
+// The box a number or currency entry is typed into is a value box, as every number box of the
+// program is: a double-click on the decimals chooses the whole value, so the digits typed
+// replace it; a second point is refused with a hint; the number is shown and added up as typed.
+TEST_F(SmartBlockEditTest, ANumberIsTypedIntoAValueBox)
+{
+    SmartBlockEditServices.RunTextDialog = [](frmBuildingBlockTextInput &d) { d.exec(); };
+    const struct
+    {
+        long entryKind, decimals, currency;
+        const char *stored, *offered;
+        int aim; // the character double-clicked
+        const char *typed, *shown, *sum;
+    } cases[] = {
+        {2, 2, 1, "$2,321.75", "2321.75", 5, "2400.5", "$2,400.50", "$2,400.50"},
+        {1, 0, 0, "12,000", "12000", 1, "-250.5", "-250.5", "-251"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        vd::Document drawing;
+        sbfix::BoxFields f;
+        f.Id = 1;
+        f.Text = QString::fromLatin1(c.stored);
+        f.EntryKind = c.entryKind;
+        f.Decimals = c.decimals;
+        f.Currency = c.currency;
+        const vd::EntityPtr entry = sbfix::AddBox(drawing, f);
+        f = {};
+        f.Id = 2;
+        f.CalcKind = SmartBlockCalcSum;
+        f.Sources = QStringLiteral("1");
+        f.Decimals = c.decimals;
+        f.Currency = c.currency;
+        const vd::EntityPtr total = sbfix::AddBox(drawing, f, 1, 3);
+        BuildSmartBlockCalculations(drawing);
+
+        QString shownFirst, selected, afterSecondPoint, hint;
+        bool textHidden = false;
+        ModalScript user({[&](QWidget *modal) {
+            auto *d = qobject_cast<frmBuildingBlockTextInput *>(modal);
+            ASSERT_TRUE(d);
+            QLineEdit *box = d->NumberBox();
+            ASSERT_TRUE(ProcessUntil([box] { return QApplication::focusWidget() == box; }));
+            textHidden = !d->Text1()->isVisible();
+            shownFirst = box->text();
+            DoubleClickAt(box, CharacterPoint(box, c.aim));
+            selected = box->selectedText();
+            Type(QString::fromLatin1(c.typed));
+            Type(QStringLiteral("."));
+            afterSecondPoint = box->text();
+            hint = HintShown(d);
+            ASSERT_TRUE(KeyToFocus(Qt::Key_Return));
+        }});
+        EXPECT_EQ(EditSmartBlockTextBox(drawing, entry), -1);
+        EXPECT_TRUE(user.Done());
+        EXPECT_TRUE(textHidden) << "one box to type into";
+        EXPECT_EQ(shownFirst, QString::fromLatin1(c.offered));
+        EXPECT_EQ(selected, QString::fromLatin1(c.offered));
+        EXPECT_EQ(afterSecondPoint, QString::fromLatin1(c.typed));
+        EXPECT_EQ(hint, QStringLiteral("Type a number from -99999 to 99999 with at most 10 decimal places."));
+        EXPECT_EQ(sbfix::BoxText(entry), QString::fromLatin1(c.shown));
+        EXPECT_EQ(sbfix::BoxText(total), QString::fromLatin1(c.sum));
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
 // A typed amount shows as the calculated amounts do; the dialog offers it back as a number.
@@ -224,7 +344,6 @@ TEST_F(SmartBlockEditTest, TypedNumbersShowAsCalculatedOnes)
     const Case cases[] = {
         {2, 2, 1, "2321.75", "$2,321.75", "$2,321.75"},
         {2, 2, 1, "1000", "$1,000.00", "$1,000.00"},
-        {2, 2, 1, "-", "-", "$0.00"}, // no number: kept as typed
         {1, 0, 0, "12000", "12,000", "12,000"},
         {1, 0, 0, "2.5", "2.5", "3"}, // typed decimals are not rounded away
     };

@@ -58,22 +58,48 @@ TEST_F(DispatcherTest, EveryShortcutRunsItsCommandOnce)
     RecordCommands();
     ASSERT_TRUE(ShowActive());
     const auto bindings = Menu()->KeyBindings();
-    ASSERT_EQ(bindings.size(), 42);
+    ASSERT_EQ(bindings.size(), 44);
     for (const auto &[key, id] : bindings) {
         ran.clear();
         PressKey(Canvas(), key);
         EXPECT_EQ(ran, std::vector<long>{id}) << key.toStdString();
     }
-    // Ctrl+O is Open Project; Redo has no key.
-    ran.clear();
-    PressKey(Canvas(), "Ctrl+O");
-    EXPECT_EQ(ran, std::vector<long>{109});
-    EXPECT_EQ(Menu()->Binding(125), nullptr);
+    // Ctrl+O is Open Project; Redo has the two keys of desktop programs.
+    for (const auto &[key, id] : {std::pair{"Ctrl+O", 109L}, {"Ctrl+Y", 125L}, {"Ctrl+Shift+Z", 125L}}) {
+        ran.clear();
+        PressKey(Canvas(), QString::fromLatin1(key));
+        EXPECT_EQ(ran, std::vector<long>{id}) << key;
+    }
     // The keys work wherever the focus is in the window.
     ran.clear();
     PanelEdit()->setFocus();
     PressKey(PanelEdit(), "F8");
     EXPECT_EQ(ran, std::vector<long>{147});
+}
+
+// In a box one types into, the keys of Undo and Redo act on the typing, also those the
+// desktop's key scheme leaves to the window (X11's has no Ctrl+Y for a box): their binding
+// then redoes the typing and runs no command.
+TEST_F(DispatcherTest, TheKeysOfUndoAndRedoActOnTheTypingInTheBoxWithTheFocus)
+{
+    SetMainFormForUsage(true);
+    RecordCommands();
+    ASSERT_TRUE(ShowActive());
+    QLineEdit *box = PanelEdit();
+    box->setFocus();
+    ASSERT_TRUE(ProcessUntil([box] { return box->hasFocus(); }));
+    box->insert(QStringLiteral("150"));
+    ran.clear();
+    for (const long id : {MenuId::Undo, MenuId::Redo}) {
+        SCOPED_TRACE(id);
+        Q_EMIT Menu()->Binding(id)->activated();
+        EXPECT_EQ(box->text(), id == MenuId::Undo ? QString() : QStringLiteral("150"));
+    }
+    EXPECT_TRUE(ran.empty());
+    // A box that takes no typing leaves the keys to the menu.
+    box->setReadOnly(true);
+    Q_EMIT Menu()->Binding(MenuId::Redo)->activated();
+    EXPECT_EQ(ran, std::vector<long>{MenuId::Redo});
 }
 
 TEST_F(DispatcherTest, AModalWindowClosedBeforeItBecameActiveLeavesTheKeysWithTheWindow)

@@ -36,7 +36,7 @@ const Row Expected[] = {
     {118, 1, "Print...", "Ctrl+P", true, 0}, {119, 1, "", "", true, 0}, {120, 1, "", "", false, 0},
     {121, 1, "", "", false, 0}, {122, 1, "", "", false, 0}, {123, 1, "E&xit", "Ctrl+Q", true, 0},
     // Edit
-    {124, 2, "Undo", "Ctrl+Z", true, 0}, {125, 2, "Redo", "", false, 0},
+    {124, 2, "Undo", "Ctrl+Z", true, 0}, {125, 2, "Redo", "Ctrl+Y; Ctrl+Shift+Z", false, 0},
     {126, 2, "Select All On Current Layer", "Ctrl+U", true, 0}, {127, 2, "Select All", "Ctrl+A", false, 0},
     {137, 2, "Select All By Object Type", "Ctrl+E", false, 0}, {128, 2, "Cu&t", "Ctrl+X", true, 0},
     {129, 2, "&Copy", "Ctrl+C", false, 0}, {130, 2, "&Paste", "Ctrl+V", false, 0}, {131, 2, "&Delete", "", true, 0},
@@ -120,11 +120,13 @@ const Row Expected[] = {
 const std::set<long> DisabledWithoutProject = {110, 111, 112, 113, 118, 2, 3, 4, 5, 6, 7, 8, 290};
 const std::set<long> HiddenAtStart = {103, 104, 105, 106, 107, 119, 120, 121, 122};
 
-QString KeyText(const char *key)
+// A command's keys: one or more, joined by "; ".
+QList<QKeySequence> Keys(const char *key)
 {
-    return QKeySequence::fromString(QString::fromLatin1(key), QKeySequence::PortableText)
-        .toString(QKeySequence::NativeText);
+    return QKeySequence::listFromString(QString::fromLatin1(key), QKeySequence::PortableText);
 }
+
+QString KeyText(const char *key) { return QKeySequence::listToString(Keys(key), QKeySequence::NativeText); }
 
 // The action drawn just before this one in its menu (nullptr for the first).
 QAction *ActionBefore(QMenu *menu, QAction *action)
@@ -175,7 +177,7 @@ TEST_F(MenuTest, EveryIdHasItsPlaceCaptionKeySeparatorAndGroup)
         const QShortcut *binding = Menu()->Binding(r.id);
         EXPECT_EQ(binding != nullptr, *r.key != 0);
         if (binding) {
-            EXPECT_EQ(binding->key(), QKeySequence::fromString(QString::fromLatin1(r.key), QKeySequence::PortableText));
+            EXPECT_EQ(binding->keys(), Keys(r.key));
         }
     }
     // No item beyond the table, and the order of every menu is the table's.
