@@ -314,6 +314,7 @@ void CreateCursorSymbol(SymbolPlacementStateRecord &s, double x, double y, long 
     }
     const auto cursor = vd::entityCast<vd::InsertEnt>(made);
     s.CursorInsert = cursor;
+    s.CursorRotation = angle;
     cursor->setRotation(angle);
     cursor->setPenColor(vd::Color::index(int(penColor)));
     if (scalePercent > 0) {
@@ -363,16 +364,21 @@ void MoveNewSymbol(bool eraseOnly)
     auto field = [&](int n) { return std::lround(GETVALUEFROMSTRINGBYPOSITION(label, n, Comma)); };
     const long index = GETOBJECTWALLSNAPINDEXFROMCATEGORIES(field(1), field(2), field(3), field(4));
     const ObjectWallSnapRecord *snap = index > 0 && index < long(WallSnapTable.size()) ? &WallSnapTable[size_t(index)] : nullptr;
-    if (snap && snap->RotateEnabled != 0) {
-        // Where the mouse is now decides the wall and the side the symbol turns to.
-        PutCornerOn(*cursor, point);
-        SnapObjectToWall(cursor, *snap, QString(), point);
+    // Each move starts from the user's turn: a wall the symbol left behind keeps no hold on it.
+    if (std::fabs(cursor->rotation() - s.CursorRotation) > 0) {
+        cursor->setRotation(s.CursorRotation);
+        cursor->setLabel(LabelWithField(cursor->label(), 9, QString::number(s.CursorRotation, 'g', 15)));
+        cursor->update();
     }
     PutCornerOn(*cursor, point);
-    if (snap) {
-        // A click moves it against (or into) the wall: it rides there, as it will land. A
-        // door's box holds its swing, so its corner on the mouse would show a door turned to
-        // one side lying on the other.
+    if (snap && snap->RotateEnabled != 0 && snap->SnapEnabled == 0) {
+        // Where the mouse is now decides the wall and the side the symbol turns to.
+        SnapObjectToWall(cursor, *snap, QString(), point);
+        PutCornerOn(*cursor, point);
+    } else if (snap) {
+        // A click turns it and moves it against (or into) the wall: it rides there, as it will
+        // land. A door's box holds its swing, so its corner on the mouse would show a door
+        // turned to one side lying on the other.
         QStringList walls;
         PutSymbolAgainstWall(cursor, *snap, point, walls);
     }
@@ -393,6 +399,7 @@ void RotateCursorSymbol(double degrees)
     if (!cursor)
         return;
     const double r = DegreesToRadians(degrees);
+    S().CursorRotation = r;
     cursor->setRotation(r);
     cursor->setLabel(LabelWithField(cursor->label(), 9, QString::number(r, 'g', 15)));
     cursor->update();
@@ -458,6 +465,10 @@ void InstallSymbolPlacement()
     };
     CanvasServices.SymbolOnCursor = [] { return S().Placing; };
     CanvasServices.PlacementInProgress = [] { return S().Placing; };
+    CanvasServices.CursorSymbolBox = [] {
+        const auto cursor = Cursor();
+        return S().Placing && S().CursorDrawn && cursor ? cursor->bbox() : vd::Box();
+    };
     CanvasServices.AddNewSymbolProcedure = [](double x, double y, const QString &node) {
         AddNewSymbolProcedure(x, y, node);
     };
