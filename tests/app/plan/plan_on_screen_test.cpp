@@ -7,6 +7,7 @@
 #include "canvas/model/tool_record.h"
 #include "canvas/model/wall_wire_tools.h"
 #include "canvas/ui/canvas_input.h"
+#include "canvas/ui/mouse_info.h"
 #include "document/model/category_layers.h"
 #include "document/model/main_drawing.h"
 #include "document/model/page_grid.h"
@@ -30,6 +31,7 @@
 #include "shell/window/menu_table.h"
 #include "support/modal_handler.h"
 #include "support/plan_drawing.h"
+#include "support/process_until.h"
 #include "support/screenshot.h"
 #include "support/started_program.h"
 #include "support/view_mouse.h"
@@ -744,4 +746,37 @@ TEST_F(PlanOnScreenTest, WallDevicesBesideAWindowAndNearACornerStayOutOfTheWalls
     EXPECT_NEAR(threeWay->bbox().xmin, nearCorner.x, pixel);
     EXPECT_NEAR(threeWay->bbox().ymin, nearCorner.y, pixel);
     (void)right;
+}
+
+// The tip "Left click to place the symbol..." shows beside the symbol on the cursor, never
+// over it: in the open room, where a wall above the mouse draws the symbol up against it, and
+// at the top right corner of the view.
+TEST_F(PlanOnScreenTest, ThePlacementTipLeavesTheSymbolOnTheCursorInSight)
+{
+    MainForm->MainMenuExecute(234); // Options > Drawing Tool Tips > All The Time
+    const double f = GetScaleRatioValue();
+    const std::vector<vd::EntityPtr> wall = DrawWallWithTool({2, 6}, {2 + 144 * f, 6});
+    ASSERT_EQ(wall.size(), 1u);
+    const vd::Box faces = wall[0]->bbox();
+    const vd::Box shown = Shown();
+    const double pixel = shown.width() / View()->width();
+    const vd::Pt places[] = {{4, 3}, {2 + 72 * f, faces.ymin - 3 * f}, {shown.xmax - 20 * pixel, shown.ymax - 20 * pixel}};
+    PickSymbol(QStringLiteral("GFCI Outlet"));
+    for (const vd::Pt &mouse : places) {
+        SCOPED_TRACE(testing::Message() << "mouse at " << mouse.x << ", " << mouse.y);
+        Mouse(QEvent::MouseMove, mouse);
+        ASSERT_TRUE(ProcessUntil([] { return picMouseInfo()->isVisibleTo(MainDrawingView()); }));
+        EXPECT_EQ(lblMouseInfo()->text(), QStringLiteral("Left click to place the symbol in the diagram (right click or ESC to exit)"));
+        const vd::Box symbol = SymbolPlacementState.CursorInsert->bbox();
+        const QRectF onScreen = QRectF(View()->control().toPixel({symbol.xmin, symbol.ymax}),
+                                       View()->control().toPixel({symbol.xmax, symbol.ymin}))
+                                    .normalized();
+        const QRect tip = picMouseInfo()->geometry();
+        EXPECT_FALSE(QRectF(tip).intersects(onScreen));
+        EXPECT_TRUE(View()->rect().contains(tip));
+        // Moved on, the tip waits for the next rest.
+        Mouse(QEvent::MouseMove, {mouse.x - 2 * pixel, mouse.y});
+        EXPECT_FALSE(picMouseInfo()->isVisibleTo(MainDrawingView()));
+    }
+    ClearSymbolCursor();
 }
