@@ -75,6 +75,34 @@ QString LabelWithField(const QString &label, int field, const QString &value)
     return text;
 }
 
+// The symbol on the cursor at the mouse as a click there puts it down: from the user's own
+// turn (a wall it left behind keeps no hold on it), its corner on the mouse, then near a wall
+// turned to it and put against or into it as its snap record says.
+void PlaceCursorSymbol(const std::shared_ptr<vd::InsertEnt> &cursor, vd::Pt point)
+{
+    const double turn = SymbolPlacementState.CursorRotation;
+    cursor->setRotation(turn);
+    cursor->setLabel(LabelWithField(cursor->label(), 9, QString::number(turn, 'g', 15)));
+    cursor->update();
+    PutCornerOn(*cursor, point);
+    const QString &label = cursor->label();
+    auto field = [&](int n) { return std::lround(GETVALUEFROMSTRINGBYPOSITION(label, n, Comma)); };
+    const long index = GETOBJECTWALLSNAPINDEXFROMCATEGORIES(field(1), field(2), field(3), field(4));
+    if (index <= 0 || index >= long(WallSnapTable.size()))
+        return;
+    const ObjectWallSnapRecord &snap = WallSnapTable[size_t(index)];
+    if (snap.RotateEnabled != 0 && snap.SnapEnabled == 0) {
+        // Where the mouse is now decides the wall and the side the symbol turns to.
+        SnapObjectToWall(cursor, snap, QString(), point);
+        PutCornerOn(*cursor, point);
+    } else {
+        // A door's box holds its swing, so its corner on the mouse would show a door turned to
+        // one side lying on the other: it is put into the wall whole.
+        QStringList walls;
+        PutSymbolAgainstWall(cursor, snap, point, walls);
+    }
+}
+
 // The symbol on the cursor in its own colours (a black door stays black), drawn so that
 // drawing it again takes it away.
 void DrawCursorSymbol(ToolCanvas &c, const vd::Entity &insert)
@@ -360,28 +388,7 @@ void MoveNewSymbol(bool eraseOnly)
         Q_UNUSED(previous)
         return;
     }
-    const QString &label = cursor->label();
-    auto field = [&](int n) { return std::lround(GETVALUEFROMSTRINGBYPOSITION(label, n, Comma)); };
-    const long index = GETOBJECTWALLSNAPINDEXFROMCATEGORIES(field(1), field(2), field(3), field(4));
-    const ObjectWallSnapRecord *snap = index > 0 && index < long(WallSnapTable.size()) ? &WallSnapTable[size_t(index)] : nullptr;
-    // Each move starts from the user's turn: a wall the symbol left behind keeps no hold on it.
-    if (std::fabs(cursor->rotation() - s.CursorRotation) > 0) {
-        cursor->setRotation(s.CursorRotation);
-        cursor->setLabel(LabelWithField(cursor->label(), 9, QString::number(s.CursorRotation, 'g', 15)));
-        cursor->update();
-    }
-    PutCornerOn(*cursor, point);
-    if (snap && snap->RotateEnabled != 0 && snap->SnapEnabled == 0) {
-        // Where the mouse is now decides the wall and the side the symbol turns to.
-        SnapObjectToWall(cursor, *snap, QString(), point);
-        PutCornerOn(*cursor, point);
-    } else if (snap) {
-        // A click turns it and moves it against (or into) the wall: it rides there, as it will
-        // land. A door's box holds its swing, so its corner on the mouse would show a door
-        // turned to one side lying on the other.
-        QStringList walls;
-        PutSymbolAgainstWall(cursor, *snap, point, walls);
-    }
+    PlaceCursorSymbol(cursor, point);
 
     c.SetCrossHairMarkerGap(cursor->bbox());
     c.DrawCrossHairMarker(point.x, point.y, true);
@@ -398,12 +405,8 @@ void RotateCursorSymbol(double degrees)
     const auto cursor = Cursor();
     if (!cursor)
         return;
-    const double r = DegreesToRadians(degrees);
-    S().CursorRotation = r;
-    cursor->setRotation(r);
-    cursor->setLabel(LabelWithField(cursor->label(), 9, QString::number(r, 'g', 15)));
-    cursor->update();
-    PutCornerOn(*cursor, Canvas().CrossHairMarkerPoint());
+    S().CursorRotation = DegreesToRadians(degrees);
+    PlaceCursorSymbol(cursor, Canvas().CrossHairMarkerPoint());
 }
 
 void AddNewSymbolProcedure(double x, double y, const QString &circuitName)

@@ -722,6 +722,9 @@ TEST_F(PlanOnScreenTest, WallDevicesBesideAWindowAndNearACornerStayOutOfTheWalls
     ASSERT_TRUE(leftOutlet);
     EXPECT_TRUE(onInnerFace(leftOutlet, left));
     EXPECT_NEAR(backToWall(leftOutlet, left), 1, 1e-9);
+    // Under the window's middle, no wall within reach of it as the library gives it: out of
+    // the opening, as it rode there.
+    ASSERT_TRUE(putDown(at(top, 84 + 15, 5), "GFCI under the window's middle"));
     // Right in the corner (both walls within reach): unturned, out of both walls.
     const vd::EntityPtr corner = putDown(at(top, 168 - 5 - 12, 5), "GFCI in the top right corner");
     ASSERT_TRUE(corner);
