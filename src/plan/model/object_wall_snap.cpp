@@ -152,6 +152,32 @@ bool IsDoorOrWindow(const vd::Entity &e)
         && (LabelNumber(e, 3) == 2 || LabelNumber(e, 3) == 3);
 }
 
+// The door and window openings near a box: each with the wall it was cut from (a stored wall
+// along its line at its end) and its length in that wall's own frame.
+struct Opening
+{
+    vd::EntityPtr wall;
+    double xmin, xmax;
+};
+
+std::vector<Opening> OpeningsNear(const vd::Box &box)
+{
+    std::vector<Opening> out;
+    for (const vd::EntityPtr &opening : MainDrawing().queryBox(box)) {
+        if (!IsDoorOrWindow(*opening))
+            continue;
+        for (const vd::EntityPtr &wall : WallPolylinesNear(opening->bbox())) {
+            const double w = LabelNumber(*wall, 9);
+            if (!IsStoredWall(*wall) || std::fabs(std::sin(EntityRotation(*opening) - w)) > 1e-9)
+                continue;
+            const vd::Box span = opening->boxUnder(vd::Affine2D::rotation(-w));
+            out.push_back({wall, span.xmin, span.xmax});
+            break;
+        }
+    }
+    return out;
+}
+
 // Moves a symbol that reaches into a wall, or into the opening of a door or a window, straight
 // out of it to the face on the point's side (the record's distance off it); its turn stays.
 void KeepOutOfWalls(const vd::EntityPtr &symbol, const ObjectWallSnapRecord &record, vd::Pt point)
@@ -171,18 +197,8 @@ void KeepOutOfWalls(const vd::EntityPtr &symbol, const ObjectWallSnapRecord &rec
             bands.push_back({wall, face.xmin, face.xmax});
         }
     }
-    for (const vd::EntityPtr &opening : MainDrawing().queryBox(around)) {
-        if (opening == symbol || !IsDoorOrWindow(*opening))
-            continue;
-        // The walls it was cut from meet it at its ends, along its line.
-        for (const vd::EntityPtr &wall : WallPolylinesNear(opening->bbox())) {
-            const double w = LabelNumber(*wall, 9);
-            if (!IsStoredWall(*wall) || std::fabs(std::sin(EntityRotation(*opening) - w)) > 1e-9)
-                continue;
-            const vd::Box span = opening->boxUnder(vd::Affine2D::rotation(-w));
-            bands.push_back({wall, span.xmin, span.xmax});
-        }
-    }
+    for (const Opening &opening : OpeningsNear(around))
+        bands.push_back({opening.wall, opening.xmin, opening.xmax});
     const double gap = std::max(record.PlacementDistance, 0.0) * WallScaleFactor();
     for (const Band &band : bands) {
         const double w = LabelNumber(*band.wall, 9);
@@ -249,8 +265,10 @@ std::vector<vd::Pt> ObjectCornerPoints(const vd::EntityPtr &entity)
     return {c0, c1, c2, c3};
 }
 
-long FindWallNearObject(const vd::EntityPtr &symbol, double distance, long mode, QStringList &handles)
+// FindWallNearObject; anyWall tells whether any corner found a wall (0 walls may mean two).
+static long FindWalls(const vd::EntityPtr &symbol, double distance, long mode, QStringList &handles, bool &anyWall)
 {
+    anyWall = false;
     if (distance == 0 || !symbol)
         return 0;
     handles = QStringList{QString()};
@@ -301,6 +319,7 @@ long FindWallNearObject(const vd::EntityPtr &symbol, double distance, long mode,
         }
         met.push_back(member);
     }
+    anyWall = found;
     if (!found)
         return 0;
 
@@ -339,6 +358,12 @@ long FindWallNearObject(const vd::EntityPtr &symbol, double distance, long mode,
     if (!cells[1].isEmpty() || !cells[2].isEmpty())
         handles.append(!cells[1].isEmpty() ? cells[1] : cells[2]);
     return long(handles.size()) - 1;
+}
+
+long FindWallNearObject(const vd::EntityPtr &symbol, double distance, long mode, QStringList &handles)
+{
+    bool anyWall = false;
+    return FindWalls(symbol, distance, mode, handles, anyWall);
 }
 
 QString SnapObjectToWall(const vd::EntityPtr &symbol, const ObjectWallSnapRecord &record, const QString &previousHandle,
@@ -421,6 +446,12 @@ long AlignObjectToWallSide(const vd::EntityPtr &symbol, const vd::EntityPtr &wal
                 face.xmax = std::max(face.xmax, section.xmax);
             }
         }
+        for (const Opening &opening : OpeningsNear(near)) {
+            if (opening.wall == wall || OnOneWallLine(*wall, *opening.wall)) {
+                face.xmin = std::min(face.xmin, opening.xmin);
+                face.xmax = std::max(face.xmax, opening.xmax);
+            }
+        }
         if (face.isEmpty() || body.isEmpty() || body.xmax < face.xmin || body.xmin > face.xmax)
             return 0;
         const vd::Pt side = sidePoint ? *sidePoint : GetBoundingBoxCentre(symbol);
@@ -466,23 +497,43 @@ long PutSymbolAgainstWall(const vd::EntityPtr &symbol, const ObjectWallSnapRecor
                           QStringList &handles)
 {
     handles = QStringList{QString()};
-    const long walls = FindWallNearObject(symbol, record.DetectionDistance, record.PlacementKind, handles);
+    bool anyWall = false;
+    const long walls = FindWalls(symbol, record.DetectionDistance, record.PlacementKind, handles, anyWall);
     if (!symbol || record.SnapEnabled == 0)
         return walls;
     // A device (one wall) is put against its wall whole or not at all: turned to a wall it
     // could not be moved against, it would stand in it.
     const bool device = record.PlacementKind == 1;
     const bool spacing = AutoSpaceObjectsFromWall && !WallSnapShiftDown();
-    const vd::EntityPtr wall = walls == 1 ? MainDrawing().findByHandle(handles.value(1)) : nullptr;
+    vd::EntityPtr wall = walls == 1 ? MainDrawing().findByHandle(handles.value(1)) : nullptr;
+    // By a door or a window with no wall in reach: the wall it opens is the one near.
+    vd::EntityPtr opened;
+    if (!wall && !anyWall && device && record.DetectionDistance != 0) {
+        const double a = DrawingDistance(record.DetectionDistance);
+        for (const Opening &opening : OpeningsNear(symbol->bbox().inflated(a))) {
+            const vd::Affine2D level = vd::Affine2D::rotation(-LabelNumber(*opening.wall, 9));
+            const vd::Box face = opening.wall->boxUnder(level);
+            const vd::Box body = symbol->boxUnder(level).inflated(a);
+            if (body.xmax > opening.xmin && body.xmin < opening.xmax && body.ymax > face.ymin && body.ymin < face.ymax) {
+                wall = opened = opening.wall;
+                break;
+            }
+        }
+    }
     if (wall) {
         const std::optional<InsertPlace> before = PlaceOf(symbol);
-        if (record.RotateEnabled != 0)
+        if (opened) {
+            if (record.RotateEnabled != 0 && AutoRotateObjectsToWall && !WallSnapShiftDown())
+                TurnSymbolTo(symbol, ROTATERADIANSVALUE(LabelNumber(*opened, 9),
+                                                        record.WallSideRotation[OnLowSide(*opened, point) ? 1 : 0]));
+        } else if (record.RotateEnabled != 0) {
             SnapObjectToWall(symbol, record, QString(), point);
+        }
         const long moved = AlignObjectToWallSide(symbol, wall, record, point);
         // A symbol that came near the wall with the far corners of a turned box may reach it
         // squarely only now: turned and moved again there, it is where putting it down once
         // more would leave it.
-        if (record.RotateEnabled != 0 && !SnapObjectToWall(symbol, record, QString(), point).isEmpty())
+        if (!opened && record.RotateEnabled != 0 && !SnapObjectToWall(symbol, record, QString(), point).isEmpty())
             AlignObjectToWallSide(symbol, wall, record, point);
         if (device && spacing && moved == 0 && before)
             PutBack(symbol, *before);

@@ -52,8 +52,9 @@ long AlignObjectToWallSide(const vd::EntityPtr &symbol, const vd::EntityPtr &wal
 // What putting the symbol down at the point does to it near a wall: the walls found for the
 // record's placement kind go into handles (their number is the result); with one wall and
 // snapping on, the symbol turns to the point's side of it (when turning is on) and moves
-// against or into it. A device (placement kind 1) does that whole or not at all, and with
-// spacing on is then moved out of any wall or door or window opening it still reaches into
+// against or into it. A device (placement kind 1) with no wall in reach but a door's or a
+// window's opening goes to the wall that opening was cut from. A device goes whole or not at
+// all, and with spacing on is then moved out of any wall or opening it still reaches into
 // (at a corner, two walls near, it stays unturned). The cursor symbol goes through this on
 // every move, from the user's own turn, so it shows where and how a click puts it down.
 long PutSymbolAgainstWall(const vd::EntityPtr &symbol, const ObjectWallSnapRecord &record, vd::Pt point,

@@ -722,9 +722,12 @@ TEST_F(PlanOnScreenTest, WallDevicesBesideAWindowAndNearACornerStayOutOfTheWalls
     ASSERT_TRUE(leftOutlet);
     EXPECT_TRUE(onInnerFace(leftOutlet, left));
     EXPECT_NEAR(backToWall(leftOutlet, left), 1, 1e-9);
-    // Under the window's middle, no wall within reach of it as the library gives it: out of
-    // the opening, as it rode there.
-    ASSERT_TRUE(putDown(at(top, 84 + 15, 5), "GFCI under the window's middle"));
+    // Under the window's middle, no section of the wall within reach: the window's wall takes
+    // it as its neighbours.
+    const vd::EntityPtr middle = putDown(at(top, 84 + 15, 5), "GFCI under the window's middle");
+    ASSERT_TRUE(middle);
+    EXPECT_TRUE(onInnerFace(middle, top));
+    EXPECT_NEAR(backToWall(middle, top), 1, 1e-9);
     // Right in the corner (both walls within reach): unturned, out of both walls.
     const vd::EntityPtr corner = putDown(at(top, 168 - 5 - 12, 5), "GFCI in the top right corner");
     ASSERT_TRUE(corner);
@@ -735,6 +738,7 @@ TEST_F(PlanOnScreenTest, WallDevicesBesideAWindowAndNearACornerStayOutOfTheWalls
     const vd::EntityPtr underWindow = putDown(overWindow, "GFCI over the window");
     ASSERT_TRUE(underWindow);
     EXPECT_TRUE(onInnerFace(underWindow, top));
+    EXPECT_NEAR(backToWall(underWindow, top), 1, 1e-9);
     ClearSymbolCursor();
 
     // By the bottom wall but near the right one, the three-way switch turns to neither and
