@@ -635,7 +635,7 @@ TEST_F(PlanOnScreenTest, WallDevicesBesideAWindowAndNearACornerStayOutOfTheWalls
         const bool roomAbove = vd::Affine2D::rotation(-angle).map(room).y > (faces.ymin + faces.ymax) / 2;
         return Wall{e, angle, faces, roomAbove ? faces.ymax : faces.ymin};
     };
-    const Wall top = wallOf(drawn[0]), right = wallOf(drawn[1]), bottom = wallOf(drawn[2]), left = wallOf(drawn[3]);
+    const Wall top = wallOf(drawn[0]), bottom = wallOf(drawn[2]), left = wallOf(drawn[3]);
     // A point `in` inches into the room from a wall's inner face, `along` inches from its start.
     auto at = [&](const Wall &w, double along, double in) {
         const double y = w.inner + (w.inner == w.faces.ymax ? in : -in) * f;
@@ -752,7 +752,6 @@ TEST_F(PlanOnScreenTest, WallDevicesBesideAWindowAndNearACornerStayOutOfTheWalls
     const double pixel = Shown().width() / View()->width();
     EXPECT_NEAR(threeWay->bbox().xmin, nearCorner.x, pixel);
     EXPECT_NEAR(threeWay->bbox().ymin, nearCorner.y, pixel);
-    (void)right;
 }
 
 // The tip "Left click to place the symbol..." shows beside the symbol on the cursor, never
