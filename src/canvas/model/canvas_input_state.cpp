@@ -28,6 +28,7 @@ CanvasInputServices::CanvasInputServices()
 {
     SymbolOnCursor = [] { return false; };
     PlacementInProgress = [] { return false; };
+    CursorSymbolBox = [] { return vd::Box(); };
     AddNewSymbolProcedure = UnwiredDefault([](double x, double y, const QString &nodeText) {
         UnwiredHook(QStringLiteral("AddNewSymbolProcedure (%1, %2, \"%3\", 0)").arg(Number(x), Number(y), nodeText));
     });

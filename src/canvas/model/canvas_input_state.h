@@ -34,6 +34,8 @@ struct CanvasInputServices
     // ---- symbol placement (libraries)
     std::function<bool()> SymbolOnCursor;
     std::function<bool()> PlacementInProgress;
+    // The box (drawing units) of the symbol on the cursor as it rides now; empty with none.
+    std::function<vd::Box()> CursorSymbolBox;
     // Places the symbol on the cursor at the point (with undo).
     std::function<void(double x, double y, const QString &nodeText)> AddNewSymbolProcedure;
     // Takes the symbol cursor off the screen (erase only), or moves it to the cursor.

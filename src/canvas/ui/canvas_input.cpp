@@ -377,9 +377,10 @@ void CanvasInput::VDPro1_MouseMove(const vd::ViewMouseEvent &e)
         UpdateDrawingToolRubberBand(tool, T().ToolMode, e.x, e.y, false);
     } else if (CanvasServices.SymbolOnCursor() && !GETKEYSTATE(107) && !GETKEYSTATE(109) && !GETKEYSTATE(187)
                && !GETKEYSTATE(189)) {
-        PositionMouseInfo();
-        ResetMouseInfoTimer(PromptTimerArmed());
+        // The box keeps clear of the symbol where this move puts it.
         CanvasServices.MoveNewSymbol(false);
+        PositionMouseInfo(CanvasServices.CursorSymbolBox());
+        ResetMouseInfoTimer(PromptTimerArmed());
     }
     MouseMoveSuppressed = false;
 }

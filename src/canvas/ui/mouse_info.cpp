@@ -4,11 +4,14 @@
 #include "platform/view/drawing_view.h"
 
 #include <QCoreApplication>
+#include <QRect>
 #include <QCursor>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 QPointer<QFrame> Box;
@@ -62,21 +65,43 @@ void SetMouseInfoText(const QString &text)
     Box->resize(Label->width() + 12, Label->height() + 6);
 }
 
-void PositionMouseInfo()
+void PositionMouseInfo(const vd::Box &keepClear)
 {
     if (!Box || !Box->parentWidget())
         return;
     QWidget *canvas = Box->parentWidget();
     // The drawing's own cursor point, in its pixels.
-    const auto *view = qobject_cast<vd::DrawingView *>(canvas);
-    const QPoint p = view ? const_cast<vd::DrawingView *>(view)->control().cursorPixel().toPoint()
-                          : canvas->mapFromGlobal(QCursor::pos());
-    int left = p.x() + 15;
-    if (left + Box->width() > canvas->width())
-        left = canvas->width() - Box->width();
+    auto *view = qobject_cast<vd::DrawingView *>(canvas);
+    const QPoint p = view ? view->control().cursorPixel().toPoint() : canvas->mapFromGlobal(QCursor::pos());
+    const int w = Box->width(), h = Box->height();
+    auto inside = [&](int left) { return left + w > canvas->width() ? canvas->width() - w : left; };
+    int left = inside(p.x() + 15);
     int top = p.y() - 25;
-    if (top - Box->height() < 0)
-        top = Box->height();
+    if (top - h < 0)
+        top = h;
+    if (view && !keepClear.isEmpty() && keepClear.isFinite()) {
+        // The symbol on the cursor stays in sight: the box goes below it, else above it, else
+        // to its right, whichever first fits on the canvas.
+        constexpr int margin = 4;
+        const QRect symbol = QRectF(view->control().toPixel({keepClear.xmin, keepClear.ymax}),
+                                    view->control().toPixel({keepClear.xmax, keepClear.ymin}))
+                                 .normalized()
+                                 .toAlignedRect()
+                                 .adjusted(-margin, -margin, margin, margin);
+        const QRect area = canvas->rect();
+        const QPoint places[] = {{left, top},
+                                 {left, symbol.bottom() + 1},
+                                 {left, symbol.top() - h},
+                                 {symbol.right() + 1, std::clamp(p.y() - h / 2, 0, std::max(0, area.height() - h))}};
+        for (const QPoint &at : places) {
+            const QRect r(at, QSize(w, h));
+            if (area.contains(r) && !r.intersects(symbol)) {
+                left = at.x();
+                top = at.y();
+                break;
+            }
+        }
+    }
     Box->move(left, top);
 }
 

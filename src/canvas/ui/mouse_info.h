@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include "platform/vd/vd_geom.h"
+
 class QFrame;
 class QLabel;
 class QTimer;
@@ -18,8 +20,9 @@ QTimer *timerMouseInfo();
 
 // Hidden; the label takes the text and the box its size (label + 12 by + 6 pixels).
 void SetMouseInfoText(const QString &text);
-// Beside the cursor (15 pixels right, 25 up), kept inside the canvas.
-void PositionMouseInfo();
+// Beside the cursor (15 pixels right, 25 up), kept inside the canvas and off the box given
+// (drawing units: the symbol on the cursor), below, above or right of it.
+void PositionMouseInfo(const vd::Box &keepClear = {});
 void HideMouseInfo();
 // Hides the box and stops the timer; starts it again when arm is true.
 void ResetMouseInfoTimer(bool arm);

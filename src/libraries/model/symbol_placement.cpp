@@ -262,10 +262,10 @@ vd::EntityPtr AddSymbolCopy(vd::Document &drawing, const QString &librariesFolde
         const long index = GETOBJECTWALLSNAPINDEXFROMCATEGORIES(s.MainCategory, s.SubCategory, s.ItemType, s.Mode);
         if (index > 0 && index < long(WallSnapTable.size())) {
             const ObjectWallSnapRecord &snap = WallSnapTable[size_t(index)];
-            // The face on the mouse's side takes it, turned to that side: where the cursor
-            // showed it.
+            // The cursor symbol was put against the wall at the mouse on every move: the copy
+            // lands as it rode. A door or a window opens the walls it stands in.
             QStringList handles;
-            const long walls = PutSymbolAgainstWall(added, snap, {x, y}, handles);
+            const long walls = FindWallNearObject(added, snap.DetectionDistance, snap.PlacementKind, handles);
             if (walls > 0 && (IsDoorKey(added->label()) || IsWindowKey(added->label()))) {
                 vd::SelectionSet *temp = drawing.sets().open(QStringLiteral("temp"));
                 temp->clear();

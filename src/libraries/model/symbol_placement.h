@@ -34,6 +34,7 @@ struct SymbolPlacementStateRecord
     bool Placing = false;         // a symbol rides on the cursor
     bool CursorCreated = false;
     vd::EntityPtr CursorInsert;   // never in the drawing's entity list
+    double CursorRotation = 0;    // radians: the user's turn of it; a wall turns it only while near
     double CursorCentreOffsetX = 0;
     double CursorCentreOffsetY = 0;
     double CursorCornerOffsetX = 0;

@@ -75,6 +75,34 @@ QString LabelWithField(const QString &label, int field, const QString &value)
     return text;
 }
 
+// The symbol on the cursor at the mouse as a click there puts it down: from the user's own
+// turn (a wall it left behind keeps no hold on it), its corner on the mouse, then near a wall
+// turned to it and put against or into it as its snap record says.
+void PlaceCursorSymbol(const std::shared_ptr<vd::InsertEnt> &cursor, vd::Pt point)
+{
+    const double turn = SymbolPlacementState.CursorRotation;
+    cursor->setRotation(turn);
+    cursor->setLabel(LabelWithField(cursor->label(), 9, QString::number(turn, 'g', 15)));
+    cursor->update();
+    PutCornerOn(*cursor, point);
+    const QString &label = cursor->label();
+    auto field = [&](int n) { return std::lround(GETVALUEFROMSTRINGBYPOSITION(label, n, Comma)); };
+    const long index = GETOBJECTWALLSNAPINDEXFROMCATEGORIES(field(1), field(2), field(3), field(4));
+    if (index <= 0 || index >= long(WallSnapTable.size()))
+        return;
+    const ObjectWallSnapRecord &snap = WallSnapTable[size_t(index)];
+    if (snap.RotateEnabled != 0 && snap.SnapEnabled == 0) {
+        // Where the mouse is now decides the wall and the side the symbol turns to.
+        SnapObjectToWall(cursor, snap, QString(), point);
+        PutCornerOn(*cursor, point);
+    } else {
+        // A door's box holds its swing, so its corner on the mouse would show a door turned to
+        // one side lying on the other: it is put into the wall whole.
+        QStringList walls;
+        PutSymbolAgainstWall(cursor, snap, point, walls);
+    }
+}
+
 // The symbol on the cursor in its own colours (a black door stays black), drawn so that
 // drawing it again takes it away.
 void DrawCursorSymbol(ToolCanvas &c, const vd::Entity &insert)
@@ -314,6 +342,7 @@ void CreateCursorSymbol(SymbolPlacementStateRecord &s, double x, double y, long 
     }
     const auto cursor = vd::entityCast<vd::InsertEnt>(made);
     s.CursorInsert = cursor;
+    s.CursorRotation = angle;
     cursor->setRotation(angle);
     cursor->setPenColor(vd::Color::index(int(penColor)));
     if (scalePercent > 0) {
@@ -359,23 +388,7 @@ void MoveNewSymbol(bool eraseOnly)
         Q_UNUSED(previous)
         return;
     }
-    const QString &label = cursor->label();
-    auto field = [&](int n) { return std::lround(GETVALUEFROMSTRINGBYPOSITION(label, n, Comma)); };
-    const long index = GETOBJECTWALLSNAPINDEXFROMCATEGORIES(field(1), field(2), field(3), field(4));
-    const ObjectWallSnapRecord *snap = index > 0 && index < long(WallSnapTable.size()) ? &WallSnapTable[size_t(index)] : nullptr;
-    if (snap && snap->RotateEnabled != 0) {
-        // Where the mouse is now decides the wall and the side the symbol turns to.
-        PutCornerOn(*cursor, point);
-        SnapObjectToWall(cursor, *snap, QString(), point);
-    }
-    PutCornerOn(*cursor, point);
-    if (snap) {
-        // A click moves it against (or into) the wall: it rides there, as it will land. A
-        // door's box holds its swing, so its corner on the mouse would show a door turned to
-        // one side lying on the other.
-        QStringList walls;
-        PutSymbolAgainstWall(cursor, *snap, point, walls);
-    }
+    PlaceCursorSymbol(cursor, point);
 
     c.SetCrossHairMarkerGap(cursor->bbox());
     c.DrawCrossHairMarker(point.x, point.y, true);
@@ -392,11 +405,8 @@ void RotateCursorSymbol(double degrees)
     const auto cursor = Cursor();
     if (!cursor)
         return;
-    const double r = DegreesToRadians(degrees);
-    cursor->setRotation(r);
-    cursor->setLabel(LabelWithField(cursor->label(), 9, QString::number(r, 'g', 15)));
-    cursor->update();
-    PutCornerOn(*cursor, Canvas().CrossHairMarkerPoint());
+    S().CursorRotation = DegreesToRadians(degrees);
+    PlaceCursorSymbol(cursor, Canvas().CrossHairMarkerPoint());
 }
 
 void AddNewSymbolProcedure(double x, double y, const QString &circuitName)
@@ -458,6 +468,10 @@ void InstallSymbolPlacement()
     };
     CanvasServices.SymbolOnCursor = [] { return S().Placing; };
     CanvasServices.PlacementInProgress = [] { return S().Placing; };
+    CanvasServices.CursorSymbolBox = [] {
+        const auto cursor = Cursor();
+        return S().Placing && S().CursorDrawn && cursor ? cursor->bbox() : vd::Box();
+    };
     CanvasServices.AddNewSymbolProcedure = [](double x, double y, const QString &node) {
         AddNewSymbolProcedure(x, y, node);
     };

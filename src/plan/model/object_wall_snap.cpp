@@ -104,6 +104,118 @@ void TurnSymbolTo(const vd::EntityPtr &symbol, double target)
     symbol->update();
 }
 
+// Two walls on one line with the same faces: the sections a door or a window left of one
+// wall, or walls drawn end to end. A symbol turns alike to either and goes against the same
+// face, so to a symbol they are one wall.
+bool OnOneWallLine(const vd::Entity &a, const vd::Entity &b)
+{
+    const double wa = LabelNumber(a, 9);
+    if (std::fabs(std::sin(wa - LabelNumber(b, 9))) > 1e-9)
+        return false;
+    const vd::Affine2D level = vd::Affine2D::rotation(-wa);
+    const vd::Box fa = a.boxUnder(level), fb = b.boxUnder(level);
+    constexpr double hair = 1e-6;
+    return !fa.isEmpty() && !fb.isEmpty() && std::fabs(fa.ymin - fb.ymin) < hair && std::fabs(fa.ymax - fb.ymax) < hair;
+}
+
+// Where an insert lies: enough to put it back exactly.
+struct InsertPlace
+{
+    vd::Pt at;
+    double rotation = 0;
+    QString label;
+};
+
+std::optional<InsertPlace> PlaceOf(const vd::EntityPtr &symbol)
+{
+    const auto insert = vd::entityCast<vd::InsertEnt>(symbol);
+    if (!insert)
+        return std::nullopt;
+    return InsertPlace{insert->insertionPoint(), insert->rotation(), insert->label()};
+}
+
+void PutBack(const vd::EntityPtr &symbol, const InsertPlace &place)
+{
+    const auto insert = vd::entityCast<vd::InsertEnt>(symbol);
+    if (!insert)
+        return;
+    insert->setInsertionPoint(place.at);
+    insert->setRotation(place.rotation);
+    insert->setLabel(place.label);
+    insert->update();
+}
+
+// A door or a window: it sits in the opening it cut into its wall.
+bool IsDoorOrWindow(const vd::Entity &e)
+{
+    return e.kind() == vd::EntityKind::Insert && LabelNumber(e, 1) == 1 && LabelNumber(e, 2) == 1
+        && (LabelNumber(e, 3) == 2 || LabelNumber(e, 3) == 3);
+}
+
+// The door and window openings near a box: each with the wall it was cut from (a stored wall
+// along its line at its end) and its length in that wall's own frame.
+struct Opening
+{
+    vd::EntityPtr wall;
+    double xmin, xmax;
+};
+
+std::vector<Opening> OpeningsNear(const vd::Box &box)
+{
+    std::vector<Opening> out;
+    for (const vd::EntityPtr &opening : MainDrawing().queryBox(box)) {
+        if (!IsDoorOrWindow(*opening))
+            continue;
+        for (const vd::EntityPtr &wall : WallPolylinesNear(opening->bbox())) {
+            const double w = LabelNumber(*wall, 9);
+            if (!IsStoredWall(*wall) || std::fabs(std::sin(EntityRotation(*opening) - w)) > 1e-9)
+                continue;
+            const vd::Box span = opening->boxUnder(vd::Affine2D::rotation(-w));
+            out.push_back({wall, span.xmin, span.xmax});
+            break;
+        }
+    }
+    return out;
+}
+
+// Moves a symbol that reaches into a wall, or into the opening of a door or a window, straight
+// out of it to the face on the point's side (the record's distance off it); its turn stays.
+void KeepOutOfWalls(const vd::EntityPtr &symbol, const ObjectWallSnapRecord &record, vd::Pt point)
+{
+    // Each band: a wall, the frame it runs along x in, and its length there (an opening's
+    // length is its door's or window's).
+    struct Band
+    {
+        vd::EntityPtr wall;
+        double xmin, xmax;
+    };
+    std::vector<Band> bands;
+    const vd::Box around = symbol->bbox();
+    for (const vd::EntityPtr &wall : WallPolylinesNear(around)) {
+        if (wall != symbol && IsStoredWall(*wall)) {
+            const vd::Box face = wall->boxUnder(vd::Affine2D::rotation(-LabelNumber(*wall, 9)));
+            bands.push_back({wall, face.xmin, face.xmax});
+        }
+    }
+    for (const Opening &opening : OpeningsNear(around))
+        bands.push_back({opening.wall, opening.xmin, opening.xmax});
+    const double gap = std::max(record.PlacementDistance, 0.0) * WallScaleFactor();
+    for (const Band &band : bands) {
+        const double w = LabelNumber(*band.wall, 9);
+        const vd::Affine2D level = vd::Affine2D::rotation(-w);
+        const vd::Box face = band.wall->boxUnder(level);
+        const vd::Box body = symbol->boxUnder(level);
+        constexpr double hair = 1e-9;
+        if (face.isEmpty() || body.isEmpty() || body.xmax <= band.xmin + hair || body.xmin >= band.xmax - hair
+            || body.ymax <= face.ymin + hair || body.ymin >= face.ymax - hair)
+            continue;
+        const double shift = OnLowSide(*band.wall, point) ? face.ymin - gap - body.ymax : face.ymax + gap - body.ymin;
+        const vd::Pt from = GetBoundingBoxCentre(symbol);
+        symbol->move(from, vd::polar(from, w + HalfPi, shift));
+        symbol->update();
+    }
+}
+
 } // namespace
 
 bool OnLowSide(const vd::Entity &wall, vd::Pt point)
@@ -153,8 +265,10 @@ std::vector<vd::Pt> ObjectCornerPoints(const vd::EntityPtr &entity)
     return {c0, c1, c2, c3};
 }
 
-long FindWallNearObject(const vd::EntityPtr &symbol, double distance, long mode, QStringList &handles)
+// FindWallNearObject; anyWall tells whether any corner found a wall (0 walls may mean two).
+static long FindWalls(const vd::EntityPtr &symbol, double distance, long mode, QStringList &handles, bool &anyWall)
 {
+    anyWall = false;
     if (distance == 0 || !symbol)
         return 0;
     handles = QStringList{QString()};
@@ -177,6 +291,7 @@ long FindWallNearObject(const vd::EntityPtr &symbol, double distance, long mode,
     search.rotate(search.bbox().center(), r);
 
     std::array<QString, 4> cells;
+    std::vector<vd::EntityPtr> met;
     bool found = false;
     for (const vd::EntityPtr &member : WallPolylinesNear(search.bbox())) {
         if (member == symbol || (!symbol->handle().isEmpty() && member->handle() == symbol->handle()))
@@ -189,8 +304,10 @@ long FindWallNearObject(const vd::EntityPtr &symbol, double distance, long mode,
             const QString v = Meets(*Probe({c.x, c.y - a}, {c.x, c.y + a}), *member) ? member->handle() : QString();
             if (h.isEmpty() && v.isEmpty()) {
                 const vd::EntityPtr hit = WallSnapEntityAtPoint({c.x - a, c.y}, symbol.get());
-                if (hit && ISOBJECTAWALL(hit->label()) != 0)
+                if (hit && ISOBJECTAWALL(hit->label()) != 0) {
                     h = hit->handle();
+                    met.push_back(hit);
+                }
             }
             if (!h.isEmpty()) {
                 cells[j] = h;
@@ -200,18 +317,29 @@ long FindWallNearObject(const vd::EntityPtr &symbol, double distance, long mode,
                 found = true;
             }
         }
+        met.push_back(member);
     }
+    anyWall = found;
     if (!found)
         return 0;
 
     if (mode == 1) {
+        auto wallWithHandle = [&](const QString &handle) {
+            const auto it = std::find_if(met.begin(), met.end(), [&](const vd::EntityPtr &e) { return e->handle() == handle; });
+            return it != met.end() ? *it : vd::EntityPtr();
+        };
         QString wall;
         for (const QString &cell : cells) {
-            if (cell.isEmpty())
+            if (cell.isEmpty() || cell == wall)
                 continue;
-            if (!wall.isEmpty() && cell != wall)
+            if (wall.isEmpty()) {
+                wall = cell;
+                continue;
+            }
+            // Two walls: one only when they are sections of one wall line.
+            const vd::EntityPtr a = wallWithHandle(wall), b = wallWithHandle(cell);
+            if (!a || !b || !OnOneWallLine(*a, *b))
                 return 0;
-            wall = cell;
         }
         handles.append(wall);
         return 1;
@@ -230,6 +358,12 @@ long FindWallNearObject(const vd::EntityPtr &symbol, double distance, long mode,
     if (!cells[1].isEmpty() || !cells[2].isEmpty())
         handles.append(!cells[1].isEmpty() ? cells[1] : cells[2]);
     return long(handles.size()) - 1;
+}
+
+long FindWallNearObject(const vd::EntityPtr &symbol, double distance, long mode, QStringList &handles)
+{
+    bool anyWall = false;
+    return FindWalls(symbol, distance, mode, handles, anyWall);
 }
 
 QString SnapObjectToWall(const vd::EntityPtr &symbol, const ObjectWallSnapRecord &record, const QString &previousHandle,
@@ -300,8 +434,24 @@ long AlignObjectToWallSide(const vd::EntityPtr &symbol, const vd::EntityPtr &wal
         // the distance off the face on the side of the given point (else of its own middle),
         // whatever part of it reached into or across the wall.
         const vd::Affine2D level = vd::Affine2D::rotation(-w);
-        const vd::Box face = wall->boxUnder(level);
+        vd::Box face = wall->boxUnder(level);
         const vd::Box body = symbol->boxUnder(level);
+        // The wall's sections on its line near the symbol, with the door or window openings
+        // between them, are one face.
+        const vd::Box near = symbol->bbox().inflated(DrawingDistance(record.DetectionDistance));
+        for (const vd::EntityPtr &other : WallPolylinesNear(near)) {
+            if (other != wall && other != symbol && IsStoredWall(*other) && OnOneWallLine(*wall, *other)) {
+                const vd::Box section = other->boxUnder(level);
+                face.xmin = std::min(face.xmin, section.xmin);
+                face.xmax = std::max(face.xmax, section.xmax);
+            }
+        }
+        for (const Opening &opening : OpeningsNear(near)) {
+            if (opening.wall == wall || OnOneWallLine(*wall, *opening.wall)) {
+                face.xmin = std::min(face.xmin, opening.xmin);
+                face.xmax = std::max(face.xmax, opening.xmax);
+            }
+        }
         if (face.isEmpty() || body.isEmpty() || body.xmax < face.xmin || body.xmin > face.xmax)
             return 0;
         const vd::Pt side = sidePoint ? *sidePoint : GetBoundingBoxCentre(symbol);
@@ -347,20 +497,51 @@ long PutSymbolAgainstWall(const vd::EntityPtr &symbol, const ObjectWallSnapRecor
                           QStringList &handles)
 {
     handles = QStringList{QString()};
-    const long walls = FindWallNearObject(symbol, record.DetectionDistance, record.PlacementKind, handles);
-    if (walls != 1 || record.SnapEnabled == 0)
+    bool anyWall = false;
+    const long walls = FindWalls(symbol, record.DetectionDistance, record.PlacementKind, handles, anyWall);
+    if (!symbol || record.SnapEnabled == 0)
         return walls;
-    const vd::EntityPtr wall = MainDrawing().findByHandle(handles.value(1));
-    if (!wall)
-        return walls;
-    if (record.RotateEnabled != 0)
-        SnapObjectToWall(symbol, record, QString(), point);
-    AlignObjectToWallSide(symbol, wall, record, point);
-    // A symbol that came near the wall with the far corners of a turned box may reach it
-    // squarely only now: turned and moved again there, it is where putting it down once
-    // more would leave it.
-    if (record.RotateEnabled != 0 && !SnapObjectToWall(symbol, record, QString(), point).isEmpty())
-        AlignObjectToWallSide(symbol, wall, record, point);
+    // A device (one wall) is put against its wall whole or not at all: turned to a wall it
+    // could not be moved against, it would stand in it.
+    const bool device = record.PlacementKind == 1;
+    const bool spacing = AutoSpaceObjectsFromWall && !WallSnapShiftDown();
+    vd::EntityPtr wall = walls == 1 ? MainDrawing().findByHandle(handles.value(1)) : nullptr;
+    // By a door or a window with no wall in reach: the wall it opens is the one near.
+    vd::EntityPtr opened;
+    if (!wall && !anyWall && device && record.DetectionDistance != 0) {
+        const double a = DrawingDistance(record.DetectionDistance);
+        for (const Opening &opening : OpeningsNear(symbol->bbox().inflated(a))) {
+            const vd::Affine2D level = vd::Affine2D::rotation(-LabelNumber(*opening.wall, 9));
+            const vd::Box face = opening.wall->boxUnder(level);
+            const vd::Box body = symbol->boxUnder(level).inflated(a);
+            if (body.xmax > opening.xmin && body.xmin < opening.xmax && body.ymax > face.ymin && body.ymin < face.ymax) {
+                wall = opened = opening.wall;
+                break;
+            }
+        }
+    }
+    if (wall) {
+        const std::optional<InsertPlace> before = PlaceOf(symbol);
+        if (opened) {
+            if (record.RotateEnabled != 0 && AutoRotateObjectsToWall && !WallSnapShiftDown())
+                TurnSymbolTo(symbol, ROTATERADIANSVALUE(LabelNumber(*opened, 9),
+                                                        record.WallSideRotation[OnLowSide(*opened, point) ? 1 : 0]));
+        } else if (record.RotateEnabled != 0) {
+            SnapObjectToWall(symbol, record, QString(), point);
+        }
+        const long moved = AlignObjectToWallSide(symbol, wall, record, point);
+        // A symbol that came near the wall with the far corners of a turned box may reach it
+        // squarely only now: turned and moved again there, it is where putting it down once
+        // more would leave it.
+        if (!opened && record.RotateEnabled != 0 && !SnapObjectToWall(symbol, record, QString(), point).isEmpty())
+            AlignObjectToWallSide(symbol, wall, record, point);
+        if (device && spacing && moved == 0 && before)
+            PutBack(symbol, *before);
+    }
+    // Never left in a wall: at a corner (two walls near) it stays unturned where it was put
+    // down, but out of the walls.
+    if (device && spacing)
+        KeepOutOfWalls(symbol, record, point);
     return walls;
 }
 

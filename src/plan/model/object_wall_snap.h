@@ -22,7 +22,8 @@ std::vector<vd::Pt> ObjectCornerPoints(const vd::EntityPtr &entity);
 
 // Walls whose outline lies within distance (real inches) of the symbol's corners. handles
 // keeps an empty element 0 and gets the walls from 1; the result is their number. Mode 1
-// (one wall): 0 unless every corner that found a wall found the same one. Mode 2 (in a
+// (one wall): 0 unless every corner that found a wall found the same one, or sections of one
+// wall line (a wall a door or a window split, with the same faces). Mode 2 (in a
 // wall opening): the wall at the symbol's start end, then the one at its far end; 0 when
 // the corners of one end found two different walls. Any other mode, a distance of 0 or no
 // symbol: 0.
@@ -43,15 +44,19 @@ QString SnapObjectToWall(const vd::EntityPtr &symbol, const ObjectWallSnapRecord
 // Moves the symbol straight across the wall so that its side nearest the wall lies the
 // record's placement distance off the face on the side of sidePoint (the mouse; else the
 // symbol's middle), or (placement -999) so that its end nearest the wall is centred across
-// the wall. 1 when moved, 0 otherwise (also when the symbol lies beyond the wall's ends).
+// the wall. 1 when moved, 0 otherwise (also when the symbol lies beyond the ends of the wall
+// and of its sections on the same line near the symbol).
 long AlignObjectToWallSide(const vd::EntityPtr &symbol, const vd::EntityPtr &wall, const ObjectWallSnapRecord &record,
                            const std::optional<vd::Pt> &sidePoint = std::nullopt);
 
 // What putting the symbol down at the point does to it near a wall: the walls found for the
 // record's placement kind go into handles (their number is the result); with one wall and
 // snapping on, the symbol turns to the point's side of it (when turning is on) and moves
-// against or into it. The cursor symbol goes through this on every move, so it shows where
-// and how a click puts the symbol down.
+// against or into it. A device (placement kind 1) with no wall in reach but a door's or a
+// window's opening goes to the wall that opening was cut from. A device goes whole or not at
+// all, and with spacing on is then moved out of any wall or opening it still reaches into
+// (at a corner, two walls near, it stays unturned). The cursor symbol goes through this on
+// every move, from the user's own turn, so it shows where and how a click puts it down.
 long PutSymbolAgainstWall(const vd::EntityPtr &symbol, const ObjectWallSnapRecord &record, vd::Pt point,
                           QStringList &handles);
 

@@ -7,6 +7,7 @@
 #include "canvas/model/tool_record.h"
 #include "canvas/model/wall_wire_tools.h"
 #include "canvas/ui/canvas_input.h"
+#include "canvas/ui/mouse_info.h"
 #include "document/model/category_layers.h"
 #include "document/model/main_drawing.h"
 #include "document/model/page_grid.h"
@@ -30,6 +31,7 @@
 #include "shell/window/menu_table.h"
 #include "support/modal_handler.h"
 #include "support/plan_drawing.h"
+#include "support/process_until.h"
 #include "support/screenshot.h"
 #include "support/started_program.h"
 #include "support/view_mouse.h"
@@ -602,4 +604,185 @@ TEST_F(PlanOnScreenTest, AnOpenedProjectShowsNoReadoutOfTheToolBefore)
     EXPECT_EQ(shown("ctlblRotate"), QString());
     for (const char *size : {"lblPropertiesLabelText_0", "lblPropertiesLabelText_1", "lblPropertiesLabelText_2"})
         EXPECT_EQ(shown(size), QString()) << size;
+}
+
+// The kitchen of a report: 14' x 12' with 6" walls drawn clockwise from the top left, a window
+// in the top wall. Outlets put down one after another 5" below the top wall's inner face, 4'
+// apart (beside the window, under it, near the right corner), one 5" off the left wall, a
+// three-way switch by the bottom wall near the right corner, and one outlet in the open room.
+// None lands in a wall or in the window's opening; the two sections the window left of the top
+// wall count as one wall; a device at a corner stays unturned; each lands as it rode on the cursor.
+TEST_F(PlanOnScreenTest, WallDevicesBesideAWindowAndNearACornerStayOutOfTheWalls)
+{
+    const double f = GetScaleRatioValue();
+    const double x0 = 2, y0 = 2, width = 168 * f, depth = 144 * f;
+    const vd::Pt topLeft{x0, y0 + depth}, topRight{x0 + width, y0 + depth}, bottomRight{x0 + width, y0};
+    const std::vector<vd::EntityPtr> drawn = DrawRoom({topLeft, topRight, bottomRight, {x0, y0}});
+    ASSERT_EQ(drawn.size(), 4u);
+    const vd::Pt room{x0 + width / 2, y0 + depth / 2};
+    // Each wall's faces in its own frame, and the face toward the room.
+    struct Wall
+    {
+        vd::EntityPtr entity;
+        double angle;
+        vd::Box faces;
+        double inner; // y of the inner face in the wall's frame
+    };
+    auto wallOf = [&](const vd::EntityPtr &e) {
+        const auto poly = vd::entityCast<vd::PolylineEnt>(e);
+        const double angle = vd::direction(poly->vertexAt(0).pt(), poly->vertexAt(1).pt());
+        const vd::Box faces = e->boxUnder(vd::Affine2D::rotation(-angle));
+        const bool roomAbove = vd::Affine2D::rotation(-angle).map(room).y > (faces.ymin + faces.ymax) / 2;
+        return Wall{e, angle, faces, roomAbove ? faces.ymax : faces.ymin};
+    };
+    const Wall top = wallOf(drawn[0]), bottom = wallOf(drawn[2]), left = wallOf(drawn[3]);
+    // A point `in` inches into the room from a wall's inner face, `along` inches from its start.
+    auto at = [&](const Wall &w, double along, double in) {
+        const double y = w.inner + (w.inner == w.faces.ymax ? in : -in) * f;
+        return vd::Affine2D::rotation(w.angle).map(vd::Pt{w.faces.xmin + along * f, y});
+    };
+
+    // The window, clicked on the middle of the top wall.
+    const vd::Pt middleOfTop = vd::Affine2D::rotation(top.angle).map(
+        vd::Pt{(top.faces.xmin + top.faces.xmax) / 2, (top.faces.ymin + top.faces.ymax) / 2});
+    const vd::EntityPtr window = PlaceStarterSymbol(QStringLiteral("Window 36"), middleOfTop);
+    ASSERT_TRUE(window);
+    std::vector<vd::EntityPtr> walls;
+    for (const vd::EntityPtr &e : MainDrawing().entities())
+        if (e->kind() == vd::EntityKind::Polyline && ISOBJECTAWALL(e->label()))
+            walls.push_back(e);
+    ASSERT_EQ(walls.size(), 5u) << "the window splits the top wall";
+
+    // Whether two boxes overlap by more than a hair.
+    auto overlap = [](const vd::Box &a, const vd::Box &b) {
+        const double hair = 1e-6;
+        return a.xmin < b.xmax - hair && b.xmin < a.xmax - hair && a.ymin < b.ymax - hair && b.ymin < a.ymax - hair;
+    };
+    // Put down at the mouse with the symbol on the cursor: the one that landed, checked
+    // against what rode on the cursor and against the walls and the window.
+    auto putDown = [&](vd::Pt mouse, const std::string &what) -> vd::EntityPtr {
+        SCOPED_TRACE(what);
+        Mouse(QEvent::MouseMove, room);
+        Mouse(QEvent::MouseMove, mouse);
+        const auto cursor = vd::entityCast<vd::InsertEnt>(SymbolPlacementState.CursorInsert);
+        if (!cursor)
+            return nullptr;
+        const vd::Box riding = cursor->bbox();
+        const double ridingTurn = cursor->rotation();
+        const long before = MainDrawing().count();
+        Mouse(QEvent::MouseButtonPress, mouse);
+        Mouse(QEvent::MouseButtonRelease, mouse);
+        if (MainDrawing().count() != before + 1)
+            return nullptr;
+        const vd::EntityPtr placed = MainDrawing().entityAt(before);
+        const vd::Box landed = placed->bbox();
+        EXPECT_NEAR(landed.xmin, riding.xmin, 1e-6);
+        EXPECT_NEAR(landed.ymin, riding.ymin, 1e-6);
+        EXPECT_NEAR(landed.xmax, riding.xmax, 1e-6);
+        EXPECT_NEAR(landed.ymax, riding.ymax, 1e-6);
+        EXPECT_NEAR(std::remainder(vd::entityCast<vd::InsertEnt>(placed)->rotation() - ridingTurn, 2 * Pi), 0, 1e-9);
+        for (const vd::EntityPtr &w : walls) {
+            const double angle = std::atan2(std::sin(GETVALUEFROMSTRINGBYPOSITION(w->label(), 9, ",")),
+                                            std::cos(GETVALUEFROMSTRINGBYPOSITION(w->label(), 9, ",")));
+            const vd::Affine2D level = vd::Affine2D::rotation(-angle);
+            EXPECT_FALSE(overlap(placed->boxUnder(level), w->boxUnder(level))) << "in a wall";
+        }
+        const vd::Affine2D level = vd::Affine2D::rotation(-top.angle);
+        EXPECT_FALSE(overlap(placed->boxUnder(level), window->boxUnder(level))) << "in the window's opening";
+        return placed;
+    };
+    auto turnOf = [](const vd::EntityPtr &e) { return vd::entityCast<vd::InsertEnt>(e)->rotation(); };
+    // The drawing's left side (an outlet's back) turned toward the wall: -1 across it, into it.
+    auto backToWall = [&](const vd::EntityPtr &e, const Wall &w) {
+        const double y = vd::Affine2D::rotation(turnOf(e) - w.angle).map(vd::Pt{-1, 0}).y;
+        return w.inner == w.faces.ymax ? -y : y;
+    };
+    auto onInnerFace = [&](const vd::EntityPtr &e, const Wall &w) {
+        const vd::Box body = e->boxUnder(vd::Affine2D::rotation(-w.angle));
+        return std::fabs((w.inner == w.faces.ymax ? body.ymin : body.ymax) - w.inner) < 1e-6;
+    };
+
+    PickSymbol(QStringLiteral("GFCI Outlet"));
+    std::vector<vd::EntityPtr> outlets;
+    for (const double along : {36.0, 84.0, 132.0}) {
+        outlets.push_back(putDown(at(top, along, 5), "GFCI " + std::to_string(int(along)) + "\" along the top wall"));
+        ASSERT_TRUE(outlets.back());
+    }
+    // Beside the window, under it and near the corner (only the top wall within reach of it
+    // as the library gives it): on the top wall's inner face, turned alike.
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(onInnerFace(outlets[i], top)) << i;
+        EXPECT_NEAR(backToWall(outlets[i], top), 1, 1e-9) << i;
+    }
+    // In the open room it comes down as the library gives it, whatever wall it passed.
+    const vd::EntityPtr free = putDown(room, "GFCI in the open room");
+    ASSERT_TRUE(free);
+    EXPECT_NEAR(std::remainder(turnOf(free), 2 * Pi), 0, 1e-9) << "unturned in the open room";
+    const vd::EntityPtr leftOutlet = putDown(at(left, 72, 5), "GFCI 5\" off the left wall");
+    ASSERT_TRUE(leftOutlet);
+    EXPECT_TRUE(onInnerFace(leftOutlet, left));
+    EXPECT_NEAR(backToWall(leftOutlet, left), 1, 1e-9);
+    // Under the window's middle, no section of the wall within reach: the window's wall takes
+    // it as its neighbours.
+    const vd::EntityPtr middle = putDown(at(top, 84 + 15, 5), "GFCI under the window's middle");
+    ASSERT_TRUE(middle);
+    EXPECT_TRUE(onInnerFace(middle, top));
+    EXPECT_NEAR(backToWall(middle, top), 1, 1e-9);
+    // Right in the corner (both walls within reach): unturned, out of both walls.
+    const vd::EntityPtr corner = putDown(at(top, 168 - 5 - 12, 5), "GFCI in the top right corner");
+    ASSERT_TRUE(corner);
+    EXPECT_NEAR(std::remainder(turnOf(corner), 2 * Pi), 0, 1e-9) << "unturned in the corner";
+    // Over the window: out of its opening, on the face on the mouse's side.
+    const vd::Pt overWindow = vd::Affine2D::rotation(top.angle).map(
+        vd::Pt{(top.faces.xmin + top.faces.xmax) / 2, top.inner + (top.inner == top.faces.ymax ? -1 : 1) * 2 * f});
+    const vd::EntityPtr underWindow = putDown(overWindow, "GFCI over the window");
+    ASSERT_TRUE(underWindow);
+    EXPECT_TRUE(onInnerFace(underWindow, top));
+    EXPECT_NEAR(backToWall(underWindow, top), 1, 1e-9);
+    ClearSymbolCursor();
+
+    // By the bottom wall but near the right one, the three-way switch turns to neither and
+    // stays where it was put down: its box's corner on the mouse (which lands on a pixel).
+    PickSymbol(QStringLiteral("Three Way Switch"));
+    const vd::Pt nearCorner = at(bottom, 12, 5);
+    const vd::EntityPtr threeWay = putDown(nearCorner, "three-way switch by the bottom wall near the corner");
+    ASSERT_TRUE(threeWay);
+    ClearSymbolCursor();
+    EXPECT_NEAR(std::remainder(turnOf(threeWay), 2 * Pi), 0, 1e-9) << "unturned near the corner";
+    const double pixel = Shown().width() / View()->width();
+    EXPECT_NEAR(threeWay->bbox().xmin, nearCorner.x, pixel);
+    EXPECT_NEAR(threeWay->bbox().ymin, nearCorner.y, pixel);
+}
+
+// The tip "Left click to place the symbol..." shows beside the symbol on the cursor, never
+// over it: in the open room, where a wall above the mouse draws the symbol up against it, and
+// at the top right corner of the view.
+TEST_F(PlanOnScreenTest, ThePlacementTipLeavesTheSymbolOnTheCursorInSight)
+{
+    MainForm->MainMenuExecute(234); // Options > Drawing Tool Tips > All The Time
+    const double f = GetScaleRatioValue();
+    const std::vector<vd::EntityPtr> wall = DrawWallWithTool({2, 6}, {2 + 144 * f, 6});
+    ASSERT_EQ(wall.size(), 1u);
+    const vd::Box faces = wall[0]->bbox();
+    const vd::Box shown = Shown();
+    const double pixel = shown.width() / View()->width();
+    const vd::Pt places[] = {{4, 3}, {2 + 72 * f, faces.ymin - 3 * f}, {shown.xmax - 20 * pixel, shown.ymax - 20 * pixel}};
+    PickSymbol(QStringLiteral("GFCI Outlet"));
+    for (const vd::Pt &mouse : places) {
+        SCOPED_TRACE(testing::Message() << "mouse at " << mouse.x << ", " << mouse.y);
+        Mouse(QEvent::MouseMove, mouse);
+        ASSERT_TRUE(ProcessUntil([] { return picMouseInfo()->isVisibleTo(MainDrawingView()); }));
+        EXPECT_EQ(lblMouseInfo()->text(), QStringLiteral("Left click to place the symbol in the diagram (right click or ESC to exit)"));
+        const vd::Box symbol = SymbolPlacementState.CursorInsert->bbox();
+        const QRectF onScreen = QRectF(View()->control().toPixel({symbol.xmin, symbol.ymax}),
+                                       View()->control().toPixel({symbol.xmax, symbol.ymin}))
+                                    .normalized();
+        const QRect tip = picMouseInfo()->geometry();
+        EXPECT_FALSE(QRectF(tip).intersects(onScreen));
+        EXPECT_TRUE(View()->rect().contains(tip));
+        // Moved on, the tip waits for the next rest.
+        Mouse(QEvent::MouseMove, {mouse.x - 2 * pixel, mouse.y});
+        EXPECT_FALSE(picMouseInfo()->isVisibleTo(MainDrawingView()));
+    }
+    ClearSymbolCursor();
 }
