@@ -219,7 +219,7 @@ TEST_F(KeyboardTest, EachTapOfRTurnsByOneStep)
     EXPECT_EQ(UndoPosition - steps, 2) << "undo steps";
 }
 
-// Issue 41: the repeats of a held key, marked or not, keep its one run going.
+// The repeats of a held key, marked or not, keep its one run going.
 TEST_F(KeyboardTest, AHeldKeyIsOneRunAndOneUndoStep)
 {
     ASSERT_TRUE(SetXKeyRepeat(true, 250, 30));
