@@ -67,6 +67,40 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
+        const bool key = type == QEvent::KeyPress || type == QEvent::ShortcutOverride;
+        if (key && GoingUp(watched, *static_cast<QKeyEvent *>(event)))
+            return false;
+        const bool swallowed = Swallows(watched, event);
+        if (key && !swallowed && watched->isWidgetType()) {
+            const auto &k = *static_cast<QKeyEvent *>(event);
+            Passed = {event, type, k.timestamp(), k.key(), static_cast<QWidget *>(watched)};
+        }
+        return swallowed;
+    }
+
+private:
+    // The key event last let through to a widget. A press its widget leaves to its parents
+    // goes up to each of them: its handler may have begun a hold and kept keys meanwhile, but
+    // the press was taken already and must not wait for a second turn.
+    struct
+    {
+        const QEvent *Event = nullptr;
+        QEvent::Type Type = QEvent::None;
+        quint64 Stamp = 0;
+        int Key = 0;
+        QPointer<QWidget> Widget;
+    } Passed;
+
+    bool GoingUp(QObject *watched, const QKeyEvent &k) const
+    {
+        auto *w = qobject_cast<QWidget *>(watched);
+        return w && &k == Passed.Event && k.type() == Passed.Type && k.timestamp() == Passed.Stamp
+               && k.key() == Passed.Key && Passed.Widget && w != Passed.Widget && w->isAncestorOf(Passed.Widget);
+    }
+
+    static bool Swallows(QObject *watched, QEvent *event)
+    {
+        const QEvent::Type type = event->type();
         switch (type) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:

@@ -25,6 +25,7 @@
 #include "shell/window/menu_table.h"
 #include "support/modal_handler.h"
 #include "support/process_until.h"
+#include "support/value_box_input.h"
 #include "support/view_mouse.h"
 
 #include <QAbstractButton>
@@ -83,23 +84,6 @@ void DoubleClickAt(QWidget *w, QPoint at)
     QTest::mouseDClick(w->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, w->mapTo(w->window(), at));
 }
 
-// The point of a box over its character `index`, where the user aims at it.
-QPoint CharacterPoint(QLineEdit *box, int index)
-{
-    const int y = box->height() / 2;
-    for (int x = 0; x < box->width(); ++x)
-        if (box->cursorPositionAt(QPoint(x, y)) > index)
-            return QPoint(x, y);
-    ADD_FAILURE() << "the box shows no character " << index << " in " << box->text().toStdString();
-    return QPoint(0, y);
-}
-
-// The hint a refused key shows in a window ("" when none shows).
-QString HintShown(const QWidget *window)
-{
-    const auto *hint = window->findChild<QLabel *>(QStringLiteral("RefusedKeyHint"));
-    return hint && hint->isVisible() ? hint->text() : QString();
-}
 
 // A double-click on a smart block's box in its editor, as the user opens its text.
 void DoubleClickBox(frmBuildingBlockItemEditor *editor, long id)
@@ -197,6 +181,29 @@ int DarkPixelsOnScreen(const vd::Entity &e)
         for (int x = int(r.left()); x < int(r.right()); ++x)
             dark += qGray(screen.pixel(x, y)) < 128 ? 1 : 0;
     return dark;
+}
+
+
+// The modal window the user works in, once it takes the keys, as the desktop makes the window
+// that opens the active one; nullptr until then.
+QWidget *ModalTakingKeys()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible())
+        return nullptr;
+    if (QApplication::activeWindow() != modal) {
+        modal->activateWindow();
+        return nullptr;
+    }
+    return modal;
+}
+
+// The file browser opens a file of a folder, once it lists it.
+void OpenListedFile(frmLoad *browser, const QString &folder, const QString &name)
+{
+    browser->SelectFolder(folder);
+    ProcessUntil([&] { return !browser->FindListedFile(name).isEmpty(); });
+    browser->Command1_Click(0);
 }
 
 } // namespace
@@ -342,19 +349,13 @@ TEST_F(TypedTextOnPaper, StarterHeadersTakeTheCustomerANumberAndADate)
         QString headerBefore;   // the header the window opened with (the last one chosen)
         QTimer user;
         QObject::connect(&user, &QTimer::timeout, [&] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible())
+            QWidget *modal = ModalTakingKeys();
+            if (!modal)
                 return;
-            // The window that opens takes the keys, as the desktop makes it the active one.
-            if (QApplication::activeWindow() != modal) {
-                modal->activateWindow();
-                return;
-            }
             if (auto *browser = qobject_cast<frmLoad *>(modal)) {
                 titles << browser->windowTitle();
-                browser->SelectFolder(home.file("Documents/Tellmar Software/Quorvel 4.0/Smart Blocks/Headers"));
-                ProcessUntil([&] { return !browser->FindListedFile(QString::fromLatin1(c.header)).isEmpty(); });
-                browser->Command1_Click(0);
+                OpenListedFile(browser, home.file("Documents/Tellmar Software/Quorvel 4.0/Smart Blocks/Headers"),
+                               QString::fromLatin1(c.header));
             } else if (auto *reports = qobject_cast<frmReports *>(modal)) {
                 if (report == 0) {
                     report = 1;
@@ -567,18 +568,12 @@ TEST_F(TypedTextOnPaper, ASmartBlocksAmountIsTypedAsEveryNumberIs)
     QString offered, selected, afterSecondPoint, hint, amount, total;
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
+        QWidget *modal = ModalTakingKeys();
+        if (!modal)
             return;
-        if (QApplication::activeWindow() != modal) {
-            modal->activateWindow();
-            return;
-        }
         if (auto *browser = qobject_cast<frmLoad *>(modal)) {
             titles << browser->windowTitle();
-            browser->SelectFolder(folder);
-            ProcessUntil([&] { return !browser->FindListedFile(QStringLiteral("Amounts")).isEmpty(); });
-            browser->Command1_Click(0);
+            OpenListedFile(browser, folder, QStringLiteral("Amounts"));
         } else if (auto *dialog = qobject_cast<frmBuildingBlockTextInput *>(modal)) {
             QLineEdit *box = dialog->NumberBox();
             EXPECT_TRUE(ProcessUntil([box] { return QApplication::focusWidget() == box; }));

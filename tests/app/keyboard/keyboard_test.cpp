@@ -72,7 +72,9 @@ protected:
         outlet = PlaceStarterSymbol(QStringLiteral("Duplex Outlet"), {3 + 60 * f, 3 + 9 * f});
         ASSERT_TRUE(outlet);
         Pick();
-        ASSERT_TRUE(SetXKeyRepeat(true));
+        // Keys repeat after the longest delay a desktop offers: a machine busy enough to hold up
+        // the server itself past a short one has it repeat a tap's key, as a stuck key would.
+        ASSERT_TRUE(SetXKeyRepeat(true, 2000));
     }
 
     // The outlet picked with the mouse, and the keyboard on the drawing.

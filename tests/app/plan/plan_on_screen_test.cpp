@@ -94,6 +94,18 @@ std::vector<vd::EntityPtr> DrawRoom(const std::vector<vd::Pt> &corners)
     return walls;
 }
 
+
+// A symbol put down where and as it rode on the cursor.
+void ExpectLandedAsItRode(const vd::EntityPtr &placed, const vd::Box &riding, double ridingTurn)
+{
+    const vd::Box landed = placed->bbox();
+    EXPECT_NEAR(landed.xmin, riding.xmin, 1e-6);
+    EXPECT_NEAR(landed.ymin, riding.ymin, 1e-6);
+    EXPECT_NEAR(landed.xmax, riding.xmax, 1e-6);
+    EXPECT_NEAR(landed.ymax, riding.ymax, 1e-6);
+    EXPECT_NEAR(std::remainder(vd::entityCast<vd::InsertEnt>(placed)->rotation() - ridingTurn, 2 * Pi), 0, 1e-9);
+}
+
 } // namespace
 
 TEST_F(PlanOnScreenTest, ANewProjectAndANewPaperShowTheirWholePage)
@@ -484,12 +496,7 @@ TEST_F(PlanOnScreenTest, WhatRidesOnTheCursorIsWhatLands)
                         placed = MainDrawing().entityAt(n);
                 ASSERT_TRUE(placed);
 
-                const vd::Box landed = placed->bbox();
-                EXPECT_NEAR(landed.xmin, riding.xmin, 1e-6);
-                EXPECT_NEAR(landed.ymin, riding.ymin, 1e-6);
-                EXPECT_NEAR(landed.xmax, riding.xmax, 1e-6);
-                EXPECT_NEAR(landed.ymax, riding.ymax, 1e-6);
-                EXPECT_NEAR(std::remainder(vd::entityCast<vd::InsertEnt>(placed)->rotation() - ridingTurn, 2 * Pi), 0, 1e-9);
+                ExpectLandedAsItRode(placed, riding, ridingTurn);
                 // A door or a device lies on the mouse's side of the wall, a window across it; a
                 // door swings to that side (its drawing's up).
                 const vd::Box body = placed->boxUnder(level);
@@ -675,12 +682,7 @@ TEST_F(PlanOnScreenTest, WallDevicesBesideAWindowAndNearACornerStayOutOfTheWalls
         if (MainDrawing().count() != before + 1)
             return nullptr;
         const vd::EntityPtr placed = MainDrawing().entityAt(before);
-        const vd::Box landed = placed->bbox();
-        EXPECT_NEAR(landed.xmin, riding.xmin, 1e-6);
-        EXPECT_NEAR(landed.ymin, riding.ymin, 1e-6);
-        EXPECT_NEAR(landed.xmax, riding.xmax, 1e-6);
-        EXPECT_NEAR(landed.ymax, riding.ymax, 1e-6);
-        EXPECT_NEAR(std::remainder(vd::entityCast<vd::InsertEnt>(placed)->rotation() - ridingTurn, 2 * Pi), 0, 1e-9);
+        ExpectLandedAsItRode(placed, riding, ridingTurn);
         for (const vd::EntityPtr &w : walls) {
             const double angle = std::atan2(std::sin(GETVALUEFROMSTRINGBYPOSITION(w->label(), 9, ",")),
                                             std::cos(GETVALUEFROMSTRINGBYPOSITION(w->label(), 9, ",")));

@@ -20,6 +20,7 @@
 #include "support/modal_handler.h"
 #include "support/plan_drawing.h"
 #include "support/process_until.h"
+#include "support/value_box_input.h"
 #include "support/started_program.h"
 #include "support/view_mouse.h"
 
@@ -238,23 +239,7 @@ void DoubleClickAt(QWidget *w, QPoint at)
     QTest::mouseDClick(w->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, InWindow(w, at));
 }
 
-// The point of a box over its character `index`, where the user aims at it.
-QPoint CharacterPoint(QLineEdit *box, int index)
-{
-    const int y = box->height() / 2;
-    for (int x = 0; x < box->width(); ++x)
-        if (box->cursorPositionAt(QPoint(x, y)) > index)
-            return QPoint(x, y);
-    ADD_FAILURE() << "the box shows no character " << index << " in " << box->text().toStdString();
-    return QPoint(box->width() / 2, y);
-}
 
-// The hint a refused key shows in a window, as the user reads it ("" when none shows).
-QString HintShown(const QWidget *window)
-{
-    const auto *hint = window->findChild<QLabel *>(QStringLiteral("RefusedKeyHint"));
-    return hint && hint->isVisible() ? hint->text() : QString();
-}
 QRect HintPlace(const QWidget *window)
 {
     const auto *hint = window->findChild<QLabel *>(QStringLiteral("RefusedKeyHint"));

@@ -8,6 +8,7 @@
 #include "shell/dialogs/dialog_test_util.h"
 #include "shell/dialogs/message_box.h"
 #include "support/user_input.h"
+#include "support/value_box_input.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <utility>
 
 namespace {
 
@@ -44,22 +46,27 @@ void DoubleClickAt(QWidget *w, QPoint at)
     }
 }
 
-// The point of a box over its character `index`, where the user aims at it.
-QPoint CharacterPoint(QLineEdit *box, int index)
-{
-    const int y = box->height() / 2;
-    for (int x = 0; x < box->width(); ++x)
-        if (box->cursorPositionAt(QPoint(x, y)) > index)
-            return QPoint(x, y);
-    ADD_FAILURE() << "the box shows no character " << index << " in " << box->text().toStdString();
-    return QPoint(0, y);
-}
 
-// The hint a refused key shows in a window ("" when none shows).
-QString HintShown(const QWidget *window)
+// An amount typed in box 1 of a block and its total in box 2, as calculated.
+std::pair<vd::EntityPtr, vd::EntityPtr> AmountAndTotal(vd::Document &drawing, long entryKind, long decimals, long currency,
+                                                       const QString &stored = QString())
 {
-    const auto *hint = window->findChild<QLabel *>(QStringLiteral("RefusedKeyHint"));
-    return hint && hint->isVisible() ? hint->text() : QString();
+    sbfix::BoxFields f;
+    f.Id = 1;
+    f.Text = stored;
+    f.EntryKind = entryKind;
+    f.Decimals = decimals;
+    f.Currency = currency;
+    const vd::EntityPtr entry = sbfix::AddBox(drawing, f);
+    f = {};
+    f.Id = 2;
+    f.CalcKind = SmartBlockCalcSum;
+    f.Sources = QStringLiteral("1");
+    f.Decimals = decimals;
+    f.Currency = currency;
+    const vd::EntityPtr total = sbfix::AddBox(drawing, f, 1, 3);
+    BuildSmartBlockCalculations(drawing);
+    return {entry, total};
 }
 
 // The dialog as the smart block editor sets it up, with the caller's choices.
@@ -287,21 +294,7 @@ TEST_F(SmartBlockEditTest, ANumberIsTypedIntoAValueBox)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.stored);
         vd::Document drawing;
-        sbfix::BoxFields f;
-        f.Id = 1;
-        f.Text = QString::fromLatin1(c.stored);
-        f.EntryKind = c.entryKind;
-        f.Decimals = c.decimals;
-        f.Currency = c.currency;
-        const vd::EntityPtr entry = sbfix::AddBox(drawing, f);
-        f = {};
-        f.Id = 2;
-        f.CalcKind = SmartBlockCalcSum;
-        f.Sources = QStringLiteral("1");
-        f.Decimals = c.decimals;
-        f.Currency = c.currency;
-        const vd::EntityPtr total = sbfix::AddBox(drawing, f, 1, 3);
-        BuildSmartBlockCalculations(drawing);
+        const auto [entry, total] = AmountAndTotal(drawing, c.entryKind, c.decimals, c.currency, QString::fromLatin1(c.stored));
 
         QString shownFirst, selected, afterSecondPoint, hint;
         bool textHidden = false;
@@ -350,20 +343,7 @@ TEST_F(SmartBlockEditTest, TypedNumbersShowAsCalculatedOnes)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
         vd::Document drawing;
-        sbfix::BoxFields f;
-        f.Id = 1;
-        f.EntryKind = c.entryKind;
-        f.Decimals = c.decimals;
-        f.Currency = c.currency;
-        const vd::EntityPtr entry = sbfix::AddBox(drawing, f);
-        f = {};
-        f.Id = 2;
-        f.CalcKind = SmartBlockCalcSum;
-        f.Sources = QStringLiteral("1");
-        f.Decimals = c.decimals;
-        f.Currency = c.currency;
-        const vd::EntityPtr total = sbfix::AddBox(drawing, f, 1, 3);
-        BuildSmartBlockCalculations(drawing);
+        const auto [entry, total] = AmountAndTotal(drawing, c.entryKind, c.decimals, c.currency);
         answers = {QString::fromLatin1(c.typed)};
         offered.clear();
         EXPECT_EQ(EditSmartBlockTextBox(drawing, entry), -1);

@@ -2,6 +2,7 @@
 // had: its own enabled flag, the focus, and for a window its keys.
 #include "platform/gui/held_disabled.h"
 #include "platform/gui/key_state.h"
+#include "support/process_until.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -182,4 +183,46 @@ TEST(HeldDisabled, AHoldThatKeepsKeysHandsThemOverInOrderOnceItEnds)
     }
     QApplication::processEvents();
     EXPECT_EQ(got.size(), 4) << got.join(QLatin1Char(' ')).toStdString();
+}
+
+// A press the widget with the focus leaves to its parents goes up to them once, even when its
+// handler kept keys meanwhile: it is not kept and handled a second time.
+TEST(HeldDisabled, APressGoingUpToTheParentsIsNotKeptAgain)
+{
+    InstallKeyStateTracker();
+    ResetKeyState();
+    QStringList got;
+    struct Window : QWidget
+    {
+        QStringList &got;
+        explicit Window(QStringList &g) : got(g) {}
+        void keyPressEvent(QKeyEvent *e) override { got << QStringLiteral("up ") + e->text(); }
+    } window(got);
+    // R turns while a hold keeps the keys typed meanwhile, then leaves the press to its parents.
+    struct Drawing : QWidget
+    {
+        QStringList &got;
+        Drawing(QStringList &g, QWidget *parent) : QWidget(parent), got(g) { setFocusPolicy(Qt::StrongFocus); }
+        void keyPressEvent(QKeyEvent *e) override
+        {
+            got << e->text();
+            if (e->key() != Qt::Key_R)
+                return;
+            {
+                const HeldDisabled run(window(), HeldKeys::Kept);
+                qt_handleKeyEvent(window()->windowHandle(), QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+                qt_handleKeyEvent(window()->windowHandle(), QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            }
+            e->ignore();
+        }
+    } drawing(got, &window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    drawing.setFocus();
+    ASSERT_TRUE(window.windowHandle());
+    qt_handleKeyEvent(window.windowHandle(), QEvent::KeyPress, Qt::Key_R, Qt::NoModifier, QStringLiteral("r"));
+    qt_handleKeyEvent(window.windowHandle(), QEvent::KeyRelease, Qt::Key_R, Qt::NoModifier, QStringLiteral("r"));
+    ASSERT_TRUE(ProcessUntil([] { return !KeysWaiting(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(got, QStringList({"r", "up r", "x"}));
 }
