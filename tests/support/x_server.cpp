@@ -175,10 +175,9 @@ bool MoveXPointer(QPoint global)
 
 bool ClickXPointer(QPoint global)
 {
-    Display *d = Server().Input;
-    if (!d)
+    if (!MoveXPointer(global))
         return false;
-    XTestFakeMotionEvent(d, 0, global.x(), global.y(), 0);
+    Display *d = Server().Input;
     XTestFakeButtonEvent(d, 1, True, 0);
     XTestFakeButtonEvent(d, 1, False, 0);
     XFlush(d);
