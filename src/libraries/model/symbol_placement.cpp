@@ -47,15 +47,6 @@ QString SingleText(float v) { return QString::number(double(v), 'g', 7); }
 
 long LabelLong(const QString &label, int field) { return std::lround(GETVALUEFROMSTRINGBYPOSITION(label, field, Comma)); }
 
-bool KeyIs(const QString &label, long main, long sub, long itemType)
-{
-    const QStringList parts = label.split(Comma);
-    if (parts.size() < 3)
-        return false;
-    return parts[0].trimmed().toDouble() == main && parts[1].trimmed().toDouble() == sub
-           && parts[2].trimmed().toDouble() == itemType;
-}
-
 long FindBlockFrom(const vd::Document &drawing, const QString &name, int first)
 {
     const vd::BlockTable &blocks = drawing.blocks();
@@ -74,10 +65,6 @@ void CopyNestedBlocks(vd::Document &drawing, const vd::Document &cache, const vd
 }
 
 } // namespace
-
-bool IsDoorKey(const QString &label) { return KeyIs(label, 1, 1, 3); }
-
-bool IsWindowKey(const QString &label) { return KeyIs(label, 1, 1, 2); }
 
 long FindBlockIndexByName(const vd::Document &drawing, const QString &name) { return FindBlockFrom(drawing, name, 2); }
 

@@ -66,10 +66,6 @@ struct SymbolPlacementModelHooks
 extern SymbolPlacementModelHooks SymbolPlacementModelServices;
 void ResetSymbolPlacementModelServices();
 
-// Door (1, 1, 3) and window (1, 1, 2) labels: the first three comma fields.
-bool IsDoorKey(const QString &label);
-bool IsWindowKey(const QString &label);
-
 // Position of the first block named `name` (any case) from the third block on, or from the
 // first; 0 when none (a match at position 0 counts as none).
 long FindBlockIndexByName(const vd::Document &drawing, const QString &name);

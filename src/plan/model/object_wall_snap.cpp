@@ -148,8 +148,7 @@ void PutBack(const vd::EntityPtr &symbol, const InsertPlace &place)
 // A door or a window: it sits in the opening it cut into its wall.
 bool IsDoorOrWindow(const vd::Entity &e)
 {
-    return e.kind() == vd::EntityKind::Insert && LabelNumber(e, 1) == 1 && LabelNumber(e, 2) == 1
-        && (LabelNumber(e, 3) == 2 || LabelNumber(e, 3) == 3);
+    return e.kind() == vd::EntityKind::Insert && (IsDoorKey(e.label()) || IsWindowKey(e.label()));
 }
 
 // The door and window openings near a box: each with the wall it was cut from (a stored wall
@@ -216,7 +215,20 @@ void KeepOutOfWalls(const vd::EntityPtr &symbol, const ObjectWallSnapRecord &rec
     }
 }
 
+bool KeyIs(const QString &label, long main, long sub, long itemType)
+{
+    const QStringList parts = label.split(Comma);
+    if (parts.size() < 3)
+        return false;
+    return parts[0].trimmed().toDouble() == main && parts[1].trimmed().toDouble() == sub
+           && parts[2].trimmed().toDouble() == itemType;
+}
+
 } // namespace
+
+bool IsDoorKey(const QString &label) { return KeyIs(label, 1, 1, 3); }
+
+bool IsWindowKey(const QString &label) { return KeyIs(label, 1, 1, 2); }
 
 bool OnLowSide(const vd::Entity &wall, vd::Pt point)
 {

@@ -29,6 +29,10 @@ std::vector<vd::Pt> ObjectCornerPoints(const vd::EntityPtr &entity);
 // symbol: 0.
 long FindWallNearObject(const vd::EntityPtr &symbol, double distance, long mode, QStringList &handles);
 
+// Door (1, 1, 3) and window (1, 1, 2) labels: the first three comma fields.
+bool IsDoorKey(const QString &label);
+bool IsWindowKey(const QString &label);
+
 // Whether the point lies on the wall's low side (right of the direction it was drawn in):
 // below the wall's middle line in the wall's own frame.
 bool OnLowSide(const vd::Entity &wall, vd::Pt point);

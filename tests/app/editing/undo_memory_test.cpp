@@ -13,6 +13,7 @@
 #include "editing/model/undo_history.h"
 #include "editing/ui/nudge_rotate.h"
 #include "libraries/model/symbol_placement.h"
+#include "plan/model/object_wall_snap.h"
 #include "libraries/ui/symbol_placement_commands.h"
 #include "platform/view/drawing_view.h"
 #include "platform/vd/vd.h"

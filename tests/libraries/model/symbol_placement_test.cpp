@@ -1,6 +1,7 @@
 // Placing library symbols: the block brought from the library's cache file, the cursor
 // insert and its label, and what a placed copy does to walls, circuits and undo.
 #include "libraries/model/symbol_placement.h"
+#include "plan/model/object_wall_snap.h"
 
 #include "document/model/category_layers.h"
 #include "document/model/main_drawing.h"
