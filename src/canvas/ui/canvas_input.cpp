@@ -632,22 +632,11 @@ bool CanvasInput::eventFilter(QObject *watched, QEvent *event)
     // so the same event would pass the test above once more on its way up to the window.
     // A delivery to an ancestor of the widget that took it is that event going up; a press
     // and a release are remembered apart, as a release arrives while its press is handled.
-    // Two events made within one millisecond may share an address: the key tells them apart.
-    struct Taken {
-        const QEvent *Event = nullptr;
-        quint64 Stamp = 0;
-        int Key = 0;
-        QPointer<QWidget> Widget;
-    };
-    static Taken lastPress, lastRelease;
-    Taken &last = type == QEvent::KeyPress ? lastPress : lastRelease;
-    if (event == last.Event && k->timestamp() == last.Stamp && k->key() == last.Key && last.Widget
-        && widget != last.Widget && widget->isAncestorOf(last.Widget))
+    static KeyDelivery lastPress, lastRelease;
+    KeyDelivery &last = type == QEvent::KeyPress ? lastPress : lastRelease;
+    if (last.GoingUp(*k, widget))
         return QObject::eventFilter(watched, event);
-    last.Event = event;
-    last.Stamp = k->timestamp();
-    last.Key = k->key();
-    last.Widget = widget;
+    last.Note(*k, widget);
     const int key = VirtualKeyFromQtKey(k->key());
     const int shift = vd::viewShift(k->modifiers());
     // The handlers poll the key while they run their own event loop: it must count as

@@ -68,13 +68,12 @@ protected:
     {
         const QEvent::Type type = event->type();
         const bool key = type == QEvent::KeyPress || type == QEvent::ShortcutOverride;
-        if (key && GoingUp(watched, *static_cast<QKeyEvent *>(event)))
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (key && m_passed.GoingUp(*static_cast<QKeyEvent *>(event), widget))
             return false;
         const bool swallowed = Swallows(watched, event);
-        if (key && !swallowed && watched->isWidgetType()) {
-            const auto &k = *static_cast<QKeyEvent *>(event);
-            Passed = {event, type, k.timestamp(), k.key(), static_cast<QWidget *>(watched)};
-        }
+        if (key && !swallowed && widget)
+            m_passed.Note(*static_cast<QKeyEvent *>(event), widget);
         return swallowed;
     }
 
@@ -82,21 +81,7 @@ private:
     // The key event last let through to a widget. A press its widget leaves to its parents
     // goes up to each of them: its handler may have begun a hold and kept keys meanwhile, but
     // the press was taken already and must not wait for a second turn.
-    struct
-    {
-        const QEvent *Event = nullptr;
-        QEvent::Type Type = QEvent::None;
-        quint64 Stamp = 0;
-        int Key = 0;
-        QPointer<QWidget> Widget;
-    } Passed;
-
-    bool GoingUp(QObject *watched, const QKeyEvent &k) const
-    {
-        auto *w = qobject_cast<QWidget *>(watched);
-        return w && &k == Passed.Event && k.type() == Passed.Type && k.timestamp() == Passed.Stamp
-               && k.key() == Passed.Key && Passed.Widget && w != Passed.Widget && w->isAncestorOf(Passed.Widget);
-    }
+    KeyDelivery m_passed;
 
     static bool Swallows(QObject *watched, QEvent *event)
     {

@@ -233,3 +233,18 @@ void ResetKeyState()
     SettlingCode = 0;
     ButtonsDown = Qt::NoButton;
 }
+
+void KeyDelivery::Note(const QKeyEvent &k, QWidget *to)
+{
+    m_event = &k;
+    m_type = k.type();
+    m_stamp = k.timestamp();
+    m_key = k.key();
+    m_widget = to;
+}
+
+bool KeyDelivery::GoingUp(const QKeyEvent &k, const QWidget *at) const
+{
+    return at && &k == m_event && k.type() == m_type && k.timestamp() == m_stamp && k.key() == m_key && m_widget
+           && at != m_widget && at->isAncestorOf(m_widget);
+}

@@ -1,5 +1,8 @@
 #pragma once
+#include <QEvent>
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 class QKeyEvent;
 
@@ -56,3 +59,22 @@ constexpr int KeyReleaseSettleMs = 200;
 // offers (a window system other than X marks every repeat).
 int KeyRepeatDelayMs();
 constexpr int ShortestKeyRepeatDelayMs = 250;
+
+// A key event goes to the widget with the focus, then up its parents while none takes it.
+// A filter that acts on a key at its first delivery notes it there and knows it again on its
+// way up (a handler that ran its own event loop may have left the focus anywhere meanwhile).
+class KeyDelivery
+{
+public:
+    void Note(const QKeyEvent &event, QWidget *to);
+    bool GoingUp(const QKeyEvent &event, const QWidget *at) const;
+
+private:
+    // Two events made within one millisecond may share an address: type, time and key tell
+    // them apart.
+    const QEvent *m_event = nullptr;
+    QEvent::Type m_type = QEvent::None;
+    quint64 m_stamp = 0;
+    int m_key = 0;
+    QPointer<QWidget> m_widget;
+};
