@@ -5,7 +5,6 @@
 #include "support/process_until.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -170,10 +169,7 @@ TEST(HeldDisabled, AHoldThatKeepsKeysHandsThemOverInOrderOnceItEnds)
     }
     press(Qt::Key_D, QStringLiteral("d"));
     EXPECT_TRUE(got.isEmpty()) << "a press came before those typed earlier";
-    QElapsedTimer clock;
-    clock.start();
-    while (KeysWaiting() && clock.elapsed() < 60000)
-        QApplication::processEvents();
+    EXPECT_TRUE(ProcessUntil([] { return !KeysWaiting(); }));
     EXPECT_EQ(got, QStringList({"a", "undo", "c", "d"}));
 
     {
