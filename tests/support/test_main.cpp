@@ -5,7 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <signal.h>
+#include <unistd.h>
 
 // Defined only in the programs that need the data the build stages (tests/support/staged_data.cpp):
 // what of it is missing, and the folder it was looked for in.
@@ -15,6 +21,47 @@ QStringList MissingStagedData(QString &folder) __attribute__((weak));
 void StartTestXServer() __attribute__((weak));
 
 namespace {
+int RemoveEntry(const char *path, const struct stat *, int, struct FTW *)
+{
+    ::remove(path);
+    return 0;
+}
+
+// Every temporary folder of the program (its homes, its X server's) goes into one folder of
+// its own, which a janitor process removes once the program has ended, however it ended: a
+// killed test leaves nothing behind.
+void KeepTemporaryFilesInAFolderOfTheirOwn()
+{
+    const char *base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/quorvel-tests-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        return;
+    int ended[2];
+    if (pipe(ended) != 0)
+        return;
+    const pid_t janitor = fork();
+    if (janitor == 0) {
+        // Out of the program's process group, so that a kill of the group leaves it to clean up.
+        setsid();
+        signal(SIGINT, SIG_IGN);
+        signal(SIGTERM, SIG_IGN);
+        close(ended[1]);
+        char c;
+        while (read(ended[0], &c, 1) > 0) {
+        }
+        nftw(pattern.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+        _exit(0);
+    }
+    close(ended[0]);
+    if (janitor < 0) {
+        close(ended[1]);
+        return;
+    }
+    // The write end stays open for the program's whole life, and in none of its children.
+    fcntl(ended[1], F_SETFD, FD_CLOEXEC);
+    setenv("TMPDIR", pattern.c_str(), 1);
+}
+
 // CTest reports a program that ends with this code as skipped (SKIP_RETURN_CODE in
 // cmake/Quorvel.cmake): a case that skipped left its check undone, which is no pass.
 constexpr int kSkippedExitCode = 77;
@@ -47,6 +94,7 @@ int ReportSkippedCases()
 
 int main(int argc, char **argv)
 {
+    KeepTemporaryFilesInAFolderOfTheirOwn();
     if (StartTestXServer)
         StartTestXServer();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")

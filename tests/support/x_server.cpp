@@ -173,13 +173,13 @@ bool MoveXPointer(QPoint global)
     return true;
 }
 
-bool ClickXPointer(QPoint global)
+bool ClickXPointer(QPoint global, unsigned button)
 {
     if (!MoveXPointer(global))
         return false;
     Display *d = Server().Input;
-    XTestFakeButtonEvent(d, 1, True, 0);
-    XTestFakeButtonEvent(d, 1, False, 0);
+    XTestFakeButtonEvent(d, button, True, 0);
+    XTestFakeButtonEvent(d, button, False, 0);
     XFlush(d);
     return true;
 }

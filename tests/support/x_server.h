@@ -24,6 +24,6 @@ struct XKeyStep
 bool SendXKeys(const std::vector<XKeyStep> &steps);
 // The server's key repeat for every key, as the desktop's keyboard settings give it.
 bool SetXKeyRepeat(bool on, int delayMs = 660, int intervalMs = 40);
-// The pointer to a point of the screen, and a left click there.
+// The pointer to a point of the screen, and a click there (1 left, 3 right).
 bool MoveXPointer(QPoint global);
-bool ClickXPointer(QPoint global);
+bool ClickXPointer(QPoint global, unsigned button = 1);

@@ -692,6 +692,8 @@ StartupResult Main(const StartupEnvironment &env)
     RestoreDrawingFocus();
     LetMessagesRun();
     InstallInputHoldFilter();
+    // The key state and a key's run see each input before the holds and the windows' filters.
+    InstallKeyStateTracker();
     // 52. and 53.
     ImportWaitingInventoryPackage();
     CheckUpdatesAtStart();

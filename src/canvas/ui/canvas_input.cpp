@@ -16,7 +16,7 @@
 #include "document/model/page_info.h"
 #include "document/model/undo_steps.h"
 #include "document/model/version_info.h"
-#include "platform/gui/held_disabled.h"
+#include "platform/gui/key_run.h"
 #include "platform/gui/key_state.h"
 #include "platform/gui/wait_while.h"
 #include "platform/qvl/qvl_text.h"
@@ -530,14 +530,9 @@ bool CanvasInput::WinHook1_KeyDown(int key, int shift)
             if (key == VK::Escape) {
                 ExitDrawingTool(true);
             } else if (key == 'R') {
-                SuspendMainKeyHook = true;
-                {
-                    // Keys typed while R turns the symbol end the turn and come after it.
-                    const HeldDisabled busy(main, HeldKeys::Kept);
-                    CanvasServices.RotateProcedure(step, 82);
-                }
-                SuspendMainKeyHook = false;
-                RefreshMouseCursor();
+                // The turn goes on while R is down; the cursor is refreshed when it ends.
+                CanvasServices.RotateProcedure(step, 82);
+                AfterKeyRun([] { RefreshMouseCursor(); });
             }
             return false;
         }
@@ -558,14 +553,8 @@ bool CanvasInput::WinHook1_KeyDown(int key, int shift)
                     UpdateDrawingToolRubberBand(t.ToolType, t.ToolMode, t.LastMouseX, t.LastMouseY, false);
                 }
             } else if (key == 'R' && t.ToolType == ToolDimension && t.ToolMode == ModeRotatableDimension) {
-                SuspendMainKeyHook = true;
-                {
-                    const HeldDisabled busy(main, HeldKeys::Kept);
-                    CanvasServices.RotateProcedure(step, 82);
-                }
-                SuspendMainKeyHook = false;
-                if (const auto dim = vd::entityCast<vd::DimensionEnt>(t.ToolEntity))
-                    t.RotationValue = dim->rotation();
+                // The turn keeps the dimension's final rotation when it ends.
+                CanvasServices.RotateProcedure(step, 82);
             }
             return false;
         }
@@ -577,11 +566,8 @@ bool CanvasInput::WinHook1_KeyDown(int key, int shift)
                 UpdateToolbarButtonsForSelectionSet();
             }
         } else if (key == 'R' && GETMOUSEBUTTON() == 0) {
-            if (selected > 0 && CanvasServices.RotationSectionVisible() && CanvasHasFocus()) {
-                const HeldDisabled busy(main, HeldKeys::Kept);
+            if (selected > 0 && CanvasServices.RotationSectionVisible() && CanvasHasFocus())
                 CanvasServices.RotateProcedure(step, 82);
-                SuspendMainKeyHook = false;
-            }
         } else if (key == VK::Escape && selected > 0) {
             CanvasServices.ClearSelection(2);
             ExitDrawingTool(true);
@@ -628,7 +614,7 @@ bool CanvasInput::eventFilter(QObject *watched, QEvent *event)
         }
         return QObject::eventFilter(watched, event);
     }
-    // A handler that opened a modal dialog, or ran its own loop, can leave the focus nowhere,
+    // A handler that opened a modal dialog can leave the focus nowhere,
     // so the same event would pass the test above once more on its way up to the window.
     // A delivery to an ancestor of the widget that took it is that event going up; a press
     // and a release are remembered apart, as a release arrives while its press is handled.
@@ -639,8 +625,8 @@ bool CanvasInput::eventFilter(QObject *watched, QEvent *event)
     last.Note(*k, widget);
     const int key = VirtualKeyFromQtKey(k->key());
     const int shift = vd::viewShift(k->modifiers());
-    // The handlers poll the key while they run their own event loop: it must count as
-    // held before they start, whichever filter sees the event first.
+    // The key counts as held, and a run going has ended for another key, before the handlers
+    // act, whichever filter sees the event first.
     NoteKeyEvent(*k);
     if (type == QEvent::KeyPress) {
         if (WinHook1_KeyDown(key, shift))

@@ -14,9 +14,8 @@
 #include "document/model/undo_steps.h"
 #include "editing/model/bulk_scope.h"
 #include "editing/model/corner_geometry.h"
-#include "platform/gui/held_disabled.h"
+#include "platform/gui/key_run.h"
 #include "platform/gui/key_state.h"
-#include "platform/gui/wait_while.h"
 #include "platform/qvl/qvl_text.h"
 #include "shell/core/delimited.h"
 #include "shell/core/log.h"
@@ -30,7 +29,6 @@
 #include "shell/window/progress_bar.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 
@@ -46,15 +44,6 @@ const QString WorkingSet = QStringLiteral("0");
 // The selection summary's rotation until the properties window keeps its own.
 double SummaryRotation = -999;
 
-// One repeat loop at a time: a press that arrives while a loop waits is not started
-// inside it (its undo step would land in the middle of the running one).
-bool RepeatLoopRunning = false;
-struct RepeatLoopScope
-{
-    RepeatLoopScope() { RepeatLoopRunning = true; }
-    ~RepeatLoopScope() { RepeatLoopRunning = false; }
-};
-
 double LabelAngle(const vd::EntityPtr &e) { return e ? GETVALUEFROMSTRINGBYPOSITION(e->label(), 9, Comma) : 0.0; }
 
 double EntityRotation(const vd::Entity &e)
@@ -67,52 +56,6 @@ double EntityRotation(const vd::Entity &e)
     case vd::EntityKind::Dimension: return static_cast<const vd::DimensionEnt &>(e).rotation();
     default: return 0.0;
     }
-}
-
-bool Elapsed(double start, double seconds)
-{
-    // A hair of slack so that a repeat delay is not missed by rounding of the clock.
-    return NudgeRotateServices.Now() - start + 1e-9 >= seconds;
-}
-
-// The passes of one run: a pass at once, then, while `held` stays true, one after the
-// first delay and one after every repeat delay. Without `repeat` one pass only. A release of
-// the key that may still be a repeat's neither ends the run nor lets a pass through until
-// it is known. A key's run ends when another key is pressed: the press waits for the run's
-// hold to end and is then handled.
-void RunRepeatLoop(double firstDelay, double repeatDelay, long keyCode, const std::function<bool()> &held,
-                   const std::function<void()> &pass, bool repeat = true)
-{
-    const auto interrupted = [keyCode] { return keyCode > 0 && KeysWaiting(); };
-    const auto going = [&] { return held() && !interrupted(); };
-    const auto settling = [&] { return keyCode > 0 && KeyReleaseSettling(int(keyCode)) && !interrupted(); };
-    double delay = firstDelay;
-    for (;;) {
-        pass();
-        if (!repeat)
-            return;
-        const double start = NudgeRotateServices.Now();
-        NudgeRotateServices.Wait([&] { return (going() || settling()) && !Elapsed(start, delay); });
-        if (settling())
-            NudgeRotateServices.Wait(settling);
-        if (!going())
-            return;
-        delay = repeatDelay;
-    }
-}
-
-bool LeftButtonDown() { return (GETMOUSEBUTTON() & 1) != 0; }
-
-// The nudge and the tool's or cursor's turn go on while the key or the left button is down.
-std::function<bool()> KeyOrButtonHeld(long keyCode)
-{
-    return [keyCode] { return (keyCode > 0 && KeyStillDown(int(keyCode))) || LeftButtonDown(); };
-}
-
-// A selection's turn follows the key, or the left button when started without one.
-std::function<bool()> KeyElseButtonHeld(long keyCode)
-{
-    return [keyCode] { return keyCode > 0 ? KeyStillDown(int(keyCode)) : LeftButtonDown(); };
 }
 
 QPointer<QTimer> &KeyboardMoveTimer()
@@ -135,17 +78,6 @@ QTimer *timerKeyboardMoveObjects()
     return timer;
 }
 
-// The window is not disabled around a step: that would move the keyboard focus off it. The
-// keys typed meanwhile are kept for it.
-void EnableMainWindow(bool enabled) { SetWindowInputHeld(MainForm, !enabled, HeldKeys::Kept); }
-
-double MonotonicSeconds()
-{
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
-    return double(clock.nsecsElapsed()) / 1e9;
-}
 } // namespace
 
 bool IsRulerSelection(const vd::Document &drawing, const QString &setName)
@@ -222,8 +154,6 @@ NudgeRotateHooks::NudgeRotateHooks()
     };
     SelectionRotation = [] { return SummaryRotation; };
     SetSelectionRotation = [](double degrees) { SummaryRotation = degrees; };
-    Now = [] { return MonotonicSeconds(); };
-    Wait = [](const std::function<bool()> &waiting) { waitWhile(waiting, {}, 5); };
 }
 
 void ResetNudgeRotateServices()
@@ -253,33 +183,43 @@ void MoveSelectionSetProcedure(long direction, double step, long keyCode, double
     LogLine(QStringLiteral("Move Selection Set Procedure"));
     vd::Document &drawing = MainDrawing();
     vd::SelectionSet *set = drawing.sets().find(setName);
-    if (!set || set->count() == 0 || direction < NudgeLeft || direction > NudgeDown || RepeatLoopRunning) {
-        LogLine(QStringLiteral("Exit Move Selection Set Procedure"));
+    const auto exit = [] { LogLine(QStringLiteral("Exit Move Selection Set Procedure")); };
+    // One run at a time: a step begun inside another would split its undo step.
+    if (!set || set->count() == 0 || direction < NudgeLeft || direction > NudgeDown || KeyRunGoing()) {
+        exit();
         return;
     }
     if (!SelectedRulerMayMove()) {
-        LogLine(QStringLiteral("Exit Move Selection Set Procedure"));
+        exit();
         return;
     }
-    RepeatLoopScope running;
 
     AddUndoStepForSelectionSet(SelectionStepDescription(drawing, setName, QStringLiteral("Move")), UndoActionChange, setName);
     LogLine(QStringLiteral("  - Main loop enter"));
     const double dx = direction == NudgeLeft ? -step : (direction == NudgeRight ? step : 0.0);
     const double dy = direction == NudgeUp ? step : (direction == NudgeDown ? -step : 0.0);
-    RunRepeatLoop(firstDelay, repeatDelay, keyCode, KeyOrButtonHeld(keyCode), [&] {
-        vd::SelectionSet *now = drawing.sets().find(setName);
+    KeyRun run;
+    run.Key = int(keyCode);
+    run.FirstDelay = firstDelay;
+    run.RepeatDelay = repeatDelay;
+    run.Pass = [dx, dy, setName] {
+        vd::Document &d = MainDrawing();
+        vd::SelectionSet *now = d.sets().find(setName);
         if (!now)
             return;
         InvalidateCanvasArea(now->bbox());
-        TranslateSelectionSet(drawing, dx, dy, setName);
+        TranslateSelectionSet(d, dx, dy, setName);
         InvalidateCanvasArea(now->bbox());
-    });
-    LogLine(QStringLiteral("  - Main loop exit"));
-    AddUndoStepForSelectionSet(SelectionStepDescription(drawing, setName, QStringLiteral("Move")), UndoActionChange, setName);
-    RedrawMainDrawing();
-    RefreshMouseCursor();
-    LogLine(QStringLiteral("Exit Move Selection Set Procedure"));
+    };
+    run.Finish = [setName, exit] {
+        LogLine(QStringLiteral("  - Main loop exit"));
+        vd::Document &d = MainDrawing();
+        AddUndoStepForSelectionSet(SelectionStepDescription(d, setName, QStringLiteral("Move")), UndoActionChange, setName);
+        RedrawMainDrawing();
+        RefreshMouseCursor();
+        exit();
+    };
+    StartKeyRun(std::move(run));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -367,7 +307,7 @@ void RotateSelectionSetProcedure(double step, long mode, long keyCode, bool redr
         return;
     LogLine(QStringLiteral("Rotate Selection Set Procedure"));
     const auto done = [] { LogLine(QStringLiteral("Exit Rotate Selection Set Procedure")); };
-    if (set->count() == 0 || RepeatLoopRunning) {
+    if (set->count() == 0 || KeyRunGoing()) {
         done();
         return;
     }
@@ -381,33 +321,37 @@ void RotateSelectionSetProcedure(double step, long mode, long keyCode, bool redr
     } else {
         mode = RotateGroup;
     }
-    RepeatLoopScope running;
 
     const vd::Box box = set->bbox();
     const double cx = box.xmin + (box.xmax - box.xmin) / 2;
     const double cy = box.ymin + (box.ymax - box.ymin) / 2;
     AddUndoStepForSelectionSet(SelectionStepDescription(drawing, setName, QStringLiteral("Rotate")), UndoActionChange, setName);
 
-    RunRepeatLoop(
-        firstDelay, repeatDelay, keyCode, KeyElseButtonHeld(keyCode),
-        [&] {
-            if (mode == RotateGroup) {
-                RotateItems(drawing, step, true, cx, cy, setName, true, false);
-                AddRotationOffset(true, step, true);
-            } else {
-                const double target =
-                    mode == RotateSingleObject ? ROTATETONEXTDEGREEVALUE(RadiansToDegrees(LabelAngle(single)), step)
-                                               : step;
-                RotateItems(drawing, target, false, cx, cy, setName, true, false);
-                ShowAngleReadout(RadiansToDegrees(LabelAngle(single)));
-            }
-            if (redraw)
-                RedrawMainDrawing();
-        },
-        repeat);
-
-    AddUndoStepForSelectionSet(SelectionStepDescription(drawing, setName, QStringLiteral("Rotate")), UndoActionChange, setName);
-    done();
+    KeyRun run;
+    run.Key = int(keyCode);
+    run.FirstDelay = firstDelay;
+    run.RepeatDelay = repeatDelay;
+    run.Repeat = repeat;
+    run.Pass = [=] {
+        vd::Document &d = MainDrawing();
+        if (mode == RotateGroup) {
+            RotateItems(d, step, true, cx, cy, setName, true, false);
+            AddRotationOffset(true, step, true);
+        } else {
+            const double target =
+                mode == RotateSingleObject ? ROTATETONEXTDEGREEVALUE(RadiansToDegrees(LabelAngle(single)), step) : step;
+            RotateItems(d, target, false, cx, cy, setName, true, false);
+            ShowAngleReadout(RadiansToDegrees(LabelAngle(single)));
+        }
+        if (redraw)
+            RedrawMainDrawing();
+    };
+    run.Finish = [setName, done] {
+        AddUndoStepForSelectionSet(SelectionStepDescription(MainDrawing(), setName, QStringLiteral("Rotate")),
+                                   UndoActionChange, setName);
+        done();
+    };
+    StartKeyRun(std::move(run));
 }
 
 void RotateSelectionByAngle(double angle, long mode, const QString &setName)
@@ -420,35 +364,43 @@ void RotateSelectionByAngle(double angle, long mode, const QString &setName)
 
 void RotateDrawingToolObject(double step, long keyCode, double firstDelay, double repeatDelay)
 {
-    if (RepeatLoopRunning)
+    if (KeyRunGoing())
         return;
-    RepeatLoopScope running;
     DrawingToolInfo &t = ActiveDrawingTool;
     const auto dim = vd::entityCast<vd::DimensionEnt>(t.ToolEntity);
     // Before the first click there is no dimension yet: the turn goes to the rotation the
     // next one starts with.
-    double rotation = dim ? dim->rotation() : t.RotationValue;
-    RunRepeatLoop(firstDelay, repeatDelay, keyCode, KeyOrButtonHeld(keyCode), [&] {
-        rotation = DegreesToRadians(ROTATETONEXTDEGREEVALUE(RadiansToDegrees(rotation), step));
+    const auto rotation = std::make_shared<double>(dim ? dim->rotation() : t.RotationValue);
+    KeyRun run;
+    run.Key = int(keyCode);
+    run.FirstDelay = firstDelay;
+    run.RepeatDelay = repeatDelay;
+    run.Pass = [dim, rotation, step] {
+        DrawingToolInfo &tool = ActiveDrawingTool;
+        *rotation = DegreesToRadians(ROTATETONEXTDEGREEVALUE(RadiansToDegrees(*rotation), step));
         if (dim) {
-            dim->setRotation(rotation);
+            dim->setRotation(*rotation);
             dim->update();
-            if (t.ObjectInProgress && t.ToolEntity == dim)
-                UpdateDrawingToolRubberBand(t.ToolType, t.ToolMode, t.CursorX, t.CursorY, false);
+            if (tool.ObjectInProgress && tool.ToolEntity == dim)
+                UpdateDrawingToolRubberBand(tool.ToolType, tool.ToolMode, tool.CursorX, tool.CursorY, false);
         }
-        ShowAngleReadout(RadiansToDegrees(rotation));
-    });
-    t.RotationValue = rotation;
+        ShowAngleReadout(RadiansToDegrees(*rotation));
+    };
+    run.Finish = [rotation] { ActiveDrawingTool.RotationValue = *rotation; };
+    StartKeyRun(std::move(run));
 }
 
 void RotateSymbolCursor(double step, long keyCode, double firstDelay, double repeatDelay)
 {
     ToolServices.HideMouseInfo();
     const auto insert = vd::entityCast<vd::InsertEnt>(NudgeRotateServices.CursorSymbolInsert());
-    if (!insert || RepeatLoopRunning)
+    if (!insert || KeyRunGoing())
         return;
-    RepeatLoopScope running;
-    RunRepeatLoop(firstDelay, repeatDelay, keyCode, KeyOrButtonHeld(keyCode), [&] {
+    KeyRun run;
+    run.Key = int(keyCode);
+    run.FirstDelay = firstDelay;
+    run.RepeatDelay = repeatDelay;
+    run.Pass = [insert, step] {
         const double next = ROTATETONEXTDEGREEVALUE(RadiansToDegrees(LabelAngle(insert)), step);
         NudgeRotateServices.DrawCursorSymbol(insert);
         insert->setRotation(0);
@@ -456,10 +408,13 @@ void RotateSymbolCursor(double step, long keyCode, double firstDelay, double rep
         NudgeRotateServices.DrawCursorSymbol(insert);
         MainToolCanvas().SetRasterMode(13);
         ShowAngleReadout(next);
-    });
-    const long sub = long(GETVALUEFROMSTRINGBYPOSITION(insert->label(), 2, Comma));
-    if (sub >= 1 && sub < long(ObjectDefaultSettings.size()))
-        ObjectDefaultSettings[size_t(sub)].Angle = insert->rotation();
+    };
+    run.Finish = [insert] {
+        const long sub = long(GETVALUEFROMSTRINGBYPOSITION(insert->label(), 2, Comma));
+        if (sub >= 1 && sub < long(ObjectDefaultSettings.size()))
+            ObjectDefaultSettings[size_t(sub)].Angle = insert->rotation();
+    };
+    StartKeyRun(std::move(run));
 }
 
 void RotateProcedure(double step, long keyCode, bool redraw, bool repeat)
@@ -480,7 +435,7 @@ void RotateProcedure(double step, long keyCode, bool redraw, bool repeat)
         RotateSelectionSetProcedure(step, single ? RotateSingleObject : RotateGroup, keyCode, redraw, repeat, 0.35,
                                     size * 0.6 / 180.0, WorkingSet);
     }
-    LogLine(QStringLiteral("Exit Rotate Procedure"));
+    AfterKeyRun([] { LogLine(QStringLiteral("Exit Rotate Procedure")); });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -519,17 +474,18 @@ void RotateToolbarButtonDown(long button, long direction)
 void StartKeyboardMoveObjects(int virtualKey)
 {
     KeyboardMoveKey = virtualKey;
-    // Held arrows keep arriving; the run that starts reads the key state itself. A key pressed
-    // before the run has even started waits for it, as one pressed during it does.
-    SuspendMainKeyHook = true;
-    EnableMainWindow(false);
-    timerKeyboardMoveObjects()->start();
+    // The run starts from the press itself when it can: the press, its release and the next
+    // tap may all be read before a timer's tick, and each tap is a run of its own.
+    if (GETMOUSEBUTTON() == 0)
+        timerKeyboardMoveObjects_Timer();
+    else
+        timerKeyboardMoveObjects()->start();
 }
 
 bool KeyboardMoveObjectsPending()
 {
     const QPointer<QTimer> &timer = KeyboardMoveTimer();
-    return timer && timer->isActive();
+    return (timer && timer->isActive()) || KeyRunGoing();
 }
 
 void timerKeyboardMoveObjects_Timer()
@@ -547,13 +503,8 @@ void timerKeyboardMoveObjects_Timer()
     case VK::Down: direction = NudgeDown; break;
     default: break;
     }
-    EnableMainWindow(false);
     if (direction != 0)
         MoveSelectionSetProcedure(direction, MainToolCanvas().PixelSize(), key, 0.35, 0.01, WorkingSet);
-    SuspendMainKeyHook = false;
-    EnableMainWindow(true);
-    // Disabling the window took the keyboard focus from the drawing.
-    RestoreDrawingFocus();
 }
 
 void InstallNudgeRotate()

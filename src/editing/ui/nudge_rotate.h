@@ -13,9 +13,10 @@ class Document;
 // dimension tool or the symbol on the cursor by fixed angles, from the arrow keys, the R key
 // and the properties window's Position and Rotate toolbars. Each operation repeats while its
 // key (or the left mouse button) stays down: one pass at once, the next after the first
-// delay, then one after every repeat delay (seconds). A run over a selection is one undo
-// step ("<kind> Move" / "Group Move", "<kind> Rotate" / "Group Rotate"). Angles are degrees
-// here; entities and label field 9 keep radians.
+// delay, then one after every repeat delay (seconds). The procedures start the run and
+// return; the run goes on in the event loop (platform/gui/key_run.h) and its end records the
+// undo step: a run over a selection is one ("<kind> Move" / "Group Move", "<kind> Rotate" /
+// "Group Rotate"). Angles are degrees here; entities and label field 9 keep radians.
 
 // Directions of a nudge.
 constexpr long NudgeLeft = 1, NudgeRight = 2, NudgeUp = 3, NudgeDown = 4;
@@ -26,7 +27,7 @@ constexpr long RotateSingleObject = -1, RotateToAngle = 0, RotateGroup = 1;
 constexpr double RotateAboutSetCentre = -999999;
 
 // Moves the named set of the main drawing by the step in the direction while the key
-// (key code above 0) or the left mouse button stays down. Nothing while a message box is
+// (key code above 0), or without one the left mouse button, stays down. Nothing while a message box is
 // open, for a missing or empty set, or when a locked ruler is selected (it says so).
 void MoveSelectionSetProcedure(long direction, double step, long keyCode, double firstDelay, double repeatDelay,
                                const QString &setName);
@@ -73,11 +74,11 @@ void PositionToolbarButtonDown(long button);
 // A press on the Rotate toolbar: buttons 1 to 6 turn by 1, 15, 22.5, 45, 90 or 180 degrees
 // in the toolbar's direction (+1 counter-clockwise, -1 clockwise) while the button is down.
 void RotateToolbarButtonDown(long button, long direction);
-// An arrow key on the drawing: arms the nudge timer with the key code; its tick runs the
-// nudge once no mouse button is down, with the main window disabled meanwhile.
+// An arrow key on the drawing: starts the nudge with the key code, or while a mouse button
+// is down arms the nudge timer, whose tick starts it once no button is down.
 void StartKeyboardMoveObjects(int virtualKey);
 void timerKeyboardMoveObjects_Timer();
-// Whether the nudge timer is armed (tests).
+// Whether the nudge timer is armed or a run is going (tests).
 bool KeyboardMoveObjectsPending();
 
 // What the loops need of parts that are not here. Each entry has a default right for a
@@ -96,11 +97,6 @@ struct NudgeRotateHooks
     // ---- properties window: the selection summary's rotation (degrees, -999 not set)
     std::function<double()> SelectionRotation;
     std::function<void(double degrees)> SetSelectionRotation;
-
-    // ---- the clock (seconds) and the wait of the repeat loops: the wait lets window
-    // messages run while `waiting` holds. Tests drive both.
-    std::function<double()> Now;
-    std::function<void(const std::function<bool()> &waiting)> Wait;
 
     NudgeRotateHooks();
 };

@@ -18,16 +18,11 @@
 // handlers in the middle of the step. Its mouse and key input is swallowed instead until
 // the step ends (windows it opens, a message box, keep theirs).
 
-// What a hold does with the key presses aimed at its windows: drops them, or keeps them and
-// hands them to their window, in the order they came, once no hold stands on it (the run of a
-// held key: nothing typed meanwhile is lost). Repeats of a held key are dropped either way.
-enum class HeldKeys { Dropped, Kept };
-
 class HeldDisabled
 {
 public:
-    explicit HeldDisabled(QWidget *widget, HeldKeys keys = HeldKeys::Dropped) : HeldDisabled({widget}, keys) {}
-    HeldDisabled(std::initializer_list<QWidget *> widgets, HeldKeys keys = HeldKeys::Dropped);
+    explicit HeldDisabled(QWidget *widget) : HeldDisabled({widget}) {}
+    HeldDisabled(std::initializer_list<QWidget *> widgets);
     ~HeldDisabled();
     HeldDisabled(const HeldDisabled &) = delete;
     HeldDisabled &operator=(const HeldDisabled &) = delete;
@@ -50,15 +45,13 @@ private:
 // The same hold of a window's input for callers that start and end a step in two places
 // (hooks with an enabled flag): held until called again with false. Not counted: the first
 // release ends it, as setEnabled(true) did.
-void SetWindowInputHeld(QWidget *window, bool held, HeldKeys keys = HeldKeys::Dropped);
+void SetWindowInputHeld(QWidget *window, bool held);
 // Installs the one filter every hold uses, in front of the application's other filters.
 // Start-up calls it once its windows are made: a hold made while an event is filtered
 // would otherwise install it in the middle of that.
 void InstallInputHoldFilter();
 // True while a hold of either kind keeps the user's input off the window.
 bool IsWindowInputHeld(const QWidget *window);
-// True while key presses kept by a hold wait for their window: a key's run ends for them.
-bool KeysWaiting();
 
 // The widget's own enabled flag: what setEnabled last gave it, whatever its parents are
 // (Qt keeps it as WA_ForceDisabled; WA_Disabled is what isEnabled() reads).

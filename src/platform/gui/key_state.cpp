@@ -1,9 +1,9 @@
 #include "platform/gui/key_state.h"
 
+#include "platform/gui/key_run.h"
 #include "platform/gui/x_keyboard.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -13,23 +13,50 @@
 namespace {
 std::bitset<256> KeysDown;
 // Time of the last key event taken, per key and for the modifiers: an older one arrives
-// late (a handler ran its own event loop and the release went by before the press did).
+// late (a modal window's loop ran between a press and its handler).
 std::array<quint64, 256> KeyStamps{};
 quint64 ModifierStamp = 0;
 // Time of the press that began the key's hold.
 std::array<quint64, 256> DownSince{};
-// The key's X key code, from its last press (0 unknown).
-std::array<quint32, 256> XCodes{};
-// Time of the key's last unmarked release that may have been a repeat's (0 none): a press
-// with that time is its repeat.
+// Without detectable auto-repeat: time of the key's last unmarked release that may have been
+// a repeat's (0 none); a press with that time is its repeat.
 std::array<quint64, 256> RepeatableRelease{};
-// Only the key pressed last repeats, so one release at a time waits to be known.
-int SettlingKey = 0;
-quint32 SettlingCode = 0; // its X key code
-QElapsedTimer SettlingSince;
-Qt::MouseButtons ButtonsDown;
+bool Detectable = false;
+// Buttons of the mouse events the program (or a test) hands a widget itself, which the window
+// system never saw.
+Qt::MouseButtons MadeButtons;
+int RepeatDelayMs = ShortestKeyRepeatDelayMs;
+
+// The key event taken last and what it was: filters and handlers see one event one after
+// the other, and each must get the answer the first got.
+struct
+{
+    const QEvent *Event = nullptr;
+    QEvent::Type Type = QEvent::None;
+    quint64 Stamp = 0;
+    int Key = 0;
+    bool Repeat = false;
+    bool MayRepeat = false;
+} Taken;
 
 bool ValidKey(int key) { return key > 0 && key < 256; }
+
+bool IsTaken(const QKeyEvent &k)
+{
+    return &k == Taken.Event && k.type() == Taken.Type && k.timestamp() == Taken.Stamp && k.key() == Taken.Key;
+}
+
+// Whether a press (or its shortcut check) is a repeat, by the state before it is taken.
+bool PressIsRepeat(const QKeyEvent &k, int key)
+{
+    if (k.isAutoRepeat())
+        return true;
+    if (!ValidKey(key))
+        return false;
+    if (Detectable)
+        return KeysDown.test(size_t(key));
+    return k.timestamp() != 0 && k.timestamp() == RepeatableRelease[size_t(key)];
+}
 
 class KeyStateFilter : public QObject
 {
@@ -47,7 +74,8 @@ protected:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
-            ButtonsDown = static_cast<QMouseEvent *>(event)->buttons();
+            if (!event->spontaneous())
+                MadeButtons = static_cast<QMouseEvent *>(event)->buttons();
             break;
         case QEvent::ApplicationDeactivate:
             ResetKeyState();
@@ -55,6 +83,9 @@ protected:
         default:
             break;
         }
+        // The key's run sees every input before any handler does.
+        if (KeyRunSees(*event))
+            return true;
         return QObject::eventFilter(watched, event);
     }
 };
@@ -93,51 +124,62 @@ int VirtualKeyFromQtKey(int qtKey)
     }
 }
 
+bool IsModifierKey(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock: return true;
+    default: return false;
+    }
+}
+
 void SetKeyDown(int virtualKey, bool down)
 {
-    if (virtualKey > 0 && virtualKey < 256)
+    if (ValidKey(virtualKey))
         KeysDown.set(size_t(virtualKey), down);
 }
 
 void NoteKeyEvent(const QKeyEvent &k)
 {
     const bool press = k.type() == QEvent::KeyPress;
-    if (!press && k.type() != QEvent::KeyRelease)
+    if ((!press && k.type() != QEvent::KeyRelease) || IsTaken(k))
         return;
     const quint64 stamp = k.timestamp();
     const int key = VirtualKeyFromQtKey(k.key());
-    // The pair of a repeat comes together: another key after the release shows it was real.
-    if (SettlingKey != 0 && key != SettlingKey
-        && (stamp == 0 || stamp > RepeatableRelease[size_t(SettlingKey)]))
-        SettlingKey = 0;
+    Taken = {&k, k.type(), stamp, k.key(), false, false};
     if (ValidKey(key) && (stamp == 0 || stamp >= KeyStamps[size_t(key)])) {
         const size_t i = size_t(key);
         if (press) {
-            if (!IsKeyRepeat(k))
+            Taken.Repeat = PressIsRepeat(k, key);
+            if (!Taken.Repeat)
                 DownSince[i] = stamp;
-            if (k.nativeScanCode() != 0)
-                XCodes[i] = k.nativeScanCode();
             SetKeyDown(key, true);
             KeyStamps[i] = stamp;
-            if (SettlingKey == key)
-                SettlingKey = 0;
-        } else if (!k.isAutoRepeat()) {
+        } else if (k.isAutoRepeat()) {
+            Taken.Repeat = true;
+        } else {
             SetKeyDown(key, false);
             KeyStamps[i] = stamp;
             // A key repeats only once it has been down for the repeat delay: a tap's release (or
             // one without a time, as synthetic events come) is taken as it stands.
-            if (stamp != 0 && stamp >= DownSince[i] && stamp - DownSince[i] >= quint64(KeyRepeatDelayMs())) {
+            if (!Detectable && stamp != 0 && stamp >= DownSince[i]
+                && stamp - DownSince[i] >= quint64(RepeatDelayMs)) {
                 RepeatableRelease[i] = stamp;
-                // On X the server knows: a key it holds up was let go for real.
-                if (XKeyHeldNow(k.nativeScanCode()) != 0) {
-                    SettlingKey = key;
-                    SettlingCode = k.nativeScanCode();
-                    SettlingSince.start();
-                } else if (SettlingKey == key) {
-                    SettlingKey = 0;
-                }
+                Taken.MayRepeat = true;
             }
         }
+    } else {
+        Taken.Repeat = k.isAutoRepeat() || (press && PressIsRepeat(k, key));
     }
     // Modifier state is known exactly with every key event that is not late.
     if (stamp == 0 || stamp >= ModifierStamp) {
@@ -146,77 +188,68 @@ void NoteKeyEvent(const QKeyEvent &k)
         SetKeyDown(VK::Control, k.modifiers() & Qt::ControlModifier);
         SetKeyDown(VK::Menu, k.modifiers() & Qt::AltModifier);
     }
+    // A handler that notes the key before the filter has seen it acts after the run has.
+    KeyRunSees(k);
 }
 
 bool IsKeyRepeat(const QKeyEvent &k)
 {
-    if (k.isAutoRepeat())
-        return true;
-    const int key = VirtualKeyFromQtKey(k.key());
-    return k.type() == QEvent::KeyPress && ValidKey(key) && k.timestamp() != 0
-           && k.timestamp() == RepeatableRelease[size_t(key)];
+    if (k.type() == QEvent::ShortcutOverride)
+        return PressIsRepeat(k, VirtualKeyFromQtKey(k.key()));
+    NoteKeyEvent(k);
+    return IsTaken(k) ? Taken.Repeat : k.isAutoRepeat();
 }
 
-bool KeyReleaseSettling(int virtualKey)
+bool ReleaseMayBeRepeat(const QKeyEvent &k)
 {
-    if (SettlingKey == 0 || virtualKey != SettlingKey)
-        return false;
-    if (SettlingSince.elapsed() < KeyReleaseSettleMs)
-        return true;
-    // A key the X server still holds down has its repeat's press on the way, however slowly
-    // a busy machine reads it.
-    if (XKeyHeldNow(SettlingCode) == 1) {
-        SettlingSince.start();
-        return true;
-    }
-    SettlingKey = 0;
-    return false;
+    NoteKeyEvent(k);
+    return k.type() == QEvent::KeyRelease && IsTaken(k) && Taken.MayRepeat;
 }
 
-int KeyRepeatDelayMs()
-{
-    const int delay = XKeyRepeatDelayMs();
-    return delay > 0 ? delay : ShortestKeyRepeatDelayMs;
-}
+bool DetectableKeyRepeat() { return Detectable; }
+
+int KeyRepeatDelayMs() { return RepeatDelayMs; }
 
 long GETKEYSTATE(int virtualKey)
 {
     switch (virtualKey) {
-    case VK::LButton: return (ButtonsDown & Qt::LeftButton) ? 1 : 0;
-    case VK::RButton: return (ButtonsDown & Qt::RightButton) ? 1 : 0;
-    case VK::MButton: return (ButtonsDown & Qt::MiddleButton) ? 1 : 0;
+    case VK::LButton: return (GETMOUSEBUTTON() & 1) ? 1 : 0;
+    case VK::RButton: return (GETMOUSEBUTTON() & 2) ? 1 : 0;
+    case VK::MButton: return (GETMOUSEBUTTON() & 4) ? 1 : 0;
     default: break;
     }
-    if (virtualKey <= 0 || virtualKey >= 256)
+    if (!ValidKey(virtualKey))
         return 0;
     return KeysDown.test(size_t(virtualKey)) ? 1 : 0;
 }
 
-bool KeyStillDown(int virtualKey)
-{
-    if (GETKEYSTATE(virtualKey) == 0)
-        return false;
-    const quint32 code = ValidKey(virtualKey) ? XCodes[size_t(virtualKey)] : 0;
-    return code == 0 || XKeyHeldNow(code) != 0;
-}
-
 long GETMOUSEBUTTON(int)
 {
+    // Qt keeps the buttons from the window system's own events, before they go to a widget:
+    // a release that closed a menu counts too.
+    const Qt::MouseButtons buttons = QGuiApplication::mouseButtons() | MadeButtons;
     long state = 0;
-    if (ButtonsDown & Qt::LeftButton)
+    if (buttons & Qt::LeftButton)
         state |= 1;
-    if (ButtonsDown & Qt::RightButton)
+    if (buttons & Qt::RightButton)
         state |= 2;
-    if (ButtonsDown & Qt::MiddleButton)
+    if (buttons & Qt::MiddleButton)
         state |= 4;
     return state;
 }
 
 void InstallKeyStateTracker()
 {
-    if (Filter || !qApp)
+    if (!qApp)
         return;
-    Filter = new KeyStateFilter(qApp);
+    if (!Filter) {
+        Filter = new KeyStateFilter(qApp);
+        Detectable = XSetDetectableKeyRepeat();
+        const int delay = XKeyRepeatDelayMs();
+        RepeatDelayMs = delay > 0 ? delay : ShortestKeyRepeatDelayMs;
+    }
+    // The newest filter sees an event first.
+    qApp->removeEventFilter(Filter);
     qApp->installEventFilter(Filter);
 }
 
@@ -227,11 +260,9 @@ void ResetKeyState()
     KeyStamps.fill(0);
     ModifierStamp = 0;
     DownSince.fill(0);
-    XCodes.fill(0);
     RepeatableRelease.fill(0);
-    SettlingKey = 0;
-    SettlingCode = 0;
-    ButtonsDown = Qt::NoButton;
+    Taken = {};
+    MadeButtons = Qt::NoButton;
 }
 
 void KeyDelivery::Note(const QKeyEvent &k, QWidget *to)

@@ -6,8 +6,8 @@
 
 class QKeyEvent;
 
-// True key and mouse-button state, tracked by an application-wide event filter, for the
-// polling loops that ask "is the key still down?" between events.
+// Key state, tracked by an application-wide event filter from the key events the program
+// is given, and mouse-button state as the pointer has it.
 
 // Virtual key codes as the rest of the program names keys (letters and digits are their
 // ASCII codes).
@@ -19,41 +19,46 @@ constexpr int Left = 0x25, Up = 0x26, Right = 0x27, Down = 0x28, Insert = 0x2D, 
 constexpr int F1 = 0x70;
 } // namespace VK
 
-// 1 while the key is down, else 0.
+// 1 while the key (or, for VK::LButton and the others, the mouse button) is down, else 0.
 long GETKEYSTATE(int virtualKey);
-// Whether the key is down for a loop that repeats while it is: GETKEYSTATE, and on X the
-// server holds it down too (a release not yet read by a busy program counts already).
-bool KeyStillDown(int virtualKey);
-// Buttons held: 1 left, 2 right, 4 middle, 0 none.
+// Buttons held: 1 left, 2 right, 4 middle, 0 none. The pointer's own state, whichever
+// window its presses and releases went to (a menu, another program); a mouse event handed to
+// a widget without the window system (a test's) counts as its own pointer.
 long GETMOUSEBUTTON(int unused = 0);
 
 // Maps a Qt key to the virtual key code (0 when it has none).
 int VirtualKeyFromQtKey(int qtKey);
+// Shift, Ctrl, Alt and the like: keys that change other keys rather than act.
+bool IsModifierKey(int qtKey);
 
-// Installs the filter on the application once; safe to call again.
+// Installs the filter on the application, in front of the filters installed before it, and
+// on X asks the server once for detectable auto-repeat. Start-up calls it again once its
+// windows are made, so that the key state and the key's run see a key before any other
+// filter acts on it.
 void InstallKeyStateTracker();
-// Forgets every held key and button (focus lost, tests).
+// Forgets every held key (focus lost, tests).
 void ResetKeyState();
 // Marks a key as held or released, as the filter does (tests and synthetic input).
 void SetKeyDown(int virtualKey, bool down);
-// Takes a key event into the state, as the filter does; an event older than the last one
-// taken for its key is ignored. A handler that polls the key calls it before it runs.
+// Takes a key event into the state, as the filter does; a handler that reads the state
+// before the filter has seen the event calls it first. An event is taken once however often
+// it is noted; an event older than the last one taken for its key changes nothing.
 void NoteKeyEvent(const QKeyEvent &event);
 
-// A held key repeats as a release and a press made at the same time, once it has been down
-// for the repeat delay. The window system marks the pair as a repeat only when the press is
-// already waiting behind the release, which on a busy machine it often is not: such a release
-// looks real until its press comes.
+// Repeats of a held key. On X the program asks for detectable auto-repeat: a held key gives
+// presses and one release, and a press of a key already down is a repeat. Without it a held
+// key repeats as a release and a press made at the same time; the window system marks the
+// pair only when the press already waits behind the release, so an unmarked release of a key
+// held for the repeat delay may still be a repeat's until its press comes.
 
-// True for a repeat's press or release: marked as one, or the unmarked press that follows a
-// repeat's release with its time.
+// True for a repeat's press or release.
 bool IsKeyRepeat(const QKeyEvent &event);
-// True while the key's last release, unmarked, may still be a repeat's: the key had been down
-// for the repeat delay and (on X) the server still holds it down. It lasts until its press
-// comes, another key comes, or KeyReleaseSettleMs pass (on X: and the server holds the key up).
-// A tap's release never settles. GETKEYSTATE gives 0 meanwhile; a loop that runs while a key
-// is held neither ends nor repeats until the release is known.
-bool KeyReleaseSettling(int virtualKey);
+// True for a release that may be a repeat's, its press still to come (never with detectable
+// auto-repeat, and never for a tap: the key was not down for the repeat delay).
+bool ReleaseMayBeRepeat(const QKeyEvent &event);
+// Whether the key state comes from detectable auto-repeat.
+bool DetectableKeyRepeat();
+// How long a release that may be a repeat's waits for its press.
 constexpr int KeyReleaseSettleMs = 200;
 // The delay (ms) after which a held key repeats: the X server's, else the shortest a desktop
 // offers (a window system other than X marks every repeat).
@@ -62,7 +67,7 @@ constexpr int ShortestKeyRepeatDelayMs = 250;
 
 // A key event goes to the widget with the focus, then up its parents while none takes it.
 // A filter that acts on a key at its first delivery notes it there and knows it again on its
-// way up (a handler that ran its own event loop may have left the focus anywhere meanwhile).
+// way up (a handler that opened a modal window may have left the focus anywhere meanwhile).
 class KeyDelivery
 {
 public:

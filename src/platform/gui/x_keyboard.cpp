@@ -18,6 +18,15 @@ Display *XDisplay()
 }
 } // namespace
 
+bool XSetDetectableKeyRepeat()
+{
+    Display *display = XDisplay();
+    if (!display)
+        return false;
+    Bool supported = False;
+    return XkbSetDetectableAutoRepeat(display, True, &supported) && supported;
+}
+
 int XKeyRepeatDelayMs()
 {
     Display *display = XDisplay();
@@ -25,14 +34,4 @@ int XKeyRepeatDelayMs()
     if (!display || !XkbGetAutoRepeatRate(display, XkbUseCoreKbd, &delay, &interval))
         return 0;
     return int(delay);
-}
-
-int XKeyHeldNow(quint32 keyCode)
-{
-    Display *display = XDisplay();
-    if (!display || keyCode == 0 || keyCode > 255)
-        return -1;
-    char keys[32] = {};
-    XQueryKeymap(display, keys);
-    return (keys[keyCode / 8] >> (keyCode % 8)) & 1;
 }

@@ -10,7 +10,7 @@
 #include "editing/model/undo_history.h"
 #include "editing/ui/nudge_rotate.h"
 #include "libraries/ui/symbol_placement_commands.h"
-#include "platform/gui/held_disabled.h"
+#include "platform/gui/key_state.h"
 #include "platform/vd/vd.h"
 #include "shell/core/numbers.h"
 #include "shell/core/options.h"
@@ -29,10 +29,13 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -40,17 +43,25 @@ const QString WorkingSet = QStringLiteral("0");
 const QString MoveRun = QStringLiteral("Move Selection Set Procedure");
 const QString RotateRun = QStringLiteral("Rotate Selection Set Procedure");
 
-// Sees the last key of a script come: every key before it has come too.
-class LastKeySeen : public QObject
+// Sees the keys of a script come, before any handler: counts the releases of Shift (the last
+// key of a script is one: every key before it has come too), and tells a watcher of each key.
+class KeysSeen : public QObject
 {
 public:
-    bool Seen = false;
+    int ShiftReleases = 0;
+    std::function<void(const QKeyEvent &)> Watch;
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Shift)
-            Seen = true;
+        // A key goes to its window, then to the widget: count it once.
+        if (!watched->isWindowType() || (event->type() != QEvent::KeyRelease && event->type() != QEvent::KeyPress))
+            return false;
+        const auto &k = *static_cast<QKeyEvent *>(event);
+        if (event->type() == QEvent::KeyRelease && k.key() == Qt::Key_Shift)
+            ++ShiftReleases;
+        if (Watch)
+            Watch(k);
         return false;
     }
 };
@@ -66,7 +77,7 @@ protected:
         DeskProgramTest::SetUp();
         if (!started)
             return;
-        qApp->installEventFilter(&lastKey);
+        qApp->installEventFilter(&keys);
         const double f = GetScaleRatioValue();
         DrawWallWithTool({3, 3}, {3 + 120 * f, 3});
         outlet = PlaceStarterSymbol(QStringLiteral("Duplex Outlet"), {3 + 60 * f, 3 + 9 * f});
@@ -100,14 +111,31 @@ protected:
     // returns once the program has done all the keys asked of it.
     void Play(std::vector<XKeyStep> steps)
     {
-        lastKey.Seen = false;
         steps.push_back({"Shift_L", true, 100});
         steps.push_back({"Shift_L", false, 0});
+        const int shifts = keys.ShiftReleases
+                           + int(std::count_if(steps.begin(), steps.end(), [](const XKeyStep &k) {
+                                 return !k.Down && QByteArray(k.Key).startsWith("Shift");
+                             }));
         ASSERT_TRUE(SendXKeys(steps)) << "a key of the script has no code";
-        ASSERT_TRUE(ProcessUntil([this] { return lastKey.Seen; })) << "the keys did not all come";
-        ASSERT_TRUE(ProcessUntil([] {
-            return !IsWindowInputHeld(MainForm) && !KeysWaiting() && !KeyboardMoveObjectsPending();
-        })) << "the keys' runs did not end";
+        ASSERT_TRUE(ProcessUntil([this, shifts] { return keys.ShiftReleases >= shifts; })) << "the keys did not all come";
+        ASSERT_TRUE(ProcessUntil([] { return !KeyboardMoveObjectsPending(); })) << "the keys' runs did not end";
+    }
+
+    // A point of the status bar that the open menu does not cover (the menu hangs over it).
+    static QPoint StatusBarBesideTheMenu()
+    {
+        const QRect menu = QApplication::activePopupWidget()->frameGeometry();
+        for (int i = 0; i < 4; ++i) {
+            const QWidget *panel = MainForm->PicStatus(i);
+            for (const QPoint at : {panel->rect().center(), QPoint(panel->width() - 4, panel->height() / 2)}) {
+                const QPoint global = panel->mapToGlobal(at);
+                if (!menu.contains(global))
+                    return global;
+            }
+        }
+        ADD_FAILURE() << "the menu covers the whole status bar";
+        return {};
     }
 
     int Runs(const QString &run) const
@@ -135,7 +163,7 @@ protected:
     long MovedY() const { return std::lround((Outlet()->bbox().ymin - before.ymin) / MainToolCanvas().PixelSize()); }
     double Turned() const { return std::fmod(RotationOf(Outlet()) - angle + 720.0, 360.0); }
 
-    LastKeySeen lastKey;
+    KeysSeen keys;
     vd::EntityPtr outlet;
     vd::Box before;
     double angle = 0;
@@ -274,4 +302,140 @@ TEST_F(KeyboardTest, ArrowsNudgeAfterAMenuIsClosed)
         EXPECT_EQ(MovedX(), 2) << "pixels to the right";
         EXPECT_EQ(QApplication::focusWidget(), view);
     }
+}
+
+// A menu closed by a click elsewhere (the status bar, or the drawing: on the outlet, so that a
+// click the drawing is handed keeps it picked) leaves no button down: the arrows and R act at
+// once. Two rounds of each, as the fault came every other round.
+TEST_F(KeyboardTest, ArrowsAndRActAfterAMenuIsClosedByAClick)
+{
+    QMenuBar *bar = MainForm->MenuBar();
+    const QWidget *view = MainDrawingView();
+    const long menus[] = {MenuId::File,    MenuId::Edit,    MenuId::Zoom,  MenuId::Reports, MenuId::Libraries,
+                          MenuId::Project, MenuId::Options, MenuId::Tools, MenuId::Help,    MenuId::BackgroundImage};
+    for (const long menu : menus) {
+        QAction *title = MainForm->commandbarMainMenu()->FindControl(menu)->Action;
+        ASSERT_TRUE(title->isVisible()) << title->text().toStdString();
+        for (const bool onCanvas : {false, true}) {
+            for (int round = 1; round <= 2; ++round) {
+                SCOPED_TRACE(title->text().toStdString() + (onCanvas ? ", a click on the drawing" : ", a click on the status bar")
+                             + ", round " + std::to_string(round));
+                ASSERT_TRUE(ClickXPointer(bar->mapToGlobal(bar->actionGeometry(title).center())));
+                ASSERT_TRUE(ProcessUntil([] { return QApplication::activePopupWidget() != nullptr; })) << "the menu did not open";
+                const vd::Box box = Outlet()->bbox();
+                const QPoint outletAt = view->mapToGlobal(
+                    MainDrawingView()->control().toPixel({(box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2}).toPoint());
+                ASSERT_TRUE(ClickXPointer(onCanvas ? outletAt : StatusBarBesideTheMenu()));
+                ASSERT_TRUE(ProcessUntil([] { return QApplication::activePopupWidget() == nullptr && GETMOUSEBUTTON() == 0; }))
+                    << "the menu stayed";
+                if (!onCanvas) {
+                    ASSERT_TRUE(MoveXPointer(outletAt));
+                }
+                ASSERT_EQ(CountSelectionObjects(MainDrawing(), WorkingSet), 1);
+
+                // The turn moves the outlet's box: the nudge is judged before it.
+                Mark();
+                Play(Tap("Right"));
+                EXPECT_EQ(MovedX(), 1) << "pixels to the right";
+                Play(Tap("r"));
+                EXPECT_NEAR(Turned(), 45, 1e-6);
+                EXPECT_EQ(UndoPosition - steps, 2) << "undo steps";
+            }
+        }
+    }
+}
+
+// The drawing's own menu, opened with the right button and closed by a click on the drawing.
+TEST_F(KeyboardTest, ArrowsAndRActAfterTheDrawingsMenuIsClosedByAClick)
+{
+    const QWidget *view = MainDrawingView();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const vd::Box box = Outlet()->bbox();
+        const QPoint outletAt = view->mapToGlobal(
+            MainDrawingView()->control().toPixel({(box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2}).toPoint());
+        ASSERT_TRUE(ClickXPointer(outletAt, 3));
+        ASSERT_TRUE(ProcessUntil([] { return QApplication::activePopupWidget() != nullptr; })) << "the menu did not open";
+        ASSERT_TRUE(ClickXPointer(outletAt));
+        ASSERT_TRUE(ProcessUntil([] { return QApplication::activePopupWidget() == nullptr && GETMOUSEBUTTON() == 0; }))
+            << "the menu stayed";
+        ASSERT_EQ(CountSelectionObjects(MainDrawing(), WorkingSet), 1);
+
+        Mark();
+        Play(Tap("Right"));
+        EXPECT_EQ(MovedX(), 1) << "pixels to the right";
+        Play(Tap("r"));
+        EXPECT_NEAR(Turned(), 45, 1e-6);
+    }
+}
+
+// Shift touched while an arrow is held leaves the run going: the outlet moves on after it.
+TEST_F(KeyboardTest, ShiftInTheMiddleOfAHoldLeavesTheRunGoing)
+{
+    ASSERT_TRUE(SetXKeyRepeat(true, 250, 30));
+    double atShift = 0;
+    keys.Watch = [&atShift](const QKeyEvent &k) {
+        if (k.type() == QEvent::KeyPress && k.key() == Qt::Key_Shift && atShift == 0)
+            atShift = Outlet()->bbox().xmin;
+    };
+    Mark();
+    Play({{"Right", true}, {"Shift_R", true, 600}, {"Shift_R", false, 100}, {"Right", false, 800}});
+    keys.Watch = {};
+    ASSERT_NE(atShift, 0);
+    EXPECT_EQ(Runs(MoveRun) - moveRuns, 1) << "runs of the nudge";
+    EXPECT_EQ(UndoPosition - steps, 1) << "undo steps";
+    EXPECT_GE(std::lround((Outlet()->bbox().xmin - atShift) / MainToolCanvas().PixelSize()), 2)
+        << "it did not move on after Shift";
+}
+
+// On a plan big enough for a pass to take a while: each tap is one run of one pass however the
+// taps fall on the passes, and keys typed during a pass go where the window system sends them
+// when they come, a question's window too.
+TEST_F(KeyboardTest, KeysTypedDuringALongPassAreHandledWhereTheyGo)
+{
+    // Outlets enough that a pass of the whole plan takes a while.
+    vd::Document &doc = MainDrawing();
+    const vd::EntityPtr model = Outlet();
+    for (int i = 0; i < 20000; ++i) {
+        const auto copy = vd::entityCast<vd::InsertEnt>(model->cloneFor(&doc));
+        copy->setInsertionPoint({double(i % 200) * 30.0, 200.0 + double(i / 200) * 30.0});
+        doc.add(copy);
+    }
+    MainForm->MainMenuExecute(MenuId::SelectAll);
+    const long all = CountSelectionObjects(doc, WorkingSet);
+    ASSERT_GT(all, 20000);
+
+    // A tap that comes while the one before is still on its pass.
+    Mark();
+    Play(Tap("Right") + Tap("Right", 50) + Tap("Right", 50));
+    EXPECT_EQ(Runs(MoveRun) - moveRuns, 3) << "runs of the nudge";
+    EXPECT_EQ(UndoPosition - steps, 3) << "undo steps";
+    EXPECT_EQ(MovedX(), 3) << "pixels to the right";
+
+    // Right, then Ctrl+O and Delete: Open asks about the changes, Delete goes to the question,
+    // which the user cancels once the Delete has come. Nothing is deleted.
+    bool deleteCame = false;
+    keys.Watch = [&deleteCame](const QKeyEvent &k) {
+        if (k.type() == QEvent::KeyRelease && k.key() == Qt::Key_Delete)
+            deleteCame = true;
+    };
+    QStringList asked;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && deleteCame) {
+            asked << modal->windowTitle();
+            modal->close();
+        }
+    });
+    answer.start(10);
+    Mark();
+    Play(Tap("Right") + std::vector<XKeyStep>{{"Control_L", true, 20}, {"o", true}, {"o", false, 20}, {"Control_L", false}}
+         + Tap("Delete", 60));
+    answer.stop();
+    keys.Watch = {};
+    EXPECT_EQ(asked, QStringList{"Save Changes"});
+    EXPECT_EQ(CountSelectionObjects(doc, WorkingSet), all) << "the selection was deleted";
+    EXPECT_TRUE(Outlet()) << "the outlet was deleted";
+    EXPECT_EQ(Runs(MoveRun) - moveRuns, 1);
+    EXPECT_EQ(MovedX(), 1);
 }

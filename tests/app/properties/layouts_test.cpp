@@ -39,6 +39,7 @@
 #include "platform/view/view.h"
 #include "support/startup_home.h"
 #include "support/process_until.h"
+#include "platform/gui/key_run.h"
 #include "platform/gui/key_state.h"
 #include "canvas/model/canvas_input_state.h"
 
@@ -530,33 +531,28 @@ TEST_F(LayoutsTest, HoldingRKeepsTurningAndItsReleaseLeavesRUp)
         e.setTimestamp(stamp);
         QApplication::sendEvent(view, &e);
     };
-    // R held a little longer than the first delay: two steps. The release is taken while
-    // the turn runs, before the press has gone through every filter. The turn's clock moves
-    // only as the script moves it, so a busy machine gives the same steps.
-    struct ClockScope
+    // R held a little longer than the first delay: two steps. The turn's timer comes round only
+    // as the script has it, so a busy machine gives the same steps.
+    struct TimerScope
     {
-        std::function<double()> Real = NudgeRotateServices.Now;
-        ~ClockScope() { NudgeRotateServices.Now = Real; }
-    } clockScope;
-    double clock = 0;
-    NudgeRotateServices.Now = [&clock] { return clock; };
-    bool released = false;
-    QTimer script;
-    QObject::connect(&script, &QTimer::timeout, [&] {
-        if (released)
-            return;
-        if (clock < 0.42 - 1e-9) {
-            clock += 0.01;
-            return;
+        ~TimerScope()
+        {
+            EndKeyRun();
+            ResetKeyRunTimer();
         }
-        key(QEvent::KeyRelease, 1420);
-        released = true;
-    });
-    script.start(0);
+    } timerScope;
+    int armed = -1;
+    KeyRunTimer.Arm = [&armed](int ms) { armed = ms; };
+    KeyRunTimer.Disarm = [&armed] { armed = -1; };
     key(QEvent::KeyPress, 1000);
-    ASSERT_TRUE(ProcessUntil([&released] { return released; }));
-    script.stop();
-    QApplication::processEvents();
+    ASSERT_EQ(armed, 350) << "the turn waits for its first delay";
+    KeyRunTick();
+    // Held past the repeat delay, its release may be a repeat's: the turn waits for a press
+    // that does not come.
+    key(QEvent::KeyRelease, 1420);
+    ASSERT_TRUE(KeyRunGoing());
+    KeyRunTick();
+    ASSERT_FALSE(KeyRunGoing());
     const auto line = std::static_pointer_cast<vd::LineEnt>(MainDrawing().findByHandle(first->handle()));
     const vd::Pt d{line->endPoint().x - line->startPoint().x, line->endPoint().y - line->startPoint().y};
     EXPECT_NEAR(std::fabs(d.x), 0, 1e-6) << "turned by two steps of 45 degrees";

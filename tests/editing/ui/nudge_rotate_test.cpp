@@ -8,6 +8,7 @@
 #include "document/model/main_drawing.h"
 #include "document/model/undo_steps.h"
 #include "editing/model/corner_geometry.h"
+#include "platform/gui/key_run.h"
 #include "platform/gui/key_state.h"
 #include "platform/vd/vd.h"
 #include "shell/core/numbers.h"
@@ -17,7 +18,7 @@
 #include "support/process_until.h"
 
 #include <QApplication>
-#include <QMouseEvent>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -34,8 +35,8 @@ QString Label(const QString &kind, double angle = 0)
     return QStringLiteral("1,0,-3,0,0,0,0,0,%1,100,0,0,%2,%2s,0,,,").arg(RadiansText(angle), kind);
 }
 
-// Drives the repeat loops on a clock of whole milliseconds: every wait advances it one
-// millisecond at a time, and the script may press or release keys as time goes on.
+// Drives the runs on a clock of whole milliseconds, from one tick of the run's timer to the
+// next; the key (or the button) goes up at the time the case gives.
 class NudgeRotateTest : public ::testing::Test
 {
 protected:
@@ -57,19 +58,18 @@ protected:
             messages.push_back(title + QStringLiteral(": ") + prompt);
             return MsgResultOk;
         };
-        NudgeRotateServices.Now = [this] { return double(ms) / 1000.0; };
-        NudgeRotateServices.Wait = [this](const std::function<bool()> &waiting) {
+        // The run's timer is the test's clock: each arming is the end of a pass.
+        KeyRunTimer.Arm = [this](int delay) {
             passes.push_back(ms);
-            while (waiting()) {
-                ++ms;
-                if (releaseAt >= 0 && ms >= releaseAt && heldKey != 0)
-                    SetKeyDown(heldKey, false);
-                ASSERT_LT(ms, 100000) << "the loop never ended";
-            }
+            armed = delay;
         };
+        KeyRunTimer.Disarm = [this] { armed = -1; };
+        Release = [this] { SetKeyDown(heldKey, false); };
     }
     void TearDown() override
     {
+        EndKeyRun();
+        ResetKeyRunTimer();
         ResetUndoStepRecorder();
         ResetNudgeRotateServices();
         ResetKeyState();
@@ -90,6 +90,23 @@ protected:
         heldKey = key;
         releaseAt = until;
         SetKeyDown(key, true);
+    }
+
+    // Runs the clock from tick to tick until the run going has ended, letting the key (or
+    // button) go at its time.
+    void Drive()
+    {
+        while (KeyRunGoing()) {
+            ASSERT_GE(armed, 0) << "a run goes on with no tick to come";
+            ms += armed;
+            armed = -1;
+            if (releaseAt >= 0 && ms >= releaseAt) {
+                releaseAt = -1;
+                Release();
+            }
+            KeyRunTick();
+            ASSERT_LT(ms, 100000) << "the run never ended";
+        }
     }
 
     std::shared_ptr<vd::RectEnt> AddRect(vd::Pt ins, double w, double h, const QString &label, bool select = true)
@@ -115,7 +132,9 @@ protected:
     }
 
     long ms = 0;
+    int armed = -1;
     long releaseAt = -1;
+    std::function<void()> Release;
     int heldKey = 0;
     std::vector<long> passes;
     QStringList undo;
@@ -128,6 +147,9 @@ TEST_F(NudgeRotateTest, HeldArrowMovesAtOnceThenAfterTheFirstDelayThenEveryRepea
     const auto rect = AddRect({1, 1}, 2, 1, Label(QStringLiteral("Rectangle")));
     Hold(VK::Right, 405);
     MoveSelectionSetProcedure(NudgeRight, Pixel, VK::Right, 0.35, 0.01, Set0);
+    EXPECT_NEAR(rect->insertionPoint().x, 1 + Pixel, Eps) << "the first pass at once";
+    EXPECT_EQ(undo.size(), 1) << "the run is going";
+    Drive();
 
     EXPECT_EQ(passes, (std::vector<long>{0, 350, 360, 370, 380, 390, 400}));
     EXPECT_NEAR(rect->insertionPoint().x, 1 + 7 * Pixel, Eps);
@@ -214,21 +236,22 @@ TEST_F(NudgeRotateTest, LockedRulerRefusesToMove)
     }
 }
 
-TEST_F(NudgeRotateTest, ArrowKeyTimerRunsTheNudgeAndGivesTheKeyHookBack)
+TEST_F(NudgeRotateTest, AnArrowKeyNudgesAtOnceAndItsRunEndsWithTheKey)
 {
     const auto rect = AddRect({0, 0}, 1, 1, Label(QStringLiteral("Rectangle")));
     Hold(VK::Down, 1);
     StartKeyboardMoveObjects(VK::Down);
-    EXPECT_TRUE(SuspendMainKeyHook) << "the held key's repeats do not start it again";
-    ASSERT_TRUE(ProcessUntil([] { return !KeyboardMoveObjectsPending(); }));
-    EXPECT_NEAR(rect->insertionPoint().y, -Pixel, Eps) << "one pixel down";
-    EXPECT_FALSE(SuspendMainKeyHook);
+    EXPECT_NEAR(rect->insertionPoint().y, -Pixel, Eps) << "one pixel down at the press";
+    EXPECT_TRUE(KeyboardMoveObjectsPending()) << "the run goes on while the key is down";
+    EXPECT_FALSE(SuspendMainKeyHook) << "other keys are not kept from the program meanwhile";
+    Drive();
+    EXPECT_NEAR(rect->insertionPoint().y, -Pixel, Eps) << "let go before the first delay";
+    EXPECT_FALSE(KeyboardMoveObjectsPending());
 
     // Another key than an arrow moves nothing.
     StartKeyboardMoveObjects('Q');
-    ASSERT_TRUE(ProcessUntil([] { return !KeyboardMoveObjectsPending(); }));
+    EXPECT_FALSE(KeyboardMoveObjectsPending());
     EXPECT_NEAR(rect->insertionPoint().y, -Pixel, Eps);
-    EXPECT_FALSE(SuspendMainKeyHook);
 }
 
 TEST_F(NudgeRotateTest, InstalledHooksReachTheProcedures)
@@ -248,6 +271,7 @@ TEST_F(NudgeRotateTest, RKeyTurnsOneObjectToTheNextMultipleOfTheStep)
     const vd::Pt centre = rect->bbox().center();
     Hold('R', 360);
     RotateProcedure(45, 'R', true, true);
+    Drive();
 
     EXPECT_EQ(passes, (std::vector<long>{0, 350})) << "0.35 s, then every 45 / 300 s";
     // 10 -> 45 -> 90: the rectangle turned by 80 degrees about its box centre.
@@ -264,6 +288,7 @@ TEST_F(NudgeRotateTest, ShiftRTurnsBackwardsWithTheSameDelays)
     const auto rect = AddRect({0, 0}, 4, 2, Label(QStringLiteral("Rectangle")));
     Hold('R', 560);
     RotateProcedure(-45, 'R', true, true);
+    Drive();
     EXPECT_EQ(passes, (std::vector<long>{0, 350, 500}));
     EXPECT_NEAR(LabelAngle(rect), DegreesToRadians(225), Eps) << "0 -> 315 -> 270 -> 225";
 }
@@ -274,6 +299,7 @@ TEST_F(NudgeRotateTest, HeldRTurnsAGroupAboutItsCentreEvery150ms)
     const auto b = AddRect({8, 0}, 2, 2, Label(QStringLiteral("Rectangle")));
     Hold('R', 700);
     RotateProcedure(45, 'R', true, true);
+    Drive();
 
     EXPECT_EQ(passes, (std::vector<long>{0, 350, 500, 650}));
     // Four turns of 45 degrees about (5, 1): a half turn swaps the two squares.
@@ -292,7 +318,7 @@ TEST_F(NudgeRotateTest, TypedAngleSetsOneObjectAndTurnsAGroupEachTime)
     RotateSelectionByAngle(30, RotateToAngle, Set0);
     EXPECT_NEAR(LabelAngle(one), DegreesToRadians(30), Eps);
     EXPECT_NEAR(one->rotation(), DegreesToRadians(20), 1e-6) << "from its present 10 degrees to 30";
-    EXPECT_EQ(passes.size(), 1u) << "no button held: one pass";
+    EXPECT_TRUE(passes.empty()) << "no button held: one pass, and no wait for another";
 
     const auto two = AddRect({10, 0}, 4, 2, Label(QStringLiteral("Rectangle")));
     RotateSelectionByAngle(30, RotateToAngle, Set0);
@@ -364,6 +390,7 @@ TEST_F(NudgeRotateTest, RKeyTurnsTheRotatableDimensionOfTheTool)
     passes.clear();
     Hold('R', 500);
     RotateProcedure(15, 'R', true, true);
+    Drive();
     // 15 x 1.75 / 180 = 0.1458 s between repeats after the first 0.35 s.
     EXPECT_EQ(passes, (std::vector<long>{0, 350, 496}));
     EXPECT_NEAR(dim->rotation(), DegreesToRadians(60), Eps);
@@ -429,22 +456,17 @@ TEST_F(NudgeRotateTest, RotateToolbarRepeatsWhileTheMouseButtonIsDown)
     AddRect({8, 0}, 2, 2, Label(QStringLiteral("Rectangle")));
     InstallKeyStateTracker();
     QWidget target;
-    const auto mouse = [&target](QEvent::Type type, Qt::MouseButtons buttons) {
-        QMouseEvent e(type, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(&target, &e);
-    };
-    mouse(QEvent::MouseButtonPress, Qt::LeftButton);
+    target.resize(40, 40);
+    target.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
+    QTest::mousePress(&target, Qt::LeftButton);
     ASSERT_EQ(GETMOUSEBUTTON(), 1);
-    NudgeRotateServices.Wait = [&](const std::function<bool()> &waiting) {
-        passes.push_back(ms);
-        while (waiting()) {
-            if (++ms == 400)
-                mouse(QEvent::MouseButtonRelease, Qt::NoButton);
-        }
-    };
+    releaseAt = 400;
+    Release = [&target] { QTest::mouseRelease(&target, Qt::LeftButton); };
     // Button 4 (45 degrees), the direction reversed: clockwise.
     RotateToolbarButtonDown(4, -1);
-    EXPECT_EQ(passes, (std::vector<long>{0, 350}));
+    Drive();
+    EXPECT_EQ(passes, (std::vector<long>{0, 350})) << "the release ends the run";
     EXPECT_NEAR(LabelAngle(a), DegreesToRadians(270), Eps);
     EXPECT_DOUBLE_EQ(NudgeRotateServices.SelectionRotation(), 270);
 }

@@ -1,21 +1,13 @@
 // A step that holds controls or a whole window out of the user's reach gives back what each
-// had: its own enabled flag, the focus, and for a window its keys.
+// had: its own enabled flag and the focus; a window takes no input meanwhile.
 #include "platform/gui/held_disabled.h"
-#include "platform/gui/key_state.h"
-#include "support/process_until.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <gtest/gtest.h>
-
-// QtGui's own entry for a key from the window system (the one QtTest uses).
-Q_GUI_EXPORT void qt_handleKeyEvent(QWindow *w, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
-                                    const QString &text = QString(), bool autorep = false, ushort count = 1);
 
 namespace {
 
@@ -127,98 +119,4 @@ TEST(HeldDisabled, AWindowKeepsItsLookAndFocusAndTakesNoKeysDuringTheStep)
     EXPECT_EQ(other.text(), QStringLiteral("ab"));
     Type(w.outside, QStringLiteral("34"));
     EXPECT_EQ(w.outside->text(), QStringLiteral("34"));
-}
-
-// The run of a held key keeps what is typed meanwhile: each press, a shortcut too, comes once
-// the hold has ended, in the order typed; a press typed before they have all come waits its
-// turn. A held key's repeats and the keys of a hold that drops them are gone.
-TEST(HeldDisabled, AHoldThatKeepsKeysHandsThemOverInOrderOnceItEnds)
-{
-    InstallKeyStateTracker();
-    ResetKeyState();
-    QStringList got;
-    // A drawing: it takes every key that is not a shortcut.
-    struct Keys : QWidget
-    {
-        QStringList &got;
-        explicit Keys(QStringList &g) : got(g) { setFocusPolicy(Qt::StrongFocus); }
-        void keyPressEvent(QKeyEvent *e) override { got << e->text(); }
-    } drawing(got);
-    QAction undo(&drawing);
-    undo.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    drawing.addAction(&undo);
-    QObject::connect(&undo, &QAction::triggered, [&got] { got << QStringLiteral("undo"); });
-    drawing.show();
-    QApplication::setActiveWindow(&drawing);
-    drawing.setFocus();
-    QWindow *window = drawing.windowHandle();
-    ASSERT_TRUE(window);
-    const auto press = [window](int key, const QString &text, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-                                bool repeat = false) {
-        qt_handleKeyEvent(window, QEvent::KeyPress, key, modifiers, text, repeat);
-        qt_handleKeyEvent(window, QEvent::KeyRelease, key, modifiers, text, repeat);
-    };
-    {
-        const HeldDisabled run(&drawing, HeldKeys::Kept);
-        press(Qt::Key_A, QStringLiteral("a"));
-        press(Qt::Key_Z, QString(), Qt::ControlModifier);
-        press(Qt::Key_B, QStringLiteral("b"), Qt::NoModifier, true); // a held key's repeat
-        press(Qt::Key_C, QStringLiteral("c"));
-        EXPECT_TRUE(got.isEmpty()) << got.join(QLatin1Char(' ')).toStdString();
-        EXPECT_TRUE(KeysWaiting());
-    }
-    press(Qt::Key_D, QStringLiteral("d"));
-    EXPECT_TRUE(got.isEmpty()) << "a press came before those typed earlier";
-    EXPECT_TRUE(ProcessUntil([] { return !KeysWaiting(); }));
-    EXPECT_EQ(got, QStringList({"a", "undo", "c", "d"}));
-
-    {
-        const HeldDisabled step(&drawing);
-        press(Qt::Key_E, QStringLiteral("e"));
-        EXPECT_FALSE(KeysWaiting());
-    }
-    QApplication::processEvents();
-    EXPECT_EQ(got.size(), 4) << got.join(QLatin1Char(' ')).toStdString();
-}
-
-// A press the widget with the focus leaves to its parents goes up to them once, even when its
-// handler kept keys meanwhile: it is not kept and handled a second time.
-TEST(HeldDisabled, APressGoingUpToTheParentsIsNotKeptAgain)
-{
-    InstallKeyStateTracker();
-    ResetKeyState();
-    QStringList got;
-    struct Window : QWidget
-    {
-        QStringList &got;
-        explicit Window(QStringList &g) : got(g) {}
-        void keyPressEvent(QKeyEvent *e) override { got << QStringLiteral("up ") + e->text(); }
-    } window(got);
-    // R turns while a hold keeps the keys typed meanwhile, then leaves the press to its parents.
-    struct Drawing : QWidget
-    {
-        QStringList &got;
-        Drawing(QStringList &g, QWidget *parent) : QWidget(parent), got(g) { setFocusPolicy(Qt::StrongFocus); }
-        void keyPressEvent(QKeyEvent *e) override
-        {
-            got << e->text();
-            if (e->key() != Qt::Key_R)
-                return;
-            {
-                const HeldDisabled run(window(), HeldKeys::Kept);
-                qt_handleKeyEvent(window()->windowHandle(), QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-                qt_handleKeyEvent(window()->windowHandle(), QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-            }
-            e->ignore();
-        }
-    } drawing(got, &window);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    drawing.setFocus();
-    ASSERT_TRUE(window.windowHandle());
-    qt_handleKeyEvent(window.windowHandle(), QEvent::KeyPress, Qt::Key_R, Qt::NoModifier, QStringLiteral("r"));
-    qt_handleKeyEvent(window.windowHandle(), QEvent::KeyRelease, Qt::Key_R, Qt::NoModifier, QStringLiteral("r"));
-    ASSERT_TRUE(ProcessUntil([] { return !KeysWaiting(); }));
-    QApplication::processEvents();
-    EXPECT_EQ(got, QStringList({"r", "up r", "x"}));
 }

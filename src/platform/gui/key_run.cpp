@@ -1,0 +1,230 @@
+#include "platform/gui/key_run.h"
+
+#include "platform/gui/key_state.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+
+#include <cmath>
+#include <vector>
+
+KeyRunTimerHooks KeyRunTimer;
+
+namespace {
+
+// Going: passes are made at each tick while the key is down. Settling: the key's release
+// may be a repeat's (no detectable auto-repeat), and no pass is made until its press comes or
+// the settle time is out.
+enum class Phase { None, Going, Settling };
+
+struct
+{
+    KeyRun Run;
+    Phase At = Phase::None;
+    int Passes = 0;
+    bool InPass = false;
+    bool EndAfterPass = false;
+    std::vector<std::function<void()>> After;
+} S;
+
+int Ms(double seconds) { return std::max(0, int(std::lround(seconds * 1000.0))); }
+
+bool Held()
+{
+    return S.Run.Key > 0 ? GETKEYSTATE(S.Run.Key) != 0 : (GETMOUSEBUTTON() & 1) != 0;
+}
+
+void ArmNext() { KeyRunTimer.Arm(Ms(S.Passes <= 1 ? S.Run.FirstDelay : S.Run.RepeatDelay)); }
+
+void Pass()
+{
+    S.InPass = true;
+    if (S.Run.Pass)
+        S.Run.Pass();
+    S.InPass = false;
+    ++S.Passes;
+    if (S.EndAfterPass) {
+        S.EndAfterPass = false;
+        EndKeyRun();
+    }
+}
+
+QTimer *DefaultTimer()
+{
+    static QPointer<QTimer> timer;
+    if (!timer && QCoreApplication::instance()) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setObjectName(QStringLiteral("timerKeyRun"));
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(timer, &QTimer::timeout, [] { KeyRunTick(); });
+    }
+    return timer;
+}
+
+} // namespace
+
+KeyRunTimerHooks::KeyRunTimerHooks()
+{
+    Arm = [](int ms) {
+        if (QTimer *t = DefaultTimer())
+            t->start(ms);
+    };
+    Disarm = [] {
+        if (QTimer *t = DefaultTimer())
+            t->stop();
+    };
+}
+
+void ResetKeyRunTimer() { KeyRunTimer = KeyRunTimerHooks(); }
+
+bool StartKeyRun(KeyRun run)
+{
+    if (S.At != Phase::None)
+        return false;
+    S.Run = std::move(run);
+    S.At = Phase::Going;
+    S.Passes = 0;
+    S.EndAfterPass = false;
+    Pass();
+    if (S.At == Phase::None)
+        return true;
+    // A tap's release may have come before its run began.
+    if (!S.Run.Repeat || !Held())
+        EndKeyRun();
+    else
+        ArmNext();
+    return true;
+}
+
+bool KeyRunGoing() { return S.At != Phase::None; }
+
+void EndKeyRun()
+{
+    if (S.At == Phase::None)
+        return;
+    // A pass that lets events run ends the run once it is through.
+    if (S.InPass) {
+        S.EndAfterPass = true;
+        return;
+    }
+    KeyRunTimer.Disarm();
+    S.At = Phase::None;
+    const std::function<void()> finish = std::move(S.Run.Finish);
+    const std::vector<std::function<void()>> after = std::move(S.After);
+    S.Run = KeyRun();
+    S.After.clear();
+    if (finish)
+        finish();
+    for (const auto &step : after)
+        step();
+}
+
+void AfterKeyRun(const std::function<void()> &step)
+{
+    if (S.At == Phase::None)
+        step();
+    else
+        S.After.push_back(step);
+}
+
+void KeyRunTick()
+{
+    if (S.At == Phase::Going && Held()) {
+        Pass();
+        if (S.At == Phase::Going)
+            ArmNext();
+        return;
+    }
+    EndKeyRun();
+}
+
+namespace {
+bool Decide(const QEvent &event);
+
+// The input event seen last and what was decided for it: an event its widget leaves to its
+// parents is seen again on its way up (the press that started the run among them), and gets
+// the same answer.
+struct
+{
+    const QEvent *Event = nullptr;
+    QEvent::Type Type = QEvent::None;
+    quint64 Stamp = 0;
+    int Key = 0;
+    bool Swallowed = false;
+} Seen;
+} // namespace
+
+bool KeyRunSees(const QEvent &event)
+{
+    const auto *input = event.isInputEvent() ? static_cast<const QInputEvent *>(&event) : nullptr;
+    if (!input)
+        return Decide(event);
+    const int key = (event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease
+                     || event.type() == QEvent::ShortcutOverride)
+                        ? static_cast<const QKeyEvent &>(event).key()
+                        : 0;
+    if (&event == Seen.Event && event.type() == Seen.Type && input->timestamp() == Seen.Stamp && key == Seen.Key)
+        return Seen.Swallowed;
+    const bool swallowed = Decide(event);
+    Seen = {&event, event.type(), input->timestamp(), key, swallowed};
+    return swallowed;
+}
+
+namespace {
+bool Decide(const QEvent &event)
+{
+    if (S.At == Phase::None)
+        return false;
+    switch (event.type()) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride: {
+        const auto &k = static_cast<const QKeyEvent &>(event);
+        if (IsModifierKey(k.key()))
+            return false;
+        if (S.Run.Key > 0 && VirtualKeyFromQtKey(k.key()) == S.Run.Key && IsKeyRepeat(k)) {
+            if (S.At == Phase::Settling && event.type() == QEvent::KeyPress) {
+                S.At = Phase::Going;
+                ArmNext();
+            }
+            return true;
+        }
+        EndKeyRun();
+        return false;
+    }
+    case QEvent::KeyRelease: {
+        const auto &k = static_cast<const QKeyEvent &>(event);
+        if (S.Run.Key <= 0 || VirtualKeyFromQtKey(k.key()) != S.Run.Key)
+            return false;
+        if (IsKeyRepeat(k))
+            return true;
+        if (ReleaseMayBeRepeat(k)) {
+            if (S.At == Phase::Going) {
+                S.At = Phase::Settling;
+                KeyRunTimer.Arm(KeyReleaseSettleMs);
+            }
+            return false;
+        }
+        EndKeyRun();
+        return false;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (S.Run.Key > 0)
+            EndKeyRun();
+        return false;
+    case QEvent::MouseButtonRelease:
+        if (S.Run.Key <= 0 && !(static_cast<const QMouseEvent &>(event).buttons() & Qt::LeftButton))
+            EndKeyRun();
+        return false;
+    case QEvent::ApplicationDeactivate:
+        EndKeyRun();
+        return false;
+    default:
+        return false;
+    }
+}
+} // namespace
