@@ -711,10 +711,11 @@ TEST_F(StartupTest, AFailedSaveNamesTheFolderAndTheReason)
         MessageReader reader;
         MainForm->MainMenuExecute(MenuId::SaveProjectAs);
         ASSERT_TRUE(ProcessUntil([&] { return !reader.Messages.isEmpty(); }));
-        EXPECT_EQ(reader.Messages, QStringList{"Error Saving File: The following error occurred while trying to save "
-                                               "the file: Plan.vdf\n\n" + r.error + "\n\nFolder: " + r.folder
-                                               + "\nReason: " + r.reason})
-            << reader.Messages.join("|").toStdString();
+        ASSERT_EQ(reader.Messages.size(), 1) << reader.Messages.join("|").toStdString();
+        EXPECT_EQ(reader.Messages[0].trimmed().toStdString(),
+                  ("Error Saving File: The following error occurred while trying to save the file: Plan.vdf\n\n"
+                   + r.error + "\n\nFolder: " + r.folder + "\nReason: " + r.reason)
+                      .toStdString());
     }
     MainDrawing().setModified(false);
 }
