@@ -68,20 +68,31 @@ frmSplash *Splash = nullptr;
 void ShowSplashWindow()
 {
     Splash = new frmSplash;
+    // Closed by the window manager, it is not the program's last window.
+    Splash->setAttribute(Qt::WA_QuitOnClose, false);
     Splash->Timer1.setInterval(1000);
     Splash->Timer1.start();
     Splash->show();
 }
 
-// Lets window messages run until the splash has hidden itself, then unloads it.
-void WaitForSplashHidden()
+// Runs `next` once the splash has hidden itself, from the event loop: start-up waits in the
+// system's wait for events, not in a loop of its own. The splash is then unloaded.
+void WhenSplashHidden(const std::function<void()> &next)
 {
-    if (!Splash)
+    if (!Splash || Splash->isHidden()) {
+        delete Splash;
+        Splash = nullptr;
+        next();
         return;
-    while (Splash->isVisible())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    delete Splash;
-    Splash = nullptr;
+    }
+    QObject::connect(
+        Splash, &frmSplash::Hidden, Splash,
+        [next] {
+            Splash->deleteLater();
+            Splash = nullptr;
+            next();
+        },
+        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
 QString ExistsText(bool exists) { return exists ? QStringLiteral("True") : QStringLiteral("False"); }
@@ -331,6 +342,9 @@ void CheckUpdatesAtStart()
             }
         });
 }
+
+// The steps after the splash; Main runs them itself, or leaves them to the splash's hiding.
+void FinishStartup(const StartupEnvironment &env, QStringList notInPlace);
 } // namespace
 
 bool IsScreenTooSmall(const ScreenSize &screen) { return screen.Width < 1024 || screen.Height < 768; }
@@ -365,7 +379,7 @@ StartupEnvironment StartupEnvironment::Desktop()
     };
     env.openFolder = [](const QString &folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };
     env.showSplash = [] { ShowSplashWindow(); };
-    env.waitSplashHidden = [] { WaitForSplashHidden(); };
+    env.whenSplashHidden = [](const std::function<void()> &next) { WhenSplashHidden(next); };
     return env;
 }
 
@@ -630,8 +644,19 @@ StartupResult Main(const StartupEnvironment &env)
     Log(QStringLiteral("Set CT button text colors"));
     SetCTButtonTextColors(ColorTable[12]);
     Log(QStringLiteral("Preloading db info for 10 items"));
-    if (env.waitSplashHidden)
-        env.waitSplashHidden();
+    const auto finish = [env, notInPlace] { FinishStartup(env, notInPlace); };
+    if (env.whenSplashHidden)
+        env.whenSplashHidden(finish);
+    else
+        finish();
+    return StartupResult::Running;
+}
+
+namespace {
+// Steps 38 to 54, once the splash is gone.
+void FinishStartup(const StartupEnvironment &env, QStringList notInPlace)
+{
+    const QString dashes(25, QLatin1Char('-'));
     Log(QStringLiteral("Unloading splash"));
     // 38. Single-byte text is handled as Latin-1 everywhere, so character 255 is always 255.
     WriteIniSetting(QStringLiteral("Language"), QStringLiteral("Display Non-Unicode Message"), QStringLiteral("1"));
@@ -701,5 +726,5 @@ StartupResult Main(const StartupEnvironment &env)
     Log(dashes);
     Log(QStringLiteral("Startup finished"));
     Log(dashes);
-    return StartupResult::Running;
 }
+} // namespace

@@ -15,6 +15,7 @@
 #include "shell/core/fileio.h"
 #include "shell/core/log.h"
 #include "shell/core/numbers.h"
+#include "shell/core/save_failure.h"
 #include "shell/core/options.h"
 
 #include <QDir>
@@ -150,10 +151,11 @@ void EmptyInventoryRecord(vd::Document &doc)
         rec->xprops().clear();
 }
 
-ErrorInfo FileFailure(const vd::FileResult &r)
+// The error's text, then the folder and the system's reason, so the user knows where to look.
+ErrorInfo FileFailure(const vd::FileResult &r, const QString &folder)
 {
-    Log(QStringLiteral("    - Save failed (%1): %2").arg(r.code).arg(r.detail));
-    return ErrorInfo::failure(-1, GetVDFileErrorText(r.code));
+    Log(QStringLiteral("    - Save failed (%1) in \"%2\": %3").arg(r.code).arg(folder, r.detail));
+    return ErrorInfo::failure(-1, SaveFailureText(r.code, folder, r.detail));
 }
 } // namespace
 
@@ -225,14 +227,21 @@ QByteArray ProjectFileBytes(const vd::Document &drawing)
 vd::FileResult WriteProjectFile(const QString &path, const QByteArray &bytes)
 {
     const QFileInfo fi(path);
-    if (path.trimmed().isEmpty() || !fi.absoluteDir().exists())
-        return {vd::FileError::BadPath, QStringLiteral("the folder of \"%1\" does not exist").arg(path)};
+    if (path.trimmed().isEmpty())
+        return {vd::FileError::BadPath, QStringLiteral("No file name was given.")};
     if (fi.isDir())
-        return {vd::FileError::AccessDenied, QStringLiteral("\"%1\" is a folder").arg(path)};
+        return {vd::FileError::AccessDenied, QStringLiteral("\"%1\" is a folder.").arg(fi.fileName())};
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly)) {
+        // The system's own reason: a folder that is missing or is a file, no permission, a
+        // file system that takes no new files.
+        const QString why = WriteFailureText(file, errno);
+        if (!fi.absoluteDir().exists())
+            return {vd::FileError::BadPath, why};
         return {file.error() == QFileDevice::PermissionsError ? vd::FileError::AccessDenied : vd::FileError::CannotCreate,
-                QStringLiteral("\"%1\" cannot be written: %2").arg(path, file.errorString())};
+                why};
+    }
     errno = 0;
     const qint64 written = SaveServices.WriteBytes(file, bytes);
     const int err = errno;
@@ -240,13 +249,11 @@ vd::FileResult WriteProjectFile(const QString &path, const QByteArray &bytes)
     if (written != bytes.size()) {
         const QString why = WriteFailureText(file, err);
         file.cancelWriting();
-        return {why == full ? vd::FileError::DiskFull : vd::FileError::CannotCreate,
-                QStringLiteral("writing \"%1\" failed after %2 of %3 bytes: %4").arg(path).arg(written).arg(bytes.size()).arg(why)};
+        return {why == full ? vd::FileError::DiskFull : vd::FileError::CannotCreate, why};
     }
     QString why;
     if (!CommitSaveFile(file, &why))
-        return {why == full ? vd::FileError::DiskFull : vd::FileError::AccessDenied,
-                QStringLiteral("\"%1\" could not be replaced: %2").arg(path, why)};
+        return {why == full ? vd::FileError::DiskFull : vd::FileError::AccessDenied, why};
     return {};
 }
 
@@ -271,14 +278,14 @@ ErrorInfo SaveVDFile(const QString &folder, const QString &fileName)
         const vd::FileResult written = WriteProjectFile(path, bytes);
         if (!written.ok()) {
             before.Restore();
-            return FileFailure(written);
+            return FileFailure(written, folder);
         }
     } catch (const vd::DrawError &e) {
         before.Restore();
         return ErrorInfo::failure(e.number(), e.description());
     } catch (const std::bad_alloc &) {
         before.Restore();
-        return FileFailure({vd::FileError::Memory, QStringLiteral("out of memory")});
+        return FileFailure({vd::FileError::Memory, QStringLiteral("The program ran out of memory.")}, folder);
     } catch (const std::exception &e) {
         before.Restore();
         return ErrorInfo::failure(PlatformError::PathFileAccessError, QString::fromLocal8Bit(e.what()));

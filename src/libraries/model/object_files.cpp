@@ -5,6 +5,9 @@
 #include "platform/vd/vd_copy.h"
 #include "shell/core/log.h"
 #include "shell/core/numbers.h"
+#include "shell/core/save_failure.h"
+
+#include <QFileInfo>
 
 #include <exception>
 
@@ -82,7 +85,8 @@ ErrorInfo WriteSetAsObjectFile(vd::Document &source, const QString &setName, con
             copy->update();
         }
         if (!scratch.saveAs(path)) {
-            const QString text = DrawingFileErrorText(scratch);
+            const QString text = SaveFailureText(scratch.lastFileError(), QFileInfo(path).absolutePath(),
+                                                 scratch.lastFileErrorDetail());
             LogLine(QStringLiteral("    - Error: ") + text);
             return ErrorInfo::failure(-1, text);
         }

@@ -18,6 +18,7 @@
 #include "shell/core/fileio.h"
 #include "shell/core/log.h"
 #include "shell/core/numbers.h"
+#include "shell/core/save_failure.h"
 #include "shell/core/options.h"
 #include "shell/core/settings.h"
 #include "shell/dialogs/dialog_util.h"
@@ -745,7 +746,7 @@ ErrorInfo frmBuildingBlockItemEditor::SaveModifiedSmartBlock(bool showMessages)
     const QString path = QDir(folder).filePath(name);
     ErrorInfo result = SaveSmartBlockFile(editor, path, description);
     if (!result.ok())
-        result.Description = GetVDFileErrorText(editor.lastFileError());
+        result.Description = SaveFailureText(editor.lastFileError(), folder, editor.lastFileErrorDetail());
     editor.layers().remove(QStringLiteral("PAPER"));
     editor.layers().remove(QStringLiteral("PROPERTIES"));
     if (hadFrame) {

@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "output/model/export_names.h"
 
@@ -56,6 +57,35 @@ std::string UnguessableOwnerPassword()
 
 } // namespace
 
+QString PasswordTooLongText(const PdfProtection &p)
+{
+    const long level = p.EncryptionLevel < 1 || p.EncryptionLevel > 4 ? 1 : p.EncryptionLevel;
+    const bool pdfDoc = level <= 2;
+    const std::pair<QString, QString> passwords[] = {{QStringLiteral("Master Password"), p.MasterPassword},
+                                                     {QStringLiteral("User Password"), p.UserPassword}};
+    for (const auto &[name, password] : passwords) {
+        std::string encoded;
+        // A password 128-bit encryption cannot store at all has a message of its own.
+        if (!EncodePassword(password, pdfDoc, encoded))
+            continue;
+        const size_t limit = pdfDoc ? MaxPasswordBytes128 : MaxPasswordBytes256;
+        if (encoded.size() <= limit)
+            continue;
+        if (pdfDoc)
+            return QStringLiteral("The %1 has %2 characters, and 128-bit encryption takes at most %3. Type a shorter "
+                                  "password, or choose a 256-bit AES encryption level.")
+                .arg(name)
+                .arg(encoded.size())
+                .arg(limit);
+        return QStringLiteral("The %1 takes %2 bytes, and 256-bit AES encryption takes at most %3 (a letter beyond "
+                              "ASCII takes two or more). Type a shorter password.")
+            .arg(name)
+            .arg(encoded.size())
+            .arg(limit);
+    }
+    return QString();
+}
+
 QByteArray ProtectPdf(const QByteArray &pdf, const PdfProtection &p, QString &error)
 {
     const long level = p.EncryptionLevel < 1 || p.EncryptionLevel > 4 ? 1 : p.EncryptionLevel;
@@ -64,6 +94,11 @@ QByteArray ProtectPdf(const QByteArray &pdf, const PdfProtection &p, QString &er
     if (!EncodePassword(p.UserPassword, pdfDoc, user) || !EncodePassword(p.MasterPassword, pdfDoc, owner)) {
         error = QStringLiteral("The PDF file was not written: a password holds characters that 128-bit encryption "
                                "cannot store. Choose a 256-bit AES encryption level or use other characters.");
+        return {};
+    }
+    // Encryption would cut a longer password short, and the file would not open with it.
+    if (const QString tooLong = PasswordTooLongText(p); !tooLong.isEmpty()) {
+        error = QStringLiteral("The PDF file was not written: ") + tooLong;
         return {};
     }
     if (owner.empty())

@@ -2,6 +2,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
+
 struct PdfExportSettings;
 
 // Password protection of an exported PDF: the user password opens the file, the master
@@ -23,6 +25,14 @@ struct PdfProtection
 // The permissions and level of the stored settings with the passwords typed in the dialog.
 PdfProtection PdfProtectionFromSettings(const PdfExportSettings &settings, const QString &userPassword,
                                         const QString &masterPassword);
+
+// The longest passwords each level keeps whole, in bytes of its encoding: 128-bit encryption
+// keeps 32 (one byte a character), 256-bit AES 127 of UTF-8.
+constexpr size_t MaxPasswordBytes128 = 32;
+constexpr size_t MaxPasswordBytes256 = 127;
+
+// Why a password is too long for the chosen level, naming it and the limit; "" when none is.
+QString PasswordTooLongText(const PdfProtection &protection);
 
 // The PDF encrypted in memory; empty with the reason in error when it cannot be.
 QByteArray ProtectPdf(const QByteArray &pdf, const PdfProtection &protection, QString &error);

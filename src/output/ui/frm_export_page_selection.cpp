@@ -357,7 +357,9 @@ QWidget *frmExportPageSelection::BuildPdfPanel()
     auto *pass = new QGridLayout(passBox);
     auto pair = [&](int row, const QString &caption, QLineEdit **boxes, QLineEdit *&hint, QLabel *&mismatch) {
         for (int i = 0; i < 2; ++i) {
-            boxes[i] = Box(30);
+            // No length of the box's own: the encryption level sets it, and a longer password
+            // is refused at export with the limit named rather than cut short unseen.
+            boxes[i] = Box(32767);
             boxes[i]->setEchoMode(QLineEdit::Password);
             pass->addWidget(new QLabel(i == 0 ? caption : QStringLiteral("Re-enter:")), row + i, 0);
             pass->addWidget(boxes[i], row + i, 1);
@@ -766,8 +768,13 @@ void frmExportPageSelection::ExportClicked()
         const PdfExportSettings settings = CurrentPdfSettings();
         WritePdfExportSettings(settings);
         // The passwords go to the run only, never to the settings file or the log.
-        m_run->Protection = PdfProtectionFromSettings(settings, m_user[0]->text().trimmed(),
-                                                      m_master[0]->text().trimmed());
+        const PdfProtection protection = PdfProtectionFromSettings(settings, m_user[0]->text().trimmed(),
+                                                                   m_master[0]->text().trimmed());
+        if (const QString tooLong = PasswordTooLongText(protection); !tooLong.isEmpty()) {
+            ShowMessage(tooLong, MsgExclamation, QStringLiteral("Password Too Long"));
+            return;
+        }
+        m_run->Protection = protection;
     }
     ExportFolderPath = folder;
     m_run->SetupType = m_setupType;

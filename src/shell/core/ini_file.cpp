@@ -4,9 +4,31 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace {
 QString Folded(const QString &name) { return name.toCaseFolded(); }
+
+// The file's text, or why it cannot be had. UTF-8 as written by us; a line an older version
+// (or the user) wrote in the Windows code page reads as such, and is written back in UTF-8.
+// An editor may have saved it as UTF-16, which its byte-order mark tells.
+QString DecodeIniText(const QByteArray &bytes, QString &text)
+{
+    const auto utf16 = [&](QStringConverter::Encoding encoding, const char *name) {
+        QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+        text = decoder.decode(QByteArrayView(bytes).sliced(2));
+        return decoder.hasError() ? QStringLiteral("it is not valid %1 text").arg(QLatin1String(name)) : QString();
+    };
+    if (bytes.startsWith("\xFF\xFE"))
+        return utf16(QStringConverter::Utf16LE, "UTF-16LE");
+    if (bytes.startsWith("\xFE\xFF"))
+        return utf16(QStringConverter::Utf16BE, "UTF-16BE");
+    // A NUL is in no text line: UTF-16 without its mark, UTF-32 or not text at all.
+    if (bytes.contains('\0'))
+        return QStringLiteral("it is not a text file the program can read (it holds NUL bytes)");
+    text = DecodeUtf8OrCp1252Lines(bytes);
+    return QString();
+}
 } // namespace
 
 ErrorInfo IniFile::load(const QString &path)
@@ -20,9 +42,18 @@ ErrorInfo IniFile::load(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return ErrorInfo::failure(PlatformError::PermissionDenied, file.errorString());
     const QByteArray bytes = file.readAll();
-    // UTF-8 as written by us; a line an older version (or the user) wrote in the Windows code
-    // page reads as such, and is written back in UTF-8.
-    parse(DecodeUtf8OrCp1252Lines(bytes));
+    QString text;
+    if (const QString why = DecodeIniText(bytes, text); !why.isEmpty())
+        return ErrorInfo::failure(-1, why);
+    parse(text);
+    // Text that holds settings but no section would be lost at the next save.
+    if (m_sections.isEmpty()) {
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
+            const QString trimmed = line.trimmed();
+            if (!trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char(';')))
+                return ErrorInfo::failure(-2, QStringLiteral("it holds no section of settings"));
+        }
+    }
     return ErrorInfo::success();
 }
 

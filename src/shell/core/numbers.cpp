@@ -1,4 +1,5 @@
 #include "shell/core/numbers.h"
+#include "shell/core/save_failure.h"
 
 #include "platform/qvl/geometry.h"
 #include "platform/qvl/measure.h"
@@ -346,6 +347,12 @@ QString GetVDFileErrorText(long code)
     case VDFileErrorNewerVersion: return QStringLiteral("The file was written by a newer version of the program.");
     default: return QStringLiteral("An unspecified error occurred.");
     }
+}
+
+QString SaveFailureText(long code, const QString &folder, const QString &reason)
+{
+    return GetVDFileErrorText(code).trimmed() + QStringLiteral("\r\n\r\nFolder: ") + folder
+           + QStringLiteral("\r\nReason: ") + reason;
 }
 
 // ---------------------------------------------------------------------------------------

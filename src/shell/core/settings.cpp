@@ -6,6 +6,9 @@
 #include "shell/core/log.h"
 #include "shell/core/options.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <cmath>
@@ -94,6 +97,8 @@ void ResetOptionsToDefaults()
 namespace {
 IniFile TheSettings;
 int BatchDepth = 0;
+// Set when the file on disk could not be read nor moved aside: writing would lose it.
+QString UnwrittenWhy;
 bool BatchDirty = false;
 
 bool IsNumericText(const QString &text)
@@ -112,15 +117,36 @@ IniFile &SettingsFile() { return TheSettings; }
 
 void LoadSettingsFile(const QString &path)
 {
+    UnwrittenWhy.clear();
     const ErrorInfo e = TheSettings.load(path);
-    if (!e.ok())
-        LogLine(QStringLiteral("    - Settings file could not be read: ") + e.Description);
+    if (e.ok())
+        return;
+    LogLine(QStringLiteral("    - Settings file \"%1\" could not be read: %2").arg(path, e.Description));
+    // What the user set is in that file: it is kept beside the new one, never written over.
+    const QFileInfo info(path);
+    const QString kept = AppendToPath(info.absolutePath(),
+                                      QStringLiteral("%1 (could not be read %2).%3")
+                                          .arg(info.completeBaseName(),
+                                               QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh-mm-ss")),
+                                               info.suffix()));
+    if (QFile::rename(path, kept)) {
+        LogLine(QStringLiteral("    - It is kept as \"%1\"; the settings start from their defaults").arg(kept));
+        return;
+    }
+    LogLine(QStringLiteral("    - It could not be kept as \"%1\", so it is left as it is and the settings are not "
+                           "saved this time")
+                .arg(kept));
+    UnwrittenWhy = QStringLiteral("The file could not be read at start-up (%1) nor kept under another name, so it is "
+                                  "left as it is.")
+                       .arg(e.Description);
 }
 
 ErrorInfo FlushSettingsFile()
 {
     if (TheSettings.path().isEmpty())
         return ErrorInfo::failure(PlatformError::PathNotFound, QStringLiteral("No settings file"));
+    if (!UnwrittenWhy.isEmpty())
+        return ErrorInfo::failure(PlatformError::PermissionDenied, UnwrittenWhy);
     return TheSettings.save();
 }
 
@@ -322,7 +348,7 @@ void LimitUndoMemory(const QString &section, const QString &key)
     bool ok = false;
     const double v = stored.trimmed().toDouble(&ok);
     QString why;
-    if (!ok || !std::isfinite(v) || std::nearbyint(v) < 1) {
+    if (!ok || !std::isfinite(v) || v != std::floor(v) || v < 1) {
         UndoMemoryLimitMB = DefaultUndoMemoryLimitMB;
         why = QStringLiteral("is not a whole number of MB from 1 to %1").arg(MaxUndoMemoryLimitMB);
     } else if (v > double(MaxUndoMemoryLimitMB)) {

@@ -164,10 +164,12 @@ void frmSplash::showEvent(QShowEvent *event)
     setFocus();
 }
 
-void frmSplash::HideSplash()
+void frmSplash::HideSplash() { hide(); }
+
+void frmSplash::hideEvent(QHideEvent *event)
 {
-    hide();
-    QApplication::processEvents();
+    QWidget::hideEvent(event);
+    Q_EMIT Hidden();
 }
 
 void frmSplash::keyPressEvent(QKeyEvent *event)

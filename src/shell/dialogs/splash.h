@@ -5,7 +5,7 @@
 class QLabel;
 
 // The window shown while the program starts. It hides itself at each tick of Timer1 and
-// at the first key or click; start-up waits until it is hidden, then deletes it.
+// at the first key or click; start-up goes on once it is hidden (Hidden), and deletes it.
 class frmSplash : public QWidget
 {
     Q_OBJECT
@@ -24,7 +24,11 @@ public:
     static constexpr int WindowWidth = 640;  // 9600 twips
     static constexpr int WindowHeight = 489; // 7335 twips
 
+Q_SIGNALS:
+    void Hidden();
+
 protected:
+    void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

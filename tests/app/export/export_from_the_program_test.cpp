@@ -56,6 +56,43 @@ TEST_F(ExportFromTheProgram, APasswordProtectedPageOpensOnlyWithItsPassword)
     }
 }
 
+// A password longer than the old box's 30 characters is taken whole where the level keeps it
+// (the file opens with it, and with no shorter part of it), and refused with the limit named
+// where the level would cut it short.
+TEST_F(ExportFromTheProgram, ALongPasswordIsTakenWholeOrRefusedWithTheLimitNamed)
+{
+    DrawOnPageOne(2, QStringLiteral("DOCUMENT"));
+    const QString password = QStringLiteral("correct-horse-battery-staple-40-chars-ok");
+    ASSERT_EQ(password.size(), 40);
+    const auto exportWith = [&](const QString &base, int level) {
+        ExportAsPdf([&](frmExportPageSelection &dlg) {
+            if (!dlg.PageCheck(2, 1)->isChecked())
+                dlg.PageCheck(2, 1)->click();
+            dlg.SetFolderInUse(out());
+            dlg.txtBaseFileName(1)->setText(base);
+            Type(dlg.txtUserPassword(0), password);
+            Type(dlg.txtUserPassword(1), password);
+            dlg.ctcomboEncryptLevel()->setCurrentIndex(level);
+        });
+    };
+
+    exportWith(QStringLiteral("Bid"), 3); // 256-bit AES
+    const QString file = out() + QStringLiteral("/Bid_Document1.PDF");
+    ASSERT_TRUE(QFile::exists(file)) << messages.join(QLatin1Char('|')).toStdString();
+    Poppler::setDebugErrorFunction([](const QString &, const QVariant &) {}, QVariant()); // refused passwords
+    EXPECT_TRUE(Poppler::Document::load(file)->isLocked());
+    EXPECT_TRUE(Poppler::Document::load(file, QByteArray(), password.left(30).toUtf8())->isLocked());
+    EXPECT_FALSE(Poppler::Document::load(file, QByteArray(), password.toUtf8())->isLocked());
+
+    messages.clear();
+    exportWith(QStringLiteral("Old"), 0); // 128-bit RC4
+    EXPECT_FALSE(QFile::exists(out() + QStringLiteral("/Old_Document1.PDF")));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Password Too Long: The User Password has 40 characters, and 128-bit "
+                                                   "encryption takes at most 32. Type a shorter password, or choose a "
+                                                   "256-bit AES encryption level.")});
+    MainDrawing().setModified(false); // no save question on the way out
+}
+
 TEST_F(ExportFromTheProgram, EveryPageTickedWithOneDrawnWritesOneFileAndNamesTheEmptyOnes)
 {
     DrawOnPageOne(1, QStringLiteral("FLOORPLAN"));

@@ -139,7 +139,7 @@ TEST(FullDiskTest, EveryWriterKeepsTheOldFileAndReportsTheFailure)
              return WriteLibraryDataFile(p, QVector<SymbolInfo>(4), 0, 0, LibraryStripLayoutRecord{}).ok();
          }},
     };
-    const QByteArray old = "old";
+    const QByteArray old = "[o]"; // a settings file too: one that could not be read would be moved aside
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = home.file(c.file);

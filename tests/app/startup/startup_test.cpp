@@ -621,3 +621,101 @@ TEST_F(StartupTest, TheLastProjectAtAPathWithAccentsOpensBesideACodePageLine)
     EXPECT_TRUE(text.contains("\r\nFile Path 1=" + folder + "\r\n")) << written.constData();
     EXPECT_TRUE(text.contains("\r\nImage Path=/home/jo/Bilder € – Müller\r\n")) << written.constData();
 }
+
+// A settings file an editor saved as UTF-16 with its byte-order mark reads whole: the last
+// project opens and a setting comes through. One that cannot be read is not written over:
+// it is kept beside the new one, and the log says where.
+TEST_F(StartupTest, ASettingsFileInUtf16ReadsAndOneThatCannotBeReadIsKept)
+{
+    ASSERT_EQ(Main(env), StartupResult::Running);
+    const QString folder = home.file("Projects"), name = QStringLiteral("Kitchen.vdf");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    SaveServices.ChooseSaveFile = [&](bool, QString &f, QString &n) {
+        f = folder;
+        n = name;
+        return true;
+    };
+    MainForm->MainMenuExecute(MenuId::SaveProjectAs);
+    ASSERT_TRUE(QFileInfo::exists(folder + "/" + name));
+    MainForm->close();
+    delete MainForm;
+    MainForm = nullptr;
+
+    const QString settings = programFiles() + "/Library.dat";
+    const auto rewrite = [&](const QByteArray &bytes) {
+        QFile file(settings);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    for (const auto encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+        SCOPED_TRACE(encoding == QStringConverter::Utf16LE ? "UTF-16LE" : "UTF-16BE");
+        IniFile ini(settings);
+        ini.setValue("Settings", "Keyboard R Rotate Value", "15");
+        QStringEncoder utf16(encoding, QStringEncoder::Flag::WriteBom);
+        rewrite(utf16.encode(ini.toText()));
+        ASSERT_EQ(Main(env), StartupResult::Running);
+        EXPECT_EQ(CurrentProjectFolder, folder);
+        EXPECT_EQ(CurrentProjectFileName, name);
+        EXPECT_EQ(RKeyRotateStep, 15.0f);
+        EXPECT_TRUE(ReadLines(activityLog()).filter("could not be read").isEmpty());
+        MainForm->close();
+        delete MainForm;
+        MainForm = nullptr;
+        EXPECT_EQ(IniFile(settings).value("MRUs", "File Name 1"), name);
+    }
+
+    // UTF-16 without its mark: no line of it reads.
+    QStringEncoder noMark(QStringConverter::Utf16LE);
+    const QByteArray unreadable = noMark.encode(IniFile(settings).toText());
+    rewrite(unreadable);
+    ASSERT_EQ(Main(env), StartupResult::Running);
+    const QStringList kept = QDir(programFiles()).entryList({"Library (could not be read *).dat"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1) << QDir(programFiles()).entryList().join(", ").toStdString();
+    const QString keptPath = programFiles() + "/" + kept[0];
+    EXPECT_EQ(FileBytes(keptPath), unreadable);
+    const QStringList lines = ReadLines(activityLog());
+    EXPECT_TRUE(lines.contains("    - Settings file \"" + settings
+                               + "\" could not be read: it is not a text file the program can read (it holds NUL bytes)"))
+        << lines.join("\n").toStdString();
+    EXPECT_TRUE(lines.contains("    - It is kept as \"" + keptPath + "\"; the settings start from their defaults"));
+    MainForm->close();
+    EXPECT_EQ(FileBytes(keptPath), unreadable);
+    EXPECT_EQ(IniFile(settings).value("Settings", "Create Record Ids"), "0");
+}
+
+// A project that cannot be saved says where and why: the folder, and the system's reason in
+// words. Neither folder can be written by anyone, root included.
+TEST_F(StartupTest, AFailedSaveNamesTheFolderAndTheReason)
+{
+    ASSERT_EQ(Main(env), StartupResult::Running);
+    const QString notAFolder = home.file("plans.txt");
+    {
+        QFile file(notAFolder);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const struct
+    {
+        QString folder;
+        QString error, reason;
+    } rows[] = {
+        {QStringLiteral("/sys"), QStringLiteral("Cannot create file."), QStringLiteral("Permission denied.")},
+        {notAFolder, QStringLiteral("All or part of the path is invalid."), QStringLiteral("Not a directory.")},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.folder.toStdString());
+        SaveServices.ChooseSaveFile = [&](bool, QString &f, QString &n) {
+            f = r.folder;
+            n = QStringLiteral("Plan.vdf");
+            return true;
+        };
+        MessageReader reader;
+        MainForm->MainMenuExecute(MenuId::SaveProjectAs);
+        ASSERT_TRUE(ProcessUntil([&] { return !reader.Messages.isEmpty(); }));
+        ASSERT_EQ(reader.Messages.size(), 1) << reader.Messages.join("|").toStdString();
+        EXPECT_EQ(reader.Messages[0].trimmed().toStdString(),
+                  ("Error Saving File: The following error occurred while trying to save the file: Plan.vdf\n\n"
+                   + r.error + "\n\nFolder: " + r.folder + "\nReason: " + r.reason)
+                      .toStdString());
+    }
+    MainDrawing().setModified(false);
+}

@@ -233,7 +233,7 @@ TEST_F(ProjectSaveTest, AFailedSaveLeavesTheOldFileAndTheProjectAsTheyWere)
         const char *what;
         std::function<void()> arrange;
         QString folder, name;
-        QString description;
+        QString error, reason; // the message names the folder between them
     };
     const std::vector<Case> cases = {
         {"the write stops half-way",
@@ -243,10 +243,11 @@ TEST_F(ProjectSaveTest, AFailedSaveLeavesTheOldFileAndTheProjectAsTheyWere)
                  return qint64(-1);
              };
          },
-         home.file("files"), "Plan.vdf", "Cannot create file."},
-        {"the folder is gone", [] {}, home.file("files/missing"), "Plan.vdf", "All or part of the path is invalid."},
+         home.file("files"), "Plan.vdf", "Cannot create file.", "Unknown error"},
+        {"the folder is gone", [] {}, home.file("files/missing"), "Plan.vdf", "All or part of the path is invalid.",
+         "No such file or directory."},
         {"a folder stands where the file goes", [&] { QDir().mkpath(home.file("files/Taken.vdf")); },
-         home.file("files"), "Taken.vdf", "The file could not be accessed."},
+         home.file("files"), "Taken.vdf", "The file could not be accessed.", "\"Taken.vdf\" is a folder."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -270,9 +271,10 @@ TEST_F(ProjectSaveTest, AFailedSaveLeavesTheOldFileAndTheProjectAsTheyWere)
         QString f = c.folder, n = c.name;
         const ErrorInfo r = Save(f, n);
         EXPECT_EQ(r.Number, -1);
-        EXPECT_EQ(r.Description, c.description);
+        const QString description = c.error + "\r\n\r\nFolder: " + c.folder + "\r\nReason: " + c.reason;
+        EXPECT_EQ(r.Description, description);
         EXPECT_EQ(messages, QStringList{"Error Saving File: The following error occurred while trying to save the file: "
-                                        + c.name + "\r\n\r\n" + c.description + "\r\n"});
+                                        + c.name + "\r\n\r\n" + description + "\r\n"});
         EXPECT_EQ(flagsShown.last(), 48);
 
         // The old file is whole and unchanged, and no temporary file is left behind.
