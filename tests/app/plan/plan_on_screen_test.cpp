@@ -788,3 +788,60 @@ TEST_F(PlanOnScreenTest, ThePlacementTipLeavesTheSymbolOnTheCursorInSight)
     }
     ClearSymbolCursor();
 }
+
+// Two parallel walls a few inches apart (a chase between two rooms): a wall device put down in
+// the gap, reaching into the far wall, lands out of both walls where it fits between them, and
+// where it was put down where it does not, never moved into the near wall to leave the far one.
+TEST_F(PlanOnScreenTest, AWallDeviceBetweenTwoCloseParallelWallsIsNeverMovedIntoEither)
+{
+    const double f = GetScaleRatioValue();
+    PickSymbol(QStringLiteral("Duplex Outlet"));
+    Mouse(QEvent::MouseMove, {1, 1});
+    ASSERT_TRUE(SymbolPlacementState.CursorInsert);
+    const double depth = SymbolPlacementState.CursorInsert->bbox().height();
+    ClearSymbolCursor();
+    const double pixel = Shown().width() / View()->width();
+
+    struct Case
+    {
+        const char *what;
+        double gap; // between the facing faces, in drawing units
+        bool fits;
+    };
+    const Case cases[] = {{"a gap it fits in", depth + 2 * f, true}, {"a gap half its depth", depth / 2, false}};
+    double x0 = 2;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<vd::EntityPtr> low = DrawWallWithTool({x0, 4}, {x0 + 48 * f, 4});
+        ASSERT_EQ(low.size(), 1u);
+        const double thick = low[0]->bbox().height();
+        const std::vector<vd::EntityPtr> high =
+            DrawWallWithTool({x0, 4 + thick + c.gap}, {x0 + 48 * f, 4 + thick + c.gap});
+        ASSERT_EQ(high.size(), 1u);
+        const vd::Box a = low[0]->bbox(), b = high[0]->bbox();
+        ASSERT_NEAR(b.ymin - a.ymax, c.gap, 1e-9);
+
+        // The mouse in the gap, a quarter of it off the low wall: the outlet riding on it from
+        // its lower left corner reaches into the high wall.
+        const vd::Pt mouse{x0 + 20 * f, a.ymax + c.gap / 4};
+        PickSymbol(QStringLiteral("Duplex Outlet"));
+        Mouse(QEvent::MouseMove, mouse);
+        const long before = MainDrawing().count();
+        Mouse(QEvent::MouseButtonPress, mouse);
+        Mouse(QEvent::MouseButtonRelease, mouse);
+        ClearSymbolCursor();
+        ASSERT_EQ(MainDrawing().count(), before + 1);
+        const vd::EntityPtr placed = MainDrawing().entityAt(before);
+        const vd::Box body = placed->bbox();
+        EXPECT_NEAR(std::remainder(vd::entityCast<vd::InsertEnt>(placed)->rotation(), 2 * Pi), 0, 1e-9) << "unturned";
+        EXPECT_NEAR(body.xmin, mouse.x, pixel);
+        if (c.fits) {
+            // Against the high wall's face, clear of the low one.
+            EXPECT_NEAR(body.ymax, b.ymin, 1e-6);
+            EXPECT_GE(body.ymin, a.ymax - 1e-6);
+        } else {
+            EXPECT_NEAR(body.ymin, mouse.y, pixel) << "where it was put down";
+        }
+        x0 += 72 * f;
+    }
+}
