@@ -191,53 +191,48 @@ void KeepOutOfWalls(const vd::EntityPtr &symbol, const ObjectWallSnapRecord &rec
         vd::EntityPtr wall;
         double xmin, xmax;
     };
-    std::vector<Band> bands;
-    const vd::Box around = symbol->bbox();
-    for (const vd::EntityPtr &wall : WallPolylinesNear(around)) {
-        if (wall != symbol && IsStoredWall(*wall)) {
-            const vd::Box face = wall->boxUnder(vd::Affine2D::rotation(-LabelNumber(*wall, 9)));
-            bands.push_back({wall, face.xmin, face.xmax});
+    auto bandsAround = [&symbol] {
+        std::vector<Band> bands;
+        const vd::Box around = symbol->bbox();
+        for (const vd::EntityPtr &wall : WallPolylinesNear(around)) {
+            if (wall != symbol && IsStoredWall(*wall)) {
+                const vd::Box face = wall->boxUnder(vd::Affine2D::rotation(-LabelNumber(*wall, 9)));
+                bands.push_back({wall, face.xmin, face.xmax});
+            }
         }
-    }
-    for (const Opening &opening : OpeningsNear(around))
-        bands.push_back({opening.wall, opening.xmin, opening.xmax});
-    const double gap = std::max(record.PlacementDistance, 0.0) * WallScaleFactor();
-    // How far the symbol reaches into a band across it; 0 when it stays clear.
-    auto reach = [&](const Band &band, double &w, double &low, double &high) {
-        w = LabelNumber(*band.wall, 9);
-        const vd::Affine2D level = vd::Affine2D::rotation(-w);
-        const vd::Box face = band.wall->boxUnder(level);
-        const vd::Box body = symbol->boxUnder(level);
-        constexpr double hair = 1e-9;
-        if (face.isEmpty() || body.isEmpty() || body.xmax <= band.xmin + hair || body.xmin >= band.xmax - hair
-            || body.ymax <= face.ymin + hair || body.ymin >= face.ymax - hair)
-            return false;
-        low = face.ymin - gap - body.ymax;
-        high = face.ymax + gap - body.ymin;
-        return true;
+        for (const Opening &opening : OpeningsNear(around))
+            bands.push_back({opening.wall, opening.xmin, opening.xmax});
+        return bands;
     };
-    // A move out of one band may take it into one met before: the bands are gone through
-    // again until a round moves nothing, as many rounds as there are bands at most.
-    bool inWall = false;
-    for (size_t round = 0; round <= bands.size(); ++round) {
-        inWall = false;
-        for (const Band &band : bands) {
-            double w = 0, low = 0, high = 0;
-            if (!reach(band, w, low, high))
+    const double gap = std::max(record.PlacementDistance, 0.0) * WallScaleFactor();
+    // A move out of one band may take it into another, met only there: the bands are looked
+    // for again round after round, until a round moves it no more.
+    constexpr int Rounds = 8;
+    for (int round = 0; round <= Rounds; ++round) {
+        bool moved = false;
+        for (const Band &band : bandsAround()) {
+            const double w = LabelNumber(*band.wall, 9);
+            const vd::Affine2D level = vd::Affine2D::rotation(-w);
+            const vd::Box face = band.wall->boxUnder(level);
+            const vd::Box body = symbol->boxUnder(level);
+            constexpr double hair = 1e-9;
+            if (face.isEmpty() || body.isEmpty() || body.xmax <= band.xmin + hair || body.xmin >= band.xmax - hair
+                || body.ymax <= face.ymin + hair || body.ymin >= face.ymax - hair)
                 continue;
-            inWall = true;
-            if (round == bands.size())
-                break;
-            const double shift = OnLowSide(*band.wall, point) ? low : high;
+            if (round == Rounds) {
+                if (putDown)
+                    PutBack(symbol, *putDown);
+                return;
+            }
+            const double shift = OnLowSide(*band.wall, point) ? face.ymin - gap - body.ymax : face.ymax + gap - body.ymin;
             const vd::Pt from = GetBoundingBoxCentre(symbol);
             symbol->move(from, vd::polar(from, w + HalfPi, shift));
             symbol->update();
+            moved = true;
         }
-        if (!inWall)
+        if (!moved)
             return;
     }
-    if (inWall && putDown)
-        PutBack(symbol, *putDown);
 }
 
 bool KeyIs(const QString &label, long main, long sub, long itemType)

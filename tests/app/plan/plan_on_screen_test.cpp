@@ -27,6 +27,7 @@
 #include "properties/ui/properties_window.h"
 #include "shell/core/app_paths.h"
 #include "shell/core/numbers.h"
+#include "shell/core/options.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
 #include "support/modal_handler.h"
@@ -807,16 +808,23 @@ TEST_F(PlanOnScreenTest, AWallDeviceBetweenTwoCloseParallelWallsIsNeverMovedInto
         const char *what;
         double gap; // between the facing faces, in drawing units
         bool fits;
+        bool highFirst; // which wall is drawn first, and so met first
     };
-    const Case cases[] = {{"a gap it fits in", depth + 2 * f, true}, {"a gap half its depth", depth / 2, false}};
+    const Case cases[] = {{"a gap it fits in", depth + 2 * f, true, false},
+                          {"a gap half its depth", depth / 2, false, false},
+                          {"a gap of 3 inches, the far wall drawn first", 3 * f, false, true},
+                          {"a gap of 3 inches, the near wall drawn first", 3 * f, false, false}};
+    // The wall tool draws a wall up from the line clicked.
+    const double thick = ObjectDefaultSettings[1].WallSize * f;
     double x0 = 2;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const std::vector<vd::EntityPtr> low = DrawWallWithTool({x0, 4}, {x0 + 48 * f, 4});
+        std::vector<vd::EntityPtr> low, high;
+        for (const bool drawHigh : {c.highFirst, !c.highFirst}) {
+            const double y = drawHigh ? 4 + thick + c.gap : 4;
+            (drawHigh ? high : low) = DrawWallWithTool({x0, y}, {x0 + 48 * f, y});
+        }
         ASSERT_EQ(low.size(), 1u);
-        const double thick = low[0]->bbox().height();
-        const std::vector<vd::EntityPtr> high =
-            DrawWallWithTool({x0, 4 + thick + c.gap}, {x0 + 48 * f, 4 + thick + c.gap});
         ASSERT_EQ(high.size(), 1u);
         const vd::Box a = low[0]->bbox(), b = high[0]->bbox();
         ASSERT_NEAR(b.ymin - a.ymax, c.gap, 1e-9);
