@@ -174,7 +174,7 @@ void CanvasInput::VDPro1_MouseDown(const vd::ViewMouseEvent &e)
         StartMeasurement(ToolLengthMeasure, (e.shift & 1) ? ModeFree : ModeSnap15, e.x, e.y, node);
         return;
     }
-    Pick(e, node);
+    Pick(e);
 }
 
 void CanvasInput::MiddleButtonPan()
@@ -267,7 +267,7 @@ void CanvasInput::SelectionChanged()
     m_canvas->Redraw();
 }
 
-void CanvasInput::Pick(const vd::ViewMouseEvent &e, const ToolTreeNode &node)
+void CanvasInput::Pick(const vd::ViewMouseEvent &e)
 {
     vd::DrawingControl &ctl = m_view->control();
     vd::Document &doc = ctl.doc();
@@ -313,7 +313,10 @@ void CanvasInput::Pick(const vd::ViewMouseEvent &e, const ToolTreeNode &node)
         CanvasServices.SelectTreeNodeForSelection();
         UpdateToolbarButtonsForSelectionSet();
         m_canvas->Redraw();
-        CanvasServices.SetupPropertiesForCategory(node.MainCategory, node.SubCategory, node.ItemType);
+        // The node the tree shows now: an emptied selection takes it from a circuit to its
+        // Power or Structured node, which the node read at the press no longer is.
+        const ToolTreeNode shown = ToolServices.SelectedTreeNode();
+        CanvasServices.SetupPropertiesForCategory(shown.MainCategory, shown.SubCategory, shown.ItemType);
         ToolServices.LetMessagesRun();
         RefreshMouseCursor();
         return;

@@ -51,7 +51,7 @@ private:
     void StartMeasurement(long tool, long mode, double x, double y, const ToolTreeNode &node);
     void ZoomToDraggedWindow(double x, double y);
     void ZoomToWindow(vd::Pt corner1, vd::Pt corner2);
-    void Pick(const vd::ViewMouseEvent &e, const ToolTreeNode &node);
+    void Pick(const vd::ViewMouseEvent &e);
     void SelectionChanged();
     void EditPolylineVertex(const vd::ViewMouseEvent &e);
     void SetGridSnapForCursor();

@@ -179,7 +179,10 @@ std::vector<Opening> OpeningsNear(const vd::Box &box)
 
 // Moves a symbol that reaches into a wall, or into the opening of a door or a window, straight
 // out of it to the face on the point's side (the record's distance off it); its turn stays.
-void KeepOutOfWalls(const vd::EntityPtr &symbol, const ObjectWallSnapRecord &record, vd::Pt point)
+// Where the moves cannot free it (between two walls closer than it is deep, each move out of
+// one takes it into the other) it goes back where it was put down: never deeper into a wall.
+void KeepOutOfWalls(const vd::EntityPtr &symbol, const ObjectWallSnapRecord &record, vd::Pt point,
+                    const std::optional<InsertPlace> &putDown)
 {
     // Each band: a wall, the frame it runs along x in, and its length there (an opening's
     // length is its door's or window's).
@@ -188,30 +191,47 @@ void KeepOutOfWalls(const vd::EntityPtr &symbol, const ObjectWallSnapRecord &rec
         vd::EntityPtr wall;
         double xmin, xmax;
     };
-    std::vector<Band> bands;
-    const vd::Box around = symbol->bbox();
-    for (const vd::EntityPtr &wall : WallPolylinesNear(around)) {
-        if (wall != symbol && IsStoredWall(*wall)) {
-            const vd::Box face = wall->boxUnder(vd::Affine2D::rotation(-LabelNumber(*wall, 9)));
-            bands.push_back({wall, face.xmin, face.xmax});
+    auto bandsAround = [&symbol] {
+        std::vector<Band> bands;
+        const vd::Box around = symbol->bbox();
+        for (const vd::EntityPtr &wall : WallPolylinesNear(around)) {
+            if (wall != symbol && IsStoredWall(*wall)) {
+                const vd::Box face = wall->boxUnder(vd::Affine2D::rotation(-LabelNumber(*wall, 9)));
+                bands.push_back({wall, face.xmin, face.xmax});
+            }
         }
-    }
-    for (const Opening &opening : OpeningsNear(around))
-        bands.push_back({opening.wall, opening.xmin, opening.xmax});
+        for (const Opening &opening : OpeningsNear(around))
+            bands.push_back({opening.wall, opening.xmin, opening.xmax});
+        return bands;
+    };
     const double gap = std::max(record.PlacementDistance, 0.0) * WallScaleFactor();
-    for (const Band &band : bands) {
-        const double w = LabelNumber(*band.wall, 9);
-        const vd::Affine2D level = vd::Affine2D::rotation(-w);
-        const vd::Box face = band.wall->boxUnder(level);
-        const vd::Box body = symbol->boxUnder(level);
-        constexpr double hair = 1e-9;
-        if (face.isEmpty() || body.isEmpty() || body.xmax <= band.xmin + hair || body.xmin >= band.xmax - hair
-            || body.ymax <= face.ymin + hair || body.ymin >= face.ymax - hair)
-            continue;
-        const double shift = OnLowSide(*band.wall, point) ? face.ymin - gap - body.ymax : face.ymax + gap - body.ymin;
-        const vd::Pt from = GetBoundingBoxCentre(symbol);
-        symbol->move(from, vd::polar(from, w + HalfPi, shift));
-        symbol->update();
+    // A move out of one band may take it into another, met only there: the bands are looked
+    // for again round after round, until a round moves it no more.
+    constexpr int Rounds = 8;
+    for (int round = 0; round <= Rounds; ++round) {
+        bool moved = false;
+        for (const Band &band : bandsAround()) {
+            const double w = LabelNumber(*band.wall, 9);
+            const vd::Affine2D level = vd::Affine2D::rotation(-w);
+            const vd::Box face = band.wall->boxUnder(level);
+            const vd::Box body = symbol->boxUnder(level);
+            constexpr double hair = 1e-9;
+            if (face.isEmpty() || body.isEmpty() || body.xmax <= band.xmin + hair || body.xmin >= band.xmax - hair
+                || body.ymax <= face.ymin + hair || body.ymin >= face.ymax - hair)
+                continue;
+            if (round == Rounds) {
+                if (putDown)
+                    PutBack(symbol, *putDown);
+                return;
+            }
+            const double shift = OnLowSide(*band.wall, point) ? face.ymin - gap - body.ymax : face.ymax + gap - body.ymin;
+            const vd::Pt from = GetBoundingBoxCentre(symbol);
+            symbol->move(from, vd::polar(from, w + HalfPi, shift));
+            symbol->update();
+            moved = true;
+        }
+        if (!moved)
+            return;
     }
 }
 
@@ -532,8 +552,8 @@ long PutSymbolAgainstWall(const vd::EntityPtr &symbol, const ObjectWallSnapRecor
             }
         }
     }
+    const std::optional<InsertPlace> before = PlaceOf(symbol);
     if (wall) {
-        const std::optional<InsertPlace> before = PlaceOf(symbol);
         if (opened) {
             if (record.RotateEnabled != 0 && AutoRotateObjectsToWall && !WallSnapShiftDown())
                 TurnSymbolTo(symbol, ROTATERADIANSVALUE(LabelNumber(*opened, 9),
@@ -553,7 +573,7 @@ long PutSymbolAgainstWall(const vd::EntityPtr &symbol, const ObjectWallSnapRecor
     // Never left in a wall: at a corner (two walls near) it stays unturned where it was put
     // down, but out of the walls.
     if (device && spacing)
-        KeepOutOfWalls(symbol, record, point);
+        KeepOutOfWalls(symbol, record, point, before);
     return walls;
 }
 

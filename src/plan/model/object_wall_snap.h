@@ -59,7 +59,8 @@ long AlignObjectToWallSide(const vd::EntityPtr &symbol, const vd::EntityPtr &wal
 // against or into it. A device (placement kind 1) with no wall in reach but a door's or a
 // window's opening goes to the wall that opening was cut from. A device goes whole or not at
 // all, and with spacing on is then moved out of any wall or opening it still reaches into
-// (at a corner, two walls near, it stays unturned). The cursor symbol goes through this on
+// (at a corner, two walls near, it stays unturned); where no move frees it (between two walls
+// closer than it is deep) it stays as it was put down. The cursor symbol goes through this on
 // every move, from the user's own turn, so it shows where and how a click puts it down.
 long PutSymbolAgainstWall(const vd::EntityPtr &symbol, const ObjectWallSnapRecord &record, vd::Pt point,
                           QStringList &handles);

@@ -27,6 +27,7 @@
 #include "properties/ui/properties_window.h"
 #include "shell/core/app_paths.h"
 #include "shell/core/numbers.h"
+#include "shell/core/options.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
 #include "support/modal_handler.h"
@@ -787,4 +788,68 @@ TEST_F(PlanOnScreenTest, ThePlacementTipLeavesTheSymbolOnTheCursorInSight)
         EXPECT_FALSE(picMouseInfo()->isVisibleTo(MainDrawingView()));
     }
     ClearSymbolCursor();
+}
+
+// Two parallel walls a few inches apart (a chase between two rooms): a wall device put down in
+// the gap, reaching into the far wall, lands out of both walls where it fits between them, and
+// where it was put down where it does not, never moved into the near wall to leave the far one.
+TEST_F(PlanOnScreenTest, AWallDeviceBetweenTwoCloseParallelWallsIsNeverMovedIntoEither)
+{
+    const double f = GetScaleRatioValue();
+    PickSymbol(QStringLiteral("Duplex Outlet"));
+    Mouse(QEvent::MouseMove, {1, 1});
+    ASSERT_TRUE(SymbolPlacementState.CursorInsert);
+    const double depth = SymbolPlacementState.CursorInsert->bbox().height();
+    ClearSymbolCursor();
+    const double pixel = Shown().width() / View()->width();
+
+    struct Case
+    {
+        const char *what;
+        double gap; // between the facing faces, in drawing units
+        bool fits;
+        bool highFirst; // which wall is drawn first, and so met first
+    };
+    const Case cases[] = {{"a gap it fits in", depth + 2 * f, true, false},
+                          {"a gap half its depth", depth / 2, false, false},
+                          {"a gap of 3 inches, the far wall drawn first", 3 * f, false, true},
+                          {"a gap of 3 inches, the near wall drawn first", 3 * f, false, false}};
+    // The wall tool draws a wall up from the line clicked.
+    const double thick = ObjectDefaultSettings[1].WallSize * f;
+    double x0 = 2;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<vd::EntityPtr> low, high;
+        for (const bool drawHigh : {c.highFirst, !c.highFirst}) {
+            const double y = drawHigh ? 4 + thick + c.gap : 4;
+            (drawHigh ? high : low) = DrawWallWithTool({x0, y}, {x0 + 48 * f, y});
+        }
+        ASSERT_EQ(low.size(), 1u);
+        ASSERT_EQ(high.size(), 1u);
+        const vd::Box a = low[0]->bbox(), b = high[0]->bbox();
+        ASSERT_NEAR(b.ymin - a.ymax, c.gap, 1e-9);
+
+        // The mouse in the gap, a quarter of it off the low wall: the outlet riding on it from
+        // its lower left corner reaches into the high wall.
+        const vd::Pt mouse{x0 + 20 * f, a.ymax + c.gap / 4};
+        PickSymbol(QStringLiteral("Duplex Outlet"));
+        Mouse(QEvent::MouseMove, mouse);
+        const long before = MainDrawing().count();
+        Mouse(QEvent::MouseButtonPress, mouse);
+        Mouse(QEvent::MouseButtonRelease, mouse);
+        ClearSymbolCursor();
+        ASSERT_EQ(MainDrawing().count(), before + 1);
+        const vd::EntityPtr placed = MainDrawing().entityAt(before);
+        const vd::Box body = placed->bbox();
+        EXPECT_NEAR(std::remainder(vd::entityCast<vd::InsertEnt>(placed)->rotation(), 2 * Pi), 0, 1e-9) << "unturned";
+        EXPECT_NEAR(body.xmin, mouse.x, pixel);
+        if (c.fits) {
+            // Against the high wall's face, clear of the low one.
+            EXPECT_NEAR(body.ymax, b.ymin, 1e-6);
+            EXPECT_GE(body.ymin, a.ymax - 1e-6);
+        } else {
+            EXPECT_NEAR(body.ymin, mouse.y, pixel) << "where it was put down";
+        }
+        x0 += 72 * f;
+    }
 }

@@ -1,0 +1,130 @@
+// The properties pane of the Power node and of a circuit in the running program, after the
+// clicks an electrician gives while working on a circuit: a device picked, an empty spot of the
+// canvas, the circuit's node in the tree. The pane tells of what the tree has selected as the
+// plan holds it.
+#include "app/startup/startup.h"
+#include "document/model/main_drawing.h"
+#include "plan/model/circuit_store.h"
+#include "plan/ui/project_tree.h"
+#include "platform/qvl/qvl_text.h"
+#include "platform/vd/vd.h"
+#include "shell/window/frm_main.h"
+#include "support/plan_drawing.h"
+#include "support/started_program.h"
+#include "support/view_mouse.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CircuitPaneTest : public DeskProgramTest
+{
+protected:
+    // A left click on a node's caption, as the user gives it.
+    static void ClickNode(QTreeWidgetItem *node)
+    {
+        ProjectTreeView *tree = ProjectTree();
+        tree->scrollToItem(node);
+        const QPointF at = tree->visualItemRect(node).center() + QPoint(20, 0);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(tree->viewport(), &e);
+        }
+    }
+
+    // What a label of the pane shows, or "(hidden)".
+    static std::string Shown(const char *name)
+    {
+        const QLabel *l = MainForm->findChild<QLabel *>(QString::fromLatin1(name));
+        return l && l->isVisibleTo(MainForm) ? l->text().toStdString() : "(hidden)";
+    }
+    static std::string Title()
+    {
+        const QLabel *l = MainForm->findChild<QLabel *>(QStringLiteral("lblPropertiesTitle"));
+        if (!l)
+            return "(none)";
+        return (l->toolTip().isEmpty() ? l->text() : l->toolTip()).toStdString();
+    }
+    static bool VisibleTicked()
+    {
+        const QCheckBox *box = MainForm->findChild<QCheckBox *>(QStringLiteral("ctchkLayerControl_0"));
+        return box && box->isVisibleTo(MainForm) && box->isChecked();
+    }
+
+    // (wires, symbols) of a Power circuit as the plan holds them.
+    static std::pair<long, long> Counted(const QString &circuit)
+    {
+        long wires = 0, symbols = 0;
+        for (const vd::EntityPtr &e : MainDrawing().entities()) {
+            const QStringList f = e->label().split(QLatin1Char(','));
+            if (f.size() < 17 || f[0] != QLatin1String("1") || f[1] != QLatin1String("4") || f[16].trimmed() != circuit)
+                continue;
+            const long item = long(NumberFromText(f[2]));
+            wires += item == 254 ? 1 : 0;
+            symbols += item >= 1 && item <= 244 ? 1 : 0;
+        }
+        return {wires, symbols};
+    }
+
+    // The pane against the tree's selected node and the plan: nothing here is hidden.
+    static void ExpectPaneOfSelectedNode(const char *when)
+    {
+        SCOPED_TRACE(when);
+        QTreeWidgetItem *node = SelectedTreeNode();
+        ASSERT_TRUE(node);
+        const NodeTagInfo t = NodeTagOf(node);
+        ASSERT_EQ(t.MainCategory, 1);
+        ASSERT_EQ(t.SubCategory, 4);
+        EXPECT_TRUE(VisibleTicked());
+        if (t.Index > 0) {
+            const QString name = node->text(0).trimmed();
+            EXPECT_EQ(Title(), "Power Circuit");
+            EXPECT_EQ(Shown("lblPropertiesCircuitInfo_2"), name.toStdString());
+            const auto [wires, symbols] = Counted(name);
+            EXPECT_EQ(Shown("lblPropertiesCircuitInfo_4"), std::to_string(wires));
+            EXPECT_EQ(Shown("lblPropertiesCircuitInfo_6"), std::to_string(symbols));
+        } else {
+            EXPECT_EQ(Title(), "Power - General");
+            EXPECT_EQ(Shown("lblPropertiesCircuitTotal_1"), std::to_string(node->childCount()));
+            EXPECT_EQ(Shown("lblPropertiesCircuitInfo_2"), "(hidden)");
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(CircuitPaneTest, AfterAClickOnEmptyCanvasThePaneTellsOfTheNodeTheTreeShows)
+{
+    const QString circuit = QStringLiteral("Circuit 1");
+    if (GetCircuitIndex(4, circuit) < 0)
+        AddCircuit(4, circuit, QString(), false);
+    ClickNode(FindCircuitTreeNode(4, circuit));
+    const vd::EntityPtr outlet = PlaceStarterSymbol(QStringLiteral("Duplex Outlet"), {4, 4});
+    ASSERT_TRUE(outlet);
+    DrawWireWithTool({4.5, 5}, {7, 5});
+    ASSERT_EQ(Counted(circuit), std::make_pair(1L, 1L));
+    ClickNode(FindCircuitTreeNode(4, circuit));
+    ExpectPaneOfSelectedNode("the circuit worked on");
+
+    // The outlet picked: the tree follows it to its circuit.
+    DragOnView(outlet->bbox().center(), {});
+    ASSERT_EQ(SelectedTreeNode(), FindCircuitTreeNode(4, circuit));
+
+    // An empty spot clicked, then the circuit again, each with and without a device picked
+    // before it.
+    DragOnView({9, 1.5}, {});
+    ExpectPaneOfSelectedNode("an empty spot clicked after the outlet");
+    ClickNode(FindCircuitTreeNode(4, circuit));
+    ExpectPaneOfSelectedNode("the circuit clicked in the tree");
+    DragOnView({9, 1.5}, {});
+    ExpectPaneOfSelectedNode("an empty spot clicked with the circuit selected");
+    DragOnView(outlet->bbox().center(), {});
+    ClickNode(FindCircuitTreeNode(4, circuit));
+    ExpectPaneOfSelectedNode("the circuit clicked with the outlet picked");
+}
