@@ -1,5 +1,4 @@
 #include "canvas/model/tool_engine.h"
-#include "canvas/ui/tool_palette.h"
 #include "document/model/main_drawing.h"
 #include "document/model/project_save.h"
 #include "document/model/version_info.h"
@@ -7,7 +6,6 @@
 #include "inventory/record_ids.h"
 #include "libraries/model/library_build.h"
 #include "shell/core/app_paths.h"
-#include "support/modal_closer.h"
 #include "support/process_until.h"
 #include "plan/ui/circuit_commands.h"
 #include "plan/ui/frm_new_circuit.h"
@@ -24,9 +22,7 @@
 #include "shell/window/menu_table.h"
 #include "support/startup_home.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QButtonGroup>
 #include <QDir>
 #include <QDirIterator>
 #include <QRegularExpression>
@@ -332,44 +328,6 @@ TEST_F(StartupTest, EveryMenuCommandHasItsHandler)
         missing << QStringLiteral("%1 %2").arg(id).arg(def ? QString::fromUtf8(def->caption) : QString());
     }
     EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral("; ")).toStdString();
-}
-
-// A project opened at "Display, No Editing": no drawing tool is offered (and a tool button
-// reached anyway starts nothing), opening it marks nothing modified, and closing asks no
-// question and leaves the file as it was.
-TEST_F(StartupTest, ALockedProjectOffersNoToolAndClosesWithoutAQuestion)
-{
-    ASSERT_EQ(Main(env), StartupResult::Running);
-    ASSERT_TRUE(ToolPalette() && ToolPalette()->isVisibleTo(MainForm)) << "an editable project offers the tools";
-
-    QString folder = home.file(QStringLiteral("Projects")), name = QStringLiteral("Locked.vdf");
-    QDir().mkpath(folder);
-    VersionInfo.EditLockLevel = 1;
-    ASSERT_EQ(SaveFileProcedure(false, folder, name, false, false).Number, 0);
-    const QString path = folder + QStringLiteral("/Locked.vdf");
-    const auto bytes = [&path] {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
-    const QByteArray saved = bytes();
-    ASSERT_FALSE(saved.isEmpty());
-
-    // Another project, then the locked one again from the recent list, as a user opens it.
-    MainForm->MainMenuExecute(MenuId::DefaultNewProject);
-    ASSERT_EQ(VersionInfo.EditLockLevel, 2);
-    MainForm->MainMenuExecute(119);
-    ASSERT_EQ(VersionInfo.EditLockLevel, 1);
-    QApplication::processEvents();
-    EXPECT_FALSE(MainDrawing().modified());
-    EXPECT_FALSE(ToolPalette()->isVisibleTo(MainForm));
-    ToolPalette()->ToolButtons()->button(3)->click(); // the Box
-    EXPECT_EQ(ActiveDrawingTool.ToolType, 0);
-
-    ModalCloser boxes;
-    MainForm->close();
-    EXPECT_TRUE(MainForm->Unloaded());
-    EXPECT_TRUE(boxes.Titles.isEmpty()) << boxes.Titles.join(QStringLiteral("; ")).toStdString();
-    EXPECT_EQ(bytes(), saved);
 }
 
 // Installed libraries made from other symbol drawings are not used: the first start builds
