@@ -5,6 +5,7 @@
 #include "inventory/database/db_fixture.h"
 #include "inventory/record_ids.h"
 #include "libraries/model/library_build.h"
+#include "libraries/model/library_names.h"
 #include "shell/core/app_paths.h"
 #include "support/process_until.h"
 #include "plan/ui/circuit_commands.h"
@@ -37,6 +38,14 @@
 #include <gtest/gtest.h>
 
 namespace {
+// The library files of a started program without the main library of the Floor Plans strip,
+// which the start builds on opening it as no installed set holds one.
+QStringList WithoutStripLibrary(QStringList files)
+{
+    files.removeAll(GETLIBRARYNAMEFROMCATEGORIES(1, 0, 0) + QStringLiteral("_lib.vdf"));
+    return files;
+}
+
 QStringList ReadLines(const QString &path)
 {
     QFile f(path);
@@ -370,7 +379,7 @@ TEST_F(StartupTest, FirstStartLibrariesAreTheFilesABuildFromTheDrawingsWrites)
     LibrariesPath = firstStart;
     ASSERT_EQ(built.Number, 0) << built.Description.toStdString();
     const QStringList patterns{"*.dat", "*.vdf"};
-    const QStringList files = QDir(firstStart).entryList(patterns, QDir::Files, QDir::Name);
+    const QStringList files = WithoutStripLibrary(QDir(firstStart).entryList(patterns, QDir::Files, QDir::Name));
     EXPECT_GT(files.size(), 100);
     EXPECT_EQ(files, QDir(home.file("Built")).entryList(patterns, QDir::Files, QDir::Name));
     for (const QString &name : files) {
@@ -499,7 +508,8 @@ TEST_F(StartupTest, AFirstStartWithoutRoomLeavesNoHalfSetAndTheNextCompletesIt)
         return l.startsWith("Default library organizers written: ");
     }));
     QStringList expected = QDir(installed).entryList(patterns + QStringList{"Built From.txt"}, QDir::Files, QDir::Name);
-    EXPECT_EQ(QDir(libraries).entryList(patterns + QStringList{"Built From.txt"}, QDir::Files, QDir::Name), expected);
+    EXPECT_EQ(WithoutStripLibrary(QDir(libraries).entryList(patterns + QStringList{"Built From.txt"}, QDir::Files, QDir::Name)),
+              expected);
     for (const QString &name : expected)
         EXPECT_TRUE(FileBytes(libraries + "/" + name) == FileBytes(installed + "/" + name)) << name.toStdString();
     for (const QString &panel : panels)
