@@ -14,7 +14,6 @@
 #include "canvas/ui/canvas_input.h"
 #include "canvas/ui/canvas_zoom.h"
 #include "canvas/ui/mouse_info.h"
-#include "canvas/ui/tool_palette.h"
 #include "document/model/category_layers.h"
 #include "plan/model/walls.h"
 #include "platform/gui/key_state.h"
@@ -87,7 +86,6 @@ void InstallDrawingCanvas()
     MainServices.StoreRulerSettings = [] { StoreRulerSettings(); };
     // Before start-up clears the project, which stores and forgets the rulers.
     InstallRulerProjectServices();
-    DrawingToolPalette *palette = InstallDrawingToolPalette();
 
     ToolServices.SetPromptText = SetMouseInfoText;
     ToolServices.HideMouseInfo = [] { HideMouseInfo(); };
@@ -100,26 +98,6 @@ void InstallDrawingCanvas()
         if (MainForm && MainForm->ctToolBar1())
             MainForm->ctToolBar1()->SetEnabled(8, enabled);
     };
-    if (palette) {
-        ToolServices.ReadoutsChanged = [] {
-            if (ToolPalette())
-                ToolPalette()->UpdateReadouts();
-        };
-        ToolServices.DimensionTextInput = [] { return ToolPalette() ? ToolPalette()->TextInput() : QString(); };
-        ToolServices.SetCalculatorButtonCaption = [](bool running) {
-            if (ToolPalette())
-                ToolPalette()->SetCalculatorCaption(running);
-        };
-        MeasuringServices.SetCalculatorLabel = [](const QString &text) {
-            if (ToolPalette())
-                ToolPalette()->SetCalculatorText(text);
-        };
-        CommandServices.OfferDrawingTools = [](bool offered) {
-            if (ToolPalette())
-                ToolPalette()->setVisible(offered);
-        };
-    }
-
     // A project opened or started anew shows no read-out of an angle or a size measured in
     // the one before it.
     const std::function<void()> clearStatus = ProjectServices.ClearStatusLabels;

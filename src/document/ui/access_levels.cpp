@@ -81,7 +81,6 @@ void SetAccessLevelEffectedControls(const VersionInfoRecord &version)
     if (!editing)
         CommandServices.ClearLibraryItemSelection();
     CommandServices.ExitDrawingTool(0);
-    CommandServices.OfferDrawingTools(editing);
 
     const bool printing = version.PrintLockLevel != 0;
     if (m)

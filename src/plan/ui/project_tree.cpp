@@ -476,9 +476,13 @@ void OpenFloorPlanNode()
     QTreeWidgetItem *floorPlan = tree ? tree->topLevelItem(0) : nullptr;
     if (!floorPlan)
         return;
-    const QSignalBlocker quiet(tree);
-    floorPlan->setExpanded(true);
-    tree->setCurrentItem(floorPlan);
+    {
+        const QSignalBlocker quiet(tree);
+        floorPlan->setExpanded(true);
+        tree->setCurrentItem(floorPlan);
+    }
+    // The strip shows what a click on the node gives it, from the first screen on.
+    ArrangeLibraryStripForNode(floorPlan, NodeTagOf(floorPlan));
 }
 
 void SetTreeCheckboxesFromFlags()

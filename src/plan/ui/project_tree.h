@@ -69,7 +69,7 @@ QTreeWidgetItem *FindSubCategoryTreeNode(long subCategory);
 void BuildTreeFromVDDocumentProcedure();
 void ClearTreeView();
 // Expands and selects the Floor Plans node without a node click (opening a project does
-// what the click would).
+// what the click would) and lays the library strip out for it as the click does.
 void OpenFloorPlanNode();
 // The check boxes of the sub-category and circuit nodes from the stored visible flags; a
 // circuit's caption is greyed while its sub-category is hidden.

@@ -66,7 +66,6 @@ ShellCommandServices::ShellCommandServices()
     SelectFirstTreeNode = Stand<>(QStringLiteral("Select the first node of the project tree"));
 
     ExitDrawingTool = UnwiredDefault([](long mode) { UnwiredHook(QStringLiteral("ExitDrawingTool (%1)").arg(mode)); });
-    OfferDrawingTools = UnwiredDefault([](bool offered) { UnwiredHook(QStringLiteral("OfferDrawingTools (%1)").arg(Bool(offered))); });
     RefreshDrawingToolProperties = Stand<>(QStringLiteral("SetupDrawingToolProperties"));
     SelectedRulerIndex = [] { return -1L; };
     IsRulerShown = [](long) { return false; };

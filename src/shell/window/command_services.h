@@ -62,8 +62,6 @@ struct ShellCommandServices
 
     // ---- drawing tools, rulers
     std::function<void(long mode)> ExitDrawingTool;
-    // The drawing tools are offered only while the project may be edited.
-    std::function<void(bool offered)> OfferDrawingTools;
     // The tool's rubber band and cursor marker are drawn again after a format change, and
     // its properties shown.
     std::function<void()> RefreshDrawingToolProperties;

@@ -6,7 +6,6 @@
 #include "app/export/program_export.h"
 
 #include "canvas/model/tool_record.h"
-#include "canvas/ui/tool_palette.h"
 #include "document/browser/frm_load.h"
 #include "libraries/model/smart_block_calc.h"
 #include "libraries/model/starter_library.h"
@@ -25,11 +24,10 @@
 #include "shell/window/menu_table.h"
 #include "support/modal_handler.h"
 #include "support/process_until.h"
+#include "support/strip_choice.h"
 #include "support/value_box_input.h"
 #include "support/view_mouse.h"
 
-#include <QAbstractButton>
-#include <QButtonGroup>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -135,7 +133,12 @@ QRectF WordBox(const std::vector<std::pair<QString, QRectF>> &words, const QStri
 class TypedTextOnPaper : public ExportFromTheProgram
 {
 protected:
-    void PrepareHome() override { SeedStarterSmartBlocks(); }
+    // The symbols give the strip its drawing tools.
+    void PrepareHome() override
+    {
+        LinkInstalledSymbols();
+        SeedStarterSmartBlocks();
+    }
 
     // Page 1 of a category exported alone as <base>_<category>1.PDF; its path.
     QString ExportPageOne(long category, const QString &base)
@@ -228,8 +231,10 @@ TEST_F(TypedTextOnPaper, ALineBreakTypedInATextBoxStaysALineBreak)
         PressKey(Qt::Key_A, Qt::ControlModifier); // the old text goes
         TypeWhereTheFocusIs(typed);
     };
-    QAbstractButton *textBoxTool = ToolPalette()->ToolButtons()->button(8);
-    ASSERT_EQ(textBoxTool->text(), QStringLiteral("Text Box"));
+    const auto textBoxTool = [] {
+        ASSERT_TRUE(ChooseFromStrip(QStringLiteral("Text"), QStringLiteral("Text Box")));
+        ASSERT_EQ(ActiveDrawingTool.ToolType, ToolTextBox);
+    };
     const auto drawBox = [&](vd::Pt from, vd::Pt to) {
         ClickView(from);
         ClickView(to);
@@ -242,12 +247,12 @@ TEST_F(TypedTextOnPaper, ALineBreakTypedInATextBoxStaysALineBreak)
     const vd::Pt a{page.MinX + 1, page.MaxY - 1}, b{page.MinX + 1, page.MaxY - 3};
 
     // Typed before the box is drawn: the tool takes the text.
-    textBoxTool->click();
+    textBoxTool();
     typeIntoThePane(first);
     drawBox(a, {a.x + 4, a.y - 1});
 
     // Typed into the selected box and applied.
-    textBoxTool->click();
+    textBoxTool();
     drawBox(b, {b.x + 4, b.y - 1});
     std::vector<vd::EntityPtr> boxes;
     for (const vd::EntityPtr &e : MainDrawing().entities())

@@ -35,6 +35,7 @@
 #include "support/process_until.h"
 #include "support/screenshot.h"
 #include "support/started_program.h"
+#include "support/strip_choice.h"
 #include "support/view_mouse.h"
 
 #include <QApplication>
@@ -562,8 +563,8 @@ TEST_F(PlanOnScreenTest, TheSubPanelLandsOnTheFaceLikeAnOutlet)
     }
 }
 
-// A wall drawn with the palette's wall tool at 45 degrees leaves its angle and length in the
-// read-outs under the palette; the project opened after it shows none of them. The wall's
+// A wall drawn with the strip's wall tool at 45 degrees leaves its angle and length in the
+// properties window's read-outs; the project opened after it shows none of them. The wall's
 // dimension, picked with a click, is captioned as the aligned dimension it is.
 TEST_F(PlanOnScreenTest, AnOpenedProjectShowsNoReadoutOfTheToolBefore)
 {
@@ -573,12 +574,13 @@ TEST_F(PlanOnScreenTest, AnOpenedProjectShowsNoReadoutOfTheToolBefore)
         const QLabel *l = MainForm->findChild<QLabel *>(QString::fromLatin1(name));
         return l ? l->text() : QStringLiteral("(none)");
     };
-    QToolButton *wall = nullptr;
-    for (QToolButton *b : MainForm->findChildren<QToolButton *>())
-        if (b->text() == QStringLiteral("Wall"))
-            wall = b;
-    ASSERT_TRUE(wall);
-    wall->click();
+    // The wall tool of the Walls node's strip, snapping to 15 degrees.
+    const auto wallTool = [] {
+        SelectTreeNode(FindSubCategoryTreeNode(1), false);
+        ASSERT_TRUE(ChooseFromStrip(QStringLiteral("Walls"), QStringLiteral("Wall"), QStringLiteral("Snap 15 Degrees")));
+        ASSERT_EQ(ActiveDrawingTool.ToolType, ToolWall);
+    };
+    wallTool();
     const double f = GetScaleRatioValue();
     const vd::Pt from{3, 3}, to = vd::polar(from, Pi / 4, 120 * f);
     ClickView(from);
@@ -601,7 +603,7 @@ TEST_F(PlanOnScreenTest, AnOpenedProjectShowsNoReadoutOfTheToolBefore)
     EXPECT_EQ(PropertiesTitle(), QStringLiteral("Aligned Dimension"));
 
     // Opened from the file picker with the tool's read-outs still up.
-    wall->click();
+    wallTool();
     ClickView(from);
     SendViewMouse(QEvent::MouseMove, to);
     ASSERT_EQ(shown("ctlblRotate"), QStringLiteral("45°"));

@@ -13,7 +13,6 @@
 #include "document/model/main_drawing.h"
 #include "editing/ui/nudge_rotate.h"
 #include "canvas/ui/style_picker.h"
-#include "canvas/ui/tool_palette.h"
 #include "libraries/ui/symbol_placement_commands.h"
 #include "plan/model/circuit_store.h"
 #include "plan/ui/project_tree.h"
@@ -31,12 +30,11 @@
 #include "support/plan_drawing.h"
 #include "support/process_until.h"
 #include "support/started_program.h"
+#include "support/strip_choice.h"
 #include "support/user_input.h"
 #include "support/view_mouse.h"
 
-#include <QAbstractButton>
 #include <QAction>
-#include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -302,9 +300,8 @@ TEST_F(KeysAfterEnterTest, TakenValuesGiveTheKeysToTheDrawingRefusedOnesBackToTh
 
 TEST_F(KeysAfterEnterTest, TheBulgeTakenWithTheArcToolLeavesTheKeysWithTheDrawing)
 {
-    QAbstractButton *arcTool = ToolPalette()->ToolButtons()->button(7);
-    ASSERT_EQ(arcTool->text(), QStringLiteral("Arc"));
-    arcTool->click();
+    ASSERT_TRUE(ChooseFromStrip(QStringLiteral("Shapes"), QStringLiteral("Arc")));
+    ASSERT_EQ(ActiveDrawingTool.ToolType, ToolArc);
     ArcBulgeControls *bulge = PropertiesArcBulgeSection();
     ASSERT_TRUE(bulge && bulge->Edit->isVisible());
     {

@@ -39,6 +39,7 @@
 #include "platform/view/view.h"
 #include "support/startup_home.h"
 #include "support/process_until.h"
+#include "support/strip_choice.h"
 #include "platform/gui/key_run.h"
 #include "platform/gui/key_state.h"
 #include "canvas/model/canvas_input_state.h"
@@ -54,6 +55,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -91,7 +93,14 @@ class LayoutsTest : public ::testing::Test
 public:
     void SetUp() override
     {
+        const QString symbols = InstalledDataFolder() + QStringLiteral("/Tellmar Software/Quorvel 4.0/Symbols");
         PrepareStartupHome(home);
+        // The first start then builds the libraries, which give the strip its tools.
+        if (withSymbols) {
+            if (!QFileInfo::exists(symbols))
+                GTEST_SKIP() << "the staged symbols are not built";
+            ASSERT_TRUE(QFile::link(symbols, home.file("share/Tellmar Software/Quorvel 4.0/Symbols")));
+        }
         env = QuietStartupEnvironment();
         ASSERT_EQ(Main(env), StartupResult::Running);
         MainForm->resize(1280, 1000);
@@ -163,6 +172,14 @@ public:
 
     TempHome home;
     StartupEnvironment env;
+    bool withSymbols = false;
+};
+
+// The program with its symbols, whose strip offers the drawing tools.
+class LayoutsWithToolsTest : public LayoutsTest
+{
+public:
+    LayoutsWithToolsTest() { withSymbols = true; }
 };
 } // namespace
 
@@ -443,14 +460,11 @@ TEST_F(LayoutsTest, LockedAndInvisibleCategoriesColourTheTitleAndKeepItsState)
     EXPECT_EQ(shownColour(), QColor(ToQColor(TranslateColor(ColorTable[13]))).rgb());
 }
 
-TEST_F(LayoutsTest, DrawingAWallShowsItsLengthBesideItsThickness)
+TEST_F(LayoutsWithToolsTest, DrawingAWallShowsItsLengthBesideItsThickness)
 {
-    QAbstractButton *wall = nullptr;
-    for (QAbstractButton *b : MainForm->findChildren<QAbstractButton *>())
-        if (b->text() == QLatin1String("Wall") && b->isVisible())
-            wall = b;
-    ASSERT_NE(wall, nullptr);
-    wall->click();
+    SelectTreeNode(FindSubCategoryTreeNode(1), false);
+    ASSERT_TRUE(ChooseFromStrip(QStringLiteral("Walls"), QStringLiteral("Wall")));
+    ASSERT_EQ(ActiveDrawingTool.ToolType, ToolWall);
     ASSERT_EQ(PropertiesLabelRow(0)->Caption->text(), "Wall Size:");
     ASSERT_EQ(PropertiesLabelRow(1)->Caption->text(), "Wall Length:");
     const QString thickness = RowValue(0);

@@ -1,12 +1,14 @@
 // A plan that prices itself: starter symbols placed from the built libraries take their
 // default inventory, wires drawn with the wire tool take theirs, a circuit is added with the
 // circuit command, and the report rows count every item with its starter cost.
+#include "canvas/model/canvas_input_state.h"
 #include "canvas/model/tool_engine.h"
 #include "canvas/model/tool_services.h"
 #include "canvas/model/wall_wire_tools.h"
 #include "document/model/category_layers.h"
 #include "document/model/main_drawing.h"
 #include "document/model/project_files.h"
+#include "document/model/project_services.h"
 #include "document/model/property_records.h"
 #include "editing/model/delete_objects.h"
 #include "inventory/project/apply_symbol_defaults.h"
@@ -19,6 +21,7 @@
 #include "libraries/ui/library_strip_model.h"
 #include "libraries/ui/symbol_placement_commands.h"
 #include "plan/model/circuit_store.h"
+#include "plan/model/walls.h"
 #include "plan/ui/circuit_commands.h"
 #include "platform/qvl/qvl_text.h"
 #include "platform/vd/vd.h"
@@ -89,9 +92,17 @@ TEST(PricedPlan, StarterSymbolsAndWiresPriceThePlan)
             ActiveDrawingTool = DrawingToolInfo();
             SymbolPlacementState = SymbolPlacementStateRecord();
             ResetCurrentCategory();
+            WallServices = PlanWallServices();
             MainDrawing().clear();
         }
     } restore;
+    // The plan on its own: no hook of a program started before it in this process.
+    WallServices = PlanWallServices();
+    ResetProjectServices();
+    ResetPlanCircuitServices();
+    ResetCircuitCommandServices();
+    ResetToolServices();
+    ResetCanvasServices();
     // Any message box shown on the way is a fault: close it and keep its title.
     ModalCloser boxes;
     // The symbol defaults are opened for writing: work on a copy.

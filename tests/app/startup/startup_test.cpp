@@ -1,13 +1,12 @@
 #include "canvas/model/tool_engine.h"
-#include "canvas/ui/tool_palette.h"
 #include "document/model/main_drawing.h"
 #include "document/model/project_save.h"
 #include "document/model/version_info.h"
 #include "inventory/database/db_fixture.h"
 #include "inventory/record_ids.h"
 #include "libraries/model/library_build.h"
+#include "libraries/model/library_names.h"
 #include "shell/core/app_paths.h"
-#include "support/modal_closer.h"
 #include "support/process_until.h"
 #include "plan/ui/circuit_commands.h"
 #include "plan/ui/frm_new_circuit.h"
@@ -24,9 +23,7 @@
 #include "shell/window/menu_table.h"
 #include "support/startup_home.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QButtonGroup>
 #include <QDir>
 #include <QDirIterator>
 #include <QRegularExpression>
@@ -41,6 +38,14 @@
 #include <gtest/gtest.h>
 
 namespace {
+// The library files of a started program without the main library of the Floor Plans strip,
+// which the start builds on opening it as no installed set holds one.
+QStringList WithoutStripLibrary(QStringList files)
+{
+    files.removeAll(GETLIBRARYNAMEFROMCATEGORIES(1, 0, 0) + QStringLiteral("_lib.vdf"));
+    return files;
+}
+
 QStringList ReadLines(const QString &path)
 {
     QFile f(path);
@@ -334,44 +339,6 @@ TEST_F(StartupTest, EveryMenuCommandHasItsHandler)
     EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral("; ")).toStdString();
 }
 
-// A project opened at "Display, No Editing": no drawing tool is offered (and a tool button
-// reached anyway starts nothing), opening it marks nothing modified, and closing asks no
-// question and leaves the file as it was.
-TEST_F(StartupTest, ALockedProjectOffersNoToolAndClosesWithoutAQuestion)
-{
-    ASSERT_EQ(Main(env), StartupResult::Running);
-    ASSERT_TRUE(ToolPalette() && ToolPalette()->isVisibleTo(MainForm)) << "an editable project offers the tools";
-
-    QString folder = home.file(QStringLiteral("Projects")), name = QStringLiteral("Locked.vdf");
-    QDir().mkpath(folder);
-    VersionInfo.EditLockLevel = 1;
-    ASSERT_EQ(SaveFileProcedure(false, folder, name, false, false).Number, 0);
-    const QString path = folder + QStringLiteral("/Locked.vdf");
-    const auto bytes = [&path] {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
-    const QByteArray saved = bytes();
-    ASSERT_FALSE(saved.isEmpty());
-
-    // Another project, then the locked one again from the recent list, as a user opens it.
-    MainForm->MainMenuExecute(MenuId::DefaultNewProject);
-    ASSERT_EQ(VersionInfo.EditLockLevel, 2);
-    MainForm->MainMenuExecute(119);
-    ASSERT_EQ(VersionInfo.EditLockLevel, 1);
-    QApplication::processEvents();
-    EXPECT_FALSE(MainDrawing().modified());
-    EXPECT_FALSE(ToolPalette()->isVisibleTo(MainForm));
-    ToolPalette()->ToolButtons()->button(3)->click(); // the Box
-    EXPECT_EQ(ActiveDrawingTool.ToolType, 0);
-
-    ModalCloser boxes;
-    MainForm->close();
-    EXPECT_TRUE(MainForm->Unloaded());
-    EXPECT_TRUE(boxes.Titles.isEmpty()) << boxes.Titles.join(QStringLiteral("; ")).toStdString();
-    EXPECT_EQ(bytes(), saved);
-}
-
 // Installed libraries made from other symbol drawings are not used: the first start builds
 // its own from the drawings it has.
 TEST_F(StartupTest, InstalledLibrariesOfOtherDrawingsAreNotCopied)
@@ -412,7 +379,7 @@ TEST_F(StartupTest, FirstStartLibrariesAreTheFilesABuildFromTheDrawingsWrites)
     LibrariesPath = firstStart;
     ASSERT_EQ(built.Number, 0) << built.Description.toStdString();
     const QStringList patterns{"*.dat", "*.vdf"};
-    const QStringList files = QDir(firstStart).entryList(patterns, QDir::Files, QDir::Name);
+    const QStringList files = WithoutStripLibrary(QDir(firstStart).entryList(patterns, QDir::Files, QDir::Name));
     EXPECT_GT(files.size(), 100);
     EXPECT_EQ(files, QDir(home.file("Built")).entryList(patterns, QDir::Files, QDir::Name));
     for (const QString &name : files) {
@@ -541,7 +508,8 @@ TEST_F(StartupTest, AFirstStartWithoutRoomLeavesNoHalfSetAndTheNextCompletesIt)
         return l.startsWith("Default library organizers written: ");
     }));
     QStringList expected = QDir(installed).entryList(patterns + QStringList{"Built From.txt"}, QDir::Files, QDir::Name);
-    EXPECT_EQ(QDir(libraries).entryList(patterns + QStringList{"Built From.txt"}, QDir::Files, QDir::Name), expected);
+    EXPECT_EQ(WithoutStripLibrary(QDir(libraries).entryList(patterns + QStringList{"Built From.txt"}, QDir::Files, QDir::Name)),
+              expected);
     for (const QString &name : expected)
         EXPECT_TRUE(FileBytes(libraries + "/" + name) == FileBytes(installed + "/" + name)) << name.toStdString();
     for (const QString &panel : panels)

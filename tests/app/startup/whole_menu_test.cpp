@@ -328,8 +328,9 @@ const std::vector<Row> &MenuRows()
         {270, Shows::Address, "mailto:"},
         {271, Shows::Address, "/support.html"},
         {272, Shows::Address, "/problem.html"},
-        // The first start copied the installed libraries: no build, no log.
-        {274, Shows::Window, "Library Build Log"},
+        // The first start copied the installed libraries and built the main library of the
+        // Floor Plans strip, which they do not hold: its log.
+        {274, Shows::Address, "Library Build Log.txt"},
         {275, Shows::Window, "Record Numbers"},
         {277, Shows::Check},
         {276, Shows::Address, "Program Files"},

@@ -117,7 +117,7 @@ protected:
         QWheelEvent e(p, view->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(view, &e);
     }
-    // Starts a tool as its palette button does.
+    // Starts a tool as its entry of the library strip does.
     void Start(long tool, long mode) { StartDrawingTool(tool, mode); }
 
     vd::RenderSurface &surface() { return view->surface(); }

@@ -1,6 +1,5 @@
 // The canvas in the main window as start-up installs it: the toolbar's zooms keep the tool,
-// the palette starts tools, projects get the tool styles and the tool settings go back to
-// the settings at exit.
+// projects get the tool styles and the tool settings go back to the settings at exit.
 #include "canvas/model/canvas_input_state.h"
 #include "canvas/model/style_tables.h"
 #include "canvas/model/tool_engine.h"
@@ -8,7 +7,6 @@
 #include "canvas/ui/canvas_input.h"
 #include "canvas/ui/canvas_install.h"
 #include "canvas/ui/mouse_info.h"
-#include "canvas/ui/tool_palette.h"
 #include "document/model/main_drawing.h"
 #include "document/model/project_services.h"
 #include "document/model/version_info.h"
@@ -17,10 +15,7 @@
 #include "platform/view/view.h"
 #include "shell/window/window_test_util.h"
 
-#include <QAbstractButton>
-#include <QButtonGroup>
 #include <QCloseEvent>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -124,26 +119,6 @@ TEST_F(CanvasWindowTest, TheToolbarZoomsKeepTheTool)
     EXPECT_EQ(ActiveDrawingTool.ObjectInProgress, 1);
     EXPECT_EQ(RemainsAfterErase(), 0);
     EXPECT_FALSE(MainDrawing().modified());
-}
-
-TEST_F(CanvasWindowTest, ThePaletteStartsToolsAndShowsTheReadouts)
-{
-    DrawingToolPalette *palette = ToolPalette();
-    ASSERT_TRUE(palette);
-    EXPECT_EQ(palette->parentWidget(), MainForm->picLibrary());
-    palette->ToolButtons()->button(2)->click(); // Rectangle
-    EXPECT_EQ(ActiveDrawingTool.ToolType, ToolRectangle);
-    EXPECT_EQ(lblMouseInfo()->text(), "Select the starting point for the new rectangle (right click to exit)");
-    Move(10, 10);
-    Click(10, 10);
-    Move(20, 15);
-    EXPECT_FALSE(palette->findChild<QLabel *>(QStringLiteral("lblPropertiesLabelText_0"))->text().isEmpty());
-    Click(20, 15);
-    EXPECT_EQ(MainDrawing().count(), 9);
-    EXPECT_TRUE(MainDrawing().modified());
-    EXPECT_FALSE(palette->ToolButtons()->button(0)->isChecked());
-    palette->UpdateActiveTool();
-    EXPECT_TRUE(palette->ToolButtons()->button(2)->isChecked());
 }
 
 TEST_F(CanvasWindowTest, ProjectsGetTheToolStylesAndExitKeepsTheSettings)

@@ -150,6 +150,14 @@ TEST_F(ProjectTreeTest, AMissingCircuitRecordLeavesTheRestOfTheTree)
     EXPECT_EQ(Node("Structured")->childCount(), 1);
 }
 
+// An opened project shows the Floor Plans node selected and the strip that its click gives.
+TEST_F(ProjectTreeTest, TheOpenedFloorPlansNodeHasTheStripOfItsClick)
+{
+    EXPECT_EQ(SelectedTreeNode(), Node("Floor Plans"));
+    EXPECT_EQ(loads, QStringList{"LIB_1_0_0"});
+    EXPECT_EQ(strip, (LibraryOrganizer{DrawingToolOrganizerCode(), 0}));
+}
+
 TEST_F(ProjectTreeTest, ClickingACircuitMakesItCurrent)
 {
     ClickCaption("Kitchen 2");
@@ -159,7 +167,7 @@ TEST_F(ProjectTreeTest, ClickingACircuitMakesItCurrent)
     EXPECT_EQ(CurrentCategory.ItemType, -2);
     EXPECT_EQ(CurrentCategory.CircuitName, "Kitchen 2");
     EXPECT_EQ(properties.last(), "1,4,-2");
-    EXPECT_EQ(loads, QStringList{"LIB_1_4_0"});
+    EXPECT_EQ(loads, (QStringList{"LIB_1_0_0", "LIB_1_4_0"}));
     EXPECT_EQ(strip, (LibraryOrganizer{"L", 0}));
     EXPECT_EQ(pageSelectors.last(), 1);
     EXPECT_TRUE(tree->isEnabled());
