@@ -43,6 +43,7 @@
 #include "shell/window/dispatcher.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/recent_menu.h"
+#include "shell/window/typing_box_keys.h"
 #include "shell/window/update_buttons.h"
 #include "shell/core/update_check.h"
 #include "shell/window/progress_bar.h"
@@ -691,6 +692,7 @@ StartupResult Main(const StartupEnvironment &env)
     MainForm->setEnabled(true);
     RestoreDrawingFocus();
     LetMessagesRun();
+    InstallTypingBoxKeys();
     InstallInputHoldFilter();
     // 52. and 53.
     ImportWaitingInventoryPackage();

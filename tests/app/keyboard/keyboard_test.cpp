@@ -12,6 +12,7 @@
 #include "libraries/ui/symbol_placement_commands.h"
 #include "platform/gui/held_disabled.h"
 #include "platform/vd/vd.h"
+#include "properties/ui/section_position.h"
 #include "shell/core/numbers.h"
 #include "shell/core/options.h"
 #include "shell/window/command_bars.h"
@@ -27,6 +28,8 @@
 #include <QFrame>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -273,5 +276,59 @@ TEST_F(KeyboardTest, ArrowsNudgeAfterAMenuIsClosed)
         Play(Tap("Right") + Tap("Right", 100));
         EXPECT_EQ(MovedX(), 2) << "pixels to the right";
         EXPECT_EQ(QApplication::focusWidget(), view);
+    }
+}
+
+// A value box of the properties pane the user is typing into keeps its typing, its cursor and
+// its selection through a menu opened and closed again: the keys after it go on where they
+// were, and no fresh start selects the box's text for them to replace.
+TEST_F(KeyboardTest, TypingInABoxGoesOnAfterAMenuIsClosed)
+{
+    QMenuBar *bar = MainForm->MenuBar();
+    QAction *edit = MainForm->commandbarMainMenu()->FindControl(MenuId::Edit)->Action;
+    QLineEdit *box = PropertiesRotationSection()->Edit;
+    ASSERT_TRUE(box && box->isVisible()) << "the outlet's angle box";
+    const QWidget *elsewhere = PropertiesRotationSection()->Degree;
+    const std::vector<XKeyStep> altE = {{"Alt_L", true}, {"e", true, 40}, {"e", false, 40}, {"Alt_L", false, 40}};
+    const std::vector<XKeyStep> shiftLeft = {{"Shift_L", true}, {"Left", true, 40}, {"Left", false, 40}, {"Shift_L", false, 40}};
+    enum Open { Click, AltE };
+    enum Close { Escape, ClickElsewhere };
+    const struct
+    {
+        const char *name;
+        std::vector<XKeyStep> before;
+        Open open;
+        Close close;
+        std::vector<XKeyStep> after;
+        const char *holds;
+    } rows[] = {
+        {"opened by a click, closed with Escape", Tap("1"), Click, Escape, Tap("2"), "12"},
+        {"opened with Alt+E, closed with Escape", Tap("1"), AltE, Escape, Tap("2"), "12"},
+        {"opened by a click, closed by a click elsewhere", Tap("1"), Click, ClickElsewhere, Tap("2"), "12"},
+        {"the cursor moved back", Tap("1") + Tap("2") + Tap("Left"), Click, Escape, Tap("3"), "132"},
+        {"a digit selected", Tap("1") + Tap("2") + shiftLeft, AltE, Escape, Tap("3"), "13"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        // A click into the box selects its value; the first key replaces it.
+        MainDrawingView()->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(ClickXPointer(box->mapToGlobal(box->rect().center())));
+        ASSERT_TRUE(ProcessUntil([box] { return box->hasFocus(); })) << "the click gave the box no focus";
+        Play(row.before);
+
+        if (row.open == Click)
+            ASSERT_TRUE(ClickXPointer(bar->mapToGlobal(bar->actionGeometry(edit).center())));
+        else
+            ASSERT_TRUE(SendXKeys(altE));
+        ASSERT_TRUE(ProcessUntil([] { return QApplication::activePopupWidget() != nullptr; })) << "the menu did not open";
+        if (row.close == Escape)
+            ASSERT_TRUE(SendXKeys(Tap("Escape")));
+        else
+            ASSERT_TRUE(ClickXPointer(elsewhere->mapToGlobal(elsewhere->rect().center())));
+        ASSERT_TRUE(ProcessUntil([] { return QApplication::activePopupWidget() == nullptr; })) << "the menu stayed";
+
+        Play(row.after);
+        EXPECT_EQ(box->text(), QString::fromLatin1(row.holds));
+        EXPECT_EQ(QApplication::focusWidget(), box);
     }
 }
