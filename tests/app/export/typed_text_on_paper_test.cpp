@@ -696,11 +696,16 @@ TEST_F(TypedTextOnPaper, UndoAndRedoKeysActOnTheTypingInEveryWindow)
             OpenListedFile(browser, home.file("Documents/Tellmar Software/Quorvel 4.0/Smart Blocks/Headers"),
                            QStringLiteral("Invoice Header"));
         } else if (auto *dialog = qobject_cast<frmBuildingBlockTextInput *>(modal)) {
+            if (typed) { // a text opened twice
+                ADD_FAILURE() << "a text dialog too many";
+                QTest::mouseClick(dialog->Command1(0), Qt::LeftButton);
+                return;
+            }
             QPlainTextEdit *box = dialog->Text1();
             EXPECT_TRUE(ProcessUntil([box] { return QApplication::focusWidget() == box; }));
-            typeUndoRedo(QStringLiteral("Jane Homeowner"), [box] { return box->toPlainText(); }, text);
             typed = true;
-            CloseModal(dialog);
+            typeUndoRedo(QStringLiteral("Jane Homeowner"), [box] { return box->toPlainText(); }, text);
+            QTest::mouseClick(dialog->Command1(0), Qt::LeftButton);
             waiting = false;
         } else if (auto *editor = qobject_cast<frmBuildingBlockItemEditor *>(modal)) {
             if (waiting || closing)
@@ -740,8 +745,8 @@ TEST_F(TypedTextOnPaper, UndoAndRedoKeysActOnTheTypingInEveryWindow)
             return;
         QLineEdit *box = dialog->ctNEdit1();
         EXPECT_TRUE(ProcessUntil([box] { return QApplication::focusWidget() == box; }));
-        typeUndoRedo(QStringLiteral("45"), [box] { return box->text(); }, number);
         typed = true;
+        typeUndoRedo(QStringLiteral("45"), [box] { return box->text(); }, number);
         CloseModal(dialog);
     });
     asked.start(0);
