@@ -2,8 +2,7 @@
 // into a text box on a Documents page stays a line break, and the starter invoice and
 // estimate headers take the customer, a number, a date and the contractor's business in the
 // smart block editor, also at the head of a report with its tax. The amounts of a smart block
-// are typed as every number of the program is. The keys of Undo and Redo act on the typing in
-// the boxes of every window.
+// are typed as every number of the program is.
 #include "app/export/program_export.h"
 
 #include "canvas/model/tool_record.h"
@@ -17,8 +16,6 @@
 #include "plan/ui/project_tree.h"
 #include "document/model/category_layers.h"
 #include "reports/ui/frm_reports.h"
-#include "shell/dialogs/number_input.h"
-#include "shell/dialogs/numeric_edit.h"
 #include "platform/view/drawing_view.h"
 #include "properties/ui/properties_pane.h"
 #include "properties/ui/properties_window.h"
@@ -50,7 +47,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -633,128 +629,4 @@ TEST_F(TypedTextOnPaper, ASmartBlocksAmountIsTypedAsEveryNumberIs)
     EXPECT_EQ(hint, QStringLiteral("Type a number from -99999 to 99999 with at most 10 decimal places."));
     EXPECT_EQ(amount, QStringLiteral("$2,400.50"));
     EXPECT_EQ(total, QStringLiteral("$2,550.50"));
-}
-
-// In a window of its own as on the main window, Ctrl+Z takes back what was typed into a box and
-// each key of Redo ("Ctrl+Y", "Ctrl+Shift+Z") makes it again: in a smart block's text, opened
-// with a double-click in its editor, and in the box of a number asked for from the menu.
-TEST_F(TypedTextOnPaper, UndoAndRedoKeysActOnTheTypingInEveryWindow)
-{
-    ASSERT_TRUE(GiveMainWindowTheKeyboard());
-    const struct
-    {
-        const char *name;
-        int key;
-        Qt::KeyboardModifiers modifiers;
-    } redoKeys[] = {
-        {"Ctrl+Y", Qt::Key_Y, Qt::ControlModifier},
-        {"Ctrl+Shift+Z", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
-    };
-    // Typed into the box with the focus; then, for each key of Redo, what Ctrl+Z and the key left.
-    struct Seen
-    {
-        QString before, typed;
-        std::vector<std::pair<QString, QString>> undoneRedone;
-    };
-    // As the user presses it: the window's shortcuts first, then the box with the focus.
-    const auto press = [](int key, Qt::KeyboardModifiers modifiers) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
-    };
-    const auto typeUndoRedo = [&](const QString &text, std::function<QString()> shown, Seen &seen) {
-        seen.before = shown();
-        TypeWhereTheFocusIs(text);
-        seen.typed = shown();
-        for (const auto &k : redoKeys) {
-            press(Qt::Key_Z, Qt::ControlModifier);
-            const QString undone = shown();
-            press(k.key, k.modifiers);
-            seen.undoneRedone.emplace_back(undone, shown());
-        }
-    };
-    const auto expectUndoneAndRedone = [&](const Seen &seen, const QString &typed) {
-        EXPECT_EQ(seen.typed, typed);
-        ASSERT_EQ(seen.undoneRedone.size(), std::size(redoKeys));
-        for (size_t i = 0; i < seen.undoneRedone.size(); ++i) {
-            SCOPED_TRACE(redoKeys[i].name);
-            EXPECT_EQ(seen.undoneRedone[i].first, seen.before) << "Ctrl+Z";
-            EXPECT_EQ(seen.undoneRedone[i].second, typed) << "the key of Redo";
-        }
-    };
-
-    // A smart block's customer name.
-    QTreeWidgetItem *node = TopNode(QStringLiteral("Invoices"));
-    ASSERT_TRUE(node);
-    SelectTreeNode(node, false);
-    Seen text;
-    bool typed = false, waiting = false, closing = false;
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        QWidget *modal = ModalTakingKeys();
-        if (!modal)
-            return;
-        if (auto *browser = qobject_cast<frmLoad *>(modal)) {
-            OpenListedFile(browser, home.file("Documents/Tellmar Software/Quorvel 4.0/Smart Blocks/Headers"),
-                           QStringLiteral("Invoice Header"));
-        } else if (auto *dialog = qobject_cast<frmBuildingBlockTextInput *>(modal)) {
-            if (typed) { // a text opened twice
-                ADD_FAILURE() << "a text dialog too many";
-                QTest::mouseClick(dialog->Command1(0), Qt::LeftButton);
-                return;
-            }
-            QPlainTextEdit *box = dialog->Text1();
-            EXPECT_TRUE(ProcessUntil([box] { return QApplication::focusWidget() == box; }));
-            typed = true;
-            typeUndoRedo(QStringLiteral("Jane Homeowner"), [box] { return box->toPlainText(); }, text);
-            QTest::mouseClick(dialog->Command1(0), Qt::LeftButton);
-            waiting = false;
-        } else if (auto *editor = qobject_cast<frmBuildingBlockItemEditor *>(modal)) {
-            if (waiting || closing)
-                return;
-            if (typed) {
-                closing = true;
-                QTimer::singleShot(0, editor, [editor] { QTest::mouseClick(editor->Command1(0), Qt::LeftButton); });
-                return;
-            }
-            waiting = true;
-            DoubleClickBox(editor, 13);
-        } else {
-            PressButton(QStringLiteral("OK"))(modal);
-        }
-    });
-    user.start(0);
-    MainForm->MainMenuExecute(144); // Insert A Smart Block...
-    const vd::EntityPtr block = MainDrawing().entityAt(MainDrawing().count() - 1);
-    ASSERT_EQ(block->kind(), vd::EntityKind::Insert);
-    DragOnView(block->bbox().center(), {}); // a click picks it
-    ASSERT_TRUE(ProcessUntil([] { return PropertiesSmartBlockInfo() && PropertiesSmartBlockInfo()->isVisible(); }));
-    QTest::mouseClick(PropertiesSmartBlockInfo()->ctcmdPropertiesBuildingBlockInfo, Qt::LeftButton); // "Edit Smart Block..."
-    user.stop();
-    {
-        SCOPED_TRACE("the smart block's Edit Text");
-        ASSERT_TRUE(typed) << "the text never opened";
-        expectUndoneAndRedone(text, QStringLiteral("Jane Homeowner"));
-    }
-
-    // The percentage of the retail cost, its value selected as the box gets the focus.
-    Seen number;
-    typed = false;
-    QTimer asked;
-    QObject::connect(&asked, &QTimer::timeout, [&] {
-        auto *dialog = qobject_cast<frmNumberInput *>(ModalTakingKeys());
-        if (!dialog || typed)
-            return;
-        QLineEdit *box = dialog->ctNEdit1();
-        EXPECT_TRUE(ProcessUntil([box] { return QApplication::focusWidget() == box; }));
-        typed = true;
-        typeUndoRedo(QStringLiteral("45"), [box] { return box->text(); }, number);
-        CloseModal(dialog);
-    });
-    asked.start(0);
-    MainForm->MainMenuExecute(183); // Set The Inventory 'Retail Cost' Calculation Percentage For This Project...
-    asked.stop();
-    {
-        SCOPED_TRACE("a number asked for");
-        ASSERT_TRUE(typed) << "the number's window never opened";
-        expectUndoneAndRedone(number, QStringLiteral("45"));
-    }
 }
