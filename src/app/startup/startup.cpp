@@ -43,6 +43,7 @@
 #include "shell/window/dispatcher.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/recent_menu.h"
+#include "shell/window/typing_box_keys.h"
 #include "shell/window/update_buttons.h"
 #include "shell/core/update_check.h"
 #include "shell/window/progress_bar.h"
@@ -716,6 +717,7 @@ void FinishStartup(const StartupEnvironment &env, QStringList notInPlace)
     MainForm->setEnabled(true);
     RestoreDrawingFocus();
     LetMessagesRun();
+    InstallTypingBoxKeys();
     InstallInputHoldFilter();
     // The key state and a key's run see each input before the holds and the windows' filters.
     InstallKeyStateTracker();

@@ -89,9 +89,9 @@ protected:
     {
         switch (event->type()) {
         case QEvent::FocusIn: {
-            // A message box or a pop-up going away gives the focus back: no new start on the box.
+            // A message box or a menu going away gives the focus back: no new start on the box.
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            if (!IsFocusOnLoan(reason))
                 m_box->setProperty("Tag", m_box->text());
             break;
         }

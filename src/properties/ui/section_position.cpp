@@ -113,9 +113,9 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
         if (e->type() == QEvent::FocusIn && FocusIn) {
-            // A message box or a pop-up going away gives the focus back: no new start on the box.
+            // A message box or a menu going away gives the focus back: no new start on the box.
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(e)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            if (!IsFocusOnLoan(reason))
                 FocusIn();
         }
         else if (e->type() == QEvent::FocusOut && FocusOut)

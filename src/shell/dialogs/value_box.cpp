@@ -129,6 +129,8 @@ bool ModifierOnly(int key)
     }
 }
 
+bool FromMenu(Qt::FocusReason reason) { return reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason; }
+
 // Keeps a box's text selected from the moment it gets the focus until the user does
 // something with it: the click that gave the focus (or the first click into a text the
 // window selected) would otherwise put the cursor among the old digits. The focus and the
@@ -161,17 +163,19 @@ protected:
                 m_started = true;
                 m_box->setProperty(InForceText, m_box->text());
             }
-            // A closing pop-up menu gives the focus back without a new start.
-            if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+            // A closing menu gives the box back as it was (the cursor and the selection come
+            // back with it); a window's coming back (a message box) selects the value again.
+            if (!FromMenu(static_cast<QFocusEvent *>(event)->reason())) {
                 m_box->selectAll();
                 m_fresh = true;
             }
             break;
         case QEvent::FocusOut: {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            if (!IsFocusOnLoan(reason))
                 m_started = false;
-            m_fresh = false;
+            if (!FromMenu(reason))
+                m_fresh = false;
             m_holding = false;
             break;
         }
@@ -246,6 +250,11 @@ private:
 };
 
 } // namespace
+
+bool IsFocusOnLoan(Qt::FocusReason reason)
+{
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason;
+}
 
 void MakeValueBox(QLineEdit *box, ValueBoxKind kind)
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <Qt>
 
 class QLineEdit;
 
@@ -14,7 +15,7 @@ enum class ValueBoxKind
 // What every box that holds a value does for the user's hands, shared by all of them:
 // - getting the focus (a click, Tab, the window giving it) selects its whole text, and the
 //   first click into the selected text keeps it selected, so typing replaces the value
-//   rather than joining the old digits;
+//   rather than joining the old digits; a menu giving it back leaves it as it was;
 // - a double-click or a triple-click in a value selects the whole value, as in a spin box;
 // - a key the box refuses (its validator, its length) beeps and shows a short hint under
 //   the box saying what it takes. The hint lets clicks through to what lies under it and
@@ -24,6 +25,11 @@ enum class ValueBoxKind
 //   time (a message box) is no new start.
 // Safe to call more than once on a box.
 void MakeValueBox(QLineEdit *box, ValueBoxKind kind = ValueBoxKind::Value);
+
+// A focus that goes away and comes back with no new start on the box: a window coming and
+// going (a message box), a pop-up, the menu bar taking the keys (Alt, a menu opened and
+// closed).
+bool IsFocusOnLoan(Qt::FocusReason reason);
 
 // After a refused value: the box shows the value in force again, selected, with the focus.
 void RestoreValueInForce(QLineEdit *box);

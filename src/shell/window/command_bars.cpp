@@ -1,20 +1,17 @@
 #include "shell/window/command_bars.h"
 
 #include "shell/dialogs/dialog_util.h"
+#include "shell/window/typing_box_keys.h"
 
-#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QShortcut>
-#include <QTextEdit>
 #include <QTimer>
 #include <QWidgetAction>
 
@@ -36,34 +33,6 @@ QString KeyDisplayText(const QString &portable)
     return QKeySequence::listToString(KeysOf(portable), QKeySequence::NativeText);
 }
 
-// While a box one types into has the focus, the keys of Undo and Redo take back and make
-// again its typing, as in every desktop program. The box claims the keys of the desktop's
-// key scheme before the menu sees them (Ctrl+Y is not among X11's); the menu's others reach
-// the box here. False when no such box has the focus.
-bool UndoRedoTypingInFocusedBox(long id)
-{
-    if (id != MenuId::Undo && id != MenuId::Redo)
-        return false;
-    QWidget *focus = QApplication::focusWidget();
-    if (auto *combo = qobject_cast<QComboBox *>(focus); combo && combo->isEditable())
-        focus = combo->lineEdit();
-    else if (auto *spin = qobject_cast<QAbstractSpinBox *>(focus))
-        focus = spin->isReadOnly() ? nullptr : spin->findChild<QLineEdit *>();
-    const bool undo = id == MenuId::Undo;
-    if (auto *line = qobject_cast<QLineEdit *>(focus); line && !line->isReadOnly()) {
-        undo ? line->undo() : line->redo();
-        return true;
-    }
-    if (auto *plain = qobject_cast<QPlainTextEdit *>(focus); plain && !plain->isReadOnly()) {
-        undo ? plain->undo() : plain->redo();
-        return true;
-    }
-    if (auto *rich = qobject_cast<QTextEdit *>(focus); rich && !rich->isReadOnly()) {
-        undo ? rich->undo() : rich->redo();
-        return true;
-    }
-    return false;
-}
 } // namespace
 
 CommandBars::CommandBars(QObject *parent) : QObject(parent) {}
@@ -212,7 +181,8 @@ void CommandBars::Build(QMenuBar *bar, QWidget *window)
             shortcut->setAutoRepeat(false); // one press, one command
             const long id = def.id;
             connect(shortcut, &QShortcut::activated, this, [this, id] {
-                if (!UndoRedoTypingInFocusedBox(id))
+                // The keys of Undo and Redo on a box one types into act on its typing.
+                if ((id != MenuId::Undo && id != MenuId::Redo) || !UndoRedoTypingInFocusedBox(id == MenuId::Undo))
                     Execute(id);
             });
             m_shortcuts.push_back(shortcut);

@@ -4,14 +4,25 @@
 // server plays each script on its own clock whatever the program does meanwhile; the cases
 // judge what the keys did (runs, undo steps, distance moved, objects deleted), never a time.
 #include "canvas/model/tool_canvas.h"
+#include "document/browser/frm_load.h"
 #include "document/model/editing_services.h"
 #include "document/model/main_drawing.h"
 #include "document/model/object_kind.h"
 #include "editing/model/undo_history.h"
 #include "editing/ui/nudge_rotate.h"
+#include "libraries/model/smart_block_calc.h"
+#include "libraries/model/text_boxes.h"
+#include "libraries/ui/frm_smart_block_text.h"
+#include "libraries/ui/smart_block_editor.h"
 #include "libraries/ui/symbol_placement_commands.h"
 #include "platform/gui/key_state.h"
+#include "plan/ui/project_tree.h"
 #include "platform/vd/vd.h"
+#include "platform/view/drawing_view.h"
+#include "properties/ui/section_library.h"
+#include "properties/ui/section_position.h"
+#include "shell/dialogs/number_input.h"
+#include "shell/dialogs/numeric_edit.h"
 #include "shell/core/numbers.h"
 #include "shell/core/options.h"
 #include "shell/window/command_bars.h"
@@ -27,9 +38,15 @@
 #include <QFrame>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -438,4 +455,247 @@ TEST_F(KeyboardTest, KeysTypedDuringALongPassAreHandledWhereTheyGo)
     EXPECT_TRUE(Outlet()) << "the outlet was deleted";
     EXPECT_EQ(Runs(MoveRun) - moveRuns, 1);
     EXPECT_EQ(MovedX(), 1);
+}
+
+// A value box of the properties pane the user is typing into keeps its typing, its cursor and
+// its selection through a menu opened and closed again: the keys after it go on where they
+// were, and no fresh start selects the box's text for them to replace.
+TEST_F(KeyboardTest, TypingInABoxGoesOnAfterAMenuIsClosed)
+{
+    QMenuBar *bar = MainForm->MenuBar();
+    QAction *edit = MainForm->commandbarMainMenu()->FindControl(MenuId::Edit)->Action;
+    QLineEdit *box = PropertiesRotationSection()->Edit;
+    ASSERT_TRUE(box && box->isVisible()) << "the outlet's angle box";
+    const QWidget *elsewhere = PropertiesRotationSection()->Degree;
+    const std::vector<XKeyStep> altE = {{"Alt_L", true}, {"e", true, 40}, {"e", false, 40}, {"Alt_L", false, 40}};
+    const std::vector<XKeyStep> shiftLeft = {{"Shift_L", true}, {"Left", true, 40}, {"Left", false, 40}, {"Shift_L", false, 40}};
+    enum Open { Click, AltE };
+    enum Close { Escape, ClickElsewhere };
+    const struct
+    {
+        const char *name;
+        std::vector<XKeyStep> before;
+        Open open;
+        Close close;
+        std::vector<XKeyStep> after;
+        const char *holds;
+    } rows[] = {
+        {"opened by a click, closed with Escape", Tap("1"), Click, Escape, Tap("2"), "12"},
+        {"opened with Alt+E, closed with Escape", Tap("1"), AltE, Escape, Tap("2"), "12"},
+        {"opened by a click, closed by a click elsewhere", Tap("1"), Click, ClickElsewhere, Tap("2"), "12"},
+        {"the cursor moved back", Tap("1") + Tap("2") + Tap("Left"), Click, Escape, Tap("3"), "132"},
+        {"a digit selected", Tap("1") + Tap("2") + shiftLeft, AltE, Escape, Tap("3"), "13"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        // A click into the box selects its value; the first key replaces it.
+        MainDrawingView()->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(ClickXPointer(box->mapToGlobal(box->rect().center())));
+        ASSERT_TRUE(ProcessUntil([box] { return box->hasFocus(); })) << "the click gave the box no focus";
+        Play(row.before);
+
+        if (row.open == Click)
+            ASSERT_TRUE(ClickXPointer(bar->mapToGlobal(bar->actionGeometry(edit).center())));
+        else
+            ASSERT_TRUE(SendXKeys(altE));
+        ASSERT_TRUE(ProcessUntil([] { return QApplication::activePopupWidget() != nullptr; })) << "the menu did not open";
+        if (row.close == Escape)
+            ASSERT_TRUE(SendXKeys(Tap("Escape")));
+        else
+            ASSERT_TRUE(ClickXPointer(elsewhere->mapToGlobal(elsewhere->rect().center())));
+        ASSERT_TRUE(ProcessUntil([] { return QApplication::activePopupWidget() == nullptr; })) << "the menu stayed";
+
+        Play(row.after);
+        EXPECT_EQ(box->text(), QString::fromLatin1(row.holds));
+        EXPECT_EQ(QApplication::focusWidget(), box);
+    }
+}
+
+namespace {
+
+// The keys of the desk with the starter smart blocks at hand.
+class DialogKeysTest : public KeyboardTest
+{
+protected:
+    void PrepareHome() override
+    {
+        KeyboardTest::PrepareHome();
+        SeedStarterSmartBlocks();
+    }
+};
+
+// The modal window the user works in, once it has the keyboard; nullptr until then.
+QWidget *ModalTakingKeys()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible())
+        return nullptr;
+    if (QApplication::activeWindow() != modal) {
+        modal->activateWindow();
+        return nullptr;
+    }
+    return modal;
+}
+
+// A double-click on a smart block's box in its editor, as the user opens its text.
+void DoubleClickBox(frmBuildingBlockItemEditor *editor, long id)
+{
+    const vd::EntityPtr box = editor->EditorDrawing().findByHandle(FindSmartBlockTextBoxHandle(editor->EditorDrawing(), id));
+    ASSERT_TRUE(box) << "no box " << id;
+    vd::DrawingView *view = editor->vdPro1();
+    const QPointF p = view->control().toPixel(GetTextBoxBoundary(editor->EditorDrawing(), box)->bbox().center());
+    QTimer::singleShot(0, view, [view, p] {
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                               QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, p, view->mapToGlobal(p), Qt::LeftButton,
+                          t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(view, &e);
+        }
+    });
+}
+
+std::vector<XKeyStep> Chord(std::vector<const char *> held, const char *key)
+{
+    std::vector<XKeyStep> steps;
+    for (const char *h : held)
+        steps.push_back({h, true});
+    steps = steps + Tap(key, 20);
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        steps.push_back({*it, false, 20});
+    return steps;
+}
+
+} // namespace
+
+// In a window of its own as on the main window, Ctrl+Z takes back what was typed into a box and
+// each key of Redo ("Ctrl+Y", "Ctrl+Shift+Z") makes it again: in a smart block's text, opened
+// with a double-click in its editor, and in the box of a number asked for from the menu.
+TEST_F(DialogKeysTest, UndoAndRedoKeysActOnTheTypingInEveryWindow)
+{
+    const struct
+    {
+        const char *name;
+        std::vector<XKeyStep> keys;
+    } redoKeys[] = {
+        {"Ctrl+Y", Chord({"Control_L"}, "y")},
+        {"Ctrl+Shift+Z", Chord({"Control_L", "Shift_L"}, "z")},
+    };
+    // What the box showed before the typing and with it, then for each key of Redo what
+    // Ctrl+Z and the key left.
+    struct Seen
+    {
+        QString before, typed;
+        std::vector<std::pair<QString, QString>> undoneRedone;
+    };
+    const auto typeUndoRedo = [&](const std::vector<XKeyStep> &typing, const std::function<QString()> &shown, Seen &seen) {
+        seen.before = shown();
+        Play(typing);
+        seen.typed = shown();
+        for (const auto &k : redoKeys) {
+            Play(Chord({"Control_L"}, "z"));
+            const QString undone = shown();
+            Play(k.keys);
+            seen.undoneRedone.emplace_back(undone, shown());
+        }
+    };
+    const auto expectUndoneAndRedone = [&](const Seen &seen, const QString &typed) {
+        EXPECT_EQ(seen.typed, typed) << "the box had " << seen.before.toStdString();
+        ASSERT_EQ(seen.undoneRedone.size(), std::size(redoKeys));
+        for (size_t i = 0; i < seen.undoneRedone.size(); ++i) {
+            SCOPED_TRACE(redoKeys[i].name);
+            EXPECT_EQ(seen.undoneRedone[i].first, seen.before) << "Ctrl+Z";
+            EXPECT_EQ(seen.undoneRedone[i].second, typed) << "the key of Redo";
+        }
+    };
+
+    // The customer's name in the starter invoice header.
+    QTreeWidget *tree = ProjectTree();
+    ASSERT_TRUE(tree);
+    QTreeWidgetItem *invoices = nullptr;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (tree->topLevelItem(i)->text(0) == QStringLiteral("Invoices"))
+            invoices = tree->topLevelItem(i);
+    ASSERT_TRUE(invoices);
+    SelectTreeNode(invoices, false);
+    Seen text;
+    bool typed = false, waiting = false, closing = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget *modal = ModalTakingKeys();
+        if (!modal)
+            return;
+        if (auto *browser = qobject_cast<frmLoad *>(modal)) {
+            const QString name = QStringLiteral("Invoice Header");
+            browser->SelectFolder(home.file("Documents/Tellmar Software/Quorvel 4.0/Smart Blocks/Headers"));
+            ProcessUntil([&] { return !browser->FindListedFile(name).isEmpty(); });
+            browser->Command1_Click(0);
+        } else if (auto *dialog = qobject_cast<frmBuildingBlockTextInput *>(modal)) {
+            if (!typed) {
+                typed = true;
+                QPlainTextEdit *box = dialog->Text1();
+                EXPECT_TRUE(ProcessUntil([box] { return QApplication::focusWidget() == box; }));
+                typeUndoRedo(Tap("j") + Tap("o"), [box] { return box->toPlainText(); }, text);
+            }
+            dialog->Command1(0)->click();
+            waiting = false;
+        } else if (auto *editor = qobject_cast<frmBuildingBlockItemEditor *>(modal)) {
+            if (waiting || closing)
+                return;
+            if (typed) {
+                closing = true;
+                QTimer::singleShot(0, editor, [editor] { editor->Command1(0)->click(); });
+                return;
+            }
+            waiting = true;
+            DoubleClickBox(editor, 13);
+        } else if (auto *button = modal->findChild<QPushButton *>(); button && button->isVisible()) {
+            ADD_FAILURE() << "a window on the way: " << modal->windowTitle().toStdString();
+            modal->close();
+        }
+    });
+    user.start(0);
+    MainForm->MainMenuExecute(144); // Insert A Smart Block...
+    const vd::EntityPtr block = MainDrawing().entityAt(MainDrawing().count() - 1);
+    ASSERT_EQ(block->kind(), vd::EntityKind::Insert);
+    DragOnView(block->bbox().center(), {}); // a click picks it
+    ASSERT_TRUE(ProcessUntil([] { return PropertiesSmartBlockInfo() && PropertiesSmartBlockInfo()->isVisible(); }));
+    PropertiesSmartBlockInfo()->ctcmdPropertiesBuildingBlockInfo->click(); // "Edit Smart Block..."
+    user.stop();
+    {
+        SCOPED_TRACE("the smart block's Edit Text");
+        ASSERT_TRUE(typed) << "the text never opened";
+        // The box's text is selected as it opens, and the keys replace it.
+        expectUndoneAndRedone(text, QStringLiteral("jo"));
+    }
+
+    // The percentage of the retail cost, its value selected as the box gets the focus.
+    Seen number;
+    typed = false;
+    QTimer asked;
+    QObject::connect(&asked, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<frmNumberInput *>(ModalTakingKeys());
+        if (!dialog || typed)
+            return;
+        typed = true;
+        QLineEdit *box = dialog->ctNEdit1();
+        EXPECT_TRUE(ProcessUntil([box] { return QApplication::focusWidget() == box; }));
+        typeUndoRedo(Tap("4") + Tap("5"), [box] { return box->text(); }, number);
+        dialog->reject();
+    });
+    asked.start(0);
+    // Chosen from the Project menu with the mouse.
+    QMenuBar *bar = MainForm->MenuBar();
+    CommandBars *menus = MainForm->commandbarMainMenu();
+    ASSERT_TRUE(ClickXPointer(bar->mapToGlobal(bar->actionGeometry(menus->FindControl(6)->Action).center())));
+    ASSERT_TRUE(ProcessUntil([] { return QApplication::activePopupWidget() != nullptr; })) << "the menu did not open";
+    auto *project = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_TRUE(project);
+    ASSERT_TRUE(ClickXPointer(project->mapToGlobal(project->actionGeometry(menus->FindControl(183)->Action).center())));
+    ASSERT_TRUE(ProcessUntil([&] { return typed && !QApplication::activeModalWidget(); })) << "the number's window";
+    asked.stop();
+    {
+        SCOPED_TRACE("a number asked for");
+        ASSERT_TRUE(typed) << "the number's window never opened";
+        expectUndoneAndRedone(number, QStringLiteral("45"));
+    }
 }
