@@ -143,33 +143,33 @@ std::optional<Decimal> Decimal::FromText(QStringView text)
     return Make(negative ? -units : units, int(newScale));
 }
 
-Decimal Decimal::FromSingle(float value)
+namespace {
+
+// A binary fraction's shortest decimal form, as std::to_chars writes it ("6.35", "1e-40").
+template <typename Binary>
+std::optional<Decimal> ShortestForm(Binary value)
 {
-    if (!std::isfinite(value))
-        return Overflow();
     char buffer[64];
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
-    const std::optional<Decimal> d = FromText(QString::fromLatin1(buffer, int(r.ptr - buffer)));
+    const std::optional<Decimal> d = Decimal::FromText(QString::fromLatin1(buffer, int(r.ptr - buffer)));
+    if (d || std::fabs(double(value)) >= 1)
+        return d;
+    // A fraction with more decimals than a Decimal keeps: as near as MaxScale decimals get.
+    return Decimal::FromText(QString::number(double(value), 'f', Decimal::MaxScale));
+}
+
+} // namespace
+
+Decimal Decimal::FromSingle(float value)
+{
+    const std::optional<Decimal> d = std::isfinite(value) ? ShortestForm(value) : std::nullopt;
     return d ? *d : Overflow();
 }
 
 Decimal Decimal::FromDouble(double value)
 {
-    if (!std::isfinite(value))
-        return Overflow();
-    char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
-    const std::optional<Decimal> d = FromText(QString::fromLatin1(buffer, int(r.ptr - buffer)));
-    if (d)
-        return *d;
-    // A tiny fraction beyond MaxScale decimals: as near as MaxScale decimals get.
-    if (std::fabs(value) < 1) {
-        const std::optional<Decimal> near =
-            FromText(QString::number(value, 'f', MaxScale));
-        if (near)
-            return *near;
-    }
-    return Overflow();
+    const std::optional<Decimal> d = std::isfinite(value) ? ShortestForm(value) : std::nullopt;
+    return d ? *d : Overflow();
 }
 
 Decimal Decimal::rounded(int decimals, Half half) const

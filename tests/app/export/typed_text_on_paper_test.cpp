@@ -27,6 +27,7 @@
 #include "shell/window/menu_table.h"
 #include "support/modal_handler.h"
 #include "support/process_until.h"
+#include "support/screenshot.h"
 #include "support/value_box_input.h"
 #include "support/view_mouse.h"
 
@@ -363,6 +364,7 @@ TEST_F(TypedTextOnPaper, AReportsTaxIsReckonedFromTheExactAmounts)
                 for (const vd::EntityPtr &e : reports->VDPro1()->doc().entitiesOnLayer(QStringLiteral("Page_1")))
                     if (auto t = vd::entityCast<vd::TextEnt>(e))
                         shown << t->textString();
+                SaveScreenshot(reports, QStringLiteral("report_tax_exact.png"));
                 QTimer::singleShot(0, reports, [reports] { reports->RunMenuCommand(105); }); // Save As CSV
             } else if (step == 2) {
                 step = 3;
@@ -409,7 +411,9 @@ TEST_F(TypedTextOnPaper, AReportsTaxIsReckonedFromTheExactAmounts)
     EXPECT_TRUE(text.contains(QStringLiteral("\"Total Cost:\",\"$478.58\"\r\n"))) << text.toStdString();
 
     // The Invoices page on paper.
-    const auto words = Words(ExportPageOne(3, QStringLiteral("Taxed")));
+    const QString invoice = ExportPageOne(3, QStringLiteral("Taxed"));
+    KeepScreenshotFile(invoice, QStringLiteral("report_tax_exact_invoice.pdf"));
+    const auto words = Words(invoice);
     ASSERT_FALSE(words.empty()) << messages.join(QLatin1Char('|')).toStdString();
     QStringList all;
     for (const auto &w : words)

@@ -47,6 +47,8 @@ TEST(Decimal, AStoredSingleOrDoubleIsTheDecimalItShows)
     EXPECT_EQ(Decimal::FromSingle(1234567.0f), 1234567);
     EXPECT_EQ(Decimal::FromDouble(6.35), D(u"6.35"));
     EXPECT_EQ(Decimal::FromDouble(0.1 + 0.2).toPlainText(), "0.30000000000000004");
+    EXPECT_EQ(Decimal::FromSingle(1e-40f), 0) << "a fraction too small for its decimals";
+    EXPECT_TRUE(Decimal::FromSingle(3e38f).overflowed()) << "too large to hold";
     EXPECT_TRUE(Decimal::FromSingle(std::numeric_limits<float>::quiet_NaN()).overflowed());
     EXPECT_TRUE(Decimal::FromDouble(std::numeric_limits<double>::infinity()).overflowed());
     EXPECT_EQ(D(u"6.35").toSingle(), 6.35f);

@@ -311,6 +311,11 @@ TEST_F(ShellCommandsTest, RetailCostPercentageAsksUntilValid)
     EXPECT_EQ(RetailCostPercent, 300);
     EXPECT_EQ(refreshed, 1);
 
+    // Kept as typed, not as the nearest binary fraction.
+    ModalScript rate({enter("6.35")});
+    MainForm->MainMenuExecute(183);
+    EXPECT_EQ(RetailCostPercent.toPlainText(), "6.35");
+
     ModalScript zero({enter("0")});
     MainForm->MainMenuExecute(183);
     EXPECT_EQ(RetailCostPercent, 0);
@@ -323,7 +328,7 @@ TEST_F(ShellCommandsTest, RetailCostPercentageAsksUntilValid)
     }});
     MainForm->MainMenuExecute(183);
     EXPECT_EQ(RetailCostPercent, 0);
-    EXPECT_EQ(refreshed, 2);
+    EXPECT_EQ(refreshed, 3); // 300, 6.35 and 0, not the cancelled 55
 }
 
 TEST_F(ShellCommandsTest, HelpFilesOpenOrAreReportedMissing)
