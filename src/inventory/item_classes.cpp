@@ -552,6 +552,18 @@ QVariant GetInventoryFieldValue(const DbItemRecord &item, int itemClass, int fie
     return {};
 }
 
+Decimal GetInventoryAmount(const DbItemRecord &item, int itemClass, int fieldId)
+{
+    const InventoryFieldPlacement p = GetInventoryFieldPlacement(itemClass, fieldId);
+    if (!p.isValid() || p.mode == FieldReadMode::VoltsText || GetRecordFieldInfo(p.field).kind != RecordFieldKind::Single)
+        return Decimal();
+    const Decimal stored = Decimal::FromSingle(*RecordSingle(item, p.field));
+    if (p.mode != FieldReadMode::RetailCost)
+        return stored;
+    const InventoryFieldPlacement myCost = GetInventoryFieldPlacement(itemClass, InventoryFieldId::MyCost);
+    return GetRetailPrice(Decimal::FromSingle(*RecordSingle(item, myCost.field)), stored);
+}
+
 ErrorInfo SetInventoryItemField(DbItemRecord &item, int itemClass, int fieldId, const QVariant &value)
 {
     const InventoryFieldPlacement p = GetInventoryFieldPlacement(itemClass, fieldId);

@@ -1,5 +1,6 @@
 #pragma once
 #include "inventory/item_records.h"
+#include "platform/decimal.h"
 #include "platform/error_info.h"
 
 #include <QList>
@@ -66,6 +67,9 @@ InventoryFieldPlacement GetInventoryFieldPlacement(int itemClass, int fieldId);
 // Value of a field: QString (trimmed text), int (Long), float (Single, money), double
 // (Volts of classes 14 and 26) or an invalid QVariant when nothing backs the id.
 QVariant GetInventoryFieldValue(const DbItemRecord &item, int itemClass, int fieldId);
+// The exact amount of a money field (my cost, the retail price) or of any Single; 0 for a
+// field that holds no number.
+Decimal GetInventoryAmount(const DbItemRecord &item, int itemClass, int fieldId);
 
 // Stores a value into the field that backs the id for the class. A value that cannot
 // be converted leaves the record unchanged and gives Number 13 ("Type mismatch") or 6

@@ -1,3 +1,3 @@
 #include "inventory/retail_cost_percent.h"
 
-float RetailCostPercent = 0;
+Decimal RetailCostPercent;

@@ -1,8 +1,9 @@
 #pragma once
+#include "platform/decimal.h"
 
-// The project's retail percentage (single precision; 0 means no markup). The project
+// The project's retail percentage, exact (0 means no markup). The project
 // keeps it in its version record under "RETAILCOSTPERCENT" (0 when the key is missing):
 // the project load sets it, the project save writes it back, clearing a project resets it
 // to 0, and the main-menu command sets it (0 to 300, rounded to 2 decimals).
 // GetRetailCost reads it at every call.
-extern float RetailCostPercent;
+extern Decimal RetailCostPercent;

@@ -3,8 +3,6 @@
 #include <QLocale>
 
 #include <array>
-#include <charconv>
-#include <string>
 #include <vector>
 
 namespace {
@@ -38,20 +36,6 @@ const std::array<CostPair, 65> &CostPairsByClass()
     return table;
 }
 
-// Adds one unit in the last place of a string of decimal digits.
-void IncrementDigits(std::string &digits)
-{
-    int i = int(digits.size()) - 1;
-    while (i >= 0 && digits[size_t(i)] == '9') {
-        digits[size_t(i)] = '0';
-        --i;
-    }
-    if (i < 0)
-        digits.insert(digits.begin(), '1');
-    else
-        ++digits[size_t(i)];
-}
-
 } // namespace
 
 CostPair GetClassCostPair(int itemClass)
@@ -71,56 +55,18 @@ bool GetDbItemCosts(const DbItemRecord &record, float &myCost, float &storedReta
     return true;
 }
 
-double RoundSingleDecimal(float value, int decimals, bool halfToEven)
+Decimal GetRetailPrice(const Decimal &myCost, const Decimal &storedRetail)
 {
-    if (!(value == value) || value == 0) // NaN and zero stay as they are
-        return double(value);
-    char buffer[128];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    if (result.ec != std::errc())
-        return double(value);
-    std::string text(buffer, result.ptr);
-    const bool negative = text.front() == '-';
-    if (negative)
-        text.erase(0, 1);
-    const size_t point = text.find('.');
-    std::string whole = point == std::string::npos ? text : text.substr(0, point);
-    std::string fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
-    if (int(fraction.size()) <= decimals)
-        return double(value);
-
-    const std::string rest = fraction.substr(size_t(decimals));
-    std::string digits = whole + fraction.substr(0, size_t(decimals));
-    bool up;
-    if (rest[0] > '5') {
-        up = true;
-    } else if (rest[0] < '5') {
-        up = false;
-    } else if (rest.find_first_not_of('0', 1) != std::string::npos) {
-        up = true;
-    } else { // exactly a half
-        up = !halfToEven || ((digits.back() - '0') % 2 == 1);
-    }
-    if (up)
-        IncrementDigits(digits);
-    const size_t wholeLength = digits.size() - size_t(decimals);
-    std::string rounded = (negative ? "-" : "") + digits.substr(0, wholeLength);
-    if (decimals > 0)
-        rounded += "." + digits.substr(wholeLength);
-    return QByteArray::fromStdString(rounded).toDouble();
+    if (!storedRetail.isZero())
+        return storedRetail;
+    if (RetailCostPercent > 0)
+        return myCost + (myCost * RetailCostPercent).shiftedRight(2).rounded(3);
+    return myCost;
 }
 
 float GetRetailCost(float myCost, float storedRetail)
 {
-    if (storedRetail != 0)
-        return storedRetail;
-    const float percent = RetailCostPercent;
-    if (percent > 0) {
-        const float markup = float(double(myCost) * (double(percent) / 100.0));
-        const double roundedMarkup = RoundSingleDecimal(markup, 3, true);
-        return float(double(myCost) + roundedMarkup);
-    }
-    return myCost;
+    return GetRetailPrice(Decimal::FromSingle(myCost), Decimal::FromSingle(storedRetail)).toSingle();
 }
 
 void ApplyRetailCost(DbItemRecord &item)
@@ -141,21 +87,26 @@ int GetPriceStatusIndex(float myCost, float storedRetail)
     return 2;
 }
 
-QString FormatMoneyText(double value)
+QString FormatMoneyText(const Decimal &value)
 {
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    const bool negative = value < 0;
-    const double magnitude = negative ? -value : value;
-    const QString digits = locale.toString(magnitude, 'f', 3);
-    // A value that rounds to zero shows no sign.
-    const bool showSign = negative && digits != locale.toString(0.0, 'f', 3);
-    return (showSign ? QStringLiteral("-$") : QStringLiteral("$")) + digits;
+    const Decimal rounded = value.rounded(3, Decimal::Half::AwayFromZero);
+    const QString fixed = (rounded.isNegative() ? -rounded : rounded).toFixedText(3);
+    // The digits grouped and pointed as the locale writes them; no sign on a zero.
+    const qsizetype point = fixed.indexOf(QLatin1Char('.'));
+    const QString whole = fixed.left(point), fraction = fixed.mid(point + 1);
+    QString grouped;
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0)
+            grouped += locale.groupSeparator();
+        grouped += whole[i];
+    }
+    return (rounded.isNegative() ? QStringLiteral("-$") : QStringLiteral("$")) + grouped + locale.decimalPoint() + fraction;
 }
 
 QString FormatCostAndRetail(float myCost, float storedRetail)
 {
-    const double cost = RoundSingleDecimal(myCost, 3, false);
-    const double retail = RoundSingleDecimal(GetRetailCost(myCost, storedRetail), 3, false);
-    return FormatMoneyText(cost) + QLatin1Char('\n') + FormatMoneyText(retail);
+    const Decimal cost = Decimal::FromSingle(myCost);
+    return FormatMoneyText(cost) + QLatin1Char('\n') + FormatMoneyText(GetRetailPrice(cost, Decimal::FromSingle(storedRetail)));
 }

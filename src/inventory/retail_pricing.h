@@ -1,13 +1,15 @@
 #pragma once
 #include "inventory/item_records.h"
 #include "inventory/retail_cost_percent.h"
+#include "platform/decimal.h"
 
 #include <QString>
 
 // Retail pricing: every item carries my cost and a stored retail cost (0 when none was
 // entered by hand) in two neighbouring Singles chosen by its class. The retail price is
 // the stored retail cost when there is one, else my cost raised by RetailCostPercent.
-// Prices stay Singles in the records; the arithmetic on them is done in double.
+// Prices stay Singles in the records; each is read as the decimal it shows (its shortest
+// form) and the arithmetic on them is exact.
 
 // The two Singles of a class (both None for a class outside 1..64).
 struct CostPair
@@ -22,7 +24,10 @@ CostPair GetClassCostPair(int itemClass);
 // 1..64 the outputs are left as they were and the result is false.
 bool GetDbItemCosts(const DbItemRecord &record, float &myCost, float &storedRetail);
 
-// The retail price of a pair under the current RetailCostPercent.
+// The retail price of a pair under the current RetailCostPercent: the markup is rounded
+// to 3 decimals, halves to the even digit.
+Decimal GetRetailPrice(const Decimal &myCost, const Decimal &storedRetail);
+// The same for the Singles of a record, as the Single the record stores.
 float GetRetailCost(float myCost, float storedRetail);
 
 // Stores the retail price into the stored-retail Single of the item's class, so a later
@@ -33,12 +38,9 @@ void ApplyRetailCost(DbItemRecord &item);
 // calculated, 3 retail price entered by hand.
 int GetPriceStatusIndex(float myCost, float storedRetail);
 
-// A money value as "$###,###,##0.000" in the user's locale ("-$1,500.250").
-QString FormatMoneyText(double value);
+// A money value as "$###,###,##0.000" in the user's locale ("-$1,500.250"), halves away
+// from zero.
+QString FormatMoneyText(const Decimal &value);
 
 // Two-line cost text of an item list row: my cost, a line feed, the retail price.
 QString FormatCostAndRetail(float myCost, float storedRetail);
-
-// Rounds the value of a Single as it reads in decimals (its shortest decimal form), so a
-// price of 0.0125 is a half: halfToEven true gives 0.012, false (away from zero) 0.013.
-double RoundSingleDecimal(float value, int decimals, bool halfToEven);

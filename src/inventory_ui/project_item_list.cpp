@@ -75,7 +75,7 @@ bool RemoveFromProjectList(QString &indexes, QString &quantities, long index)
     return true;
 }
 
-QString FormatProjectMoney(double value)
+QString FormatProjectMoney(const Decimal &value)
 {
     QString text = FormatMoneyText(value); // three decimals
     if (text.endsWith(QLatin1Char('0')))
@@ -92,8 +92,9 @@ QStringList ProjectInventoryRowColumns(const ProjectInventoryItem &item, long qu
         manufacturer.clear();
     float myCost = 0, storedRetail = 0;
     GetDbItemCosts(item, myCost, storedRetail);
-    const double cost = RoundSingleDecimal(myCost, 3, false);
-    const double retail = RoundSingleDecimal(GetRetailCost(myCost, storedRetail), 3, false);
+    const Decimal cost = Decimal::FromSingle(myCost).rounded(3, Decimal::Half::AwayFromZero);
+    const Decimal retail =
+        GetRetailPrice(Decimal::FromSingle(myCost), Decimal::FromSingle(storedRetail)).rounded(3, Decimal::Half::AwayFromZero);
 
     QStringList details;
     for (int id : GetItemClassFields(cls)) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "inventory/project_item_array.h"
+#include "platform/decimal.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,7 +25,7 @@ bool RemoveFromProjectList(QString &indexes, QString &quantities, long index);
 QStringList ProjectInventoryRowColumns(const ProjectInventoryItem &item, long quantity);
 
 // Money as the window shows it: two decimals, a third only when it is not zero.
-QString FormatProjectMoney(double value);
+QString FormatProjectMoney(const Decimal &value);
 
 // Result bits of the two database updates.
 namespace ProjectUpdateBit {

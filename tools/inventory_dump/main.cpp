@@ -18,6 +18,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -43,7 +44,9 @@ int main(int argc, char **argv)
         if (a == QLatin1String("--class") && i + 1 < args.size()) {
             listClass = args[++i].toInt(&ok);
         } else if (a == QLatin1String("--percent") && i + 1 < args.size()) {
-            RetailCostPercent = args[++i].toFloat(&ok);
+            const std::optional<Decimal> percent = Decimal::FromText(args[++i]);
+            ok = percent.has_value();
+            RetailCostPercent = percent.value_or(Decimal());
         } else if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
             PrintUsage(out);
             return 0;

@@ -151,7 +151,9 @@ void ReadVersionInfoProperties(VersionInfoRecord &record, ProjectZoomTable &tabl
     const vd::XProp *wall = props.find(QStringLiteral("WALLFILLTYPE"));
     WallFillType = wall ? long(wall->toDouble()) : 1;
     const vd::XProp *retail = props.find(QStringLiteral("RETAILCOSTPERCENT"));
-    RetailCostPercent = retail ? float(retail->toDouble()) : 0.0f;
+    // The percent has always been a Single: whether a file holds it widened (6.349999904632568)
+    // or as its decimal (6.35), the Single's shortest form is the number the user typed.
+    RetailCostPercent = retail ? Decimal::FromSingle(float(retail->toDouble())) : Decimal();
     const vd::XProp *point = props.find(QStringLiteral("SYMBOLSPOINTSIZE"));
     SymbolsPointSize = point ? float(point->toDouble()) : 0.2f;
 }
@@ -204,7 +206,7 @@ void WriteVersionInfoProperties(const VersionInfoRecord &record, const ProjectZo
         SetOrAdd(rec, ViewKey(OriginYStem, n), vd::XCode::Double, table[size_t(n)].CenterY);
     }
     SetOrAdd(rec, QStringLiteral("WALLFILLTYPE"), vd::XCode::Int32, qint64(WallFillType));
-    SetOrAdd(rec, QStringLiteral("RETAILCOSTPERCENT"), vd::XCode::Double, SingleAsDouble(RetailCostPercent));
+    SetOrAdd(rec, QStringLiteral("RETAILCOSTPERCENT"), vd::XCode::Double, RetailCostPercent.toDouble());
     SetOrAdd(rec, QStringLiteral("SYMBOLSPOINTSIZE"), vd::XCode::Double, SingleAsDouble(SymbolsPointSize));
 }
 

@@ -1,10 +1,13 @@
 #include "libraries/model/smart_block_calc.h"
 
 #include "libraries/model/text_boxes.h"
+#include "platform/decimal.h"
 #include "platform/qvl/qvl_text.h"
 #include "platform/vd/vd.h"
 #include "shell/core/delimited.h"
 #include "shell/core/log.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +18,7 @@ namespace {
 
 const QString Comma = QStringLiteral(",");
 const QString Field127 = QString(QChar(127));
-constexpr double OverflowLimit = 9999999;
+constexpr long OverflowLimit = 9999999;
 constexpr long MaxDecimals = 10;
 
 double NumberField(const vd::Entity &e, int n) { return GETVALUEFROMSTRINGBYPOSITION(e.url(), n, Field127); }
@@ -38,11 +41,23 @@ struct Collected
     bool Done = false;
 };
 
+// The leading number of a text, as LeadingNumber finds it ("12abc" is 12, "abc" 0), taken as
+// the decimal it is written as.
+Decimal LeadingAmount(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return Decimal();
+    // A number too long for a decimal is far beyond the overflow limit: its nearest double says so.
+    return Decimal::FromText(m.captured(0)).value_or(Decimal::FromDouble(LeadingNumber(text)));
+}
+
 // A source text as a number: "$" and "," taken out, then its leading number.
 struct SourceValue
 {
     bool Blank = true;
-    double Value = 0;
+    Decimal Value;
 };
 
 SourceValue ReadSource(const vd::Document &drawing, const QString &handle)
@@ -54,7 +69,7 @@ SourceValue ReadSource(const vd::Document &drawing, const QString &handle)
     const QString text = TextBoxUrlField(*e, TextBoxTextField);
     if (text.trimmed().isEmpty())
         return {};
-    return {false, LeadingNumber(FilterCharacters(text, 1, QStringLiteral("$,")))};
+    return {false, LeadingAmount(FilterCharacters(text, 1, QStringLiteral("$,")))};
 }
 
 QString GroupThousands(const QString &digits)
@@ -71,21 +86,17 @@ QString GroupThousands(const QString &digits)
 
 } // namespace
 
-QString FormatSmartBlockValue(double value, long decimals, bool currency)
+QString FormatSmartBlockValue(const Decimal &value, long decimals, bool currency)
 {
-    const long d = std::clamp(decimals, 0L, MaxDecimals);
-    const double scale = std::pow(10.0, double(d));
-    // Halves round away from zero, as the format pattern does; the small lift keeps values
-    // such as 1.005 (stored a hair below) from rounding down.
-    const double scaled = std::fabs(value) * scale;
-    const double rounded = std::floor(scaled + 0.5 + scaled * 1e-12);
-    QString digits = QString::number(rounded, 'f', 0);
-    if (digits.size() <= d)
-        digits = QString(int(d) + 1 - int(digits.size()), QLatin1Char('0')) + digits;
-    QString text = GroupThousands(digits.left(digits.size() - d));
-    if (d > 0)
-        text += QLatin1Char('.') + digits.right(d);
-    if (value < 0 && rounded != 0)
+    const int d = int(std::clamp(decimals, 0L, MaxDecimals));
+    // Halves round away from zero, as the format pattern does.
+    const Decimal rounded = value.rounded(d, Decimal::Half::AwayFromZero);
+    const QString fixed = (rounded.isNegative() ? -rounded : rounded).toFixedText(d);
+    const qsizetype point = fixed.indexOf(QLatin1Char('.'));
+    QString text = GroupThousands(point < 0 ? fixed : fixed.left(point));
+    if (point >= 0)
+        text += fixed.mid(point);
+    if (rounded.isNegative())
         text.prepend(QLatin1Char('-'));
     if (currency)
         text.prepend(QLatin1Char('$'));
@@ -183,7 +194,7 @@ void BuildSmartBlockCalculations(const vd::Document &drawing)
 QString CalculateSmartBlockTextValue(const vd::Document &drawing, const SmartBlockCalculation &entry)
 {
     const QStringList items = Items(entry.Sources);
-    double r = 0;
+    Decimal r;
     bool valid = false;
     switch (entry.Kind) {
     case SmartBlockCalcSum:
@@ -208,7 +219,8 @@ QString CalculateSmartBlockTextValue(const vd::Document &drawing, const SmartBlo
                 else if (entry.Kind == SmartBlockCalcDifference)
                     r = a.Value - b.Value;
                 else if (b.Value > 0)
-                    r = a.Value / b.Value;
+                    r = a.Value.dividedBy(b.Value, int(std::clamp(entry.Decimals, 0L, MaxDecimals)),
+                                          Decimal::Half::AwayFromZero);
                 else
                     valid = false;
             }
@@ -219,7 +231,7 @@ QString CalculateSmartBlockTextValue(const vd::Document &drawing, const SmartBlo
             const SourceValue a = ReadSource(drawing, items[0]);
             if (!a.Blank) {
                 valid = true;
-                r = (LeadingNumber(items[1]) / 100) * a.Value;
+                r = (LeadingAmount(items[1]) * a.Value).shiftedRight(2);
             }
         }
         break;
@@ -238,9 +250,9 @@ QString CalculateSmartBlockTextValue(const vd::Document &drawing, const SmartBlo
     default:
         break;
     }
-    if (!valid || !std::isfinite(r))
+    if (!valid)
         return QString();
-    if (r > OverflowLimit)
+    if (r.overflowed() || r > OverflowLimit)
         return QStringLiteral("-Overflow-");
     return FormatSmartBlockValue(r, entry.Decimals, entry.Currency);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/decimal.h"
+
 #include <QString>
 
 #include <vector>
@@ -46,15 +48,17 @@ extern std::vector<SmartBlockCalculation> SmartBlockCalculations;
 // Fills SmartBlockCalculations from the drawing's primary texts. Boxes whose sources form a
 // cycle never become ready; they stay out of the list (and so uncalculated).
 void BuildSmartBlockCalculations(const vd::Document &drawing);
-// The text of a calculated box from its sources' texts: "" when the inputs are missing or
-// not valid, "-Overflow-" above 9999999.
+// The text of a calculated box from its sources' texts, each read as the decimal it shows
+// and reckoned exactly (a quotient to the box's decimals): "" when the inputs are missing
+// or not valid, "-Overflow-" above 9999999.
 QString CalculateSmartBlockTextValue(const vd::Document &drawing, const SmartBlockCalculation &entry);
 // Every entry of the list in order except the one whose target is exceptHandle: its text is
 // calculated, written into the box and the box laid out again.
 void RecalculateSmartBlock(vd::Document &drawing, const QString &exceptHandle = QString());
 
-// The formatted value: "##,##0" with the decimals after a point, "$" in front when asked.
-QString FormatSmartBlockValue(double value, long decimals, bool currency);
+// The formatted value: "##,##0" with the decimals after a point (halves away from zero),
+// "$" in front when asked.
+QString FormatSmartBlockValue(const Decimal &value, long decimals, bool currency);
 
 // Handle of the first primary text (on a thawed layer) whose id field is id; "" when none.
 QString FindSmartBlockTextBoxHandle(const vd::Document &drawing, long id);

@@ -71,15 +71,14 @@ bool RefuseNumberText(const QString &text)
 // typed is rounded away), "$" in front when the box has the currency flag.
 QString ShownAsCalculated(const vd::Entity &primary, const QString &typed)
 {
-    bool ok = false;
-    const double value = typed.toDouble(&ok);
-    if (!ok)
+    const std::optional<Decimal> value = Decimal::FromText(typed);
+    if (!value)
         return typed; // blank
     const qsizetype point = typed.indexOf(QLatin1Char('.'));
     const long typedDecimals = point < 0 ? 0 : long(typed.size() - point - 1);
     const long boxDecimals = std::lround(LeadingNumber(TextBoxUrlField(primary, SmartBlockDecimalsField).trimmed()));
     const bool currency = LeadingNumber(TextBoxUrlField(primary, SmartBlockCurrencyField).trimmed()) != 0;
-    return FormatSmartBlockValue(value, std::max(boxDecimals, typedDecimals), currency);
+    return FormatSmartBlockValue(*value, std::max(boxDecimals, typedDecimals), currency);
 }
 
 vd::Document &ScratchDrawing()

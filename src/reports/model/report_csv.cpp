@@ -41,18 +41,10 @@ QString BuildCSVLine(const QStringList &values, const QString &lineEnd)
     return quoted.join(QLatin1Char(',')) + lineEnd;
 }
 
-QString PlainAmountText(double value, int decimals)
+QString PlainAmountText(const Decimal &value, int decimals)
 {
-    QString s = QString::number(RoundReportAmount(value, decimals), 'f', decimals);
-    if (s.contains(QLatin1Char('.'))) {
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(QLatin1Char('.')))
-            s.chop(1);
-    }
-    if (s == QLatin1String("-0"))
-        s = QStringLiteral("0");
-    return s;
+    // The shortest form of the rounded amount: no trailing zeros, never "-0".
+    return value.rounded(decimals).toPlainText();
 }
 
 QString ReportCsvText(const ReportRows &rows, const ReportSettings &s)
@@ -63,15 +55,15 @@ QString ReportCsvText(const ReportRows &rows, const ReportSettings &s)
                                 QStringLiteral("Total Price")});
     for (long i = 1; i < rows.size(); ++i) {
         const ReportRow &r = rows[i];
-        const float unit = ReportUnitPrice(r, s.CostType, s.CostAccuracy);
+        const Decimal unit = ReportUnitPrice(r, s.CostType, s.CostAccuracy);
         out += BuildCSVLine({QString::number(r.Quantity), r.Manufacturer, r.Model, r.Name, r.Type,
-                             PlainAmountText(unit, decimals), PlainAmountText(double(r.Quantity) * double(unit), decimals)});
+                             PlainAmountText(unit, decimals), PlainAmountText(Decimal(r.Quantity) * unit, decimals)});
     }
     const ReportTotals t = ComputeReportTotals(rows, s);
     const QStringList blanks = {QString(), QString(), QString(), QString(), QString()};
     out += BuildCSVLine(blanks + QStringList{QStringLiteral("Sub Total: "), FormatReportMoney(t.SubTotal)});
     if (s.HasTax())
-        out += BuildCSVLine(blanks + QStringList{s.TaxLocation + QStringLiteral(" Tax @ ") + PlainNumberText(s.TaxValue) +
+        out += BuildCSVLine(blanks + QStringList{s.TaxLocation + QStringLiteral(" Tax @ ") + s.TaxValue.toPlainText() +
                                                      QStringLiteral("%:"),
                                                  FormatReportMoney(t.Tax)});
     out += BuildCSVLine(blanks + QStringList{QStringLiteral("Total Cost:"), FormatReportMoney(t.Total)});

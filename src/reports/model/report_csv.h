@@ -16,7 +16,7 @@ QString CsvCellText(const QString &value);
 // Each value in double quotes, commas between, the line end appended.
 QString BuildCSVLine(const QStringList &values, const QString &lineEnd = QStringLiteral("\r\n"));
 // An amount with no sign, separators or trailing zeros (12.5, 37.05, 0), at most the decimals.
-QString PlainAmountText(double value, int decimals);
+QString PlainAmountText(const Decimal &value, int decimals);
 QString ReportCsvText(const ReportRows &rows, const ReportSettings &settings);
 // Writes the file whole (temporary then rename); an existing file is replaced.
 ErrorInfo WriteReportCsvFile(const QString &path, const ReportRows &rows, const ReportSettings &settings);

@@ -3,43 +3,24 @@
 #include "inventory/retail_pricing.h"
 #include "platform/vd/vd.h"
 
-#include <QLocale>
-
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
 // ---- prices and texts
 
-double RoundReportAmount(double value, int decimals)
+Decimal ReportUnitPrice(const ReportRow &row, long costType, long costAccuracy)
 {
-    if (!std::isfinite(value))
-        return 0;
-    // Round the shortest decimal form, so 0.125 (exact) and 13.005 (read as written) both
-    // go to the even digit as a reader expects.
-    const QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    bool ok = false;
-    const double exact = text.toDouble(&ok);
-    const double scale = std::pow(10.0, decimals);
-    const double scaled = (ok ? exact : value) * scale;
-    double whole = std::floor(scaled);
-    const double diff = scaled - whole;
-    const double eps = 1e-9 * std::max(1.0, std::fabs(scaled));
-    if (diff > 0.5 + eps || (std::fabs(diff - 0.5) <= eps && std::fmod(whole, 2.0) != 0.0))
-        whole += 1;
-    return whole / scale;
+    const Decimal price = costType == 1 ? row.UnitMyCost : GetRetailPrice(row.UnitMyCost, row.UnitRetailCost);
+    return price.rounded(costAccuracy == 1 ? 3 : 2);
 }
 
-float ReportUnitPrice(const ReportRow &row, long costType, long costAccuracy)
+Decimal ReportLineTotal(const ReportRow &row, long costType, long costAccuracy)
 {
-    const float price = costType == 1 ? row.UnitMyCost : GetRetailCost(row.UnitMyCost, row.UnitRetailCost);
-    return float(RoundSingleDecimal(price, costAccuracy == 1 ? 3 : 2, true));
-}
-
-double ReportLineTotal(const ReportRow &row, long costType, long costAccuracy)
-{
-    return double(row.Quantity) * double(ReportUnitPrice(row, costType, costAccuracy));
+    return Decimal(row.Quantity) * ReportUnitPrice(row, costType, costAccuracy);
 }
 
 namespace {
@@ -58,15 +39,16 @@ QString GroupThousands(const QString &digits)
 
 } // namespace
 
-QString FormatReportMoney(double value, int decimals)
+QString FormatReportMoney(const Decimal &value, int decimals)
 {
-    const double rounded = RoundReportAmount(value, decimals);
-    const bool negative = rounded < 0;
-    const QString fixed = QString::number(std::fabs(rounded), 'f', decimals);
+    if (value.overflowed())
+        return QStringLiteral("(too large)");
+    const Decimal rounded = value.rounded(decimals);
+    const QString fixed = (rounded.isNegative() ? -rounded : rounded).toFixedText(decimals);
     const int dot = int(fixed.indexOf(QLatin1Char('.')));
     const QString whole = dot < 0 ? fixed : fixed.left(dot);
     const QString frac = dot < 0 ? QString() : fixed.mid(dot);
-    return (negative ? QStringLiteral("-$") : QStringLiteral("$")) + GroupThousands(whole) + frac;
+    return (rounded.isNegative() ? QStringLiteral("-$") : QStringLiteral("$")) + GroupThousands(whole) + frac;
 }
 
 QString FormatReportQuantity(long quantity)
@@ -86,14 +68,14 @@ QString PlainNumberText(float value)
 
 ReportTotals ComputeReportTotals(const ReportRows &rows, const ReportSettings &s)
 {
-    ReportTotals t;
-    double sub = 0;
+    Decimal sub;
     for (long i = 1; i < rows.size(); ++i)
         sub += ReportLineTotal(rows[i], s.CostType, s.CostAccuracy);
+    ReportTotals t;
     if (s.HasTax())
-        t.Tax = RoundReportAmount(sub * double(s.TaxValue) / 100.0, 2);
-    t.SubTotal = RoundReportAmount(sub, 2);
-    t.Total = RoundReportAmount(sub + t.Tax, 2);
+        t.Tax = (sub * s.TaxValue).shiftedRight(2).rounded(2);
+    t.SubTotal = sub.rounded(2);
+    t.Total = (sub + t.Tax).rounded(2);
     return t;
 }
 
@@ -421,13 +403,13 @@ ReportLayoutResult ReportBuilder::run()
         c[size_t(k)] = x[size_t(k)] - P + w[size_t(k)] / 2;
 
     try {
-        double subTotal = 0, material = 0;
+        Decimal material;
         newPage();
         y = y - 1.0 / 32;
         for (long j = 1; j < m_rows.size(); ++j) {
             const ReportRow &row = m_rows[j];
-            const float unit = ReportUnitPrice(row, m_s.CostType, m_s.CostAccuracy);
-            const double total = double(row.Quantity) * double(unit);
+            const Decimal unit = ReportUnitPrice(row, m_s.CostType, m_s.CostAccuracy);
+            const Decimal total = Decimal(row.Quantity) * unit;
             const bool labor = row.Name.toUpper().contains(QLatin1String("LABOR"));
             if (itemized() || labor) {
                 if (!(yB + 1.0 / 16 < y - hB)) {
@@ -449,7 +431,6 @@ ReportLayoutResult ReportBuilder::run()
                 cell(6, FormatReportMoney(unit, decimals), w[6] - 0.25, {x[7] - 0.125, y}, 2, m_s.TotalsColor);
                 cell(7, FormatReportMoney(total, decimals), w[7] - P - b, {x[8] - b, y}, 2, m_s.TotalsColor);
             }
-            subTotal += total;
             if (!labor)
                 material += total;
         }
@@ -470,7 +451,7 @@ ReportLayoutResult ReportBuilder::run()
 
         // Totals, from the top line down: m is 2 Sub Total, 1 tax, 0 Total.
         const bool hasTax = m_s.HasTax();
-        const double tax = hasTax ? RoundReportAmount(subTotal * double(m_s.TaxValue) / 100.0, 2) : 0.0;
+        const ReportTotals totals = ComputeReportTotals(m_rows, m_s);
         struct Line
         {
             int m;
@@ -478,11 +459,11 @@ ReportLayoutResult ReportBuilder::run()
         };
         std::vector<Line> lines;
         if (hasTax) {
-            lines.push_back({2, QStringLiteral("Sub Total: ") + FormatReportMoney(RoundReportAmount(subTotal, 2))});
-            lines.push_back({1, m_s.TaxLocation + QStringLiteral(" Tax @ ") + PlainNumberText(m_s.TaxValue) +
-                                    QStringLiteral("%: ") + FormatReportMoney(tax)});
+            lines.push_back({2, QStringLiteral("Sub Total: ") + FormatReportMoney(totals.SubTotal)});
+            lines.push_back({1, m_s.TaxLocation + QStringLiteral(" Tax @ ") + m_s.TaxValue.toPlainText() +
+                                    QStringLiteral("%: ") + FormatReportMoney(totals.Tax)});
         }
-        lines.push_back({0, QStringLiteral("Total: ") + FormatReportMoney(RoundReportAmount(subTotal + tax, 2))});
+        lines.push_back({0, QStringLiteral("Total: ") + FormatReportMoney(totals.Total)});
         double widest = 0;
         for (Line &l : lines) {
             l.text = FitTextToColumnWidth(m_doc, ItemsStyle, itemsHeight, W - b - P, l.text);

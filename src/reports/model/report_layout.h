@@ -17,22 +17,23 @@ class Document;
 constexpr int MaxReportPages = 9;
 
 // ---- prices and texts shared by the pages and the CSV file
-// Rounds with halves to the even digit, as the value reads in decimals.
-double RoundReportAmount(double value, int decimals);
+// Amounts are exact decimals; each is rounded where it is shown, halves to the even digit.
 // The row's unit price by cost type (1 my cost, else the retail rule) and accuracy (0
-// hundredths, 1 thousandths), as a 32-bit float.
-float ReportUnitPrice(const ReportRow &row, long costType, long costAccuracy);
-double ReportLineTotal(const ReportRow &row, long costType, long costAccuracy);
+// hundredths, 1 thousandths).
+Decimal ReportUnitPrice(const ReportRow &row, long costType, long costAccuracy);
+// Quantity x unit price, not rounded further.
+Decimal ReportLineTotal(const ReportRow &row, long costType, long costAccuracy);
 // "$###,##0.00" (decimals 2) or "$###,##0.000" (3); a negative amount leads with "-".
-QString FormatReportMoney(double value, int decimals = 2);
+QString FormatReportMoney(const Decimal &value, int decimals = 2);
 // "###,###": 0 gives "".
 QString FormatReportQuantity(long quantity);
-// A 32-bit float in its shortest plain form (8.25, 6.5, 0).
+// A 32-bit float in its shortest plain form (8.5, 11, 0).
 QString PlainNumberText(float value);
-// Sub total of every row, tax (0 when the report has none) and total, each rounded to 2.
+// Sub total of every row, tax (0 when the report has none) and total, each rounded to 2;
+// the tax is taken from the exact sub total, the total adds the rounded tax to it.
 struct ReportTotals
 {
-    double SubTotal = 0, Tax = 0, Total = 0;
+    Decimal SubTotal, Tax, Total;
 };
 ReportTotals ComputeReportTotals(const ReportRows &rows, const ReportSettings &settings);
 

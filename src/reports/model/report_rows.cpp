@@ -21,10 +21,9 @@ QString FieldText(const ProjectInventoryItem &item, int fieldId)
     return GetInventoryFieldValue(item, item.ItemClass, fieldId).toString().trimmed();
 }
 
-float FieldCost(const ProjectInventoryItem &item, int fieldId)
+Decimal FieldCost(const ProjectInventoryItem &item, int fieldId)
 {
-    const QVariant v = GetInventoryFieldValue(item, item.ItemClass, fieldId);
-    return v.isValid() ? v.toFloat() : 0.0f;
+    return GetInventoryAmount(item, item.ItemClass, fieldId);
 }
 
 QString ManufacturerText(const ProjectInventoryItem &item)
@@ -61,7 +60,7 @@ long FindReportRow(const ReportRows &rows, const ProjectInventoryItem &item)
 {
     const QString name = FieldText(item, 1), manufacturer = ManufacturerText(item), model = FieldText(item, 3),
                   type = FieldText(item, 5);
-    const float myCost = FieldCost(item, 14), retail = FieldCost(item, 15);
+    const Decimal myCost = FieldCost(item, 14), retail = FieldCost(item, 15);
     for (long i = 1; i < rows.size(); ++i) {
         const ReportRow &r = rows[i];
         if (r.Name == name && r.Manufacturer == manufacturer && r.Model == model && r.Type == type &&

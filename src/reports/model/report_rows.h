@@ -1,6 +1,7 @@
 #pragma once
 #include "inventory/item_records.h"
 #include "inventory/project_item_array.h"
+#include "platform/decimal.h"
 
 #include <QList>
 #include <QString>
@@ -16,8 +17,8 @@ struct ReportRow
     QString Manufacturer{}; // "VARIOUS" (any case) is kept empty
     QString Model{};
     QString Type{};
-    float UnitMyCost = 0;
-    float UnitRetailCost = 0;
+    Decimal UnitMyCost{};
+    Decimal UnitRetailCost{}; // the retail price (stored, or my cost with the markup)
     qint32 Quantity = 0;
 };
 
@@ -25,8 +26,8 @@ struct ReportRow
 // in the order they were first met.
 using ReportRows = QList<ReportRow>;
 
-// The first row from 1 up with the item's identity (trimmed texts compared exactly, both
-// costs as 32-bit floats); -1 when none.
+// The first row from 1 up with the item's identity (trimmed texts and both costs compared
+// exactly); -1 when none.
 long FindReportRow(const ReportRows &rows, const ProjectInventoryItem &item);
 // Appends a row for the item (quantity 0) and returns its index.
 long AddReportRow(ReportRows &rows, const ProjectInventoryItem &item);

@@ -27,6 +27,14 @@ double Number(const QString &section, const char *key, double def)
     return ok ? d : 0.0;
 }
 
+// A rate key read from its text as the decimal it was written as; missing, empty or no
+// number gives 0.
+Decimal Rate(const QString &section, const char *key)
+{
+    const QString v = ReadIniSetting(section, QString::fromLatin1(key), QString());
+    return Decimal::FromText(v).value_or(Decimal());
+}
+
 long Whole(const QString &section, const char *key, long def) { return long(std::llround(Number(section, key, double(def)))); }
 bool Flag(const QString &section, const char *key, bool def) { return Whole(section, key, def ? 1 : 0) != 0; }
 
@@ -128,8 +136,8 @@ ReportSettings ReadReportSettings(int screenWidthPixels, int screenHeightPixels,
     s.TaxLocation = ReadIniSetting(S, QStringLiteral("Tax Location"), QString());
     if (s.TaxLocation.size() > 20)
         s.TaxLocation.clear();
-    s.TaxValue = float(Number(S, "Tax Value", 0));
-    if (s.TaxValue < -99.999f || s.TaxValue > 99.999f)
+    s.TaxValue = Rate(S, "Tax Value");
+    if (s.TaxValue < Decimal::FromText(u"-99.999").value() || s.TaxValue > Decimal::FromText(u"99.999").value())
         s.TaxValue = 0;
     s.ItemsFont = ReadFont("");
     s.HeaderTextColor = Whole(S, "Header Text Color", 0);
@@ -185,7 +193,7 @@ void WriteReportSettings(const ReportSettings &s, const ReportWindowPlacement &p
     num("Cost Accuracy Type", s.CostAccuracy);
     num("Include Tax", s.IncludeTax ? 1 : 0);
     WriteIniSetting(S, QStringLiteral("Tax Location"), s.TaxLocation);
-    WriteIniSetting(S, QStringLiteral("Tax Value"), SettingText(double(s.TaxValue)));
+    WriteIniSetting(S, QStringLiteral("Tax Value"), s.TaxValue.toPlainText());
     WriteFont("", s.ItemsFont);
     num("Header Text Color", s.HeaderTextColor);
     WriteFont("Header ", s.HeaderFont);

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/decimal.h"
+
 #include <QString>
 
 #include <array>
@@ -46,13 +48,13 @@ struct ReportSettings
     std::array<bool, ReportColumnSlots> Columns{true, false, false, true, false, false, true, true};
     bool IncludeTax = false;
     QString TaxLocation;
-    float TaxValue = 0;
+    Decimal TaxValue; // percent, as typed
     ReportFont ItemsFont;
     ReportFont HeaderFont;
     ReportPaperInfo Paper;
 
     // The report includes tax: Include Tax on and a Tax Value not 0.
-    bool HasTax() const { return IncludeTax && TaxValue != 0.0f; }
+    bool HasTax() const { return IncludeTax && !TaxValue.isZero(); }
 };
 
 // Window placement of "Reports" (twips; divider in pixels), read with the settings.

@@ -695,7 +695,11 @@ QWidget *frmReports::BuildCostsPanel()
     MakeValueBox(m_taxValue->findChild<QLineEdit *>());
     v->addWidget(m_taxValue);
     connect(m_taxValue, &QDoubleSpinBox::valueChanged, this,
-            [this](double d) { Changed([this, d] { m_settings.TaxValue = float(d); }, false); });
+            [this](double d) {
+                // The box keeps three decimals, so the shortest form of its value is the
+                // number as typed.
+                Changed([this, d] { m_settings.TaxValue = Decimal::FromDouble(d).rounded(3); }, false);
+            });
     m_includeTax = new QCheckBox(QStringLiteral("Include State Tax In Reports"), panel);
     v->addWidget(m_includeTax);
     connect(m_includeTax, &QCheckBox::toggled, this, [this](bool on) { Changed([this, on] { m_settings.IncludeTax = on; }); });
@@ -832,7 +836,7 @@ void frmReports::ShowSettingsInControls()
             m_columns[size_t(k)]->setChecked(s.Columns[size_t(k)]);
     EnableReportColumnOptions(s.ReportType == 1);
     m_taxLocation->setText(s.TaxLocation);
-    m_taxValue->setValue(double(s.TaxValue));
+    m_taxValue->setValue(s.TaxValue.toDouble());
     m_includeTax->setChecked(s.IncludeTax);
     m_busy = false;
 }

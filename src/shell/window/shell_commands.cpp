@@ -249,7 +249,7 @@ void RetailCostPercentageCommand()
     for (;;) {
         frmNumberInput dialog(MainForm);
         dialog.Setup(QStringLiteral("Set 'Retail Cost' Calculation Percentage"), 4800, 2700,
-                     QStringLiteral(" Enter The New Percentage:"), QString::number(double(RetailCostPercent), 'f', 2),
+                     QStringLiteral(" Enter The New Percentage:"), RetailCostPercent.toFixedText(2),
                      frmNumberInput::NumberFormatDecimal, true, 3, 2, 780, true, 2);
         constexpr double Least = 0, Most = 300;
         dialog.ctNEdit1()->setRange(Least, Most);
@@ -262,7 +262,8 @@ void RetailCostPercentageCommand()
                                         MsgInformation, QStringLiteral("Invalid Entry"));
             continue;
         }
-        RetailCostPercent = float(std::round(value * 100.0) / 100.0);
+        // The box's number in its shortest form is the number typed.
+        RetailCostPercent = Decimal::FromDouble(value).rounded(2);
         // A project value, written with the project.
         MainServices.SetDocumentModified(true);
         CommandServices.RefreshPropertiesWindow();

@@ -14,6 +14,8 @@
 #include "libraries/ui/smart_block_editor.h"
 #include "plan/ui/project_tree.h"
 #include "document/model/category_layers.h"
+#include "inventory/item_classes.h"
+#include "inventory/project/project_inventory.h"
 #include "reports/ui/frm_reports.h"
 #include "platform/view/drawing_view.h"
 #include "properties/ui/properties_pane.h"
@@ -24,6 +26,7 @@
 #include "shell/window/menu_table.h"
 #include "support/modal_handler.h"
 #include "support/process_until.h"
+#include "support/screenshot.h"
 #include "support/strip_choice.h"
 #include "support/value_box_input.h"
 #include "support/view_mouse.h"
@@ -307,6 +310,124 @@ TEST_F(TypedTextOnPaper, ALineBreakTypedInATextBoxStaysALineBreak)
         EXPECT_FALSE(word.contains(QLatin1String("days.Bank")) || word.contains(QLatin1String("receipt.Thank"))) << word.toStdString();
 }
 
+// A plan whose one item costs $450.00, reported with a tax of 6.35 % typed into the reports
+// window: 6.35 % of $450.00 is $28.575 exactly, so the tax is $28.58 and the total $478.58 in
+// the window, in the CSV file the user saves and on the Invoices page the report is sent to.
+TEST_F(TypedTextOnPaper, AReportsTaxIsReckonedFromTheExactAmounts)
+{
+    ASSERT_TRUE(GiveMainWindowTheKeyboard());
+    // The plan: a panel upgrade, the main item of a symbol on the power layer.
+    int itemClass = 0;
+    for (int c = 1; c <= 64 && !itemClass; ++c)
+        if (GetInventoryFieldPlacement(c, 1).isValid() && GetInventoryFieldPlacement(c, 14).isValid())
+            itemClass = c;
+    ASSERT_GT(itemClass, 0);
+    ProjectInventoryItem item = BlankProjectItem();
+    item.ItemClass = itemClass;
+    item.RecordVersion = 1;
+    ASSERT_TRUE(SetInventoryItemField(item, itemClass, 1, QStringLiteral("Panel Upgrade")).ok());
+    ASSERT_TRUE(SetInventoryItemField(item, itemClass, 14, 450.0f).ok());
+    if (SymbolDBInfo.isEmpty())
+        SymbolDBInfo.append(BlankProjectItem());
+    SymbolDBInfo.append(item);
+    vd::Document &plan = MainDrawing();
+    vd::Block *block = plan.blocks().add(QStringLiteral("TEST_PANEL"));
+    auto shape = std::make_shared<vd::RectEnt>();
+    shape->setWidth(1);
+    shape->setHeight(1);
+    block->add(shape);
+    auto symbol = vd::entityCast<vd::InsertEnt>(vd::createEntity(vd::EntityKind::Insert, &plan));
+    symbol->setBlockName(block->name());
+    symbol->setLayerName(GetCategoryLayerName(1, 4));
+    QStringList label{"1", "4", "2", "0", "0", "0", "", "", "0", "100", "1", "1", "A", "As"};
+    label << QString::number(ItemArrayUpperBound(SymbolDBInfo)) << "" << "" << "" << "" << "";
+    symbol->setLabel(label.join(QLatin1Char(',')));
+    plan.add(symbol);
+
+    const QString csv = out() + QStringLiteral("/taxed.csv");
+    QStringList titles, shown;
+    // 0 the window not yet seen, 1 saving the CSV file, 2 saved, 3 sending, 4 sent, 5 closing.
+    int step = 0;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget *modal = ModalTakingKeys();
+        if (!modal)
+            return;
+        if (auto *reports = qobject_cast<frmReports *>(modal)) {
+            if (step == 0) {
+                step = 1;
+                QTabBar *tabs = reports->PropertiesTabToolBar();
+                QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+                QTest::mouseClick(reports->txtTaxLocation(), Qt::LeftButton);
+                PressKey(Qt::Key_A, Qt::ControlModifier);
+                TypeWhereTheFocusIs(QStringLiteral("Ohio"));
+                PressKey(Qt::Key_Tab); // into Tax %, its text selected
+                TypeWhereTheFocusIs(QStringLiteral("6.35"));
+                PressKey(Qt::Key_Return);
+                if (!reports->ctchkIncludeTax()->isChecked())
+                    QTest::mouseClick(reports->ctchkIncludeTax(), Qt::LeftButton);
+                for (const vd::EntityPtr &e : reports->VDPro1()->doc().entitiesOnLayer(QStringLiteral("Page_1")))
+                    if (auto t = vd::entityCast<vd::TextEnt>(e))
+                        shown << t->textString();
+                SaveScreenshot(reports, QStringLiteral("report_tax_exact.png"));
+                QTimer::singleShot(0, reports, [reports] { reports->RunMenuCommand(105); }); // Save As CSV
+            } else if (step == 2) {
+                step = 3;
+                QTimer::singleShot(0, reports, [reports] { reports->RunMenuCommand(102); }); // Send To Invoices
+            } else if (step == 4) {
+                step = 5;
+                QTimer::singleShot(0, reports, [reports] { reports->close(); });
+            }
+        } else if (auto *browser = qobject_cast<frmLoad *>(modal)) {
+            titles << browser->windowTitle();
+            browser->SelectFolder(out());
+            QTest::mouseClick(browser->txtFileName(), Qt::LeftButton);
+            PressKey(Qt::Key_A, Qt::ControlModifier);
+            TypeWhereTheFocusIs(QStringLiteral("taxed.csv"));
+            browser->Command1_Click(0);
+            step = 2;
+        } else if (auto *box = qobject_cast<frmMsgBox *>(modal)) {
+            titles << box->windowTitle();
+            if (box->windowTitle() == QLatin1String("Report Sent"))
+                step = 4;
+            PressButton(box->windowTitle() == QLatin1String("Delete Current Items") ? QStringLiteral("Yes")
+                                                                                    : QStringLiteral("OK"))(box);
+        } else {
+            titles << modal->windowTitle();
+            CloseModal(modal);
+        }
+    });
+    user.start(0);
+    MainForm->MainMenuExecute(MenuId::ProjectReport);
+    user.stop();
+    EXPECT_EQ(step, 5) << titles.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(titles.filter(QStringLiteral("Report Sent")).size(), 1) << titles.join(QLatin1Char('|')).toStdString();
+
+    const QString window = shown.join(QLatin1Char('|'));
+    for (const char *line : {"Sub Total: $450.00", "Ohio Tax @ 6.35%: $28.58", "Total: $478.58"})
+        EXPECT_TRUE(shown.contains(QLatin1String(line))) << line << " in " << window.toStdString();
+
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << csv.toStdString();
+    const QString text = QString::fromLocal8Bit(file.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("\"1\",\"\",\"\",\"Panel Upgrade\",\"\",\"450\",\"450\"\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\"Sub Total: \",\"$450.00\"\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\"Ohio Tax @ 6.35%:\",\"$28.58\"\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\"Total Cost:\",\"$478.58\"\r\n"))) << text.toStdString();
+
+    // The Invoices page on paper.
+    const QString invoice = ExportPageOne(3, QStringLiteral("Taxed"));
+    KeepScreenshotFile(invoice, QStringLiteral("report_tax_exact_invoice.pdf"));
+    const auto words = Words(invoice);
+    ASSERT_FALSE(words.empty()) << messages.join(QLatin1Char('|')).toStdString();
+    QStringList all;
+    for (const auto &w : words)
+        all << w.first;
+    const QString paper = all.join(QLatin1Char(' '));
+    for (const char *line : {"Sub Total: $450.00", "Ohio Tax @ 6.35%: $28.58", "Total: $478.58"})
+        EXPECT_TRUE(paper.contains(QLatin1String(line))) << line << " in " << paper.toStdString();
+}
+
 // The starter headers, put on page 1 of their category either from the menu and dragged or
 // as the head of a report sent there, take the customer, a number, a date and the contractor's
 // own business in the smart block editor; on paper the page has one tax rate and one total,
@@ -376,7 +497,7 @@ TEST_F(TypedTextOnPaper, StarterHeadersTakeTheCustomerANumberAndADate)
                     PressKey(Qt::Key_Return);
                     if (!reports->ctchkIncludeTax()->isChecked())
                         QTest::mouseClick(reports->ctchkIncludeTax(), Qt::LeftButton);
-                    EXPECT_FLOAT_EQ(reports->Settings().TaxValue, 8.25f);
+                    EXPECT_EQ(reports->Settings().TaxValue.toPlainText(), QStringLiteral("8.25"));
                     EXPECT_TRUE(reports->Settings().HasTax());
                     QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
                     choosing.start();

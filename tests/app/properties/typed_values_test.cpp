@@ -342,7 +342,7 @@ TEST_F(TypedValuesTest, AClickSelectsTheValueSoTypingReplacesIt)
             MainForm->MainMenuExecute(183);
             EXPECT_TRUE(user.AllStepsRun());
             EXPECT_EQ(user.Messages, QStringList());
-            EXPECT_FLOAT_EQ(RetailCostPercent, 25.0f) << "it showed " << shown.toStdString();
+            EXPECT_EQ(RetailCostPercent, 25) << "it showed " << shown.toStdString();
         }
 
         // The reports window's tax percentage on its Costs tab.

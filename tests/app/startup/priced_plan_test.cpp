@@ -52,12 +52,17 @@ QString Staged(const QString &relative)
     return InstalledDataFolder() + QStringLiteral("/Tellmar Software/Quorvel 4.0/") + relative;
 }
 
-double Total(const ReportRows &rows)
+Decimal Total(const ReportRows &rows)
 {
-    double total = 0;
+    Decimal total;
     for (qsizetype i = 1; i < rows.size(); ++i)
-        total += double(rows[i].UnitMyCost) * rows[i].Quantity;
+        total += rows[i].UnitMyCost * Decimal(rows[i].Quantity);
     return total;
+}
+
+Decimal Amount(const char16_t *text)
+{
+    return *Decimal::FromText(text);
 }
 
 std::map<QString, long> Quantities(const ReportRows &rows)
@@ -198,11 +203,12 @@ TEST(PricedPlan, StarterSymbolsAndWiresPriceThePlan)
         {QStringLiteral("4in Round Ceiling Box"), 2},         {QStringLiteral("NM-B 14/2 cable, 25 ft run"), 4},
         {QStringLiteral("Labor - Device Installation"), 5}, {QStringLiteral("Labor - Fixture Installation"), 2}};
     EXPECT_EQ(q, expected);
-    const double total = Total(rows);
+    const Decimal total = Total(rows);
     // Material 3 x (0.89 + 0.52 + 0.38) + 2 x (0.75 + 0.52 + 0.38) + 2 x (24.90 + 1.40) + 4 x 10.50,
     // labour 5 x 18 + 2 x 35.
-    const double material = 3 * 1.79 + 2 * 1.65 + 2 * 26.30 + 4 * 10.50, labour = 5 * 18.0 + 2 * 35.0;
-    EXPECT_NEAR(total, material + labour, 0.005);
+    const Decimal material = Amount(u"1.79") * 3 + Amount(u"1.65") * 2 + Amount(u"26.30") * 2 + Amount(u"10.50") * 4,
+                  labour = 5 * 18 + 2 * 35;
+    EXPECT_EQ(total, material + labour);
 
     // The simple report shows the labour lines and the material as one sum; the itemized one
     // names the cable runs.
@@ -237,7 +243,7 @@ TEST(PricedPlan, StarterSymbolsAndWiresPriceThePlan)
     DeleteProcedure(QStringLiteral("0"));
     ReportRows after;
     GatherReportInventoryRows(after);
-    EXPECT_NEAR(Total(after), total - 1.79 - 18.0, 0.005);
+    EXPECT_EQ(Total(after), total - Amount(u"1.79") - 18);
     EXPECT_EQ(Quantities(after)[QStringLiteral("Duplex Receptacle 15A")], 2);
     EXPECT_EQ(Quantities(after)[QStringLiteral("Labor - Device Installation")], 4);
 }

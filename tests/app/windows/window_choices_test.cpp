@@ -138,7 +138,7 @@ TEST_F(WindowChoicesTest, ReportsWindowStaysUsableWhenTheTaxBoxesAreLeft)
         Type(QStringLiteral("7"));
         Key(Focus(), Qt::Key_Return);
         usable("Return in Tax %");
-        EXPECT_FLOAT_EQ(w.Settings().TaxValue, 7.0f);
+        EXPECT_EQ(w.Settings().TaxValue, 7);
         Click(w.ctchkIncludeTax());
         EXPECT_TRUE(w.Settings().IncludeTax);
     });

@@ -263,7 +263,7 @@ TEST_F(ProjectFilesTest, MissingVersionRecordTakesTheDefaults)
     });
     ASSERT_TRUE(Open(project, false).ok());
     EXPECT_EQ(VersionInfo.EditLockLevel, 1);
-    EXPECT_FLOAT_EQ(RetailCostPercent, 30);
+    EXPECT_EQ(RetailCostPercent, 30);
     EXPECT_FALSE(MainView().IsShown()); // display level 1 does not show the drawing
 
     ASSERT_TRUE(Open(StagedDefaultTemplate()).ok());
@@ -272,7 +272,7 @@ TEST_F(ProjectFilesTest, MissingVersionRecordTakesTheDefaults)
     EXPECT_EQ(VersionInfo.ExportLockLevel, -1);
     EXPECT_EQ(VersionInfo.OwnerName, "");
     EXPECT_FLOAT_EQ(VersionInfo.FileVersion, 1.2f);
-    EXPECT_FLOAT_EQ(RetailCostPercent, 0);
+    EXPECT_EQ(RetailCostPercent, 0);
     EXPECT_FLOAT_EQ(SymbolsPointSize, 0.2f);
 }
 

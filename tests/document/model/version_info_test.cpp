@@ -36,7 +36,7 @@ TEST_F(VersionInfoTest, DocumentWithoutRecordReadsTheDefaults)
     EXPECT_EQ(VersionInfo.OwnerName, "");
     EXPECT_EQ(VersionInfo.InventoryIndexString, "");
     EXPECT_EQ(ProjectZoom[2].ViewSize, NoStoredView);
-    EXPECT_FLOAT_EQ(RetailCostPercent, 0);
+    EXPECT_EQ(RetailCostPercent, 0);
     EXPECT_FLOAT_EQ(SymbolsPointSize, 0.2f);
     EXPECT_EQ(WallFillType, 0); // also the user's setting: kept
 }
@@ -50,7 +50,7 @@ TEST_F(VersionInfoTest, FirstWriteCreatesTheRecordWithEveryKey)
     VersionInfo.Passwords[2] = "SECRET";
     VersionInfo.FlagBits = 1;
     ProjectZoom[3] = {1.5, -2.5, 30};
-    RetailCostPercent = 12.5f;
+    RetailCostPercent = *Decimal::FromText(u"12.35");
     WallFillType = 1;
     WriteVersionInfoProperties(VersionInfo, ProjectZoom);
 
@@ -86,7 +86,7 @@ TEST_F(VersionInfoTest, FirstWriteCreatesTheRecordWithEveryKey)
     EXPECT_DOUBLE_EQ(zoom[3].CenterX, 1.5);
     EXPECT_DOUBLE_EQ(zoom[3].ViewSize, 30);
     EXPECT_EQ(zoom[4].ViewSize, NoStoredView);
-    EXPECT_FLOAT_EQ(RetailCostPercent, 12.5f);
+    EXPECT_EQ(RetailCostPercent.toPlainText(), "12.35") << "read back as typed";
 }
 
 TEST_F(VersionInfoTest, MissingKeysOfTheRecord)

@@ -51,7 +51,8 @@ TEST(RetailPricing, RetailPriceStatusAndCostText)
 {
     struct Case
     {
-        float myCost, storedRetail, percent;
+        float myCost, storedRetail;
+        int percent;
         float retail;
         int status;
         const char *text;
@@ -116,20 +117,22 @@ TEST(RetailPricing, ApplyRetailCostWritesTheStoredRetailOfTheClass)
     EXPECT_EQ(none.Single5, 0.0f);
 }
 
-TEST(RetailPricing, RoundSingleDecimal)
+// A percentage that no binary fraction holds (6.35) marks up as the decimal it is: a markup
+// that is exactly a half at the fourth decimal goes to the even digit.
+TEST(RetailPricing, TheMarkupIsExact)
 {
-    struct Case
+    PricingScope scope(*Decimal::FromText(u"6.35"));
+    const struct
     {
-        float value;
-        int decimals;
-        bool even;
-        double expected;
+        const char16_t *myCost;
+        const char *retail;
+    } cases[] = {
+        {u"1", "1.064"},      // markup 0.0635
+        {u"3", "3.19"},       // 0.1905
+        {u"10.05", "10.688"}, // 0.638175
+        {u"450", "478.575"},  // 28.575, exact at 3 decimals
     };
-    const Case cases[] = {
-        {0.0125f, 3, true, 0.012}, {0.0125f, 3, false, 0.013}, {0.0135f, 3, true, 0.014},
-        {-0.0125f, 3, true, -0.012}, {-0.0125f, 3, false, -0.013}, {0.03333f, 3, true, 0.033},
-        {9.9995f, 3, false, 10.0}, {2.5f, 0, true, 2.0}, {3.5f, 0, true, 4.0}, {7.0f, 3, true, 7.0},
-    };
-    for (const Case &c : cases)
-        EXPECT_DOUBLE_EQ(RoundSingleDecimal(c.value, c.decimals, c.even), c.expected) << c.value;
+    for (const auto &c : cases)
+        EXPECT_EQ(GetRetailPrice(*Decimal::FromText(c.myCost), Decimal()).toPlainText(), c.retail) << c.retail;
+    EXPECT_EQ(GetRetailPrice(*Decimal::FromText(u"450"), *Decimal::FromText(u"500")), 500) << "a stored retail stays";
 }

@@ -25,7 +25,7 @@ inline QByteArray ReadHexFixture(const QString &name)
 class PricingScope
 {
 public:
-    explicit PricingScope(float percent, const QLocale &locale = QLocale(QLocale::English, QLocale::UnitedStates))
+    explicit PricingScope(Decimal percent, const QLocale &locale = QLocale(QLocale::English, QLocale::UnitedStates))
         : m_oldPercent(RetailCostPercent), m_oldLocale(QLocale())
     {
         RetailCostPercent = percent;
@@ -38,6 +38,6 @@ public:
     }
 
 private:
-    float m_oldPercent;
+    Decimal m_oldPercent;
     QLocale m_oldLocale;
 };

@@ -127,11 +127,11 @@ TEST_F(ProjectInventoryTest, RowColumnsShowTheItem)
 
     const struct
     {
-        double value;
+        const char16_t *value;
         const char *text;
-    } money[] = {{0, "$0.00"}, {1234.5, "$1,234.50"}, {0.125, "$0.125"}, {1000000, "$1,000,000.00"}};
+    } money[] = {{u"0", "$0.00"}, {u"1234.5", "$1,234.50"}, {u"0.125", "$0.125"}, {u"1000000", "$1,000,000.00"}};
     for (const auto &m : money)
-        EXPECT_EQ(FormatProjectMoney(m.value), QString::fromLatin1(m.text)) << m.value;
+        EXPECT_EQ(FormatProjectMoney(Decimal::FromText(m.value).value()), QString::fromLatin1(m.text)) << m.text;
 }
 
 TEST_F(ProjectInventoryTest, AnEmptyListShowsNoRowsNoLegendAndOnlyTheAddButtons)

@@ -62,6 +62,9 @@ TEST_F(SmartBlockCalcTest, TwoSourceKinds)
         {SmartBlockCalcProduct, "12", "3.5", 1, "42.0"},
         {SmartBlockCalcDifference, "10", "25", 0, "-15"},
         {SmartBlockCalcQuotient, "2479", "2", 2, "1,239.50"},
+        {SmartBlockCalcQuotient, "10", "3", 2, "3.33"},
+        {SmartBlockCalcQuotient, "1", "8", 2, "0.13"}, // 0.125: the half goes away from zero
+        {SmartBlockCalcProduct, "0.1", "3", 2, "0.30"},
         {SmartBlockCalcQuotient, "10", "0", 0, ""},
         {SmartBlockCalcQuotient, "10", "-2", 0, ""},
         {SmartBlockCalcProduct, "10", "", 0, ""},
@@ -83,6 +86,24 @@ TEST_F(SmartBlockCalcTest, PercentageReadsOneSourceAndThePercentage)
     EXPECT_EQ(Recalculated(box), QStringLiteral("13"));
     ASSERT_EQ(SmartBlockCalculations.size(), 2u);
     EXPECT_EQ(SmartBlockCalculations[1].Sources, FindSmartBlockTextBoxHandle(doc, 7) + QStringLiteral(",6.5"));
+
+    // A rate no binary fraction holds is reckoned as written: a tax that meets a half cent
+    // rounds up, as the format pattern rounds halves.
+    const struct
+    {
+        const char *amount, *rate, *tax;
+    } cases[] = {
+        {"$450.00", "6.35", "$28.58"}, // 28.575
+        {"$450.00", "8.25", "$37.13"}, // 37.125
+        {"$0.10", "7.5", "$0.01"},     // 0.0075
+        {"$10.05", "6.35", "$0.64"},   // 0.638175
+    };
+    for (const auto &c : cases) {
+        doc.clear();
+        Entry(7, QString::fromLatin1(c.amount));
+        const vd::EntityPtr tax = Calc(8, SmartBlockCalcPercentage, QStringLiteral("7,") + QLatin1String(c.rate), 2, 1);
+        EXPECT_EQ(Recalculated(tax), QString::fromLatin1(c.tax)) << c.rate << " % of " << c.amount;
+    }
 }
 
 TEST_F(SmartBlockCalcTest, AllBlankSourcesGiveAnEmptyTextForEveryKind)
@@ -176,18 +197,20 @@ TEST(SmartBlockFormat, PatternWithGroupingDecimalsAndCurrency)
 {
     struct Case
     {
-        double value;
+        const char16_t *value;
         long decimals;
         bool currency;
         const char *expected;
     };
     const Case cases[] = {
-        {1239.5, 2, false, "1,239.50"}, {1239.5, 0, false, "1,240"}, {0.4, 0, false, "0"},
-        {0.05, 1, false, "0.1"},        {1.005, 2, false, "1.01"},  {-1234567.891, 1, true, "$-1,234,567.9"},
-        {-0.2, 0, false, "0"},          {999, 0, true, "$999"},     {1000, 3, false, "1,000.000"},
+        {u"1239.5", 2, false, "1,239.50"}, {u"1239.5", 0, false, "1,240"}, {u"0.4", 0, false, "0"},
+        {u"0.05", 1, false, "0.1"},        {u"1.005", 2, false, "1.01"},  {u"-1234567.891", 1, true, "$-1,234,567.9"},
+        {u"-0.2", 0, false, "0"},          {u"999", 0, true, "$999"},     {u"1000", 3, false, "1,000.000"},
+        {u"-0.125", 2, false, "-0.13"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(FormatSmartBlockValue(c.value, c.decimals, c.currency), QString::fromLatin1(c.expected)) << c.value;
+        EXPECT_EQ(FormatSmartBlockValue(*Decimal::FromText(c.value), c.decimals, c.currency), QString::fromLatin1(c.expected))
+            << c.expected;
 }
 
 TEST_F(SmartBlockCalcTest, LookupsByIdAndLargestField)

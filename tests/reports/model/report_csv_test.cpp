@@ -14,7 +14,7 @@ ReportRow Row(const QString &name, float cost, int quantity, const QString &manu
     ReportRow r;
     r.Name = name;
     r.Manufacturer = manufacturer;
-    r.UnitMyCost = cost;
+    r.UnitMyCost = Decimal::FromSingle(cost); // as a record's Single is read
     r.Quantity = quantity;
     return r;
 }
@@ -27,7 +27,7 @@ TEST(ReportCsv, LinesQuotedAndTotalled)
     s.ReportType = 0; // a Simple report still writes every row
     s.CostType = 1;
     s.IncludeTax = true;
-    s.TaxValue = 6.5f;
+    s.TaxValue = *Decimal::FromText(u"6.5");
     s.TaxLocation = QStringLiteral("Ohio");
     ReportRows rows{ReportRow{}, Row("Outlet, duplex", 1.5f, 3, "Acme"), Row("Labor", 96.49f, 2)};
     const QString text = ReportCsvText(rows, s);
@@ -87,33 +87,34 @@ TEST(ReportPrices, RoundingAndFormats)
 {
     struct Case
     {
-        double value;
+        const char16_t *value;
         int decimals;
         const char *money;
     };
-    const Case cases[] = {{0, 2, "$0.00"},          {13.005, 2, "$13.00"},        {0.125, 2, "$0.12"},
-                          {1234567.5, 2, "$1,234,567.50"}, {-5, 2, "-$5.00"},    {2.0005, 3, "$2.000"},
-                          {999.9999, 2, "$1,000.00"}};
+    const Case cases[] = {{u"0", 2, "$0.00"},          {u"13.005", 2, "$13.00"},        {u"0.125", 2, "$0.12"},
+                          {u"1234567.5", 2, "$1,234,567.50"}, {u"-5", 2, "-$5.00"},    {u"2.0005", 3, "$2.000"},
+                          {u"999.9999", 2, "$1,000.00"}, {u"-0.004", 2, "$0.00"}, {u"-1234.565", 2, "-$1,234.56"}};
     for (const Case &c : cases)
-        EXPECT_EQ(FormatReportMoney(c.value, c.decimals), c.money) << c.value;
+        EXPECT_EQ(FormatReportMoney(*Decimal::FromText(c.value), c.decimals), c.money) << c.money;
     EXPECT_EQ(FormatReportQuantity(0), "");
     EXPECT_EQ(FormatReportQuantity(12345), "12,345");
     EXPECT_EQ(PlainNumberText(8.25f), "8.25");
     EXPECT_EQ(PlainNumberText(8.1f), "8.1");
 
     ReportRow r = Row("x", 1.0125f, 2);
-    EXPECT_FLOAT_EQ(ReportUnitPrice(r, 1, 0), 1.01f);
-    EXPECT_FLOAT_EQ(ReportUnitPrice(r, 1, 1), 1.012f); // half to even
+    EXPECT_EQ(ReportUnitPrice(r, 1, 0).toPlainText(), "1.01");
+    EXPECT_EQ(ReportUnitPrice(r, 1, 1).toPlainText(), "1.012"); // half to even
+    EXPECT_EQ(ReportLineTotal(r, 1, 1).toPlainText(), "2.024");
     r.UnitRetailCost = 3;
-    EXPECT_FLOAT_EQ(ReportUnitPrice(r, 2, 0), 3.0f);
+    EXPECT_EQ(ReportUnitPrice(r, 2, 0), 3);
 
     ReportSettings s;
     s.CostType = 1;
     s.IncludeTax = true;
-    s.TaxValue = 6.5f;
+    s.TaxValue = *Decimal::FromText(u"6.5");
     const ReportTotals t = ComputeReportTotals(ReportRows{ReportRow{}, Row("a", 199.99f, 1)}, s);
-    EXPECT_DOUBLE_EQ(t.Tax, 13.0);
-    EXPECT_DOUBLE_EQ(t.Total, 212.99);
+    EXPECT_EQ(t.Tax.toPlainText(), "13");
+    EXPECT_EQ(t.Total.toPlainText(), "212.99");
 }
 
 // A file that cannot be written whole keeps the old one and names the cause.

@@ -1,4 +1,5 @@
 #include "reports/model/report_layout.h"
+#include "reports/model/report_csv.h"
 
 #include "platform/vd/vd.h"
 
@@ -24,7 +25,7 @@ protected:
         ReportRow r;
         r.Name = name;
         r.Manufacturer = manufacturer;
-        r.UnitMyCost = cost;
+        r.UnitMyCost = Decimal::FromSingle(cost); // as a record's Single is read
         r.Quantity = quantity;
         rows.append(r);
     }
@@ -105,6 +106,58 @@ TEST_F(ReportLayout, SimpleReportShowsLaborAndMaterial)
     EXPECT_TRUE(t.contains("Sub Total: $225.00"));
     EXPECT_TRUE(t.contains("OH Tax @ 5%: $11.25"));
     EXPECT_TRUE(t.contains("Total: $236.25"));
+}
+
+// A tax that meets an exact half cent is rounded from the exact amount, halves to the even
+// cent, on the pages and in the CSV alike: 6.35 % of $450.00 is 28.575, so $28.58.
+TEST_F(ReportLayout, TaxOnAnExactHalfCentRoundsTheExactAmount)
+{
+    const struct
+    {
+        const char16_t *rate;
+        float unitCost;
+        int quantity;
+        const char *subTotal, *tax, *total;
+    } cases[] = {
+        {u"6.35", 450, 1, "$450.00", "$28.58", "$478.58"}, // 28.575
+        {u"6.35", 10, 45, "$450.00", "$28.58", "$478.58"}, // the same from quantity x cost
+        {u"6.35", 50, 1, "$50.00", "$3.18", "$53.18"},     // 3.175
+        {u"6.35", 10, 1, "$10.00", "$0.64", "$10.64"},     // 0.635
+        {u"6.35", 30, 1, "$30.00", "$1.90", "$31.90"},     // 1.905: the even cent is below
+        {u"8.25", 450, 1, "$450.00", "$37.12", "$487.12"}, // 37.125
+        {u"8.25", 350, 1, "$350.00", "$28.88", "$378.88"}, // 28.875
+        {u"7.5", 0.1f, 1, "$0.10", "$0.01", "$0.11"},      // 0.0075
+        {u"7.5", 0.2f, 1, "$0.20", "$0.02", "$0.22"},      // 0.015
+        {u"7.5", 0.6f, 1, "$0.60", "$0.04", "$0.64"},      // 0.045
+    };
+    s.ReportType = 1;
+    s.IncludeTax = true;
+    s.TaxLocation = QStringLiteral("OH");
+    for (const auto &c : cases) {
+        const QString rate = QString::fromUtf16(c.rate);
+        SCOPED_TRACE((rate + QStringLiteral(" % of ") + QString::fromLatin1(c.subTotal)).toStdString());
+        s.TaxValue = *Decimal::FromText(rate);
+        rows = ReportRows{ReportRow{}};
+        AddRow(QStringLiteral("Service"), c.unitCost, c.quantity);
+
+        const ReportTotals t = ComputeReportTotals(rows, s);
+        EXPECT_EQ(FormatReportMoney(t.SubTotal), c.subTotal);
+        EXPECT_EQ(FormatReportMoney(t.Tax), c.tax);
+        EXPECT_EQ(FormatReportMoney(t.Total), c.total);
+
+        Build();
+        const QStringList page = Texts(1);
+        const QString shown = page.join(QLatin1Char('|'));
+        EXPECT_TRUE(page.contains(QStringLiteral("Sub Total: ") + c.subTotal)) << shown.toStdString();
+        EXPECT_TRUE(page.contains(QStringLiteral("OH Tax @ ") + rate + QStringLiteral("%: ") + c.tax)) << shown.toStdString();
+        EXPECT_TRUE(page.contains(QStringLiteral("Total: ") + c.total)) << shown.toStdString();
+
+        const QString csv = ReportCsvText(rows, s);
+        EXPECT_TRUE(csv.contains(QStringLiteral("\"Sub Total: \",\"") + c.subTotal + QStringLiteral("\"\r\n"))) << csv.toStdString();
+        EXPECT_TRUE(csv.contains(QStringLiteral("\"OH Tax @ ") + rate + QStringLiteral("%:\",\"") + c.tax + QStringLiteral("\"\r\n")))
+            << csv.toStdString();
+        EXPECT_TRUE(csv.contains(QStringLiteral("\"Total Cost:\",\"") + c.total + QStringLiteral("\"\r\n"))) << csv.toStdString();
+    }
 }
 
 TEST_F(ReportLayout, ItemizedCellsAndAccuracy)

@@ -27,7 +27,7 @@ TEST_F(ReportPlan, MainAndAdditionalItemsCount)
     EXPECT_EQ(row("Clip").Quantity, 1);
     EXPECT_EQ(row("Outlet").Quantity, 1);
     EXPECT_EQ(row("Cover").Quantity, 4);
-    EXPECT_FLOAT_EQ(row("Outlet").UnitMyCost, 2.5f);
+    EXPECT_EQ(row("Outlet").UnitMyCost.toPlainText(), "2.5");
     EXPECT_TRUE(rows[0].Name.isEmpty());
     EXPECT_EQ(rows[0].Quantity, 0);
 }
@@ -47,7 +47,7 @@ TEST_F(ReportPlan, RowIdentity)
     // Gathering walks from the last object to the first.
     EXPECT_EQ(rows[1].Name, "");
     EXPECT_EQ(rows[1].Quantity, 1);
-    EXPECT_FLOAT_EQ(rows[2].UnitMyCost, 2.25f);
+    EXPECT_EQ(rows[2].UnitMyCost.toPlainText(), "2.25");
     EXPECT_EQ(rows[3].Manufacturer, "Leviton");
     EXPECT_EQ(rows[4].Manufacturer, "");
     EXPECT_EQ(rows[4].Quantity, 2);

@@ -56,7 +56,12 @@ TEST_F(ReportSettingsFile, ClampsOnReading)
     };
     const Case cases[] = {
         {"Tax Value", "150", [](const ReportSettings &s) { return s.TaxValue == 0; }},
-        {"Tax Value", "8.25", [](const ReportSettings &s) { return s.TaxValue == 8.25f; }},
+        {"Tax Value", "8.25", [](const ReportSettings &s) { return s.TaxValue.toPlainText() == "8.25"; }},
+        // Read from its text as written, not through a binary fraction.
+        {"Tax Value", "6.35", [](const ReportSettings &s) { return s.TaxValue == *Decimal::FromText(u"6.35"); }},
+        {"Tax Value", "99.999", [](const ReportSettings &s) { return s.TaxValue.toPlainText() == "99.999"; }},
+        {"Tax Value", "99.9991", [](const ReportSettings &s) { return s.TaxValue == 0; }},
+        {"Tax Value", "six", [](const ReportSettings &s) { return s.TaxValue == 0; }},
         {"Tax Location", "123456789012345678901", [](const ReportSettings &s) { return s.TaxLocation.isEmpty(); }},
         {"Tax Location", "Ohio", [](const ReportSettings &s) { return s.TaxLocation == "Ohio"; }},
         {"Cost Type", "0", [](const ReportSettings &s) { return s.CostType == 2; }},
@@ -97,7 +102,7 @@ TEST_F(ReportSettingsFile, PaperMarginsAndRoundTrip)
 
     s.ReportType = 1;
     s.Columns[2] = true;
-    s.TaxValue = 7.75f;
+    s.TaxValue = *Decimal::FromText(u"6.35");
     s.HeaderBlockPath = QStringLiteral("/x/Header.vdf");
     ReportWindowPlacement p;
     p.Width = 12000;
@@ -106,7 +111,8 @@ TEST_F(ReportSettingsFile, PaperMarginsAndRoundTrip)
     const ReportSettings back = ReadReportSettings();
     EXPECT_EQ(back.ReportType, 1);
     EXPECT_TRUE(back.Columns[2]);
-    EXPECT_FLOAT_EQ(back.TaxValue, 7.75f);
+    EXPECT_EQ(back.TaxValue, *Decimal::FromText(u"6.35"));
+    EXPECT_EQ(ReadIniSetting("Reports", "Tax Value", ""), "6.35");
     EXPECT_EQ(back.HeaderBlockPath, "/x/Header.vdf");
     EXPECT_FLOAT_EQ(back.Paper.MarginTop, 3.5f);
 }

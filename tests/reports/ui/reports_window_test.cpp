@@ -52,7 +52,7 @@ protected:
             r.Name = names[i];
             r.Manufacturer = makers[i];
             r.Model = QStringLiteral("M-%1").arg(100 + i);
-            r.UnitMyCost = costs[i];
+            r.UnitMyCost = Decimal::FromSingle(costs[i]);
             r.Quantity = qty[i];
             rows.append(r);
         }
@@ -146,7 +146,7 @@ TEST_F(ReportsWindow, InstallAndScreenshot)
     w.ctchkColumns(1)->setChecked(true);
     w.ctchkColumns(2)->setChecked(true);
     w.ctchkIncludeTax()->setChecked(true);
-    w.Settings().TaxValue = 6.5f;
+    w.Settings().TaxValue = *Decimal::FromText(u"6.5");
     w.Settings().TaxLocation = QStringLiteral("Ohio");
     w.RefreshReport();
     w.show();

@@ -275,7 +275,7 @@ TEST_F(ShellCommandsTest, RebuildSymbolLibrariesTellsHowItWent)
 
 TEST_F(ShellCommandsTest, RetailCostPercentageAsksUntilValid)
 {
-    RetailCostPercent = 12.5f;
+    RetailCostPercent = *Decimal::FromText(u"12.5");
     int refreshed = 0;
     CommandServices.RefreshPropertiesWindow = [&] { ++refreshed; };
     auto enter = [](const QString &text) {
@@ -308,12 +308,17 @@ TEST_F(ShellCommandsTest, RetailCostPercentageAsksUntilValid)
     }
     EXPECT_EQ(firstText, "12.50");
     EXPECT_EQ(messages, QStringList(2, "Invalid Entry: Percentage values must be in the range of 0 - 300."));
-    EXPECT_FLOAT_EQ(RetailCostPercent, 300.0f);
+    EXPECT_EQ(RetailCostPercent, 300);
     EXPECT_EQ(refreshed, 1);
+
+    // Kept as typed, not as the nearest binary fraction.
+    ModalScript rate({enter("6.35")});
+    MainForm->MainMenuExecute(183);
+    EXPECT_EQ(RetailCostPercent.toPlainText(), "6.35");
 
     ModalScript zero({enter("0")});
     MainForm->MainMenuExecute(183);
-    EXPECT_FLOAT_EQ(RetailCostPercent, 0.0f);
+    EXPECT_EQ(RetailCostPercent, 0);
 
     ModalScript cancel({[](QWidget *w) {
         auto *dlg = qobject_cast<frmNumberInput *>(w);
@@ -322,8 +327,8 @@ TEST_F(ShellCommandsTest, RetailCostPercentageAsksUntilValid)
         dlg->CancelButton()->click();
     }});
     MainForm->MainMenuExecute(183);
-    EXPECT_FLOAT_EQ(RetailCostPercent, 0.0f);
-    EXPECT_EQ(refreshed, 2);
+    EXPECT_EQ(RetailCostPercent, 0);
+    EXPECT_EQ(refreshed, 3); // 300, 6.35 and 0, not the cancelled 55
 }
 
 TEST_F(ShellCommandsTest, HelpFilesOpenOrAreReportedMissing)
