@@ -26,6 +26,7 @@
 #include "shell/window/menu_table.h"
 #include "support/modal_handler.h"
 #include "support/process_until.h"
+#include "support/screenshot.h"
 #include "support/value_box_input.h"
 #include "support/view_mouse.h"
 
@@ -588,6 +589,7 @@ TEST_F(TypedTextOnPaper, ASmartBlocksAmountIsTypedAsEveryNumberIs)
                 selected = box->selectedText();
                 TypeWhereTheFocusIs(QStringLiteral("100000"));
                 firstTyped = box->text();
+                SaveScreenshot(dialog, QStringLiteral("smart-block-amount-typed.png"));
                 // Enter refuses it; the box is gone before the key comes up.
                 QTest::keyClick(box, Qt::Key_Return);
                 return;
@@ -599,6 +601,7 @@ TEST_F(TypedTextOnPaper, ASmartBlocksAmountIsTypedAsEveryNumberIs)
             waiting = false;
         } else if (auto *message = qobject_cast<frmMsgBox *>(modal)) {
             messages << message->windowTitle() + QStringLiteral(": ") + message->Text1()->toPlainText().trimmed();
+            SaveScreenshot(message, QStringLiteral("smart-block-amount-refused.png"));
             message->Command1().first()->click();
         } else if (auto *editor = qobject_cast<frmBuildingBlockItemEditor *>(modal)) {
             if (waiting || closing)
