@@ -987,7 +987,7 @@ bool frmDatabaseRecord::VoltsRefused(QLineEdit *edit) const
     const int most = edit->property("MostCharacters").toInt();
     if (ok && (most <= 0 || text.size() <= most))
         return false;
-    Message(QStringLiteral("\"%1\" are no volts. ").arg(text) + RefusedKeyHint(edit), MsgInformation,
+    Message(QStringLiteral("\"%1\" is not a volts value. ").arg(text) + RefusedKeyHint(edit), MsgInformation,
             QStringLiteral("Valid Volts"));
     return true;
 }
