@@ -750,9 +750,10 @@ void frmObjectSnapInfoSetup::Command1_Click() { accept(); }
 
 void frmObjectSnapInfoSetup::KeepChoices()
 {
-    // Close, Escape and the close box all keep what is shown, as typed; a rotation that is no
-    // whole number gives way to the one in force first.
-    RotationRefused(false, false);
+    // Close, Escape and the close box all keep what is shown, as typed; an edited rotation
+    // that is no whole number gives way to the one in force first.
+    if (m_modified)
+        RotationRefused(false, false);
     if (m_modified)
         SaveSettings(SymbolIndexOf(m_tree->currentItem()));
     m_modified = false;
