@@ -524,12 +524,18 @@ void frmDatabaseRecord::AddRow(const RecordRow &row, int &labelCount, int &textC
         QFont f = edit->font();
         f.setPointSizeF(10);
         edit->setFont(f);
-        edit->setMaxLength(row.spec.maxLength);
         edit->setProperty("Tag", row.spec.tag);
+        // A volts text takes every key, as a number box does: a key refused in the middle
+        // would leave other volts behind; leaving or saving refuses what it cannot hold.
+        if (TagKind(edit) != 2)
+            edit->setMaxLength(row.spec.maxLength);
+        else
+            edit->setProperty("MostCharacters", int(row.spec.maxLength));
         edit->installEventFilter(this);
         MakeValueBox(edit, ValueBoxKind::Text);
-        if (TagKind(edit) == 2) // its keys are kept by the filter below
-            edit->setProperty("RefusedKeyHint", QStringLiteral("Type digits, with one \"/\" between two values (120/240)."));
+        if (TagKind(edit) == 2)
+            edit->setProperty("RefusedKeyHint", QStringLiteral("Type digits, with one \"/\" between two values (120/240), "
+                                                               "at most %1 characters.").arg(row.spec.maxLength));
         edit->show();
         SetTabIndex(edit, nextTab++);
         Text1.push_back(edit);
@@ -835,8 +841,36 @@ void frmDatabaseRecord::UnloadWindow()
     done(PRV_Canceled ? QDialog::Rejected : QDialog::Accepted);
 }
 
+bool frmDatabaseRecord::NumberRefused()
+{
+    for (const RowControl &rc : m_rows) {
+        if (auto *text = rc.row.spec.control == RecordRowControl::Text ? static_cast<QLineEdit *>(rc.control) : nullptr;
+            text && TagKind(text) == 2 && !text->text().trimmed().isEmpty() && VoltsRefused(text)) {
+            text->setFocus();
+            text->selectAll();
+            return true;
+        }
+        auto *edit = rc.row.spec.control == RecordRowControl::Number ? static_cast<NumericEdit *>(rc.control) : nullptr;
+        // A blank number box stores 0, as it always has.
+        if (!edit || edit->text().trimmed().isEmpty())
+            continue;
+        QString problem;
+        if (TypedBoxNumber(edit, QString(), &problem))
+            continue;
+        // The box took every key; what it shows is saved as typed or not at all.
+        Message(rc.row.spec.caption + QLatin1Char(' ') + problem + QLatin1Char(' ') + RefusedKeyHint(edit), MsgInformation,
+                QStringLiteral("Valid Numbers"));
+        edit->setFocus();
+        edit->selectAll();
+        return true;
+    }
+    return false;
+}
+
 void frmDatabaseRecord::Command1_Click(int index)
 {
+    if ((index == 0 || index == 2) && NumberRefused())
+        return;
     switch (index) {
     case 0:
         CurrentInventoryItem = GetRecordFromForm(ItemClass, CurrentInventoryItem.RecordId,
@@ -935,10 +969,27 @@ bool frmDatabaseRecord::CheckTextRow(int n, QWidget *next)
         ok = IsValidWireSize(edit->text());
         if (!ok)
             Message(WireSizeMessage(), MsgInformation, QStringLiteral("Wire Size Error"));
+    } else if (kind == 2) {
+        ok = !VoltsRefused(edit);
     }
     if (!ok)
         edit->setFocus(Qt::OtherFocusReason);
     return ok;
+}
+
+bool frmDatabaseRecord::VoltsRefused(QLineEdit *edit) const
+{
+    const QString text = edit->text().trimmed();
+    const qsizetype slash = text.indexOf(QLatin1Char('/'));
+    bool ok = !text.isEmpty() && slash != 0 && slash != text.size() - 1 && text.count(QLatin1Char('/')) <= 1;
+    for (const QChar c : text)
+        ok = ok && (c == QLatin1Char('/') || (c >= QLatin1Char('0') && c <= QLatin1Char('9')));
+    const int most = edit->property("MostCharacters").toInt();
+    if (ok && (most <= 0 || text.size() <= most))
+        return false;
+    Message(QStringLiteral("\"%1\" is not a volts value. ").arg(text) + RefusedKeyHint(edit), MsgInformation,
+            QStringLiteral("Valid Volts"));
+    return true;
 }
 
 void frmDatabaseRecord::ListRowLostFocus(int n, QWidget *next)
@@ -1015,15 +1066,6 @@ bool frmDatabaseRecord::eventFilter(QObject *watched, QEvent *event)
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (isText || isNumber || isList)) {
             FocusNextControl(TabIndexOf(control));
             return true;
-        }
-        if (isText && TagKind(control) == 2 && !key->text().isEmpty() && key->text()[0].isPrint()) {
-            const QString typed = key->text();
-            const bool hasSlash = static_cast<QLineEdit *>(control)->text().contains(u'/');
-            const bool accepted = typed == QLatin1String("/") ? !hasSlash
-                                                               : (typed.size() == 1 && typed[0] >= u'0' && typed[0] <= u'9');
-            if (!accepted)
-                ShowRefusedKey(static_cast<QLineEdit *>(control));
-            return !accepted;
         }
         return false;
     }

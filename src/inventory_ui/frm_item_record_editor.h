@@ -94,6 +94,10 @@ public:
 
     // The buttons.
     void Command1_Click(int index);
+    // Says why a number box holds no number it takes and gives it the focus; false when all do.
+    bool NumberRefused();
+    // Says why a volts text is refused (digits and at most one "/"); false when it is taken.
+    bool VoltsRefused(QLineEdit *edit) const;
     void ctcmdUpdateInfo_Click();
     void cmdOpenEditor_Click(int n);
     // The checks run when text row n (from 1) loses the focus to `next`; false when the

@@ -4,6 +4,7 @@
 #include "shell/dialogs/dialog_util.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/dialogs/numeric_edit.h"
+#include "shell/dialogs/value_box.h"
 #include "shell/window/colors.h"
 #include "shell/window/command_services.h"
 
@@ -117,14 +118,17 @@ void frmScaleRatioSelection::OkClicked()
 {
     long ratio = 0;
     if (m_options[CustomOption]->isChecked()) {
-        const double value = m_number->text().trimmed().toDouble();
-        if (value < 1 || value > MaxCustomRatio) {
-            CommandServices.ShowMessage(QStringLiteral("Please enter a value between 1 and 9999."), MsgInformation,
-                                        QStringLiteral("Invalid Value"));
+        // A whole number as typed: "12.5" or "1e3" is refused, never read as another ratio.
+        QString problem;
+        const std::optional<double> value = TypedBoxNumber(m_number, QStringLiteral("scale ratio"), &problem);
+        if (!value || *value < 1 || *value > MaxCustomRatio) {
+            CommandServices.ShowMessage((problem.isEmpty() ? QString() : problem + QLatin1Char(' '))
+                                            + QStringLiteral("Please enter a value between 1 and 9999."),
+                                        MsgInformation, QStringLiteral("Invalid Value"));
             m_number->setFocus();
             return;
         }
-        ratio = long(std::lround(value));
+        ratio = long(*value);
     } else {
         for (int i = 0; i < 12; ++i) {
             if (m_options[size_t(i)]->isChecked())

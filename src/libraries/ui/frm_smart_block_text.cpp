@@ -69,7 +69,12 @@ frmBuildingBlockTextInput::frmBuildingBlockTextInput(QWidget *parent) : QDialog(
     m_number->setFont(DialogFont(TextFontPoints));
     m_number->hide();
     connect(m_number, &QLineEdit::textChanged, this, &frmBuildingBlockTextInput::TextChanged);
-    connect(m_number, &QLineEdit::returnPressed, this, [this] {
+    // Enter does what OK does, whatever the box holds: returnPressed would come only for a
+    // number the box takes, and a blank box or "-" would leave Enter without an answer.
+    connect(m_number, &NumericEdit::keyPressing, this, [this](QKeyEvent *event, bool *swallow) {
+        if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+            return;
+        *swallow = true;
         if (m_ok->isEnabled())
             m_ok->click();
     });

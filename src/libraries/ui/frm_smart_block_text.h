@@ -26,9 +26,9 @@ public:
     void Setup(const QString &form_caption, long form_width, const QString &label_caption, const QString &ini_value,
                long text_format, long text_lines, long mustenter_text, const QString &invalid_chars, long max_len,
                long text_width, bool cancel_visible, long label_textalign, long text_align);
-    // After Setup: the entry is a one-line value box that takes a number from low to high with
-    // at most decimalPlaces decimals, as every number box of the program does (the whole
-    // value on a double-click, one point, a refused key shown with a hint).
+    // After Setup: the entry is a one-line value box for a number from low to high with at
+    // most decimalPlaces decimals, as every number box of the program is (the whole value on
+    // a double-click). It takes every key; the caller refuses a text that is no such number.
     void TakeNumbers(double low, double high, int decimalPlaces);
 
     long PRV_Canceled = 0;       // -1 Cancel or the close box

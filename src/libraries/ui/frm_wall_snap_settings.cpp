@@ -224,14 +224,17 @@ frmObjectSnapInfoSetup::frmObjectSnapInfoSetup(QWidget *parent) : QDialog(parent
     for (int i = 0; i < 4; ++i) {
         m_texts[i] = new QLineEdit(m_settingsPanel);
         m_texts[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
-        m_texts[i]->setMaxLength(i == 2 ? 3 : 20);
+        // The rotation has no length limit: a fourth digit refused would leave another angle.
+        if (i != 2)
+            m_texts[i]->setMaxLength(20);
         m_texts[i]->installEventFilter(this);
         MakeValueBox(m_texts[i]);
         connect(m_texts[i], &QLineEdit::textEdited, this, [this, i] { Text1_Change(i); });
     }
     m_texts[1]->setEnabled(false);
     m_texts[2]->setMaximumWidth(50);
-    // Its digits are kept below (Text1_Change) and a value over 359 becomes 359.
+    // It takes every key; what is no whole number is refused (RotationRefused) and a value over
+    // 359 becomes 359.
     m_texts[2]->setProperty("RefusedKeyHint", QStringLiteral("Type a whole number from 0 to 359."));
 
     auto fieldRow = [&](int caption, const QString &captionText, int text, int note, const QString &noteText) {
@@ -648,6 +651,29 @@ void frmObjectSnapInfoSetup::UpdateSample()
     m_sample->update();
 }
 
+bool frmObjectSnapInfoSetup::RotationRefused(bool keepFocus, bool later)
+{
+    QLineEdit *box = m_texts[2];
+    QString problem;
+    const std::optional<double> typed = TypedNumber(box->text(), QStringLiteral("rotation"), &problem, 0);
+    if (typed && *typed >= 0)
+        return false;
+    const QString message = (problem.isEmpty() ? QString() : problem + QLatin1Char(' ')) + RefusedKeyHint(box);
+    m_programSets = true;
+    if (keepFocus) {
+        RestoreValueInForce(box);
+    } else {
+        const QVariant kept = box->property("ValueInForce");
+        box->setText(kept.isValid() ? kept.toString() : QStringLiteral("0"));
+    }
+    m_programSets = false;
+    if (later)
+        QTimer::singleShot(0, this, [this, message] { ShowMessage(message, MsgInformation, QStringLiteral("Symbol Rotation")); });
+    else
+        ShowMessage(message, MsgInformation, QStringLiteral("Symbol Rotation"));
+    return true;
+}
+
 void frmObjectSnapInfoSetup::NormalizeFields()
 {
     m_programSets = true;
@@ -668,21 +694,7 @@ void frmObjectSnapInfoSetup::Text1_Change(int index)
 {
     if (m_programSets)
         return;
-    if (index == 2) {
-        QLineEdit *t = m_texts[2];
-        QString digits;
-        for (const QChar ch : t->text())
-            if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
-                digits += ch;
-        if (digits != t->text()) {
-            const int cursor = std::min<int>(t->cursorPosition(), int(digits.size()));
-            m_programSets = true;
-            t->setText(digits);
-            t->setCursorPosition(cursor);
-            m_programSets = false;
-            ShowRefusedKey(t);
-        }
-    }
+    Q_UNUSED(index)
     m_modified = true;
 }
 
@@ -738,7 +750,10 @@ void frmObjectSnapInfoSetup::Command1_Click() { accept(); }
 
 void frmObjectSnapInfoSetup::KeepChoices()
 {
-    // Close, Escape and the close box all keep what is shown, as typed.
+    // Close, Escape and the close box all keep what is shown, as typed; an edited rotation
+    // that is no whole number gives way to the one in force first.
+    if (m_modified)
+        RotationRefused(false, false);
     if (m_modified)
         SaveSettings(SymbolIndexOf(m_tree->currentItem()));
     m_modified = false;
@@ -772,6 +787,11 @@ bool frmObjectSnapInfoSetup::eventFilter(QObject *watched, QEvent *event)
         switch (event->type()) {
         case QEvent::FocusOut:
             if (m_sampleSymbol && !m_unloaded) {
+                if (i == 2) {
+                    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+                    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                        RotationRefused(false, true);
+                }
                 NormalizeFields();
                 UpdateSample();
             }
@@ -779,6 +799,8 @@ bool frmObjectSnapInfoSetup::eventFilter(QObject *watched, QEvent *event)
         case QEvent::KeyPress: {
             const auto *key = static_cast<QKeyEvent *>(event);
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                if (i == 2 && RotationRefused(true, false))
+                    return true;
                 NormalizeFields();
                 UpdateSample();
                 return true;

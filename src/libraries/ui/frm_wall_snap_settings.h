@@ -114,6 +114,9 @@ private:
     void EnableSettings(bool enable);
     void UpdateSample();
     void NormalizeFields();
+    // Refuses a rotation that is no whole number: a message says why (at once, or once the
+    // focus has settled) and the rotation in force comes back; true when refused.
+    bool RotationRefused(bool keepFocus, bool later);
     void FollowPlacementOption();
     void SaveSettings(long index);
     void KeepChoices();

@@ -23,8 +23,8 @@ namespace {
 
 const QString NumberCharacters = QStringLiteral("0123456789.-");
 constexpr long NumberLimit = 99999;
-// Decimals a typed number may carry: as many as a shown value keeps (FormatSmartBlockValue).
-constexpr int TypedDecimalsLimit = 10;
+// Decimals a shown value keeps at most (FormatSmartBlockValue).
+constexpr long MostDecimals = 10;
 
 bool IsNumberEntry(const vd::Entity &primary)
 {
@@ -32,9 +32,16 @@ bool IsNumberEntry(const vd::Entity &primary)
     return kind == 1 || kind == 2;
 }
 
+// The decimals of a number entry: those it shows its number with, which are all it takes.
+int EntryDecimals(const vd::Entity &primary)
+{
+    const long decimals = std::lround(LeadingNumber(TextBoxUrlField(primary, SmartBlockDecimalsField).trimmed()));
+    return int(std::clamp(decimals, 0L, MostDecimals));
+}
+
 // Shows why a number entry refuses the text; false when the text is accepted. A blank text
 // empties the box.
-bool RefuseNumberText(const QString &text)
+bool RefuseNumberText(const QString &text, int decimals)
 {
     const double value = LeadingNumber(text);
     if (value > NumberLimit || value < -NumberLimit) {
@@ -53,12 +60,17 @@ bool RefuseNumberText(const QString &text)
             return true;
         }
     }
-    // Only the right characters, yet no number ("-", "2321.2400.5" kept from an earlier version):
-    // the totals would read its leading digits.
+    // Only the right characters, yet no number ("-", "2321.2400.5" kept from an earlier version),
+    // which the totals would read by its leading digits; or more decimals than the box shows,
+    // which it would round away.
     QString problem;
-    if (!text.trimmed().isEmpty() && !TypedNumber(text, QStringLiteral("number"), &problem)) {
-        SmartBlockEditServices.ShowMessage(problem + QStringLiteral(" Type a number from ") + QString::number(-NumberLimit)
-                                               + QStringLiteral(" to ") + QString::number(NumberLimit)
+    if (!text.trimmed().isEmpty() && !TypedNumber(text, QStringLiteral("number"), &problem, decimals)) {
+        const QString kind = decimals == 0 ? QStringLiteral(" Type a whole number from ") : QStringLiteral(" Type a number from ");
+        const QString places = decimals == 0 ? QString()
+                               : decimals == 1 ? QStringLiteral(" with at most 1 decimal place")
+                                               : QStringLiteral(" with at most %1 decimal places").arg(decimals);
+        SmartBlockEditServices.ShowMessage(problem + kind + QString::number(-NumberLimit) + QStringLiteral(" to ")
+                                               + QString::number(NumberLimit) + places
                                                + QStringLiteral(", or leave the box blank."),
                                            MsgInformation, QStringLiteral("Valid Numbers"));
         return true;
@@ -67,18 +79,15 @@ bool RefuseNumberText(const QString &text)
 }
 
 // A number typed into a number or currency entry shows as a calculated box shows its value:
-// thousands grouped, the box's decimals (or the typed ones when there are more, so nothing
-// typed is rounded away), "$" in front when the box has the currency flag.
+// thousands grouped, the box's decimals (no more were taken), "$" in front when the box has
+// the currency flag.
 QString ShownAsCalculated(const vd::Entity &primary, const QString &typed)
 {
-    const std::optional<Decimal> value = Decimal::FromText(typed);
+    const std::optional<Decimal> value = Decimal::FromText(typed.trimmed());
     if (!value)
         return typed; // blank
-    const qsizetype point = typed.indexOf(QLatin1Char('.'));
-    const long typedDecimals = point < 0 ? 0 : long(typed.size() - point - 1);
-    const long boxDecimals = std::lround(LeadingNumber(TextBoxUrlField(primary, SmartBlockDecimalsField).trimmed()));
     const bool currency = LeadingNumber(TextBoxUrlField(primary, SmartBlockCurrencyField).trimmed()) != 0;
-    return FormatSmartBlockValue(*value, std::max(boxDecimals, typedDecimals), currency);
+    return FormatSmartBlockValue(*value, EntryDecimals(primary), currency);
 }
 
 vd::Document &ScratchDrawing()
@@ -139,12 +148,12 @@ long EditSmartBlockTextBox(vd::Document &drawing, const vd::EntityPtr &box)
         dialog.Setup(QStringLiteral("Edit Text"), 9000, QString(), offered, 0, numbersOnly ? 1 : 5, 0, QString(), 0, 0,
                      false, 0, justifyBefore);
         if (numbersOnly)
-            dialog.TakeNumbers(-NumberLimit, NumberLimit, TypedDecimalsLimit);
+            dialog.TakeNumbers(-NumberLimit, NumberLimit, EntryDecimals(*primary));
         SmartBlockEditServices.RunTextDialog(dialog);
         if (dialog.PRV_Canceled != 0)
             return 0;
         QString text = dialog.PRV_ReturnValue;
-        if (numbersOnly && RefuseNumberText(text))
+        if (numbersOnly && RefuseNumberText(text, EntryDecimals(*primary)))
             continue;
         if (numbersOnly)
             text = ShownAsCalculated(*primary, text);

@@ -44,25 +44,6 @@ QString ValidateMarginText(const QString &text, double dimensionInches, double m
     return FormatBox(value, millimeters);
 }
 
-bool FilterMeasurementKey(const QString &text, int selectionStart, int selectionLength, int cursor, QChar key,
-                          bool millimeters)
-{
-    if (key == BackspaceKey)
-        return true;
-    QString rest = text;
-    if (selectionLength > 0 && selectionStart >= 0 && selectionStart < text.size())
-        rest.remove(selectionStart, selectionLength);
-    if (key == QLatin1Char('.'))
-        return !millimeters && !rest.contains(QLatin1Char('.'));
-    if (!key.isDigit() || key.unicode() > 127)
-        return false;
-    const qsizetype point = text.indexOf(QLatin1Char('.'));
-    if (point >= 0 && cursor - point >= 3)
-        return false;
-    const double next = BoxValue(rest + key);
-    return next <= (millimeters ? 9999.0 : 99.99);
-}
-
 PageExampleGeometry ComputePageExample(const QRect &area, double pageWidth, double pageHeight, long orientation,
                                        long measurementType, double marginLeft, double marginRight, double marginTop,
                                        double marginBottom)

@@ -12,12 +12,6 @@
 // inches with two decimals.
 QString ValidateMarginText(const QString &text, double dimensionInches, double minimumMarginInches, bool millimeters);
 
-// Whether a key typed into a size or margin box is taken: digits, Backspace and one
-// decimal point (inches only); at most two decimals; at most 99.99 inches or 9999 mm.
-// `selectionStart`/`selectionLength` and `cursor` are the box's.
-bool FilterMeasurementKey(const QString &text, int selectionStart, int selectionLength, int cursor, QChar key,
-                          bool millimeters);
-constexpr QChar BackspaceKey = QChar(8);
 
 // The page picture: the page box centred in the area with the aspect of the page (width
 // and height swapped for landscape), the margin frame inside it, and the work-area texts.

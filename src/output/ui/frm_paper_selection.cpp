@@ -1,5 +1,6 @@
 #include "output/ui/frm_paper_selection.h"
 #include "shell/dialogs/value_box.h"
+#include "shell/core/numbers.h"
 #include "shell/window/list_lookups.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -261,8 +263,11 @@ void frmPaperSelection::Setup(long measurement_scale, const QString &printer_nam
     m_sizeUnit->setText(unit);
     m_marginUnit[0]->setText(unit);
     m_marginUnit[2]->setText(unit);
+    // The boxes take every key and no length limit: a key refused in the middle would leave
+    // another size to be taken. Leaving a box or Enter refuses what it cannot hold.
     for (QLineEdit *box : {m_size[0], m_size[1], m_margin[0], m_margin[2]})
-        box->setMaxLength(Millimeters() ? 4 : 5);
+        box->setProperty("RefusedKeyHint", Millimeters() ? QStringLiteral("Type a whole number of millimeters from 0 to 9999.")
+                                                         : QStringLiteral("Type a number of inches from 0 to 99.99 with at most 2 decimal places."));
 
     const QString printer = printer_name.trimmed();
     const long orientation = paper_orientation == 2 ? 2 : 1;
@@ -428,6 +433,33 @@ void frmPaperSelection::MarginBoxLeft(int box)
     }
 }
 
+bool frmPaperSelection::BoxRefused(QLineEdit *box, bool keepFocus)
+{
+    if (box != m_size[0] && box != m_size[1] && box != m_margin[0] && box != m_margin[2])
+        return false;
+    const bool mm = Millimeters();
+    const QString noun = box == m_size[0] ? QStringLiteral("width")
+                         : box == m_size[1] ? QStringLiteral("height")
+                                            : QStringLiteral("margin");
+    QString problem;
+    const std::optional<double> typed = TypedNumber(box->text(), noun, &problem, mm ? 0 : 2);
+    if (typed && *typed >= 0 && *typed <= (mm ? 9999.0 : 99.99))
+        return false;
+    const QString message = (problem.isEmpty() ? QString() : problem + QLatin1Char(' ')) + RefusedKeyHint(box);
+    if (keepFocus) {
+        RestoreValueInForce(box);
+    } else {
+        // The focus goes on where the user sent it; the box shows its value in force again.
+        const QVariant kept = box->property("ValueInForce");
+        if (kept.isValid())
+            box->setText(kept.toString());
+    }
+    const QString title = box == m_size[0] || box == m_size[1] ? QStringLiteral("Paper Size") : QStringLiteral("Margins");
+    // Told once the focus has settled, so no message box opens inside a key or a press.
+    QTimer::singleShot(0, this, [message, title] { PrinterServices.ShowMessage(message, 64, title); });
+    return true;
+}
+
 void frmPaperSelection::SizeBoxLeft()
 {
     const double least = Millimeters() ? 50 : 2;
@@ -582,29 +614,16 @@ bool frmPaperSelection::eventFilter(QObject *watched, QEvent *event)
                 next = m_buttons[0];
             else if (watched == m_orientation[1] || watched == m_orientation[2])
                 next = m_margin[0];
+            if (box && BoxRefused(box, true))
+                return true;
             if (next)
                 next->setFocus();
             return true;
         }
-        if (box) {
-            if (key->key() == Qt::Key_Backspace)
-                return false;
-            // Navigation and editing keys stay the box's own.
-            if (key->text().isEmpty() || key->key() == Qt::Key_Delete || key->key() == Qt::Key_Tab)
-                return false;
-            const QChar c = key->text().at(0);
-            const int start = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
-            const int length = box->hasSelectedText() ? int(box->selectedText().size()) : 0;
-            if (FilterMeasurementKey(box->text(), start, length, box->cursorPosition(), c, Millimeters()))
-                return false;
-            if (c.isPrint()) {
-                box->setProperty("RefusedKeyHint", Millimeters() ? QStringLiteral("Type a whole number of millimeters from 0 to 9999.")
-                                                                 : QStringLiteral("Type a number of inches from 0 to 99.99 with at most 2 decimal places."));
-                ShowRefusedKey(box);
-            }
-            return true;
-        }
     } else if (box && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || BoxRefused(box, false))
+            return QDialog::eventFilter(watched, event);
         if (box == m_margin[0])
             MarginBoxLeft(0);
         else if (box == m_margin[2])

@@ -98,6 +98,9 @@ private:
     void ValidateMarginText(long source, int box);
     void MarginBoxLeft(int box);
     void SizeBoxLeft();
+    // Refuses a size or margin that is no number the box holds: a message says why and the
+    // box shows its value in force again; true when refused.
+    bool BoxRefused(QLineEdit *box, bool keepFocus);
     void BrowsePrinters();
     void ShowPrinterInfo();
     void EnablePrinterControls();

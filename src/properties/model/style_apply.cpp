@@ -173,15 +173,6 @@ double PointTextPenWidth(const QString &text)
     return ok ? v * 0.013888889 : 0.0;
 }
 
-bool PointSizeKeyAccepted(int keyCode, const QString &currentText)
-{
-    if (keyCode == 8 || keyCode == 13)
-        return true;
-    if (currentText.size() > 5)
-        return false;
-    return keyCode == 46 || (keyCode >= 48 && keyCode <= 59);
-}
-
 bool IsHatchPatternName(const QString &name)
 {
     const QString n = name.trimmed().toUpper();

@@ -41,8 +41,6 @@ long SetSelectionTextBoxOpaque(long value, const QString &setName);
 QString PenWidthPointText(double penWidth);
 // The pen width in inches of a typed point size (not a number gives 0).
 double PointTextPenWidth(const QString &text);
-// Whether the point-size box takes a key (its character code) with `currentText` in it.
-bool PointSizeKeyAccepted(int keyCode, const QString &currentText);
 // Whether a pattern name shows the hatch sections (back colour, angle, scale).
 bool IsHatchPatternName(const QString &name);
 // The undo label of a change: kind + suffix for one object, else the group text.

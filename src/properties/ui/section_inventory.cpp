@@ -22,6 +22,7 @@
 #include "shell/core/numbers.h"
 #include "shell/core/options.h"
 #include "shell/dialogs/message_box.h"
+#include "shell/dialogs/numeric_edit.h"
 #include "shell/dialogs/value_box.h"
 #include "shell/window/main_setup.h"
 
@@ -35,8 +36,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 
 InventorySectionHooks InventorySectionServices;
@@ -45,6 +46,7 @@ namespace {
 QPointer<InventorySection> Section;
 
 constexpr long MaxAdditional = 40;
+constexpr long MostQuantity = 99999;
 const QString Set0 = QStringLiteral("0");
 
 int ValueColumnWidth()
@@ -171,16 +173,18 @@ ProjectInventoryItem RowItem(long mode, long key, bool &ok)
     return item;
 }
 
-// A quantity box: it takes digits only; Escape puts the old text back, Enter and Escape give
-// the focus back to the drawing; leaving it stores the quantity and shows what was stored.
-// A blank box stores nothing: the boxes of items whose quantities differ show blank.
+// A quantity box: Escape puts the old text back, Enter and Escape give the focus back to the
+// drawing; leaving it stores the quantity and shows what was stored. A blank box stores
+// nothing: the boxes of items whose quantities differ show blank. It takes every key (a sixth
+// digit refused would leave another quantity behind); leaving it with what is no quantity
+// puts the old text back and says why.
 class QuantityBox : public QLineEdit
 {
 public:
     QuantityBox(long item, QWidget *parent) : QLineEdit(parent), m_item(item)
     {
-        setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), this));
-        setProperty("RefusedKeyHint", QStringLiteral("Type a whole number from 1 to 99999."));
+        setValidator(NumberRangeValidator(0, MostQuantity, 0, this));
+        setProperty("RefusedKeyHint", QStringLiteral("Type a whole number from 1 to %1.").arg(MostQuantity));
         MakeValueBox(this);
     }
 
@@ -198,6 +202,16 @@ protected:
             return;
         }
         if (text() != m_kept) {
+            QString problem;
+            const std::optional<double> typed = TypedBoxNumber(this, QStringLiteral("quantity"), &problem);
+            if (!typed || *typed < 0 || *typed > MostQuantity) {
+                const QString why = (problem.isEmpty() ? QString() : problem + QLatin1Char(' '))
+                                    + QStringLiteral("Valid quantities are 1 to %1.").arg(MostQuantity);
+                setText(m_kept);
+                // Told once the focus has settled, so no message box opens inside a press.
+                QTimer::singleShot(0, [why] { InventorySectionServices.Notify(why, QStringLiteral("Valid Quantities")); });
+                return;
+            }
             const long stored = InventoryQuantityLeft(m_item, text());
             if (stored > 0)
                 setText(QString::number(stored));
@@ -590,11 +604,11 @@ void InventoryDeleteAdditionalPress(long n)
 
 long InventoryQuantityLeft(long n, const QString &text)
 {
-    const std::optional<double> typed = TypedNumber(text, QStringLiteral("quantity"));
-    if (!typed)
+    const std::optional<double> typed = TypedNumber(text, QStringLiteral("quantity"), nullptr, 0);
+    if (!typed || *typed > MostQuantity)
         return 0;
     // A quantity counts whole items, at least one.
-    const long q = std::lround(std::clamp(*typed, 1.0, 99999.0));
+    const long q = std::max(std::lround(*typed), 1L);
     if (SectionMode() == 2) {
         DatabaseFile file = OpenDefaults();
         SymbolDefaultInventoryHeader header;

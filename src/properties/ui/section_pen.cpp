@@ -20,7 +20,9 @@
 #include "properties/ui/properties_window.h"
 #include "properties/ui/section_fill.h"
 #include "shell/core/log.h"
+#include "shell/core/numbers.h"
 #include "shell/core/options.h"
+#include "shell/dialogs/message_box.h"
 #include "shell/window/main_setup.h"
 
 #include <QApplication>
@@ -83,33 +85,6 @@ private:
     std::function<void()> m_onPress;
 };
 
-// The key filter of the point-size box.
-class PointKeyFilter : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        auto *k = static_cast<QKeyEvent *>(event);
-        int code = 0;
-        if (k->key() == Qt::Key_Backspace)
-            code = 8;
-        else if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
-            code = 13;
-        else if (!k->text().isEmpty())
-            code = k->text().at(0).unicode();
-        else
-            return QObject::eventFilter(watched, event); // arrows, Delete, Tab
-        auto *edit = qobject_cast<QLineEdit *>(watched);
-        return !PointSizeKeyAccepted(code, edit ? edit->text() : QString());
-    }
-};
-
-
 QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &text, int x, int y, int w, int h = 23)
 {
     auto *b = new QPushButton(text, parent);
@@ -168,7 +143,8 @@ void Build()
     for (const char *s : PointSizes)
         c.ctcomboLineSize->addItem(QString::fromLatin1(s));
     c.ctcomboLineSize->setCurrentIndex(-1);
-    c.ctcomboLineSize->lineEdit()->installEventFilter(new PointKeyFilter(c.ctcomboLineSize));
+    // It takes every key: one refused in the middle would leave another size to be taken;
+    // Enter refuses what is no point size (ctcomboLineSize_Change).
     QObject::connect(c.ctcomboLineSize, &QComboBox::textActivated, c.ctcomboLineSize, [] { ctcomboLineSize_Change(); });
     QObject::connect(c.ctcomboLineSize->lineEdit(), &QLineEdit::returnPressed, c.ctcomboLineSize, [] { ctcomboLineSize_Change(); });
 
@@ -409,6 +385,16 @@ void ctcomboLineSize_Change()
     QComboBox *combo = W.C.ctcomboLineSize;
     if (!combo || !combo->isEnabled())
         return;
+    // A point size as typed, or nothing: never one read by its leading digits.
+    QString problem;
+    const std::optional<double> points = TypedNumber(combo->currentText(), QStringLiteral("point size"), &problem);
+    if (!points || *points < 0) {
+        combo->setEditText(combo->property("Tag").toString());
+        ShowMessageBox((problem.isEmpty() ? QString() : problem + QLatin1Char(' '))
+                           + QStringLiteral("Type a point size such as 2 or .25."),
+                       MsgOkOnly | MsgInformation, QStringLiteral("Point Size"));
+        return;
+    }
     const double width = PointTextPenWidth(combo->currentText());
     if (ToolActive()) {
         ActiveDrawingTool.PenWidth = width;

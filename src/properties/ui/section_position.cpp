@@ -589,7 +589,7 @@ void PropertiesSetRotationClick()
     const QString text = c->Edit->text().trimmed();
     // A blank box is no angle: it leaves everything where it stands.
     QString problem;
-    const std::optional<double> typed = TypedNumber(text, QStringLiteral("angle"), &problem);
+    const std::optional<double> typed = TypedBoxNumber(c->Edit, QStringLiteral("angle"), &problem);
     if (!typed || !ValidRotationEntry(*typed)) {
         ObjectSectionServices.Message((problem.isEmpty() ? QString() : problem + QLatin1Char(' '))
                                           + QStringLiteral("Valid angles are -359.99 to 359.99."),
@@ -699,7 +699,7 @@ long SetupPropertiesScale(long mode, double scale, long sliderMaximum, bool visi
     return RunSectionProtocol(*c->Section, call);
 }
 
-void PropertiesScaleSliderChange(long value)
+void PropertiesScaleSliderChange(double value)
 {
     ScaleControls *c = PropertiesScaleSection();
     if (c && !c->SliderGuard.isEmpty())
@@ -711,17 +711,17 @@ void PropertiesScaleSliderChange(long value)
         MainToolCanvas().Refresh();
         NudgeRotateServices.DrawCursorSymbol(insert);
         QString label = insert->label();
-        SetDelimitedField(label, 10, Rounded2Text(double(value)), QStringLiteral(","));
+        SetDelimitedField(label, 10, Rounded2Text(value), QStringLiteral(","));
         double base = GetDelimitedField(label, 18, QStringLiteral(",")).toDouble();
         if (!(base > 0))
             base = 1;
         insert->setLabel(label);
-        insert->setXScale(base * double(value) / 100.0);
-        insert->setYScale(base * double(value) / 100.0);
-        ShowScaleInProperties(double(value) / 100.0, true, false);
+        insert->setXScale(base * value / 100.0);
+        insert->setYScale(base * value / 100.0);
+        ShowScaleInProperties(value / 100.0, true, false);
         const long sub = LabelSubCategory(insert);
         if (sub >= 1 && sub < long(ObjectDefaultSettings.size()))
-            ObjectDefaultSettings[size_t(sub)].ScalePercent = double(value);
+            ObjectDefaultSettings[size_t(sub)].ScalePercent = value;
         // The symbol's box stays centred on the cursor.
         const vd::Box box = insert->bbox();
         if (!box.isEmpty()) {
@@ -737,9 +737,9 @@ void PropertiesScaleSliderChange(long value)
         } else if (ScaleSliderUndoState == -1) {
             AddUndoStepForSelectionSet(QStringLiteral("Scale"), UndoActionChange, WorkingSet);
         }
-        SetSelectionInsertScale(MainDrawing(), double(value), WorkingSet);
+        SetSelectionInsertScale(MainDrawing(), value, WorkingSet);
         AnalyzeSelectionSet(WorkingSet);
-        ShowScaleInProperties(double(value) / 100.0, true, false);
+        ShowScaleInProperties(value / 100.0, true, false);
         const SelectionInfo &info = CurrentSelectionInfo;
         const long conversion = info.ScaleReference == 1 ? 1 : 0;
         SetPropertyReadout(0, info.Width, true, conversion);
@@ -769,7 +769,7 @@ void PropertiesSetScaleClick()
     if (!c)
         return;
     QString problem;
-    const std::optional<double> typed = TypedNumber(c->Edit->text(), QStringLiteral("percentage"), &problem);
+    const std::optional<double> typed = TypedBoxNumber(c->Edit, QStringLiteral("percentage"), &problem);
     if (!typed || *typed < c->Slider->minimum() || *typed > c->Slider->maximum()) {
         ObjectSectionServices.Message((problem.isEmpty() ? QString() : problem + QLatin1Char(' '))
                                           + QStringLiteral("Valid percentage values are from %1 to %2")
@@ -781,13 +781,13 @@ void PropertiesSetScaleClick()
     }
     const double value = *typed;
     ScaleSliderUndoState = -1;
-    const long v = std::lround(value);
     {
-        // The slider moves without its own change; the change runs once below.
+        // The slider moves without its own change (to the nearest whole percent it has); the
+        // change runs once below with the percentage as typed.
         SectionGuard guard(c->SliderGuard, QStringLiteral("1"));
-        c->Slider->setValue(int(v));
+        c->Slider->setValue(int(std::lround(value)));
     }
-    PropertiesScaleSliderChange(v);
+    PropertiesScaleSliderChange(value);
     ScaleSliderUndoState = 0;
     ObjectSectionServices.RestoreDrawingFocus();
 }

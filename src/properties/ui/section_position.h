@@ -64,7 +64,8 @@ void RotateToolbarPress(long button);
 void PropertiesSetRotationClick();
 void PropertiesResetAngleToZeroClick();
 void RKeyRotateClick(int index);
-void PropertiesScaleSliderChange(long value);
+// A scale in percent: the slider's whole ones, or one typed with its decimals.
+void PropertiesScaleSliderChange(double value);
 void PropertiesScaleSliderRelease();
 void PropertiesScaleSliderStart();
 void PropertiesSetScaleClick();

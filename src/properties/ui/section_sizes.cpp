@@ -106,8 +106,8 @@ ArcBulgeControls *PropertiesArcBulgeSection()
         c.Readout->setFont(bold);
         c.Edit = new QLineEdit(c.Section);
         c.Edit->setObjectName(QStringLiteral("txtBulge"));
-        c.Edit->setMaxLength(3);
-        c.Edit->setProperty("RefusedKeyHint", QStringLiteral("Type a whole number from 0 to %1.").arg(MostBulgeEntry));
+        // No length limit: a fourth digit refused would leave another number to be taken; Enter
+        // refuses what is out of the range.
         c.Edit->setGeometry(8, 30, 44, 24);
         MakeValueBox(c.Edit);
         Caption(c.Section, QStringLiteral("lblBulgeCaption_1"), QStringLiteral("%"), 55, 34, 12);

@@ -12,6 +12,7 @@
 #include "reports/model/report_send.h"
 #include "shell/core/fileio.h"
 #include "shell/core/log.h"
+#include "shell/core/numbers.h"
 #include "shell/core/unwired_hooks.h"
 #include "shell/core/options.h"
 #include "shell/dialogs/dialog_util.h"
@@ -33,6 +34,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -40,6 +42,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -566,11 +569,15 @@ bool frmReports::eventFilter(QObject *watched, QEvent *event)
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
                 if (watched == m_taxLocation)
                     m_taxValue->setFocus();
-                else
+                else if (!RefuseTypedTax(true))
                     m_stack->widget(1)->setFocus();
                 return true;
             }
         } else if (event->type() == QEvent::FocusOut && isVisible()) {
+            // Before the spin box would put back the last number it could read.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (watched == m_taxValue && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                RefuseTypedTax(false);
             RefreshReport();
         } else if (event->type() == QEvent::FocusIn) {
             if (watched == m_taxLocation)
@@ -583,6 +590,44 @@ bool frmReports::eventFilter(QObject *watched, QEvent *event)
 }
 
 // ---- settings panels
+
+namespace {
+// The tax percentage box takes every key: one refused in the middle of a number would leave
+// another number to be taken ("100" would be 10). Its text is taken while it reads as a number
+// of the range; anything else is refused when the user leaves the box or presses Enter.
+class TaxPercentBox : public QDoubleSpinBox
+{
+public:
+    using QDoubleSpinBox::QDoubleSpinBox;
+
+protected:
+    QValidator::State validate(QString &text, int &pos) const override
+    {
+        const QValidator::State state = QDoubleSpinBox::validate(text, pos);
+        return state == QValidator::Invalid ? QValidator::Intermediate : state;
+    }
+};
+} // namespace
+
+bool frmReports::RefuseTypedTax(bool keepFocus)
+{
+    QLineEdit *box = m_taxValue->findChild<QLineEdit *>();
+    const QString text = box->text().trimmed();
+    QString problem;
+    const std::optional<double> typed = TypedNumber(text, QStringLiteral("tax percentage"), &problem, m_taxValue->decimals());
+    if (typed && *typed >= m_taxValue->minimum() && *typed <= m_taxValue->maximum())
+        return false;
+    const QString message = (problem.isEmpty() ? QString() : problem + QLatin1Char(' ')) + RefusedKeyHint(box);
+    // The value in force comes back at once, so the settings and the report never hold another.
+    if (keepFocus) {
+        RestoreValueInForce(box);
+    } else {
+        const QVariant kept = box->property("ValueInForce");
+        box->setText(kept.isValid() ? kept.toString() : m_taxValue->textFromValue(double(m_settings.TaxValue)));
+    }
+    QTimer::singleShot(0, this, [message] { ShowMessageBox(message, MsgInformation, QStringLiteral("Tax Percentage")); });
+    return true;
+}
 
 void frmReports::Changed(const std::function<void()> &store, bool relayout)
 {
@@ -688,7 +733,8 @@ QWidget *frmReports::BuildCostsPanel()
     connect(m_taxLocation, &QLineEdit::textChanged, this,
             [this](const QString &t) { Changed([this, t] { m_settings.TaxLocation = t.trimmed(); }, false); });
     v->addWidget(Caption(QStringLiteral("Tax %"), panel));
-    m_taxValue = new QDoubleSpinBox(panel);
+    m_taxValue = new TaxPercentBox(panel);
+    m_taxValue->setLocale(QLocale::c()); // the point, as every number box of the program has
     m_taxValue->setRange(-99.999, 99.999);
     m_taxValue->setDecimals(3);
     m_taxValue->installEventFilter(this);

@@ -117,6 +117,9 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Refuses a tax percentage that is no number of the box's range and decimals: the value in
+    // force comes back and a message says why; true when refused.
+    bool RefuseTypedTax(bool keepFocus);
 
 private:
     void BuildReportsMenu(QWidget *host);

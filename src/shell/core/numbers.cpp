@@ -530,15 +530,42 @@ QString DescribeBlock(const vd::InsertEnt &insert)
     return text;
 }
 
-std::optional<double> TypedNumber(const QString &text, const QString &noun, QString *problem)
+std::optional<double> TypedNumber(const QString &text, const QString &noun, QString *problem, int decimalPlaces)
 {
     const QString typed = text.trimmed();
+    const auto refuse = [&](const QString &why) -> std::optional<double> {
+        if (problem)
+            *problem = why;
+        return std::nullopt;
+    };
+    if (typed.isEmpty())
+        return refuse(QStringLiteral("No %1 is typed.").arg(noun));
+    const QString notANumber = QStringLiteral("\"%1\" is not a number.").arg(typed);
+    qsizetype i = typed.startsWith(QLatin1Char('-')) ? 1 : 0;
+    qsizetype digits = 0, decimals = 0;
+    bool point = false;
+    for (; i < typed.size(); ++i) {
+        const QChar c = typed.at(i);
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            ++(point ? decimals : digits);
+        } else if (c == QLatin1Char('.') && !point) {
+            point = true;
+        } else {
+            return refuse(notANumber);
+        }
+    }
+    if (digits + decimals == 0)
+        return refuse(notANumber);
     bool ok = false;
     const double value = typed.toDouble(&ok);
-    if (ok && std::isfinite(value))
-        return value;
-    if (problem)
-        *problem = typed.isEmpty() ? QStringLiteral("No %1 is typed.").arg(noun)
-                                   : QStringLiteral("\"%1\" is not a number.").arg(typed);
-    return std::nullopt;
+    if (!ok || !std::isfinite(value))
+        return refuse(notANumber);
+    if (decimalPlaces >= 0 && decimals > decimalPlaces) {
+        if (decimalPlaces == 0)
+            return refuse(QStringLiteral("\"%1\" is not a whole number.").arg(typed));
+        return refuse(QStringLiteral("\"%1\" has more than %2.")
+                          .arg(typed, decimalPlaces == 1 ? QStringLiteral("1 decimal place")
+                                                         : QStringLiteral("%1 decimal places").arg(decimalPlaces)));
+    }
+    return value;
 }

@@ -110,10 +110,15 @@ int ValidateEntry(const QString &entry, bool showMessage, long maxLength, const 
                   const QString &patternList, bool anyCharacters, bool decimalPointAllowed,
                   bool checkRange, float maximum, float minimum);
 
-// The number typed into a value box (blanks around it allowed). A blank or unreadable text
-// is no number, so nothing is set from it; `problem` then gets the first sentence of the
-// message: "No angle is typed." for the noun "angle", or "\"-\" is not a number.".
-std::optional<double> TypedNumber(const QString &text, const QString &noun, QString *problem = nullptr);
+// The number typed into a value box (blanks around it allowed), in plain decimals: a minus
+// sign, digits and one point; "1e3" and "12,5" are no numbers, as no box shows its numbers so.
+// A blank or unreadable text is no number, so nothing is set from it; `problem` then gets the
+// first sentence of the message: "No angle is typed." for the noun "angle", or "\"-\" is not
+// a number.". With decimalPlaces 0 or more a number with more decimals is refused as well
+// ("\"1.5\" is not a whole number.", "\"2.345\" has more than 2 decimal places."): the box
+// takes what was typed or nothing, never a rounded number.
+std::optional<double> TypedNumber(const QString &text, const QString &noun, QString *problem = nullptr,
+                                  int decimalPlaces = -1);
 
 // ---------------------------------------------------------------------------------------
 // File error texts of the drawing documents

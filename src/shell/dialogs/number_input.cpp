@@ -1,6 +1,7 @@
 #include "shell/dialogs/number_input.h"
 
 #include "shell/dialogs/dialog_util.h"
+#include "shell/dialogs/message_box.h"
 #include "shell/dialogs/numeric_edit.h"
 #include "shell/dialogs/value_box.h"
 
@@ -81,7 +82,16 @@ void frmNumberInput::Setup(const QString &form_caption, long form_width, long fo
 
 bool frmNumberInput::ValueAccepted()
 {
-    if (!AcceptValue || AcceptValue(m_edit->value()))
+    // The number as typed, or nothing: the box took every key, so what it shows may be no
+    // number it takes ("123456" in a box of 5 digits, "1.5" in a box of whole numbers).
+    QString problem;
+    const std::optional<double> typed = TypedBoxNumber(m_edit, QString(), &problem);
+    if (!typed) {
+        ShowMessageBox(problem + QLatin1Char(' ') + RefusedKeyHint(m_edit), MsgInformation, windowTitle());
+        RestoreValueInForce(m_edit);
+        return false;
+    }
+    if (!AcceptValue || AcceptValue(*typed))
         return true;
     RestoreValueInForce(m_edit);
     return false;

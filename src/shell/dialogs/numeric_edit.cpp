@@ -1,5 +1,6 @@
 #include "shell/dialogs/numeric_edit.h"
 
+#include "shell/core/numbers.h"
 #include "shell/dialogs/value_box.h"
 
 #include <QKeyEvent>
@@ -10,38 +11,12 @@
 
 QValidator::State NumericValidator::validate(QString &input, int &) const
 {
-    int i = 0;
-    const int n = static_cast<int>(input.size());
-    if (i < n && input.at(i) == QLatin1Char('-')) {
-        if (ranged && bottom >= 0)
-            return Invalid;
-        ++i;
-    }
-    int whole = 0;
-    while (i < n && input.at(i).isDigit() && input.at(i).unicode() < 128) {
-        ++whole;
-        ++i;
-    }
-    int decimals = 0;
-    bool point = false;
-    if (i < n && input.at(i) == QLatin1Char('.')) {
-        if (mode != NumberMode::Decimal || decimalPlaces <= 0)
-            return Invalid;
-        point = true;
-        ++i;
-        while (i < n && input.at(i).isDigit() && input.at(i).unicode() < 128) {
-            ++decimals;
-            ++i;
-        }
-    }
-    if (i != n)
-        return Invalid;
-    if (wholeDigits > 0 && whole > wholeDigits)
-        return Invalid;
-    if (point && decimals > decimalPlaces)
-        return Invalid;
-    // "", "-", "." and "-." are on the way to a number.
-    if (whole == 0 && decimals == 0)
+    const std::optional<double> typed = TypedNumber(input, QString(), nullptr, places());
+    if (!typed)
+        return Intermediate;
+    if (ranged)
+        return *typed >= bottom && *typed <= top ? Acceptable : Intermediate;
+    if (wholeDigits > 0 && std::fabs(*typed) >= std::pow(10.0, wholeDigits))
         return Intermediate;
     return Acceptable;
 }
@@ -88,11 +63,7 @@ bool NumericEdit::parseNumber(const QString &text, double *value)
     return true;
 }
 
-double NumericEdit::value() const
-{
-    double v = 0;
-    return parseNumber(text(), &v) ? v : 0.0;
-}
+double NumericEdit::value() const { return TypedBoxNumber(this, QString()).value_or(0.0); }
 
 QString NumericEdit::formatValue(double value) const
 {

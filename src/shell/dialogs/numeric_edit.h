@@ -13,7 +13,11 @@ enum class NumberMode
     Decimal = 2,
 };
 
-// The typing rules of NumericEdit, usable on their own.
+// What a number box takes, usable on its own. It refuses no key: a key refused in the middle
+// of a number would leave another number in the box, to be taken as if typed. The box shows
+// what was typed, and its Enter or OK refuses a text that is no number it takes, with a
+// message naming what it takes (TypedBoxNumber). Acceptable is such a number, anything else
+// Intermediate.
 class NumericValidator : public QValidator
 {
     Q_OBJECT
@@ -23,17 +27,19 @@ public:
     NumberMode mode = NumberMode::Whole;
     int wholeDigits = 0;   // digits before the point; 0 = no limit
     int decimalPlaces = 2; // digits after the point (decimal mode)
-    // The values the box's Enter takes, when it has a range: the digits before the point are
-    // those of its wider end and a minus sign needs a negative end. A value within those
-    // digits but out of the range is left to Enter, which says why it refuses it.
+    // The values the box's Enter takes, when it has a range (and the digits before the point
+    // of its wider end).
     bool ranged = false;
     double bottom = 0, top = 0;
     void setRange(double low, double high);
 
+    // Decimals a number may have: none in whole mode.
+    int places() const { return mode == NumberMode::Decimal ? decimalPlaces : 0; }
+
     State validate(QString &input, int &pos) const override;
 };
 
-// The typing rules of a box whose Enter takes numbers from `low` to `high` with at most
+// What a box takes whose Enter takes numbers from `low` to `high` with at most
 // `decimalPlaces` decimal places (0: whole numbers).
 NumericValidator *NumberRangeValidator(double low, double high, int decimalPlaces, QObject *parent);
 
@@ -53,7 +59,8 @@ public:
     // The values Enter takes (see NumericValidator::setRange); sets the digits before the point.
     void setRange(double low, double high) { m_validator->setRange(low, high); }
 
-    // The number shown; a blank or unfinished entry ("", "-", ".") counts as 0.
+    // The number shown; a blank text, or one that is no number the box takes (see
+    // TypedBoxNumber, which says why), counts as 0.
     double value() const;
     // Shows the value rounded to the mode (whole, or fixed decimal places).
     void setValue(double value);
@@ -63,7 +70,8 @@ public:
 
     // The text a value is shown with in the current mode.
     QString formatValue(double value) const;
-    // Parses a number as this edit reads it; false when the text holds none.
+    // Parses a number given by the program (a stored value, not a typed one); false when the
+    // text holds none.
     static bool parseNumber(const QString &text, double *value);
 
 Q_SIGNALS:

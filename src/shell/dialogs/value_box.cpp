@@ -1,5 +1,6 @@
 #include "shell/dialogs/value_box.h"
 
+#include "shell/core/numbers.h"
 #include "shell/dialogs/numeric_edit.h"
 
 #include <QAbstractSpinBox>
@@ -19,6 +20,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -304,6 +306,26 @@ QString RefusedKeyHint(const QLineEdit *box)
     if (box->maxLength() < 32767 && box->text().size() >= box->maxLength())
         return QStringLiteral("This box holds at most %1 characters.").arg(box->maxLength());
     return QStringLiteral("This box does not take that key.");
+}
+
+std::optional<double> TypedBoxNumber(const QLineEdit *box, const QString &noun, QString *problem)
+{
+    if (!box)
+        return std::nullopt;
+    const QString what = noun.isEmpty() ? QStringLiteral("number") : noun;
+    const auto *numeric = qobject_cast<const NumericValidator *>(box->validator());
+    const std::optional<double> typed = TypedNumber(box->text(), what, problem, numeric ? numeric->places() : -1);
+    if (!typed || !numeric || numeric->ranged || numeric->wholeDigits <= 0)
+        return typed;
+    if (std::fabs(*typed) >= std::pow(10.0, numeric->wholeDigits)) {
+        if (problem)
+            *problem = QStringLiteral("\"%1\" has more than %2 before the point.")
+                           .arg(box->text().trimmed(), numeric->wholeDigits == 1
+                                                           ? QStringLiteral("1 digit")
+                                                           : QStringLiteral("%1 digits").arg(numeric->wholeDigits));
+        return std::nullopt;
+    }
+    return typed;
 }
 
 void RestoreValueInForce(QLineEdit *box)

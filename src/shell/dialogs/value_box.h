@@ -2,6 +2,8 @@
 #include <QString>
 #include <Qt>
 
+#include <optional>
+
 class QLineEdit;
 
 // What a box holds: a value (a number, a length) is one thing, so a double-click selects all
@@ -19,7 +21,8 @@ enum class ValueBoxKind
 // - a double-click or a triple-click in a value selects the whole value, as in a spin box;
 // - a key the box refuses (its validator, its length) beeps and shows a short hint under
 //   the box saying what it takes. The hint lets clicks through to what lies under it and
-//   goes at the next accepted key, click or change of focus;
+//   goes at the next accepted key, click or change of focus. A number box refuses no key
+//   (NumericValidator): its Enter or OK refuses the value instead (TypedBoxNumber);
 // - the text it shows when the user starts on it is the value in force, which a refused
 //   value gives way to (RestoreValueInForce); a window's coming and going within that
 //   time (a message box) is no new start.
@@ -41,3 +44,10 @@ void ShowRefusedKey(QLineEdit *box);
 // The hint shown for a refused key: the box's "RefusedKeyHint" property when set, else one
 // made from its validator (its range when it has one) or its length.
 QString RefusedKeyHint(const QLineEdit *box);
+
+// The number typed into a value box, as its Enter or OK takes it: a plain number (TypedNumber)
+// with at most the decimals of the box's NumericValidator and, when that has no range, at most
+// its digits before the point. A ranged box's range is left to the caller, whose message names
+// it. None when the text is no such number; `problem` then says why ("\"123456\" has more
+// than 5 digits before the point.").
+std::optional<double> TypedBoxNumber(const QLineEdit *box, const QString &noun, QString *problem = nullptr);

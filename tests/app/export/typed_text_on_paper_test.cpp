@@ -23,6 +23,7 @@
 #include "properties/ui/section_dimension.h"
 #include "properties/ui/section_library.h"
 #include "shell/core/log.h"
+#include "shell/dialogs/message_box.h"
 #include "shell/window/menu_table.h"
 #include "support/modal_handler.h"
 #include "support/process_until.h"
@@ -655,8 +656,9 @@ TEST_F(TypedTextOnPaper, StarterHeadersTakeTheCustomerANumberAndADate)
 
 // A smart block of the user's own with two amounts and their total: an amount is typed into a
 // value box, as every number of the program is. A double-click on the decimals of 2321.75
-// chooses the whole value, so 2400.5 typed replaces it; a second point is refused with a hint;
-// the amount shows as the total adds it up.
+// chooses the whole value, so the digits typed replace it. 100000 keeps its sixth digit and
+// Enter refuses it with the range message, taking nothing; the dialog opens again, where
+// 2400.5 is taken and shows as the total adds it up.
 TEST_F(TypedTextOnPaper, ASmartBlocksAmountIsTypedAsEveryNumberIs)
 {
     ASSERT_TRUE(GiveMainWindowTheKeyboard());
@@ -691,7 +693,9 @@ TEST_F(TypedTextOnPaper, ASmartBlocksAmountIsTypedAsEveryNumberIs)
 
     QStringList titles;
     bool typed = false, waiting = false, closing = false, textHidden = false;
-    QString offered, selected, afterSecondPoint, hint, amount, total;
+    QString offered, selected, firstTyped, secondTyped, amount, total;
+    QStringList messages;
+    int dialogs = 0;
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
         QWidget *modal = ModalTakingKeys();
@@ -703,18 +707,27 @@ TEST_F(TypedTextOnPaper, ASmartBlocksAmountIsTypedAsEveryNumberIs)
         } else if (auto *dialog = qobject_cast<frmBuildingBlockTextInput *>(modal)) {
             QLineEdit *box = dialog->NumberBox();
             EXPECT_TRUE(ProcessUntil([box] { return QApplication::focusWidget() == box; }));
-            textHidden = !dialog->Text1()->isVisible();
-            offered = box->text();
-            DoubleClickAt(box, CharacterPoint(box, 5));
-            selected = box->selectedText();
+            if (++dialogs == 1) {
+                textHidden = !dialog->Text1()->isVisible();
+                offered = box->text();
+                DoubleClickAt(box, CharacterPoint(box, 5));
+                selected = box->selectedText();
+                TypeWhereTheFocusIs(QStringLiteral("100000"));
+                firstTyped = box->text();
+                SaveScreenshot(dialog, QStringLiteral("smart-block-amount-typed.png"));
+                // Enter refuses it; the box is gone before the key comes up.
+                QTest::keyClick(box, Qt::Key_Return);
+                return;
+            }
             TypeWhereTheFocusIs(QStringLiteral("2400.5"));
-            TypeWhereTheFocusIs(QStringLiteral("."));
-            afterSecondPoint = box->text();
-            hint = HintShown(dialog);
-            // Enter takes it; the box is gone before the key comes up.
+            secondTyped = box->text();
             QTest::keyClick(box, Qt::Key_Return);
             typed = true;
             waiting = false;
+        } else if (auto *message = qobject_cast<frmMsgBox *>(modal)) {
+            messages << message->windowTitle() + QStringLiteral(": ") + message->Text1()->toPlainText().trimmed();
+            SaveScreenshot(message, QStringLiteral("smart-block-amount-refused.png"));
+            message->Command1().first()->click();
         } else if (auto *editor = qobject_cast<frmBuildingBlockItemEditor *>(modal)) {
             if (waiting || closing)
                 return;
@@ -751,8 +764,11 @@ TEST_F(TypedTextOnPaper, ASmartBlocksAmountIsTypedAsEveryNumberIs)
     EXPECT_TRUE(textHidden) << "one box to type the amount into";
     EXPECT_EQ(offered, QStringLiteral("2321.75"));
     EXPECT_EQ(selected, QStringLiteral("2321.75"));
-    EXPECT_EQ(afterSecondPoint, QStringLiteral("2400.5"));
-    EXPECT_EQ(hint, QStringLiteral("Type a number from -99999 to 99999 with at most 10 decimal places."));
+    EXPECT_EQ(firstTyped, QStringLiteral("100000")) << "the sixth digit goes in";
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Valid Numbers: Number and currency values must be within the range "
+                                                   "of 99999 to -99999.")});
+    EXPECT_EQ(dialogs, 2) << "after the refusal the dialog opens again";
+    EXPECT_EQ(secondTyped, QStringLiteral("2400.5")) << "the box offered the amount in force again, selected";
     EXPECT_EQ(amount, QStringLiteral("$2,400.50"));
     EXPECT_EQ(total, QStringLiteral("$2,550.50"));
 }

@@ -1,5 +1,5 @@
 // The quantities of an outlet's additional items in the properties window of the running
-// program: the box takes digits only and shows what was stored, and a quantity change is an
+// program: the box stores the quantity typed or says why not and shows what was stored, and a quantity change is an
 // undo step of its own, so an undo never throws it away with an earlier step.
 #include "app/startup/startup.h"
 #include "document/model/editing_services.h"
@@ -105,7 +105,10 @@ protected:
     {
         ClickWidget(box);
         for (const QChar ch : keys)
-            Key(box, ch.isDigit() ? Qt::Key_0 + ch.digitValue() : Qt::Key_A + (ch.toUpper().unicode() - 'A'),
+            Key(box,
+                ch.isDigit()               ? Qt::Key_0 + ch.digitValue()
+                : ch == QLatin1Char('.') ? Qt::Key_Period
+                                           : Qt::Key_A + (ch.toUpper().unicode() - 'A'),
                 Qt::NoModifier, QString(ch));
     }
 
@@ -115,17 +118,32 @@ protected:
 
 } // namespace
 
-TEST_F(InventoryQuantityTest, TheBoxTakesDigitsOnlyAndShowsWhatWasStored)
+TEST_F(InventoryQuantityTest, TheBoxStoresTheQuantityTypedOrSaysWhyNot)
 {
     QLineEdit *box = FirstQuantityBox();
     ASSERT_TRUE(box);
     ASSERT_EQ(box->text(), QStringLiteral("1"));
 
-    // A letter is refused: the box keeps its number and nothing is stored.
-    TypeInto(box, QStringLiteral("x"));
-    EXPECT_EQ(box->text(), QStringLiteral("1"));
-    Key(box, Qt::Key_Return);
-    EXPECT_EQ(Quantities(), QStringLiteral("1;1;1"));
+    // Every key goes in, so no other quantity is left to be stored: what the box cannot hold
+    // is refused as the box is left, with a message, and the quantity in force comes back.
+    const struct
+    {
+        const char *typed, *problem;
+    } refused[] = {{"x", "\"x\" is not a number. "}, {"100000", ""}, {"1.5", "\"1.5\" is not a whole number. "}};
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.typed);
+        ModalHandler boxes;
+        box = FirstQuantityBox();
+        ASSERT_TRUE(box);
+        TypeInto(box, QString::fromLatin1(r.typed));
+        EXPECT_EQ(box->text(), QString::fromLatin1(r.typed));
+        Key(box, Qt::Key_Return);
+        EXPECT_TRUE(ProcessUntil([&boxes] { return !boxes.Messages.isEmpty(); }));
+        EXPECT_EQ(boxes.Messages, QStringList{QStringLiteral("Valid Quantities: ") + QString::fromLatin1(r.problem)
+                                              + QStringLiteral("Valid quantities are 1 to 99999.")});
+        EXPECT_EQ(box->text(), QStringLiteral("1"));
+        EXPECT_EQ(Quantities(), QStringLiteral("1;1;1"));
+    }
     EXPECT_TRUE(UndoCommandCaption().startsWith(QStringLiteral("Undo Add"))) << "no step for a quantity not changed";
 
     // Each value left in the box with Enter: the quantity stored and the box showing it.

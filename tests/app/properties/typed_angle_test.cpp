@@ -144,28 +144,18 @@ TEST_F(TypedAngleTest, AnEmptiedOrUnreadableBoxTurnsAndSizesNothing)
         }
         {
             ModalHandler boxes;
-            const QString shown = scale->Edit->text();
             c.empty(scale->Edit);
-            // No percentage is below 1, so the box refuses a minus sign with its hint and
-            // keeps the value in force.
-            const bool refused = c.problem[0] == '"';
-            if (refused) {
-                const auto *hint = scale->Edit->window()->findChild<QLabel *>(QStringLiteral("RefusedKeyHint"));
-                ASSERT_TRUE(hint && hint->isVisible());
-                EXPECT_EQ(hint->text(), QStringLiteral("Type a number from 1 to 1000 with at most 2 decimal places."));
-                EXPECT_EQ(scale->Edit->text(), shown);
-            }
+            // Every key goes in, a minus sign too: Enter or the button refuses it with the message.
+            if (c.problem[0] == '"')
+                EXPECT_EQ(scale->Edit->text(), QStringLiteral("-"));
             if (c.enter)
                 Key(scale->Edit, Qt::Key_Return);
             else
                 ClickWidget(scale->SetScale);
             EXPECT_DOUBLE_EQ(vd::entityCast<vd::InsertEnt>(outlet)->xScale(), larger) << "the outlet keeps its size";
-            if (refused)
-                EXPECT_EQ(boxes.Messages, QStringList());
-            else
-                EXPECT_EQ(boxes.Messages,
-                          QStringList{QStringLiteral("Percentage Values: ")
-                                      + QString::fromLatin1(c.problem).replace(QLatin1String("%1"), QLatin1String("percentage"))
+            EXPECT_EQ(boxes.Messages,
+                      QStringList{QStringLiteral("Percentage Values: ")
+                                  + QString::fromLatin1(c.problem).replace(QLatin1String("%1"), QLatin1String("percentage"))
                                       + QStringLiteral(" Valid percentage values are from 1 to 1000")});
         }
     }

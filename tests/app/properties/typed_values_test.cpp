@@ -389,22 +389,31 @@ TEST_F(TypedValuesTest, RefusedKeysAndValuesAreShownAndTheValueInForceStays)
     ASSERT_TRUE(wall);
     const double thickness = WallThickness(wall);
 
-    // The retail percentage takes 0 to 300 with 2 decimals: the third decimal is refused, and
-    // the hint names what OK takes.
+    // The retail percentage takes 0 to 300 with 2 decimals: the third decimal goes in, and OK
+    // by Enter refuses the number with a message naming what it takes, keeping the value in force.
     {
-        QString typed, hint;
+        QString typed, after;
+        const float before = RetailCostPercent;
         UserAtWindows user({[&](QWidget *window) {
             auto *box = window->findChild<NumericEdit *>();
             ASSERT_TRUE(box);
+            const QString inForce = box->text();
             ClickBox(box, At::Digits);
             Type(QStringLiteral("12.345"));
             typed = box->text();
-            hint = HintShown(window);
+            Press(Qt::Key_Return);
+            ASSERT_TRUE(ProcessUntil([&] { return !user.Messages.isEmpty(); }));
+            Activate(window);
+            after = box->text() == inForce ? QStringLiteral("in force") : box->text();
             Press(Qt::Key_Escape);
         }});
         MainForm->MainMenuExecute(183);
-        EXPECT_EQ(typed, QStringLiteral("12.34"));
-        EXPECT_EQ(hint, QStringLiteral("Type a number from 0 to 300 with at most 2 decimal places."));
+        EXPECT_EQ(typed, QStringLiteral("12.345"));
+        EXPECT_EQ(user.Messages, QStringList{QStringLiteral("Set 'Retail Cost' Calculation Percentage: \"12.345\" has more "
+                                                            "than 2 decimal places. Type a number from 0 to 300 with at "
+                                                            "most 2 decimal places.")});
+        EXPECT_EQ(after, QStringLiteral("in force"));
+        EXPECT_FLOAT_EQ(RetailCostPercent, before) << "nothing is taken";
     }
 
     // The Wall Size window refuses a wall thicker than 2 feet.
@@ -430,21 +439,23 @@ TEST_F(TypedValuesTest, RefusedKeysAndValuesAreShownAndTheValueInForceStays)
         EXPECT_DOUBLE_EQ(WallThickness(wall), thickness);
     }
 
-    // The angle box refuses a fourth digit, with a hint that names the angles Enter takes, and
-    // Enter refuses 999 degrees.
-    {
+    // The angle box keeps a fourth digit, and Enter refuses 1000 degrees (not 100) and a third
+    // decimal (not its two first) with the message naming the angles it takes.
+    for (const auto &[keys, message] :
+         {std::pair{"1000", "Valid Angles: Valid angles are -359.99 to 359.99."},
+          std::pair{"12.345", "Valid Angles: \"12.345\" has more than 2 decimal places. Valid angles are -359.99 to 359.99."}}) {
+        SCOPED_TRACE(keys);
         RotationControls *rotation = PropertiesRotationSection();
         ASSERT_TRUE(rotation && rotation->Edit->isVisible());
-        const QString inForce = rotation->Edit->text();
         const double degrees = WallDegrees(wall);
         UserAtWindows user({});
         ClickBox(rotation->Edit, At::Digits);
-        Type(QStringLiteral("9999"));
-        EXPECT_EQ(rotation->Edit->text(), QStringLiteral("999"));
-        EXPECT_EQ(HintShown(rotation->Edit->window()),
-                  QStringLiteral("Type a number from -359.99 to 359.99 with at most 2 decimal places."));
+        const QString inForce = rotation->Edit->text();
+        Type(QString::fromLatin1(keys));
+        EXPECT_EQ(rotation->Edit->text(), QString::fromLatin1(keys));
+        EXPECT_EQ(HintShown(rotation->Edit->window()), QString());
         Press(Qt::Key_Return);
-        EXPECT_EQ(user.Messages, QStringList{QStringLiteral("Valid Angles: Valid angles are -359.99 to 359.99.")});
+        EXPECT_EQ(user.Messages, QStringList{QString::fromLatin1(message)});
         EXPECT_EQ(rotation->Edit->text(), inForce);
         EXPECT_NEAR(WallDegrees(wall), degrees, 1e-9);
     }
@@ -594,42 +605,135 @@ TEST_F(TypedValuesTest, ADoubleOrTripleClickSelectsTheWholeValue)
 TEST_F(TypedValuesTest, ARefusedKeysHintLetsClicksThroughAndComesAgain)
 {
     InItemEditor([](frmDatabaseRecord &editor) {
-        NumericEdit *volts = NumberBoxBeside(editor, QStringLiteral("Volts:"));
-        NumericEdit *amps = NumberBoxBeside(editor, QStringLiteral("Amps:"));
-        ASSERT_TRUE(volts && amps);
-        const QString voltsHint = QStringLiteral("Type a number of at most 3 digits before the point and 2 decimal places.");
-        const QString ampsHint = QStringLiteral("Type a number of at most 3 digits before the point and 4 decimal places.");
+        QLineEdit *name = TextBoxBeside(editor, QStringLiteral("Item Name:"));
+        ASSERT_TRUE(name);
+        const QString hint = QStringLiteral("This box holds at most 40 characters.");
+        const QString tooLong = QString(41, QLatin1Char('w'));
 
-        ClickAt(volts, volts->rect().center());
-        Type(QStringLiteral("1234"));
-        EXPECT_EQ(volts->text(), QStringLiteral("123"));
-        EXPECT_EQ(HintShown(&editor), voltsHint);
+        ClickAt(name, name->rect().center());
+        Type(tooLong);
+        EXPECT_EQ(name->text(), tooLong.left(40));
+        EXPECT_EQ(HintShown(&editor), hint);
 
-        // A click where the hint covers the Amps box reaches the Amps box.
-        const QRect ampsPlace(amps->mapTo(&editor, QPoint(0, 0)), amps->size());
-        const QRect covered = HintPlace(&editor) & ampsPlace;
-        EXPECT_FALSE(covered.isEmpty()) << "the hint stands over the box below";
-        ClickAt(amps, covered.isEmpty() ? amps->rect().center() : amps->mapFrom(&editor, covered.center()));
-        EXPECT_EQ(QApplication::focusWidget(), amps);
+        // A click where the hint covers another box reaches that box.
+        const QRect place = HintPlace(&editor);
+        QWidget *under = nullptr;
+        for (auto *box : editor.findChildren<QLineEdit *>())
+            if (box != name && box->isVisible() && !under && !(QRect(box->mapTo(&editor, QPoint(0, 0)), box->size()) & place).isEmpty())
+                under = box;
+        ASSERT_TRUE(under) << "the hint stands over the box below";
+        const QRect covered = place & QRect(under->mapTo(&editor, QPoint(0, 0)), under->size());
+        ClickAt(under, under->mapFrom(&editor, covered.center()));
+        EXPECT_TRUE(QApplication::focusWidget() == under || under->isAncestorOf(QApplication::focusWidget())
+                    || QApplication::focusWidget() == under->parentWidget());
         EXPECT_EQ(HintShown(&editor), QString());
-        Type(QStringLiteral("1.23456"));
-        EXPECT_EQ(amps->text(), QStringLiteral("1.2345"));
-        EXPECT_EQ(HintShown(&editor), ampsHint);
 
         for (int round = 1; round <= 2; ++round) {
             SCOPED_TRACE(round);
-            ClickAt(volts, volts->rect().center());
+            ClickAt(name, name->rect().center());
             EXPECT_EQ(HintShown(&editor), QString()) << "a click takes it away";
-            Type(QStringLiteral("9999"));
-            EXPECT_EQ(HintShown(&editor), voltsHint);
+            Type(tooLong);
+            EXPECT_EQ(HintShown(&editor), hint);
             Press(Qt::Key_Backspace);
             EXPECT_EQ(HintShown(&editor), QString()) << "an accepted key takes it away";
-            Type(QStringLiteral("99"));
-            EXPECT_EQ(HintShown(&editor), voltsHint);
-            ClickAt(amps, amps->rect().center());
+            Type(QStringLiteral("ww"));
+            EXPECT_EQ(HintShown(&editor), hint);
+            ClickAt(under, under->rect().center());
             EXPECT_EQ(HintShown(&editor), QString());
         }
     });
+}
+
+// The item editor's number boxes keep every key; Save refuses a number the box cannot hold,
+// naming the row and what it takes, and keeps the window open: nothing is saved as another
+// number.
+TEST_F(TypedValuesTest, TheItemEditorSavesTheNumbersAsTypedOrSaysWhy)
+{
+    QStringList messages;
+    bool open = false;
+    QString volts, amps;
+    UserAtWindows user({[&](QWidget *window) {
+                            auto *manager = qobject_cast<frmDatabaseManager *>(window);
+                            ASSERT_TRUE(manager);
+                            ASSERT_EQ(manager->SelectCategoryNode(QStringLiteral("SWITCHES"), -1), 0);
+                            manager->cttbItem_ButtonClick(1); // New
+                            CloseModal(manager);
+                        },
+                        [&](QWidget *window) {
+                            auto *editor = qobject_cast<frmDatabaseRecord *>(window);
+                            ASSERT_TRUE(editor);
+                            Activate(editor);
+                            NumericEdit *v = NumberBoxBeside(*editor, QStringLiteral("Volts:"));
+                            NumericEdit *a = NumberBoxBeside(*editor, QStringLiteral("Amps:"));
+                            ASSERT_TRUE(v && a);
+                            ClickAt(v, v->rect().center());
+                            Type(QStringLiteral("1234"));
+                            volts = v->text();
+                            ClickAt(a, a->rect().center());
+                            Type(QStringLiteral("1e3"));
+                            amps = a->text();
+                            QTest::mouseClick(editor->Command1[0], Qt::LeftButton); // Save
+                            ProcessUntil([&] { return user.Messages.size() == 1; });
+                            open = editor->isVisible();
+                            CloseModal(editor);
+                        }});
+    MainForm->MainMenuExecute(MenuId::InventoryManager);
+    EXPECT_TRUE(user.AllStepsRun());
+    EXPECT_EQ(volts, QStringLiteral("1234"));
+    EXPECT_EQ(amps, QStringLiteral("1e3"));
+    EXPECT_EQ(user.Messages, QStringList{QStringLiteral("Valid Numbers: Volts: \"1234\" has more than 3 digits before the "
+                                                        "point. Type a number of at most 3 digits before the point and 2 "
+                                                        "decimal places.")});
+    EXPECT_TRUE(open) << "nothing is saved";
+}
+
+// The reports window's tax percentage keeps every key: a number it cannot hold is refused when
+// the box is left, with a message naming what it takes, and the tax in force stays (not the
+// digits typed before the refused one).
+TEST_F(TypedValuesTest, TheTaxPercentageIsTakenAsTypedOrRefused)
+{
+    const struct
+    {
+        const char *keys;
+        const char *message; // "" when taken
+        double tax;
+    } rows[] = {
+        {"100", "Tax Percentage: Type a number from -99.999 to 99.999 with at most 3 decimal places.", 6.5},
+        {"5.1234", "Tax Percentage: \"5.1234\" has more than 3 decimal places. Type a number from -99.999 to 99.999 "
+                   "with at most 3 decimal places.", 6.5},
+        {"7.125", "", 7.125},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.keys);
+        QString typed;
+        double tax = -1, settings = -1;
+        QStringList *messages = nullptr;
+        UserAtWindows user({[&](QWidget *window) {
+            Activate(window);
+            QDoubleSpinBox *spin = TaxBoxOnTheCostsTab(window);
+            ASSERT_TRUE(spin);
+            auto *reports = qobject_cast<frmReports *>(window);
+            ASSERT_TRUE(reports);
+            spin->setValue(6.5); // the tax in force
+            auto *box = spin->findChild<QLineEdit *>();
+            ClickAt(box, box->rect().center());
+            Type(QString::fromLatin1(r.keys));
+            typed = box->text();
+            Press(Qt::Key_Tab);
+            if (*r.message)
+                EXPECT_TRUE(ProcessUntil([&] { return !messages->isEmpty(); }));
+            tax = spin->value();
+            settings = reports->Settings().TaxValue;
+            CloseModal(window);
+        }});
+        messages = &user.Messages;
+        MainForm->MainMenuExecute(MenuId::ProjectReport);
+        EXPECT_TRUE(user.AllStepsRun());
+        EXPECT_EQ(typed, QString::fromLatin1(r.keys)) << "every key goes in";
+        EXPECT_EQ(user.Messages, *r.message ? QStringList{QString::fromLatin1(r.message)} : QStringList());
+        EXPECT_DOUBLE_EQ(tax, r.tax);
+        EXPECT_FLOAT_EQ(float(settings), float(r.tax));
+    }
 }
 
 // Open Project's File Name box offers the last project's name; a click into it keeps the name

@@ -55,21 +55,30 @@ TEST_F(ScaleRatioTest, OkCancelAndTheTypedRange)
     {
         frmScaleRatioSelection d;
         d.show();
-        for (const char *bad : {"", "0"}) {
-            d.ctNEdit1()->setText(bad);
+        // Every key goes in, so OK takes the ratio typed or refuses it: 123456 is not 1234.
+        const QString range = QStringLiteral("Please enter a value between 1 and 9999.");
+        const struct
+        {
+            const char *typed;
+            QString message;
+        } refused[] = {
+            {"", QStringLiteral("No scale ratio is typed. ") + range},
+            {"0", range},
+            {"123456", range},
+            {"12.5", QStringLiteral("\"12.5\" is not a whole number. ") + range},
+            {"1e3", QStringLiteral("\"1e3\" is not a number. ") + range},
+        };
+        for (const auto &r : refused) {
+            SCOPED_TRACE(r.typed);
+            messages.clear();
+            d.ctNEdit1()->clear();
+            TypeText(d.ctNEdit1(), r.typed);
+            EXPECT_EQ(d.ctNEdit1()->text(), QString::fromLatin1(r.typed));
             d.Command1(0)->click();
-            EXPECT_TRUE(d.isVisible()) << bad;
+            EXPECT_TRUE(d.isVisible());
             EXPECT_EQ(d.PRV_RetScaleRatio, 0);
+            EXPECT_EQ(messages, QStringList{QStringLiteral("Invalid Value: ") + r.message});
         }
-        EXPECT_EQ(messages, QStringList(2, "Invalid Value: Please enter a value between 1 and 9999."));
-        // More than four digits cannot be typed; a value set above 9999 is refused too.
-        d.ctNEdit1()->clear();
-        TypeText(d.ctNEdit1(), "123456");
-        EXPECT_EQ(d.ctNEdit1()->text(), "1234");
-        d.ctNEdit1()->setText("10000");
-        d.Command1(0)->click();
-        EXPECT_TRUE(d.isVisible());
-        EXPECT_EQ(messages.size(), 3);
         d.ctNEdit1()->setText("9999");
         d.Command1(0)->click();
         EXPECT_FALSE(d.isVisible());

@@ -292,12 +292,36 @@ TEST_F(RecordEditorTest, MeasurementAndWireSizeRowsRefuseBadValues)
     }
 }
 
+// The volts text takes every key, so what is saved is what was typed: leaving it, or saving,
+// refuses what is no volts value with a message, and nothing is saved meanwhile.
 TEST_F(RecordEditorTest, VoltsTextAndListRowsLimitTyping)
 {
     frmDatabaseRecord &w = OpenEditor(14); // Text1(4) is the volts text
     QLineEdit *volts = w.Text1[4];
-    TypeText(volts, QStringLiteral("12a0/24/0"));
-    EXPECT_EQ(volts->text(), QStringLiteral("120/240"));
+    const QString takes = QStringLiteral(" Type digits, with one \"/\" between two values (120/240), at most 10 characters.");
+    const struct
+    {
+        const char *typed;
+        bool ok;
+    } cases[] = {{"120/240", true}, {"120", true},        {"12a0/24/0", false}, {"120/240/", false},
+                 {"/240", false},   {"12345678901", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages.clear();
+        volts->clear();
+        TypeText(volts, QString::fromLatin1(c.typed));
+        EXPECT_EQ(volts->text(), QString::fromLatin1(c.typed)) << "every key goes in";
+        EXPECT_EQ(w.CheckTextRow(4, w.Text1[1]), c.ok);
+        EXPECT_EQ(messages, c.ok ? QStringList()
+                                 : QStringList{QStringLiteral("Valid Volts: \"%1\" is not a volts value.").arg(QString::fromLatin1(c.typed)) + takes});
+    }
+    // Save refuses it too, and keeps the window open with nothing saved.
+    messages.clear();
+    w.show();
+    w.Command1_Click(0);
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(w.isVisible());
+    volts->setText(QStringLiteral("120/240"));
 
     frmDatabaseRecord &r = OpenEditor(53);
     QComboBox *rating = r.ctCombo1[3];

@@ -5,6 +5,7 @@
 #include "libraries/model/text_boxes.h"
 #include "libraries/ui/smart_block_commands.h"
 #include "libraries/model/smart_block_fixtures.h"
+#include "shell/core/delimited.h"
 #include "shell/dialogs/dialog_test_util.h"
 #include "shell/dialogs/message_box.h"
 #include "support/user_input.h"
@@ -25,11 +26,20 @@
 
 namespace {
 
-// Keys as the keyboard gives them, to the window with the focus: digits, "." and "-".
+// Keys as the keyboard gives them, to the window with the focus: digits, letters, ".", ","
+// and "-".
 void Type(const QString &keys)
 {
     for (const QChar ch : keys) {
-        const int key = ch == QLatin1Char('.') ? Qt::Key_Period : ch == QLatin1Char('-') ? Qt::Key_Minus : Qt::Key_0 + ch.digitValue();
+        int key = Qt::Key_0 + ch.digitValue();
+        if (ch == QLatin1Char('.'))
+            key = Qt::Key_Period;
+        else if (ch == QLatin1Char(','))
+            key = Qt::Key_Comma;
+        else if (ch == QLatin1Char('-'))
+            key = Qt::Key_Minus;
+        else if (ch.isLetter())
+            key = Qt::Key_A + (ch.toUpper().unicode() - 'A');
         ASSERT_TRUE(KeyToFocus(key, Qt::NoModifier, QString(ch))) << "no widget has the keyboard";
     }
 }
@@ -264,10 +274,10 @@ TEST_F(SmartBlockEditTest, NumberEntryRefusesAndAsksAgain)
     EXPECT_EQ(messages[1], QStringLiteral("Valid Numbers|Number and currency values must be within the range of "
                                           "99999 to -99999."));
     // The right characters that make no number, which the totals would read by their first digits.
-    EXPECT_EQ(messages[2], QStringLiteral("Valid Numbers|\"-\" is not a number. Type a number from -99999 to 99999, "
-                                          "or leave the box blank."));
-    EXPECT_EQ(messages[3], QStringLiteral("Valid Numbers|\"2321.2400.5\" is not a number. Type a number from -99999 "
-                                          "to 99999, or leave the box blank."));
+    EXPECT_EQ(messages[2], QStringLiteral("Valid Numbers|\"-\" is not a number. Type a whole number from -99999 to "
+                                          "99999, or leave the box blank."));
+    EXPECT_EQ(messages[3], QStringLiteral("Valid Numbers|\"2321.2400.5\" is not a number. Type a whole number from "
+                                          "-99999 to 99999, or leave the box blank."));
     EXPECT_EQ(offered, QStringList({"5", "5", "5", "5", "5"}));
     EXPECT_EQ(sbfix::BoxText(entry), QStringLiteral("42"));
     EXPECT_EQ(sbfix::BoxText(total), QStringLiteral("42.00"));
@@ -277,7 +287,7 @@ TEST_F(SmartBlockEditTest, NumberEntryRefusesAndAsksAgain)
 
 // The box a number or currency entry is typed into is a value box, as every number box of the
 // program is: a double-click on the decimals chooses the whole value, so the digits typed
-// replace it; a second point is refused with a hint; the number is shown and added up as typed.
+// replace it; the number is shown and added up as typed.
 TEST_F(SmartBlockEditTest, ANumberIsTypedIntoAValueBox)
 {
     SmartBlockEditServices.RunTextDialog = [](frmBuildingBlockTextInput &d) { d.exec(); };
@@ -289,14 +299,14 @@ TEST_F(SmartBlockEditTest, ANumberIsTypedIntoAValueBox)
         const char *typed, *shown, *sum;
     } cases[] = {
         {2, 2, 1, "$2,321.75", "2321.75", 5, "2400.5", "$2,400.50", "$2,400.50"},
-        {1, 0, 0, "12,000", "12000", 1, "-250.5", "-250.5", "-251"},
+        {1, 0, 0, "12,000", "12000", 1, "-250", "-250", "-250"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.stored);
         vd::Document drawing;
         const auto [entry, total] = AmountAndTotal(drawing, c.entryKind, c.decimals, c.currency, QString::fromLatin1(c.stored));
 
-        QString shownFirst, selected, afterSecondPoint, hint;
+        QString shownFirst, selected, typed;
         bool textHidden = false;
         ModalScript user({[&](QWidget *modal) {
             auto *d = qobject_cast<frmBuildingBlockTextInput *>(modal);
@@ -308,9 +318,7 @@ TEST_F(SmartBlockEditTest, ANumberIsTypedIntoAValueBox)
             DoubleClickAt(box, CharacterPoint(box, c.aim));
             selected = box->selectedText();
             Type(QString::fromLatin1(c.typed));
-            Type(QStringLiteral("."));
-            afterSecondPoint = box->text();
-            hint = HintShown(d);
+            typed = box->text();
             ASSERT_TRUE(KeyToFocus(Qt::Key_Return));
         }});
         EXPECT_EQ(EditSmartBlockTextBox(drawing, entry), -1);
@@ -318,8 +326,7 @@ TEST_F(SmartBlockEditTest, ANumberIsTypedIntoAValueBox)
         EXPECT_TRUE(textHidden) << "one box to type into";
         EXPECT_EQ(shownFirst, QString::fromLatin1(c.offered));
         EXPECT_EQ(selected, QString::fromLatin1(c.offered));
-        EXPECT_EQ(afterSecondPoint, QString::fromLatin1(c.typed));
-        EXPECT_EQ(hint, QStringLiteral("Type a number from -99999 to 99999 with at most 10 decimal places."));
+        EXPECT_EQ(typed, QString::fromLatin1(c.typed));
         EXPECT_EQ(sbfix::BoxText(entry), QString::fromLatin1(c.shown));
         EXPECT_EQ(sbfix::BoxText(total), QString::fromLatin1(c.sum));
     }
@@ -338,7 +345,7 @@ TEST_F(SmartBlockEditTest, TypedNumbersShowAsCalculatedOnes)
         {2, 2, 1, "2321.75", "$2,321.75", "$2,321.75"},
         {2, 2, 1, "1000", "$1,000.00", "$1,000.00"},
         {1, 0, 0, "12000", "12,000", "12,000"},
-        {1, 0, 0, "2.5", "2.5", "3"}, // typed decimals are not rounded away
+        {1, 1, 0, "2.5", "2.5", "2.5"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -355,6 +362,82 @@ TEST_F(SmartBlockEditTest, TypedNumbersShowAsCalculatedOnes)
         EXPECT_EQ(offered.last(), QString::fromLatin1(c.shown).remove(QLatin1Char('$')).remove(QLatin1Char(',')));
     }
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+// Every key goes into the box, so what Enter takes is the number typed, or nothing: a number
+// the entry cannot hold is refused with the message that says why, the box keeps its text and
+// the dialog opens again, where the close box ends the editing.
+TEST_F(SmartBlockEditTest, EnterTakesTheNumberTypedOrNothing)
+{
+    SmartBlockEditServices.RunTextDialog = [](frmBuildingBlockTextInput &d) { d.exec(); };
+    const QString range = QStringLiteral("Valid Numbers|Number and currency values must be within the range of 99999 to -99999.");
+    const QString characters = QStringLiteral("Invalid Charaters|The text being entered contains invalid characters. Valid "
+                                              "characters are '0123456789.-'.");
+    const struct
+    {
+        long entryKind, decimals, currency;
+        const char *typed;
+        QString message; // "" when taken
+        const char *shown, *sum;
+    } cases[] = {
+        {2, 2, 1, "100000", range, "$5.00", "$5.00"},
+        {1, 0, 0, "-100000", range, "5", "5"},
+        {1, 0, 0, "1e3", characters, "5", "5"},
+        {1, 1, 0, "12,5", characters, "5.0", "5.0"},
+        {2, 2, 1, "2321.24005", QStringLiteral("Valid Numbers|\"2321.24005\" has more than 2 decimal places. Type a number "
+                                               "from -99999 to 99999 with at most 2 decimal places, or leave the box blank."),
+         "$5.00", "$5.00"},
+        {1, 0, 0, "1.5", QStringLiteral("Valid Numbers|\"1.5\" is not a whole number. Type a whole number from -99999 to "
+                                        "99999, or leave the box blank."),
+         "5", "5"},
+        {1, 0, 0, "-", QStringLiteral("Valid Numbers|\"-\" is not a number. Type a whole number from -99999 to 99999, or "
+                                      "leave the box blank."),
+         "5", "5"},
+        {2, 2, 1, "99999", QString(), "$99,999.00", "$99,999.00"},
+        {2, 2, 1, "2321.24", QString(), "$2,321.24", "$2,321.24"},
+        {1, 0, 0, "", QString(), "", ""}, // a blank box is taken: it empties the entry
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages.clear();
+        vd::Document drawing;
+        const QString stored = c.decimals == 0 ? QStringLiteral("5") : c.decimals == 1 ? QStringLiteral("5.0") : QStringLiteral("$5.00");
+        const auto [entry, total] = AmountAndTotal(drawing, c.entryKind, c.decimals, c.currency, stored);
+        RecalculateSmartBlock(drawing);
+        QString typed;
+        QString offeredAgain = QStringLiteral("(not asked again)");
+        ModalScript user({[&](QWidget *modal) {
+                              auto *d = qobject_cast<frmBuildingBlockTextInput *>(modal);
+                              ASSERT_TRUE(d);
+                              QLineEdit *box = d->NumberBox();
+                              ASSERT_TRUE(ProcessUntil([box] { return QApplication::focusWidget() == box; }));
+                              Type(QString::fromLatin1(c.typed));
+                              if (QString::fromLatin1(c.typed).isEmpty())
+                                  ASSERT_TRUE(KeyToFocus(Qt::Key_Delete));
+                              typed = box->text();
+                              ASSERT_TRUE(KeyToFocus(Qt::Key_Return));
+                          },
+                          [&](QWidget *modal) {
+                              auto *d = qobject_cast<frmBuildingBlockTextInput *>(modal);
+                              ASSERT_TRUE(d);
+                              offeredAgain = d->NumberBox()->text();
+                              d->close();
+                          }});
+        const long changed = EditSmartBlockTextBox(drawing, entry);
+        EXPECT_EQ(typed, QString::fromLatin1(c.typed)) << "every key goes in";
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(changed, -1);
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+            EXPECT_EQ(offeredAgain, QStringLiteral("(not asked again)"));
+        } else {
+            EXPECT_EQ(changed, 0) << "nothing is taken";
+            EXPECT_EQ(messages, QStringList{c.message});
+            EXPECT_EQ(offeredAgain, FilterCharacters(stored, 1, QStringLiteral("$,")));
+            EXPECT_TRUE(user.Done());
+        }
+        EXPECT_EQ(sbfix::BoxText(entry), QString::fromLatin1(c.shown));
+        EXPECT_EQ(sbfix::BoxText(total), QString::fromLatin1(c.sum));
+    }
 }
 
 TEST_F(SmartBlockEditTest, FreeTextKeepsLinesAndJustification)

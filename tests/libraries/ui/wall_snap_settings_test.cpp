@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -258,11 +259,22 @@ TEST_F(WallSnapSettingsTest, FieldsAreCutToTheirLimitsOnEnter)
     Key(d->Text1(3), Qt::Key_Return);
     EXPECT_EQ(d->Text1(3)->text(), "4\"");
     EXPECT_EQ(d->SampleWall()->width(), 4);
-    Type(d->Text1(2), "1a2");
-    EXPECT_EQ(d->Text1(2)->text(), "12");
-    const auto *hint = d->findChild<QLabel *>(QStringLiteral("RefusedKeyHint"));
-    ASSERT_TRUE(hint);
-    EXPECT_EQ(hint->text(), "Type a whole number from 0 to 359.") << "the hint says what the box takes";
+    // Every key goes in: Enter refuses what is no whole number, saying why, and the rotation
+    // in force comes back (not "12" read from "1a2").
+    const QString inForce = d->Text1(2)->text();
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(d->Text1(2), &in);
+    for (const auto &[keys, problem] : {std::pair{"1a2", "\"1a2\" is not a number."},
+                                        std::pair{"12.5", "\"12.5\" is not a whole number."}}) {
+        messages.clear();
+        Type(d->Text1(2), QString::fromLatin1(keys));
+        EXPECT_EQ(d->Text1(2)->text(), QString::fromLatin1(keys));
+        Key(d->Text1(2), Qt::Key_Return);
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Symbol Rotation: ") + QString::fromLatin1(problem)
+                                        + QStringLiteral(" Type a whole number from 0 to 359.")});
+        EXPECT_EQ(d->Text1(2)->text(), inForce);
+    }
+    messages.clear();
     Type(d->Text1(2), "400");
     Key(d->Text1(2), Qt::Key_Return);
     EXPECT_EQ(d->Text1(2)->text(), "359");

@@ -24,33 +24,6 @@ TEST(PaperValues, MarginTextIsClampedAndFormatted)
         EXPECT_EQ(ValidateMarginText(c.text, c.dimension, c.minimum, c.mm), QString(c.expected)) << c.text;
 }
 
-TEST(PaperValues, KeyFilter)
-{
-    struct Case
-    {
-        const char *text;
-        int selStart, selLength, cursor;
-        char key;
-        bool mm, accepted;
-    };
-    for (const Case &c : {
-             Case{"8", 0, 0, 1, '.', false, true},
-             Case{"8", 0, 0, 1, '.', true, false},   // no point in millimetres
-             Case{"8.5", 0, 0, 3, '.', false, false}, // one point only
-             Case{"8.5", 0, 3, 0, '.', false, true},  // unless it is selected
-             Case{"8.25", 0, 0, 4, '1', false, false}, // a third decimal
-             Case{"8.2", 0, 0, 3, '1', false, true},
-             Case{"99.9", 0, 0, 4, '9', false, true},
-             Case{"99", 0, 0, 2, '9', false, false},  // 999 > 99.99
-             Case{"999", 0, 0, 3, '9', true, true},
-             Case{"9999", 0, 0, 4, '1', true, false},
-             Case{"12", 0, 0, 2, 'a', false, false},
-             Case{"12", 0, 0, 2, 8, false, true},     // Backspace
-         })
-        EXPECT_EQ(FilterMeasurementKey(c.text, c.selStart, c.selLength, c.cursor, QChar(c.key), c.mm), c.accepted)
-            << c.text << " " << c.key;
-}
-
 TEST(PaperValues, PageExampleFitsThePageInTheArea)
 {
     const PageExampleGeometry portrait = ComputePageExample(QRect(0, 0, 359, 387), 8.5, 11, 1, 0, 0.5, 0.5, 0.5, 0.5);

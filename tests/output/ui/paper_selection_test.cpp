@@ -4,6 +4,7 @@
 
 #include "output/model/fake_printers.h"
 #include "platform/qvl/paper.h"
+#include "support/process_until.h"
 #include "support/temp_home.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QKeyEvent>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -123,6 +125,57 @@ TEST_F(PaperSelectionTest, MarginsAreClampedAndLandscapeSwapsThem)
     EXPECT_NEAR(d.PRV_ReturnLeftMargin, 8.5 / 3, 0.01);
     EXPECT_NEAR(d.PRV_ReturnRightMargin, 8.5 / 3, 0.01);
     EXPECT_EQ(d.PRV_ReturnOrientation, 1);
+}
+
+// The size and margin boxes take every key: a key refused in the middle would leave another
+// size to be taken. Leaving a box with what it cannot hold says why and shows the value in
+// force again; nothing changes.
+TEST_F(PaperSelectionTest, ABoxLeftWithWhatItCannotHoldSaysWhyAndKeepsTheValueInForce)
+{
+    QStringList messages;
+    PrinterServices.ShowMessage = [&messages](const QString &prompt, long, const QString &title) {
+        messages << title + QStringLiteral(": ") + prompt;
+        return 1L;
+    };
+    const QString mm = QStringLiteral("Type a whole number of millimeters from 0 to 9999.");
+    const QString inches = QStringLiteral("Type a number of inches from 0 to 99.99 with at most 2 decimal places.");
+    const struct
+    {
+        long scale;
+        bool margin;
+        const char *keys;
+        QString message;
+    } cases[] = {
+        {1, false, "12345", QStringLiteral("Paper Size: ") + mm},
+        {1, false, "215.9", QStringLiteral("Paper Size: \"215.9\" is not a whole number. ") + mm},
+        {0, false, "8.555", QStringLiteral("Paper Size: \"8.555\" has more than 2 decimal places. ") + inches},
+        {0, false, "100", QStringLiteral("Paper Size: ") + inches},
+        {0, true, "1a5", QStringLiteral("Margins: \"1a5\" is not a number. ") + inches},
+        {0, true, "-1", QStringLiteral("Margins: ") + inches},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keys);
+        messages.clear();
+        frmPaperSelection d;
+        OpenGeneric(d, c.scale);
+        d.show();
+        QLineEdit *box = c.margin ? d.txtMargin(2) : d.txtPaperSize(0);
+        const QString inForce = box->text();
+        const QString paper = d.ctCombo2()->currentText();
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &in);
+        for (const QChar ch : QString::fromLatin1(c.keys)) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(box, &press);
+        }
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.keys)) << "every key goes in";
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &out);
+        EXPECT_TRUE(ProcessUntil([&messages] { return !messages.isEmpty(); }));
+        EXPECT_EQ(messages, QStringList{c.message});
+        EXPECT_EQ(box->text(), inForce);
+        EXPECT_EQ(d.ctCombo2()->currentText(), paper);
+    }
 }
 
 TEST_F(PaperSelectionTest, CancelAndCloseBoxReportCancelled)

@@ -113,19 +113,13 @@ TEST_F(StyleApplyTest, OpaqueHidesOnlyTheBackground)
     EXPECT_EQ(background->highLight(), 0);
 }
 
-TEST(PointSizeRules, WidthTextAndKeys)
+TEST(PointSizeRules, WidthText)
 {
     EXPECT_EQ(PenWidthPointText(0), QString());
     EXPECT_EQ(PenWidthPointText(-1), QString());
     EXPECT_EQ(PenWidthPointText(0.0069444), QStringLiteral("0.5"));
     EXPECT_NEAR(PointTextPenWidth(QStringLiteral("12")), 0.166666668, 1e-9);
     EXPECT_EQ(PointTextPenWidth(QStringLiteral("abc")), 0.0);
-
-    struct Case { int key; const char *text; bool accepted; };
-    const Case cases[] = {{'5', "12", true},   {'.', "1", true},     {':', "", true},    {'a', "1", false},
-                          {'5', "123456", false}, {8, "123456", true}, {13, "123456", true}, {'-', "", false}};
-    for (const Case &c : cases)
-        EXPECT_EQ(PointSizeKeyAccepted(c.key, QString::fromLatin1(c.text)), c.accepted) << c.key << " " << c.text;
 }
 
 TEST(HatchSectionRule, WhichNamesShowTheHatchSections)

@@ -96,35 +96,45 @@ TEST_F(ObjectSectionsTest, OutOfRangeEntriesAreRefusedWithTheirMessages)
     EXPECT_TRUE(PropertiesArcBulgeSection()->Edit->text().isEmpty());
 }
 
-// A key a box refuses shows a hint naming the values its Enter takes.
-TEST_F(ObjectSectionsTest, ARefusedKeysHintNamesTheValuesEnterTakes)
+// The boxes refuse no key, so Enter never takes a number other than the one typed: what the
+// box cannot take is refused with the message naming the values it takes, and nothing changes.
+TEST_F(ObjectSectionsTest, EnterRefusesWhatTheBoxCannotTakeWithItsMessage)
 {
     SetupPropertiesRotation(1, 0, true, -1, -1, 1);
     SetupPropertiesScale(1, 1, 1000, true, -1, -1);
     SetupPropertiesArcBulge(1, 0.25, true, -1, -1);
+    const QString angles = QStringLiteral("Valid Angles: %1Valid angles are -359.99 to 359.99.");
+    const QString percentages = QStringLiteral("Percentage Values: %1Valid percentage values are from 1 to 1000");
+    const QString bulges = QStringLiteral("Bulge Setting: %1Valid bulge entries are 0 to 100 percent.");
     const struct
     {
         QLineEdit *box;
-        const char *keys, *kept, *hint;
+        const char *keys;
+        QString message;
     } rows[] = {
-        {PropertiesRotationSection()->Edit, "3600", "360", "Type a number from -359.99 to 359.99 with at most 2 decimal places."},
-        {PropertiesRotationSection()->Edit, "-1.234", "-1.23", "Type a number from -359.99 to 359.99 with at most 2 decimal places."},
-        {PropertiesScaleSection()->Edit, "-", "", "Type a number from 1 to 1000 with at most 2 decimal places."},
-        {PropertiesScaleSection()->Edit, "10000", "1000", "Type a number from 1 to 1000 with at most 2 decimal places."},
-        {PropertiesArcBulgeSection()->Edit, "1000", "100", "Type a whole number from 0 to 100."},
+        {PropertiesRotationSection()->Edit, "3600", angles.arg(QString())},
+        {PropertiesRotationSection()->Edit, "-1.234", angles.arg(QStringLiteral("\"-1.234\" has more than 2 decimal places. "))},
+        {PropertiesRotationSection()->Edit, "1e2", angles.arg(QStringLiteral("\"1e2\" is not a number. "))},
+        {PropertiesScaleSection()->Edit, "-", percentages.arg(QStringLiteral("\"-\" is not a number. "))},
+        {PropertiesScaleSection()->Edit, "10000", percentages.arg(QString())},
+        {PropertiesScaleSection()->Edit, "12,5", percentages.arg(QStringLiteral("\"12,5\" is not a number. "))},
+        {PropertiesArcBulgeSection()->Edit, "1000", bulges.arg(QString())},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.keys);
+        messages.clear();
+        r.box->setFocus();
         r.box->clear();
         for (const QChar ch : QString::fromLatin1(r.keys)) {
             QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
             QApplication::sendEvent(r.box, &press);
         }
-        EXPECT_EQ(r.box->text(), QString::fromLatin1(r.kept));
+        EXPECT_EQ(r.box->text(), QString::fromLatin1(r.keys)) << "every key goes in";
         const auto *hint = host.findChild<QLabel *>(QStringLiteral("RefusedKeyHint"));
-        ASSERT_TRUE(hint);
-        EXPECT_TRUE(hint->isVisible());
-        EXPECT_EQ(hint->text(), QString::fromLatin1(r.hint));
+        EXPECT_FALSE(hint && hint->isVisible());
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(r.box, &enter);
+        EXPECT_EQ(messages, QStringList{r.message});
     }
 }
 

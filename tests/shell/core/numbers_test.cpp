@@ -307,24 +307,46 @@ TEST(Numbers, DescribeBlockListsItsItemsBoundsAndLayers)
     EXPECT_EQ(DescribeBlock(*insert), QStringLiteral("Block: Gone (not found)\r"));
 }
 
-// A typed value box: a number with blanks around it reads; a blank or unreadable text is no
-// number and says why.
+// A typed value box: a number in plain decimals with blanks around it reads; a blank or
+// unreadable text is no number and says why, and so is one with more decimals than the box
+// takes. Nothing typed is read as another number.
 TEST(Numbers, TypedNumberReadsOnlyANumber)
 {
     const struct
     {
         const char *text;
+        int decimals;
         std::optional<double> value;
         const char *problem;
     } cases[] = {
-        {" 45 ", 45.0, ""},     {"-30.5", -30.5, ""},  {"0", 0.0, ""},
-        {"", std::nullopt, "No angle is typed."},      {"   ", std::nullopt, "No angle is typed."},
-        {"-", std::nullopt, "\"-\" is not a number."}, {"12x", std::nullopt, "\"12x\" is not a number."},
-        {"1e999", std::nullopt, "\"1e999\" is not a number."},
+        {" 45 ", -1, 45.0, ""},
+        {"-30.5", -1, -30.5, ""},
+        {"0", -1, 0.0, ""},
+        {".5", 1, 0.5, ""},
+        {"5.", 0, 5.0, ""},
+        {"2321.24005", -1, 2321.24005, ""},
+        {"", -1, std::nullopt, "No angle is typed."},
+        {"   ", -1, std::nullopt, "No angle is typed."},
+        {"-", -1, std::nullopt, "\"-\" is not a number."},
+        {".", -1, std::nullopt, "\".\" is not a number."},
+        {"12x", -1, std::nullopt, "\"12x\" is not a number."},
+        {"1e3", -1, std::nullopt, "\"1e3\" is not a number."},
+        {"1e999", -1, std::nullopt, "\"1e999\" is not a number."},
+        {"12,5", -1, std::nullopt, "\"12,5\" is not a number."},
+        {"1,000", -1, std::nullopt, "\"1,000\" is not a number."},
+        {"+5", -1, std::nullopt, "\"+5\" is not a number."},
+        {"1.2.3", -1, std::nullopt, "\"1.2.3\" is not a number."},
+        {"--1", -1, std::nullopt, "\"--1\" is not a number."},
+        {"0x10", -1, std::nullopt, "\"0x10\" is not a number."},
+        {"inf", -1, std::nullopt, "\"inf\" is not a number."},
+        {"1.5", 0, std::nullopt, "\"1.5\" is not a whole number."},
+        {"2321.24005", 2, std::nullopt, "\"2321.24005\" has more than 2 decimal places."},
+        {"0.25", 1, std::nullopt, "\"0.25\" has more than 1 decimal place."},
+        {"2321.24", 2, 2321.24, ""},
     };
     for (const auto &c : cases) {
         QString problem;
-        EXPECT_EQ(TypedNumber(QString::fromLatin1(c.text), QStringLiteral("angle"), &problem), c.value) << c.text;
+        EXPECT_EQ(TypedNumber(QString::fromLatin1(c.text), QStringLiteral("angle"), &problem, c.decimals), c.value) << c.text;
         EXPECT_EQ(problem, QString::fromLatin1(c.problem)) << c.text;
     }
 }

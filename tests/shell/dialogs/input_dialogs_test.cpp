@@ -1,3 +1,4 @@
+#include "shell/dialogs/message_box.h"
 #include "shell/dialogs/number_input.h"
 #include "shell/dialogs/numeric_edit.h"
 #include "shell/dialogs/text_input.h"
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -254,10 +256,10 @@ TEST(NumberInputTest, ReturnsADoubleForWholeAndDecimalEntries)
     const Case cases[] = {
         {1, 5, 0, 12, nullptr, "12", 12.0},
         {1, 5, 0, QString("7"), nullptr, "7", 7.0},
-        {1, 5, 0, 3, "123456", "3", 12345.0},
+        {1, 5, 0, 3, "12345", "3", 12345.0},
         {2, 3, 2, QString("35.00"), nullptr, "35.00", 35.0},
         {2, 3, 2, 12.5, nullptr, "12.50", 12.5},
-        {2, 3, 2, QString("35.00"), "1234.567", "35.00", 123.56},
+        {2, 3, 2, QString("35.00"), "123.56", "35.00", 123.56},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.expected);
@@ -275,6 +277,54 @@ TEST(NumberInputTest, ReturnsADoubleForWholeAndDecimalEntries)
         EXPECT_FALSE(dlg.PRV_Canceled);
         EXPECT_DOUBLE_EQ(dlg.PRV_ReturnValue, c.expected);
     }
+}
+
+// The box takes every key, so OK never takes a number other than the one typed ("123456" is
+// not 12345): what the box cannot hold is refused with a message naming what it takes, and
+// the dialog stays open with the value in force.
+TEST(NumberInputTest, OkRefusesWhatTheBoxCannotHold)
+{
+    const bool ownBox = UseOwnMessageBox;
+    UseOwnMessageBox = true;
+    const struct
+    {
+        long format, maxLen, places;
+        const char *typed, *message;
+    } cases[] = {
+        {1, 5, 0, "123456", "\"123456\" has more than 5 digits before the point. Type a whole number of at most 5 "
+                            "digits before the point."},
+        {1, 5, 0, "12.5", "\"12.5\" is not a whole number. Type a whole number of at most 5 digits before the point."},
+        {1, 5, 0, "-", "\"-\" is not a number. Type a whole number of at most 5 digits before the point."},
+        {2, 3, 2, "1234.567", "\"1234.567\" has more than 2 decimal places. Type a number of at most 3 digits before "
+                              "the point and 2 decimal places."},
+        {2, 3, 2, "35.257", "\"35.257\" has more than 2 decimal places. Type a number of at most 3 digits before the "
+                            "point and 2 decimal places."},
+        {2, 3, 2, "1e2", "\"1e2\" is not a number. Type a number of at most 3 digits before the point and 2 decimal "
+                         "places."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        frmNumberInput dlg;
+        SetupNumber(dlg, {.initial = QString("7"), .format = c.format, .maxLen = c.maxLen, .places = c.places});
+        dlg.show();
+        dlg.ctNEdit1()->setFocus();
+        const QString inForce = dlg.ctNEdit1()->text();
+        dlg.ctNEdit1()->clear();
+        TypeText(dlg.ctNEdit1(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(dlg.ctNEdit1()->text(), QString::fromLatin1(c.typed)) << "every key goes in";
+        QString message;
+        ModalScript script{[&message](QWidget *m) {
+            auto *box = static_cast<frmMsgBox *>(m);
+            message = box->windowTitle() + QStringLiteral(": ") + box->Text1()->toPlainText().trimmed();
+            box->Command1().first()->click();
+        }};
+        dlg.OkButton()->click();
+        EXPECT_EQ(message, QStringLiteral("New Quantity: ") + QString::fromLatin1(c.message));
+        EXPECT_TRUE(dlg.isVisible()) << "nothing is taken";
+        EXPECT_EQ(dlg.ctNEdit1()->text(), inForce);
+        dlg.CancelButton()->click();
+    }
+    UseOwnMessageBox = ownBox;
 }
 
 TEST(NumberInputTest, EnterAcceptsWhileOkIsOn)

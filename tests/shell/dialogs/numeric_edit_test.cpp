@@ -1,10 +1,12 @@
 #include "shell/dialogs/numeric_edit.h"
 
 #include "dialog_test_util.h"
+#include "shell/dialogs/value_box.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -18,6 +20,8 @@ struct ValidateCase
     QValidator::State state;
 };
 
+// No text is refused outright (no key is): a number the box takes is acceptable, anything
+// else is left for Enter to refuse with its message.
 TEST(NumericValidatorTest, RulesOfWholeAndDecimalModes)
 {
     using S = QValidator::State;
@@ -27,28 +31,24 @@ TEST(NumericValidatorTest, RulesOfWholeAndDecimalModes)
         {NumberMode::Whole, 5, 0, "0", S::Acceptable},
         {NumberMode::Whole, 5, 0, "12345", S::Acceptable},
         {NumberMode::Whole, 5, 0, "-12345", S::Acceptable}, // the sign is no digit
-        {NumberMode::Whole, 5, 0, "123456", S::Invalid},
+        {NumberMode::Whole, 5, 0, "123456", S::Intermediate},
         {NumberMode::Whole, 0, 0, "123456789012", S::Acceptable}, // 0 = no limit
-        {NumberMode::Whole, 5, 2, "1.5", S::Invalid},             // no point in whole mode
-        {NumberMode::Whole, 5, 0, "1e3", S::Invalid},
-        {NumberMode::Whole, 5, 0, "+1", S::Invalid},
-        {NumberMode::Whole, 5, 0, " 1", S::Invalid},
-        {NumberMode::Whole, 5, 0, "1-", S::Invalid},
-        {NumberMode::Whole, 5, 0, "--1", S::Invalid},
-        {NumberMode::Whole, 5, 0, "abc", S::Invalid},
-        {NumberMode::Whole, 5, 0, "\u0661", S::Invalid}, // only ASCII digits
+        {NumberMode::Whole, 5, 2, "1.5", S::Intermediate},        // no decimals in whole mode
+        {NumberMode::Whole, 5, 0, "1e3", S::Intermediate},
+        {NumberMode::Whole, 5, 0, "+1", S::Intermediate},
+        {NumberMode::Whole, 5, 0, "1-", S::Intermediate},
+        {NumberMode::Whole, 5, 0, "abc", S::Intermediate},
+        {NumberMode::Whole, 5, 0, "\u0661", S::Intermediate}, // only ASCII digits
         {NumberMode::Decimal, 3, 2, "100.00", S::Acceptable},
         {NumberMode::Decimal, 3, 2, "999.99", S::Acceptable},
-        {NumberMode::Decimal, 3, 2, "1000", S::Invalid},
-        {NumberMode::Decimal, 3, 2, "1.234", S::Invalid},
+        {NumberMode::Decimal, 3, 2, "1000", S::Intermediate},
+        {NumberMode::Decimal, 3, 2, "1.234", S::Intermediate},
         {NumberMode::Decimal, 3, 2, ".5", S::Acceptable},
         {NumberMode::Decimal, 3, 2, "5.", S::Acceptable},
         {NumberMode::Decimal, 3, 2, ".", S::Intermediate},
-        {NumberMode::Decimal, 3, 2, "-.", S::Intermediate},
         {NumberMode::Decimal, 3, 2, "-359.99", S::Acceptable},
-        {NumberMode::Decimal, 3, 2, "1.2.3", S::Invalid},
-        {NumberMode::Decimal, 3, 2, "1,5", S::Invalid},
-        {NumberMode::Decimal, 3, 0, "1.", S::Invalid}, // no decimal places: no point
+        {NumberMode::Decimal, 3, 2, "1.2.3", S::Intermediate},
+        {NumberMode::Decimal, 3, 2, "1,5", S::Intermediate},
         {NumberMode::Decimal, 0, 4, "123456.1234", S::Acceptable},
     };
     for (const ValidateCase &c : cases) {
@@ -63,9 +63,8 @@ TEST(NumericValidatorTest, RulesOfWholeAndDecimalModes)
     }
 }
 
-// A range gives the digits before the point of its wider end and a minus sign only where it
-// goes below zero; a value out of the range within those digits is left to Enter's message.
-TEST(NumericValidatorTest, ARangeLimitsTheDigitsAndTheSign)
+// A ranged box takes the numbers of its range with its decimals.
+TEST(NumericValidatorTest, ARangeIsWhatIsAcceptable)
 {
     using S = QValidator::State;
     const struct
@@ -75,13 +74,11 @@ TEST(NumericValidatorTest, ARangeLimitsTheDigitsAndTheSign)
         const char *input;
         S state;
     } cases[] = {
-        {-359.99, 359.99, 2, "-359.99", S::Acceptable}, {-359.99, 359.99, 2, "999", S::Acceptable},
-        {-359.99, 359.99, 2, "3600", S::Invalid},       {-359.99, 359.99, 2, "1.234", S::Invalid},
-        {1, 1000, 2, "1000", S::Acceptable},            {1, 1000, 2, "10000", S::Invalid},
-        {1, 1000, 2, "-", S::Invalid},                  {1, 1000, 2, "-5", S::Invalid},
-        {0, 100, 0, "100", S::Acceptable},              {0, 100, 0, "1.5", S::Invalid},
-        {0, 100, 0, "", S::Intermediate},               {0.5, 9.5, 1, "9.5", S::Acceptable},
-        {0.5, 9.5, 1, "10", S::Invalid},
+        {-359.99, 359.99, 2, "-359.99", S::Acceptable}, {-359.99, 359.99, 2, "999", S::Intermediate},
+        {-359.99, 359.99, 2, "3600", S::Intermediate},  {-359.99, 359.99, 2, "1.234", S::Intermediate},
+        {1, 1000, 2, "1000", S::Acceptable},            {1, 1000, 2, "10000", S::Intermediate},
+        {1, 1000, 2, "-5", S::Intermediate},            {0, 100, 0, "100", S::Acceptable},
+        {0, 100, 0, "1.5", S::Intermediate},            {0.5, 9.5, 1, "9.5", S::Acceptable},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.low) + ".." + std::to_string(c.high) + ": " + c.input);
@@ -92,38 +89,45 @@ TEST(NumericValidatorTest, ARangeLimitsTheDigitsAndTheSign)
     }
 }
 
-struct TypeCase
+// Every key goes in: a key refused in the middle of a number would leave another number to be
+// taken. What the box takes is the number as typed or nothing, and the reason.
+TEST(NumericEditTest, TypingKeepsEveryKeyAndTheBoxTakesOnlyWhatWasTyped)
 {
-    NumberMode mode;
-    int digits;
-    int places;
-    const char *typed;
-    const char *shown;
-    double value;
-};
-
-TEST(NumericEditTest, TypingKeepsTheLimits)
-{
-    const TypeCase cases[] = {
-        {NumberMode::Whole, 5, 0, "1234567", "12345", 12345},
-        {NumberMode::Whole, 3, 0, "12.5", "125", 125},
-        {NumberMode::Whole, 3, 0, "4x2", "42", 42},
-        {NumberMode::Whole, 3, 0, "-7", "-7", -7},
-        {NumberMode::Decimal, 3, 2, "35.257", "35.25", 35.25},
-        {NumberMode::Decimal, 3, 2, "1234.5", "123.5", 123.5},
-        {NumberMode::Decimal, 3, 2, "1..5", "1.5", 1.5},
-        {NumberMode::Decimal, 3, 2, "-", "-", 0},
-        {NumberMode::Decimal, 3, 2, ".", ".", 0},
+    const struct
+    {
+        NumberMode mode;
+        int digits;
+        int places;
+        const char *typed;
+        std::optional<double> taken;
+        const char *problem;
+    } cases[] = {
+        {NumberMode::Whole, 5, 0, "1234567", std::nullopt, "\"1234567\" has more than 5 digits before the point."},
+        {NumberMode::Whole, 5, 0, "12345", 12345, ""},
+        {NumberMode::Whole, 3, 0, "12.5", std::nullopt, "\"12.5\" is not a whole number."},
+        {NumberMode::Whole, 3, 0, "4x2", std::nullopt, "\"4x2\" is not a number."},
+        {NumberMode::Whole, 3, 0, "1e3", std::nullopt, "\"1e3\" is not a number."},
+        {NumberMode::Whole, 3, 0, "-7", -7, ""},
+        {NumberMode::Decimal, 3, 2, "35.257", std::nullopt, "\"35.257\" has more than 2 decimal places."},
+        {NumberMode::Decimal, 3, 2, "35.25", 35.25, ""},
+        {NumberMode::Decimal, 3, 2, "1234.5", std::nullopt, "\"1234.5\" has more than 3 digits before the point."},
+        {NumberMode::Decimal, 3, 2, "1..5", std::nullopt, "\"1..5\" is not a number."},
+        {NumberMode::Decimal, 3, 2, "12,5", std::nullopt, "\"12,5\" is not a number."},
+        {NumberMode::Decimal, 3, 2, "-", std::nullopt, "\"-\" is not a number."},
+        {NumberMode::Decimal, 3, 2, "", std::nullopt, "No number is typed."},
     };
-    for (const TypeCase &c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         NumericEdit edit;
         edit.setNumberMode(c.mode);
         edit.setWholeDigits(c.digits);
         edit.setDecimalPlaces(c.places);
         TypeText(&edit, QString::fromLatin1(c.typed));
-        EXPECT_EQ(edit.text(), QString::fromLatin1(c.shown));
-        EXPECT_DOUBLE_EQ(edit.value(), c.value);
+        EXPECT_EQ(edit.text(), QString::fromLatin1(c.typed));
+        QString problem;
+        EXPECT_EQ(TypedBoxNumber(&edit, QString(), &problem), c.taken);
+        EXPECT_EQ(problem, QString::fromLatin1(c.problem));
+        EXPECT_DOUBLE_EQ(edit.value(), c.taken.value_or(0.0));
     }
 }
 

@@ -294,10 +294,10 @@ TEST_F(ShellCommandsTest, RetailCostPercentageAsksUntilValid)
                                 ASSERT_NE(dlg, nullptr);
                                 firstText = dlg->ctNEdit1()->text();
                                 EXPECT_EQ(dlg->windowTitle(), "Set 'Retail Cost' Calculation Percentage");
-                                // Three digits before the point at most.
+                                // Every key goes in: a fourth digit is not refused, leaving 123.
                                 dlg->ctNEdit1()->clear();
                                 TypeText(dlg->ctNEdit1(), "1234");
-                                EXPECT_EQ(dlg->ctNEdit1()->text(), "123");
+                                EXPECT_EQ(dlg->ctNEdit1()->text(), "1234");
                                 dlg->SetCloseDelay(0);
                                 dlg->ctNEdit1()->setText("-0.01");
                                 dlg->OkButton()->click();
