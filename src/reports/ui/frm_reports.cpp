@@ -623,7 +623,7 @@ bool frmReports::RefuseTypedTax(bool keepFocus)
         RestoreValueInForce(box);
     } else {
         const QVariant kept = box->property("ValueInForce");
-        box->setText(kept.isValid() ? kept.toString() : m_taxValue->textFromValue(double(m_settings.TaxValue)));
+        box->setText(kept.isValid() ? kept.toString() : m_taxValue->textFromValue(m_settings.TaxValue.toDouble()));
     }
     QTimer::singleShot(0, this, [message] { ShowMessageBox(message, MsgInformation, QStringLiteral("Tax Percentage")); });
     return true;

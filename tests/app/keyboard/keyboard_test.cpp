@@ -328,6 +328,11 @@ TEST_F(KeyboardTest, ArrowsAndRActAfterAMenuIsClosedByAClick)
 {
     QMenuBar *bar = MainForm->MenuBar();
     const QWidget *view = MainDrawingView();
+    // The outlet to the drawing's right, clear of the menus that hang down from the left.
+    vd::ViewState &shown = MainDrawingView()->control().view();
+    const vd::Box at = Outlet()->bbox();
+    shown.setCenter({(at.xmin + at.xmax) / 2 - shown.viewWidth() * 0.3, (at.ymin + at.ymax) / 2 + shown.viewSize() * 0.3});
+    MainDrawingView()->control().redraw();
     const long menus[] = {MenuId::File,    MenuId::Edit,    MenuId::Zoom,  MenuId::Reports, MenuId::Libraries,
                           MenuId::Project, MenuId::Options, MenuId::Tools, MenuId::Help,    MenuId::BackgroundImage};
     for (const long menu : menus) {

@@ -146,8 +146,9 @@ TEST_F(TypedAngleTest, AnEmptiedOrUnreadableBoxTurnsAndSizesNothing)
             ModalHandler boxes;
             c.empty(scale->Edit);
             // Every key goes in, a minus sign too: Enter or the button refuses it with the message.
-            if (c.problem[0] == '"')
+            if (c.problem[0] == '"') {
                 EXPECT_EQ(scale->Edit->text(), QStringLiteral("-"));
+            }
             if (c.enter)
                 Key(scale->Edit, Qt::Key_Return);
             else

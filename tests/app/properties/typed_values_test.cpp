@@ -393,7 +393,7 @@ TEST_F(TypedValuesTest, RefusedKeysAndValuesAreShownAndTheValueInForceStays)
     // by Enter refuses the number with a message naming what it takes, keeping the value in force.
     {
         QString typed, after;
-        const float before = RetailCostPercent;
+        const Decimal before = RetailCostPercent;
         UserAtWindows user({[&](QWidget *window) {
             auto *box = window->findChild<NumericEdit *>();
             ASSERT_TRUE(box);
@@ -413,7 +413,7 @@ TEST_F(TypedValuesTest, RefusedKeysAndValuesAreShownAndTheValueInForceStays)
                                                             "than 2 decimal places. Type a number from 0 to 300 with at "
                                                             "most 2 decimal places.")});
         EXPECT_EQ(after, QStringLiteral("in force"));
-        EXPECT_FLOAT_EQ(RetailCostPercent, before) << "nothing is taken";
+        EXPECT_TRUE(RetailCostPercent == before) << "nothing is taken";
     }
 
     // The Wall Size window refuses a wall thicker than 2 feet.
@@ -720,10 +720,11 @@ TEST_F(TypedValuesTest, TheTaxPercentageIsTakenAsTypedOrRefused)
             Type(QString::fromLatin1(r.keys));
             typed = box->text();
             Press(Qt::Key_Tab);
-            if (*r.message)
+            if (*r.message) {
                 EXPECT_TRUE(ProcessUntil([&] { return !messages->isEmpty(); }));
+            }
             tax = spin->value();
-            settings = reports->Settings().TaxValue;
+            settings = reports->Settings().TaxValue.toDouble();
             CloseModal(window);
         }});
         messages = &user.Messages;

@@ -412,8 +412,9 @@ TEST_F(SmartBlockEditTest, EnterTakesTheNumberTypedOrNothing)
                               QLineEdit *box = d->NumberBox();
                               ASSERT_TRUE(ProcessUntil([box] { return QApplication::focusWidget() == box; }));
                               Type(QString::fromLatin1(c.typed));
-                              if (QString::fromLatin1(c.typed).isEmpty())
+                              if (QString::fromLatin1(c.typed).isEmpty()) {
                                   ASSERT_TRUE(KeyToFocus(Qt::Key_Delete));
+                              }
                               typed = box->text();
                               ASSERT_TRUE(KeyToFocus(Qt::Key_Return));
                           },
