@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <ftw.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Defined only in the programs that need the data the build stages (tests/support/staged_data.cpp):
@@ -36,6 +37,9 @@ void KeepTemporaryFilesInAFolderOfTheirOwn()
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/quorvel-tests-XXXXXX";
     if (!mkdtemp(pattern.data()))
         return;
+    // Others may pass through to a folder made open to them (a test's print server runs its
+    // filters as another user), but not list it.
+    chmod(pattern.c_str(), 0711);
     int ended[2];
     if (pipe(ended) != 0)
         return;

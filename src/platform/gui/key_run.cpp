@@ -3,11 +3,13 @@
 #include "platform/gui/key_state.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -25,6 +27,9 @@ struct
     KeyRun Run;
     Phase At = Phase::None;
     int Passes = 0;
+    // When the next pass is due (the timer's clock): a release that turns out to be a repeat's
+    // leaves it where it was.
+    qint64 PassDue = 0;
     bool InPass = false;
     bool EndAfterPass = false;
     std::vector<std::function<void()>> After;
@@ -37,7 +42,15 @@ bool Held()
     return S.Run.Key > 0 ? GETKEYSTATE(S.Run.Key) != 0 : (GETMOUSEBUTTON() & 1) != 0;
 }
 
-void ArmNext() { KeyRunTimer.Arm(Ms(S.Passes <= 1 ? S.Run.FirstDelay : S.Run.RepeatDelay)); }
+void ArmNext()
+{
+    const int delay = Ms(S.Passes <= 1 ? S.Run.FirstDelay : S.Run.RepeatDelay);
+    S.PassDue = KeyRunTimer.NowMs() + delay;
+    KeyRunTimer.Arm(delay);
+}
+
+// Back to the pass that was due before the release came.
+void ArmDue() { KeyRunTimer.Arm(int(std::max<qint64>(0, S.PassDue - KeyRunTimer.NowMs()))); }
 
 void Pass()
 {
@@ -76,6 +89,12 @@ KeyRunTimerHooks::KeyRunTimerHooks()
     Disarm = [] {
         if (QTimer *t = DefaultTimer())
             t->stop();
+    };
+    NowMs = [] {
+        static QElapsedTimer clock;
+        if (!clock.isValid())
+            clock.start();
+        return clock.elapsed();
     };
 }
 
@@ -188,7 +207,7 @@ bool Decide(const QEvent &event)
         if (S.Run.Key > 0 && VirtualKeyFromQtKey(k.key()) == S.Run.Key && IsKeyRepeat(k)) {
             if (S.At == Phase::Settling && event.type() == QEvent::KeyPress) {
                 S.At = Phase::Going;
-                ArmNext();
+                ArmDue();
             }
             return true;
         }

@@ -49,6 +49,8 @@ struct KeyRunTimerHooks
 {
     std::function<void(int ms)> Arm;
     std::function<void()> Disarm;
+    // The clock the timer runs on (ms).
+    std::function<qint64()> NowMs;
     KeyRunTimerHooks();
 };
 extern KeyRunTimerHooks KeyRunTimer;

@@ -558,6 +558,7 @@ TEST_F(LayoutsTest, HoldingRKeepsTurningAndItsReleaseLeavesRUp)
     int armed = -1;
     KeyRunTimer.Arm = [&armed](int ms) { armed = ms; };
     KeyRunTimer.Disarm = [&armed] { armed = -1; };
+    KeyRunTimer.NowMs = [] { return qint64(0); };
     key(QEvent::KeyPress, 1000);
     ASSERT_EQ(armed, 350) << "the turn waits for its first delay";
     KeyRunTick();

@@ -64,6 +64,7 @@ protected:
             armed = delay;
         };
         KeyRunTimer.Disarm = [this] { armed = -1; };
+        KeyRunTimer.NowMs = [this] { return qint64(ms); };
         Release = [this] { SetKeyDown(heldKey, false); };
     }
     void TearDown() override

@@ -56,6 +56,7 @@ public:
         ResetKeyState();
         KeyRunTimer.Arm = [this](int ms) { armed = ms; };
         KeyRunTimer.Disarm = [this] { armed = -1; };
+        KeyRunTimer.NowMs = [this] { return now; };
         drawing.show();
         QApplication::setActiveWindow(&drawing);
         drawing.setFocus();
@@ -82,6 +83,7 @@ public:
 
     Drawing drawing;
     int armed = -1;
+    qint64 now = 0;
 };
 
 } // namespace
@@ -175,9 +177,10 @@ TEST_F(KeyRunTest, AnUnmarkedReleaseOfAHeldKeyWaitsForItsRepeat)
     send(QEvent::KeyRelease, 1000 + ShortestKeyRepeatDelayMs);
     ASSERT_TRUE(KeyRunGoing());
     EXPECT_EQ(armed, KeyReleaseSettleMs);
+    now = 100;
     send(QEvent::KeyPress, 1000 + ShortestKeyRepeatDelayMs);
     EXPECT_TRUE(KeyRunGoing());
-    EXPECT_EQ(armed, 350) << "going on to its first delay";
+    EXPECT_EQ(armed, 250) << "the first delay goes on where it was";
     EXPECT_EQ(drawing.Got, QStringList{"Right"}) << "the repeat reached no handler";
     // A real release: no press comes, and the settle time ends the run.
     send(QEvent::KeyRelease, 1400);
