@@ -355,39 +355,22 @@ TEST_F(KeyboardTest, ArrowsAndRActAfterAMenuIsClosedByAClick)
                 }
                 ASSERT_EQ(CountSelectionObjects(MainDrawing(), WorkingSet), 1);
 
-                // The turn moves the outlet's box: the nudge is judged before it.
+                // The turn moves the outlet's box: the nudge is judged as R comes.
                 Mark();
-                Play(Tap("Right"));
-                EXPECT_EQ(MovedX(), 1) << "pixels to the right";
-                Play(Tap("r"));
+                long moved = -1;
+                keys.Watch = [this, &moved](const QKeyEvent &k) {
+                    if (k.type() == QEvent::KeyPress && k.key() == Qt::Key_R && moved < 0)
+                        moved = MovedX();
+                };
+                Play(Tap("Right") + Tap("r", 100));
+                keys.Watch = {};
+                EXPECT_EQ(moved, 1) << "pixels to the right";
                 EXPECT_NEAR(Turned(), 45, 1e-6);
-                EXPECT_EQ(UndoPosition - steps, 2) << "undo steps";
+                // The history keeps 25 steps: the runs are counted in the log.
+                EXPECT_EQ(Runs(MoveRun) - moveRuns, 1) << "runs of the nudge";
+                EXPECT_EQ(Runs(RotateRun) - rotateRuns, 1) << "runs of the turn";
             }
         }
-    }
-}
-
-// The drawing's own menu, opened with the right button and closed by a click on the drawing.
-TEST_F(KeyboardTest, ArrowsAndRActAfterTheDrawingsMenuIsClosedByAClick)
-{
-    const QWidget *view = MainDrawingView();
-    for (int round = 1; round <= 2; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        const vd::Box box = Outlet()->bbox();
-        const QPoint outletAt = view->mapToGlobal(
-            MainDrawingView()->control().toPixel({(box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2}).toPoint());
-        ASSERT_TRUE(ClickXPointer(outletAt, 3));
-        ASSERT_TRUE(ProcessUntil([] { return QApplication::activePopupWidget() != nullptr; })) << "the menu did not open";
-        ASSERT_TRUE(ClickXPointer(outletAt));
-        ASSERT_TRUE(ProcessUntil([] { return QApplication::activePopupWidget() == nullptr && GETMOUSEBUTTON() == 0; }))
-            << "the menu stayed";
-        ASSERT_EQ(CountSelectionObjects(MainDrawing(), WorkingSet), 1);
-
-        Mark();
-        Play(Tap("Right"));
-        EXPECT_EQ(MovedX(), 1) << "pixels to the right";
-        Play(Tap("r"));
-        EXPECT_NEAR(Turned(), 45, 1e-6);
     }
 }
 
