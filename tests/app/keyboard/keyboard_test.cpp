@@ -344,9 +344,22 @@ TEST_F(KeyboardTest, ArrowsAndRActAfterAMenuIsClosedByAClick)
                              + ", round " + std::to_string(round));
                 ASSERT_TRUE(ClickXPointer(bar->mapToGlobal(bar->actionGeometry(title).center())));
                 ASSERT_TRUE(ProcessUntil([] { return QApplication::activePopupWidget() != nullptr; })) << "the menu did not open";
-                const vd::Box box = Outlet()->bbox();
-                const QPoint outletAt = view->mapToGlobal(
-                    MainDrawingView()->control().toPixel({(box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2}).toPoint());
+                const auto outletOnScreen = [view] {
+                    const vd::Box box = Outlet()->bbox();
+                    return view->mapToGlobal(
+                        MainDrawingView()->control().toPixel({(box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2}).toPoint());
+                };
+                QPoint outletAt = outletOnScreen();
+                // A menu that hangs over the outlet: the drawing is moved so that it shows beside it.
+                const QRect menuRect = QApplication::activePopupWidget()->frameGeometry();
+                if (onCanvas && menuRect.contains(outletAt)) {
+                    const double px = MainToolCanvas().PixelSize();
+                    shown.setCenter(shown.center() - vd::Pt{double(menuRect.right() + 40 - outletAt.x()) * px, 0});
+                    MainDrawingView()->control().redraw();
+                    outletAt = outletOnScreen();
+                    ASSERT_FALSE(menuRect.contains(outletAt));
+                    ASSERT_TRUE(view->rect().contains(view->mapFromGlobal(outletAt))) << "the outlet is off the drawing";
+                }
                 ASSERT_TRUE(ClickXPointer(onCanvas ? outletAt : StatusBarBesideTheMenu()));
                 ASSERT_TRUE(ProcessUntil([] { return QApplication::activePopupWidget() == nullptr && GETMOUSEBUTTON() == 0; }))
                     << "the menu stayed";
