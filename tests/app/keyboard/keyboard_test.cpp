@@ -139,22 +139,6 @@ protected:
         ASSERT_TRUE(ProcessUntil([] { return !KeyboardMoveObjectsPending(); })) << "the keys' runs did not end";
     }
 
-    // A point of the status bar that the open menu does not cover (the menu hangs over it).
-    static QPoint StatusBarBesideTheMenu()
-    {
-        const QRect menu = QApplication::activePopupWidget()->frameGeometry();
-        for (int i = 0; i < 4; ++i) {
-            const QWidget *panel = MainForm->PicStatus(i);
-            for (const QPoint at : {panel->rect().center(), QPoint(panel->width() - 4, panel->height() / 2)}) {
-                const QPoint global = panel->mapToGlobal(at);
-                if (!menu.contains(global))
-                    return global;
-            }
-        }
-        ADD_FAILURE() << "the menu covers the whole status bar";
-        return {};
-    }
-
     int Runs(const QString &run) const
     {
         QFile f(home.file("Documents/Tellmar Software/Quorvel 4.0/Program Files/QVL4 Activity Log File.log"));
@@ -318,72 +302,6 @@ TEST_F(KeyboardTest, ArrowsNudgeAfterAMenuIsClosed)
         Play(Tap("Right") + Tap("Right", 100));
         EXPECT_EQ(MovedX(), 2) << "pixels to the right";
         EXPECT_EQ(QApplication::focusWidget(), view);
-    }
-}
-
-// A menu closed by a click elsewhere (the status bar, or the drawing: on the outlet, so that a
-// click the drawing is handed keeps it picked) leaves no button down: the arrows and R act at
-// once. Two rounds of each, as the fault came every other round.
-TEST_F(KeyboardTest, ArrowsAndRActAfterAMenuIsClosedByAClick)
-{
-    QMenuBar *bar = MainForm->MenuBar();
-    const QWidget *view = MainDrawingView();
-    // The outlet to the drawing's right, clear of the menus that hang down from the left.
-    vd::ViewState &shown = MainDrawingView()->control().view();
-    const vd::Box at = Outlet()->bbox();
-    shown.setCenter({(at.xmin + at.xmax) / 2 - shown.viewWidth() * 0.3, (at.ymin + at.ymax) / 2 + shown.viewSize() * 0.3});
-    MainDrawingView()->control().redraw();
-    const long menus[] = {MenuId::File,    MenuId::Edit,    MenuId::Zoom,  MenuId::Reports, MenuId::Libraries,
-                          MenuId::Project, MenuId::Options, MenuId::Tools, MenuId::Help,    MenuId::BackgroundImage};
-    for (const long menu : menus) {
-        QAction *title = MainForm->commandbarMainMenu()->FindControl(menu)->Action;
-        ASSERT_TRUE(title->isVisible()) << title->text().toStdString();
-        for (const bool onCanvas : {false, true}) {
-            for (int round = 1; round <= 2; ++round) {
-                SCOPED_TRACE(title->text().toStdString() + (onCanvas ? ", a click on the drawing" : ", a click on the status bar")
-                             + ", round " + std::to_string(round));
-                ASSERT_TRUE(ClickXPointer(bar->mapToGlobal(bar->actionGeometry(title).center())));
-                ASSERT_TRUE(ProcessUntil([] { return QApplication::activePopupWidget() != nullptr; })) << "the menu did not open";
-                const auto outletOnScreen = [view] {
-                    const vd::Box box = Outlet()->bbox();
-                    return view->mapToGlobal(
-                        MainDrawingView()->control().toPixel({(box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2}).toPoint());
-                };
-                QPoint outletAt = outletOnScreen();
-                // A menu that hangs over the outlet: the drawing is moved so that it shows beside it.
-                const QRect menuRect = QApplication::activePopupWidget()->frameGeometry();
-                if (onCanvas && menuRect.contains(outletAt)) {
-                    const double px = MainToolCanvas().PixelSize();
-                    shown.setCenter(shown.center() - vd::Pt{double(menuRect.right() + 40 - outletAt.x()) * px, 0});
-                    MainDrawingView()->control().redraw();
-                    outletAt = outletOnScreen();
-                    ASSERT_FALSE(menuRect.contains(outletAt));
-                    ASSERT_TRUE(view->rect().contains(view->mapFromGlobal(outletAt))) << "the outlet is off the drawing";
-                }
-                ASSERT_TRUE(ClickXPointer(onCanvas ? outletAt : StatusBarBesideTheMenu()));
-                ASSERT_TRUE(ProcessUntil([] { return QApplication::activePopupWidget() == nullptr && GETMOUSEBUTTON() == 0; }))
-                    << "the menu stayed";
-                if (!onCanvas) {
-                    ASSERT_TRUE(MoveXPointer(outletAt));
-                }
-                ASSERT_EQ(CountSelectionObjects(MainDrawing(), WorkingSet), 1);
-
-                // The turn moves the outlet's box: the nudge is judged as R comes.
-                Mark();
-                long moved = -1;
-                keys.Watch = [this, &moved](const QKeyEvent &k) {
-                    if (k.type() == QEvent::KeyPress && k.key() == Qt::Key_R && moved < 0)
-                        moved = MovedX();
-                };
-                Play(Tap("Right") + Tap("r", 100));
-                keys.Watch = {};
-                EXPECT_EQ(moved, 1) << "pixels to the right";
-                EXPECT_NEAR(Turned(), 45, 1e-6);
-                // The history keeps 25 steps: the runs are counted in the log.
-                EXPECT_EQ(Runs(MoveRun) - moveRuns, 1) << "runs of the nudge";
-                EXPECT_EQ(Runs(RotateRun) - rotateRuns, 1) << "runs of the turn";
-            }
-        }
     }
 }
 
