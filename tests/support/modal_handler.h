@@ -68,3 +68,17 @@ private:
     QTimer m_timer;
     QPointer<QWidget> m_last;
 };
+
+// The modal window the user works in, once it takes the keys, as the desktop makes the window
+// that opens the active one; nullptr until then.
+inline QWidget *ModalTakingKeys()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible())
+        return nullptr;
+    if (QApplication::activeWindow() != modal) {
+        modal->activateWindow();
+        return nullptr;
+    }
+    return modal;
+}

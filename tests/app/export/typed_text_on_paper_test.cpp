@@ -191,20 +191,6 @@ int DarkPixelsOnScreen(const vd::Entity &e)
 }
 
 
-// The modal window the user works in, once it takes the keys, as the desktop makes the window
-// that opens the active one; nullptr until then.
-QWidget *ModalTakingKeys()
-{
-    QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible())
-        return nullptr;
-    if (QApplication::activeWindow() != modal) {
-        modal->activateWindow();
-        return nullptr;
-    }
-    return modal;
-}
-
 // The file browser opens a file of a folder, once it lists it.
 void OpenListedFile(frmLoad *browser, const QString &folder, const QString &name)
 {

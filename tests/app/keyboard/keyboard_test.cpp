@@ -31,6 +31,7 @@
 #include "support/plan_drawing.h"
 #include "support/process_until.h"
 #include "support/started_program.h"
+#include "support/modal_handler.h"
 #include "support/view_mouse.h"
 #include "support/x_server.h"
 
@@ -442,19 +443,6 @@ protected:
         SeedStarterSmartBlocks();
     }
 };
-
-// The modal window the user works in, once it has the keyboard; nullptr until then.
-QWidget *ModalTakingKeys()
-{
-    QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible())
-        return nullptr;
-    if (QApplication::activeWindow() != modal) {
-        modal->activateWindow();
-        return nullptr;
-    }
-    return modal;
-}
 
 // A double-click on a smart block's box in its editor, as the user opens its text.
 void DoubleClickBox(frmBuildingBlockItemEditor *editor, long id)
