@@ -6,6 +6,7 @@
 #include "inventory/retail_pricing.h"
 #include "inventory_ui/inventory_manager_services.h"
 #include "inventory_ui/list_colours.h"
+#include "platform/gui/held_disabled.h"
 #include "shell/core/delimited.h"
 #include "shell/core/fileio.h"
 #include "shell/core/log.h"

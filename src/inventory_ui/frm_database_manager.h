@@ -11,13 +11,13 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
-#include <array>
-#include <vector>
-
 class BlockProgressBar;
+class CancelOnlyInput;
 class QAction;
 class QFrame;
 class QLabel;
@@ -135,6 +135,8 @@ public:
     static QString JoinCategoryPath(const QStringList &path);
     QTreeWidgetItem *SelectedNode() const;
     void Treedb_NodeClick(QTreeWidgetItem *node);
+    // Runs `then` once the tree's node-click handler has loaded the items (at once when none runs).
+    void WhenNodeClickDone(std::function<void()> then);
     void SetCategoryToolbarState();
     void cttbCategories_ButtonClick(int button);
 
@@ -158,8 +160,8 @@ public:
     void SetQuickLinksToolbarState();
     void cttbQuickLinks_ButtonClick(int button);
     void ShowListPanel(int option); // 0 quick links, 1 search
-    // Selects the link's category and item: false when the link cannot be followed.
-    bool GoToItemLink(const QString &fileName, long recordNumber);
+    // Selects the link's category and item, then runs `then`: false when the link cannot be followed.
+    bool GoToItemLink(const QString &fileName, long recordNumber, std::function<void()> then = {});
 
     // ---- search
     long SearchDatabase(const QString &searchText);
@@ -220,6 +222,10 @@ public Q_SLOTS:
     void reject() override;
     void done(int result) override;
 
+Q_SIGNALS:
+    // The tree's node-click handler has ended.
+    void NodeClickDone();
+
 private:
     void BuildControls();
     ButtonStrip *MakeStrip(QWidget *parent, const std::vector<std::pair<int, QString>> &buttons);
@@ -243,4 +249,5 @@ private:
     bool m_activated = false;
     bool m_unloaded = false;
     bool m_closeRequested = false;
+    std::unique_ptr<CancelOnlyInput> m_searchInput; // while a search runs
 };

@@ -541,7 +541,7 @@ void frmDatabaseManager::ShowListPanel(int option)
     SetQuickLinksToolbarState();
 }
 
-bool frmDatabaseManager::GoToItemLink(const QString &fileName, long recordNumber)
+bool frmDatabaseManager::GoToItemLink(const QString &fileName, long recordNumber, std::function<void()> then)
 {
     if (!IsValidItemLink(DatabasePath, fileName, recordNumber)) {
         ShowMessage(QStringLiteral("This inventory file that this link is pointing to is not valid any more. You may "
@@ -553,12 +553,14 @@ bool frmDatabaseManager::GoToItemLink(const QString &fileName, long recordNumber
         ShowMessage(QStringLiteral("This link is pointing to a sub category that doesn't exist any more. You may want "
                                    "to remove this link."),
                     MsgInformation, QStringLiteral("Quick Link Error"));
-    while (NodeClickBusy)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    const int row = FindItemRowByRecord(recordNumber);
-    if (row >= 0)
-        SelectItemRow(row);
-    SetItemToolbarState();
+    WhenNodeClickDone([this, recordNumber, then = std::move(then)] {
+        const int row = FindItemRowByRecord(recordNumber);
+        if (row >= 0)
+            SelectItemRow(row);
+        SetItemToolbarState();
+        if (then)
+            then();
+    });
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "inventory/inventory_import.h"
 #include "inventory_ui/inventory_manager_services.h"
+#include "platform/messages.h"
 #include "shell/core/fileio.h"
 #include "shell/core/log.h"
 #include "shell/core/options.h"
@@ -218,11 +219,11 @@ ImportProgress ProgressOf(QFrame *panel, BlockProgressBar *bar)
         bar->SetValue(0);
         panel->raise();
         panel->show();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        LetMessagesRunWithoutInput();
     };
     progress.setValue = [bar](int value) {
         bar->SetValue(value);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        LetMessagesRunWithoutInput();
     };
     progress.hide = [panel] { panel->hide(); };
     return progress;

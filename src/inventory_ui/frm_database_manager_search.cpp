@@ -4,6 +4,7 @@
 #include "inventory/file_access.h"
 #include "inventory/item_texts.h"
 #include "inventory_ui/inventory_manager_services.h"
+#include "platform/gui/held_disabled.h"
 #include "shell/core/options.h"
 #include "shell/dialogs/message_box.h"
 
@@ -41,7 +42,8 @@ long frmDatabaseManager::SearchDatabase(const QString &searchText)
                 ctListSearch->item(ctListSearch->count() - 1)->setToolTip(description);
             }
             // Stop Search and the close box are seen between records.
-            QCoreApplication::processEvents();
+            if (m_searchInput)
+                m_searchInput->LetCancelIn();
         }
         file.close();
     }
@@ -93,7 +95,10 @@ void frmDatabaseManager::cttbSearch_ButtonClick(int button)
         picframe[1]->setEnabled(false);
         SetSearchToolbarState();
         SearchText = txtSearch->text().trimmed();
+        // Only Stop Search takes input while the scan goes on; the close box is held back.
+        m_searchInput = std::make_unique<CancelOnlyInput>(cttbSearch->widgetForAction(cttbSearch->Button(4)));
         const long n = SearchDatabase(txtSearch->text());
+        m_searchInput.reset();
         ShowSearchResultCount(n);
         SearchRunning = false;
         StopSearchRequested = false;
@@ -116,13 +121,13 @@ void frmDatabaseManager::cttbSearch_ButtonClick(int button)
         return;
     SetToolButtonEnabled(cttbSearch, button, false);
     const SearchLink link = SearchLinks[row];
-    if (GoToItemLink(link.ItemFileName, link.RecordNumber)) {
+    GoToItemLink(link.ItemFileName, link.RecordNumber, [this, button] {
         if (button == 2 || button == 3) {
             const int itemButton = button == 2 ? 5 : 6;
             if (cttbItem->IsEnabled(itemButton))
                 cttbItem_ButtonClick(itemButton);
         }
-    }
+    });
     SetToolButtonEnabled(cttbSearch, button, true);
     SetSearchToolbarState();
 }

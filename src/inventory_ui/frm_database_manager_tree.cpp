@@ -302,6 +302,15 @@ void frmDatabaseManager::Treedb_NodeClick(QTreeWidgetItem *node)
         SetCategoryToolbarState();
     }
     NodeClickBusy = false;
+    Q_EMIT NodeClickDone();
+}
+
+void frmDatabaseManager::WhenNodeClickDone(std::function<void()> then)
+{
+    if (!NodeClickBusy)
+        then();
+    else
+        connect(this, &frmDatabaseManager::NodeClickDone, this, std::move(then), Qt::SingleShotConnection);
 }
 
 void frmDatabaseManager::SetCategoryToolbarState()

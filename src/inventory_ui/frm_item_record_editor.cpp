@@ -4,6 +4,7 @@
 #include "inventory/project_item_array.h"
 #include "inventory_ui/inventory_manager_services.h"
 #include "inventory_ui/item_links.h"
+#include "platform/messages.h"
 #include "platform/qvl/measure.h"
 #include "platform/qvl/qvl_text.h"
 #include "shell/core/delimited.h"
@@ -837,7 +838,7 @@ void frmDatabaseRecord::UnloadWindow()
 {
     m_closedByButton = true;
     hide();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    LetMessagesRunWithoutInput();
     done(PRV_Canceled ? QDialog::Rejected : QDialog::Accepted);
 }
 
@@ -946,7 +947,7 @@ void frmDatabaseRecord::cmdOpenEditor_Click(int n)
     LoadComboList(combo);
     if (combo->count() == 0)
         cmdOpenEditor[n]->setEnabled(false);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    LetMessagesRunWithoutInput();
     combo->setEditText(kept);
     combo->setFocus(Qt::OtherFocusReason);
 }

@@ -2,6 +2,7 @@
 
 #include "inventory/database_files.h"
 #include "inventory_ui/inventory_manager_services.h"
+#include "platform/messages.h"
 #include "shell/core/fileio.h"
 #include "shell/core/log.h"
 #include "shell/core/options.h"
@@ -203,5 +204,5 @@ void RunSelectionListManager(QWidget *parent, const QString &fileName, int width
     window->Setup(fileName, width);
     window->exec();
     window->hide();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    LetMessagesRunWithoutInput();
 }

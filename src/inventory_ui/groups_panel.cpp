@@ -125,22 +125,32 @@ QString LocateItem(frmDatabaseManager &w, const ProjectInventoryItem &item)
     if (w.SelectCategoryNode(fileName, -1) != 0)
         noted = QStringLiteral("This link is pointing to a sub category that doesn't exist any more. You may want to "
                                "remove this link.");
-    while (w.NodeClickBusy)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ErrorInfo error;
-    DatabaseFile file = OpenDatabaseFile4(GetDatabaseFilePath(DatabasePath, fileName, QStringLiteral("zqi")),
-                                          FileAccess::ReadWrite, FileShare::None, FileCreation::OpenAlways, error);
-    if (!file)
-        return QStringLiteral("The following error occurred while trying to open the data file for use: ")
-               + MessageBreak() + error.Description;
-    const long n = FindDbItemRecordById(file, item.RecordId);
-    file.close();
-    if (n > 0) {
-        const int row = w.FindItemRowByRecord(n);
-        if (row >= 0)
-            w.SelectItemRow(row);
+    const auto selectItem = [&w, fileName, id = item.RecordId]() -> QString {
+        ErrorInfo error;
+        DatabaseFile file = OpenDatabaseFile4(GetDatabaseFilePath(DatabasePath, fileName, QStringLiteral("zqi")),
+                                              FileAccess::ReadWrite, FileShare::None, FileCreation::OpenAlways, error);
+        if (!file)
+            return QStringLiteral("The following error occurred while trying to open the data file for use: ")
+                   + MessageBreak() + error.Description;
+        const long n = FindDbItemRecordById(file, id);
+        file.close();
+        if (n > 0) {
+            const int row = w.FindItemRowByRecord(n);
+            if (row >= 0)
+                w.SelectItemRow(row);
+        }
+        w.SetItemToolbarState();
+        return QString();
+    };
+    if (!w.NodeClickBusy) {
+        const QString error = selectItem();
+        return error.isEmpty() ? noted : error;
     }
-    w.SetItemToolbarState();
+    // The tree's click is still loading the category's items: the item is looked for after it.
+    w.WhenNodeClickDone([selectItem] {
+        if (const QString error = selectItem(); !error.isEmpty())
+            Message(error, MsgInformation, QStringLiteral("Inventory Groups Error"));
+    });
     return noted;
 }
 

@@ -6,6 +6,7 @@
 #include "background/ui/frm_pdf_page_select.h"
 #include "document/browser/image_picker.h"
 #include "editing/model/custom_size.h"
+#include "platform/messages.h"
 #include "properties/model/selection_getters.h"
 #include "properties/model/selection_info.h"
 #include "properties/ui/properties_window.h"
@@ -42,7 +43,7 @@ inline PdfPageChoice ChooseCustomSizePdfPage(const QString &pdfPath)
         return choice; // Status 1: the file did not load
     choice.Page = 0;
     if (picker->PRV_RetPDFTotalPages >= 1) {
-        QApplication::processEvents();
+        LetMessagesRunWithoutInput();
         picker->exec();
         choice.Page = picker->PRV_RetPageNumber;
     }

@@ -7,6 +7,7 @@
 #include "inventory/item_classes.h"
 #include "inventory/record_ids.h"
 #include "inventory/starter_inventory.h"
+#include "platform/messages.h"
 #include "platform/qvl/qvl_text.h"
 #include "platform/staged_folder.h"
 #include "shell/core/fileio.h"
@@ -112,8 +113,6 @@ void BufferFile(const QString &caption, const QString &file)
     Buffer(caption + file);
     Buffer(QStringLiteral("Exists: ") + ExistsText(DoesFileExist(file)));
 }
-
-void LetMessagesRun() { QCoreApplication::processEvents(); }
 
 // Writes the start-up log, opens its folder and tells the user where it is.
 void StopStartup(const StartupEnvironment &env)
@@ -298,7 +297,7 @@ void ImportWaitingInventoryPackage()
         return;
     const HeldDisabled busy(MainForm);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    LetMessagesRun();
+    LetMessagesRunWithoutInput();
     const auto ask = [](const QString &title, const QString &text) {
         QApplication::restoreOverrideCursor();
         const bool yes = ShowMessageBox(text, MsgYesNo | MsgQuestion, title) == MsgResultYes;
@@ -313,7 +312,7 @@ void ImportWaitingInventoryPackage()
         if (done == 0)
             ShowProgressBar(caption, 0, 0, 0, 0, 0);
         StepProgressBar(float(total > 0 ? 100.0 * done / total : 0), 0, caption, true);
-        LetMessagesRun();
+        LetMessagesRunWithoutInput();
     };
     const StartupImportResult result = ImportNewInventoryAtStartup(ask, progress);
     HideProgressBar();
@@ -548,7 +547,7 @@ StartupResult Main(const StartupEnvironment &env)
     Log(QStringLiteral("Loading splash"));
     if (env.showSplash)
         env.showSplash();
-    LetMessagesRun();
+    LetMessagesRunWithoutInput();
     // 16.
     Log(QStringLiteral("Get command line switches"));
     const double sw = LeadingNumber(GetCommandLineSwitch(QStringLiteral("ScreenWidth")));
@@ -671,7 +670,7 @@ void FinishStartup(const StartupEnvironment &env, QStringList notInPlace)
     InstallPageSelectors();
     Log(QStringLiteral("Set control colors"));
     SetMainControlColors();
-    LetMessagesRun();
+    LetMessagesRunWithoutInput();
     WindowPlacement.Spacings = {3, 4, 50, 2};
     Log(QStringLiteral("Read object wall snap info"));
     InstallObjectWallSnap();
@@ -716,7 +715,7 @@ void FinishStartup(const StartupEnvironment &env, QStringList notInPlace)
     MainForm->Tag.clear();
     MainForm->setEnabled(true);
     RestoreDrawingFocus();
-    LetMessagesRun();
+    LetMessagesRunWithoutInput();
     InstallTypingBoxKeys();
     InstallInputHoldFilter();
     // The key state and a key's run see each input before the holds and the windows' filters.

@@ -12,6 +12,7 @@
 #include "editing/model/corner_geometry.h"
 #include "editing/ui/nudge_rotate.h"
 #include "platform/gui/key_state.h"
+#include "platform/messages.h"
 #include "platform/view/drawing_view.h"
 #include "platform/view/palette_routines.h"
 #include "shell/core/app_paths.h"
@@ -854,7 +855,7 @@ void frmBackgroundImageEditor::BrowseClick()
             }
             if (load) {
                 ShowProgressLabel(true, QStringLiteral("Loading Image..."));
-                QApplication::processEvents();
+                LetMessagesRunWithoutInput();
                 WaitCursor wait;
                 const QString name = GetUniqueFileName(TempPath, QStringLiteral(".bmp"));
                 tempFile = name.isEmpty() ? QString() : AppendToPath(TempPath, name);
@@ -914,7 +915,7 @@ void frmBackgroundImageEditor::Command1_Click(int index)
         ShowProgressLabel(true, QStringLiteral("Saving The Image..."));
         m_view->setEnabled(false);
         const ClippedImageResult r = SaveClippedImage(Drawing(), m_page, PRV_RetSourceImageDPI, TempPath, {},
-                                                      [] { QApplication::processEvents(); });
+                                                      LetMessagesRunWithoutInput);
         m_view->setEnabled(true);
         PRV_RetError = r.Error;
         PRV_RetClippedImagePath = r.Path;

@@ -17,6 +17,7 @@
 #include "document/model/category_layers.h"
 #include "plan/model/walls.h"
 #include "platform/gui/key_state.h"
+#include "platform/messages.h"
 #include "shell/window/command_services.h"
 #include "document/model/main_drawing.h"
 #include "document/model/project_services.h"
@@ -89,7 +90,7 @@ void InstallDrawingCanvas()
 
     ToolServices.SetPromptText = SetMouseInfoText;
     ToolServices.HideMouseInfo = [] { HideMouseInfo(); };
-    ToolServices.LetMessagesRun = [] { QCoreApplication::processEvents(); };
+    ToolServices.LetMessagesRun = LetMessagesRunWithoutInput;
     ToolServices.SetStatusText = [](int index, const QString &text) {
         if (MainForm && index >= 0 && index < 4 && MainForm->lblStatus(index))
             MainForm->lblStatus(index)->setText(text);

@@ -1,6 +1,7 @@
 #include "canvas/ui/mouse_info.h"
 
 #include "canvas/model/tool_prompts.h"
+#include "platform/messages.h"
 #include "platform/view/drawing_view.h"
 
 #include <QCoreApplication>
@@ -129,5 +130,5 @@ void timerMouseInfo_Timer()
         Box->raise();
     }
     NotePromptShown();
-    QCoreApplication::processEvents();
+    LetMessagesRunWithoutInput();
 }

@@ -7,6 +7,7 @@
 #include "document/model/editing_services.h"
 #include "document/model/main_drawing.h"
 #include "document/model/project_services.h"
+#include "platform/messages.h"
 #include "shell/window/canvas_view.h"
 #include "shell/window/command_bars.h"
 #include "shell/window/command_services.h"
@@ -104,7 +105,7 @@ void ShowRulerCommand(long id)
     UpdateRulerMenuChecks();
 
     if (tool) {
-        QCoreApplication::processEvents();
+        LetMessagesRunWithoutInput();
         MainServices.ShowCursorFollowers();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "document/browser/file_list_model.h"
 #include "document/browser/folder_tree_model.h"
+#include "platform/messages.h"
 #include "shell/core/app_paths.h"
 #include "shell/core/fileio.h"
 #include "shell/core/settings.h"
@@ -392,9 +393,9 @@ void frmLoad::Setup(QWidget *hwnd, long setupCode, QString &temp_path, QString &
     m_layoutReady = true;
     Layout();
     CentreOnScreen(this);
-    QCoreApplication::processEvents();
+    LetMessagesRunWithoutInput();
     exec();
-    QCoreApplication::processEvents();
+    LetMessagesRunWithoutInput();
 }
 
 void frmLoad::LoadFileTypes()

@@ -2,6 +2,7 @@
 
 #include "document/ui/main_drawing_canvas.h"
 #include "platform/gui/held_disabled.h"
+#include "platform/messages.h"
 #include "platform/view/palette_routines.h"
 #include "shell/window/colors.h"
 #include "document/model/category_layers.h"
@@ -187,7 +188,7 @@ void InstallDesktopServices()
     ProjectServices.ChooseProjectFile = ChooseProjectFile;
     ProjectServices.SetWaitCursor = SetWaitCursor;
     ProjectServices.EnableMainWindow = EnableMainWindow;
-    ProjectServices.LetMessagesRun = [] { QCoreApplication::processEvents(); };
+    ProjectServices.LetMessagesRun = LetMessagesRunWithoutInput;
     ProjectServices.SetMainCaption = [](const QString &name) { SetMainCaption(name); };
     ProjectServices.SetMainFormForUsage = [](bool open) { SetMainFormForUsage(open); };
     ProjectServices.ClearStatusLabels = ClearStatusLabels;

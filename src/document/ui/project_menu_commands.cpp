@@ -11,6 +11,7 @@
 #include "document/model/version_info.h"
 #include "document/ui/access_levels.h"
 #include "document/ui/owner_information.h"
+#include "platform/messages.h"
 #include "shell/core/delimited.h"
 #include "shell/window/command_services.h"
 #include "shell/window/dispatcher.h"
@@ -82,7 +83,7 @@ void MeasurementCommand(long id)
 
 void InsertSmartBlockCommand()
 {
-    QCoreApplication::processEvents();
+    LetMessagesRunWithoutInput();
     CommandServices.ClearSelection();
     CommandServices.ExitDrawingTool(0);
     const auto [category, subCategory] = MainServices.SelectedTreeCategory();

@@ -4,6 +4,7 @@
 #include "libraries/model/library_build.h"
 #include "libraries/model/library_organizer_file.h"
 #include "platform/gui/held_disabled.h"
+#include "platform/messages.h"
 #include "shell/core/fileio.h"
 #include "shell/core/log.h"
 #include "shell/core/numbers.h"
@@ -26,7 +27,7 @@ void InstallLibraryBuild()
     s.ShowProgressBar = [](const QString &caption, double step) { ShowProgressBar(caption, 0, 0, 0, 0, step); };
     s.AdvanceProgressBar = [] { AdvanceProgressBar(true); };
     s.HideProgressBar = [] { HideProgressBar(); };
-    s.LetMessagesRun = [] { QCoreApplication::processEvents(); };
+    s.LetMessagesRun = LetMessagesRunWithoutInput;
     s.IsMainWindowEnabled = [] { return !IsWindowInputHeld(MainForm); };
     s.SetMainWindowEnabled = [](bool enabled) { SetWindowInputHeld(MainForm, !enabled); };
     s.SetBusyPointer = [](bool busy) {

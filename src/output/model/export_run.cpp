@@ -34,6 +34,7 @@ struct PageCleanup
     PageIsolation &isolation;
     vd::Document &drawing;
     bool &busy;
+    const std::function<void()> &idle;
     ~PageCleanup()
     {
         isolation.Restore();
@@ -42,6 +43,8 @@ struct PageCleanup
         } catch (...) {
         }
         busy = false;
+        if (idle)
+            idle();
     }
 };
 
@@ -56,6 +59,7 @@ ExportRunServices::ExportRunServices()
     ZoomExtents = [] { return 0.0; };
     ProcessEvents = [] {};
     Cancelled = [] { return false; };
+    Idle = [] {};
     StartProgress = [](const QString &) {};
     SetProgress = [](double) {};
     OpenFolder = [](const QString &) {};
@@ -202,7 +206,7 @@ long ExportRun::CreateExportPage(long mode, long category, long page, const QStr
     m_frame[0].reset();
     m_frame[1].reset();
     PageIsolation isolation(m_drawing, IsolationForm::Export);
-    PageCleanup cleanup{isolation, m_drawing, m_busy};
+    PageCleanup cleanup{isolation, m_drawing, m_busy, Services.Idle};
     long result = ExportResultDone;
     try {
         const PageInfo &info = PageInfos[size_t(category)];

@@ -31,6 +31,8 @@ struct ExportRunServices
     std::function<void()> ProcessEvents;
     // The dialog's Escape flag.
     std::function<bool()> Cancelled;
+    // A page is done and the run no longer busy.
+    std::function<void()> Idle;
     // The dialog's progress bar.
     std::function<void(const QString &caption)> StartProgress;
     std::function<void(double position)> SetProgress;

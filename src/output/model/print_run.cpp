@@ -77,6 +77,8 @@ PrintRunServices::PrintRunServices()
     ZoomExtents = [] { return 0.0; };
     PageBuilt = [](long, long) {};
     ProcessEvents = [] {};
+    Cancelled = [] { return false; };
+    Idle = [] {};
 }
 
 void GetPrintableArea(long category, double &width, double &height)
@@ -306,6 +308,7 @@ long PrintRun::PrintCategoryPage(long mode, long category, long page)
         isolation.Restore();
     }
     m_busy = false;
+    Services.Idle();
     return result;
 }
 
@@ -319,7 +322,7 @@ long PrintRun::PrintSelectedPages()
             if (!EXAMINEBIT(bits, page))
                 continue;
             const long result = PrintCategoryPage(1, category, page);
-            if (result == PrintResultCancelJob)
+            if (result == PrintResultCancelJob || Services.Cancelled())
                 return PrintResultCancelJob;
             if (result == PrintResultSkipCategory)
                 break;

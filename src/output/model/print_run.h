@@ -44,8 +44,12 @@ struct PrintRunServices
     std::function<double()> ZoomExtents;
     // Lets pending window events run.
     std::function<void()> ProcessEvents;
+    // The user cancelled printing: the job stops after the page being printed.
+    std::function<bool()> Cancelled;
     // A page was built in the drawing: the preview now shows it (printing shows each page).
     std::function<void(long category, long page)> PageBuilt;
+    // A page is done and the run no longer busy.
+    std::function<void()> Idle;
     PrintRunServices();
 };
 

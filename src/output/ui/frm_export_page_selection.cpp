@@ -32,6 +32,8 @@
 #include "document/model/main_drawing.h"
 #include "document/model/page_info.h"
 #include "output/model/export_names.h"
+#include "platform/gui/held_disabled.h"
+#include "platform/messages.h"
 #include "platform/view/drawing_view.h"
 #include "platform/view/palette_routines.h"
 #include "shell/core/fileio.h"
@@ -178,8 +180,19 @@ void frmExportPageSelection::SetupRunServices()
         m_preview->control().redraw();
         return m_preview->view().viewSize();
     };
-    s.ProcessEvents = [] { QCoreApplication::processEvents(); };
+    // While the run writes, Escape alone takes input; otherwise input waits for the page.
+    s.ProcessEvents = [this] {
+        if (m_runInput)
+            m_runInput->LetCancelIn();
+        else
+            LetMessagesRunWithoutInput();
+    };
     s.Cancelled = [this] { return m_esc; };
+    s.Idle = [this] {
+        // The step that built the page returns first.
+        if (m_closeWhenIdle && !m_running)
+            QTimer::singleShot(0, this, &frmExportPageSelection::CancelClicked);
+    };
     s.StartProgress = [this](const QString &caption) {
         m_progress->setFormat(caption + QStringLiteral("  %p%"));
         m_progress->setValue(0);
@@ -789,7 +802,9 @@ void frmExportPageSelection::ExportClicked()
     m_stack->setEnabled(false);
     for (QPushButton *b : m_command)
         b->setEnabled(false);
+    m_runInput = std::make_unique<CancelOnlyInput>(this, Qt::Key_Escape);
     m_run->ExportSelectedPages(base);
+    m_runInput.reset();
     m_progress->hide();
     m_running = false;
     done(QDialog::Accepted);
@@ -797,8 +812,11 @@ void frmExportPageSelection::ExportClicked()
 
 void frmExportPageSelection::CancelClicked()
 {
-    while (m_run->Busy())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (m_running || m_run->Busy()) {
+        // A preview being built is finished first.
+        m_closeWhenIdle = true;
+        return;
+    }
     done(QDialog::Rejected);
 }
 

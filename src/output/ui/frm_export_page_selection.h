@@ -9,6 +9,7 @@
 #include "output/model/export_names.h"
 #include "output/model/export_run.h"
 
+class CancelOnlyInput;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -148,6 +149,8 @@ private:
     bool m_activated = false;
     bool m_baseGuard = false;
     bool m_running = false;
+    std::unique_ptr<CancelOnlyInput> m_runInput; // while the run writes the pages
+    bool m_closeWhenIdle = false;
     bool m_settingsWritten = false;
     bool m_panning = false;
     QPointF m_panPixel;

@@ -1,4 +1,5 @@
 #include "output/ui/frm_paper_selection.h"
+#include "platform/messages.h"
 #include "shell/dialogs/value_box.h"
 #include "shell/core/numbers.h"
 #include "shell/window/list_lookups.h"
@@ -515,7 +516,7 @@ void frmPaperSelection::BrowsePrinters()
     HeldDisabled busy(this);
     const SourceValues &s1 = m_values[1];
     if (ShowPrinterSetup(s1.PrinterName, s1.Port, s1.PaperIndex, s1.BinIndex, s1.Orientation)) {
-        QApplication::processEvents();
+        LetMessagesRunWithoutInput();
         PrinterInformation info;
         info.BinName = s1.BinName;
         if (GetCurrentPrinterInfo(info) != 0) {

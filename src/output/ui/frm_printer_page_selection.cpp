@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include <bit>
@@ -17,6 +18,7 @@
 #include "output/model/printer_access.h"
 #include "output/ui/printer_qt.h"
 #include "platform/gui/held_disabled.h"
+#include "platform/messages.h"
 #include "platform/qvl/qvl_text.h"
 #include "platform/view/drawing_view.h"
 #include "platform/view/palette_routines.h"
@@ -154,7 +156,19 @@ frmPrinterPageSelection::frmPrinterPageSelection(QWidget *parent) : QDialog(pare
         m_view->update();
         return m_view->view().viewSize();
     };
-    m_run->Services.ProcessEvents = [] { QApplication::processEvents(); };
+    // While the pages print, only Cancel takes input; otherwise input waits for the page.
+    m_run->Services.ProcessEvents = [this] {
+        if (m_printing)
+            m_printing->LetCancelIn();
+        else
+            LetMessagesRunWithoutInput();
+    };
+    m_run->Services.Cancelled = [this] { return m_closeWhenIdle; };
+    m_run->Services.Idle = [this] {
+        // The step that built the page returns first.
+        if (m_closeWhenIdle && !m_printing)
+            QTimer::singleShot(0, this, &frmPrinterPageSelection::CloseWhenIdle);
+    };
     // The caption names the page the preview shows, also while printing shows page after page.
     m_run->Services.PageBuilt = [this](long category, long page) {
         m_previewName->setText(QStringLiteral("Viewing ") + GETDESCRIPTIONFORCATEGORYTYPE(category, 0)
@@ -174,10 +188,7 @@ frmPrinterPageSelection::frmPrinterPageSelection(QWidget *parent) : QDialog(pare
         b->setAutoDefault(false);
     }
     connect(m_buttons[0], &QPushButton::clicked, this, &frmPrinterPageSelection::PrintSelectedPages);
-    connect(m_buttons[1], &QPushButton::clicked, this, [this] {
-        WaitWhileBusy();
-        reject();
-    });
+    connect(m_buttons[1], &QPushButton::clicked, this, &frmPrinterPageSelection::CloseWhenIdle);
 }
 
 frmPrinterPageSelection::~frmPrinterPageSelection() = default;
@@ -446,7 +457,7 @@ void frmPrinterPageSelection::PrinterSetup(long category)
     const HeldDisabled busy(this);
     CategoryPrinterInfo &settings = CategoryPrinterSettings[size_t(category)];
     if (ShowPrinterSetup(settings.PrinterName, QString(), settings.PaperIndex, settings.BinIndex, settings.Orientation)) {
-        QApplication::processEvents();
+        LetMessagesRunWithoutInput();
         PrinterInformation info;
         info.BinName = settings.BinName;
         if (GetCurrentPrinterInfo(info) != 0) {
@@ -467,9 +478,14 @@ void frmPrinterPageSelection::PrintSelectedPages()
                                     QStringLiteral("No Printers Find"));
         return;
     }
+    m_printing = std::make_unique<CancelOnlyInput>(m_buttons[1]);
     m_run->PrintSelectedPages();
+    m_printing.reset();
     m_buttons[0]->setText(QStringLiteral("Close"));
-    accept();
+    if (m_closeWhenIdle)
+        reject();
+    else
+        accept();
 }
 
 void frmPrinterPageSelection::ZoomPreview(int button)
@@ -488,15 +504,23 @@ void frmPrinterPageSelection::ZoomPreview(int button)
     m_view->update();
 }
 
-void frmPrinterPageSelection::WaitWhileBusy()
+void frmPrinterPageSelection::CloseWhenIdle()
 {
-    while (m_run->Busy())
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (m_run->Busy() || m_printing) {
+        // Printing stops after the page it prints; a page being built is finished first.
+        m_closeWhenIdle = true;
+        return;
+    }
+    reject();
 }
 
 void frmPrinterPageSelection::closeEvent(QCloseEvent *event)
 {
-    WaitWhileBusy();
+    if (m_run->Busy() || m_printing) {
+        event->ignore();
+        CloseWhenIdle();
+        return;
+    }
     QDialog::closeEvent(event);
 }
 

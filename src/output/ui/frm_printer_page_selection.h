@@ -7,6 +7,7 @@
 
 #include "output/model/print_run.h"
 
+class CancelOnlyInput;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -90,7 +91,8 @@ private:
     void BuildCategoryFrame(long category, const QRect &geometry);
     void PageChecked(long category, long page, bool checked);
     void ZoomPreview(int button);
-    void WaitWhileBusy();
+    // Closes the dialog now, or once the page being built or the job being printed is done.
+    void CloseWhenIdle();
 
     long m_setupType = 0;
     bool m_activated = false;
@@ -103,4 +105,6 @@ private:
     vd::DrawingView *m_view = nullptr;
     std::unique_ptr<PrintRun> m_run;
     std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<CancelOnlyInput> m_printing; // while the selected pages print
+    bool m_closeWhenIdle = false;
 };

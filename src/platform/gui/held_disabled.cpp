@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 
 #include <algorithm>
 #include <map>
@@ -9,6 +10,7 @@
 namespace {
 
 class InputHold;
+bool IsInputHeld(const QWidget *widget, const QEvent *event);
 // Every hold standing, for IsWindowInputHeld.
 std::vector<const InputHold *> &StandingHolds()
 {
@@ -37,7 +39,7 @@ protected:
             if (StandingHolds().empty())
                 break;
             auto *w = qobject_cast<QWidget *>(watched);
-            if (!w || !IsWindowInputHeld(w->window()))
+            if (!w || !IsInputHeld(w, event))
                 break;
             // Taken as the widget's own key, a shortcut does not fire either.
             event->accept();
@@ -71,10 +73,51 @@ public:
         return std::any_of(m_windows.begin(), m_windows.end(),
                            [window](const QPointer<QWidget> &w) { return w && w == window; });
     }
+    // Whether the input event aimed at the widget is swallowed.
+    virtual bool Swallows(const QWidget *widget, const QEvent *) const { return Holds(widget->window()); }
 
 private:
     std::vector<QPointer<QWidget>> m_windows;
 };
+
+// The windows open when the work began held but for what reaches the Cancel control; windows
+// the work opens (a question) keep their input.
+class CancelOnlyHold : public InputHold
+{
+public:
+    CancelOnlyHold(QWidget *cancel, int cancelKey) : InputHold(OpenWindows()), m_cancel(cancel), m_key(cancelKey) {}
+
+    bool Swallows(const QWidget *widget, const QEvent *event) const override
+    {
+        if (!Holds(widget->window()))
+            return false;
+        if (!m_cancel)
+            return true;
+        if (m_key == 0)
+            return widget != m_cancel && !m_cancel->isAncestorOf(widget);
+        const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+        return !key || static_cast<const QKeyEvent *>(event)->key() != m_key || widget->window() != m_cancel->window();
+    }
+
+private:
+    static std::vector<QPointer<QWidget>> OpenWindows()
+    {
+        std::vector<QPointer<QWidget>> windows;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                windows.emplace_back(w);
+        return windows;
+    }
+
+    QPointer<QWidget> m_cancel;
+    int m_key = 0;
+};
+
+bool IsInputHeld(const QWidget *widget, const QEvent *event)
+{
+    const auto &holds = StandingHolds();
+    return std::any_of(holds.begin(), holds.end(), [&](const InputHold *h) { return h->Swallows(widget, event); });
+}
 
 } // namespace
 
@@ -151,6 +194,19 @@ void InstallInputHoldFilter()
     // before the filters that act on keys.
     qApp->removeEventFilter(HoldFilter);
     qApp->installEventFilter(HoldFilter);
+}
+
+CancelOnlyInput::CancelOnlyInput(QWidget *cancel, int cancelKey)
+    : m_hold(std::make_unique<CancelOnlyHold>(cancel, cancelKey))
+{
+}
+
+CancelOnlyInput::~CancelOnlyInput() = default;
+
+void CancelOnlyInput::LetCancelIn()
+{
+    // Every input event but Cancel's is swallowed while the hold stands.
+    QCoreApplication::processEvents();
 }
 
 bool IsWindowInputHeld(const QWidget *window)

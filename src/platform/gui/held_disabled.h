@@ -42,6 +42,27 @@ private:
     std::unique_ptr<QObject> m_inputFilter;
 };
 
+// Long work that only its Cancel may stop. While it stands, the user's presses, keys and wheel
+// turns in the windows open when it began are swallowed, as a modal window drops the clicks
+// on the windows behind it, except those that reach `cancel` (a button), or, with a key
+// given, that key's presses in `cancel`'s window (a window whose Escape stops the work).
+// Releases and moves pass; windows the work opens (a question) keep their input.
+class CancelOnlyInput
+{
+public:
+    explicit CancelOnlyInput(QWidget *cancel, int cancelKey = 0);
+    ~CancelOnlyInput();
+    CancelOnlyInput(const CancelOnlyInput &) = delete;
+    CancelOnlyInput &operator=(const CancelOnlyInput &) = delete;
+
+    // Lets the messages run, Cancel's own input among them: the work calls it where it can
+    // stop, then looks whether it was cancelled.
+    void LetCancelIn();
+
+private:
+    std::unique_ptr<QObject> m_hold;
+};
+
 // The same hold of a window's input for callers that start and end a step in two places
 // (hooks with an enabled flag): held until called again with false. Not counted: the first
 // release ends it, as setEnabled(true) did.

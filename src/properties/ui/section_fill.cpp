@@ -12,6 +12,7 @@
 #include "platform/gui/held_disabled.h"
 #include "platform/gui/key_state.h"
 #include "platform/gui/wait_while.h"
+#include "platform/messages.h"
 #include "platform/vd/vd_document.h"
 #include "properties/model/selection_getters.h"
 #include "properties/model/selection_info.h"
@@ -587,7 +588,7 @@ void ctslideHatchScale_Change()
     QSlider *slider = W.C.ctslideHatchScale;
     if (!slider || NumberOf(slider->property("Tag").toString()) != 0)
         return;
-    QCoreApplication::processEvents();
+    LetMessagesRunWithoutInput();
     const long p = slider->value();
     if (DrawingToolActive()) {
         DrawingToolInfo &t = ActiveDrawingTool;

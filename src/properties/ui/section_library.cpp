@@ -13,6 +13,7 @@
 #include "plan/model/circuits.h"
 #include "plan/model/display_flags.h"
 #include "plan/ui/project_tree.h"
+#include "platform/messages.h"
 #include "platform/view/drawing_view.h"
 #include "properties/ui/properties_window.h"
 #include "properties/ui/section_circuit.h"
@@ -395,7 +396,7 @@ void ctcmdPropertiesEditBackgroundImage_Click()
     if (!s || page < 1)
         return;
     s->ctcmdPropertiesEditBackgroundImage->setEnabled(false);
-    QApplication::processEvents();
+    LetMessagesRunWithoutInput();
     LibrarySectionServices.EditBackgroundImage(page);
     // The editor may have rebuilt the pane.
     if (BackgroundImageSection *now = PropertiesBackgroundImage())

@@ -13,6 +13,7 @@
 #include "document/model/undo_steps.h"
 #include "document/model/version_info.h"
 #include "libraries/model/symbol_placement.h"
+#include "platform/messages.h"
 #include "platform/view/drawing_view.h"
 #include "platform/view/palette_routines.h"
 #include "properties/model/style_apply.h"
@@ -427,7 +428,7 @@ long SetupPropertiesPenSize(long mode, bool visible, std::optional<int> Left, st
 
 void ctslideSymbolsPointSize_Change()
 {
-    QCoreApplication::processEvents();
+    LetMessagesRunWithoutInput();
     if (!W.C.ctslideSymbolsPointSize)
         return;
     const float x = float(W.C.ctslideSymbolsPointSize->value()) * 0.05f;

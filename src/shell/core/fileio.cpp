@@ -1,4 +1,5 @@
 #include "shell/core/fileio.h"
+#include "platform/messages.h"
 #include "platform/save_file.h"
 #include "platform/staged_folder.h"
 
@@ -240,7 +241,7 @@ long ShellAndWait(const QString &program, const QStringList &arguments)
     // and says false), so the state tells when it ended.
     while (process.state() != QProcess::NotRunning)
         if (!process.waitForFinished(1))
-            QCoreApplication::processEvents();
+            LetMessagesRunWithoutInput();
     return 0;
 }
 

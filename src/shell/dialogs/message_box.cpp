@@ -1,5 +1,6 @@
 #include "shell/dialogs/message_box.h"
 
+#include "platform/messages.h"
 #include "shell/dialogs/dialog_util.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -135,7 +136,7 @@ long ShowMessageBox(const QString &prompt, long flags, const QString &title, con
         auto *box = new frmMsgBox(owner);
         box->Setup(prompt + QLatin1Char(' '), flags, caption, checkCaption, checkValue);
         box->exec();
-        QApplication::processEvents();
+        LetMessagesRunWithoutInput();
         result = box->PRV_ButtonClicked;
         if (checkResult)
             *checkResult = box->PRV_CheckValue;

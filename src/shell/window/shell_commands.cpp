@@ -2,6 +2,7 @@
 
 #include "inventory/retail_cost_percent.h"
 #include "platform/gui/held_disabled.h"
+#include "platform/messages.h"
 #include "shell/core/app_paths.h"
 #include "shell/core/fileio.h"
 #include "shell/core/log.h"
@@ -150,7 +151,7 @@ void InstallOptionCommands()
     SetCommandHandler(224, [](long) {
         CircuitIdTextStyleInfo style = CircuitIdTextStyle;
         const bool accepted = CommandServices.EditCircuitIdTextStyle(style);
-        QCoreApplication::processEvents();
+        LetMessagesRunWithoutInput();
         if (accepted)
             CircuitIdTextStyle = style;
     });
@@ -163,7 +164,7 @@ void InstallOptionCommands()
 
     // Guarded by the Tools menu in the dispatcher.
     SetCommandHandler(MenuId::InventoryManager, [](long) {
-        QCoreApplication::processEvents();
+        LetMessagesRunWithoutInput();
         CommandServices.ShowInventoryManager();
     });
 }

@@ -1,5 +1,6 @@
 // The main toolbar's button actions (members of frmMain).
 #include "shell/core/options.h"
+#include "platform/messages.h"
 #include "shell/core/settings.h"
 #include "shell/core/unwired_hooks.h"
 #include "shell/window/canvas_view.h"
@@ -34,7 +35,7 @@ void frmMain::ctToolBar1_ButtonClick(int button)
     if (MainServices.DrawingToolActive()) {
         if (m_canvas)
             m_canvas->CancelInteractiveAction();
-        QCoreApplication::processEvents();
+        LetMessagesRunWithoutInput();
     }
     switch (button) {
     case 1: MainMenuExecute(108); break;

@@ -1,11 +1,14 @@
 #include "inventory_fixture.h"
 #include "support/caption_fit.h"
+#include "support/process_until.h"
+#include "support/queued_input.h"
 
 #include "canvas/model/canvas_input_state.h"
 #include "inventory/item_texts.h"
 #include "inventory/retail_pricing.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -13,6 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -393,6 +397,29 @@ TEST_F(DatabaseManagerTest, SearchFindsItemsAndGoesToThem)
     w.cttbSearch_ButtonClick(4);
     EXPECT_EQ(w.lblSearchResults->text(), QStringLiteral("0 Records found"));
     EXPECT_EQ(messages.last(), QStringLiteral("Search Results: No matching records were found."));
+}
+
+// While a search runs, only Stop Search takes input: it ends the scan with what was found so
+// far, and a key typed into the search box meanwhile goes nowhere.
+TEST_F(DatabaseManagerTest, WhileASearchRunsOnlyStopSearchTakesInput)
+{
+    MakeDatabase();
+    frmDatabaseManager &w = Open();
+    w.ctOption1[1]->setChecked(true);
+    w.show();
+    ASSERT_TRUE(ProcessUntil([&] { return w.windowHandle()->isExposed(); }));
+    w.txtSearch->setText(QStringLiteral("can"));
+    w.txtSearch->setFocus();
+    w.txtSearch->deselect();
+    // The key and the click come while the first record is read.
+    QTimer::singleShot(0, &w, [&] {
+        QueueKey(&w, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QueueClick(w.cttbSearch->widgetForAction(w.cttbSearch->Button(4)));
+    });
+    w.cttbSearch_ButtonClick(4);
+    EXPECT_LT(w.SearchLinks.size(), 5) << "the search was not stopped";
+    EXPECT_EQ(w.txtSearch->text(), QStringLiteral("can"));
+    EXPECT_EQ(w.cttbSearch->Button(4)->text(), QStringLiteral("Start Search"));
 }
 
 TEST_F(DatabaseManagerTest, GoingToALinkWhoseFileHasGoneReportsIt)

@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QProgressBar>
 #include <QRadioButton>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -21,6 +23,7 @@
 #include "shell/core/app_paths.h"
 #include "shell/core/settings.h"
 #include "shell/dialogs/message_box.h"
+#include "support/queued_input.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -296,6 +299,34 @@ TEST_F(ExportDialogTest, EveryExportKindShowsAndThePdfIsWritten)
     ASSERT_TRUE(pdfFile.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdfFile.read(5).startsWith("%PDF-"));
     KeepScreenshotFile(pdfFile.fileName(), "export_page.pdf");
+}
+
+// While the run writes a PDF, a click on the dialog waits for the run and Escape stops it.
+TEST_F(ExportDialogTest, WhileTheRunWritesOnlyEscapeTakesInput)
+{
+    // Lines enough for the writer to look for Escape a few times on the page.
+    for (int i = 0; i < 1000; ++i)
+        Line(QStringLiteral("FLOORPLAN"), {1 + 0.005 * i, 1}, {1 + 0.005 * i, 6});
+    PageInfos[1].ExportSelectionBits = 1 << 1;
+    auto dlg = Open(1);
+    dlg->SetFolderInUse(ExportFolderPath);
+    dlg->show();
+    ASSERT_TRUE(dlg->ctOption1(0)->isChecked());
+    // Clicked as soon as the bar shows: "PDF Settings", then Escape.
+    QTimer input;
+    QObject::connect(&input, &QTimer::timeout, [&] {
+        if (!dlg->ProgressBar()->isVisible())
+            return;
+        input.stop();
+        QueueClick(dlg->ctOption1(1));
+        QueueKey(dlg.get(), Qt::Key_Escape);
+    });
+    input.start(0);
+    dlg->Command1(0)->click();
+    EXPECT_FALSE(input.isActive()) << "the bar never showed";
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Exporting: The export was cancelled.")});
+    EXPECT_FALSE(QFile::exists(home.file("out/Kitchen_Floorplan1.PDF")));
+    EXPECT_TRUE(dlg->ctOption1(0)->isChecked()) << "the click was taken";
 }
 
 } // namespace

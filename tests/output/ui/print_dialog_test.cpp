@@ -8,6 +8,7 @@
 #include "shell/core/settings.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/window/colors.h"
+#include "support/queued_input.h"
 #include "support/temp_home.h"
 
 #include <QCheckBox>
@@ -181,6 +182,65 @@ TEST_F(PrintDialogTest, PrintSelectedPagesWritesEachPage)
     }
     EXPECT_EQ(Layers(), before);
     EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
+// While the pages print, a click or a key waits for the job, but Cancel and the close box
+// stop it after the page being printed and close the dialog.
+TEST_F(PrintDialogTest, WhilePagesPrintOnlyCancelTakesInput)
+{
+    std::vector<PageRect> pages;
+    LoadPageBoundaries(1, pages);
+    ASSERT_EQ(pages.size(), 3u);
+    for (int page = 1; page <= 2; ++page)
+        Line("FLOORPLAN", {pages[page].MinX + 1, pages[page].MinY + 1}, {pages[page].MinX + 5, pages[page].MinY + 5});
+    enum Input { PageLabel2, CancelButton, CloseBox };
+    const struct
+    {
+        const char *name;
+        Input input;
+        QStringList printed; // the preview's caption as each page goes to its printer
+        int result;
+    } rows[] = {
+        {"a click on another page", PageLabel2, {"Viewing Floor Plans, Page 1", "Viewing Floor Plans, Page 2"}, QDialog::Accepted},
+        {"Cancel", CancelButton, {"Viewing Floor Plans, Page 1"}, QDialog::Rejected},
+        {"the close box", CloseBox, {"Viewing Floor Plans, Page 1"}, QDialog::Rejected},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        PageInfos[1].PageSelectionBits = (1 << 1) | (1 << 2);
+        frmPrinterPageSelection d;
+        d.Setup(0);
+        d.show();
+        ASSERT_EQ(d.HighlightedPage(), 1);
+        // The input comes as the first page's printer is chosen.
+        bool queued = false;
+        const auto makePrinter = MakePrinterForName;
+        MakePrinterForName = [&](const QString &name) {
+            if (!queued) {
+                queued = true;
+                if (row.input == PageLabel2)
+                    QueueClick(d.PageLabel(1, 2));
+                else if (row.input == CancelButton)
+                    QueueClick(d.Command1(1));
+                else
+                    QueueClose(&d);
+            }
+            return makePrinter(name);
+        };
+        QStringList printed;
+        const auto print = d.Run().Services.PrintDrawing;
+        d.Run().Services.PrintDrawing = [&](const vd::Document &doc, const PrintJob &job) {
+            printed << d.lblPreviewName()->text();
+            return print(doc, job);
+        };
+        d.Command1(0)->click();
+        MakePrinterForName = makePrinter;
+        EXPECT_EQ(printed, row.printed);
+        EXPECT_EQ(d.Run().PagesPrinted(), row.printed.size());
+        EXPECT_EQ(d.HighlightedPage(), 1) << "the click was taken";
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(d.result(), row.result);
+    }
 }
 
 TEST_F(PrintDialogTest, NoPrinterInstalled)
