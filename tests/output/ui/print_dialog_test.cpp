@@ -235,7 +235,7 @@ TEST_F(PrintDialogTest, WhilePagesPrintOnlyCancelTakesInput)
         };
         d.Command1(0)->click();
         MakePrinterForName = makePrinter;
-        EXPECT_EQ(printed, row.printed);
+        EXPECT_EQ(printed.join(QStringLiteral(" | ")).toStdString(), row.printed.join(QStringLiteral(" | ")).toStdString());
         EXPECT_EQ(d.Run().PagesPrinted(), row.printed.size());
         EXPECT_EQ(d.HighlightedPage(), 1) << "the click was taken";
         EXPECT_FALSE(d.isVisible());
