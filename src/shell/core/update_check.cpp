@@ -139,8 +139,9 @@ UpdateCheckResult CheckForUpdates(int timeoutMs)
     QNetworkReply *reply = RequestVersionFile(manager, url, timeoutMs);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // The user's keys and clicks wait for the answer: none acts in the middle of the command.
     if (!reply->isFinished())
-        loop.exec();
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
     const UpdateCheckResult result = ReplyResult(reply);
     reply->deleteLater();
     return result;

@@ -3,13 +3,16 @@
 #include "shell/core/update_check.h"
 
 #include "support/process_until.h"
+#include "support/queued_input.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -209,6 +212,30 @@ TEST(UpdateCheck, StartingTheCheckNeverWaitsForTheServer)
     EXPECT_FALSE(silent.has_value());
     ASSERT_TRUE(ProcessUntil([&] { return silent.has_value(); }));
     EXPECT_EQ(*silent, "");
+}
+
+// The command's check waits for the server, and a key typed meanwhile waits for the check.
+TEST(UpdateCheck, AKeyTypedWhileTheCommandWaitsForTheServerComesAfter)
+{
+    QTemporaryDir dir;
+    LoadSettingsFile(dir.filePath("Library.dat"));
+    HeldServer server;
+    WriteIniSetting("Settings", "Update Server", server.address());
+    QLineEdit box;
+    box.show();
+    box.setFocus();
+    QTimer typing;
+    QObject::connect(&typing, &QTimer::timeout, [&] {
+        if (server.waiting.isEmpty())
+            return;
+        typing.stop();
+        QueueKey(&box, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QTimer::singleShot(0, [&] { server.answer("4_9_9\nhttps://example.com/new\n"); });
+    });
+    typing.start(0);
+    EXPECT_EQ(CheckForUpdates(WaitLimitMs).Address, "https://example.com/new");
+    EXPECT_EQ(box.text(), "") << "the key acted while the command waited";
+    EXPECT_TRUE(ProcessUntil([&] { return box.text() == "a"; }));
 }
 
 // A check still waiting when the program ends is ended while the application stands. Left
