@@ -217,7 +217,7 @@ int main(int argc, char **argv)
             }
             nudge.push_back(Ms([] { TapRightArrow(); }));
             // The objects its undo step holds (after the move).
-            moved = GetUndoStepItemCount(2 * UndoPosition);
+            moved = GetUndoStepItemCount(UndoStepEntries(UndoPosition).second);
             move.push_back(Ms([] { bench::Run(MenuId::Undo); }));
         }
         std::printf("| %d | %ld | %s | %s | %s | %s | %ld | %s | %ld |\n", doc.count(), selected,

@@ -136,6 +136,8 @@ vd::EntityPtr CompleteWall(double, double)
                                               {12, QString::number(RealLength(body->width()), 'g', 15)}}));
     body->update();
 
+    // The wall and its dimension are one step.
+    const UndoGroup step(DrawingToolUndoDescription(ToolWall));
     const vd::EntityPtr wall = ConvertWallRectToPolyline(body);
     if (wall) {
         doc.add(wall);

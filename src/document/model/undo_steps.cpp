@@ -36,7 +36,35 @@ std::function<void()> &Clearer()
     static std::function<void()> clearer;
     return clearer;
 }
+std::function<void(const QString &)> &GroupOpener()
+{
+    static std::function<void(const QString &)> open;
+    return open;
+}
+std::function<void()> &GroupCloser()
+{
+    static std::function<void()> close;
+    return close;
+}
 } // namespace
+
+UndoGroup::UndoGroup(const QString &description)
+{
+    if (GroupOpener())
+        GroupOpener()(description);
+}
+
+UndoGroup::~UndoGroup()
+{
+    if (GroupCloser())
+        GroupCloser()();
+}
+
+void SetUndoGroupRecorder(std::function<void(const QString &description)> open, std::function<void()> close)
+{
+    GroupOpener() = std::move(open);
+    GroupCloser() = std::move(close);
+}
 
 void SetUndoSetRecorder(UndoSetRecorder recorder) { SetRecorder() = std::move(recorder); }
 
@@ -52,6 +80,8 @@ void ResetUndoStepRecorder()
     Recorder() = UnwiredStepRecorder();
     SetRecorder() = UnwiredSetRecorder();
     Clearer() = nullptr;
+    GroupOpener() = nullptr;
+    GroupCloser() = nullptr;
 }
 
 void SetUndoHistoryClearer(std::function<void()> clearer) { Clearer() = std::move(clearer); }

@@ -32,6 +32,20 @@ using UndoSetRecorder = std::function<long(const QString &description, long acti
 void SetUndoSetRecorder(UndoSetRecorder recorder);
 long AddUndoStepForSelectionSet(const QString &description, long action, const QString &setName);
 
+// One user action is one undo step: the pairs recorded while a group is open (a door, the
+// walls it cuts and the section a split leaves) make one step, which undo takes back whole
+// and redo makes again, shown as "Undo <description>". A group opened inside another joins
+// the outer one. Without the history a group does nothing.
+class UndoGroup
+{
+public:
+    explicit UndoGroup(const QString &description);
+    ~UndoGroup();
+    UndoGroup(const UndoGroup &) = delete;
+    UndoGroup &operator=(const UndoGroup &) = delete;
+};
+void SetUndoGroupRecorder(std::function<void(const QString &description)> open, std::function<void()> close);
+
 // Empties the history (ClearUndo: a project is cleared or saved); nothing without one.
 void SetUndoHistoryClearer(std::function<void()> clearer);
 void ClearUndoHistory();

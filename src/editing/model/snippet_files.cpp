@@ -369,6 +369,8 @@ void InsertSnippetObjects(vd::Document &snippet, vd::Document &mainDrawing, long
 
     vd::SelectionSet *pasted = mainDrawing.sets().open(PastedSetName);
     pasted->clear();
+    // The circuits the objects bring with them and the objects are one step.
+    std::optional<UndoGroup> step(std::in_place, QStringLiteral("Paste"));
     try {
         // Blocks the main drawing lacks (a block of the same name there is kept as it is).
         ReconcileCopiedBlocks(mainDrawing, snippet, CopyMissingBlocks(mainDrawing, snippet));
@@ -433,6 +435,7 @@ void InsertSnippetObjects(vd::Document &snippet, vd::Document &mainDrawing, long
         // The drawing failed: the insertion ends where it stands.
         LogLine(QStringLiteral("    - Error: ") + QString::fromLocal8Bit(ex.what()));
     }
+    step.reset();
     if (repaired)
         ProjectServices.ShowMessage(QStringLiteral("One or more items were being pasted to a circuit or category that was "
                                                    "turned off. The circuits or categories were turned back on in order to "

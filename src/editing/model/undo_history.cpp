@@ -46,6 +46,23 @@ constexpr long MessageOkWarning = 48; // OK button, warning icon
 QString UndoCaption = QStringLiteral("Undo");
 QString RedoCaption = QStringLiteral("Redo");
 
+// The open group: how deep, the outermost description and the first entry of its step (0
+// until its first pair is recorded, or once an undo or a redo ended that step).
+struct OpenGroup
+{
+    int Depth = 0;
+    QString Description;
+    size_t FirstEntry = 0;
+};
+OpenGroup Group;
+
+// The group's step is gone (dropped, cut or cleared): what is recorded next begins another.
+void ForgetGroupStepPast(long upperBound)
+{
+    if (Group.FirstEntry > size_t(std::max(0L, upperBound)))
+        Group.FirstEntry = 0;
+}
+
 void SetCaption(long id, const QString &caption)
 {
     (id == UndoCommandId ? UndoCaption : RedoCaption) = caption;
@@ -491,32 +508,57 @@ void SetCircuitProperty(long subCategory, const vd::XProp &property)
     record->update();
 }
 
+QString WithCategory(const QString &description)
+{
+    const auto [category, subCategory] = UndoHistoryServices.SelectedCategory();
+    return description + QStringLiteral(" (") + GETDESCRIPTIONFORCATEGORYTYPE(category, subCategory) + QLatin1Char(')');
+}
+
+// The first entry of the step that entry e belongs to.
+size_t StepFirstEntry(size_t e)
+{
+    if (e % 2 == 0)
+        --e;
+    while (e > 2 && UndoSteps[e].Joined)
+        e -= 2;
+    return e;
+}
+
+QString NameOfStepAt(size_t first)
+{
+    const UndoStep &step = UndoSteps[first];
+    return step.StepName.isEmpty() ? step.Description : step.StepName;
+}
+
 long AppendUndoEntry(const QString &description, long action)
 {
-    if (UndoPosition < UndoStepsUpperBound() / 2) {
+    if (UndoPosition < UndoStepCount()) {
         // Recording discards what could be redone.
-        const size_t keep = size_t(std::max(0L, 2 * UndoPosition));
-        UndoSteps.resize(keep + 1);
+        UndoSteps.resize(size_t(UndoStepEntries(UndoPosition).second) + 1);
+        ForgetGroupStepPast(UndoStepsUpperBound());
         SetCaption(RedoCommandId, QStringLiteral("Redo"));
     }
-    if (UndoStepsUpperBound() % 2 == 0)
+    // A "before" entry begins a pair, which begins a step unless an open group has one.
+    const bool before = UndoStepsUpperBound() % 2 == 0;
+    const bool joins = before ? Group.Depth > 0 && Group.FirstEntry != 0 : UndoSteps.back().Joined;
+    if (before && !joins)
         TrimOldestUndoStep();
     UndoStep entry;
     entry.Description = description;
     entry.Action = action;
     entry.StepId = GetUniqueTickCount();
+    entry.Joined = joins;
+    const bool beginsGroup = before && !joins && Group.Depth > 0;
+    if (beginsGroup)
+        entry.StepName = WithCategory(Group.Description).trimmed();
     UndoSteps.push_back(entry);
+    if (beginsGroup)
+        Group.FirstEntry = UndoSteps.size() - 1;
     Renumber();
-    UndoPosition = UndoStepsUpperBound() / 2;
-    SetCaption(UndoCommandId, QStringLiteral("Undo ") + description);
+    UndoPosition = UndoStepCount();
+    SetCaption(UndoCommandId, QStringLiteral("Undo ") + NameOfStepAt(StepFirstEntry(UndoSteps.size() - 1)));
     NotifyHistoryChanged();
     return entry.StepId;
-}
-
-QString WithCategory(const QString &description)
-{
-    const auto [category, subCategory] = UndoHistoryServices.SelectedCategory();
-    return description + QStringLiteral(" (") + GETDESCRIPTIONFORCATEGORYTYPE(category, subCategory) + QLatin1Char(')');
 }
 
 // The items of the last entry, to add to: its own, not shared with the entry before it.
@@ -560,15 +602,23 @@ void FinishEntry()
         }
     }
     Renumber();
-    if (UndoStepsUpperBound() % 2 == 0)
+    // An open group's step is kept within the budget once it is whole.
+    if (UndoStepsUpperBound() % 2 == 0 && Group.Depth == 0)
         KeepWithinMemoryBudget();
 }
 
-// Drops the oldest step (its two entries).
+// Drops the oldest step (its entries).
 void DropOldestStep()
 {
-    UndoSteps.erase(UndoSteps.begin() + 1, UndoSteps.begin() + 3);
+    const auto [first, last] = UndoStepEntries(1);
+    if (first == 0)
+        return;
+    UndoSteps.erase(UndoSteps.begin() + first, UndoSteps.begin() + last + 1);
     UndoPosition = std::max(0L, UndoPosition - 1);
+    if (Group.FirstEntry > size_t(last))
+        Group.FirstEntry -= size_t(last - first + 1);
+    else
+        Group.FirstEntry = 0;
 }
 
 QString Megabytes(size_t bytes) { return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1); }
@@ -579,7 +629,7 @@ void KeepWithinMemoryBudget()
     const size_t budget = UndoHistoryMemoryBudget();
     size_t bytes = UndoHistoryMemoryBytes();
     long dropped = 0;
-    while (bytes > budget && UndoStepsUpperBound() >= 4) {
+    while (bytes > budget && UndoStepCount() >= 2) {
         DropOldestStep();
         ++dropped;
         bytes = UndoHistoryMemoryBytes();
@@ -590,19 +640,19 @@ void KeepWithinMemoryBudget()
     LogLine(QStringLiteral("    - Undo history over its memory limit of %1 MB: the %2 oldest step(s) dropped, %3 kept (%4 MB)")
                 .arg(UndoMemoryLimitMB)
                 .arg(dropped)
-                .arg(UndoStepsUpperBound() / 2)
+                .arg(UndoStepCount())
                 .arg(Megabytes(bytes)));
 }
 
 void UpdateCaptionsFromPosition()
 {
-    const long pairs = UndoStepsUpperBound() / 2;
-    if (UndoPosition < 1 || 2 * UndoPosition - 1 > UndoStepsUpperBound())
+    const long steps = UndoStepCount();
+    if (UndoPosition < 1 || UndoPosition > steps)
         SetCaption(UndoCommandId, QStringLiteral("Undo"));
     else
-        SetCaption(UndoCommandId, QStringLiteral("Undo ") + UndoSteps[size_t(2 * UndoPosition - 1)].Description);
-    if (UndoPosition < pairs)
-        SetCaption(RedoCommandId, QStringLiteral("Redo ") + UndoSteps[size_t(2 * UndoPosition + 1)].Description);
+        SetCaption(UndoCommandId, QStringLiteral("Undo ") + UndoStepName(UndoPosition));
+    if (UndoPosition < steps)
+        SetCaption(RedoCommandId, QStringLiteral("Redo ") + UndoStepName(UndoPosition + 1));
     else
         SetCaption(RedoCommandId, QStringLiteral("Redo"));
 }
@@ -643,14 +693,13 @@ private:
     vd::Document &m_doc;
 };
 
-// The selected curved wires that the entry restores where they stand (every property,
+// The selected curved wires that the entries restore where they stand (every property,
 // points, label and data field, from its snapshot).
-QSet<const vd::Entity *> WiresRestoredInPlace(long entry)
+QSet<const vd::Entity *> WiresRestoredInPlace(const std::vector<long> &entries)
 {
     QSet<const vd::Entity *> wires;
-    const UndoStep &step = UndoSteps[size_t(entry)];
     const vd::SelectionSet *set = MainDrawing().sets().find(QStringLiteral("0"));
-    if (!set || step.Action != 0 || !step.Items)
+    if (!set)
         return wires;
     QHash<quint64, const vd::Entity *> selected;
     for (const vd::EntityPtr &e : set->items()) {
@@ -659,12 +708,17 @@ QSet<const vd::Entity *> WiresRestoredInPlace(long entry)
     }
     if (selected.isEmpty())
         return wires;
-    const UndoItemPack &items = *step.Items;
-    for (size_t i = 0; i < items.count(); ++i) {
-        if (items.kind(i) != UndoKindEntity)
+    for (const long entry : entries) {
+        const UndoStep &step = UndoSteps[size_t(entry)];
+        if (step.Action != 0 || !step.Items)
             continue;
-        if (const auto it = selected.constFind(items.handle(i)); it != selected.cend())
-            wires.insert(it.value());
+        const UndoItemPack &items = *step.Items;
+        for (size_t i = 0; i < items.count(); ++i) {
+            if (items.kind(i) != UndoKindEntity)
+                continue;
+            if (const auto it = selected.constFind(items.handle(i)); it != selected.cend())
+                wires.insert(it.value());
+        }
     }
     return wires;
 }
@@ -798,6 +852,61 @@ size_t UndoHistoryMemoryBudget() { return size_t(std::max(1L, UndoMemoryLimitMB)
 
 long UndoStepsUpperBound() { return long(UndoSteps.size()) - 1; }
 long UndoItemsUpperBound() { return ItemTotal; }
+
+long UndoStepCount()
+{
+    long n = 0;
+    const size_t paired = size_t(UndoStepsUpperBound() / 2) * 2; // entries of whole pairs
+    for (size_t e = 1; e < paired; e += 2) {
+        if (e == 1 || !UndoSteps[e].Joined)
+            ++n;
+    }
+    return n;
+}
+
+std::pair<long, long> UndoStepEntries(long step)
+{
+    const long paired = UndoStepsUpperBound() / 2 * 2;
+    long n = 0, first = 0, last = 0;
+    for (long e = 1; e < paired; e += 2) {
+        if ((e == 1 || !UndoSteps[size_t(e)].Joined) && ++n > step)
+            break;
+        if (n == step) {
+            if (first == 0)
+                first = e;
+            last = e + 1;
+        }
+    }
+    return {first, last};
+}
+
+QString UndoStepName(long step)
+{
+    const long first = UndoStepEntries(step).first;
+    return first > 0 ? NameOfStepAt(size_t(first)) : QString();
+}
+
+void OpenUndoGroup(const QString &description)
+{
+    if (Group.Depth++ > 0)
+        return;
+    Group.Description = description;
+    Group.FirstEntry = 0;
+}
+
+void CloseUndoGroup()
+{
+    if (Group.Depth == 0 || --Group.Depth > 0)
+        return;
+    const bool recorded = Group.FirstEntry != 0;
+    Group.FirstEntry = 0;
+    if (!recorded)
+        return;
+    if (UndoStepsUpperBound() % 2 == 0)
+        KeepWithinMemoryBudget();
+    UpdateCaptionsFromPosition();
+    NotifyHistoryChanged();
+}
 
 QString UndoCommandCaption() { return UndoCaption; }
 QString RedoCommandCaption() { return RedoCaption; }
@@ -1064,14 +1173,26 @@ long AddUndoItem(UndoItem item)
 
 void UndoRedo(long step, long direction)
 {
-    const long pairs = UndoStepsUpperBound() / 2;
-    if (step < 1 || step > pairs)
+    if (step < 1 || step > UndoStepCount())
         return;
+    // Recorded after this, in a group still open, is another step.
+    Group.FirstEntry = 0;
     UndoHistoryServiceTable &s = UndoHistoryServices;
-    const long entry = 2 * step + (direction == 0 ? 0 : 1) - 1;
+    // Undo takes the "before" entries, the last pair first; redo the "after" entries in order.
+    const auto [first, last] = UndoStepEntries(step);
+    std::vector<long> entries;
+    for (long e = first; e < last; e += 2)
+        entries.push_back(direction == 0 ? e : e + 1);
+    if (direction == 0)
+        std::reverse(entries.begin(), entries.end());
+    const QString name = UndoStepName(step);
     LogLine(QString());
     LogLine(direction == 0 ? QStringLiteral("Undo") : QStringLiteral("Redo"));
-    LogLine(QStringLiteral("    - ") + UndoSteps[size_t(entry)].Description);
+    LogLine(QStringLiteral("    - ") + name);
+    if (entries.size() > 1) {
+        for (const long entry : entries)
+            LogLine(QStringLiteral("      - ") + UndoSteps[size_t(entry)].Description);
+    }
 
     // The drawing is painted once, at the end: a paint on the way (the window greyed, the
     // selection look taken off, messages let run) would draw the whole plan while it is
@@ -1083,19 +1204,21 @@ void UndoRedo(long step, long direction)
     if (const vd::SelectionSet *set = MainDrawing().sets().find(QStringLiteral("0")))
         selected = set->items();
     {
-        CurvedWiresLeftOpen open(WiresRestoredInPlace(entry));
+        CurvedWiresLeftOpen open(WiresRestoredInPlace(entries));
         s.ClearSelection();
     }
     s.RefreshPropertiesForSelectedNode();
     s.LetMessagesRun();
 
-    const long count = GetUndoStepItemCount(entry);
+    long count = 0;
+    for (const long entry : entries)
+        count += GetUndoStepItemCount(entry);
     const bool progress = count > 20;
     if (progress)
-        s.ShowProgress(QStringLiteral("Restoring ") + UndoSteps[size_t(entry)].Description + QStringLiteral("..."),
-                       100.0 / double(count));
+        s.ShowProgress(QStringLiteral("Restoring ") + name + QStringLiteral("..."), 100.0 / double(count));
     QSet<QString> circuitKeys;
-    ReplayEntry(entry, direction == 0 ? 0 : 1, progress, circuitKeys);
+    for (const long entry : entries)
+        ReplayEntry(entry, direction == 0 ? 0 : 1, progress, circuitKeys);
     // The stored wire and symbol counts follow what the plan holds now.
     if (!circuitKeys.isEmpty())
         RecountCircuits(circuitKeys.values());
@@ -1182,6 +1305,7 @@ ErrorInfo RestoreUndoItem(UndoItem &item, const vd::EntityPtr &object, long dire
 void ClearUndoTables()
 {
     UndoSteps.assign(1, UndoStep());
+    Group.FirstEntry = 0;
     Renumber();
     UndoPosition = 0;
     SetCaption(UndoCommandId, QStringLiteral("Undo"));
@@ -1213,7 +1337,7 @@ long GetUndoStepItemCount(long entry)
 void TrimOldestUndoStep()
 {
     const long limit = std::max(1L, UndoHistoryLimit);
-    if (UndoStepsUpperBound() / 2 < limit)
+    if (UndoStepCount() < limit)
         return;
     DropOldestStep();
     Renumber();
@@ -1223,6 +1347,7 @@ void DropLastUndoStep()
 {
     if (UndoStepsUpperBound() >= 1)
         UndoSteps.pop_back();
+    ForgetGroupStepPast(UndoStepsUpperBound());
     Renumber();
     NotifyHistoryChanged();
 }
@@ -1354,5 +1479,6 @@ void InstallUndoHistory()
     SetUndoSetRecorder([](const QString &description, long action, const QString &setName) {
         return RecordUndoStepForSelectionSet(description, action, setName);
     });
+    SetUndoGroupRecorder(OpenUndoGroup, CloseUndoGroup);
     SetUndoHistoryClearer(ClearUndoTables);
 }

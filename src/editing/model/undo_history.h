@@ -10,13 +10,15 @@
 #include "platform/error_info.h"
 #include "platform/vd/vd_document.h"
 
-// The undo history of the main drawing. Every edit records one step as a pair of entries:
-// a snapshot of what it touches before the change and one after it (a creation records
-// both after the objects exist, a deletion both around the erase). Undo restores the
-// "before" entry of the last step, redo the "after" entry of the next one.
+// The undo history of the main drawing. Every edit records a pair of entries: a snapshot of
+// what it touches before the change and one after it (a creation records both after the
+// objects exist, a deletion both around the erase). A step is one such pair, or the pairs
+// recorded while a group was open (UndoGroup, undo_steps.h: one user action, such as a door
+// with the walls it cuts). Undo restores the "before" entries of the last step, its last pair
+// first; redo the "after" entries of the next one, its first pair first.
 //
 // Entries are kept in an array whose element 0 is never used, so the numbers callers and
-// captions work with start at 1: entry 2k - 1 is the "before" snapshot of step k, entry 2k its
+// captions work with start at 1: entry 2k - 1 is the "before" snapshot of pair k, entry 2k its
 // "after" snapshot. Each entry keeps its items packed (undo_pack.h); items are numbered from 1
 // across the entries in order, and carry their entry's step id. An entry that holds the same
 // objects as the entry before it, alike bit for bit (the "after" of one nudge and the "before"
@@ -45,6 +47,8 @@ struct UndoStep
     long FirstItem = -1; // index in UndoItems, -1 while the entry has none
     long StepId = 0;
     std::shared_ptr<UndoItemPack> Items; // none while the entry has no items
+    bool Joined = false; // the entry's pair belongs to the step of the pair before it
+    QString StepName;    // a group's first entry: the step's name, "<desc> (<category description>)"
 };
 
 // A drawing handle kept as its number (the engine writes it as upper-case hex), so that a
@@ -141,9 +145,22 @@ size_t UndoHistoryMemoryBytes();
 // The budget in bytes, from the setting "Undo Memory Limit MB".
 size_t UndoHistoryMemoryBudget();
 
-// Upper bounds as the captions and the Edit menu count them (0 for an empty history).
+// Upper bounds of the entries and the items (0 for an empty history).
 long UndoStepsUpperBound();
 long UndoItemsUpperBound();
+// The steps recorded, as Undo and Redo count them (a pair whose "after" entry is still to
+// come is not counted while it begins a step), and the first and last entry of step `step`
+// (both 0 when there is no such step).
+long UndoStepCount();
+std::pair<long, long> UndoStepEntries(long step);
+// The name Undo and Redo show for step `step` ("" when there is no such step).
+QString UndoStepName(long step);
+
+// The group of undo_steps.h: the pairs recorded until the outermost group closes make one
+// step named by the outermost description. An undo or a redo meanwhile ends the step, and
+// what follows begins another.
+void OpenUndoGroup(const QString &description);
+void CloseUndoGroup();
 
 // The captions of Undo (command 124) and Redo (125) as last set.
 QString UndoCommandCaption();
@@ -187,7 +204,8 @@ long AddCircuitEntryUndoStep(const QString &description, long action, long subCa
 long AddUndoItem(UndoItem item);
 
 // ---- replay
-// direction 0 undoes step `step` (the menu passes UndoPosition), 1 redoes it (UndoPosition + 1).
+// direction 0 undoes step `step` (the menu passes UndoPosition), 1 redoes it (UndoPosition + 1):
+// every pair of the step, one replay.
 void UndoRedo(long step, long direction);
 // Re-creates, erases or restores in place one item: kind 1 the entity (none for a
 // re-creation), kind 3 the circuit record holding the property; nothing for kinds 2, 4, 5.
@@ -264,5 +282,5 @@ struct UndoHistoryServiceTable
 extern UndoHistoryServiceTable UndoHistoryServices;
 void ResetUndoHistoryServices();
 
-// Puts the history behind AddUndoStepForObject, AddUndoStepForSelectionSet and ClearUndo.
+// Puts the history behind AddUndoStepForObject, AddUndoStepForSelectionSet, UndoGroup and ClearUndo.
 void InstallUndoHistory();

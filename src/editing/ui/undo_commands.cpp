@@ -40,7 +40,7 @@ void InstallUndoCommands()
         AddUndoStepForObject(description, UndoActionCreation, last);
     };
     MainServices.UndoPosition = [] { return UndoPosition; };
-    MainServices.UndoSlotCount = [] { return UndoStepsUpperBound(); };
+    MainServices.UndoStepCount = [] { return UndoStepCount(); };
 
     s.SetCommandCaption(124, UndoCommandCaption());
     s.SetCommandCaption(125, RedoCommandCaption());

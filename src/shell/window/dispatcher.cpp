@@ -255,7 +255,7 @@ void RefreshUndoCommands()
         return;
     const long position = MainServices.UndoPosition();
     m->SetEnabled(MenuId::Undo, position > 0);
-    m->SetEnabled(MenuId::Redo, position < MainServices.UndoSlotCount() / 2);
+    m->SetEnabled(MenuId::Redo, position < MainServices.UndoStepCount());
 }
 
 namespace {

@@ -57,9 +57,9 @@ struct MainWindowServices
         });
     // Bounding box of the working selection "0", none when it is empty.
     std::function<std::optional<QRectF>()> SelectionBounds = [] { return std::optional<QRectF>(); };
-    // Undo position and number of recorded undo slots.
+    // Undo position and number of recorded undo steps.
     std::function<long()> UndoPosition = [] { return 0L; };
-    std::function<long()> UndoSlotCount = [] { return 0L; };
+    std::function<long()> UndoStepCount = [] { return 0L; };
 
     // Drawing tool and symbol placement: what follows the cursor is hidden before a zoom
     // and drawn again after it (with neither, the mouse cursor is refreshed).

@@ -910,3 +910,49 @@ TEST_F(UndoHistoryTest, PastItsMemoryBudgetTheHistoryDropsTheOldestStepsFirstAnd
     Undo();
     EXPECT_TRUE(first->sameContent(*firstBefore, false));
 }
+
+// A group is one step to the memory budget: it goes whole with the oldest steps (the
+// history never begins in the middle of it), and a group past the budget alone stays whole.
+TEST_F(UndoHistoryTest, PastItsMemoryBudgetAGroupGoesOrStaysWhole)
+{
+    UndoMemoryLimitMB = 1;
+    AddRooms(doc(), 200, "plan");
+    vd::SelectionSet &plan = *doc().sets().find("plan");
+    const auto move = [](vd::SelectionSet &set, const QString &description, double dx) {
+        AddUndoStepForSelectionSet(description, UndoActionChange, set.name());
+        set.transform(vd::Affine2D::translation(dx, 0));
+        AddUndoStepForSelectionSet(description, UndoActionChange, set.name());
+    };
+    const auto holds = [](const QString &description) {
+        return std::any_of(UndoSteps.begin() + 1, UndoSteps.end(),
+                           [&](const UndoStep &s) { return s.Description.startsWith(description); });
+    };
+    {
+        const UndoGroup both("Two Moves");
+        move(plan, "Move A", 100);
+        move(plan, "Move B", 200);
+    }
+    EXPECT_EQ(UndoPosition, 1);
+    EXPECT_EQ(undoCaption, "Undo Two Moves (Power)");
+    for (int k = 1; k <= 8; ++k) {
+        move(plan, QString("Step %1").arg(k), k);
+        EXPECT_EQ(holds("Move A"), holds("Move B")) << "step " << k;
+    }
+    EXPECT_FALSE(holds("Move B")) << "the group was never dropped";
+    EXPECT_EQ(UndoStepCount(), UndoPosition);
+
+    AddRooms(doc(), 1000, "big");
+    vd::SelectionSet &big = *doc().sets().find("big");
+    const vd::EntityPtr first = big.at(0), firstBefore = first->clone();
+    {
+        const UndoGroup both("Big Moves");
+        move(big, "Big A", 5);
+        move(big, "Big B", 7);
+    }
+    ASSERT_GT(UndoHistoryMemoryBytes(), UndoHistoryMemoryBudget());
+    EXPECT_EQ(UndoStepCount(), 1);
+    EXPECT_EQ(UndoStepsUpperBound(), 4);
+    Undo();
+    EXPECT_TRUE(first->sameContent(*firstBefore, false));
+    EXPECT_EQ(UndoPosition, 0);
+}

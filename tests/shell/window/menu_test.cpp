@@ -301,14 +301,14 @@ TEST_F(MenuTest, EditMenuRulesAtPopup)
     SetMainFormForUsage(true);
     struct Case
     {
-        long category, onLayer, inCategory, undoPos, undoSlots;
+        long category, onLayer, inCategory, undoPos, undoSteps;
         bool show126, enable127, show137, undo, redo;
     };
     const Case cases[] = {
         {1, 3, 3, 0, 0, true, true, true, false, false},   // floor plan with objects on the layer
-        {1, 0, 2, 2, 4, false, true, true, true, false},   // objects elsewhere in the category
-        {1, 0, 0, 1, 6, false, false, false, true, true},  // empty category
-        {2, 4, 4, 0, 2, false, true, false, false, true},  // Documents: 126 and 137 hidden
+        {1, 0, 2, 2, 2, false, true, true, true, false},   // objects elsewhere in the category
+        {1, 0, 0, 1, 3, false, false, false, true, true},  // empty category
+        {2, 4, 4, 0, 1, false, true, false, false, true},  // Documents: 126 and 137 hidden
         {2, 0, 0, 0, 0, false, false, false, false, false},
     };
     for (const Case &c : cases) {
@@ -320,7 +320,7 @@ TEST_F(MenuTest, EditMenuRulesAtPopup)
         };
         MainServices.SelectableLayers = [](long) { return QStringList{"A", "B"}; };
         MainServices.UndoPosition = [&] { return c.undoPos; };
-        MainServices.UndoSlotCount = [&] { return c.undoSlots; };
+        MainServices.UndoStepCount = [&] { return c.undoSteps; };
         Q_EMIT Menu()->PopupInit(Menu()->FindControl(2));
         EXPECT_EQ(Menu()->IsVisible(126), c.show126);
         if (c.show126) {
