@@ -682,6 +682,8 @@ void FinishStartup(const StartupEnvironment &env, QStringList notInPlace)
     if (const QString why = PrepareLibrariesOnFirstStart(); !why.isEmpty())
         notInPlace << QStringLiteral("The symbol libraries: ") + why;
     ReportFilesNotInPlace(notInPlace);
+    if (const QString notice = TakeSettingsFileNotice(); !notice.isEmpty())
+        ShowMessageBox(notice, MsgExclamation, QStringLiteral("Settings Not Read"));
     // 46.
     OpenFirstProject();
     // 48.

@@ -65,8 +65,8 @@ TEST(Decimal, ArithmeticIsExactAndRoundsOnlyWhenAsked)
     EXPECT_EQ(D(u"1.5").shiftedRight(-2), 150);
     EXPECT_EQ(Decimal(10).dividedBy(3, 2).toPlainText(), "3.33");
     EXPECT_EQ(Decimal(2).dividedBy(3, 2).toPlainText(), "0.67");
-    EXPECT_EQ(Decimal(1).dividedBy(8, 2).toPlainText(), "0.12");
-    EXPECT_EQ(Decimal(-1).dividedBy(8, 2, Decimal::Half::AwayFromZero).toPlainText(), "-0.13");
+    EXPECT_EQ(Decimal(1).dividedBy(8, 2, Decimal::Half::ToEven).toPlainText(), "0.12");
+    EXPECT_EQ(Decimal(-1).dividedBy(8, 2).toPlainText(), "-0.13") << "money's rule: half away from zero";
     EXPECT_EQ(D(u"0.5").dividedBy(D(u"0.25"), 0), 2);
     EXPECT_TRUE(Decimal(1).dividedBy(0, 2).overflowed());
 
@@ -90,7 +90,8 @@ TEST(Decimal, ArithmeticIsExactAndRoundsOnlyWhenAsked)
             << c.rounded;
     EXPECT_EQ(D(u"-0.004").toFixedText(2), "0.00");
     EXPECT_EQ(Decimal(5).toFixedText(3), "5.000");
-    EXPECT_EQ(D(u"0.05").toFixedText(1), "0.0");
+    EXPECT_EQ(D(u"0.05").toFixedText(1), "0.1");
+    EXPECT_EQ(D(u"32.625").rounded(2), D(u"32.63")) << "half a cent goes up";
 }
 
 TEST(Decimal, OrderAndOverflow)
