@@ -34,6 +34,8 @@
 
 #include <functional>
 
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace {
 
 // The user at the modal windows the program opens: each is answered once, from its own
@@ -280,6 +282,8 @@ TEST_F(InventoryWindowsTest, AnItemCostComesBackAsTypedOrIsRefusedAtSave)
                 }
                 if (editor->isVisible())
                     ClickWidget(editor->Command1[0]);
+                if (editor->isVisible()) // still refused: the test fails on the messages, not waiting
+                    ClickWidget(editor->Command1[1]);
             } else {
                 window->close();
             }
