@@ -135,6 +135,14 @@ QRectF WordBox(const std::vector<std::pair<QString, QRectF>> &words, const QStri
     return QRectF();
 }
 
+// The file browser opens a file of a folder, once it lists it.
+void OpenListedFile(frmLoad *browser, const QString &folder, const QString &name)
+{
+    browser->SelectFolder(folder);
+    ProcessUntil([&] { return !browser->FindListedFile(name).isEmpty(); });
+    browser->Command1_Click(0);
+}
+
 class TypedTextOnPaper : public ExportFromTheProgram
 {
 protected:
@@ -302,6 +310,97 @@ protected:
         return folder;
     }
 
+    // What the user met while editing a smart block: the titles of the windows other than the
+    // browser, the editor and its text dialog; the messages; whether the value was taken.
+    struct SmartBlockEdit
+    {
+        QStringList titles, messages;
+        bool typed = false;
+        bool cancelled = false; // the editor stayed open after its OK gave a message
+    };
+
+    // Insert A Smart Block... of the block `name` in `folder` on the page the tree shows, moved by
+    // `place` (a click picks it where it lands when none is given), then Edit Smart Block...: a
+    // double click on box `id` opens its text and `type` works the dialog, true once the value
+    // is taken (id 0: nothing is typed); then `read` reads the editor, whose OK is pressed. An
+    // editor still open after its OK gave a message is left with Cancel.
+    SmartBlockEdit EditInsertedSmartBlock(const QString &folder, const QString &name, long id,
+                                          const std::function<bool(frmBuildingBlockTextInput *)> &type,
+                                          const std::function<void(frmBuildingBlockItemEditor *)> &read,
+                                          const std::function<void(const vd::EntityPtr &)> &place = {})
+    {
+        SmartBlockEdit edit;
+        edit.typed = id == 0;
+        bool waiting = false, closing = false, refusedOk = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QWidget *modal = ModalTakingKeys();
+            if (!modal)
+                return;
+            if (auto *browser = qobject_cast<frmLoad *>(modal)) {
+                edit.titles << browser->windowTitle();
+                OpenListedFile(browser, folder, name);
+            } else if (auto *dialog = qobject_cast<frmBuildingBlockTextInput *>(modal)) {
+                if (type(dialog)) {
+                    edit.typed = true;
+                    waiting = false;
+                }
+            } else if (auto *message = qobject_cast<frmMsgBox *>(modal)) {
+                edit.messages << message->windowTitle() + QStringLiteral(": ") + message->Text1()->toPlainText().trimmed();
+                refusedOk = closing;
+                message->Command1().first()->click();
+            } else if (auto *editor = qobject_cast<frmBuildingBlockItemEditor *>(modal)) {
+                if (closing && refusedOk) {
+                    refusedOk = false;
+                    edit.cancelled = true;
+                    QTimer::singleShot(0, editor, [editor] { QTest::mouseClick(editor->Command1(1), Qt::LeftButton); });
+                }
+                if (waiting || closing)
+                    return;
+                if (edit.typed) {
+                    if (read)
+                        read(editor);
+                    closing = true;
+                    QTimer::singleShot(0, editor, [editor] { QTest::mouseClick(editor->Command1(0), Qt::LeftButton); });
+                    return;
+                }
+                waiting = true;
+                DoubleClickBox(editor, id);
+            } else {
+                edit.titles << modal->windowTitle();
+                CloseModal(modal);
+            }
+        });
+        user.start(0);
+        MainForm->MainMenuExecute(144); // Insert A Smart Block...
+        const vd::EntityPtr block = MainDrawing().entityAt(MainDrawing().count() - 1);
+        EXPECT_EQ(block->kind(), vd::EntityKind::Insert);
+        if (place)
+            place(block);
+        else
+            DragOnView(block->bbox().center(), {}); // a click picks it
+        EXPECT_TRUE(ProcessUntil([] { return PropertiesSmartBlockInfo() && PropertiesSmartBlockInfo()->isVisible(); }));
+        if (PropertiesSmartBlockInfo()) // "Edit Smart Block..."
+            QTest::mouseClick(PropertiesSmartBlockInfo()->ctcmdPropertiesBuildingBlockInfo, Qt::LeftButton);
+        return edit;
+    }
+
+    // The Invoices chosen in the project tree, as the page a block goes on.
+    static bool ShowTheInvoices()
+    {
+        QTreeWidgetItem *node = TopNode(QStringLiteral("Invoices"));
+        if (node)
+            SelectTreeNode(node, false);
+        return node;
+    }
+
+    // A box's text in the smart block editor.
+    static QString BoxText(frmBuildingBlockItemEditor *editor, long id)
+    {
+        const vd::EntityPtr e = editor->EditorDrawing().findByHandle(FindSmartBlockTextBoxHandle(editor->EditorDrawing(), id));
+        return e ? TextBoxUrlField(*e, TextBoxTextField) : QString();
+    }
+
     // Tax % typed into the Costs tab's box after the town, Enter taking it, and the tax included.
     static void TypeTheTax(frmReports *reports, const QString &town, const QString &rate)
     {
@@ -353,14 +452,6 @@ int DarkPixelsOnScreen(const vd::Entity &e)
     return dark;
 }
 
-
-// The file browser opens a file of a folder, once it lists it.
-void OpenListedFile(frmLoad *browser, const QString &folder, const QString &name)
-{
-    browser->SelectFolder(folder);
-    ProcessUntil([&] { return !browser->FindListedFile(name).isEmpty(); });
-    browser->Command1_Click(0);
-}
 
 } // namespace
 
@@ -848,24 +939,14 @@ TEST_F(TypedTextOnPaper, ASmartBlocksAmountIsTypedAsEveryNumberIs)
             {"TextBox": [1.5, 0.2, 2.3, 0.26], "Text": "", "Height": 0.12, "Id": 3, "Calc": 1, "Sources": "1,2",
              "Decimals": 2, "Currency": true}]})");
     ASSERT_FALSE(folder.isEmpty());
-    QTreeWidgetItem *node = TopNode(QStringLiteral("Invoices"));
-    ASSERT_TRUE(node);
-    SelectTreeNode(node, false);
+    ASSERT_TRUE(ShowTheInvoices());
 
-    QStringList titles;
-    bool typed = false, waiting = false, closing = false, textHidden = false;
+    bool textHidden = false;
     QString offered, selected, firstTyped, secondTyped, amount, total;
-    QStringList messages;
     int dialogs = 0;
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        QWidget *modal = ModalTakingKeys();
-        if (!modal)
-            return;
-        if (auto *browser = qobject_cast<frmLoad *>(modal)) {
-            titles << browser->windowTitle();
-            OpenListedFile(browser, folder, QStringLiteral("Amounts"));
-        } else if (auto *dialog = qobject_cast<frmBuildingBlockTextInput *>(modal)) {
+    const SmartBlockEdit edit = EditInsertedSmartBlock(
+        folder, QStringLiteral("Amounts"), 1,
+        [&](frmBuildingBlockTextInput *dialog) {
             QLineEdit *box = dialog->NumberBox();
             EXPECT_TRUE(ProcessUntil([box] { return QApplication::focusWidget() == box; }));
             if (++dialogs == 1) {
@@ -878,47 +959,19 @@ TEST_F(TypedTextOnPaper, ASmartBlocksAmountIsTypedAsEveryNumberIs)
                 SaveScreenshot(dialog, QStringLiteral("smart-block-amount-typed.png"));
                 // Enter refuses it; the box is gone before the key comes up.
                 QTest::keyClick(box, Qt::Key_Return);
-                return;
+                return false;
             }
             TypeWhereTheFocusIs(QStringLiteral("2400.5"));
             secondTyped = box->text();
             QTest::keyClick(box, Qt::Key_Return);
-            typed = true;
-            waiting = false;
-        } else if (auto *message = qobject_cast<frmMsgBox *>(modal)) {
-            messages << message->windowTitle() + QStringLiteral(": ") + message->Text1()->toPlainText().trimmed();
-            SaveScreenshot(message, QStringLiteral("smart-block-amount-refused.png"));
-            message->Command1().first()->click();
-        } else if (auto *editor = qobject_cast<frmBuildingBlockItemEditor *>(modal)) {
-            if (waiting || closing)
-                return;
-            if (typed) {
-                const auto text = [editor](long id) {
-                    const vd::EntityPtr e =
-                        editor->EditorDrawing().findByHandle(FindSmartBlockTextBoxHandle(editor->EditorDrawing(), id));
-                    return e ? TextBoxUrlField(*e, TextBoxTextField) : QString();
-                };
-                amount = text(1);
-                total = text(3);
-                closing = true;
-                QTimer::singleShot(0, editor, [editor] { QTest::mouseClick(editor->Command1(0), Qt::LeftButton); });
-                return;
-            }
-            waiting = true;
-            DoubleClickBox(editor, 1);
-        } else {
-            titles << modal->windowTitle();
-            CloseModal(modal);
-        }
-    });
-    user.start(0);
-    MainForm->MainMenuExecute(144); // Insert A Smart Block...
-    const vd::EntityPtr block = MainDrawing().entityAt(MainDrawing().count() - 1);
-    ASSERT_EQ(block->kind(), vd::EntityKind::Insert);
-    DragOnView(block->bbox().center(), {}); // a click picks it
-    ASSERT_TRUE(ProcessUntil([] { return PropertiesSmartBlockInfo() && PropertiesSmartBlockInfo()->isVisible(); }));
-    QTest::mouseClick(PropertiesSmartBlockInfo()->ctcmdPropertiesBuildingBlockInfo, Qt::LeftButton); // "Edit Smart Block..."
-    user.stop();
+            return true;
+        },
+        [&](frmBuildingBlockItemEditor *editor) {
+            amount = BoxText(editor, 1);
+            total = BoxText(editor, 3);
+        });
+    const QStringList &titles = edit.titles, &messages = edit.messages;
+    const bool typed = edit.typed;
 
     EXPECT_EQ(titles, QStringList{"Insert A Smart Block"});
     ASSERT_TRUE(typed) << "the amount's text never opened";
@@ -955,56 +1008,28 @@ TEST_F(TypedTextOnPaper, ASmartBlockAndTheReportOnOnePageAgree)
         {"TextBox": [1.5, 0.2, 2.3, 0.26], "Text": "", "Height": 0.12, "Id": 2, "Calc": 3, "Sources": "1,7.25",
          "Decimals": 2, "Currency": true}]})");
     ASSERT_FALSE(folder.isEmpty());
-    QTreeWidgetItem *node = TopNode(QStringLiteral("Invoices"));
-    ASSERT_TRUE(node);
-    SelectTreeNode(node, false);
+    ASSERT_TRUE(ShowTheInvoices());
 
     // Inserted, moved to the middle of page 1 clear of the report, and 450 typed into it.
-    bool typed = false, waiting = false, closing = false;
+    const PageRect page = PageOne(3);
     QString blockTax;
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        QWidget *modal = ModalTakingKeys();
-        if (!modal)
-            return;
-        if (auto *browser = qobject_cast<frmLoad *>(modal)) {
-            OpenListedFile(browser, folder, QStringLiteral("Sales Tax"));
-        } else if (auto *dialog = qobject_cast<frmBuildingBlockTextInput *>(modal)) {
+    const SmartBlockEdit edit = EditInsertedSmartBlock(
+        folder, QStringLiteral("Sales Tax"), 1,
+        [](frmBuildingBlockTextInput *dialog) {
             QLineEdit *box = dialog->NumberBox();
             EXPECT_TRUE(ProcessUntil([box] { return QApplication::focusWidget() == box; }));
             TypeWhereTheFocusIs(QStringLiteral("450"));
             QTest::keyClick(box, Qt::Key_Return);
-            typed = true;
-            waiting = false;
-        } else if (auto *editor = qobject_cast<frmBuildingBlockItemEditor *>(modal)) {
-            if (waiting || closing)
-                return;
-            if (typed) {
-                const vd::EntityPtr tax =
-                    editor->EditorDrawing().findByHandle(FindSmartBlockTextBoxHandle(editor->EditorDrawing(), 2));
-                blockTax = tax ? TextBoxUrlField(*tax, TextBoxTextField) : QString();
-                closing = true;
-                QTimer::singleShot(0, editor, [editor] { QTest::mouseClick(editor->Command1(0), Qt::LeftButton); });
-                return;
-            }
-            waiting = true;
-            DoubleClickBox(editor, 1);
-        } else {
-            CloseModal(modal);
-        }
-    });
-    user.start(0);
-    const PageRect page = PageOne(3);
-    MainForm->MainMenuExecute(144); // Insert A Smart Block...
-    const vd::EntityPtr block = MainDrawing().entityAt(MainDrawing().count() - 1);
-    ASSERT_EQ(block->kind(), vd::EntityKind::Insert);
-    const vd::Pt from = block->bbox().center(), to{(page.MinX + page.MaxX) / 2, (page.MinY + page.MaxY) / 2};
-    DragOnView(from, {{(from.x + to.x) / 2, (from.y + to.y) / 2}, to},
-               [&] { return std::abs(MainDrawing().findByHandle(block->handle())->bbox().center().x - to.x) < 0.1; });
-    ASSERT_TRUE(ProcessUntil([] { return PropertiesSmartBlockInfo() && PropertiesSmartBlockInfo()->isVisible(); }));
-    QTest::mouseClick(PropertiesSmartBlockInfo()->ctcmdPropertiesBuildingBlockInfo, Qt::LeftButton); // "Edit Smart Block..."
-    user.stop();
-    ASSERT_TRUE(typed) << "the amount's text never opened";
+            return true;
+        },
+        [&](frmBuildingBlockItemEditor *editor) { blockTax = BoxText(editor, 2); },
+        [&](const vd::EntityPtr &block) {
+            const vd::Pt from = block->bbox().center(), to{(page.MinX + page.MaxX) / 2, (page.MinY + page.MaxY) / 2};
+            DragOnView(from, {{(from.x + to.x) / 2, (from.y + to.y) / 2}, to}, [&] {
+                return std::abs(MainDrawing().findByHandle(block->handle())->bbox().center().x - to.x) < 0.1;
+            });
+        });
+    ASSERT_TRUE(edit.typed) << "the amount's text never opened";
     EXPECT_EQ(blockTax, QStringLiteral("$32.63"));
 
     const auto words = Words(ExportPageOne(3, QStringLiteral("Agree")));
@@ -1027,46 +1052,25 @@ TEST_F(TypedTextOnPaper, ASmartBlockThatCannotPassThroughItsTemporaryFileSaysWhe
         {"Rect": [0, 0, 3, 0.6], "Width": 0.02, "Fill": 255},
         {"TextBox": [0.2, 0.2, 2.6, 0.26], "Text": "Paid", "Height": 0.12, "Id": 1, "Tab": 1}]})");
     ASSERT_FALSE(folder.isEmpty());
-    QTreeWidgetItem *node = TopNode(QStringLiteral("Invoices"));
-    ASSERT_TRUE(node);
-    SelectTreeNode(node, false);
+    ASSERT_TRUE(ShowTheInvoices());
     struct Restore
     {
         QString temp = TempPath;
         ~Restore() { TempPath = temp; }
     } restore;
 
-    QStringList messages;
+    // OK at once: after its message the editor is still open, and is left with Cancel.
     int oks = 0;
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        QWidget *modal = ModalTakingKeys();
-        if (!modal)
-            return;
-        if (auto *browser = qobject_cast<frmLoad *>(modal)) {
-            OpenListedFile(browser, folder, QStringLiteral("Note"));
-        } else if (auto *message = qobject_cast<frmMsgBox *>(modal)) {
-            messages << message->windowTitle() + QStringLiteral(": ") + message->Text1()->toPlainText().trimmed();
-            message->Command1().first()->click();
-        } else if (auto *editor = qobject_cast<frmBuildingBlockItemEditor *>(modal)) {
-            // OK once; after its message the editor is still open and is left with Cancel.
-            const int button = oks++ == 0 ? 0 : 1;
-            if (oks <= 2)
-                QTimer::singleShot(0, editor, [editor, button] { QTest::mouseClick(editor->Command1(button), Qt::LeftButton); });
-        } else {
-            CloseModal(modal);
-        }
-    });
-    user.start(0);
-    MainForm->MainMenuExecute(144); // Insert A Smart Block...
-    const vd::EntityPtr block = MainDrawing().entityAt(MainDrawing().count() - 1);
-    ASSERT_EQ(block->kind(), vd::EntityKind::Insert);
-    DragOnView(block->bbox().center(), {}); // a click picks it
-    ASSERT_TRUE(ProcessUntil([] { return PropertiesSmartBlockInfo() && PropertiesSmartBlockInfo()->isVisible(); }));
-    TempPath = QStringLiteral("/sys");
-    QTest::mouseClick(PropertiesSmartBlockInfo()->ctcmdPropertiesBuildingBlockInfo, Qt::LeftButton); // "Edit Smart Block..."
-    user.stop();
-    EXPECT_EQ(oks, 2) << "the editor stayed open after the message";
+    const SmartBlockEdit edit = EditInsertedSmartBlock(
+        folder, QStringLiteral("Note"), 0, [](frmBuildingBlockTextInput *) { return true; },
+        [&](frmBuildingBlockItemEditor *) { ++oks; },
+        [](const vd::EntityPtr &block) {
+            DragOnView(block->bbox().center(), {}); // a click picks it
+            TempPath = QStringLiteral("/sys");
+        });
+    const QStringList &messages = edit.messages;
+    EXPECT_EQ(oks, 1);
+    EXPECT_TRUE(edit.cancelled) << "the editor stayed open after the message";
     ASSERT_EQ(messages.size(), 1) << messages.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Smart Block Editor: The edited smart block could not be written to a "
                                                       "temporary file:")))
