@@ -84,12 +84,16 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             if (auto *box = qobject_cast<frmMsgBox *>(QApplication::activeModalWidget())) {
                 Messages << box->windowTitle() + ": " + box->Text1()->toPlainText();
+                OverTheMainWindow << (MainForm && MainForm->isVisible());
                 box->close();
             }
         });
         m_timer.start(0);
     }
     QStringList Messages;
+    // Whether the main window stood under each message: a message closed while it is the
+    // program's only window ends the program.
+    QList<bool> OverTheMainWindow;
 
 private:
     QTimer m_timer;
@@ -650,6 +654,7 @@ TEST_F(StartupTest, ASettingsFileInUtf16ReadsAndOneThatCannotBeReadIsKept)
         << lines.join("\n").toStdString();
     EXPECT_TRUE(lines.contains("    - It is kept as \"" + keptPath + "\"; the settings start from their defaults"));
     ASSERT_EQ(reader->Messages.size(), 1) << reader->Messages.join("|").toStdString();
+    EXPECT_TRUE(reader->OverTheMainWindow[0]) << "closing the message leaves the program running";
     EXPECT_EQ(reader->Messages[0].trimmed().toStdString(),
               ("Settings Not Read: The settings file \"" + settings
                + "\" could not be read: it is not a text file the program can read (it holds NUL bytes).\n\n"
