@@ -25,7 +25,7 @@ CostPair GetClassCostPair(int itemClass);
 bool GetDbItemCosts(const DbItemRecord &record, float &myCost, float &storedRetail);
 
 // The retail price of a pair under the current RetailCostPercent: the markup is rounded
-// to 3 decimals, halves to the even digit.
+// to 3 decimals, half up (away from zero) as every amount of money is.
 Decimal GetRetailPrice(const Decimal &myCost, const Decimal &storedRetail);
 // The same for the Singles of a record, as the Single the record stores.
 float GetRetailCost(float myCost, float storedRetail);

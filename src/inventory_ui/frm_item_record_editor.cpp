@@ -4,6 +4,7 @@
 #include "inventory/project_item_array.h"
 #include "inventory_ui/inventory_manager_services.h"
 #include "inventory_ui/item_links.h"
+#include "platform/decimal.h"
 #include "platform/messages.h"
 #include "platform/qvl/measure.h"
 #include "platform/qvl/qvl_text.h"
@@ -315,26 +316,11 @@ int TagKind(const QWidget *w)
     return int(GETVALUEFROMSTRINGBYPOSITION(w->property("Tag").toString(), 1, QStringLiteral(",")));
 }
 
-// A Single as the decimal text the number rows receive: up to seven significant digits.
+// A Single as the decimal text the number rows receive: the shortest that reads back as it,
+// so what the file keeps is what the box shows.
 QString SingleText(float value)
 {
-    // Seven significant digits, without an exponent, trailing zeros dropped.
-    QString t;
-    const double v = double(value);
-    if (v != 0 && std::isfinite(v)) {
-        const int magnitude = int(std::floor(std::log10(std::fabs(v)))) + 1;
-        const int places = std::clamp(7 - magnitude, 0, 7);
-        t = QLocale::c().toString(v, 'f', places);
-    } else {
-        t = QStringLiteral("0");
-    }
-    if (t.contains(u'.')) {
-        while (t.endsWith(u'0'))
-            t.chop(1);
-        if (t.endsWith(u'.'))
-            t.chop(1);
-    }
-    return t;
+    return std::isfinite(value) ? ShortestSingleText(value) : QStringLiteral("0");
 }
 
 qint32 RoundToLong(double v)
@@ -606,6 +592,7 @@ void frmDatabaseRecord::AddRow(const RecordRow &row, int &labelCount, int &textC
 
 void frmDatabaseRecord::FillFormFromRecord(long itemClass, const ProjectInventoryItem &item)
 {
+    m_filledFrom = item;
     const QList<RecordRow> rows = GetRecordEditorRows(int(itemClass));
     for (size_t i = 0; i < m_rows.size() && i < size_t(rows.size()); ++i) {
         const RecordRow &row = rows[qsizetype(i)];
@@ -624,7 +611,9 @@ void frmDatabaseRecord::FillFormFromRecord(long itemClass, const ProjectInventor
                 text = QString::number(*RecordLong(item, row.field));
             else if (kind == RecordFieldKind::Single)
                 text = SingleText(*RecordSingle(item, row.field));
-            static_cast<NumericEdit *>(control)->setNumberText(text);
+            auto *edit = static_cast<NumericEdit *>(control);
+            edit->setNumberText(text);
+            m_rows[i].filledText = edit->text();
             break;
         }
         }
@@ -652,7 +641,15 @@ ProjectInventoryItem frmDatabaseRecord::GetRecordFromForm(long itemClass, long r
             RecordText(item, row.field).set(static_cast<const QComboBox *>(control)->currentText().trimmed());
             break;
         case RecordRowControl::Number: {
-            const double v = static_cast<const NumericEdit *>(control)->value();
+            const auto *edit = static_cast<const NumericEdit *>(control);
+            if (edit->text() == m_rows[i].filledText) {
+                if (qint32 *l = RecordLong(item, row.field))
+                    *l = *RecordLong(m_filledFrom, row.field);
+                else if (float *s = RecordSingle(item, row.field))
+                    *s = *RecordSingle(m_filledFrom, row.field);
+                break;
+            }
+            const double v = edit->value();
             if (qint32 *l = RecordLong(item, row.field))
                 *l = RoundToLong(v);
             else if (float *s = RecordSingle(item, row.field))
@@ -852,11 +849,28 @@ bool frmDatabaseRecord::NumberRefused()
             return true;
         }
         auto *edit = rc.row.spec.control == RecordRowControl::Number ? static_cast<NumericEdit *>(rc.control) : nullptr;
-        // A blank number box stores 0, as it always has.
-        if (!edit || edit->text().trimmed().isEmpty())
+        // A blank number box stores 0, as it always has; one left as the form was filled keeps
+        // its value.
+        if (!edit || edit->text().trimmed().isEmpty() || edit->text() == rc.filledText)
             continue;
         QString problem;
-        if (TypedBoxNumber(edit, QString(), &problem))
+        const std::optional<double> typed = TypedBoxNumber(edit, QString(), &problem);
+        if (typed && GetRecordFieldInfo(rc.row.field).kind == RecordFieldKind::Single) {
+            // The file keeps a Single: a number it cannot give back as typed is refused, not
+            // changed into another.
+            const Decimal asTyped = Decimal::FromText(edit->text()).value_or(Decimal());
+            const Decimal kept = Decimal::FromSingle(float(*typed));
+            if (kept == asTyped)
+                continue;
+            Message(rc.row.spec.caption + QStringLiteral(" the item file keeps a number to 7 significant digits, so ")
+                        + edit->text().trimmed() + QStringLiteral(" would be kept as ") + kept.toPlainText()
+                        + QStringLiteral(". Type a number of at most 7 digits."),
+                    MsgInformation, QStringLiteral("Valid Numbers"));
+            edit->setFocus();
+            edit->selectAll();
+            return true;
+        }
+        if (typed)
             continue;
         // The box took every key; what it shows is saved as typed or not at all.
         Message(rc.row.spec.caption + QLatin1Char(' ') + problem + QLatin1Char(' ') + RefusedKeyHint(edit), MsgInformation,

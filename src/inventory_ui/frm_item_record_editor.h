@@ -133,7 +133,8 @@ private:
     {
         RecordRow row;
         QWidget *control = nullptr;
-        int index = 0; // element of its array
+        int index = 0;      // element of its array
+        QString filledText; // what a number row showed when the form was filled
     };
     void SetTabIndex(QWidget *control, int tabIndex);
     void AddRow(const RecordRow &row, int &labelCount, int &textCount, int &numberCount, int &listCount,
@@ -146,6 +147,9 @@ private:
     long UpdateFromDatabaseBits(long index);
 
     std::vector<RowControl> m_rows;
+    // The item the form was filled from: a number row left as it was filled keeps its value
+    // exactly, even one its box would not take (a value an earlier version saved).
+    ProjectInventoryItem m_filledFrom;
     std::vector<std::pair<QWidget *, int>> m_tabOrder; // in order of creation
     bool m_activated = false;
     bool m_closedByButton = false;

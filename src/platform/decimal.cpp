@@ -145,13 +145,18 @@ std::optional<Decimal> Decimal::FromText(QStringView text)
 
 namespace {
 
+template <typename Binary> QString ShortestText(Binary value)
+{
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, int(r.ptr - buffer));
+}
+
 // A binary fraction's shortest decimal form, as std::to_chars writes it ("6.35", "1e-40").
 template <typename Binary>
 std::optional<Decimal> ShortestForm(Binary value)
 {
-    char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
-    const std::optional<Decimal> d = Decimal::FromText(QString::fromLatin1(buffer, int(r.ptr - buffer)));
+    const std::optional<Decimal> d = Decimal::FromText(ShortestText(value));
     if (d || std::fabs(double(value)) >= 1)
         return d;
     // A fraction with more decimals than a Decimal keeps: as near as MaxScale decimals get.
@@ -170,6 +175,19 @@ Decimal Decimal::FromDouble(double value)
 {
     const std::optional<Decimal> d = std::isfinite(value) ? ShortestForm(value) : std::nullopt;
     return d ? *d : Overflow();
+}
+
+std::optional<Decimal> Decimal::FromTextOfSingle(QStringView text)
+{
+    const std::optional<Decimal> written = FromText(text);
+    if (!written || written->isZero())
+        return written;
+    const double wide = written->toDouble();
+    const float single = float(wide);
+    if (!std::isfinite(single) || double(single) != wide)
+        return written;
+    const Decimal shortest = FromSingle(single);
+    return shortest.scale() < written->scale() ? shortest : *written;
 }
 
 Decimal Decimal::rounded(int decimals, Half half) const
@@ -315,4 +333,12 @@ double Decimal::toDouble() const
     double d = 0;
     std::from_chars(text.data(), text.data() + text.size(), d);
     return d;
+}
+
+QString ShortestSingleText(float value)
+{
+    // Without an exponent, the form the number boxes and older readers take (100000, not 1e+05).
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return QString::fromLatin1(buffer, int(r.ptr - buffer));
 }

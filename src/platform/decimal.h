@@ -13,11 +13,14 @@
 // 0.1 and kept as a Single is 0.1, not 0.100000001490116). A result too large to hold
 // (about 10^38 units) is "overflowed": every operation on it stays overflowed, and its
 // text says so.
+//
+// Money has one rounding rule wherever it is shown: half a cent goes up, away from zero,
+// as sales tax is reckoned ($32.625 is $32.63, -$0.005 is -$0.01).
 class Decimal
 {
 public:
-    // Halves in rounded(): to the even digit, or away from zero.
-    enum class Half { ToEven, AwayFromZero };
+    // Halves in rounded(): away from zero (money's rule), or to the even digit.
+    enum class Half { AwayFromZero, ToEven };
 
     constexpr Decimal() = default;
     constexpr Decimal(long long whole) : m_units(whole) {}
@@ -35,6 +38,11 @@ public:
     // give an overflowed value.
     static Decimal FromSingle(float value);
     static Decimal FromDouble(double value);
+    // A number text that may be a Single widened to a Double ("6.349999904632568", as earlier
+    // builds wrote a typed 6.35 kept in a Single): a text whose number is exactly a Single and
+    // longer than that Single's shortest form reads as that form (6.35); any other text as
+    // FromText.
+    static std::optional<Decimal> FromTextOfSingle(QStringView text);
 
     static constexpr int MaxScale = 30;
 
@@ -45,15 +53,15 @@ public:
     int scale() const { return m_scale; }
 
     // Rounded to a number of decimals (0 or more).
-    Decimal rounded(int decimals, Half half = Half::ToEven) const;
+    Decimal rounded(int decimals, Half half = Half::AwayFromZero) const;
     // The value divided by 10^places (a percentage by 100: places 2).
     Decimal shiftedRight(int places) const;
     // The quotient rounded to a number of decimals; overflowed for a divisor of 0.
-    Decimal dividedBy(const Decimal &divisor, int decimals, Half half = Half::ToEven) const;
+    Decimal dividedBy(const Decimal &divisor, int decimals, Half half = Half::AwayFromZero) const;
 
     // Shortest plain form: "8.25", "-0.5", "450", "0"; "overflow" when overflowed.
     QString toPlainText() const;
-    // Rounded (halves to even) and written with exactly that many decimals: "28.58".
+    // Rounded (halves away from zero) and written with exactly that many decimals: "28.58".
     QString toFixedText(int decimals) const;
     // The nearest Single or Double (for storing in the files' binary fields).
     float toSingle() const;
@@ -85,3 +93,7 @@ private:
     int m_scale = 0; // 0 .. MaxScale; no trailing zero digit in m_units when above 0
     bool m_overflow = false;
 };
+
+// A Single in the shortest plain text that reads back as it ("6.35", "100000", "nan"): what a
+// file written as text keeps of it, without widening it to a Double (6.349999904632568).
+QString ShortestSingleText(float value);

@@ -1,4 +1,5 @@
 #pragma once
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -16,6 +17,26 @@ inline QString WriteFailureText(const QFileDevice &file, int err)
     if (err != 0)
         return QString::fromLocal8Bit(std::strerror(err)) + QLatin1Char('.');
     return file.errorString();
+}
+
+// Opens a QSaveFile for writing; on failure `why` gets the system's reason ("Permission
+// denied.", "Not a directory.").
+inline bool OpenSaveFile(QSaveFile &file, QString *why = nullptr)
+{
+    errno = 0;
+    if (file.open(QIODevice::WriteOnly))
+        return true;
+    if (why)
+        *why = WriteFailureText(file, errno);
+    return false;
+}
+
+// A file that could not be written, for the user: its name, its folder and the reason.
+inline QString FileFailureLines(const QString &path, const QString &why)
+{
+    const QFileInfo info(path);
+    return QStringLiteral("File: ") + info.fileName() + QStringLiteral("\r\nFolder: ") + info.absolutePath()
+           + QStringLiteral("\r\nReason: ") + (why.isEmpty() ? QStringLiteral("The system gave none.") : why);
 }
 
 // Commits a QSaveFile, failing when the last buffered bytes could not be written: commit()

@@ -24,6 +24,27 @@ QString Normal(const QString &path) { return QDir::cleanPath(QFileInfo(path).abs
 
 QString ErrnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
+// Makes a folder and the folders above it that are missing; false with the system's reason
+// ("Not a directory" where a file stands in the way, "Permission denied").
+bool MakeFolderPath(const QString &path, QString &why)
+{
+    QString at;
+    for (const QString &part : Normal(path).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        at += QLatin1Char('/') + part;
+        if (QFileInfo(at).isDir())
+            continue;
+        errno = 0;
+        if (::mkdir(QFile::encodeName(at).constData(), 0777) != 0) {
+            // What stands there is no folder.
+            if (errno == EEXIST)
+                errno = ENOTDIR;
+            why = ErrnoText();
+            return false;
+        }
+    }
+    return true;
+}
+
 bool RemoveTree(const QString &path)
 {
     QFileInfo fi(path);
@@ -249,8 +270,14 @@ StagedFolder::StagedFolder(const QString &target)
         return;
     }
     // What a crashed build left: never half of anything the program reads.
-    if (!RemoveTree(m_staging) || !RemoveTree(m_old) || !QDir().mkpath(m_staging)) {
-        m_error = QStringLiteral("The folder \"%1\" could not be made.").arg(m_staging);
+    QString why;
+    if (!RemoveTree(m_staging) || !RemoveTree(m_old)) {
+        m_error = QStringLiteral("The folder \"%1\" could not be made: what an earlier build left there could not "
+                                 "be removed.").arg(m_staging);
+        return;
+    }
+    if (!MakeFolderPath(m_staging, why)) {
+        m_error = QStringLiteral("The folder \"%1\" could not be made: %2.").arg(m_staging, why);
         return;
     }
     m_open = true;

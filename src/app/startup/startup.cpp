@@ -680,7 +680,6 @@ void FinishStartup(const StartupEnvironment &env, QStringList notInPlace)
         RebuildLibrariesAtStartup();
     if (const QString why = PrepareLibrariesOnFirstStart(); !why.isEmpty())
         notInPlace << QStringLiteral("The symbol libraries: ") + why;
-    ReportFilesNotInPlace(notInPlace);
     // 46.
     OpenFirstProject();
     // 48.
@@ -720,6 +719,11 @@ void FinishStartup(const StartupEnvironment &env, QStringList notInPlace)
     InstallInputHoldFilter();
     // The key state and a key's run see each input before the holds and the windows' filters.
     InstallKeyStateTracker();
+    // Told once the main window stands: a message closed while it is the only window would
+    // end the program.
+    ReportFilesNotInPlace(notInPlace);
+    if (const QString notice = TakeSettingsFileNotice(); !notice.isEmpty())
+        ShowMessageBox(notice, MsgExclamation, QStringLiteral("Settings Not Read"));
     // 52. and 53.
     ImportWaitingInventoryPackage();
     CheckUpdatesAtStart();

@@ -8,6 +8,7 @@
 #include "inventory/project/object_inventory_links.h"
 #include "inventory/retail_pricing.h"
 #include "inventory/text_forms.h"
+#include "platform/decimal.h"
 #include "shell/core/app_paths.h"
 #include "shell/core/delimited.h"
 #include "shell/core/log.h"
@@ -71,13 +72,11 @@ constexpr FixedText<20> ProjectInventoryItem::*ProjectTexts[] = {
 
 QString LongText(qint32 v) { return QString::number(v); }
 
+// The shortest text that reads back as the same Single: seven digits would turn a cost of
+// 12345.125 into 12345.12.
 QString SingleText(float v)
 {
-    if (v == 0)
-        return QStringLiteral("0");
-    QString text = QString::number(double(v), 'g', 7);
-    text.replace(QLatin1Char('e'), QLatin1Char('E'));
-    return text;
+    return v == 0 ? QStringLiteral("0") : ShortestSingleText(v);
 }
 
 // A stored text: blanks around it removed; Chr(1) would split the value, so it becomes a blank.

@@ -323,7 +323,8 @@ ErrorInfo BuildCategoryLibraries(vd::Document &control, const QString &folder, l
         return ErrorInfo::success();
     const ErrorInfo made = CreateFolderIfMissing(librariesFolder);
     if (!made.ok() && made.Number != 75)
-        return ErrorInfo::failure(made.Number, QStringLiteral("Unable to create the necessary folders."));
+        return ErrorInfo::failure(made.Number, QStringLiteral("The folder \"%1\" could not be made: %2.")
+                                                   .arg(librariesFolder, made.Description));
 
     // The entries' blocks are kept in a drawing of their own, so both passes work without
     // reading the source files again and nested blocks and styles come along.

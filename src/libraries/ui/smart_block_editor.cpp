@@ -690,22 +690,24 @@ void frmBuildingBlockItemEditor::Command1_Click(int index)
         m_frame.reset();
     }
     const QString n = GetUniqueBlockName(*m_calling);
-    const QString path = QDir(TempFolder.isEmpty() ? QDir::tempPath() : TempFolder).filePath(n + QStringLiteral(".vdf"));
-    QFile::remove(path);
-    if (!editor.saveAs(path)) {
-        ShowMessageBox(QStringLiteral("The edited smart block could not be written:\r\n\r\n")
-                           + GetVDFileErrorText(editor.lastFileError()) + QStringLiteral("."),
+    const QString folder = TempFolder.isEmpty() ? QDir::tempPath() : TempFolder;
+    const QString path = QDir(folder).filePath(n + QStringLiteral(".vdf"));
+    // The block goes through a temporary file: a failure names it, its folder and the reason.
+    const auto failed = [&](const QString &what, const vd::Document &doc) {
+        ShowMessageBox(what + QStringLiteral("\r\n\r\n")
+                           + SaveFailureText(doc.lastFileError(), folder, doc.lastFileErrorDetail()),
                        MsgExclamation, QStringLiteral("Smart Block Editor"));
         MakeHighlightFrame();
+    };
+    QFile::remove(path);
+    if (!editor.saveAs(path)) {
+        failed(QStringLiteral("The edited smart block could not be written to a temporary file:"), editor);
         return;
     }
     vd::Block *block = m_calling->openAsBlock(path, n);
     QFile::remove(path);
     if (!block) {
-        ShowMessageBox(QStringLiteral("The edited smart block could not be read back:\r\n\r\n")
-                           + GetVDFileErrorText(m_calling->lastFileError()) + QStringLiteral("."),
-                       MsgExclamation, QStringLiteral("Smart Block Editor"));
-        MakeHighlightFrame();
+        failed(QStringLiteral("The edited smart block could not be read back from its temporary file:"), *m_calling);
         return;
     }
     for (const vd::EntityPtr &e : block->entities())

@@ -470,8 +470,8 @@ long EmfLibrary::SaveToFile(const QString &path)
 {
     const QByteArray bytes = Bytes();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return 0;
     SaveError.clear();
+    if (!OpenSaveFile(file, &SaveError))
+        return 0;
     return WriteSaveFile(file, bytes, &SaveError) ? 1 : 0;
 }

@@ -458,9 +458,9 @@ long QtPdfLibrary::SaveToFile(const QString &path)
             return 0;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return 0;
     SaveError.clear();
+    if (!OpenSaveFile(file, &SaveError))
+        return 0;
     return WriteSaveFile(file, bytes, &SaveError) ? 1 : 0;
 }
 

@@ -10,6 +10,7 @@
 
 #include "output/model/export_names.h"
 #include "platform/qvl/patterns.h"
+#include "platform/save_file.h"
 #include "platform/vd/vd.h"
 #include "platform/view/hatch_fill.h"
 #include "platform/view/text_engine.h"
@@ -597,12 +598,9 @@ void PdfRun::Entity(const vd::Entity &e, const Context &ctx)
 
 } // namespace
 
-QString PdfSaveFailedMessage(const QString &cause)
+QString PdfSaveFailedMessage(const QString &path, const QString &cause)
 {
-    if (!cause.isEmpty())
-        return QStringLiteral("An error occurred while trying to save the PDF file:\r\n\r\n") + cause;
-    return QStringLiteral("An error occurred while trying to save the PDF file.\r\n\r\nIf the PDF file is already open in "
-                          "another program then you will need to close it before you can save or overwrite the PDF file.");
+    return QStringLiteral("An error occurred while trying to save the PDF file:\r\n\r\n") + FileFailureLines(path, cause);
 }
 
 ErrorInfo CreatePDFFromPage(vd::Document &page, long category, double offsetX, double offsetY, const QString &path,
@@ -632,7 +630,7 @@ ErrorInfo WriteVectorPage(vd::Document &page, double width, double height, const
         for (int field = 1; field <= 6; ++field)
             pdf.SetInformation(field, info[field - 1]);
         if (pdf.SaveToFile(path) != 1)
-            result = {0, pdf.SaveFailure().isEmpty() ? PdfSaveFailedMessage(pdf.SaveError) : pdf.SaveFailure()};
+            result = {0, pdf.SaveFailure().isEmpty() ? PdfSaveFailedMessage(path, pdf.SaveError) : pdf.SaveFailure()};
         if (services.SetProgress)
             services.SetProgress(100);
     } catch (const Cancelled &) {

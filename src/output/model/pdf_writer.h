@@ -44,8 +44,8 @@ ErrorInfo CreatePDFFromPage(vd::Document &page, long category, double offsetX, d
 ErrorInfo WriteVectorPage(vd::Document &page, double width, double height, const vd::Affine2D &toPoints,
                           const QString &path, PdfLibrary &library, const PdfWriterServices &services = {});
 
-// The save message of a file that could not be written; with the cause when it is known.
-QString PdfSaveFailedMessage(const QString &cause = QString());
+// The save message of a file that could not be written: the file, its folder and the cause.
+QString PdfSaveFailedMessage(const QString &path, const QString &cause);
 
 // ---- conversions of the writer ----
 // Radians to degrees with two decimals; 360 or more becomes 0; the sign is kept.

@@ -73,10 +73,13 @@ QString ReportCsvText(const ReportRows &rows, const ReportSettings &s)
 ErrorInfo WriteReportCsvFile(const QString &path, const ReportRows &rows, const ReportSettings &settings)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return ErrorInfo::failure(PlatformError::PermissionDenied, file.errorString());
     QString why;
+    const auto failed = [&](long number) {
+        return ErrorInfo::failure(number, QStringLiteral("The CSV file could not be saved.\r\n\r\n") + FileFailureLines(path, why));
+    };
+    if (!OpenSaveFile(file, &why))
+        return failed(PlatformError::PermissionDenied);
     if (!WriteSaveFile(file, ReportCsvText(rows, settings).toLocal8Bit(), &why))
-        return ErrorInfo::failure(PlatformError::DiskFull, QStringLiteral("The CSV file could not be written: ") + why);
+        return failed(PlatformError::DiskFull);
     return ErrorInfo::success();
 }

@@ -18,5 +18,6 @@ QString BuildCSVLine(const QStringList &values, const QString &lineEnd = QString
 // An amount with no sign, separators or trailing zeros (12.5, 37.05, 0), at most the decimals.
 QString PlainAmountText(const Decimal &value, int decimals);
 QString ReportCsvText(const ReportRows &rows, const ReportSettings &settings);
-// Writes the file whole (temporary then rename); an existing file is replaced.
+// Writes the file whole (temporary then rename); an existing file is replaced. A failure
+// names the file, its folder and the system's reason.
 ErrorInfo WriteReportCsvFile(const QString &path, const ReportRows &rows, const ReportSettings &settings);

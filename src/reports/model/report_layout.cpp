@@ -4,7 +4,6 @@
 #include "platform/vd/vd.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -59,23 +58,20 @@ QString FormatReportQuantity(long quantity)
     return (quantity < 0 ? QStringLiteral("-") : QString()) + GroupThousands(digits);
 }
 
-QString PlainNumberText(float value)
-{
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value);
-    return QString::fromLatin1(buf, int(r.ptr - buf));
-}
+QString PlainNumberText(float value) { return ShortestSingleText(value); }
 
 ReportTotals ComputeReportTotals(const ReportRows &rows, const ReportSettings &s)
 {
     Decimal sub;
     for (long i = 1; i < rows.size(); ++i)
         sub += ReportLineTotal(rows[i], s.CostType, s.CostAccuracy);
+    // The customer reads three lines: the tax is reckoned on the sub total as printed, and the
+    // total is the two printed amounts added, at any cost accuracy.
     ReportTotals t;
-    if (s.HasTax())
-        t.Tax = (sub * s.TaxValue).shiftedRight(2).rounded(2);
     t.SubTotal = sub.rounded(2);
-    t.Total = (sub + t.Tax).rounded(2);
+    if (s.HasTax())
+        t.Tax = (t.SubTotal * s.TaxValue).shiftedRight(2).rounded(2);
+    t.Total = t.SubTotal + t.Tax;
     return t;
 }
 

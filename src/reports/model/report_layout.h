@@ -17,7 +17,7 @@ class Document;
 constexpr int MaxReportPages = 9;
 
 // ---- prices and texts shared by the pages and the CSV file
-// Amounts are exact decimals; each is rounded where it is shown, halves to the even digit.
+// Amounts are exact decimals; each is rounded where it is shown, half a cent up (away from zero).
 // The row's unit price by cost type (1 my cost, else the retail rule) and accuracy (0
 // hundredths, 1 thousandths).
 Decimal ReportUnitPrice(const ReportRow &row, long costType, long costAccuracy);
@@ -29,8 +29,8 @@ QString FormatReportMoney(const Decimal &value, int decimals = 2);
 QString FormatReportQuantity(long quantity);
 // A 32-bit float in its shortest plain form (8.5, 11, 0).
 QString PlainNumberText(float value);
-// Sub total of every row, tax (0 when the report has none) and total, each rounded to 2;
-// the tax is taken from the exact sub total, the total adds the rounded tax to it.
+// Sub total of every row rounded to 2, the tax (0 when the report has none) reckoned on that
+// rounded sub total and rounded to 2, and the total, their sum: the printed lines add up.
 struct ReportTotals
 {
     Decimal SubTotal, Tax, Total;

@@ -28,11 +28,12 @@ double Number(const QString &section, const char *key, double def)
 }
 
 // A rate key read from its text as the decimal it was written as; missing, empty or no
-// number gives 0.
+// number gives 0. Earlier builds kept the rate in a Single and wrote it widened
+// ("6.349999904632568" for a typed 6.35): that reads as the number typed.
 Decimal Rate(const QString &section, const char *key)
 {
     const QString v = ReadIniSetting(section, QString::fromLatin1(key), QString());
-    return Decimal::FromText(v).value_or(Decimal());
+    return Decimal::FromTextOfSingle(v).value_or(Decimal());
 }
 
 long Whole(const QString &section, const char *key, long def) { return long(std::llround(Number(section, key, double(def)))); }
@@ -200,7 +201,7 @@ void WriteReportSettings(const ReportSettings &s, const ReportWindowPlacement &p
 
     const QString &P = PageSection;
     const ReportPaperInfo &paper = s.Paper;
-    auto real = [&](const char *key, float v) { WriteIniSetting(P, QString::fromLatin1(key), SettingText(double(v))); };
+    auto real = [&](const char *key, float v) { WriteIniSetting(P, QString::fromLatin1(key), SettingText(v)); };
     WriteIniSetting(P, QStringLiteral("Paper Name"), paper.PaperName);
     real("Paper Width", paper.Width);
     real("Paper Height", paper.Height);

@@ -1,5 +1,6 @@
 #include "shell/core/settings.h"
 
+#include "platform/decimal.h"
 #include "platform/qvl/qvl_text.h"
 #include "shell/core/app_paths.h"
 #include "shell/core/fileio.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -99,6 +101,8 @@ IniFile TheSettings;
 int BatchDepth = 0;
 // Set when the file on disk could not be read nor moved aside: writing would lose it.
 QString UnwrittenWhy;
+// For the user, once: the file that could not be read and where it is kept.
+QString SettingsNotice;
 bool BatchDirty = false;
 
 bool IsNumericText(const QString &text)
@@ -118,10 +122,12 @@ IniFile &SettingsFile() { return TheSettings; }
 void LoadSettingsFile(const QString &path)
 {
     UnwrittenWhy.clear();
+    SettingsNotice.clear();
     const ErrorInfo e = TheSettings.load(path);
     if (e.ok())
         return;
     LogLine(QStringLiteral("    - Settings file \"%1\" could not be read: %2").arg(path, e.Description));
+    const QString notRead = QStringLiteral("The settings file \"%1\" could not be read: %2.").arg(path, e.Description);
     // What the user set is in that file: it is kept beside the new one, never written over.
     const QFileInfo info(path);
     const QString kept = AppendToPath(info.absolutePath(),
@@ -131,6 +137,10 @@ void LoadSettingsFile(const QString &path)
                                                info.suffix()));
     if (QFile::rename(path, kept)) {
         LogLine(QStringLiteral("    - It is kept as \"%1\"; the settings start from their defaults").arg(kept));
+        SettingsNotice = notRead
+                         + QStringLiteral("\r\n\r\nIt is kept as \"%1\". The program starts with its default "
+                                          "settings, without your recent projects, which are listed in the kept file.")
+                               .arg(kept);
         return;
     }
     LogLine(QStringLiteral("    - It could not be kept as \"%1\", so it is left as it is and the settings are not "
@@ -139,6 +149,15 @@ void LoadSettingsFile(const QString &path)
     UnwrittenWhy = QStringLiteral("The file could not be read at start-up (%1) nor kept under another name, so it is "
                                   "left as it is.")
                        .arg(e.Description);
+    SettingsNotice = notRead
+                     + QStringLiteral("\r\n\r\nIt could not be kept as \"%1\", so it is left as it is. The program "
+                                      "starts with its default settings and does not save them this time.")
+                           .arg(kept);
+}
+
+QString TakeSettingsFileNotice()
+{
+    return std::exchange(SettingsNotice, QString());
 }
 
 ErrorInfo FlushSettingsFile()
@@ -225,6 +244,7 @@ void WriteIniSetting(const QString &section, const QString &key, const QString &
 
 QString SettingText(long value) { return QString::number(value); }
 QString SettingText(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
+QString SettingText(float value) { return ShortestSingleText(value); }
 QString SettingText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
 
 // ---- the table of keys -------------------------------------------------------------------
@@ -321,7 +341,7 @@ QString KeyText(const Key &k)
             else if constexpr (std::is_same_v<T, long>)
                 return SettingText(*target);
             else
-                return SettingText(double(*target));
+                return SettingText(*target);
         },
         k.target);
 }
@@ -661,7 +681,7 @@ void WritePrinterSection(int category)
         {"Margin Right", p.MarginRight},   {"Margin Top", p.MarginTop},              {"Margin Bottom", p.MarginBottom},
         {"Margin Minimum X", p.MarginMinimumX}, {"Margin Minimum Y", p.MarginMinimumY}};
     for (const auto &[key, value] : numbers)
-        WriteIniSetting(S, key, SettingText(double(value)));
+        WriteIniSetting(S, key, SettingText(value));
 }
 
 struct OwnerKey

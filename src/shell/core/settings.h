@@ -21,6 +21,10 @@ void WriteIniSetting(const QString &section, const QString &key, const QString &
 // batch is open (SaveRegistryInfo writes all its keys in one save).
 IniFile &SettingsFile();
 void LoadSettingsFile(const QString &path);
+// What the user is told once, on screen, about a settings file the last load could not read:
+// where it was kept and that the settings start from their defaults; "" when it was read.
+// Taking it clears it.
+QString TakeSettingsFileNotice();
 ErrorInfo FlushSettingsFile();
 class SettingsWriteBatch
 {
@@ -32,7 +36,9 @@ public:
 void GetRegistryInfo();
 ErrorInfo SaveRegistryInfo();
 
-// Number texts as the settings file writes them.
+// Number texts as the settings file writes them; a Single in its own shortest form (0.3, not
+// the 0.30000001192092896 it is as a Double).
 QString SettingText(long value);
 QString SettingText(double value);
+QString SettingText(float value);
 QString SettingText(bool value);

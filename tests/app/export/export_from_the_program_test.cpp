@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QSaveFile>
 
 #include <poppler-qt6.h>
 
@@ -117,4 +118,28 @@ TEST_F(ExportFromTheProgram, EveryPageTickedWithOneDrawnWritesOneFileAndNamesThe
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_EQ(messages.last(), QStringLiteral("Exporting: The selected pages were successfully exported.\n\n")
                                    + empties.join(QLatin1Char('\n')));
+}
+
+// A page exported into a folder no one may write (the system's own, root included) names the
+// file, the folder and the system's reason, not a file held open by another program.
+TEST_F(ExportFromTheProgram, APageThatCannotBeSavedSaysWhereAndWhy)
+{
+    const QString folder = QStringLiteral("/sys");
+    {
+        QSaveFile probe(folder + QStringLiteral("/probe.pdf"));
+        ASSERT_FALSE(probe.open(QIODevice::WriteOnly)) << "the folder must refuse every writer";
+    }
+    DrawOnPageOne(2, QStringLiteral("DOCUMENT"));
+    ExportAsPdf([&](frmExportPageSelection &dlg) {
+        if (!dlg.PageCheck(2, 1)->isChecked())
+            dlg.PageCheck(2, 1)->click();
+        dlg.SetFolderInUse(folder);
+        dlg.txtBaseFileName(1)->setText(QStringLiteral("Bid"));
+    });
+    ASSERT_EQ(messages.size(), 1) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("An error occurred while trying to save the PDF file:\n\nFile: "
+                                                    "Bid_Document1.PDF\nFolder: /sys\nReason: Permission denied.")))
+        << messages[0].toStdString();
+    EXPECT_FALSE(messages[0].contains(QLatin1String("another program"))) << messages[0].toStdString();
+    MainDrawing().setModified(false); // no save question on the way out
 }

@@ -40,6 +40,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -134,6 +135,14 @@ QRectF WordBox(const std::vector<std::pair<QString, QRectF>> &words, const QStri
     return QRectF();
 }
 
+// The file browser opens a file of a folder, once it lists it.
+void OpenListedFile(frmLoad *browser, const QString &folder, const QString &name)
+{
+    browser->SelectFolder(folder);
+    ProcessUntil([&] { return !browser->FindListedFile(name).isEmpty(); });
+    browser->Command1_Click(0);
+}
+
 class TypedTextOnPaper : public ExportFromTheProgram
 {
 protected:
@@ -163,6 +172,259 @@ protected:
         LoadPageBoundaries(category, pages);
         return pages.size() > 1 ? pages[1] : PageRect{};
     }
+
+    // The plan: a panel upgrade at `cost`, the main item of a symbol on the power layer (the
+    // first plan of the test; a later one prices the same symbol anew).
+    static void PriceThePanelUpgrade(float cost)
+    {
+        int itemClass = 0;
+        for (int c = 1; c <= 64 && !itemClass; ++c)
+            if (GetInventoryFieldPlacement(c, 1).isValid() && GetInventoryFieldPlacement(c, 14).isValid())
+                itemClass = c;
+        ASSERT_GT(itemClass, 0);
+        ProjectInventoryItem item = BlankProjectItem();
+        item.ItemClass = itemClass;
+        item.RecordVersion = 1;
+        ASSERT_TRUE(SetInventoryItemField(item, itemClass, 1, QStringLiteral("Panel Upgrade")).ok());
+        ASSERT_TRUE(SetInventoryItemField(item, itemClass, 14, cost).ok());
+        vd::Document &plan = MainDrawing();
+        if (vd::Block *block = plan.blocks().find(QStringLiteral("TEST_PANEL"))) {
+            Q_UNUSED(block);
+            SymbolDBInfo[ItemArrayUpperBound(SymbolDBInfo)] = item;
+            return;
+        }
+        if (SymbolDBInfo.isEmpty())
+            SymbolDBInfo.append(BlankProjectItem());
+        SymbolDBInfo.append(item);
+        vd::Block *block = plan.blocks().add(QStringLiteral("TEST_PANEL"));
+        auto shape = std::make_shared<vd::RectEnt>();
+        shape->setWidth(1);
+        shape->setHeight(1);
+        block->add(shape);
+        auto symbol = vd::entityCast<vd::InsertEnt>(vd::createEntity(vd::EntityKind::Insert, &plan));
+        symbol->setBlockName(block->name());
+        symbol->setLayerName(GetCategoryLayerName(1, 4));
+        QStringList label{"1", "4", "2", "0", "0", "0", "", "", "0", "100", "1", "1", "A", "As"};
+        label << QString::number(ItemArrayUpperBound(SymbolDBInfo)) << "" << "" << "" << "" << "";
+        symbol->setLabel(label.join(QLatin1Char(',')));
+        plan.add(symbol);
+    }
+
+    // What the customer is shown of a report: page 1 in the reports window, the CSV file saved
+    // from it and page 1 of the Invoices it is sent to, on paper; the windows and messages met.
+    struct ReportSeen
+    {
+        QStringList window;
+        QString csv, invoice;
+        QStringList titles, messages;
+        bool sent = false;
+    };
+
+    // Opens the reports window from the menu; `setUp` works it as the user does. Then File > Save
+    // As CSV into `csvFolder` as `csvName` and, when `send`, Send To > Invoices; the window is
+    // closed and Invoices page 1 exported as `base`.
+    ReportSeen ReportSavedAndSent(const std::function<void(frmReports *)> &setUp, const QString &csvFolder,
+                                  const QString &csvName, bool send, const QString &base)
+    {
+        ReportSeen seen;
+        // 0 the window not yet seen, 1 saving the CSV file, 2 saved, 3 sending, 4 sent, 5 closing.
+        int step = 0;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QWidget *modal = ModalTakingKeys();
+            if (!modal)
+                return;
+            if (auto *reports = qobject_cast<frmReports *>(modal)) {
+                if (step == 0) {
+                    step = 1;
+                    setUp(reports);
+                    for (const vd::EntityPtr &e : reports->VDPro1()->doc().entitiesOnLayer(QStringLiteral("Page_1")))
+                        if (auto t = vd::entityCast<vd::TextEnt>(e))
+                            seen.window << t->textString();
+                    QTimer::singleShot(0, reports, [reports] { reports->RunMenuCommand(105); }); // Save As CSV
+                } else if (step == 2 && send) {
+                    step = 3;
+                    QTimer::singleShot(0, reports, [reports] { reports->RunMenuCommand(102); }); // Send To Invoices
+                } else if (step == 4 || (step == 2 && !send)) {
+                    step = 5;
+                    QTimer::singleShot(0, reports, [reports] { reports->close(); });
+                }
+            } else if (auto *browser = qobject_cast<frmLoad *>(modal)) {
+                seen.titles << browser->windowTitle();
+                browser->SelectFolder(csvFolder);
+                QTest::mouseClick(browser->txtFileName(), Qt::LeftButton);
+                PressKey(Qt::Key_A, Qt::ControlModifier);
+                TypeWhereTheFocusIs(csvName);
+                step = 2;
+                browser->Command1_Click(0);
+            } else if (auto *box = qobject_cast<frmMsgBox *>(modal)) {
+                seen.titles << box->windowTitle();
+                seen.messages << box->windowTitle() + QStringLiteral(": ") + box->Text1()->toPlainText().trimmed();
+                if (box->windowTitle() == QLatin1String("Report Sent"))
+                    step = 4;
+                PressButton(box->windowTitle() == QLatin1String("Delete Current Items") ? QStringLiteral("Yes")
+                                                                                        : QStringLiteral("OK"))(box);
+            } else {
+                seen.titles << modal->windowTitle();
+                CloseModal(modal);
+            }
+        });
+        user.start(0);
+        MainForm->MainMenuExecute(MenuId::ProjectReport);
+        user.stop();
+        EXPECT_EQ(step, 5) << seen.titles.join(QLatin1Char('|')).toStdString();
+        QFile file(csvFolder + QLatin1Char('/') + csvName);
+        if (file.open(QIODevice::ReadOnly))
+            seen.csv = QString::fromLocal8Bit(file.readAll());
+        seen.sent = seen.titles.contains(QStringLiteral("Report Sent"));
+        if (seen.sent) {
+            QStringList all;
+            for (const auto &w : Words(ExportPageOne(3, base)))
+                all << w.first;
+            seen.invoice = all.join(QLatin1Char(' '));
+        }
+        return seen;
+    }
+
+    // A smart block of the user's own, built from its readable form as the starter blocks are,
+    // in the "Bills" folder of the user's smart blocks; that folder ("" when it failed).
+    QString InstallUserSmartBlock(const QString &name, const QByteArray &json)
+    {
+        QTemporaryDir source;
+        const QString readable = source.filePath(QStringLiteral("Smart Blocks/Bills/") + name + QStringLiteral(".json"));
+        QFile file(readable);
+        if (!source.isValid() || !QDir().mkpath(QFileInfo(readable).path()) || !file.open(QIODevice::WriteOnly)
+            || file.write(json) != json.size())
+            return QString();
+        file.close();
+        QStringList problems;
+        if (!BuildStarterLibrary(source.path(), QString(), source.filePath(QStringLiteral("out")), problems)) {
+            ADD_FAILURE() << problems.join(QLatin1Char('|')).toStdString();
+            return QString();
+        }
+        const QString folder = home.file("Documents/Tellmar Software/Quorvel 4.0/Smart Blocks/Bills");
+        if (!QDir().mkpath(folder)
+            || !QFile::copy(source.filePath(QStringLiteral("out/Smart Blocks/Bills/") + name + QStringLiteral(".vdf")),
+                            folder + QLatin1Char('/') + name + QStringLiteral(".vdf")))
+            return QString();
+        return folder;
+    }
+
+    // What the user met while editing a smart block: the titles of the windows other than the
+    // browser, the editor and its text dialog; the messages; whether the value was taken.
+    struct SmartBlockEdit
+    {
+        QStringList titles, messages;
+        bool typed = false;
+        bool cancelled = false; // the editor stayed open after its OK gave a message
+    };
+
+    // Insert A Smart Block... of the block `name` in `folder` on the page the tree shows, moved by
+    // `place` (a click picks it where it lands when none is given), then Edit Smart Block...: a
+    // double click on box `id` opens its text and `type` works the dialog, true once the value
+    // is taken (id 0: nothing is typed); then `read` reads the editor, whose OK is pressed. An
+    // editor still open after its OK gave a message is left with Cancel.
+    SmartBlockEdit EditInsertedSmartBlock(const QString &folder, const QString &name, long id,
+                                          const std::function<bool(frmBuildingBlockTextInput *)> &type,
+                                          const std::function<void(frmBuildingBlockItemEditor *)> &read,
+                                          const std::function<void(const vd::EntityPtr &)> &place = {})
+    {
+        SmartBlockEdit edit;
+        edit.typed = id == 0;
+        bool waiting = false, closing = false, refusedOk = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QWidget *modal = ModalTakingKeys();
+            if (!modal)
+                return;
+            if (auto *browser = qobject_cast<frmLoad *>(modal)) {
+                edit.titles << browser->windowTitle();
+                OpenListedFile(browser, folder, name);
+            } else if (auto *dialog = qobject_cast<frmBuildingBlockTextInput *>(modal)) {
+                if (type(dialog)) {
+                    edit.typed = true;
+                    waiting = false;
+                }
+            } else if (auto *message = qobject_cast<frmMsgBox *>(modal)) {
+                edit.messages << message->windowTitle() + QStringLiteral(": ") + message->Text1()->toPlainText().trimmed();
+                refusedOk = closing;
+                message->Command1().first()->click();
+            } else if (auto *editor = qobject_cast<frmBuildingBlockItemEditor *>(modal)) {
+                if (closing && refusedOk) {
+                    refusedOk = false;
+                    edit.cancelled = true;
+                    QTimer::singleShot(0, editor, [editor] { QTest::mouseClick(editor->Command1(1), Qt::LeftButton); });
+                }
+                if (waiting || closing)
+                    return;
+                if (edit.typed) {
+                    if (read)
+                        read(editor);
+                    closing = true;
+                    QTimer::singleShot(0, editor, [editor] { QTest::mouseClick(editor->Command1(0), Qt::LeftButton); });
+                    return;
+                }
+                waiting = true;
+                DoubleClickBox(editor, id);
+            } else {
+                edit.titles << modal->windowTitle();
+                CloseModal(modal);
+            }
+        });
+        user.start(0);
+        MainForm->MainMenuExecute(144); // Insert A Smart Block...
+        const vd::EntityPtr block = MainDrawing().entityAt(MainDrawing().count() - 1);
+        EXPECT_EQ(block->kind(), vd::EntityKind::Insert);
+        if (place)
+            place(block);
+        else
+            DragOnView(block->bbox().center(), {}); // a click picks it
+        EXPECT_TRUE(ProcessUntil([] { return PropertiesSmartBlockInfo() && PropertiesSmartBlockInfo()->isVisible(); }));
+        if (PropertiesSmartBlockInfo()) // "Edit Smart Block..."
+            QTest::mouseClick(PropertiesSmartBlockInfo()->ctcmdPropertiesBuildingBlockInfo, Qt::LeftButton);
+        return edit;
+    }
+
+    // The Invoices chosen in the project tree, as the page a block goes on.
+    static bool ShowTheInvoices()
+    {
+        QTreeWidgetItem *node = TopNode(QStringLiteral("Invoices"));
+        if (node)
+            SelectTreeNode(node, false);
+        return node;
+    }
+
+    // A box's text in the smart block editor.
+    static QString BoxText(frmBuildingBlockItemEditor *editor, long id)
+    {
+        const vd::EntityPtr e = editor->EditorDrawing().findByHandle(FindSmartBlockTextBoxHandle(editor->EditorDrawing(), id));
+        return e ? TextBoxUrlField(*e, TextBoxTextField) : QString();
+    }
+
+    // Tax % typed into the Costs tab's box after the town, Enter taking it, and the tax included.
+    static void TypeTheTax(frmReports *reports, const QString &town, const QString &rate)
+    {
+        QTabBar *tabs = reports->PropertiesTabToolBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+        QTest::mouseClick(reports->txtTaxLocation(), Qt::LeftButton);
+        PressKey(Qt::Key_A, Qt::ControlModifier);
+        TypeWhereTheFocusIs(town);
+        PressKey(Qt::Key_Tab); // into Tax %, its text selected
+        TypeWhereTheFocusIs(rate);
+        PressKey(Qt::Key_Return);
+        if (!reports->ctchkIncludeTax()->isChecked())
+            QTest::mouseClick(reports->ctchkIncludeTax(), Qt::LeftButton);
+    }
+
+    // The Costs tab's option captioned so, clicked.
+    static void ClickOption(frmReports *reports, const QString &caption)
+    {
+        QTabBar *tabs = reports->PropertiesTabToolBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+        for (QRadioButton *option : reports->findChildren<QRadioButton *>())
+            if (option->text() == caption) // on its caption: the rest of its row takes no click
+                QTest::mouseClick(option, Qt::LeftButton, Qt::NoModifier, QPoint(option->height() + 4, option->height() / 2));
+    }
 };
 
 // The lines a text box shows, first to last.
@@ -190,14 +452,6 @@ int DarkPixelsOnScreen(const vd::Entity &e)
     return dark;
 }
 
-
-// The file browser opens a file of a folder, once it lists it.
-void OpenListedFile(frmLoad *browser, const QString &folder, const QString &name)
-{
-    browser->SelectFolder(folder);
-    ProcessUntil([&] { return !browser->FindListedFile(name).isEmpty(); });
-    browser->Command1_Click(0);
-}
 
 } // namespace
 
@@ -297,122 +551,147 @@ TEST_F(TypedTextOnPaper, ALineBreakTypedInATextBoxStaysALineBreak)
         EXPECT_FALSE(word.contains(QLatin1String("days.Bank")) || word.contains(QLatin1String("receipt.Thank"))) << word.toStdString();
 }
 
-// A plan whose one item costs $450.00, reported with a tax of 6.35 % typed into the reports
-// window: 6.35 % of $450.00 is $28.575 exactly, so the tax is $28.58 and the total $478.58 in
-// the window, in the CSV file the user saves and on the Invoices page the report is sent to.
+// A plan of one priced item, reported with a tax typed into the reports window: the tax is
+// reckoned on the sub total as printed, in exact decimals, and half a cent goes up; the window,
+// the CSV file the user saves and the Invoices page the report is sent to print lines that add
+// up. 6.35 % of $1,290.00 is $81.915 exactly: $81.92 (in doubles it comes out $81.91). At
+// 1/1000's a sub total of $112.005 is printed $112.01, and the tax is 6.35 % of that.
 TEST_F(TypedTextOnPaper, AReportsTaxIsReckonedFromTheExactAmounts)
 {
     ASSERT_TRUE(GiveMainWindowTheKeyboard());
-    // The plan: a panel upgrade, the main item of a symbol on the power layer.
-    int itemClass = 0;
-    for (int c = 1; c <= 64 && !itemClass; ++c)
-        if (GetInventoryFieldPlacement(c, 1).isValid() && GetInventoryFieldPlacement(c, 14).isValid())
-            itemClass = c;
-    ASSERT_GT(itemClass, 0);
-    ProjectInventoryItem item = BlankProjectItem();
-    item.ItemClass = itemClass;
-    item.RecordVersion = 1;
-    ASSERT_TRUE(SetInventoryItemField(item, itemClass, 1, QStringLiteral("Panel Upgrade")).ok());
-    ASSERT_TRUE(SetInventoryItemField(item, itemClass, 14, 450.0f).ok());
-    if (SymbolDBInfo.isEmpty())
-        SymbolDBInfo.append(BlankProjectItem());
-    SymbolDBInfo.append(item);
-    vd::Document &plan = MainDrawing();
-    vd::Block *block = plan.blocks().add(QStringLiteral("TEST_PANEL"));
-    auto shape = std::make_shared<vd::RectEnt>();
-    shape->setWidth(1);
-    shape->setHeight(1);
-    block->add(shape);
-    auto symbol = vd::entityCast<vd::InsertEnt>(vd::createEntity(vd::EntityKind::Insert, &plan));
-    symbol->setBlockName(block->name());
-    symbol->setLayerName(GetCategoryLayerName(1, 4));
-    QStringList label{"1", "4", "2", "0", "0", "0", "", "", "0", "100", "1", "1", "A", "As"};
-    label << QString::number(ItemArrayUpperBound(SymbolDBInfo)) << "" << "" << "" << "" << "";
-    symbol->setLabel(label.join(QLatin1Char(',')));
-    plan.add(symbol);
-
-    const QString csv = out() + QStringLiteral("/taxed.csv");
-    QStringList titles, shown;
-    // 0 the window not yet seen, 1 saving the CSV file, 2 saved, 3 sending, 4 sent, 5 closing.
-    int step = 0;
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        QWidget *modal = ModalTakingKeys();
-        if (!modal)
-            return;
-        if (auto *reports = qobject_cast<frmReports *>(modal)) {
-            if (step == 0) {
-                step = 1;
-                QTabBar *tabs = reports->PropertiesTabToolBar();
-                QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
-                QTest::mouseClick(reports->txtTaxLocation(), Qt::LeftButton);
-                PressKey(Qt::Key_A, Qt::ControlModifier);
-                TypeWhereTheFocusIs(QStringLiteral("Ohio"));
-                PressKey(Qt::Key_Tab); // into Tax %, its text selected
-                TypeWhereTheFocusIs(QStringLiteral("6.35"));
-                PressKey(Qt::Key_Return);
-                if (!reports->ctchkIncludeTax()->isChecked())
-                    QTest::mouseClick(reports->ctchkIncludeTax(), Qt::LeftButton);
-                for (const vd::EntityPtr &e : reports->VDPro1()->doc().entitiesOnLayer(QStringLiteral("Page_1")))
-                    if (auto t = vd::entityCast<vd::TextEnt>(e))
-                        shown << t->textString();
-                SaveScreenshot(reports, QStringLiteral("report_tax_exact.png"));
-                QTimer::singleShot(0, reports, [reports] { reports->RunMenuCommand(105); }); // Save As CSV
-            } else if (step == 2) {
-                step = 3;
-                QTimer::singleShot(0, reports, [reports] { reports->RunMenuCommand(102); }); // Send To Invoices
-            } else if (step == 4) {
-                step = 5;
-                QTimer::singleShot(0, reports, [reports] { reports->close(); });
-            }
-        } else if (auto *browser = qobject_cast<frmLoad *>(modal)) {
-            titles << browser->windowTitle();
-            browser->SelectFolder(out());
-            QTest::mouseClick(browser->txtFileName(), Qt::LeftButton);
-            PressKey(Qt::Key_A, Qt::ControlModifier);
-            TypeWhereTheFocusIs(QStringLiteral("taxed.csv"));
-            browser->Command1_Click(0);
-            step = 2;
-        } else if (auto *box = qobject_cast<frmMsgBox *>(modal)) {
-            titles << box->windowTitle();
-            if (box->windowTitle() == QLatin1String("Report Sent"))
-                step = 4;
-            PressButton(box->windowTitle() == QLatin1String("Delete Current Items") ? QStringLiteral("Yes")
-                                                                                    : QStringLiteral("OK"))(box);
-        } else {
-            titles << modal->windowTitle();
-            CloseModal(modal);
+    const struct
+    {
+        float cost;
+        const char *accuracy, *csvRow, *subTotal, *tax, *total;
+    } cases[] = {
+        {1290, "1/100's", "\"1\",\"\",\"\",\"Panel Upgrade\",\"\",\"1290\",\"1290\"", "$1,290.00", "$81.92", "$1,371.92"},
+        {112.005f, "1/1000's", "\"1\",\"\",\"\",\"Panel Upgrade\",\"\",\"112.005\",\"112.005\"", "$112.01", "$7.11", "$119.12"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.subTotal) + " at " + c.accuracy);
+        PriceThePanelUpgrade(c.cost);
+        const QString name = QStringLiteral("taxed%1").arg(++n);
+        const ReportSeen seen = ReportSavedAndSent(
+            [&](frmReports *reports) {
+                ClickOption(reports, QString::fromLatin1(c.accuracy));
+                TypeTheTax(reports, QStringLiteral("Ohio"), QStringLiteral("6.35"));
+                SaveScreenshot(reports, QStringLiteral("report_tax_exact_%1.png").arg(n));
+            },
+            out(), name + QStringLiteral(".csv"), true, name);
+        EXPECT_TRUE(seen.sent) << seen.titles.join(QLatin1Char('|')).toStdString();
+        const QString subTotal = QStringLiteral("Sub Total: ") + c.subTotal,
+                      tax = QStringLiteral("Ohio Tax @ 6.35%: ") + c.tax, total = QStringLiteral("Total: ") + c.total;
+        for (const QString &line : {subTotal, tax, total}) {
+            EXPECT_TRUE(seen.window.contains(line)) << line.toStdString() << " in " << seen.window.join('|').toStdString();
+            EXPECT_TRUE(seen.invoice.contains(line)) << line.toStdString() << " in " << seen.invoice.toStdString();
         }
-    });
-    user.start(0);
-    MainForm->MainMenuExecute(MenuId::ProjectReport);
-    user.stop();
-    EXPECT_EQ(step, 5) << titles.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(titles.filter(QStringLiteral("Report Sent")).size(), 1) << titles.join(QLatin1Char('|')).toStdString();
+        for (const QString &line : {QString::fromLatin1(c.csvRow), QStringLiteral("\"Sub Total: \",\"%1\"").arg(c.subTotal),
+                                    QStringLiteral("\"Ohio Tax @ 6.35%:\",\"%1\"").arg(c.tax),
+                                    QStringLiteral("\"Total Cost:\",\"%1\"").arg(c.total)})
+            EXPECT_TRUE(seen.csv.contains(line + QStringLiteral("\r\n"))) << line.toStdString() << " in " << seen.csv.toStdString();
+    }
+}
 
-    const QString window = shown.join(QLatin1Char('|'));
-    for (const char *line : {"Sub Total: $450.00", "Ohio Tax @ 6.35%: $28.58", "Total: $478.58"})
-        EXPECT_TRUE(shown.contains(QLatin1String(line))) << line << " in " << window.toStdString();
+// A settings file as the builds up to 903c3fe wrote it after a tax of 6.35 % was typed into the
+// reports window: the rate kept in a Single and written widened, 6.349999904632568. It reads as
+// the 6.35 typed, so $450.00 is taxed $28.58, not $28.57, and the line says 6.35 %.
+class TaxFromAnEarlierSettingsFile : public TypedTextOnPaper
+{
+protected:
+    void PrepareHome() override
+    {
+        TypedTextOnPaper::PrepareHome();
+        const QString folder = home.file("Documents/Tellmar Software/Quorvel 4.0/Program Files");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile file(folder + QStringLiteral("/Library.dat"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Reports]\r\n"
+                   "Form Maximized=0\r\n"
+                   "Form Width=14400\r\n"
+                   "Form Height=11520\r\n"
+                   "Form Left=2400\r\n"
+                   "Form Top=1920\r\n"
+                   "Vertical Divider 1=880\r\n"
+                   "Report Type=1\r\n"
+                   "Header Block Path=\r\n"
+                   "Include Page Numbers=1\r\n"
+                   "Text Color=0\r\n"
+                   "Totals Color=0\r\n"
+                   "Show Border=1\r\n"
+                   "Header First Page=1\r\n"
+                   "Cost Type=2\r\n"
+                   "Quantity Column=1\r\n"
+                   "Manufacturer Column=0\r\n"
+                   "Model Number Column=0\r\n"
+                   "Description Column=1\r\n"
+                   "Type Column=0\r\n"
+                   "Unit Price Column=1\r\n"
+                   "Total Price Column=1\r\n"
+                   "Cost Accuracy Type=0\r\n"
+                   "Include Tax=1\r\n"
+                   "Tax Location=PA\r\n"
+                   "Tax Value=6.349999904632568\r\n"
+                   "Font Name=Arial\r\n"
+                   "Font Size=8\r\n"
+                   "Font Bold=0\r\n"
+                   "Font Italic=0\r\n"
+                   "Header Text Color=0\r\n"
+                   "Header Font Name=Arial\r\n"
+                   "Header Font Size=8\r\n"
+                   "Header Font Bold=0\r\n"
+                   "Header Font Italic=0\r\n"
+                   "\r\n"
+                   "[Reports Page Settings]\r\n"
+                   "Paper Name=Letter\r\n"
+                   "Paper Width=8.5\r\n"
+                   "Paper Height=11\r\n"
+                   "Orientation=1\r\n"
+                   "Paper Index=1\r\n"
+                   "Printer Name=\r\n"
+                   "Port=\r\n"
+                   "Bin Index=0\r\n"
+                   "Bin Name=\r\n"
+                   "Margin Left=0.30000001192092896\r\n"
+                   "Margin Right=0.30000001192092896\r\n"
+                   "Margin Top=0.30000001192092896\r\n"
+                   "Margin Bottom=0.30000001192092896\r\n"
+                   "Margin Minimum X=0\r\n"
+                   "Margin Minimum Y=0\r\n"
+                   "\r\n");
+    }
+};
 
-    QFile file(csv);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << csv.toStdString();
-    const QString text = QString::fromLocal8Bit(file.readAll());
-    EXPECT_TRUE(text.contains(QStringLiteral("\"1\",\"\",\"\",\"Panel Upgrade\",\"\",\"450\",\"450\"\r\n"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("\"Sub Total: \",\"$450.00\"\r\n"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("\"Ohio Tax @ 6.35%:\",\"$28.58\"\r\n"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("\"Total Cost:\",\"$478.58\"\r\n"))) << text.toStdString();
+TEST_F(TaxFromAnEarlierSettingsFile, ReadsAsTheRateTyped)
+{
+    ASSERT_TRUE(GiveMainWindowTheKeyboard());
+    PriceThePanelUpgrade(450);
+    QString rate;
+    const ReportSeen seen = ReportSavedAndSent([&](frmReports *reports) { rate = reports->Settings().TaxValue.toPlainText(); },
+                                               out(), QStringLiteral("earlier.csv"), true, QStringLiteral("Earlier"));
+    EXPECT_EQ(rate, QStringLiteral("6.35"));
+    for (const char *line : {"Sub Total: $450.00", "PA Tax @ 6.35%: $28.58", "Total: $478.58"}) {
+        EXPECT_TRUE(seen.window.contains(QLatin1String(line))) << line << " in " << seen.window.join('|').toStdString();
+        EXPECT_TRUE(seen.invoice.contains(QLatin1String(line))) << line << " in " << seen.invoice.toStdString();
+    }
+    EXPECT_TRUE(seen.csv.contains(QStringLiteral("\"PA Tax @ 6.35%:\",\"$28.58\"\r\n"))) << seen.csv.toStdString();
+    EXPECT_TRUE(seen.csv.contains(QStringLiteral("\"Total Cost:\",\"$478.58\"\r\n"))) << seen.csv.toStdString();
+}
 
-    // The Invoices page on paper.
-    const QString invoice = ExportPageOne(3, QStringLiteral("Taxed"));
-    KeepScreenshotFile(invoice, QStringLiteral("report_tax_exact_invoice.pdf"));
-    const auto words = Words(invoice);
-    ASSERT_FALSE(words.empty()) << messages.join(QLatin1Char('|')).toStdString();
-    QStringList all;
-    for (const auto &w : words)
-        all << w.first;
-    const QString paper = all.join(QLatin1Char(' '));
-    for (const char *line : {"Sub Total: $450.00", "Ohio Tax @ 6.35%: $28.58", "Total: $478.58"})
-        EXPECT_TRUE(paper.contains(QLatin1String(line))) << line << " in " << paper.toStdString();
+// A CSV file saved into a folder no one may write (the system's own, root included) names the
+// file, the folder and the system's reason.
+TEST_F(TypedTextOnPaper, ACsvFileThatCannotBeSavedSaysWhereAndWhy)
+{
+    const QString folder = QStringLiteral("/sys");
+    {
+        QSaveFile probe(folder + QStringLiteral("/probe.csv"));
+        ASSERT_FALSE(probe.open(QIODevice::WriteOnly)) << "the folder must refuse every writer";
+    }
+    ASSERT_TRUE(GiveMainWindowTheKeyboard());
+    PriceThePanelUpgrade(450);
+    const ReportSeen seen = ReportSavedAndSent([](frmReports *) {}, folder, QStringLiteral("report.csv"), false, QString());
+    EXPECT_EQ(seen.messages, QStringList{QStringLiteral("Save CSV File Error: The CSV file could not be saved.\n\n"
+                                                        "File: report.csv\nFolder: /sys\nReason: Permission denied.")});
 }
 
 // The starter headers, put on page 1 of their category either from the menu and dragged or
@@ -648,13 +927,7 @@ TEST_F(TypedTextOnPaper, StarterHeadersTakeTheCustomerANumberAndADate)
 TEST_F(TypedTextOnPaper, ASmartBlocksAmountIsTypedAsEveryNumberIs)
 {
     ASSERT_TRUE(GiveMainWindowTheKeyboard());
-    QTemporaryDir source;
-    ASSERT_TRUE(source.isValid());
-    ASSERT_TRUE(QDir().mkpath(source.filePath(QStringLiteral("Smart Blocks/Bills"))));
-    {
-        QFile json(source.filePath(QStringLiteral("Smart Blocks/Bills/Amounts.json")));
-        ASSERT_TRUE(json.open(QIODevice::WriteOnly));
-        json.write(R"({"Description": "Amounts", "Items": [
+    const QString folder = InstallUserSmartBlock(QStringLiteral("Amounts"), R"({"Description": "Amounts", "Items": [
             {"Rect": [0, 0, 4, 1.6], "Width": 0.02, "Fill": 255},
             {"Text": "Labor:", "At": [0.15, 1.2], "Height": 0.11},
             {"TextBox": [1.5, 1.1, 2.3, 0.26], "Text": "$2,321.75", "Height": 0.12, "Id": 1, "Tab": 1, "Entry": 2,
@@ -665,32 +938,15 @@ TEST_F(TypedTextOnPaper, ASmartBlocksAmountIsTypedAsEveryNumberIs)
             {"Text": "Total:", "At": [0.15, 0.3], "Height": 0.11},
             {"TextBox": [1.5, 0.2, 2.3, 0.26], "Text": "", "Height": 0.12, "Id": 3, "Calc": 1, "Sources": "1,2",
              "Decimals": 2, "Currency": true}]})");
-    }
-    QStringList problems;
-    ASSERT_TRUE(BuildStarterLibrary(source.path(), QString(), source.filePath(QStringLiteral("out")), problems))
-        << problems.join(QLatin1Char('|')).toStdString();
-    const QString folder = home.file("Documents/Tellmar Software/Quorvel 4.0/Smart Blocks/Bills");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(QFile::copy(source.filePath(QStringLiteral("out/Smart Blocks/Bills/Amounts.vdf")),
-                            folder + QStringLiteral("/Amounts.vdf")));
-    QTreeWidgetItem *node = TopNode(QStringLiteral("Invoices"));
-    ASSERT_TRUE(node);
-    SelectTreeNode(node, false);
+    ASSERT_FALSE(folder.isEmpty());
+    ASSERT_TRUE(ShowTheInvoices());
 
-    QStringList titles;
-    bool typed = false, waiting = false, closing = false, textHidden = false;
+    bool textHidden = false;
     QString offered, selected, firstTyped, secondTyped, amount, total;
-    QStringList messages;
     int dialogs = 0;
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        QWidget *modal = ModalTakingKeys();
-        if (!modal)
-            return;
-        if (auto *browser = qobject_cast<frmLoad *>(modal)) {
-            titles << browser->windowTitle();
-            OpenListedFile(browser, folder, QStringLiteral("Amounts"));
-        } else if (auto *dialog = qobject_cast<frmBuildingBlockTextInput *>(modal)) {
+    const SmartBlockEdit edit = EditInsertedSmartBlock(
+        folder, QStringLiteral("Amounts"), 1,
+        [&](frmBuildingBlockTextInput *dialog) {
             QLineEdit *box = dialog->NumberBox();
             EXPECT_TRUE(ProcessUntil([box] { return QApplication::focusWidget() == box; }));
             if (++dialogs == 1) {
@@ -703,47 +959,19 @@ TEST_F(TypedTextOnPaper, ASmartBlocksAmountIsTypedAsEveryNumberIs)
                 SaveScreenshot(dialog, QStringLiteral("smart-block-amount-typed.png"));
                 // Enter refuses it; the box is gone before the key comes up.
                 QTest::keyClick(box, Qt::Key_Return);
-                return;
+                return false;
             }
             TypeWhereTheFocusIs(QStringLiteral("2400.5"));
             secondTyped = box->text();
             QTest::keyClick(box, Qt::Key_Return);
-            typed = true;
-            waiting = false;
-        } else if (auto *message = qobject_cast<frmMsgBox *>(modal)) {
-            messages << message->windowTitle() + QStringLiteral(": ") + message->Text1()->toPlainText().trimmed();
-            SaveScreenshot(message, QStringLiteral("smart-block-amount-refused.png"));
-            message->Command1().first()->click();
-        } else if (auto *editor = qobject_cast<frmBuildingBlockItemEditor *>(modal)) {
-            if (waiting || closing)
-                return;
-            if (typed) {
-                const auto text = [editor](long id) {
-                    const vd::EntityPtr e =
-                        editor->EditorDrawing().findByHandle(FindSmartBlockTextBoxHandle(editor->EditorDrawing(), id));
-                    return e ? TextBoxUrlField(*e, TextBoxTextField) : QString();
-                };
-                amount = text(1);
-                total = text(3);
-                closing = true;
-                QTimer::singleShot(0, editor, [editor] { QTest::mouseClick(editor->Command1(0), Qt::LeftButton); });
-                return;
-            }
-            waiting = true;
-            DoubleClickBox(editor, 1);
-        } else {
-            titles << modal->windowTitle();
-            CloseModal(modal);
-        }
-    });
-    user.start(0);
-    MainForm->MainMenuExecute(144); // Insert A Smart Block...
-    const vd::EntityPtr block = MainDrawing().entityAt(MainDrawing().count() - 1);
-    ASSERT_EQ(block->kind(), vd::EntityKind::Insert);
-    DragOnView(block->bbox().center(), {}); // a click picks it
-    ASSERT_TRUE(ProcessUntil([] { return PropertiesSmartBlockInfo() && PropertiesSmartBlockInfo()->isVisible(); }));
-    QTest::mouseClick(PropertiesSmartBlockInfo()->ctcmdPropertiesBuildingBlockInfo, Qt::LeftButton); // "Edit Smart Block..."
-    user.stop();
+            return true;
+        },
+        [&](frmBuildingBlockItemEditor *editor) {
+            amount = BoxText(editor, 1);
+            total = BoxText(editor, 3);
+        });
+    const QStringList &titles = edit.titles, &messages = edit.messages;
+    const bool typed = edit.typed;
 
     EXPECT_EQ(titles, QStringList{"Insert A Smart Block"});
     ASSERT_TRUE(typed) << "the amount's text never opened";
@@ -757,4 +985,96 @@ TEST_F(TypedTextOnPaper, ASmartBlocksAmountIsTypedAsEveryNumberIs)
     EXPECT_EQ(secondTyped, QStringLiteral("2400.5")) << "the box offered the amount in force again, selected";
     EXPECT_EQ(amount, QStringLiteral("$2,400.50"));
     EXPECT_EQ(total, QStringLiteral("$2,550.50"));
+}
+
+// A report sent to the Invoices with a tax of 7.25 % on $450.00, and the user's own tax block
+// on the same page reckoning 7.25 % of the $450.00 typed into it: both say $32.63, half a cent
+// up, as sales tax is reckoned.
+TEST_F(TypedTextOnPaper, ASmartBlockAndTheReportOnOnePageAgree)
+{
+    ASSERT_TRUE(GiveMainWindowTheKeyboard());
+    PriceThePanelUpgrade(450);
+    const ReportSeen seen = ReportSavedAndSent(
+        [](frmReports *reports) { TypeTheTax(reports, QStringLiteral("Ohio"), QStringLiteral("7.25")); }, out(),
+        QStringLiteral("agree.csv"), true, QStringLiteral("Report"));
+    ASSERT_TRUE(seen.sent) << seen.titles.join(QLatin1Char('|')).toStdString();
+
+    const QString folder = InstallUserSmartBlock(QStringLiteral("Sales Tax"), R"({"Description": "Sales Tax", "Items": [
+        {"Rect": [0, 0, 4, 1.2], "Width": 0.02, "Fill": 255},
+        {"Text": "Taxable:", "At": [0.15, 0.8], "Height": 0.11},
+        {"TextBox": [1.5, 0.7, 2.3, 0.26], "Text": "$0.00", "Height": 0.12, "Id": 1, "Tab": 1, "Entry": 2,
+         "Decimals": 2, "Currency": true},
+        {"Text": "Sales tax:", "At": [0.15, 0.3], "Height": 0.11},
+        {"TextBox": [1.5, 0.2, 2.3, 0.26], "Text": "", "Height": 0.12, "Id": 2, "Calc": 3, "Sources": "1,7.25",
+         "Decimals": 2, "Currency": true}]})");
+    ASSERT_FALSE(folder.isEmpty());
+    ASSERT_TRUE(ShowTheInvoices());
+
+    // Inserted, moved to the middle of page 1 clear of the report, and 450 typed into it.
+    const PageRect page = PageOne(3);
+    QString blockTax;
+    const SmartBlockEdit edit = EditInsertedSmartBlock(
+        folder, QStringLiteral("Sales Tax"), 1,
+        [](frmBuildingBlockTextInput *dialog) {
+            QLineEdit *box = dialog->NumberBox();
+            EXPECT_TRUE(ProcessUntil([box] { return QApplication::focusWidget() == box; }));
+            TypeWhereTheFocusIs(QStringLiteral("450"));
+            QTest::keyClick(box, Qt::Key_Return);
+            return true;
+        },
+        [&](frmBuildingBlockItemEditor *editor) { blockTax = BoxText(editor, 2); },
+        [&](const vd::EntityPtr &block) {
+            const vd::Pt from = block->bbox().center(), to{(page.MinX + page.MaxX) / 2, (page.MinY + page.MaxY) / 2};
+            DragOnView(from, {{(from.x + to.x) / 2, (from.y + to.y) / 2}, to}, [&] {
+                return std::abs(MainDrawing().findByHandle(block->handle())->bbox().center().x - to.x) < 0.1;
+            });
+        });
+    ASSERT_TRUE(edit.typed) << "the amount's text never opened";
+    EXPECT_EQ(blockTax, QStringLiteral("$32.63"));
+
+    const auto words = Words(ExportPageOne(3, QStringLiteral("Agree")));
+    QStringList all;
+    for (const auto &w : words)
+        all << w.first;
+    const QString paper = all.join(QLatin1Char(' '));
+    EXPECT_TRUE(paper.contains(QLatin1String("Ohio Tax @ 7.25%: $32.63"))) << paper.toStdString();
+    EXPECT_EQ(all.count(QStringLiteral("$32.63")), 2) << "the report's tax and the block's: " << paper.toStdString();
+    EXPECT_FALSE(paper.contains(QLatin1String("$32.62"))) << paper.toStdString();
+}
+
+// The smart block editor hands the edited block back through a temporary file: when the
+// program's temporary folder cannot be written (the system's own here, which root cannot
+// write either), its OK names the folder and the system's reason, and the editor stays open.
+TEST_F(TypedTextOnPaper, ASmartBlockThatCannotPassThroughItsTemporaryFileSaysWhereAndWhy)
+{
+    ASSERT_TRUE(GiveMainWindowTheKeyboard());
+    const QString folder = InstallUserSmartBlock(QStringLiteral("Note"), R"({"Description": "Note", "Items": [
+        {"Rect": [0, 0, 3, 0.6], "Width": 0.02, "Fill": 255},
+        {"TextBox": [0.2, 0.2, 2.6, 0.26], "Text": "Paid", "Height": 0.12, "Id": 1, "Tab": 1}]})");
+    ASSERT_FALSE(folder.isEmpty());
+    ASSERT_TRUE(ShowTheInvoices());
+    struct Restore
+    {
+        QString temp = TempPath;
+        ~Restore() { TempPath = temp; }
+    } restore;
+
+    // OK at once: after its message the editor is still open, and is left with Cancel.
+    int oks = 0;
+    const SmartBlockEdit edit = EditInsertedSmartBlock(
+        folder, QStringLiteral("Note"), 0, [](frmBuildingBlockTextInput *) { return true; },
+        [&](frmBuildingBlockItemEditor *) { ++oks; },
+        [](const vd::EntityPtr &block) {
+            DragOnView(block->bbox().center(), {}); // a click picks it
+            TempPath = QStringLiteral("/sys");
+        });
+    const QStringList &messages = edit.messages;
+    EXPECT_EQ(oks, 1);
+    EXPECT_TRUE(edit.cancelled) << "the editor stayed open after the message";
+    ASSERT_EQ(messages.size(), 1) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Smart Block Editor: The edited smart block could not be written to a "
+                                                      "temporary file:")))
+        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("\nFolder: /sys\nReason: ")) && messages[0].endsWith(QStringLiteral("Permission denied")))
+        << messages[0].toStdString();
 }

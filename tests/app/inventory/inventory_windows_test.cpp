@@ -1,7 +1,9 @@
 // The inventory windows of the running program under the user's hands: the project inventory
-// and the manager's groups refuse a negative quantity and keep the one in force, and the
-// manager's "New Item" opens to a mouse click on an empty sub-category as to the keyboard.
+// and the manager's groups refuse a negative quantity and keep the one in force, the
+// manager's "New Item" opens to a mouse click on an empty sub-category as to the keyboard, and
+// an item's cost comes back from the project file as it was typed.
 #include "app/startup/startup.h"
+#include "document/model/project_save.h"
 #include "document/model/version_info.h"
 #include "inventory/database_files.h"
 #include "inventory/project/project_inventory.h"
@@ -9,6 +11,7 @@
 #include "inventory_ui/frm_item_record_editor.h"
 #include "inventory_ui/frm_project_inventory.h"
 #include "shell/core/fileio.h"
+#include "shell/core/log.h"
 #include "shell/core/options.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/dialogs/number_input.h"
@@ -30,6 +33,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -93,7 +98,8 @@ void ClickToolButton(QToolBar *bar, QAction *action)
 void TypeKeys(QWidget *to, const QString &keys)
 {
     for (const QChar ch : keys)
-        Key(to, ch == QLatin1Char('-') ? Qt::Key_Minus : Qt::Key_0 + ch.digitValue(), Qt::NoModifier, QString(ch));
+        Key(to, ch == QLatin1Char('-') ? Qt::Key_Minus : ch == QLatin1Char('.') ? Qt::Key_Period : Qt::Key_0 + ch.digitValue(),
+            Qt::NoModifier, QString(ch));
 }
 
 class InventoryWindowsTest : public StartedProgramTest
@@ -236,4 +242,85 @@ TEST_F(InventoryWindowsTest, AMouseClickOnAnEmptySubCategoryOpensNewItem)
     EXPECT_TRUE(editorOpened);
     EXPECT_TRUE(user.Titles.contains(QStringLiteral("New Inventory Item"))) << user.Titles.join(", ").toStdString();
     EXPECT_EQ(user.Messages, QStringList());
+}
+
+// The item file keeps a cost in a Single, which holds 7 significant digits: a cost it cannot
+// give back as typed is refused at Save with the reason, never saved as another number; one it
+// keeps comes back from the project file as typed. A cost an earlier version saved ($100,000
+// for a typed 99999.9999) is shown and saved again without a word, though the box would not
+// take it typed.
+TEST_F(InventoryWindowsTest, AnItemCostComesBackAsTypedOrIsRefusedAtSave)
+{
+    ProjectInventoryItem item;
+    ClearProjectItem(item);
+    item.ItemClass = 24; // name, my cost (Single1) and retail cost (Single2)
+    item.RecordVersion = 1;
+    item.ItemName.set(QStringLiteral("Service Call"));
+    item.Single1 = 100;
+    item.Single2 = 100000;
+    long index = AddProjectInventoryItem(item);
+    VersionInfo.InventoryIndexString = QString::number(index);
+    VersionInfo.InventoryQuantityString = QStringLiteral("1");
+
+    // Edits the project item's costs: each of `typed` goes into Retail Cost and Save is pressed;
+    // what the box showed on opening is kept.
+    QString shown;
+    const auto editRetailCost = [&](const QStringList &typed) {
+        UserAtWindows user([&](QWidget *window) {
+            if (auto *project = qobject_cast<frmProjectInventory *>(window)) {
+                ClickRow(project->ctlistItems, project->ctlistItems->topLevelItem(0));
+                ClickToolButton(project->cttbToolbar, project->ToolbarButton[8]); // Edit The Information
+                project->close();
+            } else if (auto *editor = qobject_cast<frmDatabaseRecord *>(window)) {
+                NumericEdit *retail = editor->ctNEdit1[2];
+                shown = retail->text();
+                for (const QString &cost : typed) {
+                    ClickWidget(retail);
+                    Key(retail, Qt::Key_A, Qt::ControlModifier);
+                    TypeKeys(retail, cost);
+                    ClickWidget(editor->Command1[0]); // Save
+                }
+                if (editor->isVisible())
+                    ClickWidget(editor->Command1[0]);
+                if (editor->isVisible()) // still refused: the test fails on the messages, not waiting
+                    ClickWidget(editor->Command1[1]);
+            } else {
+                window->close();
+            }
+        });
+        MainForm->MainMenuExecute(181);
+        return user.Messages;
+    };
+
+    // Untouched, the earlier version's $100,000 is saved again as it is.
+    EXPECT_EQ(editRetailCost({}), QStringList());
+    EXPECT_EQ(shown, QStringLiteral("100000.0000"));
+    EXPECT_EQ(SymbolDBInfo[index].Single2, 100000.0f);
+
+    // Typed: what the file cannot keep is refused with the reason, then 12345.125 is taken.
+    EXPECT_EQ(editRetailCost({QStringLiteral("99999.9999"), QStringLiteral("1234.5678"), QStringLiteral("12345.125")}),
+              (QStringList{QStringLiteral("Valid Numbers: Retail Cost: the item file keeps a number to 7 significant "
+                                          "digits, so 99999.9999 would be kept as 100000. Type a number of at most 7 "
+                                          "digits."),
+                           QStringLiteral("Valid Numbers: Retail Cost: the item file keeps a number to 7 significant "
+                                          "digits, so 1234.5678 would be kept as 1234.5677. Type a number of at most 7 "
+                                          "digits.")}));
+    EXPECT_EQ(SymbolDBInfo[index].Single2, 12345.125f);
+
+    // Saved with the project and read back from its file.
+    const QString folder = ProjectsFolder(), name = QStringLiteral("Costs.vdf");
+    SaveServices.ChooseSaveFile = [&](bool, QString &f, QString &n) {
+        f = folder;
+        n = name;
+        return true;
+    };
+    MainForm->MainMenuExecute(MenuId::SaveProjectAs);
+    ASSERT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + name));
+    ClearProjectItem(SymbolDBInfo[index]);
+    OpenProjectFile(folder, name);
+    index = long(LeadingNumber(VersionInfo.InventoryIndexString));
+    ASSERT_GT(index, 0);
+    EXPECT_EQ(editRetailCost({}), QStringList());
+    EXPECT_EQ(shown, QStringLiteral("12345.1250"));
+    EXPECT_EQ(SymbolDBInfo[index].Single2, 12345.125f);
 }

@@ -30,6 +30,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <optional>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -83,12 +84,16 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             if (auto *box = qobject_cast<frmMsgBox *>(QApplication::activeModalWidget())) {
                 Messages << box->windowTitle() + ": " + box->Text1()->toPlainText();
+                OverTheMainWindow << (MainForm && MainForm->isVisible());
                 box->close();
             }
         });
         m_timer.start(0);
     }
     QStringList Messages;
+    // Whether the main window stood under each message: a message closed while it is the
+    // program's only window ends the program.
+    QList<bool> OverTheMainWindow;
 
 private:
     QTimer m_timer;
@@ -592,7 +597,8 @@ TEST_F(StartupTest, TheLastProjectAtAPathWithAccentsOpensBesideACodePageLine)
 
 // A settings file an editor saved as UTF-16 with its byte-order mark reads whole: the last
 // project opens and a setting comes through. One that cannot be read is not written over:
-// it is kept beside the new one, and the log says where.
+// it is kept beside the new one, and the user is told once, on screen, where (the log says
+// so too); the program starts with the default settings.
 TEST_F(StartupTest, ASettingsFileInUtf16ReadsAndOneThatCannotBeReadIsKept)
 {
     ASSERT_EQ(Main(env), StartupResult::Running);
@@ -636,6 +642,7 @@ TEST_F(StartupTest, ASettingsFileInUtf16ReadsAndOneThatCannotBeReadIsKept)
     QStringEncoder noMark(QStringConverter::Utf16LE);
     const QByteArray unreadable = noMark.encode(IniFile(settings).toText());
     rewrite(unreadable);
+    std::optional<MessageReader> reader(std::in_place);
     ASSERT_EQ(Main(env), StartupResult::Running);
     const QStringList kept = QDir(programFiles()).entryList({"Library (could not be read *).dat"}, QDir::Files);
     ASSERT_EQ(kept.size(), 1) << QDir(programFiles()).entryList().join(", ").toStdString();
@@ -646,9 +653,48 @@ TEST_F(StartupTest, ASettingsFileInUtf16ReadsAndOneThatCannotBeReadIsKept)
                                + "\" could not be read: it is not a text file the program can read (it holds NUL bytes)"))
         << lines.join("\n").toStdString();
     EXPECT_TRUE(lines.contains("    - It is kept as \"" + keptPath + "\"; the settings start from their defaults"));
+    ASSERT_EQ(reader->Messages.size(), 1) << reader->Messages.join("|").toStdString();
+    EXPECT_TRUE(reader->OverTheMainWindow[0]) << "closing the message leaves the program running";
+    EXPECT_EQ(reader->Messages[0].trimmed().toStdString(),
+              ("Settings Not Read: The settings file \"" + settings
+               + "\" could not be read: it is not a text file the program can read (it holds NUL bytes).\n\n"
+                 "It is kept as \"" + keptPath + "\". The program starts with its default settings, without your "
+                 "recent projects, which are listed in the kept file.")
+                  .toStdString());
+    EXPECT_NE(CurrentProjectFileName, name) << "no last project in the default settings";
     MainForm->close();
     EXPECT_EQ(FileBytes(keptPath), unreadable);
     EXPECT_EQ(IniFile(settings).value("Settings", "Create Record Ids"), "0");
+
+    // Told once: the next start reads the settings written since.
+    delete MainForm;
+    MainForm = nullptr;
+    reader.emplace();
+    ASSERT_EQ(Main(env), StartupResult::Running);
+    EXPECT_EQ(reader->Messages, QStringList());
+}
+
+// Rebuild Symbol Libraries into a folder that cannot be made (a file stands where a folder
+// above it should be, which root cannot get past either) names the folder and the system's
+// reason.
+TEST_F(StartupTest, ALibraryBuildThatCannotMakeItsFolderSaysWhichAndWhy)
+{
+    ASSERT_EQ(Main(env), StartupResult::Running);
+    const QString notAFolder = home.file("plans.txt");
+    {
+        QFile file(notAFolder);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString libraries = LibrariesPath;
+    LibrariesPath = notAFolder + "/Libraries";
+    MessageReader reader;
+    MainForm->MainMenuExecute(178); // Rebuild Symbol Libraries
+    LibrariesPath = libraries;
+    ASSERT_EQ(reader.Messages.size(), 1) << reader.Messages.join("|").toStdString();
+    EXPECT_TRUE(reader.Messages[0].startsWith("Library Build Error: The following error has occurred while rebuilding "
+                                              "the symbol libraries: \n\nThe folder \"" + notAFolder
+                                              + "/Libraries\" could not be made: Not a directory.\n\n"))
+        << reader.Messages[0].toStdString();
 }
 
 // A project that cannot be saved says where and why: the folder, and the system's reason in

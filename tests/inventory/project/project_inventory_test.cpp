@@ -56,7 +56,7 @@ TEST_F(ProjectInventory, StoredFormOfAnItem)
     item.RecordId = 77;
     item.Single2 = 0.2f;
     item.Single3 = 12.75f;
-    item.Single4 = 12345678.0f;
+    item.Single4 = 12345678.0f; // written whole: seven digits would read back as 12345680
     item.Text2_1.set("A");
     item.ProjectLong10 = 5;
     item.ProjectSingle1 = 1.5f;
@@ -64,7 +64,7 @@ TEST_F(ProjectInventory, StoredFormOfAnItem)
     const QStringList values = SymbolDBInfoPropertyValues(item);
     ASSERT_EQ(values.size(), 6);
     EXPECT_EQ(values[0], QStringList({"36", "1", "-1", "0", "0", "250", "0", "0", "0", "0", "0", "77", "120", "0.2", "12.75",
-                                      "1.234568E+07", "0", "0", "0", "0", "0", "0"})
+                                      "12345678", "0", "0", "0", "0", "0", "0"})
                              .join(Sep()));
     EXPECT_EQ(values[1].split(Sep()).size(), 6);
     EXPECT_EQ(values[1].split(Sep())[1], "Duplex");

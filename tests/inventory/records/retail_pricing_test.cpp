@@ -69,8 +69,8 @@ TEST(RetailPricing, RetailPriceStatusAndCostText)
         {1500.25f, 0, 0, 1500.25f, 2, "$1,500.250\n$1,500.250"},
         {0.5f, 0, 0, 0.5f, 2, "$0.500\n$0.500"},
         {1234567.0f, 0, 0, 1234567.0f, 2, "$1,234,567.000\n$1,234,567.000"},
-        // The markup 0.0125 is a half: it goes to the even digit.
-        {0.125f, 0, 10, 0.137f, 2, "$0.125\n$0.137"},
+        // The markup 0.0125 is a half: it goes up, as every amount of money does.
+        {0.125f, 0, 10, 0.138f, 2, "$0.125\n$0.138"},
         {0.135f, 0, 10, 0.149f, 2, "$0.135\n$0.149"},
         // Display rounding of a price that reads as a half goes away from zero.
         {1.0005f, 0, 0, 1.0005f, 2, "$1.001\n$1.001"},
@@ -118,7 +118,7 @@ TEST(RetailPricing, ApplyRetailCostWritesTheStoredRetailOfTheClass)
 }
 
 // A percentage that no binary fraction holds (6.35) marks up as the decimal it is: a markup
-// that is exactly a half at the fourth decimal goes to the even digit.
+// that is exactly a half at the fourth decimal goes up.
 TEST(RetailPricing, TheMarkupIsExact)
 {
     PricingScope scope(*Decimal::FromText(u"6.35"));
@@ -128,7 +128,7 @@ TEST(RetailPricing, TheMarkupIsExact)
         const char *retail;
     } cases[] = {
         {u"1", "1.064"},      // markup 0.0635
-        {u"3", "3.19"},       // 0.1905
+        {u"3", "3.191"},      // 0.1905
         {u"10.05", "10.688"}, // 0.638175
         {u"450", "478.575"},  // 28.575, exact at 3 decimals
     };

@@ -199,7 +199,7 @@ TEST_F(RecordEditorTest, SaveBuildsTheItemFromTheRowsAndBlanksWhatTheClassDoesNo
     EXPECT_EQ(w.Text1[1]->text(), QStringLiteral("Condenser"));
     EXPECT_EQ(w.ctCombo1[1]->currentText(), QStringLiteral("Acme"));
     EXPECT_EQ(w.ctNEdit1[2]->text(), QStringLiteral("24000"));
-    EXPECT_EQ(w.ctNEdit1[6]->text(), QStringLiteral("1234.5680"));
+    EXPECT_EQ(w.ctNEdit1[6]->text(), QStringLiteral("1234.5677")) << "the shortest that gives the Single back";
     w.Text1[2]->setText(QStringLiteral("C-300  "));
     w.ctNEdit1[1]->setText(QStringLiteral("17"));
     w.txtDescription->setPlainText(QString(120, u'x'));
@@ -215,7 +215,7 @@ TEST_F(RecordEditorTest, SaveBuildsTheItemFromTheRowsAndBlanksWhatTheClassDoesNo
     EXPECT_EQ(out.Long1, 17);
     EXPECT_EQ(out.Long2, 24000);
     EXPECT_FLOAT_EQ(out.Single2, 12.5f);
-    EXPECT_FLOAT_EQ(out.Single4, 1234.568f);
+    EXPECT_EQ(out.Single4, 1234.5678f) << "left as it was, kept exactly";
     EXPECT_FLOAT_EQ(out.Single5, 1999.99f);
     EXPECT_EQ(out.Description.trimmed(), QString(100, u'x'));
     // Hidden and project-only fields are blank.

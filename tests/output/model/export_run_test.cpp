@@ -394,15 +394,15 @@ TEST_F(ExportRunTest, FailedPagesAreNamedWithTheirFilesAndReasons)
     Line(QStringLiteral("DOCUMENT"), {1, 1}, {2, 2});
     Select(1, {1, 2});
     Select(2, {1});
-    // Folders stand in for files held open elsewhere.
+    // A folder stands where each file should go.
     QDir().mkpath(home.file("out/K_Floorplan2.PDF"));
     QDir().mkpath(home.file("out/K_Document1.PDF"));
     EXPECT_EQ(run.ExportSelectedPages(QStringLiteral("K")), ExportResultMultiple);
     ASSERT_EQ(messages.size(), 1);
-    const QString reason = PdfSaveFailedMessage();
     for (const auto &[category, page, file] : {std::tuple{1L, 2L, "K_Floorplan2.PDF"}, std::tuple{2L, 1L, "K_Document1.PDF"}}) {
-        const QString line = ExportPageName(category, page) + QStringLiteral(", file \"") + home.file(QStringLiteral("out/")
-                             + QLatin1String(file)) + QStringLiteral("\": ") + reason;
+        const QString path = home.file(QStringLiteral("out/") + QLatin1String(file));
+        const QString line = ExportPageName(category, page) + QStringLiteral(", file \"") + path + QStringLiteral("\": ")
+                             + PdfSaveFailedMessage(path, QStringLiteral("Filename refers to a directory"));
         EXPECT_TRUE(messages[0].contains(line)) << messages[0].toStdString();
     }
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Export Error: Multiple errors")));
@@ -444,10 +444,12 @@ TEST_F(ExportRunTest, APdfFileThatCannotBeWrittenShowsTheWritersText)
     Line(QStringLiteral("FLOORPLAN"), {1, 1}, {2, 2});
     Select(1, {1});
     run.CreateZip = true;
-    QDir().mkpath(home.file("out/K_Floorplan1.PDF")); // stands in for a file held open elsewhere
+    QDir().mkpath(home.file("out/K_Floorplan1.PDF")); // a folder where the file should go
     EXPECT_EQ(run.ExportSelectedPages(QStringLiteral("K")), ExportResultPdfError);
-    EXPECT_EQ(messages, QStringList({"Export Error: " + PdfSaveFailedMessage() + "\r\n\r\n" + ExportPageName(1, 1)
-                                     + ", file \"" + home.file("out/K_Floorplan1.PDF") + "\""}));
+    EXPECT_EQ(messages, QStringList({"Export Error: "
+                                     + PdfSaveFailedMessage(home.file("out/K_Floorplan1.PDF"),
+                                                            QStringLiteral("Filename refers to a directory"))
+                                     + "\r\n\r\n" + ExportPageName(1, 1) + ", file \"" + home.file("out/K_Floorplan1.PDF") + "\""}));
     EXPECT_EQ(flagsShown, QList<long>({64}));
     EXPECT_FALSE(QFile::exists(home.file("out/K.zip")));
 }

@@ -336,7 +336,9 @@ TEST_F(PdfWriterTest, EscapeAndSaveFailures)
     saveResult = 0;
     const ErrorInfo failed = Write();
     EXPECT_EQ(failed.Number, 0);
-    EXPECT_EQ(failed.Description, PdfSaveFailedMessage());
+    EXPECT_EQ(failed.Description, PdfSaveFailedMessage(home.file("page.pdf"), QString()));
+    EXPECT_EQ(failed.Description, QStringLiteral("An error occurred while trying to save the PDF file:\r\n\r\nFile: page.pdf\r\n"
+                                                 "Folder: ") + home.path() + QStringLiteral("\r\nReason: The system gave none."));
 }
 
 // ---- the Qt library: the file itself ----

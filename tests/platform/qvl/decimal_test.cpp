@@ -55,6 +55,28 @@ TEST(Decimal, AStoredSingleOrDoubleIsTheDecimalItShows)
     EXPECT_EQ(D(u"6.35").toDouble(), 6.35);
 }
 
+// A number that earlier builds kept in a Single and wrote widened to a Double reads as the
+// Single's shortest form; any other text reads as written.
+TEST(Decimal, ASingleWrittenWidenedReadsAsTheNumberTyped)
+{
+    const struct
+    {
+        const char16_t *text, *reads;
+    } cases[] = {
+        {u"6.349999904632568", u"6.35"}, {u"0.30000001192092896", u"0.3"}, {u"8.25", u"8.25"},
+        {u"6.35", u"6.35"},              {u"0.125", u"0.125"},            {u"99.999", u"99.999"},
+        {u"-7.25", u"-7.25"},            {u"6.3499999", u"6.3499999"},    {u"0", u"0"},
+    };
+    for (const auto &c : cases) {
+        const std::optional<Decimal> d = Decimal::FromTextOfSingle(c.text);
+        ASSERT_TRUE(d.has_value()) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(*d, D(c.reads)) << QString::fromUtf16(c.text).toStdString();
+    }
+    EXPECT_FALSE(Decimal::FromTextOfSingle(u"6,35").has_value());
+    EXPECT_EQ(ShortestSingleText(6.35f), "6.35");
+    EXPECT_EQ(ShortestSingleText(100000.0f), "100000") << "no exponent";
+}
+
 TEST(Decimal, ArithmeticIsExactAndRoundsOnlyWhenAsked)
 {
     EXPECT_EQ(D(u"0.1") + D(u"0.2"), D(u"0.3"));
@@ -65,8 +87,8 @@ TEST(Decimal, ArithmeticIsExactAndRoundsOnlyWhenAsked)
     EXPECT_EQ(D(u"1.5").shiftedRight(-2), 150);
     EXPECT_EQ(Decimal(10).dividedBy(3, 2).toPlainText(), "3.33");
     EXPECT_EQ(Decimal(2).dividedBy(3, 2).toPlainText(), "0.67");
-    EXPECT_EQ(Decimal(1).dividedBy(8, 2).toPlainText(), "0.12");
-    EXPECT_EQ(Decimal(-1).dividedBy(8, 2, Decimal::Half::AwayFromZero).toPlainText(), "-0.13");
+    EXPECT_EQ(Decimal(1).dividedBy(8, 2, Decimal::Half::ToEven).toPlainText(), "0.12");
+    EXPECT_EQ(Decimal(-1).dividedBy(8, 2).toPlainText(), "-0.13") << "money's rule: half away from zero";
     EXPECT_EQ(D(u"0.5").dividedBy(D(u"0.25"), 0), 2);
     EXPECT_TRUE(Decimal(1).dividedBy(0, 2).overflowed());
 
@@ -90,7 +112,8 @@ TEST(Decimal, ArithmeticIsExactAndRoundsOnlyWhenAsked)
             << c.rounded;
     EXPECT_EQ(D(u"-0.004").toFixedText(2), "0.00");
     EXPECT_EQ(Decimal(5).toFixedText(3), "5.000");
-    EXPECT_EQ(D(u"0.05").toFixedText(1), "0.0");
+    EXPECT_EQ(D(u"0.05").toFixedText(1), "0.1");
+    EXPECT_EQ(D(u"32.625").rounded(2), D(u"32.63")) << "half a cent goes up";
 }
 
 TEST(Decimal, OrderAndOverflow)

@@ -91,9 +91,10 @@ TEST(ReportPrices, RoundingAndFormats)
         int decimals;
         const char *money;
     };
-    const Case cases[] = {{u"0", 2, "$0.00"},          {u"13.005", 2, "$13.00"},        {u"0.125", 2, "$0.12"},
-                          {u"1234567.5", 2, "$1,234,567.50"}, {u"-5", 2, "-$5.00"},    {u"2.0005", 3, "$2.000"},
-                          {u"999.9999", 2, "$1,000.00"}, {u"-0.004", 2, "$0.00"}, {u"-1234.565", 2, "-$1,234.56"}};
+    // Half a cent goes up, away from zero.
+    const Case cases[] = {{u"0", 2, "$0.00"},          {u"13.005", 2, "$13.01"},        {u"0.125", 2, "$0.13"},
+                          {u"1234567.5", 2, "$1,234,567.50"}, {u"-5", 2, "-$5.00"},    {u"2.0005", 3, "$2.001"},
+                          {u"999.9999", 2, "$1,000.00"}, {u"-0.004", 2, "$0.00"}, {u"-1234.565", 2, "-$1,234.57"}};
     for (const Case &c : cases)
         EXPECT_EQ(FormatReportMoney(*Decimal::FromText(c.value), c.decimals), c.money) << c.money;
     EXPECT_EQ(FormatReportQuantity(0), "");
@@ -103,8 +104,8 @@ TEST(ReportPrices, RoundingAndFormats)
 
     ReportRow r = Row("x", 1.0125f, 2);
     EXPECT_EQ(ReportUnitPrice(r, 1, 0).toPlainText(), "1.01");
-    EXPECT_EQ(ReportUnitPrice(r, 1, 1).toPlainText(), "1.012"); // half to even
-    EXPECT_EQ(ReportLineTotal(r, 1, 1).toPlainText(), "2.024");
+    EXPECT_EQ(ReportUnitPrice(r, 1, 1).toPlainText(), "1.013"); // half up
+    EXPECT_EQ(ReportLineTotal(r, 1, 1).toPlainText(), "2.026");
     r.UnitRetailCost = 3;
     EXPECT_EQ(ReportUnitPrice(r, 2, 0), 3);
 
@@ -117,7 +118,8 @@ TEST(ReportPrices, RoundingAndFormats)
     EXPECT_EQ(t.Total.toPlainText(), "212.99");
 }
 
-// A file that cannot be written whole keeps the old one and names the cause.
+// A file that cannot be written whole keeps the old one; a failure names the file, its folder
+// and the cause.
 TEST(ReportCsv, AFailedWriteNamesItsCause)
 {
     TempHome home;
@@ -134,9 +136,15 @@ TEST(ReportCsv, AFailedWriteNamesItsCause)
         e = WriteReportCsvFile(path, ReportRows{ReportRow{}}, ReportSettings{});
     }
     EXPECT_FALSE(e.ok());
-    EXPECT_EQ(e.Description, QStringLiteral("The CSV file could not be written: The file is larger than the system allows."));
+    EXPECT_EQ(e.Description, QStringLiteral("The CSV file could not be saved.\r\n\r\nFile: report.csv\r\nFolder: ") + home.path()
+                                 + QStringLiteral("\r\nReason: The file is larger than the system allows."));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("old"));
+
+    // A folder that cannot be: the old file stands where it should be.
+    e = WriteReportCsvFile(path + QStringLiteral("/report.csv"), ReportRows{ReportRow{}}, ReportSettings{});
+    EXPECT_EQ(e.Description, QStringLiteral("The CSV file could not be saved.\r\n\r\nFile: report.csv\r\nFolder: ") + path
+                                 + QStringLiteral("\r\nReason: Not a directory."));
 }
 

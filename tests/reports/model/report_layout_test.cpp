@@ -108,46 +108,60 @@ TEST_F(ReportLayout, SimpleReportShowsLaborAndMaterial)
     EXPECT_TRUE(t.contains("Total: $236.25"));
 }
 
-// A tax that meets an exact half cent is rounded from the exact amount, halves to the even
-// cent, on the pages and in the CSV alike: 6.35 % of $450.00 is 28.575, so $28.58.
-TEST_F(ReportLayout, TaxOnAnExactHalfCentRoundsTheExactAmount)
+// The customer adds up what is printed: the tax is reckoned on the sub total as printed and
+// the total is the printed sub total plus the printed tax, at 1/100's and at 1/1000's. Half a
+// cent goes up (away from zero), in the unit price, the sub total and the tax alike; on the
+// pages and in the CSV the same. Worked by hand: 6.35 % of $450.00 is 28.575, so $28.58.
+TEST_F(ReportLayout, ThePrintedTotalsAddUpAndHalfACentGoesUp)
 {
     const struct
     {
         const char16_t *rate;
+        long accuracy; // 0 1/100's, 1 1/1000's
         float unitCost;
         int quantity;
-        const char *subTotal, *tax, *total;
+        const char *unit, *subTotal, *tax, *total;
     } cases[] = {
-        {u"6.35", 450, 1, "$450.00", "$28.58", "$478.58"}, // 28.575
-        {u"6.35", 10, 45, "$450.00", "$28.58", "$478.58"}, // the same from quantity x cost
-        {u"6.35", 50, 1, "$50.00", "$3.18", "$53.18"},     // 3.175
-        {u"6.35", 10, 1, "$10.00", "$0.64", "$10.64"},     // 0.635
-        {u"6.35", 30, 1, "$30.00", "$1.90", "$31.90"},     // 1.905: the even cent is below
-        {u"8.25", 450, 1, "$450.00", "$37.12", "$487.12"}, // 37.125
-        {u"8.25", 350, 1, "$350.00", "$28.88", "$378.88"}, // 28.875
-        {u"7.5", 0.1f, 1, "$0.10", "$0.01", "$0.11"},      // 0.0075
-        {u"7.5", 0.2f, 1, "$0.20", "$0.02", "$0.22"},      // 0.015
-        {u"7.5", 0.6f, 1, "$0.60", "$0.04", "$0.64"},      // 0.045
+        {u"6.35", 0, 450, 1, "$450.00", "$450.00", "$28.58", "$478.58"},      // 28.575
+        {u"6.35", 0, 10, 45, "$10.00", "$450.00", "$28.58", "$478.58"},       // the same from quantity x cost
+        {u"6.35", 0, 50, 1, "$50.00", "$50.00", "$3.18", "$53.18"},           // 3.175
+        {u"6.35", 0, 10, 1, "$10.00", "$10.00", "$0.64", "$10.64"},           // 0.635
+        {u"6.35", 0, 30, 1, "$30.00", "$30.00", "$1.91", "$31.91"},           // 1.905: up, not to the even 1.90
+        {u"6.35", 0, 1290, 1, "$1,290.00", "$1,290.00", "$81.92", "$1,371.92"}, // 81.915; in doubles 81.91
+        {u"6.35", 0, 100.005f, 1, "$100.01", "$100.01", "$6.35", "$106.36"},  // unit 100.005 up; 6.350635
+        {u"7.25", 0, 450, 1, "$450.00", "$450.00", "$32.63", "$482.63"},      // 32.625
+        {u"7.25", 0, 10, 1, "$10.00", "$10.00", "$0.73", "$10.73"},           // 0.725
+        {u"8.875", 0, 12, 1, "$12.00", "$12.00", "$1.07", "$13.07"},          // 1.065
+        {u"8.875", 0, 4, 1, "$4.00", "$4.00", "$0.36", "$4.36"},              // 0.355
+        {u"8.25", 0, 450, 1, "$450.00", "$450.00", "$37.13", "$487.13"},      // 37.125
+        {u"8.25", 0, 350, 1, "$350.00", "$350.00", "$28.88", "$378.88"},      // 28.875
+        {u"7.5", 0, 0.1f, 1, "$0.10", "$0.10", "$0.01", "$0.11"},             // 0.0075
+        {u"7.5", 0, 0.2f, 1, "$0.20", "$0.20", "$0.02", "$0.22"},             // 0.015
+        {u"7.5", 0, 0.6f, 1, "$0.60", "$0.60", "$0.05", "$0.65"},             // 0.045
+        // At 1/1000's the sub total is printed to the cent and the tax is taken from that.
+        {u"6.35", 1, 112.005f, 1, "$112.005", "$112.01", "$7.11", "$119.12"}, // 112.01 x 6.35 % = 7.112635
+        {u"6.35", 1, 37.335f, 3, "$37.335", "$112.01", "$7.11", "$119.12"},   // 3 x 37.335 = 112.005
+        {u"7.25", 1, 449.995f, 1, "$449.995", "$450.00", "$32.63", "$482.63"}, // on 449.995 it would be 32.62
+        {u"8.875", 1, 11.995f, 1, "$11.995", "$12.00", "$1.07", "$13.07"},    // on 11.995 it would be 1.06
+        {u"6.35", 1, 2.0125f, 1, "$2.013", "$2.01", "$0.13", "$2.14"},        // unit 2.0125 up; 0.127635
     };
     s.ReportType = 1;
     s.IncludeTax = true;
     s.TaxLocation = QStringLiteral("OH");
     for (const auto &c : cases) {
         const QString rate = QString::fromUtf16(c.rate);
-        SCOPED_TRACE((rate + QStringLiteral(" % of ") + QString::fromLatin1(c.subTotal)).toStdString());
+        SCOPED_TRACE((rate + QStringLiteral(" % of ") + QString::fromLatin1(c.unit) + QStringLiteral(" x ")
+                      + QString::number(c.quantity) + (c.accuracy ? QStringLiteral(" at 1/1000's") : QString()))
+                         .toStdString());
         s.TaxValue = *Decimal::FromText(rate);
+        s.CostAccuracy = c.accuracy;
         rows = ReportRows{ReportRow{}};
         AddRow(QStringLiteral("Service"), c.unitCost, c.quantity);
-
-        const ReportTotals t = ComputeReportTotals(rows, s);
-        EXPECT_EQ(FormatReportMoney(t.SubTotal), c.subTotal);
-        EXPECT_EQ(FormatReportMoney(t.Tax), c.tax);
-        EXPECT_EQ(FormatReportMoney(t.Total), c.total);
 
         Build();
         const QStringList page = Texts(1);
         const QString shown = page.join(QLatin1Char('|'));
+        EXPECT_TRUE(page.contains(QString::fromLatin1(c.unit))) << shown.toStdString();
         EXPECT_TRUE(page.contains(QStringLiteral("Sub Total: ") + c.subTotal)) << shown.toStdString();
         EXPECT_TRUE(page.contains(QStringLiteral("OH Tax @ ") + rate + QStringLiteral("%: ") + c.tax)) << shown.toStdString();
         EXPECT_TRUE(page.contains(QStringLiteral("Total: ") + c.total)) << shown.toStdString();
@@ -168,7 +182,7 @@ TEST_F(ReportLayout, ItemizedCellsAndAccuracy)
     AddRow("Outlet", 1.2345f, 0, QStringLiteral("A manufacturer with a very long name indeed"));
     Build();
     const QStringList t = Texts(1);
-    EXPECT_TRUE(t.contains("$1.234")) << t.join('|').toStdString();
+    EXPECT_TRUE(t.contains("$1.235")) << t.join('|').toStdString(); // 1.2345, half up
     EXPECT_TRUE(t.contains("$0.000"));
     EXPECT_TRUE(t.contains("Total: $0.00"));
     bool shortened = false;
