@@ -10,6 +10,7 @@
 #include "editing/ui/mouse_drag.h"
 #include "platform/gui/drag_state.h"
 #include "shell/core/log.h"
+#include "shell/window/command_services.h"
 #include "shell/window/helpers_gui.h"
 #include "shell/window/main_setup.h"
 
@@ -70,6 +71,9 @@ void GripDragRun::End(bool keep)
     }
     canvas.ReleaseSnapshot();
     RedrawMainDrawing();
+    // The read-outs showed the shape taken back.
+    if (!keep)
+        CommandServices.RefreshPropertiesWindow();
     RefreshMouseCursor();
     MouseMoveSuppressed = WasSuppressed;
     LogLine(QStringLiteral("Exit Resize Object With Grips"));

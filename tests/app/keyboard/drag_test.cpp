@@ -240,7 +240,7 @@ TEST_F(DragTest, KeysInTheMiddleOfADragStartNothingAndEscapeTakesItBack)
             if (key.takesBack) {
                 EXPECT_TRUE(SameBox(now->bbox(), before)) << "it is not back where it was";
                 EXPECT_EQ(UndoPosition, steps) << "a step was recorded";
-                EXPECT_EQ(UndoAction()->text(), offered);
+                EXPECT_EQ(UndoAction()->text().toStdString(), offered.toStdString());
                 continue;
             }
             const vd::Box after = now->bbox();
