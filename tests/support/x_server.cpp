@@ -215,3 +215,15 @@ bool SyncXServer()
     XSync(d, False);
     return true;
 }
+
+QPoint XPointerPlace()
+{
+    Display *d = Server().Input;
+    if (!d)
+        return {};
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned mask = 0;
+    XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rootX, &rootY, &x, &y, &mask);
+    return {rootX, rootY};
+}

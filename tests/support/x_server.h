@@ -44,3 +44,5 @@ struct XHandStep
 bool SendXHands(const std::vector<XHandStep> &steps);
 // Returns once the server has carried out every step handed to it (waiting out their delays).
 bool SyncXServer();
+// Where the server has the pointer now.
+QPoint XPointerPlace();

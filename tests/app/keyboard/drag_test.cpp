@@ -82,6 +82,9 @@ XHandStep PointerTo(QPoint at, int afterMs = 30)
     s.AfterMs = afterMs;
     return s;
 }
+// The pointer to a point, then there once more: on a busy machine the server may keep the last
+// move of a script back until more input comes.
+std::vector<XHandStep> PointerStaysAt(QPoint at, int afterMs = 30) { return {PointerTo(at, afterMs), PointerTo(at)}; }
 XHandStep Button(unsigned button, bool down, int afterMs = 30)
 {
     XHandStep s;
@@ -153,6 +156,28 @@ protected:
         steps = steps + Tap("Shift_L");
         ASSERT_TRUE(SendXHands(steps)) << "a key of the script has no code";
         ASSERT_TRUE(ProcessUntil([this, shifts] { return seen.ShiftReleases >= shifts; })) << "the script did not all come";
+    }
+    // Plays `steps`, then once the program has had the pointer at `at`, `then`: a release
+    // never comes before the moves ahead of it. A timer watches, as the program may be in a
+    // loop of its own meanwhile.
+    void Play(const std::vector<XHandStep> &steps, QPoint at, const std::vector<XHandStep> &then)
+    {
+        const int shifts = seen.ShiftReleases + 1;
+        seen.LastMove = QPoint(-1, -1);
+        bool sent = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!sent && seen.LastMove == at) {
+                sent = true;
+                SendXHands(then + Tap("Shift_L"));
+            }
+        });
+        watch.start(5);
+        ASSERT_TRUE(SendXHands(steps)) << "a key of the script has no code";
+        ASSERT_TRUE(ProcessUntil([this, shifts] { return seen.ShiftReleases >= shifts; }))
+            << (sent ? "the script did not all come" : "the pointer did not come to the end of its way: the server has it at ")
+            << XPointerPlace().x() << "," << XPointerPlace().y() << ", the program saw it last at " << seen.LastMove.x() << ","
+            << seen.LastMove.y();
     }
     // A click of the left button at a point of the drawing.
     void Click(vd::Pt at)
@@ -229,10 +254,11 @@ TEST_F(DragTest, KeysInTheMiddleOfADragStartNothingAndEscapeTakesItBack)
             const long steps = UndoPosition;
             const QString offered = UndoAction()->text();
 
-            const QPoint from = Screen(at);
+            const QPoint from = Screen(at), to = from + QPoint(60, 0);
             Play(std::vector<XHandStep>{PointerTo(from), Button(1, true), PointerTo(from + QPoint(20, 0), 40),
                                         PointerTo(from + QPoint(40, 0), 40)}
-                 + key.keys + std::vector<XHandStep>{PointerTo(from + QPoint(60, 0), 40), Button(1, false, 40)});
+                     + key.keys + PointerStaysAt(to, 40),
+                 to, {Button(1, false, 40)});
 
             const vd::EntityPtr now = MainDrawing().findByHandle(handle);
             ASSERT_TRUE(now && !now->isErased()) << "it was deleted in the middle of the drag";
@@ -298,7 +324,7 @@ TEST_F(DragTest, AWindowHiddenInTheMiddleOfADragEndsIt)
         case Shown:
             // Back on the screen: the pointer moves over the drawing with no button down.
             if (MainForm->windowHandle() && MainForm->windowHandle()->isExposed()) {
-                SendXHands({PointerTo(from + QPoint(100, 60)), PointerTo(followed, 40)});
+                SendXHands(std::vector<XHandStep>{PointerTo(from + QPoint(100, 60))} + PointerStaysAt(followed, 40));
                 stage = Followed;
             }
             break;
@@ -320,8 +346,8 @@ TEST_F(DragTest, AWindowHiddenInTheMiddleOfADragEndsIt)
         }
     });
     user.start(10);
-    ASSERT_TRUE(SendXHands({PointerTo(from), Button(1, true), PointerTo(from + QPoint(20, 0), 40),
-                            PointerTo(from + QPoint(40, 0), 40)}));
+    ASSERT_TRUE(SendXHands(std::vector<XHandStep>{PointerTo(from), Button(1, true), PointerTo(from + QPoint(20, 0), 40)}
+                           + PointerStaysAt(from + QPoint(40, 0), 40)));
     const bool done = ProcessUntil([&] { return stage == Done; });
     user.stop();
     ASSERT_TRUE(done) << "stage " << stage;
@@ -372,9 +398,9 @@ TEST_F(DragTest, PanAndWindowsEndWithTheirRelease)
                 atRelease = canvas->ViewCenter();
         };
         Play(row.before
-             + std::vector<XHandStep>{PointerTo(from), Button(row.button, true), PointerTo((from + to) / 2, 40)}
-             + row.keys + std::vector<XHandStep>{PointerTo(to, 40), Button(row.button, false, 40)} + row.after
-             + std::vector<XHandStep>{PointerTo(to + QPoint(60, 40), 40)});
+                 + std::vector<XHandStep>{PointerTo(from), Button(row.button, true), PointerTo((from + to) / 2, 40)}
+                 + row.keys + PointerStaysAt(to, 40),
+             to, std::vector<XHandStep>{Button(row.button, false, 40)} + row.after + PointerStaysAt(to + QPoint(60, 40), 40));
         seen.Mouse = {};
 
         ASSERT_TRUE(Outlet()) << "the outlet was deleted";
