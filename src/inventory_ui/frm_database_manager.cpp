@@ -29,6 +29,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QBoxLayout>
 #include <QRadioButton>
@@ -838,30 +839,34 @@ void frmDatabaseManager::ArrangePanels()
 void frmDatabaseManager::DragDivider(QWidget *divider, const QPoint &grab)
 {
     const QRect r = divider->geometry();
-    long moved = 0;
+    const QPointer<frmDatabaseManager> self(this);
+    // The divider moves at the release, and the panels with it.
+    const auto moveBy = [self](int frmDatabaseManager::*position) {
+        return [self, position](long moved) {
+            if (!self || moved == 0)
+                return;
+            self->*position += int(moved);
+            self->ArrangePanels();
+        };
+    };
     if (divider == WindowDividerVertical[0]) {
         const int max = std::min(DividerVertical1 - 50, MaxSideWidth());
-        moved = TrackVerticalDividerFrom(this, r.topLeft() + grab, r.x(), r.y(), r.width(), r.height(), 100, max);
-        DividerVertical0 += int(moved);
+        TrackVerticalDivider(divider, this, r.topLeft() + grab, r.x(), r.y(), r.width(), r.height(), 100, max,
+                             moveBy(&frmDatabaseManager::DividerVertical0));
     } else if (divider == WindowDividerVertical[1]) {
         const int min = std::max(DividerVertical0 + kDividerSize + 50, 100);
-        moved = TrackVerticalDividerFrom(this, r.topLeft() + grab, r.x(), r.y(), r.width(), r.height(), min, width() - 100);
-        DividerVertical1 += int(moved);
+        TrackVerticalDivider(divider, this, r.topLeft() + grab, r.x(), r.y(), r.width(), r.height(), min, width() - 100,
+                             moveBy(&frmDatabaseManager::DividerVertical1));
     } else if (divider == WindowDividerHorizontal0) {
-        moved = TrackHorizontalDividerFrom(this, r.topLeft() + grab, r.x(), r.y(), r.width(), r.height(), 150,
-                                           BottomLine() - kMinItemsHeight);
-        DividerHorizontal0 += int(moved);
+        TrackHorizontalDivider(divider, this, r.topLeft() + grab, r.x(), r.y(), r.width(), r.height(), 150,
+                               BottomLine() - kMinItemsHeight, moveBy(&frmDatabaseManager::DividerHorizontal0));
     } else if (divider == WindowDividerGroups) {
         const QPoint origin = picframe[4]->pos();
         const int min = ctlistGroups[0]->y() + 100;
         const int max = picframe[4]->height() - 100;
-        moved = TrackHorizontalDividerFrom(this, origin + r.topLeft() + grab, origin.x() + r.x(), origin.y() + r.y(),
-                                           r.width(), r.height(), origin.y() + min, origin.y() + max);
-        DividerGroups += int(moved);
-    }
-    if (moved != 0) {
-        ArrangePanels();
-        QCoreApplication::processEvents();
+        TrackHorizontalDivider(divider, this, origin + r.topLeft() + grab, origin.x() + r.x(), origin.y() + r.y(),
+                               r.width(), r.height(), origin.y() + min, origin.y() + max,
+                               moveBy(&frmDatabaseManager::DividerGroups));
     }
 }
 

@@ -183,3 +183,47 @@ bool ClickXPointer(QPoint global, unsigned button)
     XFlush(d);
     return true;
 }
+
+bool SendXHands(const std::vector<XHandStep> &steps)
+{
+    Display *d = Server().Input;
+    if (!d)
+        return false;
+    for (const XHandStep &step : steps) {
+        const unsigned long delay = static_cast<unsigned long>(step.AfterMs);
+        if (step.Key) {
+            const KeySym sym = XStringToKeysym(step.Key);
+            const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
+            if (code == 0)
+                return false;
+            XTestFakeKeyEvent(d, code, step.Down ? True : False, delay);
+        } else if (step.Button != 0) {
+            XTestFakeButtonEvent(d, step.Button, step.Down ? True : False, delay);
+        } else {
+            XTestFakeMotionEvent(d, 0, step.At.x(), step.At.y(), delay);
+        }
+    }
+    XFlush(d);
+    return true;
+}
+
+bool SyncXServer()
+{
+    Display *d = Server().Input;
+    if (!d)
+        return false;
+    XSync(d, False);
+    return true;
+}
+
+QPoint XPointerPlace()
+{
+    Display *d = Server().Input;
+    if (!d)
+        return {};
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned mask = 0;
+    XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rootX, &rootY, &x, &y, &mask);
+    return {rootX, rootY};
+}

@@ -27,3 +27,22 @@ bool SetXKeyRepeat(bool on, int delayMs = 660, int intervalMs = 40);
 // The pointer to a point of the screen, and a click there (1 left, 3 right).
 bool MoveXPointer(QPoint global);
 bool ClickXPointer(QPoint global, unsigned button = 1);
+
+// One step of the hands on the server's clock, `AfterMs` after the step before it: a key as
+// for SendXKeys (Key set), else the mouse: its button `Button` (1 left, 2 middle, 3 right)
+// going down or up, or with Button 0 the pointer going to `At` (screen pixels).
+struct XHandStep
+{
+    const char *Key = nullptr;
+    unsigned Button = 0;
+    bool Down = false;
+    QPoint At;
+    int AfterMs = 0;
+};
+// Hands the steps to the server at once, keys and mouse in one script played in order. False
+// when a key has no code.
+bool SendXHands(const std::vector<XHandStep> &steps);
+// Returns once the server has carried out every step handed to it (waiting out their delays).
+bool SyncXServer();
+// Where the server has the pointer now.
+QPoint XPointerPlace();

@@ -16,9 +16,9 @@
 #include "document/model/page_info.h"
 #include "document/model/undo_steps.h"
 #include "document/model/version_info.h"
+#include "platform/gui/drag_state.h"
 #include "platform/gui/key_run.h"
 #include "platform/gui/key_state.h"
-#include "platform/gui/wait_while.h"
 #include "platform/qvl/qvl_text.h"
 #include "platform/view/view.h"
 #include "shell/core/log.h"
@@ -32,7 +32,6 @@
 #include "shell/window/main_toolbar.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QPointer>
@@ -119,7 +118,6 @@ void CanvasInput::VDPro1_MouseDown(const vd::ViewMouseEvent &e)
     if (VersionInfo.EditLockLevel < 2 || SymbolCursorStarting)
         return;
     const ToolTreeNode node = ToolServices.SelectedTreeNode();
-    ToolServices.LetMessagesRun();
 
     DrawingToolInfo &t = T();
     if (t.ToolType != 0) {
@@ -179,31 +177,56 @@ void CanvasInput::VDPro1_MouseDown(const vd::ViewMouseEvent &e)
 
 void CanvasInput::MiddleButtonPan()
 {
-    // The view pans itself while the button is held; what would smear is taken away
-    // first and put back after.
+    // The view pans itself while the button is held; what would smear is taken away first
+    // and put back when the pan ends.
     MouseMoveSuppressed = true;
     HideMouseInfo();
-    enum class Put { Nothing, Preview, Symbol, Marker } put = Put::Nothing;
+    PanPut put = PanPut::Nothing;
     vd::Pt marker;
     if (T().PreviewShown) {
         UpdateDrawingToolRubberBand(T().ToolType, T().ToolMode, T().CursorX, T().CursorY, true);
         m_canvas->Refresh();
-        put = Put::Preview;
+        put = PanPut::Preview;
     } else if (CanvasServices.PlacementInProgress()) {
         CanvasServices.MoveNewSymbol(true);
-        put = Put::Symbol;
+        put = PanPut::Symbol;
     } else if (m_canvas->CrossHairMarkerShown()) {
         marker = m_canvas->CrossHairMarkerPoint();
         RemoveCrossHairMarker();
-        put = Put::Marker;
+        put = PanPut::Marker;
     }
-    waitWhile([] { return GETMOUSEBUTTON() != 0; });
-    if (!m_view) {
-        MouseMoveSuppressed = false;
+    const QPointer<CanvasInput> self(this);
+    const vd::Pt centre = m_view->view().center();
+    DragState pan;
+    pan.Widget = m_view.data();
+    pan.Button = Qt::MiddleButton;
+    pan.Release = [self, put, marker] {
+        if (self)
+            self->EndPan(put, marker);
+    };
+    // Escape puts the view back where the pan began.
+    pan.Cancel = [self, put, marker, centre] {
+        if (!self)
+            return;
+        if (self->m_view) {
+            self->m_view->endPan();
+            self->m_view->view().setCenter(centre);
+            SavePageView(CurrentCategory.MainCategory);
+        }
+        self->EndPan(put, marker);
+    };
+    StartDrag(std::move(pan));
+}
+
+void CanvasInput::EndPan(PanPut put, vd::Pt marker)
+{
+    MouseMoveSuppressed = false;
+    if (!m_view)
         return;
-    }
+    // A pan ended otherwise than by its button's release stops here.
+    m_view->endPan();
     switch (put) {
-    case Put::Preview: {
+    case PanPut::Preview: {
         const vd::Pt p = m_view->cursorPoint();
         T().LastMouseX = p.x;
         T().LastMouseY = p.y;
@@ -212,18 +235,17 @@ void CanvasInput::MiddleButtonPan()
         UpdateDrawingToolRubberBand(T().ToolType, T().ToolMode, p.x, p.y, false);
         break;
     }
-    case Put::Symbol:
+    case PanPut::Symbol:
         CanvasServices.MoveNewSymbol(false);
         break;
-    case Put::Marker:
+    case PanPut::Marker:
         SyncDrawingToolWithCanvas();
         DrawCrossHairMarker(marker.x, marker.y, true);
         m_canvas->Refresh();
         break;
-    case Put::Nothing:
+    case PanPut::Nothing:
         break;
     }
-    MouseMoveSuppressed = false;
 }
 
 void CanvasInput::StartMeasurement(long tool, long mode, double x, double y, const ToolTreeNode &node)
@@ -239,8 +261,11 @@ void CanvasInput::StartMeasurement(long tool, long mode, double x, double y, con
 
 void CanvasInput::ZoomToDraggedWindow(double x, double y)
 {
-    const vd::Pt corner = DrawRubberband(x, y);
-    ZoomToWindow({x, y}, corner);
+    const QPointer<CanvasInput> self(this);
+    DrawRubberband(x, y, [self, x, y](std::optional<vd::Pt> corner) {
+        if (self && corner)
+            self->ZoomToWindow({x, y}, *corner);
+    });
 }
 
 void CanvasInput::ZoomToWindow(vd::Pt corner1, vd::Pt corner2)
@@ -301,24 +326,13 @@ void CanvasInput::Pick(const vd::ViewMouseEvent &e)
 
     if (!hit || IsPaperObject(hit)) {
         // The window is dragged from the click (Z held at release zooms to it).
-        vd::ModifiedGuard keep(doc);
+        const bool modified = doc.modified();
         CanvasServices.ClearSelection(0);
-        const vd::Pt corner = DrawRubberband(e.x, e.y);
-        if (GETKEYSTATE('Z')) {
-            ZoomToWindow(at, corner);
-        } else {
-            CanvasServices.SelectObjectsInWindow(e.x, e.y, corner.x, corner.y);
-        }
-        CanvasServices.AnalyzeSelectionSet();
-        CanvasServices.SelectTreeNodeForSelection();
-        UpdateToolbarButtonsForSelectionSet();
-        m_canvas->Redraw();
-        // The node the tree shows now: an emptied selection takes it from a circuit to its
-        // Power or Structured node, which the node read at the press no longer is.
-        const ToolTreeNode shown = ToolServices.SelectedTreeNode();
-        CanvasServices.SetupPropertiesForCategory(shown.MainCategory, shown.SubCategory, shown.ItemType);
-        ToolServices.LetMessagesRun();
-        RefreshMouseCursor();
+        const QPointer<CanvasInput> self(this);
+        DrawRubberband(e.x, e.y, [self, at, modified](std::optional<vd::Pt> corner) {
+            if (self)
+                self->WindowDragged(at, corner, modified);
+        });
         return;
     }
 
@@ -360,7 +374,37 @@ void CanvasInput::Pick(const vd::ViewMouseEvent &e)
         CanvasServices.SelectTreeNodeForSelection();
 }
 
+void CanvasInput::WindowDragged(vd::Pt at, std::optional<vd::Pt> corner, bool modified)
+{
+    if (!m_view)
+        return;
+    vd::Document &doc = m_view->doc();
+    if (corner) {
+        if (GETKEYSTATE('Z'))
+            ZoomToWindow(at, *corner);
+        else
+            CanvasServices.SelectObjectsInWindow(at.x, at.y, corner->x, corner->y);
+    }
+    CanvasServices.AnalyzeSelectionSet();
+    CanvasServices.SelectTreeNodeForSelection();
+    UpdateToolbarButtonsForSelectionSet();
+    m_canvas->Redraw();
+    // The node the tree shows now: an emptied selection takes it from a circuit to its
+    // Power or Structured node, which the node read at the press no longer is.
+    const ToolTreeNode shown = ToolServices.SelectedTreeNode();
+    CanvasServices.SetupPropertiesForCategory(shown.MainCategory, shown.SubCategory, shown.ItemType);
+    RefreshMouseCursor();
+    doc.setModified(modified);
+}
+
 void CanvasInput::VDPro1_MouseMove(const vd::ViewMouseEvent &e)
+{
+    ShowMouseMove(e);
+    // A drag follows the cursor, also while the canvas ignores moves.
+    DragMoved();
+}
+
+void CanvasInput::ShowMouseMove(const vd::ViewMouseEvent &e)
 {
     if (MouseMoveSuppressed || !m_view)
         return;

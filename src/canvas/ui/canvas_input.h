@@ -7,6 +7,7 @@
 #include "platform/view/drawing_view.h"
 
 #include <memory>
+#include <optional>
 
 struct ToolTreeNode;
 class DrawingViewToolCanvas;
@@ -14,7 +15,9 @@ class DrawingViewToolCanvas;
 // Mouse and keyboard on the main drawing. Every event is routed: to the active drawing
 // tool, else to the symbol riding on the cursor (symbol placement), else to picking, grips,
 // window selection and drags; the middle button pans and the wheel zooms without losing
-// what is in progress. Keys come through the main window's key hook, an application event
+// what is in progress. The pan, the window and the drags are drag states
+// (platform/gui/drag_state.h) begun at the press: each move goes to the drag once the view
+// has taken it, and the release ends it. Keys come through the main window's key hook, an application event
 // filter that sees a key before the focused widget does (Esc, R, F5, F6, Delete, the
 // arrows, the space bar; A, Z and D are read as held keys at a click). Keys with Ctrl
 // (Undo, Redo, Open Project) are the menu's bindings and never reach the hook a second time.
@@ -47,11 +50,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // What the pan took away, to put back when it ends.
+    enum class PanPut { Nothing, Preview, Symbol, Marker };
     void MiddleButtonPan();
+    void EndPan(PanPut put, vd::Pt marker);
     void StartMeasurement(long tool, long mode, double x, double y, const ToolTreeNode &node);
     void ZoomToDraggedWindow(double x, double y);
     void ZoomToWindow(vd::Pt corner1, vd::Pt corner2);
     void Pick(const vd::ViewMouseEvent &e);
+    // The end of the window dragged from an empty spot at `at` (no corner: taken back).
+    void WindowDragged(vd::Pt at, std::optional<vd::Pt> corner, bool modified);
+    void ShowMouseMove(const vd::ViewMouseEvent &e);
     void SelectionChanged();
     void EditPolylineVertex(const vd::ViewMouseEvent &e);
     void SetGridSnapForCursor();

@@ -10,8 +10,8 @@
 #include "document/model/category_layers.h"
 #include "document/model/main_drawing.h"
 #include "document/model/page_grid.h"
+#include "platform/gui/drag_state.h"
 #include "platform/gui/key_state.h"
-#include "platform/gui/wait_while.h"
 #include "platform/view/view.h"
 #include "shell/core/log.h"
 #include "shell/window/canvas_view.h"
@@ -20,6 +20,9 @@
 #include "shell/window/main_toolbar.h"
 
 #include <QFrame>
+#include <QPointer>
+
+#include <memory>
 
 namespace {
 constexpr double ZoomStep = 1.15;
@@ -129,88 +132,146 @@ void RunZoomButton(int button)
     ShowCursorFollowers();
 }
 
-vd::Pt DrawRubberband(double x, double y)
+namespace {
+// The window rubber band of one drag.
+struct Rubberband
+{
+    QPointer<vd::DrawingView> View;
+    bool Modified = false;
+    vd::Pt Press;
+    vd::Pt Last;
+    vd::Pt Marker;
+    std::shared_ptr<vd::RectEnt> Rect;
+    bool ZAtStart = false;
+    bool Z = false;
+    bool LastZ = false;
+    bool Drawn = false;
+    bool BoxSeen = false;
+
+    void DrawMarker(vd::Pt p)
+    {
+        MainToolCanvas().DrawCrossHairMarker(p.x, p.y, true);
+        View->surface().setRasterMode(vd::RenderSurface::kXor);
+    }
+    void Pass();
+    void End();
+};
+
+void Rubberband::Pass()
+{
+    if (!View)
+        return;
+    // The prompt box that has shown itself once is left to its timer.
+    if (picMouseInfo() && picMouseInfo()->isVisible())
+        BoxSeen = true;
+    if (!ZAtStart)
+        Z = GETKEYSTATE('Z') != 0;
+    const vd::Pt cursor = View->cursorPoint();
+    if (cursor == Last && Z == LastZ)
+        return;
+    vd::RenderSurface &surface = View->surface();
+    PositionMouseInfo();
+    if (!ZAtStart && !BoxSeen)
+        ResetMouseInfoTimer(true);
+    if (Drawn) {
+        surface.drawEntity(*Rect);
+        DrawMarker(Marker);
+    }
+    Last = cursor;
+    LastZ = Z;
+    double x1 = Press.x, y1 = Press.y, x2 = cursor.x, y2 = cursor.y;
+    if (x1 > x2)
+        std::swap(x1, x2);
+    if (y1 > y2)
+        std::swap(y1, y2);
+    Rect->setInsertionPoint({x1, y1});
+    Rect->setWidth(x2 - x1);
+    Rect->setHeight(y2 - y1);
+    Rect->setFillColor(vd::Color::index(Z ? 100 : 120));
+    Rect->setFillBkColor(vd::Color::index(Z ? 92 : 130));
+    surface.drawEntity(*Rect);
+    Marker = cursor;
+    DrawMarker(Marker);
+    surface.refresh();
+    Drawn = true;
+}
+
+void Rubberband::End()
+{
+    if (View) {
+        vd::RenderSurface &surface = View->surface();
+        if (Drawn) {
+            // Taken away exactly; the callers redraw or zoom next.
+            surface.drawEntity(*Rect);
+            DrawMarker(Marker);
+            MainToolCanvas().EraseCrossHairMarker(true);
+            surface.refresh();
+        }
+        surface.setRasterMode(vd::RenderSurface::kCopy);
+        View->setCursorMode(0);
+        View->doc().setModified(Modified);
+    }
+    HideMouseInfo();
+    LogLine(QStringLiteral("Exit draw rubberband"));
+}
+} // namespace
+
+void DrawRubberband(double x, double y, std::function<void(std::optional<vd::Pt> corner)> done)
 {
     LogLine(QString());
     LogLine(QStringLiteral("Draw Rubberband"));
     vd::DrawingView *view = CanvasView();
-    if (!view)
-        return {x, y};
+    if (!view) {
+        if (done)
+            done(vd::Pt{x, y});
+        return;
+    }
     vd::Document &doc = view->doc();
-    vd::ModifiedGuard keep(doc);
-    vd::RenderSurface &surface = view->surface();
-    const vd::Pt press{x, y};
-    vd::Pt cursor = view->cursorPoint();
-    vd::Pt last{cursor.x + 1, cursor.y + 1};
+    auto band = std::make_shared<Rubberband>();
+    band->View = view;
+    band->Modified = doc.modified();
+    band->Press = {x, y};
+    const vd::Pt cursor = view->cursorPoint();
+    band->Last = {cursor.x + 1, cursor.y + 1};
 
-    auto rect = vd::entityCast<vd::RectEnt>(vd::createEntity(vd::EntityKind::Rect, &doc));
-    rect->setLayerName(QStringLiteral("0"));
-    rect->setPenColor(vd::Color::index(2));
-    rect->setPenStyle(2);
-    rect->setPenWidth(0);
-    rect->setFillMode(12);
-    rect->setHatchBlock(QStringLiteral("Solid"));
-    rect->setFillColor(vd::Color::index(120));
-    rect->setFillBkColor(vd::Color::index(130));
+    band->Rect = vd::entityCast<vd::RectEnt>(vd::createEntity(vd::EntityKind::Rect, &doc));
+    vd::RectEnt &rect = *band->Rect;
+    rect.setLayerName(QStringLiteral("0"));
+    rect.setPenColor(vd::Color::index(2));
+    rect.setPenStyle(2);
+    rect.setPenWidth(0);
+    rect.setFillMode(12);
+    rect.setHatchBlock(QStringLiteral("Solid"));
+    rect.setFillColor(vd::Color::index(120));
+    rect.setFillBkColor(vd::Color::index(130));
+    doc.setModified(band->Modified);
 
     view->setCursorMode(-1);
     SetMouseInfoText(DrawingToolPromptText(ToolZoomWindow, 0, false));
     PositionMouseInfo();
     if (timerMouseInfo())
         timerMouseInfo()->start();
-    surface.setRasterMode(vd::RenderSurface::kXor);
+    view->surface().setRasterMode(vd::RenderSurface::kXor);
 
-    const bool zAtStart = GETKEYSTATE('Z') != 0;
-    bool z = zAtStart, lastZ = !z, drawn = false, boxSeen = false;
-    vd::Pt marker;
-    const auto drawMarker = [&](vd::Pt p) {
-        MainToolCanvas().DrawCrossHairMarker(p.x, p.y, true);
-        surface.setRasterMode(vd::RenderSurface::kXor);
+    band->ZAtStart = GETKEYSTATE('Z') != 0;
+    band->Z = band->ZAtStart;
+    band->LastZ = !band->Z;
+
+    DragState drag;
+    drag.Widget = view;
+    drag.Moved = [band] { band->Pass(); };
+    // Z changes the colours at once, without a move.
+    drag.KeysChanged = [band] { band->Pass(); };
+    drag.Release = [band, done] {
+        band->End();
+        if (done)
+            done(band->View ? band->View->cursorPoint() : band->Last);
     };
-    waitWhile([] { return GETMOUSEBUTTON() != 0; },
-              [&] {
-                  if (!zAtStart)
-                      z = GETKEYSTATE('Z') != 0;
-                  cursor = view->cursorPoint();
-                  if (cursor != last || z != lastZ) {
-                      PositionMouseInfo();
-                      if (!zAtStart && !boxSeen)
-                          ResetMouseInfoTimer(true);
-                      if (drawn) {
-                          surface.drawEntity(*rect);
-                          drawMarker(marker);
-                      }
-                      last = cursor;
-                      lastZ = z;
-                      double x1 = press.x, y1 = press.y, x2 = cursor.x, y2 = cursor.y;
-                      if (x1 > x2)
-                          std::swap(x1, x2);
-                      if (y1 > y2)
-                          std::swap(y1, y2);
-                      rect->setInsertionPoint({x1, y1});
-                      rect->setWidth(x2 - x1);
-                      rect->setHeight(y2 - y1);
-                      rect->setFillColor(vd::Color::index(z ? 100 : 120));
-                      rect->setFillBkColor(vd::Color::index(z ? 92 : 130));
-                      surface.drawEntity(*rect);
-                      marker = cursor;
-                      drawMarker(marker);
-                      surface.refresh();
-                      drawn = true;
-                  } else if (picMouseInfo() && picMouseInfo()->isVisible()) {
-                      boxSeen = true;
-                  }
-              });
-    if (drawn) {
-        // Taken away exactly; the callers redraw or zoom next.
-        surface.drawEntity(*rect);
-        drawMarker(marker);
-        MainToolCanvas().EraseCrossHairMarker(true);
-        surface.refresh();
-    }
-    surface.setRasterMode(vd::RenderSurface::kCopy);
-    view->setCursorMode(0);
-    HideMouseInfo();
-    LogLine(QStringLiteral("Exit draw rubberband"));
-    return view->cursorPoint();
+    drag.Cancel = [band, done] {
+        band->End();
+        if (done)
+            done(std::nullopt);
+    };
+    StartDrag(std::move(drag));
+    band->Pass();
 }

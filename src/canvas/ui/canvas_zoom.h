@@ -1,6 +1,9 @@
 #pragma once
 #include "platform/vd/vd_geom.h"
 
+#include <functional>
+#include <optional>
+
 // Zooms of the main drawing that keep the drawing tool: what follows the cursor (the
 // tool's rubber band or the symbol on the cursor) is taken away before the view changes
 // and drawn again at the cursor's new place after, over a fresh screen snapshot where the
@@ -19,7 +22,8 @@ void SetCursorSize(bool large);
 // zooms by the same factor itself.
 void RunZoomButton(int button);
 
-// Drags a see-through window from the pressed point while a mouse button is held and
-// returns the cursor point at release. Its colours change while Z is held (a zoom window);
-// with Z held at the press they stay so for the whole drag.
-vd::Pt DrawRubberband(double x, double y);
+// Drags a see-through window from the pressed point: a drag state (platform/gui/drag_state.h)
+// that follows the cursor until the button is let go, when `done` gets the cursor point;
+// Escape takes the window away and `done` gets none. Its colours change while Z is held (a
+// zoom window); with Z held at the press they stay so for the whole drag.
+void DrawRubberband(double x, double y, std::function<void(std::optional<vd::Pt> corner)> done);

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -842,13 +843,16 @@ bool frmLoad::eventFilter(QObject *watched, QEvent *event)
 void frmLoad::DragDivider(const QPoint &grab)
 {
     const int minTop = GetMinDividerTop(), maxTop = GetMaxDividerTop();
-    // The outline follows the mouse's height within the range; the divider then moves to it.
-    const long moved = TrackHorizontalDividerFrom(this, QPoint(grab.x(), m_dividerTop), TreeLeft, m_dividerTop,
-                                                  width() - 2 * TreeLeft, DividerHeight, minTop, maxTop);
-    if (moved == 0)
-        return;
-    m_dividerTop = std::clamp(int(m_dividerTop + moved), minTop, std::max(minTop, maxTop));
-    ArrangeViews();
+    // The outline follows the mouse's height within the range; the divider moves to it at the release.
+    const QPointer<frmLoad> self(this);
+    TrackHorizontalDivider(m_divider, this, QPoint(grab.x(), m_dividerTop), TreeLeft, m_dividerTop,
+                           width() - 2 * TreeLeft, DividerHeight, minTop, maxTop, [self, minTop, maxTop](long moved) {
+                               if (!self || moved == 0)
+                                   return;
+                               self->m_dividerTop = std::clamp(int(self->m_dividerTop + moved), minTop,
+                                                               std::max(minTop, maxTop));
+                               self->ArrangeViews();
+                           });
 }
 
 void frmLoad::resizeEvent(QResizeEvent *event)

@@ -95,8 +95,8 @@ public:
     void ViewButtonClick(int button);
     // 0 OK, 1 Cancel (nothing while the button is disabled).
     void Command1_Click(int index);
-    // A left-button press on the divider at grab (window pixels): drags it while the button
-    // stays down.
+    // A left-button press on the divider at grab (window pixels): a drag that moves the
+    // divider at the release.
     void DragDivider(const QPoint &grab);
     // Selects the file type by its index in the combo box.
     void SelectFileType(int index);

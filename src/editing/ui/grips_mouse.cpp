@@ -8,30 +8,76 @@
 #include "editing/model/grips.h"
 #include "editing/model/undo_history.h"
 #include "editing/ui/mouse_drag.h"
+#include "platform/gui/drag_state.h"
 #include "shell/core/log.h"
+#include "shell/window/command_services.h"
 #include "shell/window/helpers_gui.h"
 #include "shell/window/main_setup.h"
+
+#include <memory>
 
 namespace {
 const QString WorkingSet = QStringLiteral("0");
 
-// Whatever ends the drag, the canvas takes mouse moves again and the object gets its
-// resting look back.
-struct DragScope
+// One grip drag from its press to its release. The canvas ignores mouse moves meanwhile.
+struct GripDragRun
 {
-    explicit DragScope(GripDrag &d) : drag(d), wasSuppressed(MouseMoveSuppressed) { MouseMoveSuppressed = true; }
-    ~DragScope()
-    {
-        if (!finished) {
-            drag.Restore();
-            MainToolCanvas().ReleaseSnapshot();
-        }
-        MouseMoveSuppressed = wasSuppressed;
-    }
-    GripDrag &drag;
-    bool wasSuppressed;
-    bool finished = false;
+    GripDrag Drag;
+    QString Description;
+    QString SavedCaption;
+    bool WasModified = false;
+    bool WasSuppressed = false;
+    bool Shown = false;
+    ToolFrameKey Frame;
+
+    void Pass();
+    // The release writes the new shape (keep), Escape leaves the object as it was.
+    void End(bool keep);
 };
+
+void GripDragRun::Pass()
+{
+    ToolCanvas &canvas = MainToolCanvas();
+    const vd::Pt p = MouseDragServices.CursorPoint();
+    if (p == Drag.LastPoint())
+        return;
+    CanvasServices.SetPageStatusLabel(0, p.x, p.y);
+    // A zoom or a redraw took the preview (and what the snapshot showed) away.
+    if (Shown && !(canvas.FrameKey() == Frame)) {
+        Shown = false;
+        if (Drag.DrawsOverSnapshot())
+            canvas.TakeSnapshot();
+    }
+    Shown = DrawGripDragStep(canvas, Drag, p, Shown);
+    Frame = canvas.FrameKey();
+    RefreshMouseCursor();
+}
+
+void GripDragRun::End(bool keep)
+{
+    if (!keep)
+        LogLine(QStringLiteral("    - Taken back with Escape"));
+    ToolCanvas &canvas = MainToolCanvas();
+    if (keep)
+        Drag.Finish(WorkingSet);
+    Drag.Restore();
+    CanvasServices.AnalyzeSelectionSet();
+    if (keep && Drag.Moved()) {
+        AddUndoStepForSelectionSet(Description, UndoActionChange, WorkingSet);
+    } else {
+        // Nothing changed: the greyed look the drag gave the object leaves no mark.
+        DropPendingUndoStep(SavedCaption);
+        MainDrawing().setModified(WasModified);
+    }
+    canvas.ReleaseSnapshot();
+    RedrawMainDrawing();
+    // The read-outs showed the shape taken back.
+    if (!keep)
+        CommandServices.RefreshPropertiesWindow();
+    RefreshMouseCursor();
+    MouseMoveSuppressed = WasSuppressed;
+    LogLine(QStringLiteral("Exit Resize Object With Grips"));
+}
 } // namespace
 
 void ResizeObjectWithGrips(const vd::EntityPtr &entity, long gripIndex)
@@ -41,68 +87,40 @@ void ResizeObjectWithGrips(const vd::EntityPtr &entity, long gripIndex)
     LogLine(QStringLiteral("Resize Object With Grips"));
     vd::Document &drawing = MainDrawing();
     ToolCanvas &canvas = MainToolCanvas();
-    GripDrag drag;
-    DragScope scope(drag);
+    auto run = std::make_shared<GripDragRun>();
+    run->WasModified = drawing.modified();
+    run->WasSuppressed = MouseMoveSuppressed;
+    MouseMoveSuppressed = true;
 
     canvas.SetRasterMode(13);
     canvas.Refresh();
-    MouseDragServices.LetMessagesRun();
 
-    const QString savedCaption = UndoCommandCaption();
-    const QString description = GetObjectKindName(entity) + QStringLiteral(" Resize");
-    AddUndoStepForSelectionSet(description, UndoActionChange, WorkingSet);
+    run->SavedCaption = UndoCommandCaption();
+    run->Description = GetObjectKindName(entity) + QStringLiteral(" Resize");
+    AddUndoStepForSelectionSet(run->Description, UndoActionChange, WorkingSet);
 
-    if (!drag.Begin(drawing, entity, gripIndex, MouseDragServices.CursorPoint())) {
-        DropLastUndoStep();
-        DropLastUndoStepItems();
-        SetUndoCommandCaption(savedCaption);
+    if (!run->Drag.Begin(drawing, entity, gripIndex, MouseDragServices.CursorPoint())) {
+        DropPendingUndoStep(run->SavedCaption);
+        run->Drag.Restore();
+        canvas.ReleaseSnapshot();
+        MouseMoveSuppressed = run->WasSuppressed;
         return;
     }
     canvas.Invalidate(*entity);
-    if (drag.DrawsOverSnapshot()) {
+    if (run->Drag.DrawsOverSnapshot()) {
         // The snapshot holds the drawing with the dimension greyed.
         canvas.Redraw();
         canvas.TakeSnapshot();
     } else {
         RedrawMainDrawing();
     }
-    MouseDragServices.LetMessagesRun();
     RefreshMouseCursor();
-    MouseDragServices.LetMessagesRun();
 
-    bool shown = false;
-    ToolFrameKey frame;
-    MouseDragServices.Track([&] {
-        const vd::Pt p = MouseDragServices.CursorPoint();
-        if (p == drag.LastPoint())
-            return;
-        CanvasServices.SetPageStatusLabel(0, p.x, p.y);
-        // A zoom or a redraw took the preview (and what the snapshot showed) away.
-        if (shown && !(canvas.FrameKey() == frame)) {
-            shown = false;
-            if (drag.DrawsOverSnapshot())
-                canvas.TakeSnapshot();
-        }
-        shown = DrawGripDragStep(canvas, drag, p, shown);
-        frame = canvas.FrameKey();
-        MouseDragServices.LetMessagesRun();
-        RefreshMouseCursor();
-    });
-
-    drag.Finish(WorkingSet);
-    drag.Restore();
-    scope.finished = true;
-    CanvasServices.AnalyzeSelectionSet();
-    if (drag.Moved()) {
-        AddUndoStepForSelectionSet(description, UndoActionChange, WorkingSet);
-    } else {
-        DropLastUndoStep();
-        DropLastUndoStepItems();
-        SetUndoCommandCaption(savedCaption);
-    }
-    canvas.ReleaseSnapshot();
-    RedrawMainDrawing();
-    MouseDragServices.LetMessagesRun();
-    RefreshMouseCursor();
-    LogLine(QStringLiteral("Exit Resize Object With Grips"));
+    DragState drag;
+    drag.Widget = MouseDragServices.Widget();
+    drag.Moved = [run] { run->Pass(); };
+    drag.Release = [run] { run->End(true); };
+    drag.Cancel = [run] { run->End(false); };
+    StartDrag(std::move(drag));
+    run->Pass();
 }

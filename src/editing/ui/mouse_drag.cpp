@@ -4,15 +4,17 @@
 #include "canvas/model/ruler_settings.h"
 #include "canvas/model/tool_canvas.h"
 #include "canvas/model/tool_prompts.h"
+#include "canvas/ui/canvas_input.h"
 #include "document/model/editing_services.h"
 #include "document/model/main_drawing.h"
 #include "document/model/object_kind.h"
 #include "document/model/undo_steps.h"
 #include "editing/model/grips.h"
+#include "editing/model/undo_history.h"
 #include "editing/ui/grips_mouse.h"
 #include "editing/ui/nudge_rotate.h"
+#include "platform/gui/drag_state.h"
 #include "platform/gui/key_state.h"
-#include "platform/gui/wait_while.h"
 #include "platform/qvl/qvl_text.h"
 #include "plan/model/object_wall_snap.h"
 #include "plan/model/wall_snap_table.h"
@@ -28,22 +30,15 @@
 #include "shell/window/main_setup.h"
 #include "shell/window/menu_table.h"
 
-#include <QCoreApplication>
-
 #include <cmath>
+#include <memory>
+#include <optional>
 
 MouseDragHooks MouseDragServices;
 
 namespace {
 const QString Comma = QStringLiteral(",");
 const QString WorkingSet = QStringLiteral("0");
-
-// The Edit menu comes back however the drag ends.
-struct EditMenuDisabled
-{
-    EditMenuDisabled() { MouseDragServices.EnableEditMenu(false); }
-    ~EditMenuDisabled() { MouseDragServices.EnableEditMenu(true); }
-};
 
 bool SelectedRulerLocked()
 {
@@ -66,25 +61,230 @@ bool HasSnapCategories(const QString &label)
             return false;
     return true;
 }
+
+// What a drag moved or turned before Escape: a single symbol is put back exactly, anything
+// else goes back the way it came.
+struct TakeBackState
+{
+    std::optional<InsertPlace> SinglePlace;
+    bool WasModified = false;
+    QString SavedCaption;
+};
+
+struct MoveDrag
+{
+    bool RecordUndo = true;
+    bool Shift = false;
+    vd::Pt Start;
+    vd::Pt Last;
+    enum class Axis { Free, Horizontal, Vertical } Lock = Axis::Free;
+    bool Moved = false;
+    vd::EntityPtr Single;
+    bool IsWall = false;
+    const ObjectWallSnapRecord *Record = nullptr;
+    TakeBackState Before;
+
+    void Pass();
+    void Drop();
+    void TakeBack();
+};
+
+void EndOfMove()
+{
+    RedrawMainDrawing();
+    MouseDragServices.EnableEditMenu(true);
+    RefreshMouseCursor();
+    LogLine(QStringLiteral("Exit Move Selection Set With Mouse"));
+}
+
+void MoveDrag::Pass()
+{
+    vd::Document &drawing = MainDrawing();
+    vd::Pt p = MouseDragServices.CursorPoint();
+    if (p == Last)
+        return;
+    if (Shift && Lock == Axis::Free)
+        Lock = std::fabs(p.y - Start.y) > std::fabs(p.x - Start.x) ? Axis::Vertical : Axis::Horizontal;
+    if (Lock == Axis::Vertical)
+        p.x = Last.x;
+    else if (Lock == Axis::Horizontal)
+        p.y = Last.y;
+    if (p == Last)
+        return;
+    if (!Moved) {
+        Before.WasModified = drawing.modified();
+        Before.SavedCaption = UndoCommandCaption();
+        if (Single)
+            Before.SinglePlace = PlaceOf(Single);
+        if (RecordUndo)
+            AddUndoStepForSelectionSet(SelectionStepDescription(drawing, WorkingSet, QStringLiteral("Move")),
+                                       UndoActionChange, WorkingSet);
+    }
+    Moved = true;
+    if (vd::SelectionSet *now = drawing.sets().find(WorkingSet)) {
+        InvalidateCanvasArea(now->bbox());
+        TranslateSelectionSet(drawing, p.x - Last.x, p.y - Last.y, WorkingSet);
+        if (Single && !IsWall && Record->RotateEnabled != 0)
+            SnapObjectToWall(Single, *Record, QString(), p);
+        drawing.setModified(true);
+        InvalidateCanvasArea(now->bbox());
+    }
+    Last = p;
+    RefreshMouseCursor();
+}
+
+void MoveDrag::Drop()
+{
+    LogLine(QStringLiteral("  - Main loop exit"));
+    vd::Document &drawing = MainDrawing();
+    // Dropped: a wall snaps to its neighbours, a symbol goes against the one wall near it.
+    // The step's "after" entry is taken once that is done, so that a redo gives back the
+    // shape the user saw.
+    if (!MouseDragServices.ShiftDown() && CountSelectionObjects(drawing, WorkingSet) == 1 && Single) {
+        if (IsWall) {
+            SnapMovedWallToWall(Single);
+        } else if (Record->SnapEnabled != 0) {
+            QStringList handles;
+            if (FindWallNearObject(Single, Record->DetectionDistance, Record->PlacementKind, handles) == 1
+                && handles.size() > 1) {
+                if (const vd::EntityPtr wall = drawing.findByHandle(handles.at(1)))
+                    AlignObjectToWallSide(Single, wall, *Record, Last);
+            }
+        }
+    }
+    if (Moved && RecordUndo)
+        AddUndoStepForSelectionSet(SelectionStepDescription(drawing, WorkingSet, QStringLiteral("Move")),
+                                   UndoActionChange, WorkingSet);
+    EndOfMove();
+}
+
+void MoveDrag::TakeBack()
+{
+    LogLine(QStringLiteral("  - Main loop exit"));
+    LogLine(QStringLiteral("    - Taken back with Escape"));
+    if (Moved) {
+        vd::Document &drawing = MainDrawing();
+        if (Before.SinglePlace)
+            PutBack(Single, *Before.SinglePlace);
+        else
+            TranslateSelectionSet(drawing, Start.x - Last.x, Start.y - Last.y, WorkingSet);
+        if (RecordUndo)
+            DropPendingUndoStep(Before.SavedCaption);
+        drawing.setModified(Before.WasModified);
+    }
+    EndOfMove();
+}
+
+struct RotateDrag
+{
+    QString SetName;
+    bool Group = false;
+    vd::EntityPtr Single;
+    vd::Pt Centre;
+    vd::Pt LastCursor;
+    double LastAngle = 0;
+    double Turn = 0; // the whole turn so far
+    bool Turned = false;
+    TakeBackState Before;
+
+    void Pass();
+    void Drop();
+    void TakeBack();
+};
+
+void EndOfRotate()
+{
+    RedrawMainDrawing();
+    MouseDragServices.EnableEditMenu(true);
+    RefreshMouseCursor();
+    LogLine(QStringLiteral("Exit Rotate Selection Set With Mouse"));
+}
+
+void RotateDrag::Pass()
+{
+    vd::Document &drawing = MainDrawing();
+    const vd::Pt p = MouseDragServices.CursorPoint();
+    const double angle = DirectionDegrees(Centre, p);
+    if (angle != LastAngle) {
+        if (!Turned) {
+            Before.WasModified = drawing.modified();
+            Before.SavedCaption = UndoCommandCaption();
+            if (Single)
+                Before.SinglePlace = PlaceOf(Single);
+            AddUndoStepForSelectionSet(SelectionStepDescription(drawing, SetName, QStringLiteral("Rotate")),
+                                       UndoActionChange, SetName);
+        }
+        Turned = true;
+        if (vd::SelectionSet *now = drawing.sets().find(SetName)) {
+            InvalidateCanvasArea(now->bbox());
+            const double turn = GETOFFSETFROMANGLES(LastAngle, angle, 45);
+            RotateItems(drawing, turn, true, Centre.x, Centre.y, SetName, true, false);
+            Turn += turn;
+            if (Group)
+                AddRotationOffset(true, turn, true);
+            else if (Single)
+                ShowAngleReadout(RadiansToDegrees(GETVALUEFROMSTRINGBYPOSITION(Single->label(), 9, Comma)));
+            drawing.setModified(true);
+            InvalidateCanvasArea(now->bbox());
+        }
+        LastAngle = angle;
+    }
+    if (p != LastCursor) {
+        LastCursor = p;
+        RefreshMouseCursor();
+    }
+}
+
+void RotateDrag::Drop()
+{
+    if (Turned)
+        AddUndoStepForSelectionSet(SelectionStepDescription(MainDrawing(), SetName, QStringLiteral("Rotate")),
+                                   UndoActionChange, SetName);
+    EndOfRotate();
+}
+
+void RotateDrag::TakeBack()
+{
+    LogLine(QStringLiteral("    - Taken back with Escape"));
+    if (Turned) {
+        vd::Document &drawing = MainDrawing();
+        if (Before.SinglePlace)
+            PutBack(Single, *Before.SinglePlace);
+        else
+            RotateItems(drawing, -Turn, true, Centre.x, Centre.y, SetName, true, false);
+        if (Group)
+            AddRotationOffset(true, -Turn, true);
+        else if (Single)
+            ShowAngleReadout(RadiansToDegrees(GETVALUEFROMSTRINGBYPOSITION(Single->label(), 9, Comma)));
+        DropPendingUndoStep(Before.SavedCaption);
+        drawing.setModified(Before.WasModified);
+    }
+    EndOfRotate();
+}
 } // namespace
 
 MouseDragHooks::MouseDragHooks()
 {
     CursorPoint = [] { return MainToolCanvas().CursorPoint(); };
-    MouseButtons = [] { return GETMOUSEBUTTON(); };
     ShiftDown = [] { return GETKEYSTATE(VK::Shift) != 0; };
-    Track = [](const std::function<void()> &pass) {
-        pass();
-        waitWhile([] { return MouseDragServices.MouseButtons() != 0; }, pass, 5);
-    };
-    LetMessagesRun = [] { QCoreApplication::processEvents(); };
     EnableEditMenu = [](bool enabled) {
         if (CommandBars *menu = MainForm ? MainForm->commandbarMainMenu() : nullptr)
             menu->SetEnabled(MenuId::Edit, enabled);
     };
+    Widget = []() -> QWidget * {
+        CanvasInput *input = MainCanvasInput();
+        return input ? input->View() : nullptr;
+    };
 }
 
 void ResetMouseDragServices() { MouseDragServices = MouseDragHooks(); }
+
+void DropPendingUndoStep(const QString &savedCaption)
+{
+    DropLastUndoStep();
+    DropLastUndoStepItems();
+    SetUndoCommandCaption(savedCaption);
+}
 
 double GETOFFSETFROMANGLES(double fromDegrees, double toDegrees, double limit)
 {
@@ -110,146 +310,69 @@ void MoveSelectionSetWithMouse(double x, double y, bool recordUndo)
         LogLine(QStringLiteral("Exit Move Selection Set With Mouse"));
         return;
     }
-    {
-        EditMenuDisabled editMenu;
-        const bool run = (MouseDragServices.MouseButtons() & 1) != 0 && !SelectedRulerLocked();
-        vd::EntityPtr single;
-        const ObjectWallSnapRecord *record = &WallSnapTableEntry(0);
-        bool ok = run;
-        if (ok && CountSelectionObjects(drawing, WorkingSet) == 1) {
-            single = set->at(0);
-            const QString label = single->label();
-            if (!label.trimmed().isEmpty() && single->layerName().compare(QStringLiteral("GENERAL"), Qt::CaseInsensitive) != 0) {
-                if (!HasSnapCategories(label))
-                    ok = false;
-                else
-                    record = &WallSnapRecordForLabel(label);
-            }
+    MouseDragServices.EnableEditMenu(false);
+    auto move = std::make_shared<MoveDrag>();
+    move->Record = &WallSnapTableEntry(0);
+    bool ok = !SelectedRulerLocked();
+    if (ok && CountSelectionObjects(drawing, WorkingSet) == 1) {
+        move->Single = set->at(0);
+        const QString label = move->Single->label();
+        if (!label.trimmed().isEmpty()
+            && move->Single->layerName().compare(QStringLiteral("GENERAL"), Qt::CaseInsensitive) != 0) {
+            if (!HasSnapCategories(label))
+                ok = false;
+            else
+                move->Record = &WallSnapRecordForLabel(label);
         }
-        if (ok) {
-            const bool shift = MouseDragServices.ShiftDown();
-            const vd::Pt start{x, y};
-            vd::Pt last = start;
-            RefreshMouseCursor();
-            enum class Axis { Free, Horizontal, Vertical } axis = Axis::Free;
-            bool moved = false;
-            const bool isWall = single && IsStoredWall(*single);
-
-            LogLine(QStringLiteral("  - Main loop enter"));
-            MouseDragServices.Track([&] {
-                vd::Pt p = MouseDragServices.CursorPoint();
-                if (p != last) {
-                    if (shift && axis == Axis::Free)
-                        axis = std::fabs(p.y - start.y) > std::fabs(p.x - start.x) ? Axis::Vertical : Axis::Horizontal;
-                    if (axis == Axis::Vertical)
-                        p.x = last.x;
-                    else if (axis == Axis::Horizontal)
-                        p.y = last.y;
-                    if (p != last) {
-                        if (!moved && recordUndo)
-                            AddUndoStepForSelectionSet(SelectionStepDescription(drawing, WorkingSet, QStringLiteral("Move")),
-                                                       UndoActionChange, WorkingSet);
-                        moved = true;
-                        vd::SelectionSet *now = drawing.sets().find(WorkingSet);
-                        if (now) {
-                            InvalidateCanvasArea(now->bbox());
-                            TranslateSelectionSet(drawing, p.x - last.x, p.y - last.y, WorkingSet);
-                            if (single && !isWall && record->RotateEnabled != 0)
-                                SnapObjectToWall(single, *record, QString(), p);
-                            drawing.setModified(true);
-                            InvalidateCanvasArea(now->bbox());
-                        }
-                        last = p;
-                        MouseDragServices.LetMessagesRun();
-                        RefreshMouseCursor();
-                    }
-                }
-                MouseDragServices.LetMessagesRun();
-            });
-            LogLine(QStringLiteral("  - Main loop exit"));
-
-            // Dropped: a wall snaps to its neighbours, a symbol goes against the one wall
-            // near it. The step's "after" entry is taken once that is done, so that a redo
-            // gives back the shape the user saw.
-            if (!MouseDragServices.ShiftDown() && CountSelectionObjects(drawing, WorkingSet) == 1 && single) {
-                if (isWall) {
-                    SnapMovedWallToWall(single);
-                } else if (record->SnapEnabled != 0) {
-                    QStringList handles;
-                    if (FindWallNearObject(single, record->DetectionDistance, record->PlacementKind, handles) == 1
-                        && handles.size() > 1) {
-                        if (const vd::EntityPtr wall = drawing.findByHandle(handles.at(1)))
-                            AlignObjectToWallSide(single, wall, *record, last);
-                    }
-                }
-            }
-            if (moved && recordUndo)
-                AddUndoStepForSelectionSet(SelectionStepDescription(drawing, WorkingSet, QStringLiteral("Move")),
-                                           UndoActionChange, WorkingSet);
-        }
-        RedrawMainDrawing();
     }
+    if (!ok) {
+        EndOfMove();
+        return;
+    }
+    move->RecordUndo = recordUndo;
+    move->Shift = MouseDragServices.ShiftDown();
+    move->Start = move->Last = {x, y};
+    move->IsWall = move->Single && IsStoredWall(*move->Single);
     RefreshMouseCursor();
-    LogLine(QStringLiteral("Exit Move Selection Set With Mouse"));
+
+    LogLine(QStringLiteral("  - Main loop enter"));
+    DragState drag;
+    drag.Widget = MouseDragServices.Widget();
+    drag.Moved = [move] { move->Pass(); };
+    drag.Release = [move] { move->Drop(); };
+    drag.Cancel = [move] { move->TakeBack(); };
+    StartDrag(std::move(drag));
+    move->Pass();
 }
 
 void RotateSelectionSetWithMouse(const QString &setName)
 {
-    EditMenuDisabled editMenu;
     vd::Document &drawing = MainDrawing();
     vd::SelectionSet *set = drawing.sets().find(setName);
     if (!set || set->count() == 0 || !SelectedRulerMayMove())
         return;
-    LogLine(QStringLiteral("Rotate Selection Set With Mouse"));
-    const bool ruler = IsRulerSelection(drawing, setName);
-    const bool group = !ruler && CountSelectionObjects(drawing, setName) > 1;
-    const vd::EntityPtr single = group ? vd::EntityPtr() : set->at(0);
     const vd::Box box = set->bbox();
     if (box.isEmpty() || !box.isFinite())
         return;
-    const vd::Pt centre{box.xmin + (box.xmax - box.xmin) / 2, box.ymin + (box.ymax - box.ymin) / 2};
-    vd::Pt lastCursor = MouseDragServices.CursorPoint();
-    double lastAngle = DirectionDegrees(centre, lastCursor);
-    bool turned = false;
+    MouseDragServices.EnableEditMenu(false);
+    LogLine(QStringLiteral("Rotate Selection Set With Mouse"));
+    auto rotate = std::make_shared<RotateDrag>();
+    rotate->SetName = setName;
+    const bool ruler = IsRulerSelection(drawing, setName);
+    rotate->Group = !ruler && CountSelectionObjects(drawing, setName) > 1;
+    if (!rotate->Group)
+        rotate->Single = set->at(0);
+    rotate->Centre = {box.xmin + (box.xmax - box.xmin) / 2, box.ymin + (box.ymax - box.ymin) / 2};
+    rotate->LastCursor = MouseDragServices.CursorPoint();
+    rotate->LastAngle = DirectionDegrees(rotate->Centre, rotate->LastCursor);
 
-    MouseDragServices.Track([&] {
-        const vd::Pt p = MouseDragServices.CursorPoint();
-        const double angle = DirectionDegrees(centre, p);
-        if (angle != lastAngle) {
-            if (!turned)
-                AddUndoStepForSelectionSet(SelectionStepDescription(drawing, setName, QStringLiteral("Rotate")),
-                                           UndoActionChange, setName);
-            turned = true;
-            vd::SelectionSet *now = drawing.sets().find(setName);
-            if (now) {
-                InvalidateCanvasArea(now->bbox());
-                const double turn = GETOFFSETFROMANGLES(lastAngle, angle, 45);
-                RotateItems(drawing, turn, true, centre.x, centre.y, setName, true, false);
-                if (group)
-                    AddRotationOffset(true, turn, true);
-                else if (single)
-                    ShowAngleReadout(
-                        RadiansToDegrees(GETVALUEFROMSTRINGBYPOSITION(single->label(), 9, Comma)));
-                drawing.setModified(true);
-                InvalidateCanvasArea(now->bbox());
-            }
-            lastAngle = angle;
-        }
-        if (p != lastCursor) {
-            lastCursor = p;
-            MouseDragServices.LetMessagesRun();
-            RefreshMouseCursor();
-        }
-        MouseDragServices.LetMessagesRun();
-    });
-
-    if (turned)
-        AddUndoStepForSelectionSet(SelectionStepDescription(drawing, setName, QStringLiteral("Rotate")), UndoActionChange,
-                                   setName);
-    RedrawMainDrawing();
-    MouseDragServices.LetMessagesRun();
-    RefreshMouseCursor();
-    LogLine(QStringLiteral("Exit Rotate Selection Set With Mouse"));
+    DragState drag;
+    drag.Widget = MouseDragServices.Widget();
+    drag.Moved = [rotate] { rotate->Pass(); };
+    drag.Release = [rotate] { rotate->Drop(); };
+    drag.Cancel = [rotate] { rotate->TakeBack(); };
+    StartDrag(std::move(drag));
+    rotate->Pass();
 }
 
 void InstallMouseDrag()

@@ -3,6 +3,8 @@
 
 #include <functional>
 
+class QWidget;
+
 #include "platform/vd/vd_geom.h"
 
 // Dragging the working selection with the left mouse button: moving it with the cursor
@@ -10,12 +12,16 @@
 // it about its centre. A single symbol turns to a wall it is dragged near and is put against
 // one when dropped; a single wall snaps to the walls near it when dropped. Each drag that
 // changes something is one undo step. The Edit menu is disabled while a drag runs.
+//
+// Each drag is a drag state (platform/gui/drag_state.h) started at the press: it follows the
+// canvas's moves, the release ends it, and Escape takes it back (the objects go back where
+// they were and no undo step stays).
 
-// The drag from the press at (x, y) until every mouse button is up; with `recordUndo` the
-// move is one undo step ("<kind> Move" / "Group Move").
+// The drag from the press at (x, y); with `recordUndo` the move is one undo step
+// ("<kind> Move" / "Group Move").
 void MoveSelectionSetWithMouse(double x, double y, bool recordUndo);
-// Turns the named set about its box centre following the cursor's direction until every
-// mouse button is up; one undo step ("<kind> Rotate" / "Group Rotate").
+// Turns the named set about its box centre following the cursor's direction; one undo step
+// ("<kind> Rotate" / "Group Rotate").
 void RotateSelectionSetWithMouse(const QString &setName);
 
 // The turn (degrees) from one direction to another the shortest way round, at most
@@ -23,25 +29,26 @@ void RotateSelectionSetWithMouse(const QString &setName);
 double GETOFFSETFROMANGLES(double fromDegrees, double toDegrees, double limit);
 
 // What the drags need of the mouse and the window. The defaults read the main drawing's
-// canvas and the real buttons; tests script them (`MouseDragServices.CursorPoint = ...`).
+// canvas; tests script them (`MouseDragServices.CursorPoint = ...`) and drive the drag with
+// DragMoved() and EndDrag().
 struct MouseDragHooks
 {
     // The cursor in drawing units.
     std::function<vd::Pt()> CursorPoint;
-    // Buttons held: 1 left, 2 right, 4 middle.
-    std::function<long()> MouseButtons;
     std::function<bool()> ShiftDown;
-    // Runs `pass` once, then again and again while a mouse button stays down, letting the
-    // window messages run between passes.
-    std::function<void(const std::function<void()> &pass)> Track;
-    std::function<void()> LetMessagesRun;
     // The main menu's Edit menu (control 2).
     std::function<void(bool enabled)> EnableEditMenu;
+    // The widget that grabs the mouse for a drag: the main drawing's view (none: no grab).
+    std::function<QWidget *()> Widget;
 
     MouseDragHooks();
 };
 extern MouseDragHooks MouseDragServices;
 void ResetMouseDragServices();
+
+// The "before" entry a drag recorded is taken off the history again, and the Undo command
+// gets back the caption it had.
+void DropPendingUndoStep(const QString &savedCaption);
 
 // Puts the mouse drags and the grip reshaping behind the canvas input.
 void InstallMouseDrag();

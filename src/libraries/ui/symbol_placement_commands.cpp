@@ -18,8 +18,8 @@
 #include "libraries/ui/library_strip_model.h"
 #include "plan/model/object_wall_snap.h"
 #include "plan/model/wall_snap_table.h"
+#include "platform/gui/drag_state.h"
 #include "platform/gui/key_state.h"
-#include "platform/gui/wait_while.h"
 #include "platform/qvl/qvl_text.h"
 #include "platform/vd/vd_document.h"
 #include "platform/vd/vd_tables.h"
@@ -226,7 +226,6 @@ void StartSymbolPlacement(const QString &dataFilePath, long symbolIndex, long si
     CloseLibraryPopups();
     CanvasServices.ClearSelection(2);
     RemoveCrossHairMarker();
-    ToolServices.LetMessagesRun();
 
     SymbolInfo info;
     ReadLibrarySymbolRecord(dataFilePath, symbolIndex, info);
@@ -288,7 +287,6 @@ void StartSymbolPlacement(const QString &dataFilePath, long symbolIndex, long si
 
     if (s.SubCategory == 0 && tool.ToolType != ToolSymbolSizeMeasure) {
         StartDrawingTool(s.Mode, s.ToolMode);
-        ToolServices.LetMessagesRun();
         CanvasServices.SetupDrawingToolProperties(s.Mode);
     } else if (tool.ToolType == ToolSymbolSizeMeasure) {
         ShowDrawingToolPrompt(ToolSymbolSizeMeasure);
@@ -304,9 +302,21 @@ void StartSymbolPlacement(const QString &dataFilePath, long symbolIndex, long si
             MoveNewSymbol(false);
             CanvasServices.SetupPropertiesForCategory(s.MainCategory, s.SubCategory, s.ItemType);
         }
-        // The click that chose the entry must not place it.
-        waitWhile([] { return GETMOUSEBUTTON(0) != 0; });
-        SymbolCursorStarting = false;
+        // The click that chose the entry must not place it: the canvas takes no press until
+        // its release (Escape there leaves the placement).
+        if (GETMOUSEBUTTON() & 1) {
+            DragState chosen;
+            if (CanvasInput *input = MainCanvasInput())
+                chosen.Widget = input->View();
+            chosen.Release = [] { SymbolCursorStarting = false; };
+            chosen.Cancel = [] {
+                SymbolCursorStarting = false;
+                ExitDrawingTool(true);
+            };
+            StartDrag(std::move(chosen));
+        } else {
+            SymbolCursorStarting = false;
+        }
     }
     FocusDrawing();
 }

@@ -118,13 +118,7 @@ bool OnOneWallLine(const vd::Entity &a, const vd::Entity &b)
     return !fa.isEmpty() && !fb.isEmpty() && std::fabs(fa.ymin - fb.ymin) < hair && std::fabs(fa.ymax - fb.ymax) < hair;
 }
 
-// Where an insert lies: enough to put it back exactly.
-struct InsertPlace
-{
-    vd::Pt at;
-    double rotation = 0;
-    QString label;
-};
+} // namespace
 
 std::optional<InsertPlace> PlaceOf(const vd::EntityPtr &symbol)
 {
@@ -144,6 +138,8 @@ void PutBack(const vd::EntityPtr &symbol, const InsertPlace &place)
     insert->setLabel(place.label);
     insert->update();
 }
+
+namespace {
 
 // A door or a window: it sits in the opening it cut into its wall.
 bool IsDoorOrWindow(const vd::Entity &e)

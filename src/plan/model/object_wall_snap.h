@@ -20,6 +20,16 @@ struct ObjectWallSnapRecord;
 // the height.
 std::vector<vd::Pt> ObjectCornerPoints(const vd::EntityPtr &entity);
 
+// Where an insert lies: enough to put it back exactly. None for an object that is no insert.
+struct InsertPlace
+{
+    vd::Pt at;
+    double rotation = 0;
+    QString label;
+};
+std::optional<InsertPlace> PlaceOf(const vd::EntityPtr &symbol);
+void PutBack(const vd::EntityPtr &symbol, const InsertPlace &place);
+
 // Walls whose outline lies within distance (real inches) of the symbol's corners. handles
 // keeps an empty element 0 and gets the walls from 1; the result is their number. Mode 1
 // (one wall): 0 unless every corner that found a wall found the same one, or sections of one

@@ -137,8 +137,7 @@ void DrawingView::mousePressEvent(QMouseEvent *e)
     m_ctl->setCursorPixel(e->position());
     updateCrossHair(old, e->position());
     if (e->button() == Qt::MiddleButton && !m_displayOnly) {
-        // Set up before the handler runs: it may wait for the button in a nested loop,
-        // during which the moves below pan the view.
+        // Set up before the handler runs: the moves below pan the view until the release.
         m_panning = true;
         m_panLast = e->position();
     }

@@ -74,6 +74,10 @@ public:
     bool displayOnly() const { return m_displayOnly; }
     void setDisplayOnly(bool on) { m_displayOnly = on; }
 
+    // Stops the built-in pan before its button's release (a pan taken back, or whose
+    // release never came).
+    void endPan() { m_panning = false; }
+
     // The cursor point in drawing units, snapped (readable at any time).
     Pt cursorPoint() { syncViewport(); return m_ctl->cursorPoint(); }
 

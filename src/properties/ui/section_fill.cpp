@@ -10,8 +10,7 @@
 #include "document/model/undo_steps.h"
 #include "editing/model/corner_geometry.h"
 #include "platform/gui/held_disabled.h"
-#include "platform/gui/key_state.h"
-#include "platform/gui/wait_while.h"
+#include "platform/gui/key_run.h"
 #include "platform/messages.h"
 #include "platform/vd/vd_document.h"
 #include "properties/model/selection_getters.h"
@@ -550,16 +549,23 @@ void cttbFillAngle_Press(int b, bool repeat)
     static const double Steps[] = {0, 1, 15, 22.5, 45, 90, 180};
     const double s = b >= 1 && b <= 6 ? Steps[b] : 0;
     const int d = W.Direction;
-    bool first = true;
-    for (;;) {
+    // While the button is held the angle steps on: a run of the left mouse button.
+    KeyRun run;
+    run.Key = 0;
+    run.Repeat = repeat;
+    run.FirstDelay = 0.35;
+    run.RepeatDelay = b == 1 || b == 2 ? 0.05 : 0.25;
+    run.Pass = [s, d] {
         const bool tool = DrawingToolActive();
         double a = 0;
         if (tool) {
             a = ActiveDrawingTool.FillHatchAngle;
         } else {
             vd::SelectionSet *set = MainDrawing().sets().find(QStringLiteral("0"));
-            if (!set || set->count() == 0)
+            if (!set || set->count() == 0) {
+                EndKeyRun();
                 return;
+            }
             a = (RadiansToDegrees(set->items().front()->hatchAngle()));
         }
         const double next = s == 0 ? 0 : ROTATETONEXTDEGREEVALUE(a, s * d);
@@ -572,15 +578,8 @@ void cttbFillAngle_Press(int b, bool repeat)
             SetHatchAngleLabel(double(GetSelectionHatchAngle(QStringLiteral("0"))));
             RedrawMainDrawing();
         }
-        if (!repeat)
-            return;
-        const float delay = first ? 0.35f : (b == 1 || b == 2 ? 0.05f : 0.25f);
-        first = false;
-        const float start = SecondsSinceMidnight();
-        waitWhile([&] { return GETMOUSEBUTTON(0) == 1 && !HasTimeElapsed(start, delay); });
-        if (GETMOUSEBUTTON(0) != 1)
-            return;
-    }
+    };
+    StartKeyRun(std::move(run));
 }
 
 void ctslideHatchScale_Change()

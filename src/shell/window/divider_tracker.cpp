@@ -1,14 +1,13 @@
 #include "shell/window/divider_tracker.h"
 
-#include <QApplication>
-#include <QCursor>
-#include <QEventLoop>
-#include <QMouseEvent>
+#include "platform/gui/drag_state.h"
+
 #include <QPainter>
 #include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 // The outline of the divider being dragged: a one-pixel dotted rectangle that shows on
@@ -34,139 +33,87 @@ protected:
     }
 };
 
-// Runs the drag: follows mouse moves until the left button is released, eating every
-// other input event meanwhile.
-class DragLoop : public QObject
+// The outline of one drag and where it stands.
+struct DividerDrag
 {
-public:
-    DragLoop(QWidget *window, bool vertical, const QPoint &grab, const QRect &divider, int min, int max)
-        : m_window(window), m_vertical(vertical), m_min(min), m_max(max), m_divider(divider)
-    {
-        m_grabOffset = vertical ? grab.x() - divider.left() : grab.y() - divider.top();
-        m_first = vertical ? divider.left() : std::clamp(grab.y(), min, max);
-        m_position = m_first;
-    }
+    QPointer<QWidget> Window;
+    bool Vertical = true;
+    int Min = 0, Max = 0;
+    QRect Divider;
+    int GrabOffset = 0;
+    int First = 0;
+    int Position = 0;
+    QPointer<DividerOutline> Outline;
 
-    long Run()
-    {
-        DividerOutline outline(m_window);
-        m_outline = &outline;
-        Place();
-        outline.show();
-        outline.raise();
-        qApp->installEventFilter(this);
-        m_loop.exec(QEventLoop::ExcludeSocketNotifiers);
-        qApp->removeEventFilter(this);
-        m_outline = nullptr;
-        return m_position - m_first;
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseMove: {
-            auto *e = static_cast<QMouseEvent *>(event);
-            Follow(e->globalPosition().toPoint());
-            if (!(e->buttons() & Qt::LeftButton))
-                Finish();
-            return true;
-        }
-        case QEvent::MouseButtonRelease: {
-            auto *e = static_cast<QMouseEvent *>(event);
-            if (e->button() == Qt::LeftButton) {
-                Follow(e->globalPosition().toPoint());
-                Finish();
-            }
-            return true;
-        }
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-            return true;
-        case QEvent::ApplicationDeactivate:
-            Finish();
-            return false;
-        default:
-            return false;
-        }
-    }
-
-private:
     void Follow(const QPoint &global)
     {
-        if (!m_window)
+        if (!Window)
             return;
-        const QPoint p = m_window->mapFromGlobal(global);
-        const int next = m_vertical ? std::clamp(p.x() - m_grabOffset, m_min, m_max) : std::clamp(p.y(), m_min, m_max);
-        if (next != m_position) {
-            m_position = next;
+        const QPoint p = Window->mapFromGlobal(global);
+        const int next = Vertical ? std::clamp(p.x() - GrabOffset, Min, Max) : std::clamp(p.y(), Min, Max);
+        if (next != Position) {
+            Position = next;
             Place();
         }
     }
 
     void Place()
     {
-        if (!m_outline)
+        if (!Outline)
             return;
-        QRect r = m_divider;
-        if (m_vertical)
-            r.moveLeft(m_position);
+        QRect r = Divider;
+        if (Vertical)
+            r.moveLeft(Position);
         else
-            r.moveTop(m_position - m_grabOffset);
-        m_outline->setGeometry(r);
+            r.moveTop(Position - GrabOffset);
+        Outline->setGeometry(r);
     }
 
-    void Finish() { m_loop.quit(); }
-
-    QPointer<QWidget> m_window;
-    bool m_vertical;
-    int m_min, m_max;
-    QRect m_divider;
-    int m_grabOffset = 0;
-    int m_first = 0;
-    int m_position = 0;
-    DividerOutline *m_outline = nullptr;
-    QEventLoop m_loop;
+    void Remove() { delete Outline; }
 };
 
-long Track(QWidget *window, bool vertical, const QPoint &grab, int left, int top, int width, int height, int min,
-           int max)
+void Track(QWidget *divider, QWidget *window, bool vertical, const QPoint &grab, int left, int top, int width,
+           int height, int min, int max, std::function<void(long moved)> moved)
 {
     if (!window)
-        return 0;
+        return;
     if (vertical && top + height > window->height())
         height = window->height() - top;
-    DragLoop loop(window, vertical, grab, QRect(left, top, width, std::max(height, 1)), min, max);
-    return loop.Run();
+    auto d = std::make_shared<DividerDrag>();
+    d->Window = window;
+    d->Vertical = vertical;
+    d->Min = min;
+    d->Max = max;
+    d->Divider = QRect(left, top, width, std::max(height, 1));
+    d->GrabOffset = vertical ? grab.x() - d->Divider.left() : grab.y() - d->Divider.top();
+    d->First = vertical ? d->Divider.left() : std::clamp(grab.y(), min, max);
+    d->Position = d->First;
+    d->Outline = new DividerOutline(window);
+    d->Place();
+    d->Outline->show();
+    d->Outline->raise();
+
+    DragState drag;
+    drag.Widget = divider ? divider : window;
+    drag.Follow = [d](QPoint global) { d->Follow(global); };
+    drag.Release = [d, moved] {
+        d->Remove();
+        if (moved)
+            moved(d->Position - d->First);
+    };
+    drag.Cancel = [d] { d->Remove(); };
+    StartDrag(std::move(drag));
 }
 } // namespace
 
-long TrackVerticalDividerFrom(QWidget *window, const QPoint &grab, int left, int top, int width, int height, int min,
-                              int max)
+void TrackVerticalDivider(QWidget *divider, QWidget *window, const QPoint &grab, int left, int top, int width,
+                          int height, int min, int max, std::function<void(long moved)> moved)
 {
-    return Track(window, true, grab, left, top, width, height, min, max);
+    Track(divider, window, true, grab, left, top, width, height, min, max, std::move(moved));
 }
 
-long TrackHorizontalDividerFrom(QWidget *window, const QPoint &grab, int left, int top, int width, int height, int min,
-                                int max)
+void TrackHorizontalDivider(QWidget *divider, QWidget *window, const QPoint &grab, int left, int top, int width,
+                            int height, int min, int max, std::function<void(long moved)> moved)
 {
-    return Track(window, false, grab, left, top, width, height, min, max);
-}
-
-long TrackVerticalDivider(QWidget *window, int left, int top, int width, int height, int min, int max)
-{
-    const QPoint grab = window ? window->mapFromGlobal(QCursor::pos()) : QPoint();
-    return TrackVerticalDividerFrom(window, grab, left, top, width, height, min, max);
-}
-
-long TrackHorizontalDivider(QWidget *window, int left, int top, int width, int height, int min, int max)
-{
-    const QPoint grab = window ? window->mapFromGlobal(QCursor::pos()) : QPoint();
-    return TrackHorizontalDividerFrom(window, grab, left, top, width, height, min, max);
+    Track(divider, window, false, grab, left, top, width, height, min, max, std::move(moved));
 }

@@ -1,22 +1,21 @@
 #pragma once
 #include <QPoint>
 
+#include <functional>
+
 class QWidget;
 
-// Divider drags shared by the resizable windows. While the left mouse button stays down an
-// outline of the divider follows the mouse within [min, max]; nothing else of the window
-// takes input meanwhile. The rectangle and limits are in client pixels of window.
+// Divider drags shared by the resizable windows. The press on a divider starts a drag state
+// (platform/gui/drag_state.h): an outline of the divider follows the mouse within [min, max]
+// and the release hands `moved` the distance it went (0 when unchanged); Escape leaves the
+// divider where it was and calls nothing. Keys and other presses do nothing meanwhile. The
+// divider widget grabs the mouse; the rectangle, the limits and where the mouse grabbed it
+// are in client pixels of window.
 
-// Vertical divider: its left edge is kept within [min, max]. Returns the horizontal
-// distance moved (0 when unchanged).
-long TrackVerticalDivider(QWidget *window, int left, int top, int width, int height, int min, int max);
-// Horizontal divider: the mouse's vertical position is kept within [min, max]. Returns the
-// vertical distance moved.
-long TrackHorizontalDivider(QWidget *window, int left, int top, int width, int height, int min, int max);
-
-// The same, starting from where the mouse grabbed the divider (client pixels) instead of
-// the cursor's current position.
-long TrackVerticalDividerFrom(QWidget *window, const QPoint &grab, int left, int top, int width, int height, int min,
-                              int max);
-long TrackHorizontalDividerFrom(QWidget *window, const QPoint &grab, int left, int top, int width, int height, int min,
-                                int max);
+// Vertical divider: its left edge is kept within [min, max]; the distance is horizontal.
+void TrackVerticalDivider(QWidget *divider, QWidget *window, const QPoint &grab, int left, int top, int width,
+                          int height, int min, int max, std::function<void(long moved)> moved);
+// Horizontal divider: the mouse's vertical position is kept within [min, max]; the distance
+// is vertical.
+void TrackHorizontalDivider(QWidget *divider, QWidget *window, const QPoint &grab, int left, int top, int width,
+                            int height, int min, int max, std::function<void(long moved)> moved);

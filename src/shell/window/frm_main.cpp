@@ -568,23 +568,28 @@ std::pair<int, int> frmMain::HorizontalDividerDragLimits() const
 void frmMain::WindowDividerVertical_MouseDown(int index, const QPoint &grab)
 {
     const auto [low, high] = VerticalDividerDragLimits(index);
-    const QRect g = m_vDivider[size_t(index)]->geometry();
-    const long moved = TrackVerticalDividerFrom(m_client, grab, g.x(), g.y(), g.width(), g.height(), low, high);
-    if (moved == 0)
-        return;
-    (index == 0 ? VerticalDivider0 : VerticalDivider1) += moved;
-    ResizeAfterVerticalDividerMove();
+    QWidget *divider = m_vDivider[size_t(index)];
+    const QRect g = divider->geometry();
+    const QPointer<frmMain> self(this);
+    TrackVerticalDivider(divider, m_client, grab, g.x(), g.y(), g.width(), g.height(), low, high, [self, index](long moved) {
+        if (!self || moved == 0)
+            return;
+        (index == 0 ? VerticalDivider0 : VerticalDivider1) += moved;
+        self->ResizeAfterVerticalDividerMove();
+    });
 }
 
 void frmMain::WindowDividerHorizontal_MouseDown(const QPoint &grab)
 {
     const auto [low, high] = HorizontalDividerDragLimits();
     const QRect g = m_hDivider->geometry();
-    const long moved = TrackHorizontalDividerFrom(m_client, grab, g.x(), g.y(), g.width(), g.height(), low, high);
-    if (moved == 0)
-        return;
-    HorizontalDivider0 += moved;
-    ResizeAfterVerticalDividerMove();
+    const QPointer<frmMain> self(this);
+    TrackHorizontalDivider(m_hDivider, m_client, grab, g.x(), g.y(), g.width(), g.height(), low, high, [self](long moved) {
+        if (!self || moved == 0)
+            return;
+        HorizontalDivider0 += moved;
+        self->ResizeAfterVerticalDividerMove();
+    });
 }
 
 // ---- Window size and placement

@@ -132,7 +132,7 @@ public:
     // vertical position for the horizontal one.
     std::pair<int, int> VerticalDividerDragLimits(int index) const;
     std::pair<int, int> HorizontalDividerDragLimits() const;
-    // A drag that starts with the mouse at grab (client pixels).
+    // A drag that starts with the mouse at grab (client pixels); the release moves the divider.
     void WindowDividerVertical_MouseDown(int index, const QPoint &grab);
     void WindowDividerHorizontal_MouseDown(const QPoint &grab);
 

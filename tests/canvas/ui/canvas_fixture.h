@@ -14,6 +14,7 @@
 #include "document/model/main_drawing.h"
 #include "document/model/undo_steps.h"
 #include "document/model/version_info.h"
+#include "platform/gui/drag_state.h"
 #include "platform/gui/key_state.h"
 #include "platform/view/view.h"
 #include "shell/core/options.h"
@@ -81,6 +82,7 @@ protected:
     }
     void TearDown() override
     {
+        EndDrag(); // none left to the next case
         DetachCanvasInput();
         SetMainDrawingDocument(nullptr);
         delete view;

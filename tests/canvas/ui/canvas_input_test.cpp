@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 
+#include <optional>
+
 namespace {
 struct ToolCase
 {
@@ -131,12 +133,11 @@ TEST_F(CanvasTest, MiddleButtonPanKeepsThePreview)
     Click(30, 30);
     Move(60, 45);
     const vd::Pt centre = view->view().center();
-    QTimer::singleShot(0, view, [this] {
-        Move(65, 45, Qt::MiddleButton);
-        Move(75, 50, Qt::MiddleButton);
-        Release(75, 50, Qt::MiddleButton);
-    });
     Press(60, 45, Qt::MiddleButton);
+    Move(65, 45, Qt::MiddleButton);
+    Move(75, 50, Qt::MiddleButton);
+    EXPECT_TRUE(MouseMoveSuppressed);
+    Release(75, 50, Qt::MiddleButton);
     EXPECT_NE(view->view().center(), centre) << "the view panned while the button was held";
     EXPECT_FALSE(MouseMoveSuppressed);
     EXPECT_EQ(ActiveDrawingTool.PreviewShown, 1);
@@ -197,19 +198,17 @@ TEST_F(CanvasTest, HeldKeysStartTheMeasurements)
 TEST_F(CanvasTest, WindowRubberBandFollowsTheDragAndZ)
 {
     // A press and release without a move returns the press point.
-    QTimer::singleShot(0, view, [this] { Release(20, 20); });
     Press(20, 20);
+    Release(20, 20);
     // The press above picked nothing and dragged a selection window.
     Move(25, 25);
 
     // Z held at the press zooms to the dragged window.
     SetKeyDown('Z', true);
-    QTimer::singleShot(0, view, [this] {
-        Move(30, 30, Qt::LeftButton);
-        Move(50, 45, Qt::LeftButton);
-        QTimer::singleShot(0, view, [this] { Release(50, 45); });
-    });
     Press(10, 15);
+    Move(30, 30, Qt::LeftButton);
+    Move(50, 45, Qt::LeftButton);
+    Release(50, 45);
     SetKeyDown('Z', false);
     const vd::Box visible = view->view().visibleBox();
     EXPECT_NEAR(visible.height(), 30, 1e-6) << "the window's height fills the view";
@@ -219,29 +218,23 @@ TEST_F(CanvasTest, WindowRubberBandFollowsTheDragAndZ)
 TEST_F(CanvasTest, RubberBandColoursChangeWithZAtOnce)
 {
     view->view().setCenter({50, 37.5});
-    QRgb plain = 0, zoom = 0, back = 0;
-    QTimer::singleShot(0, view, [&] {
-        Move(60, 60, Qt::LeftButton);
-        QTimer::singleShot(30, view, [&] {
-            plain = surface().screenImage().pixel(Px(55, 55).toPoint());
-            SetKeyDown('Z', true);
-            QTimer::singleShot(30, view, [&] {
-                zoom = surface().screenImage().pixel(Px(55, 55).toPoint());
-                SetKeyDown('Z', false);
-                QTimer::singleShot(30, view, [&] {
-                    back = surface().screenImage().pixel(Px(55, 55).toPoint());
-                    Release(60, 60);
-                });
-            });
-        });
-    });
-    // The button is down (pressed elsewhere, so only the key and button state sees it).
-    QWidget elsewhere;
-    QMouseEvent down(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton, {});
-    QApplication::sendEvent(&elsewhere, &down);
-    Move(52, 52, Qt::LeftButton);
-    const vd::Pt p = DrawRubberband(52, 52);
-    EXPECT_EQ(p, (vd::Pt{60, 60}));
+    const auto shown = [this] { return surface().screenImage().pixel(Px(55, 55).toPoint()); };
+    const auto key = [this](QEvent::Type type) {
+        QKeyEvent z(type, Qt::Key_Z, Qt::NoModifier);
+        QApplication::sendEvent(view, &z);
+    };
+    Move(52, 52);
+    std::optional<vd::Pt> corner;
+    DrawRubberband(52, 52, [&](std::optional<vd::Pt> c) { corner = c; });
+    Move(60, 60, Qt::LeftButton);
+    const QRgb plain = shown();
+    key(QEvent::KeyPress);
+    const QRgb zoom = shown();
+    key(QEvent::KeyRelease);
+    const QRgb back = shown();
+    Release(60, 60);
+    ASSERT_TRUE(corner);
+    EXPECT_EQ(*corner, (vd::Pt{60, 60}));
     EXPECT_NE(plain, zoom) << "Z switches the colours without a mouse move";
     EXPECT_EQ(plain, back);
     EXPECT_EQ(RemainsAfterErase(), 0);

@@ -558,11 +558,13 @@ TEST_F(FrmLoadTest, DividerLimits)
                        QWidget *bar = b->picHDivider();
                        const QPoint global = b->mapToGlobal(to);
                        const QPoint local = bar->mapFromGlobal(global);
-                       QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseMove, local, local, global,
-                                                                        Qt::NoButton, Qt::LeftButton, Qt::NoModifier));
-                       QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonRelease, local, local, global,
-                                                                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
                        b->DragDivider(grab);
+                       QMouseEvent move(QEvent::MouseMove, local, local, global, Qt::NoButton, Qt::LeftButton,
+                                        Qt::NoModifier);
+                       QApplication::sendEvent(bar, &move);
+                       QMouseEvent up(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton,
+                                      Qt::NoModifier);
+                       QApplication::sendEvent(bar, &up);
                    };
                    drag(0);
                    EXPECT_EQ(b->DividerTop(), minTop);

@@ -11,6 +11,7 @@
 #include "editing/ui/nudge_rotate.h"
 #include "plan/model/wall_snap_table.h"
 #include "plan/model/walls.h"
+#include "platform/gui/drag_state.h"
 #include "platform/vd/vd.h"
 #include "shell/core/options.h"
 
@@ -43,22 +44,12 @@ protected:
         WallSnapTable[size_t(GETOBJECTWALLSNAPINDEXFROMCATEGORIES(1, 1, 1, 1))].DetectionDistance = 6;
 
         MouseDragServices.CursorPoint = [this] { return cursor; };
-        MouseDragServices.MouseButtons = [this] { return buttons; };
         MouseDragServices.ShiftDown = [this] { return shiftAtRelease && released ? true : shift; };
-        MouseDragServices.Track = [this](const std::function<void()> &pass) {
-            released = false;
-            pass();
-            for (const vd::Pt &p : path) {
-                cursor = p;
-                pass();
-            }
-            released = true;
-        };
-        MouseDragServices.LetMessagesRun = [] {};
         MouseDragServices.EnableEditMenu = [this](bool on) { editMenu.push_back(on); };
     }
     void TearDown() override
     {
+        EndDrag();
         AutoSnapWallToWall = m_auto;
         WallServices = PlanWallServices();
         ResetWallSnapTable();
@@ -109,9 +100,26 @@ protected:
         return out;
     }
 
+    // The press (`press` starts the drag), the cursor through `path`, then the release or,
+    // with `escape`, Escape.
+    void Drag(const std::function<void()> &press, bool escape = false)
+    {
+        released = false;
+        press();
+        for (const vd::Pt &p : path) {
+            cursor = p;
+            DragMoved();
+        }
+        released = true;
+        if (escape)
+            CancelDrag();
+        else
+            EndDrag();
+        EXPECT_FALSE(DragGoing());
+    }
+
     vd::Pt cursor;
     std::vector<vd::Pt> path;
-    long buttons = 1;
     bool shift = false;
     bool shiftAtRelease = false;
     bool released = false;
@@ -128,7 +136,7 @@ TEST_F(MouseDragTest, ADragMovesTheSetAsOneUndoStep)
     const auto b = AddRect({5, 5}, 1, 1);
     cursor = {1, 0.5};
     path = {{1.5, 0.5}, {2, 1}, {4, 3}};
-    MoveSelectionSetWithMouse(1, 0.5, true);
+    Drag([&] { MoveSelectionSetWithMouse(1, 0.5, true); });
 
     EXPECT_NEAR(a->insertionPoint().x, 3, Eps);
     EXPECT_NEAR(a->insertionPoint().y, 2.5, Eps);
@@ -159,7 +167,7 @@ TEST_F(MouseDragTest, ShiftKeepsTheAxisOfTheFirstMovement)
         shift = true;
         cursor = {0, 0};
         path = {c.first, {4, 3}};
-        MoveSelectionSetWithMouse(0, 0, true);
+        Drag([&] { MoveSelectionSetWithMouse(0, 0, true); });
         EXPECT_NEAR(r->insertionPoint().x, c.expected.x, Eps) << c.first.x;
         EXPECT_NEAR(r->insertionPoint().y, c.expected.y, Eps) << c.first.x;
     }
@@ -170,23 +178,15 @@ TEST_F(MouseDragTest, APressWithoutMovingRecordsNothingAndTheMenuComesBack)
     const auto r = AddRect({0, 0}, 1, 1);
     cursor = {0.5, 0.5};
     path = {{0.5, 0.5}};
-    MoveSelectionSetWithMouse(0.5, 0.5, true);
+    Drag([&] { MoveSelectionSetWithMouse(0.5, 0.5, true); });
     EXPECT_TRUE(Entries().isEmpty());
-    EXPECT_NEAR(r->insertionPoint().x, 0, Eps);
-    EXPECT_EQ(editMenu, (std::vector<bool>{false, true}));
-
-    // Released before the drag started: ends at once.
-    editMenu.clear();
-    buttons = 0;
-    path = {{3, 3}};
-    MoveSelectionSetWithMouse(0.5, 0.5, true);
     EXPECT_NEAR(r->insertionPoint().x, 0, Eps);
     EXPECT_EQ(editMenu, (std::vector<bool>{false, true}));
 
     // Nothing selected: nothing at all.
     editMenu.clear();
     MainDrawing().sets().find(Set0)->clear();
-    MoveSelectionSetWithMouse(0.5, 0.5, true);
+    Drag([&] { MoveSelectionSetWithMouse(0.5, 0.5, true); });
     EXPECT_TRUE(editMenu.empty());
 }
 
@@ -201,7 +201,7 @@ TEST_F(MouseDragTest, ADroppedWallSnapsUnlessShiftIsDownAtTheRelease)
         shiftAtRelease = shiftUp;
         cursor = {97, 30};
         path = {{97, 20}, {97, 4}};
-        MoveSelectionSetWithMouse(97, 30, true);
+        Drag([&] { MoveSelectionSetWithMouse(97, 30, true); });
         const vd::Pt corner = vd::entityCast<vd::PolylineEnt>(moved)->vertexAt(0).pt();
         if (shiftUp) {
             EXPECT_NEAR(corner.x, 97, Eps);
@@ -232,7 +232,7 @@ TEST_F(MouseDragTest, TurningAGroupIsOneStepUndoneInOneGo)
     path = {{3 + 3 * std::cos(Pi / 8), 1 + 3 * std::sin(Pi / 8)},
             {3 + 3 * std::cos(Pi / 4), 1 + 3 * std::sin(Pi / 4)},
             {3, 4}};
-    RotateSelectionSetWithMouse(Set0);
+    Drag([&] { RotateSelectionSetWithMouse(Set0); });
     EXPECT_NEAR(a->rotation(), Pi / 2, 1e-6);
     EXPECT_NEAR(b->insertionPoint().x, 4, 1e-6);
     EXPECT_NEAR(b->insertionPoint().y, 2, 1e-6);
@@ -266,7 +266,7 @@ TEST_F(MouseDragTest, AGripPressWithoutMovingLeavesNoUndoStepAndTheCaption)
     r->setPenColor(vd::Color::index(3));
     cursor = {2, 1};
     path = {{2, 1}};
-    ResizeObjectWithGrips(r, 1);
+    Drag([&] { ResizeObjectWithGrips(r, 1); });
     EXPECT_EQ(Entries(), before);
     EXPECT_EQ(UndoCommandCaption(), caption);
     EXPECT_EQ(r->penColor(), vd::Color::index(3));
@@ -274,7 +274,7 @@ TEST_F(MouseDragTest, AGripPressWithoutMovingLeavesNoUndoStepAndTheCaption)
     EXPECT_FALSE(MouseMoveSuppressed);
 
     path = {{3, 2}, {4, 4}};
-    ResizeObjectWithGrips(r, 1);
+    Drag([&] { ResizeObjectWithGrips(r, 1); });
     EXPECT_NEAR(r->width(), 4, Eps);
     EXPECT_NEAR(r->height(), 4, Eps);
     EXPECT_EQ(Entries(), before + QStringList({"Rectangle Resize", "Rectangle Resize"}));
@@ -289,7 +289,7 @@ TEST_F(MouseDragTest, TheCanvasHookReshapesAndDragsASymbolPressedOnItsInsertionP
     const auto r = AddRect({0, 0}, 2, 1);
     cursor = {2, 1};
     path = {{3, 3}};
-    CanvasServices.ResizeObjectWithGrips(r, 1);
+    Drag([&] { CanvasServices.ResizeObjectWithGrips(r, 1); });
     EXPECT_NEAR(r->width(), 3, Eps);
     EXPECT_NEAR(r->height(), 3, Eps);
 
@@ -304,9 +304,75 @@ TEST_F(MouseDragTest, TheCanvasHookReshapesAndDragsASymbolPressedOnItsInsertionP
     MainDrawing().sets().open(Set0)->add(symbol);
     cursor = {10, 10};
     path = {{12, 11}, {15, 13}};
-    CanvasServices.ResizeObjectWithGrips(symbol, 0);
+    Drag([&] { CanvasServices.ResizeObjectWithGrips(symbol, 0); });
     EXPECT_NEAR(symbol->insertionPoint().x, 15, Eps);
     EXPECT_NEAR(symbol->insertionPoint().y, 13, Eps);
     ASSERT_EQ(Entries().size(), 2);
     EXPECT_TRUE(Entries().at(0).endsWith(" Move")) << Entries().at(0).toStdString();
+}
+
+// Escape in the middle of a drag puts everything back where it was: no step is left, the
+// steps before it keep their caption, and the drawing is as unchanged as it was.
+TEST_F(MouseDragTest, EscapeTakesEveryDragBack)
+{
+    const auto done = AddRect({50, 50}, 1, 1, "Rectangle", false);
+    AddUndoStepForObject("Rectangle Move", UndoActionChange, done);
+    AddUndoStepForObject("Rectangle Move", UndoActionChange, done);
+    const QString caption = UndoCommandCaption();
+    const QStringList before = Entries();
+
+    auto symbol = std::make_shared<vd::InsertEnt>();
+    symbol->setInsertionPoint({10.1, 10.3});
+    symbol->setLayerName("FLOORPLAN");
+    symbol->setLabel(QStringLiteral("1,4,3,1,0,0,0,0,0,100,0,0,Duplex Outlet,Duplex Outlets,0,,,1"));
+    MainDrawing().add(symbol);
+    const auto a = AddRect({0.3, 0.7}, 2, 2, "Rectangle", false);
+    const auto b = AddRect({4.1, 0.2}, 2, 2, "Rectangle", false);
+    const auto reshaped = AddRect({20, 20}, 2, 1, "Rectangle", false);
+    const struct
+    {
+        const char *name;
+        std::vector<vd::EntityPtr> selected;
+        vd::Pt start;
+        std::vector<vd::Pt> path;
+        std::function<void()> press;
+    } rows[] = {
+        {"a group moved", {a, b}, {1, 1}, {{1.7, 1.3}, {4.9, 3.3}}, [] { MoveSelectionSetWithMouse(1, 1, true); }},
+        {"a symbol moved", {symbol}, {10, 10}, {{12.2, 11}, {15.3, 13.9}}, [] { MoveSelectionSetWithMouse(10, 10, true); }},
+        {"a group turned", {a, b}, {7, 1}, {{5, 4}, {3, 5}}, [] { RotateSelectionSetWithMouse(Set0); }},
+        {"a rectangle reshaped", {reshaped}, {22, 21}, {{23, 22}, {25, 27}},
+         [&] { ResizeObjectWithGrips(reshaped, 1); }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        vd::SelectionSet *set = MainDrawing().sets().open(Set0);
+        set->clear();
+        for (const vd::EntityPtr &e : row.selected)
+            set->add(e);
+        MainDrawing().setModified(false);
+        std::vector<vd::Box> boxes;
+        for (const vd::EntityPtr &e : row.selected)
+            boxes.push_back(e->bbox());
+        const vd::Pt symbolAt = symbol->insertionPoint();
+        editMenu.clear();
+        cursor = row.start;
+        path = row.path;
+        Drag(row.press, true);
+
+        // Turned back by the whole turn: as near as the turns' sums come.
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            if (boxes[i].isEmpty())
+                continue; // the symbol without a drawing: its insertion point below
+            EXPECT_NEAR(row.selected[i]->bbox().xmin, boxes[i].xmin, 1e-6) << i;
+            EXPECT_NEAR(row.selected[i]->bbox().ymin, boxes[i].ymin, 1e-6) << i;
+            EXPECT_NEAR(row.selected[i]->bbox().xmax, boxes[i].xmax, 1e-6) << i;
+            EXPECT_NEAR(row.selected[i]->bbox().ymax, boxes[i].ymax, 1e-6) << i;
+        }
+        EXPECT_EQ(symbol->insertionPoint(), symbolAt) << "a symbol goes back exactly";
+        EXPECT_EQ(Entries(), before);
+        EXPECT_EQ(UndoCommandCaption(), caption);
+        EXPECT_FALSE(MainDrawing().modified());
+        EXPECT_FALSE(MouseMoveSuppressed);
+        EXPECT_EQ(editMenu.empty() ? true : editMenu.back(), true) << "the Edit menu comes back";
+    }
 }

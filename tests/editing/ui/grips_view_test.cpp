@@ -5,6 +5,7 @@
 #include "editing/model/undo_history.h"
 #include "editing/ui/grips_mouse.h"
 #include "editing/ui/mouse_drag.h"
+#include "platform/gui/drag_state.h"
 
 namespace {
 class GripsViewTest : public CanvasTest
@@ -15,16 +16,18 @@ protected:
         CanvasTest::SetUp();
         ResetMouseDragServices();
         MouseDragServices.CursorPoint = [this] { return cursor; };
-        MouseDragServices.MouseButtons = [] { return 1L; };
-        MouseDragServices.LetMessagesRun = [] {};
-        MouseDragServices.Track = [this](const std::function<void()> &pass) {
-            pass();
-            for (const vd::Pt &p : path) {
-                cursor = p;
-                pass();
-                screens.push_back(surface().screenImage().copy());
-            }
-        };
+    }
+    // The press on the grip, the cursor through `path` (the screen taken after each move),
+    // the release.
+    void Drag(const vd::EntityPtr &entity, long grip)
+    {
+        ResizeObjectWithGrips(entity, grip);
+        for (const vd::Pt &p : path) {
+            cursor = p;
+            DragMoved();
+            screens.push_back(surface().screenImage().copy());
+        }
+        EndDrag();
     }
     void TearDown() override
     {
@@ -76,7 +79,7 @@ TEST_F(GripsViewTest, ThePreviewIsErasedBeforeItIsDrawnAgain)
         screens.clear();
         cursor = c.start;
         path = {c.a, c.b, c.a};
-        ResizeObjectWithGrips(c.entity, c.grip);
+        Drag(c.entity, c.grip);
         ASSERT_EQ(screens.size(), 3u);
         EXPECT_NE(screens[0], screens[1]) << c.item.toStdString();
         EXPECT_TRUE(screens[0] == screens[2]) << c.item.toStdString() << ": the preview at b was not erased";

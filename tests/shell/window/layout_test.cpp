@@ -1,6 +1,7 @@
 #include "window_test_util.h"
 
 #include "shell/core/ini_file.h"
+#include "platform/gui/drag_state.h"
 #include "shell/window/canvas_view.h"
 
 #include <QFrame>
@@ -30,22 +31,23 @@ protected:
     // released at the last one (client pixels).
     void Drag(QWidget *divider, const QPoint &grab, const std::vector<QPoint> &path, bool vertical, int index = 0)
     {
-        QWidget *client = MainForm->ClientArea();
-        for (size_t i = 0; i < path.size(); ++i) {
-            const QPoint global = client->mapToGlobal(path[i]);
-            const QPoint local = divider->mapFromGlobal(global);
-            const bool last = i + 1 == path.size();
-            QCoreApplication::postEvent(divider, new QMouseEvent(QEvent::MouseMove, local, local, global, Qt::NoButton,
-                                                                 Qt::LeftButton, Qt::NoModifier));
-            if (last)
-                QCoreApplication::postEvent(divider,
-                                            new QMouseEvent(QEvent::MouseButtonRelease, local, local, global,
-                                                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
-        }
         if (vertical)
             MainForm->WindowDividerVertical_MouseDown(index, grab);
         else
             MainForm->WindowDividerHorizontal_MouseDown(grab);
+        QWidget *client = MainForm->ClientArea();
+        for (size_t i = 0; i < path.size(); ++i) {
+            const QPoint global = client->mapToGlobal(path[i]);
+            const QPoint local = divider->mapFromGlobal(global);
+            QMouseEvent move(QEvent::MouseMove, local, local, global, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(divider, &move);
+            if (i + 1 == path.size()) {
+                QMouseEvent up(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton,
+                               Qt::NoModifier);
+                QApplication::sendEvent(divider, &up);
+            }
+        }
+        EXPECT_FALSE(DragGoing()) << "the release ends the drag";
     }
 };
 } // namespace

@@ -1,0 +1,435 @@
+// Mouse drags on the plan as a mouse gives them: the program runs on an X server of its own, and
+// the presses, moves and releases go through it (XTest) with keys typed in between, each script
+// played by the server on its own clock whatever the program does meanwhile. A drag lasts from
+// its press to its release: keys typed during it start nothing, Escape takes it back, and the
+// release (or the window lost) ends it with one undo step. The cases judge what the hands did
+// to the plan and its history, never a time.
+#include "canvas/model/canvas_input_state.h"
+#include "canvas/model/tool_canvas.h"
+#include "document/model/editing_services.h"
+#include "document/model/main_drawing.h"
+#include "document/model/object_kind.h"
+#include "editing/model/undo_history.h"
+#include "platform/vd/vd.h"
+#include "platform/view/drawing_view.h"
+#include "shell/core/numbers.h"
+#include "shell/window/canvas_view.h"
+#include "shell/window/command_bars.h"
+#include "shell/window/frm_main.h"
+#include "shell/window/menu_table.h"
+#include "support/plan_drawing.h"
+#include "support/process_until.h"
+#include "support/started_program.h"
+#include "support/view_mouse.h"
+#include "support/x_server.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+const QString WorkingSet = QStringLiteral("0");
+
+// Counts the releases of Shift the program is given: a script ends with a Shift tap, so all of it
+// has come once the count goes up. A watcher may look at each mouse event as it comes.
+class InputSeen : public QObject
+{
+public:
+    int ShiftReleases = 0;
+    int ButtonReleases = 0;
+    QPoint LastMove; // on the screen
+    std::function<void(const QMouseEvent &)> Mouse;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // An event goes to its window, then to the widget: count it once.
+        if (!watched->isWindowType())
+            return false;
+        if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Shift)
+            ++ShiftReleases;
+        if (event->type() == QEvent::MouseMove)
+            LastMove = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+        if (event->type() == QEvent::MouseButtonRelease)
+            ++ButtonReleases;
+        if (Mouse && (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonPress))
+            Mouse(*static_cast<QMouseEvent *>(event));
+        return false;
+    }
+};
+
+XHandStep Key(const char *key, bool down, int afterMs = 30)
+{
+    XHandStep s;
+    s.Key = key;
+    s.Down = down;
+    s.AfterMs = afterMs;
+    return s;
+}
+XHandStep PointerTo(QPoint at, int afterMs = 30)
+{
+    XHandStep s;
+    s.At = at;
+    s.AfterMs = afterMs;
+    return s;
+}
+// The pointer to a point, then there once more: on a busy machine the server may keep the last
+// move of a script back until more input comes.
+std::vector<XHandStep> PointerStaysAt(QPoint at, int afterMs = 30) { return {PointerTo(at, afterMs), PointerTo(at)}; }
+XHandStep Button(unsigned button, bool down, int afterMs = 30)
+{
+    XHandStep s;
+    s.Button = button;
+    s.Down = down;
+    s.AfterMs = afterMs;
+    return s;
+}
+std::vector<XHandStep> Tap(const char *key) { return {Key(key, true), Key(key, false)}; }
+std::vector<XHandStep> WithCtrl(const char *key)
+{
+    return {Key("Control_L", true), Key(key, true), Key(key, false), Key("Control_L", false)};
+}
+std::vector<XHandStep> operator+(std::vector<XHandStep> a, const std::vector<XHandStep> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A wall along the bottom of the drawing and a duplex outlet above it, large on the screen; the
+// drawing has the keyboard.
+class DragTest : public DeskProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!TestXServerTrouble().isEmpty())
+            GTEST_SKIP() << "no X server for the mouse: " << TestXServerTrouble().toStdString();
+        DeskProgramTest::SetUp();
+        if (!started)
+            return;
+        qApp->installEventFilter(&seen);
+        f = GetScaleRatioValue();
+        const std::vector<vd::EntityPtr> walls = DrawWallWithTool({3, 3}, {3 + 120 * f, 3});
+        ASSERT_EQ(walls.size(), 1u);
+        wallHandle = walls.front()->handle();
+        ASSERT_TRUE(PlaceStarterSymbol(QStringLiteral("Duplex Outlet"), {3 + 40 * f, 3 + 12 * f}));
+        // Room on the right for the drags that stretch the wall and move the outlet along it.
+        MainForm->VDPro1()->ZoomWindow(QPointF(3 - 10 * f, 3 - 30 * f), QPointF(3 + 260 * f, 3 + 45 * f));
+        // Keys repeat only after the longest delay a desktop offers: no key of a script repeats.
+        ASSERT_TRUE(SetXKeyRepeat(true, 2000));
+        MainDrawingView()->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(ProcessUntil([] { return QApplication::focusWidget() == MainDrawingView(); }));
+    }
+
+    // The outlet on the plan (an undo may put back a copy); none once deleted.
+    static vd::EntityPtr Outlet()
+    {
+        for (const vd::EntityPtr &e : MainDrawing().entities())
+            if (e->kind() == vd::EntityKind::Insert && !e->isErased() && GetObjectKindName(e) == QStringLiteral("Duplex Outlet"))
+                return e;
+        return nullptr;
+    }
+    vd::EntityPtr Wall() const { return MainDrawing().findByHandle(wallHandle); }
+
+    // A drawing point on the screen.
+    static QPoint Screen(vd::Pt p)
+    {
+        vd::DrawingView *view = MainDrawingView();
+        return view->mapToGlobal(view->control().toPixel(p).toPoint());
+    }
+    static double PixelSize() { return MainToolCanvas().PixelSize(); }
+
+    // The script played by the server, then a Shift tap that shows when all of it has come;
+    // returns once the program has had every step.
+    void Play(std::vector<XHandStep> steps)
+    {
+        const int shifts = seen.ShiftReleases + 1;
+        steps = steps + Tap("Shift_L");
+        ASSERT_TRUE(SendXHands(steps)) << "a key of the script has no code";
+        ASSERT_TRUE(ProcessUntil([this, shifts] { return seen.ShiftReleases >= shifts; })) << "the script did not all come";
+    }
+    // Plays `steps`, then once the program has had the pointer at `at`, `then`: a release
+    // never comes before the moves ahead of it. A timer watches, as the program may be in a
+    // loop of its own meanwhile.
+    void Play(const std::vector<XHandStep> &steps, QPoint at, const std::vector<XHandStep> &then)
+    {
+        const int shifts = seen.ShiftReleases + 1;
+        seen.LastMove = QPoint(-1, -1);
+        bool sent = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!sent && seen.LastMove == at) {
+                sent = true;
+                SendXHands(then + Tap("Shift_L"));
+            }
+        });
+        watch.start(5);
+        ASSERT_TRUE(SendXHands(steps)) << "a key of the script has no code";
+        ASSERT_TRUE(ProcessUntil([this, shifts] { return seen.ShiftReleases >= shifts; }))
+            << (sent ? "the script did not all come" : "the pointer did not come to the end of its way: the server has it at ")
+            << XPointerPlace().x() << "," << XPointerPlace().y() << ", the program saw it last at " << seen.LastMove.x() << ","
+            << seen.LastMove.y();
+    }
+    // A click of the left button at a point of the drawing.
+    void Click(vd::Pt at)
+    {
+        Play({PointerTo(Screen(at)), Button(1, true), Button(1, false)});
+    }
+
+    static QAction *UndoAction() { return MainForm->commandbarMainMenu()->FindControl(MenuId::Undo)->Action; }
+    static long Selected() { return CountSelectionObjects(MainDrawing(), WorkingSet); }
+
+    InputSeen seen;
+    double f = 1;
+    QString wallHandle;
+};
+
+// What a pan or a window dragged on the drawing did.
+enum class Outcome { Panned, Zoomed, Selected, Nothing };
+
+bool SameBox(const vd::Box &a, const vd::Box &b)
+{
+    return a.xmin == b.xmin && a.ymin == b.ymin && a.xmax == b.xmax && a.ymax == b.ymax;
+}
+
+} // namespace
+
+// Keys typed in the middle of a move or a grip drag do nothing: the drag goes on to its release
+// and is one undo step that undoes and redoes whole. Escape takes the drag back: the object is
+// where it was, no step is recorded, and the moves after it change nothing.
+TEST_F(DragTest, KeysInTheMiddleOfADragStartNothingAndEscapeTakesItBack)
+{
+    const struct
+    {
+        const char *name;
+        std::vector<XHandStep> keys;
+        bool takesBack;
+    } keyRows[] = {
+        {"no key", {}, false},
+        {"Delete", Tap("Delete"), false},
+        {"Ctrl+Z", WithCtrl("z"), false},
+        {"Right", Tap("Right"), false},
+        {"Escape", Tap("Escape"), true},
+    };
+    const struct
+    {
+        const char *name;
+        const char *step;
+        std::function<vd::EntityPtr()> target;
+        // Where the press goes; the grip drag picks the wall first.
+        std::function<vd::Pt()> press;
+    } dragRows[] = {
+        {"a grip drag", "Undo Wall Resize", [this] { return Wall(); },
+         [this] {
+             // The wall picked by a click on its edge, away from the grip: a press there
+             // would make a double click of the two.
+             const auto wall = vd::entityCast<vd::PolylineEnt>(Wall());
+             const vd::Pt corner = wall->vertexAt(1).pt();
+             const vd::Pt start = wall->vertexAt(0).pt();
+             Click({(start.x + corner.x) / 2, (start.y + corner.y) / 2});
+             EXPECT_EQ(Selected(), 1) << "the wall was not picked";
+             EXPECT_EQ(MainDrawingView()->control().gripAt(*wall, corner), 1) << "no grip at the wall's end";
+             return corner;
+         }},
+        {"a move drag", "Undo Duplex Outlet Move", [] { return Outlet(); },
+         [] { return Outlet()->bbox().center(); }},
+    };
+    for (const auto &drag : dragRows) {
+        for (const auto &key : keyRows) {
+            SCOPED_TRACE(std::string(drag.name) + ", " + key.name);
+            const vd::Pt at = drag.press();
+            const vd::EntityPtr target = drag.target();
+            ASSERT_TRUE(target);
+            const QString handle = target->handle();
+            const vd::Box before = target->bbox();
+            const long steps = UndoPosition;
+            const QString offered = UndoAction()->text();
+
+            const QPoint from = Screen(at), to = from + QPoint(60, 0);
+            Play(std::vector<XHandStep>{PointerTo(from), Button(1, true), PointerTo(from + QPoint(20, 0), 40),
+                                        PointerTo(from + QPoint(40, 0), 40)}
+                     + key.keys + PointerStaysAt(to, 40),
+                 to, {Button(1, false, 40)});
+
+            const vd::EntityPtr now = MainDrawing().findByHandle(handle);
+            ASSERT_TRUE(now && !now->isErased()) << "it was deleted in the middle of the drag";
+            EXPECT_EQ(Selected(), 1) << "the selection changed";
+            if (key.takesBack) {
+                EXPECT_TRUE(SameBox(now->bbox(), before)) << "it is not back where it was";
+                EXPECT_EQ(UndoPosition, steps) << "a step was recorded";
+                EXPECT_EQ(UndoAction()->text().toStdString(), offered.toStdString());
+                continue;
+            }
+            const vd::Box after = now->bbox();
+            EXPECT_GT(after.xmax - before.xmax, 45 * PixelSize()) << "the drag did not go on to its release";
+            EXPECT_EQ(UndoPosition, steps + 1) << "one undo step";
+            EXPECT_TRUE(UndoAction()->isEnabled());
+            EXPECT_TRUE(UndoAction()->text().startsWith(QLatin1String(drag.step))) << UndoAction()->text().toStdString();
+
+            MainForm->MainMenuExecute(MenuId::Undo);
+            vd::EntityPtr back = MainDrawing().findByHandle(handle);
+            ASSERT_TRUE(back);
+            EXPECT_NEAR(back->bbox().xmax, before.xmax, 1e-9) << "the undo";
+            MainForm->MainMenuExecute(MenuId::Redo);
+            back = MainDrawing().findByHandle(handle);
+            ASSERT_TRUE(back);
+            EXPECT_NEAR(back->bbox().xmax, after.xmax, 1e-9) << "the redo";
+        }
+    }
+}
+
+// The window hidden while the button is down ends the drag as its release would: the outlet
+// stays where the window left it, with one undo step, and follows the pointer no more once the
+// window is back; the next click is a click of its own.
+TEST_F(DragTest, AWindowHiddenInTheMiddleOfADragEndsIt)
+{
+    const vd::Box start = Outlet()->bbox();
+    const QPoint from = Screen(start.center());
+    const long steps = UndoPosition;
+    QWidget *status = MainForm->PicStatus(0);
+    // The user's hands and the window, step by step from a timer: the program may be inside
+    // a loop of its own while the button is down.
+    enum Stage { Pressed, Hidden, Shown, Followed, Clicked, Done };
+    Stage stage = Pressed;
+    int releases = 0;
+    const QPoint followed = from + QPoint(120, 20);
+    vd::Box atHide, afterShow;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        switch (stage) {
+        case Pressed:
+            if (Outlet() && Outlet()->bbox().xmin - start.xmin > 30 * PixelSize()) {
+                MainForm->hide();
+                // Let go and move on where the program cannot see it.
+                SendXHands({Button(1, false), PointerTo(from + QPoint(80, 30))});
+                SyncXServer();
+                stage = Hidden;
+            }
+            break;
+        case Hidden:
+            // Where the drag left the outlet (a drop puts it against its wall).
+            atHide = Outlet() ? Outlet()->bbox() : vd::Box();
+            MainForm->show();
+            stage = Shown;
+            break;
+        case Shown:
+            // Back on the screen: the pointer moves over the drawing with no button down.
+            if (MainForm->windowHandle() && MainForm->windowHandle()->isExposed()) {
+                SendXHands(std::vector<XHandStep>{PointerTo(from + QPoint(100, 60))} + PointerStaysAt(followed, 40));
+                stage = Followed;
+            }
+            break;
+        case Followed:
+            if (seen.LastMove == followed) {
+                afterShow = Outlet() ? Outlet()->bbox() : vd::Box();
+                releases = seen.ButtonReleases + 1;
+                const QPoint bar = status->mapToGlobal(status->rect().center());
+                SendXHands({PointerTo(bar), Button(1, true), Button(1, false)});
+                stage = Clicked;
+            }
+            break;
+        case Clicked:
+            if (seen.ButtonReleases >= releases)
+                stage = Done;
+            break;
+        case Done:
+            break;
+        }
+    });
+    user.start(10);
+    ASSERT_TRUE(SendXHands(std::vector<XHandStep>{PointerTo(from), Button(1, true), PointerTo(from + QPoint(20, 0), 40)}
+                           + PointerStaysAt(from + QPoint(40, 0), 40)));
+    const bool done = ProcessUntil([&] { return stage == Done; });
+    user.stop();
+    ASSERT_TRUE(done) << "stage " << stage;
+    ASSERT_TRUE(Outlet());
+    EXPECT_TRUE(SameBox(afterShow, atHide)) << "the outlet followed the pointer after the window came back";
+    EXPECT_TRUE(SameBox(Outlet()->bbox(), atHide)) << "the click after it moved the outlet";
+    EXPECT_EQ(UndoPosition, steps + 1) << "the drag is one undo step";
+    EXPECT_TRUE(UndoAction()->text().startsWith(QLatin1String("Undo Duplex Outlet Move"))) << UndoAction()->text().toStdString();
+}
+
+// The middle-button pan and the windows dragged on the empty drawing end with their release:
+// keys in the middle of them start nothing, and Escape takes a window back.
+TEST_F(DragTest, PanAndWindowsEndWithTheirRelease)
+{
+    MainCanvas *canvas = MainForm->VDPro1();
+    // A window from an empty spot between the outlet and the wall's dimension line to the
+    // outlet's middle crosses the outlet alone.
+    const vd::Box outlet = Outlet()->bbox();
+    const vd::Pt empty{outlet.xmin - 20 * f, outlet.ymax + 8 * f};
+    const vd::Pt across = outlet.center();
+    ASSERT_GT(across.y, Wall()->bbox().ymax);
+    const struct
+    {
+        const char *name;
+        std::vector<XHandStep> before; // keys held from the press on
+        unsigned button;
+        std::vector<XHandStep> keys;  // in the middle of the drag
+        std::vector<XHandStep> after; // after the release
+        Outcome outcome;
+    } rows[] = {
+        {"a middle-button pan, Delete in it", {}, 2, Tap("Delete"), {}, Outcome::Panned},
+        {"a zoom window", {Key("z", true)}, 1, {}, {Key("z", false)}, Outcome::Zoomed},
+        {"a zoom window, Escape in it", {Key("z", true)}, 1, Tap("Escape"), {Key("z", false)}, Outcome::Nothing},
+        {"a selection window, Ctrl+Z in it", {}, 1, WithCtrl("z"), {}, Outcome::Selected},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        // The outlet picked, the view as the test set it up.
+        Click(Outlet()->bbox().center());
+        ASSERT_EQ(Selected(), 1);
+        const QPointF centre = canvas->ViewCenter();
+        const double size = canvas->ViewSize();
+        const long steps = UndoPosition;
+        const QPoint from = Screen(empty), to = Screen(across);
+        QPointF atRelease;
+        seen.Mouse = [&](const QMouseEvent &e) {
+            if (e.type() == QEvent::MouseButtonRelease)
+                atRelease = canvas->ViewCenter();
+        };
+        Play(row.before
+                 + std::vector<XHandStep>{PointerTo(from), Button(row.button, true), PointerTo((from + to) / 2, 40)}
+                 + row.keys + PointerStaysAt(to, 40),
+             to, std::vector<XHandStep>{Button(row.button, false, 40)} + row.after + PointerStaysAt(to + QPoint(60, 40), 40));
+        seen.Mouse = {};
+
+        ASSERT_TRUE(Outlet()) << "the outlet was deleted";
+        EXPECT_EQ(UndoPosition, steps) << "a key changed the history";
+        EXPECT_FALSE(MouseMoveSuppressed);
+        switch (row.outcome) {
+        case Outcome::Panned:
+            EXPECT_NE(atRelease, centre) << "the view did not pan";
+            EXPECT_EQ(canvas->ViewCenter(), atRelease) << "the view panned on after the release";
+            EXPECT_EQ(Selected(), 1);
+            break;
+        case Outcome::Zoomed: {
+            const vd::Pt middle{(empty.x + across.x) / 2, (empty.y + across.y) / 2};
+            EXPECT_LT(canvas->ViewSize(), size) << "no zoom";
+            EXPECT_NEAR(canvas->ViewCenter().x(), middle.x, 10 * PixelSize());
+            EXPECT_NEAR(canvas->ViewCenter().y(), middle.y, 10 * PixelSize());
+            MainForm->VDPro1()->SetView(centre, size);
+            MainForm->VDPro1()->Redraw();
+            break;
+        }
+        case Outcome::Selected:
+            EXPECT_EQ(Selected(), 1);
+            EXPECT_EQ(MainDrawing().sets().find(WorkingSet)->at(0), Outlet()) << "the window selected something else";
+            break;
+        case Outcome::Nothing:
+            EXPECT_EQ(canvas->ViewCenter(), centre) << "the view changed";
+            EXPECT_EQ(canvas->ViewSize(), size) << "the view changed";
+            EXPECT_EQ(Selected(), 1) << "the selection changed";
+            break;
+        }
+    }
+}
