@@ -143,6 +143,8 @@ void AddPolylineVertex(vd::Document &doc)
         pl->appendVertex({t.StartX, t.StartY, 0});
         pl->appendVertex({t.PreviewEndX, t.PreviewEndY, 0});
         doc.add(pl);
+        if (const DrawingToolExtension *ext = DrawingToolExtensionOf(t.ToolType); ext && ext->Entered)
+            ext->Entered(pl);
         RecordCreation(DrawingToolUndoDescription(t.ToolType), pl);
     } else {
         const QString description = DrawingToolUndoDescription(t.ToolType, true);

@@ -58,7 +58,7 @@ struct DrawingToolServices
     // ---- libraries
     // Inventory key text of the library entry last chosen for placement (label field 16).
     std::function<QString()> PlacementInventoryKey;
-    // Gives a finished wire the default inventory of its kind (the wire entry's key).
+    // Gives a wire the default inventory of its kind as a finished wire (the wire entry's key).
     std::function<void(const vd::EntityPtr &wire)> ApplyWireDefaultInventory;
     // Removes the symbol riding on the cursor; the symbol index of the placement becomes 0.
     std::function<void()> ClearSymbolCursor;
@@ -121,6 +121,9 @@ struct DrawingToolExtension
     std::function<vd::EntityPtr(double x, double y)> Complete;
     // Runs after the completion in place of the reset (the wall starts the next wall).
     std::function<void()> AfterComplete;
+    // The polyline tools' object entered the document with its first segment, before its
+    // creation is recorded.
+    std::function<void(const vd::EntityPtr &object)> Entered;
     // A right click or Esc with an object in progress (before the common end).
     std::function<void()> Finish;
     // A key while the tool is active (F5, F6); true when it was used.

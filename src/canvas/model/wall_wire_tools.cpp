@@ -276,7 +276,6 @@ void FinishWire()
         wire->setLabel(WithFields(wire->label(), {{2, QString::number(CurrentCategory.SubCategory)}, {3, QStringLiteral("254")}}));
         wire->update();
     }
-    ToolServices.ApplyWireDefaultInventory(wire);
     CountWire(wire);
     CheckShowWires();
 }
@@ -333,6 +332,10 @@ void RegisterWallAndWireTools()
 
     DrawingToolExtension segments;
     segments.Initialize = InitializeWire;
+    // The history gives a wire back finished whichever of its steps it replays (its item
+    // type 254, a curved wire's corners rounded, the circuit recounted), so each of its
+    // snapshots carries the inventory from the first: an undo or a redo never loses it.
+    segments.Entered = [](const vd::EntityPtr &wire) { ToolServices.ApplyWireDefaultInventory(wire); };
     segments.Finish = FinishWire;
     SetDrawingToolExtension(ToolCurvedWire, segments);
     SetDrawingToolExtension(ToolStraightWire, segments);

@@ -27,7 +27,7 @@ long ApplySymbolDefaultInventory(vd::Entity &entity)
 {
     try {
         const long sub = LabelFieldValue(GetEntityLabelField(entity, 2));
-        const long type = LabelFieldValue(GetEntityLabelField(entity, 3));
+        const long type = InventoryItemType(entity);
         const long mode = LabelFieldValue(GetEntityLabelField(entity, 4));
         DatabaseFile file = OpenSymbolDefaultDBFile(FileAccess::ReadWrite, FileShare::None, FileCreation::OpenAlways);
         if (!file)

@@ -62,14 +62,27 @@ long LabelFieldValue(const QString &field)
     return long(v);
 }
 
-bool IsInventoryLinkable(const vd::Entity &entity)
+namespace {
+bool CarriesInventory(const vd::Entity &entity, long itemType)
 {
-    const QString label = entity.label();
-    if (entity.kind() != vd::EntityKind::Insert && ISOBJECTAWIRE(label) == 0)
+    if (entity.kind() != vd::EntityKind::Insert && ISOBJECTAWIRE(entity.label()) == 0)
         return false;
-    const long itemType = LabelFieldValue(GetDelimitedField(label, 3, Comma()));
     return itemType > 0 && itemType != 10101 && itemType != 10201;
 }
+} // namespace
+
+long InventoryItemType(const vd::Entity &entity)
+{
+    const long itemType = LabelFieldValue(GetDelimitedField(entity.label(), 3, Comma()));
+    return itemType >= -14 && itemType <= -12 ? FinishedWireItemType : itemType;
+}
+
+bool IsInventoryLinkable(const vd::Entity &entity)
+{
+    return CarriesInventory(entity, LabelFieldValue(GetDelimitedField(entity.label(), 3, Comma())));
+}
+
+bool HoldsInventoryLinks(const vd::Entity &entity) { return CarriesInventory(entity, InventoryItemType(entity)); }
 
 int FindListElement(const QString &list, const QString &element)
 {

@@ -31,6 +31,13 @@ long LabelFieldValue(const QString &field);
 // Whether the entity can carry inventory: a block insert or a wire whose item type (label
 // field 3) is above 0 and is neither a smart block (10101) nor a graphic object (10201).
 bool IsInventoryLinkable(const vd::Entity &entity);
+// A wire takes its default inventory when it enters the plan, while it is still being drawn
+// (item type -12 to -14): InventoryItemType reads it as the finished wire (254) it becomes, and
+// HoldsInventoryLinks keeps its links used and numbered with the others' (a save in the middle
+// of a wire), though reports price it only once it is finished.
+constexpr long FinishedWireItemType = 254;
+long InventoryItemType(const vd::Entity &entity);
+bool HoldsInventoryLinks(const vd::Entity &entity);
 
 // ---- ";" lists
 // 1-based position of the element in the list (elements compared trimmed); 0 when absent.

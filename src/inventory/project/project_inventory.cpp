@@ -171,7 +171,7 @@ std::vector<vd::EntityPtr> LinkableEntities()
         QHash<QString, bool> &labels = known[e->kind() == vd::EntityKind::Insert ? 1 : 0];
         auto it = labels.constFind(e->label());
         if (it == labels.constEnd())
-            it = labels.insert(e->label(), IsInventoryLinkable(*e));
+            it = labels.insert(e->label(), HoldsInventoryLinks(*e));
         if (*it)
             out.push_back(e);
     });
@@ -500,7 +500,7 @@ bool IsProjectInventoryItemUsed(long n)
             return true;
     bool used = false;
     MainDrawing().forEach([&](const vd::EntityPtr &e) {
-        if (used || !IsInventoryLinkable(*e))
+        if (used || !HoldsInventoryLinks(*e))
             return;
         if (LabelFieldValue(GetEntityLabelField(*e, MainInventoryField)) == n) {
             used = true;
