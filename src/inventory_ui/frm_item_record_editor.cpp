@@ -554,6 +554,17 @@ void frmDatabaseRecord::AddRow(const RecordRow &row, int &labelCount, int &textC
         edit->setText(QString());
         edit->setValue(0);
         edit->installEventFilter(this);
+        // The box took every key; what it shows is kept as typed or refused. A blank box
+        // stores 0, as it always has.
+        SetValueBoxRule(edit, {QStringLiteral("Valid Numbers"),
+                               [edit, caption = row.spec.caption]() -> std::optional<QString> {
+                                   QString problem;
+                                   if (edit->text().trimmed().isEmpty() || TypedBoxNumber(edit, QString(), &problem))
+                                       return std::nullopt;
+                                   return caption + QLatin1Char(' ') + problem + QLatin1Char(' ') + RefusedKeyHint(edit);
+                               },
+                               [this](const QString &message, const QString &title) { Message(message, MsgInformation, title); },
+                               {Command1[1]}});
         edit->show();
         SetTabIndex(edit, nextTab++);
         ctNEdit1.push_back(edit);
@@ -851,18 +862,8 @@ bool frmDatabaseRecord::NumberRefused()
             return true;
         }
         auto *edit = rc.row.spec.control == RecordRowControl::Number ? static_cast<NumericEdit *>(rc.control) : nullptr;
-        // A blank number box stores 0, as it always has.
-        if (!edit || edit->text().trimmed().isEmpty())
-            continue;
-        QString problem;
-        if (TypedBoxNumber(edit, QString(), &problem))
-            continue;
-        // The box took every key; what it shows is saved as typed or not at all.
-        Message(rc.row.spec.caption + QLatin1Char(' ') + problem + QLatin1Char(' ') + RefusedKeyHint(edit), MsgInformation,
-                QStringLiteral("Valid Numbers"));
-        edit->setFocus();
-        edit->selectAll();
-        return true;
+        if (edit && !TakeValueBox(edit))
+            return true;
     }
     return false;
 }
