@@ -24,7 +24,7 @@ frmNumberInput::frmNumberInput(QWidget *parent) : InputDialogBase(TwipsToPixels(
     connect(m_edit, &NumericEdit::keyPressing, this, [this](QKeyEvent *event, bool *swallow) {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
             *swallow = true;
-            if (!Closing())
+            if (!Closing() && TakeValueBox(m_edit))
                 AcceptByEnter();
         }
     });

@@ -921,7 +921,8 @@ TEST_F(TypedValuesTest, LeavingTheAngleBoxAnyWayTakesTheNumberTypedOrRefusesIt)
             ASSERT_TRUE(rotation && rotation->Edit->isVisible());
             ASSERT_NEAR(WallDegrees(wall), 0, 1e-6);
             UserAtWindows user({});
-            ClickAt(rotation->Edit, rotation->Edit->rect().center());
+            ClickBox(rotation->Edit, At::Digits);
+            ASSERT_EQ(QApplication::focusWidget(), rotation->Edit);
             const QString inForce = rotation->Edit->text();
             if (keys.isEmpty())
                 Press(Qt::Key_Delete);
@@ -931,7 +932,16 @@ TEST_F(TypedValuesTest, LeavingTheAngleBoxAnyWayTakesTheNumberTypedOrRefusesIt)
             switch (way) {
             case Way::Enter: Press(Qt::Key_Return); break;
             case Way::Tab: Press(Qt::Key_Tab); break;
-            case Way::ClickOnTheDrawing: ClickAt(MainDrawingView(), MainDrawingView()->control().toPixel(empty).toPoint()); break;
+            case Way::ClickOnTheDrawing: {
+                // A press on the drawing picks in a loop of its own until the button comes up.
+                vd::DrawingView *view = MainDrawingView();
+                const QPoint at = InWindow(view, view->control().toPixel(empty).toPoint());
+                QTimer::singleShot(0, view, [view, at] {
+                    QTest::mouseRelease(view->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+                });
+                QTest::mousePress(view->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+                break;
+            }
             case Way::FileMenu: ClickMenuTitle(MainForm, QStringLiteral("File")); break;
             }
             if (taken) {
@@ -950,7 +960,7 @@ TEST_F(TypedValuesTest, LeavingTheAngleBoxAnyWayTakesTheNumberTypedOrRefusesIt)
                 EXPECT_NEAR(WallDegrees(wall), keys.toDouble(), 1e-6);
                 // Back to 0 for the next row.
                 DragOnView(centre, {});
-                ClickAt(rotation->Edit, rotation->Edit->rect().center());
+                ClickBox(rotation->Edit, At::Digits);
                 Type(QStringLiteral("0"));
                 Press(Qt::Key_Return);
             } else {
@@ -996,7 +1006,7 @@ TEST_F(TypedValuesTest, LeavingTheRetailPercentageAnyWayTakesTheNumberTypedOrRef
                 case Way::ClickOnOk: ClickAt(dialog->OkButton(), dialog->OkButton()->rect().center()); break;
                 case Way::Close: window->close(); break;
                 }
-                if (!number && way != Way::Close) {
+                if (!number && way != Way::Close && !(way == Way::Tab && keys.isEmpty())) {
                     EXPECT_TRUE(ProcessUntil([&] { return !messages->isEmpty(); }));
                 }
                 shown = box->text();
@@ -1010,7 +1020,8 @@ TEST_F(TypedValuesTest, LeavingTheRetailPercentageAnyWayTakesTheNumberTypedOrRef
             MainForm->MainMenuExecute(183);
             EXPECT_TRUE(user.AllStepsRun());
             const QString problem = LeftProblem(in, 2, QStringLiteral("number"));
-            const bool refused = !number && way != Way::Close;
+            // A blank box keeps OK off, so Tab goes on to Cancel, which is no leaving.
+            const bool refused = !number && way != Way::Close && !(way == Way::Tab && keys.isEmpty());
             EXPECT_EQ(user.Messages, refused ? QStringList{title + (problem.isEmpty() ? takes : problem + QLatin1Char(' ') + takes)}
                                              : QStringList());
             EXPECT_EQ(shown, refused ? QStringLiteral("25.00") : keys);
