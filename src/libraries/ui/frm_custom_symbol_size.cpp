@@ -626,6 +626,8 @@ bool frmCustomSymbolSize::eventFilter(QObject *watched, QEvent *event)
             auto *key = static_cast<QKeyEvent *>(event);
             if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
                 break;
+            if (!TakeValueBox(m_text[i]))
+                return true;
             if (i == 0 && !m_text[1]->isHidden()) {
                 m_text[1]->setFocus(Qt::TabFocusReason);
             } else {

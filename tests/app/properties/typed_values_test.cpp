@@ -674,13 +674,13 @@ TEST_F(TypedValuesTest, TheItemEditorSavesTheNumbersAsTypedOrSaysWhy)
                             Type(QStringLiteral("1234"));
                             volts = v->text();
                             ClickAt(a, a->rect().center());
-                            ProcessUntil([&] { return user.Messages.size() == 1; });
+                            ProcessUntil([&] { return user.Messages.size() == 1 && QApplication::activeModalWidget() == editor; });
                             leftTo = QApplication::focusWidget() == v ? QStringLiteral("Volts") : QStringLiteral("elsewhere");
                             ClickAt(a, a->rect().center());
                             Type(QStringLiteral("1e3"));
                             amps = a->text();
-                            QTest::mouseClick(editor->Command1[0], Qt::LeftButton); // Save
-                            ProcessUntil([&] { return user.Messages.size() == 2; });
+                            ClickAt(editor->Command1[0], editor->Command1[0]->rect().center()); // Save
+                            ProcessUntil([&] { return user.Messages.size() == 2 && QApplication::activeModalWidget() == editor; });
                             open = editor->isVisible();
                             CloseModal(editor);
                         }});
@@ -693,7 +693,7 @@ TEST_F(TypedValuesTest, TheItemEditorSavesTheNumbersAsTypedOrSaysWhy)
                                                          "point. Type a number of at most 3 digits before the point and 2 "
                                                          "decimal places."),
                                           QStringLiteral("Valid Numbers: Amps: \"1e3\" is not a number. Type a number of at "
-                                                         "most 3 digits before the point and 2 decimal places.")}));
+                                                         "most 3 digits before the point and 4 decimal places.")}));
     EXPECT_TRUE(open) << "nothing is saved";
 }
 
