@@ -541,6 +541,12 @@ void frmDatabaseRecord::AddRow(const RecordRow &row, int &labelCount, int &textC
         edit->setText(QString());
         edit->setValue(0);
         edit->installEventFilter(this);
+        // The box took every key; what it shows is kept as typed or refused. A blank box
+        // stores 0, as it always has.
+        SetValueBoxRule(edit, {QStringLiteral("Valid Numbers"),
+                               [this, edit, rowIndex = m_rows.size()]() { return NumberRowRefusal(rowIndex, edit); },
+                               [this](const QString &message, const QString &title) { Message(message, MsgInformation, title); },
+                               {Command1[1]}});
         edit->show();
         SetTabIndex(edit, nextTab++);
         ctNEdit1.push_back(edit);
@@ -839,6 +845,30 @@ void frmDatabaseRecord::UnloadWindow()
     done(PRV_Canceled ? QDialog::Rejected : QDialog::Accepted);
 }
 
+std::optional<QString> frmDatabaseRecord::NumberRowRefusal(size_t rowIndex, NumericEdit *edit) const
+{
+    const RowControl &rc = m_rows.at(rowIndex);
+    // A blank number box stores 0, as it always has; one left as the form was filled keeps
+    // its value, even one an earlier version saved that the box would not take.
+    if (edit->text().trimmed().isEmpty() || edit->text() == rc.filledText)
+        return std::nullopt;
+    QString problem;
+    const std::optional<double> typed = TypedBoxNumber(edit, QString(), &problem);
+    if (!typed)
+        return rc.row.spec.caption + QLatin1Char(' ') + problem + QLatin1Char(' ') + RefusedKeyHint(edit);
+    if (GetRecordFieldInfo(rc.row.field).kind != RecordFieldKind::Single)
+        return std::nullopt;
+    // The file keeps a Single: a number it cannot give back as typed is refused, not changed
+    // into another.
+    const Decimal asTyped = Decimal::FromText(edit->text()).value_or(Decimal());
+    const Decimal kept = Decimal::FromSingle(float(*typed));
+    if (kept == asTyped)
+        return std::nullopt;
+    return rc.row.spec.caption + QStringLiteral(" the item file keeps a number to 7 significant digits, so ")
+           + edit->text().trimmed() + QStringLiteral(" would be kept as ") + kept.toPlainText()
+           + QStringLiteral(". Type a number of at most 7 digits.");
+}
+
 bool frmDatabaseRecord::NumberRefused()
 {
     for (const RowControl &rc : m_rows) {
@@ -849,35 +879,8 @@ bool frmDatabaseRecord::NumberRefused()
             return true;
         }
         auto *edit = rc.row.spec.control == RecordRowControl::Number ? static_cast<NumericEdit *>(rc.control) : nullptr;
-        // A blank number box stores 0, as it always has; one left as the form was filled keeps
-        // its value.
-        if (!edit || edit->text().trimmed().isEmpty() || edit->text() == rc.filledText)
-            continue;
-        QString problem;
-        const std::optional<double> typed = TypedBoxNumber(edit, QString(), &problem);
-        if (typed && GetRecordFieldInfo(rc.row.field).kind == RecordFieldKind::Single) {
-            // The file keeps a Single: a number it cannot give back as typed is refused, not
-            // changed into another.
-            const Decimal asTyped = Decimal::FromText(edit->text()).value_or(Decimal());
-            const Decimal kept = Decimal::FromSingle(float(*typed));
-            if (kept == asTyped)
-                continue;
-            Message(rc.row.spec.caption + QStringLiteral(" the item file keeps a number to 7 significant digits, so ")
-                        + edit->text().trimmed() + QStringLiteral(" would be kept as ") + kept.toPlainText()
-                        + QStringLiteral(". Type a number of at most 7 digits."),
-                    MsgInformation, QStringLiteral("Valid Numbers"));
-            edit->setFocus();
-            edit->selectAll();
+        if (edit && !TakeValueBox(edit))
             return true;
-        }
-        if (typed)
-            continue;
-        // The box took every key; what it shows is saved as typed or not at all.
-        Message(rc.row.spec.caption + QLatin1Char(' ') + problem + QLatin1Char(' ') + RefusedKeyHint(edit), MsgInformation,
-                QStringLiteral("Valid Numbers"));
-        edit->setFocus();
-        edit->selectAll();
-        return true;
     }
     return false;
 }

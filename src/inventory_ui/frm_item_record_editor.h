@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class NumericEdit;
@@ -96,6 +97,8 @@ public:
     void Command1_Click(int index);
     // Says why a number box holds no number it takes and gives it the focus; false when all do.
     bool NumberRefused();
+    // Why a number row's box cannot be taken as it stands; none when it can.
+    std::optional<QString> NumberRowRefusal(size_t rowIndex, NumericEdit *edit) const;
     // Says why a volts text is refused (digits and at most one "/"); false when it is taken.
     bool VoltsRefused(QLineEdit *edit) const;
     void ctcmdUpdateInfo_Click();

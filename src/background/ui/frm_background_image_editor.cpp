@@ -271,6 +271,11 @@ void frmBackgroundImageEditor::BuildWindow()
     buttons->addStretch();
     outer->addSpacing(6);
     outer->addLayout(buttons);
+    SetValueBoxRule(m_angleEdit, {QStringLiteral("Valid Angles"), [this] { return TakeTypedAngle(); },
+                                  [](const QString &message, const QString &title) {
+                                      BackgroundEditorServices.ShowMessage(message, MsgInformation, title);
+                                  },
+                                  {m_setDegrees, m_buttons[1]}});
 
     m_progress = new QLabel(this);
     m_progress->setObjectName(QStringLiteral("picProgressLabel"));
@@ -1154,26 +1159,26 @@ void frmBackgroundImageEditor::RotateImageProcedure(const vd::EntityPtr &image, 
     set->clear();
 }
 
-void frmBackgroundImageEditor::SetDegreesClick()
+std::optional<QString> frmBackgroundImageEditor::TakeTypedAngle()
 {
     std::shared_ptr<vd::ImageEnt> image = Image();
     if (!image)
-        return;
+        return std::nullopt;
     QString problem;
     const std::optional<double> typed = TypedNumber(m_angleEdit->text(), QStringLiteral("angle"), &problem);
-    if (!typed || *typed < -359.99 || *typed > 359.99) {
-        BackgroundEditorServices.ShowMessage((problem.isEmpty() ? QString() : problem + QLatin1Char(' '))
-                                                 + QStringLiteral("Valid angles are -359.99 to 359.99."),
-                                             MsgInformation, QStringLiteral("Valid Angles"));
-        RestoreValueInForce(m_angleEdit);
-        return;
-    }
-    const double value = *typed;
+    if (!typed || *typed < -359.99 || *typed > 359.99)
+        return RefusalMessage(problem, QStringLiteral("Valid angles are -359.99 to 359.99."));
     PushUndo();
-    RotateImageProcedure(image, value, 0);
+    RotateImageProcedure(image, *typed, 0);
     SetAngleLabel(image);
     SetPositionLabel(image);
-    m_view->setFocus();
+    return std::nullopt;
+}
+
+void frmBackgroundImageEditor::SetDegreesClick()
+{
+    if (Image() && TakeValueBox(m_angleEdit))
+        m_view->setFocus();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <QDialog>
 #include <QString>
 
@@ -105,6 +106,8 @@ public:
     // rotationType -1: to the next multiple of degrees; otherwise to degrees itself.
     void RotateImageProcedure(const vd::EntityPtr &image, double degrees, long rotationType);
     void SetDegreesClick();
+    // What the angle box does with a typed angle: turns the image to it (SetValueBoxRule).
+    std::optional<QString> TakeTypedAngle();
 
     // ---- the drawing's mouse
     void DrawingMouseDown(const vd::ViewMouseEvent &e);

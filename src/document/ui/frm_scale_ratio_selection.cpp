@@ -96,6 +96,20 @@ frmScaleRatioSelection::frmScaleRatioSelection(QWidget *parent) : QDialog(parent
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &frmScaleRatioSelection::OkClicked);
     connect(m_cancel, &QPushButton::clicked, this, &frmScaleRatioSelection::reject);
+    // A whole number as typed: "12.5" or "1e3" is refused, never read as another ratio.
+    SetValueBoxRule(m_number, {QStringLiteral("Invalid Value"),
+                               [this]() -> std::optional<QString> {
+                                   QString problem;
+                                   const std::optional<double> value =
+                                       TypedBoxNumber(m_number, QStringLiteral("scale ratio"), &problem);
+                                   if (value && *value >= 1 && *value <= MaxCustomRatio)
+                                       return std::nullopt;
+                                   return RefusalMessage(problem, QStringLiteral("Please enter a value between 1 and 9999."));
+                               },
+                               [](const QString &message, const QString &title) {
+                                   CommandServices.ShowMessage(message, MsgInformation, title);
+                               },
+                               {m_cancel}});
     MakeFixedDialog(this, ClientWidth, ClientHeight);
 
     // The option of the current ratio, else the typed value.
@@ -118,17 +132,9 @@ void frmScaleRatioSelection::OkClicked()
 {
     long ratio = 0;
     if (m_options[CustomOption]->isChecked()) {
-        // A whole number as typed: "12.5" or "1e3" is refused, never read as another ratio.
-        QString problem;
-        const std::optional<double> value = TypedBoxNumber(m_number, QStringLiteral("scale ratio"), &problem);
-        if (!value || *value < 1 || *value > MaxCustomRatio) {
-            CommandServices.ShowMessage((problem.isEmpty() ? QString() : problem + QLatin1Char(' '))
-                                            + QStringLiteral("Please enter a value between 1 and 9999."),
-                                        MsgInformation, QStringLiteral("Invalid Value"));
-            m_number->setFocus();
+        if (!TakeValueBox(m_number))
             return;
-        }
-        ratio = long(*value);
+        ratio = long(m_number->value());
     } else {
         for (int i = 0; i < 12; ++i) {
             if (m_options[size_t(i)]->isChecked())

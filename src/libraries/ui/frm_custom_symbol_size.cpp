@@ -274,6 +274,9 @@ frmCustomSymbolSize::frmCustomSymbolSize(QWidget *parent) : QDialog(parent)
     }
     connect(m_buttons[0], &QPushButton::clicked, this, &frmCustomSymbolSize::OkClicked);
     connect(m_buttons[1], &QPushButton::clicked, this, &frmCustomSymbolSize::CancelClicked);
+    for (QLineEdit *box : m_text)
+        SetValueBoxRule(box, {QStringLiteral("Incorrect size"), [this, box] { return TakeTypedSize(box == m_text[0] ? 0 : 1); },
+                              {}, {m_buttons[1]}});
 
     // The panel and the options take the colour table's panel colour.
     const QColor back = ToQColor(TranslateColor(ColorTable[0]));
@@ -541,39 +544,40 @@ void frmCustomSymbolSize::OkClicked()
 {
     if (m_unloading)
         return;
+    // The lengths as typed: a box shows its length again in the project's format once taken.
+    const QString typed[2] = {m_text[0]->text(), m_text[1]->text()};
     for (int i = 0; i < 2; ++i) {
-        const QString text = m_text[i]->text();
+        if (!TakeValueBox(m_text[i]))
+            return;
         bool valid = true;
-        const double inches = ReadMeasurement(text, valid);
-        if (!valid) {
-            RefuseValue(i, QStringLiteral("\"") + text.trimmed() + QStringLiteral("\" is not a measurement.\r\n\r\n"
-                                                                                 "Type a length such as 2' 3\", "
-                                                                                 "27.25 Inches or 450 mm."));
-            return;
-        }
-        if (m_min[i] != NoValue && inches < m_min[i]) {
-            RefuseValue(i, QStringLiteral("The minimum value allowed is ") + LengthText(m_min[i]) + QLatin1Char('.'));
-            return;
-        }
-        if (m_max[i] != NoValue && inches > m_max[i]) {
-            RefuseValue(i, QStringLiteral("The maximum value allowed is ") + LengthText(m_max[i]) + QLatin1Char('.'));
-            return;
-        }
+        const double inches = ReadMeasurement(typed[i], valid);
         const double value = m_scaleReference != 0 ? inches * ScaleFactor() : inches;
         (i == 0 ? PRV_ReturnValue0 : PRV_ReturnValue1) = value;
     }
     if (m_setupType == 18 || m_setupType == 19)
-        PRV_ReturnText = m_text[0]->text().trimmed();
+        PRV_ReturnText = typed[0].trimmed();
     if (m_setupType == 21)
         PRV_ReturnValue1 = m_options[1]->isChecked() ? 1 : 0;
     Unload(QDialog::Accepted);
 }
 
-// After a refused value the box shows the value still in force, selected for the next try.
-void frmCustomSymbolSize::RefuseValue(int index, const QString &message)
+// A measurement within the window's limits, shown again in the project's format; else why not.
+std::optional<QString> frmCustomSymbolSize::TakeTypedSize(int index)
 {
-    ShowMessageBox(message, MsgInformation, QStringLiteral("Incorrect size"));
-    RestoreValueInForce(m_text[index]);
+    QLineEdit *box = m_text[index];
+    const QString text = box->text();
+    bool valid = true;
+    const double inches = ReadMeasurement(text, valid);
+    if (!valid)
+        return QStringLiteral("\"") + text.trimmed()
+               + QStringLiteral("\" is not a measurement.\r\n\r\nType a length such as 2' 3\", 27.25 Inches or 450 mm.");
+    if (m_min[index] != NoValue && inches < m_min[index])
+        return QStringLiteral("The minimum value allowed is ") + LengthText(m_min[index]) + QLatin1Char('.');
+    if (m_max[index] != NoValue && inches > m_max[index])
+        return QStringLiteral("The maximum value allowed is ") + LengthText(m_max[index]) + QLatin1Char('.');
+    if (!text.trimmed().isEmpty())
+        box->setText(LengthText(inches));
+    return std::nullopt;
 }
 
 void frmCustomSymbolSize::CancelClicked()
@@ -594,19 +598,6 @@ void frmCustomSymbolSize::Unload(int result)
 void frmCustomSymbolSize::reject() { CancelClicked(); }
 
 void frmCustomSymbolSize::OptionClicked(int index) { PRV_ReturnOptionBoxIndex = index; }
-
-void frmCustomSymbolSize::ValueBoxLeft(int index)
-{
-    QLineEdit *box = m_text[index];
-    const QString text = box->text();
-    if (text.trimmed().isEmpty())
-        return;
-    bool valid = true;
-    const double inches = ReadMeasurement(text, valid);
-    // A text that is no measurement stays as typed, so OK can say what is wrong with it.
-    if (valid)
-        box->setText(LengthText(inches));
-}
 
 void frmCustomSymbolSize::showEvent(QShowEvent *event)
 {
@@ -635,6 +626,8 @@ bool frmCustomSymbolSize::eventFilter(QObject *watched, QEvent *event)
             auto *key = static_cast<QKeyEvent *>(event);
             if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
                 break;
+            if (!TakeValueBox(m_text[i]))
+                return true;
             if (i == 0 && !m_text[1]->isHidden()) {
                 m_text[1]->setFocus(Qt::TabFocusReason);
             } else {
@@ -642,12 +635,6 @@ bool frmCustomSymbolSize::eventFilter(QObject *watched, QEvent *event)
                 m_buttons[0]->click();
             }
             return true;
-        }
-        case QEvent::FocusOut: {
-            const auto reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                ValueBoxLeft(i);
-            break;
         }
         default:
             break;

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <QDialog>
 #include <QString>
 
@@ -79,13 +80,13 @@ private:
     void OkClicked();
     void CancelClicked();
     void OptionClicked(int index);
-    void ValueBoxLeft(int index);
+    // What a size box does with a typed length (SetValueBoxRule).
+    std::optional<QString> TakeTypedSize(int index);
     bool ShowSample(long symbolIndex);
     void LayoutSingleValue(int panelWidth);
     void LayoutTwoValues(bool withSample);
     void LayoutButtons(int panelBottom);
     void Unload(int result);
-    void RefuseValue(int index, const QString &message);
 
     long m_setupType = 0;
     long m_scaleReference = 0;

@@ -2,6 +2,7 @@
 
 #include "shell/dialogs/dialog_util.h"
 #include "shell/dialogs/numeric_edit.h"
+#include "shell/dialogs/value_box.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -75,7 +76,7 @@ frmBuildingBlockTextInput::frmBuildingBlockTextInput(QWidget *parent) : QDialog(
         if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
             return;
         *swallow = true;
-        if (m_ok->isEnabled())
+        if (m_ok->isEnabled() && TakeValueBox(m_number))
             m_ok->click();
     });
 
@@ -273,7 +274,7 @@ void frmBuildingBlockTextInput::showEvent(QShowEvent *event)
 
 void frmBuildingBlockTextInput::OkClicked()
 {
-    if (m_done)
+    if (m_done || (m_numbers && !TakeValueBox(m_number)))
         return;
     m_done = true;
     PRV_ReturnValue = EnteredText();

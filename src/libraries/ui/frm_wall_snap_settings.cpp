@@ -233,9 +233,14 @@ frmObjectSnapInfoSetup::frmObjectSnapInfoSetup(QWidget *parent) : QDialog(parent
     }
     m_texts[1]->setEnabled(false);
     m_texts[2]->setMaximumWidth(50);
-    // It takes every key; what is no whole number is refused (RotationRefused) and a value over
-    // 359 becomes 359.
+    // It takes every key; what is no whole number from 0 to 359 is refused (TakeTypedRotation).
     m_texts[2]->setProperty("RefusedKeyHint", QStringLiteral("Type a whole number from 0 to 359."));
+    SetValueBoxRule(m_texts[2], {QStringLiteral("Symbol Rotation"), [this] { return TakeTypedRotation(); },
+                                 [this](const QString &message, const QString &title) {
+                                     ShowMessage(message, MsgInformation, title);
+                                 },
+                                 {},
+                                 true});
 
     auto fieldRow = [&](int caption, const QString &captionText, int text, int note, const QString &noteText) {
         grid->addWidget(label(caption, captionText), row++, 0, 1, 3);
@@ -651,27 +656,18 @@ void frmObjectSnapInfoSetup::UpdateSample()
     m_sample->update();
 }
 
-bool frmObjectSnapInfoSetup::RotationRefused(bool keepFocus, bool later)
+std::optional<QString> frmObjectSnapInfoSetup::TakeTypedRotation()
 {
     QLineEdit *box = m_texts[2];
     QString problem;
     const std::optional<double> typed = TypedNumber(box->text(), QStringLiteral("rotation"), &problem, 0);
-    if (typed && *typed >= 0)
-        return false;
-    const QString message = (problem.isEmpty() ? QString() : problem + QLatin1Char(' ')) + RefusedKeyHint(box);
-    m_programSets = true;
-    if (keepFocus) {
-        RestoreValueInForce(box);
-    } else {
-        const QVariant kept = box->property("ValueInForce");
-        box->setText(kept.isValid() ? kept.toString() : QStringLiteral("0"));
+    if (!typed || *typed < 0 || *typed > 359)
+        return RefusalMessage(problem, RefusedKeyHint(box));
+    if (m_sampleSymbol && !m_unloaded) {
+        NormalizeFields();
+        UpdateSample();
     }
-    m_programSets = false;
-    if (later)
-        QTimer::singleShot(0, this, [this, message] { ShowMessage(message, MsgInformation, QStringLiteral("Symbol Rotation")); });
-    else
-        ShowMessage(message, MsgInformation, QStringLiteral("Symbol Rotation"));
-    return true;
+    return std::nullopt;
 }
 
 void frmObjectSnapInfoSetup::NormalizeFields()
@@ -685,8 +681,6 @@ void frmObjectSnapInfoSetup::NormalizeFields()
         }
         m_texts[i]->setText(InchesText(v));
     }
-    if (m_texts[2]->text().trimmed().toDouble() > 359)
-        m_texts[2]->setText(QStringLiteral("359"));
     m_programSets = false;
 }
 
@@ -750,10 +744,8 @@ void frmObjectSnapInfoSetup::Command1_Click() { accept(); }
 
 void frmObjectSnapInfoSetup::KeepChoices()
 {
-    // Close, Escape and the close box all keep what is shown, as typed; an edited rotation
-    // that is no whole number gives way to the one in force first.
-    if (m_modified)
-        RotationRefused(false, false);
+    // Close, Escape and the close box all keep what is shown, as typed (the rotation box has
+    // taken its value or refused it by then).
     if (m_modified)
         SaveSettings(SymbolIndexOf(m_tree->currentItem()));
     m_modified = false;
@@ -787,11 +779,6 @@ bool frmObjectSnapInfoSetup::eventFilter(QObject *watched, QEvent *event)
         switch (event->type()) {
         case QEvent::FocusOut:
             if (m_sampleSymbol && !m_unloaded) {
-                if (i == 2) {
-                    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-                    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                        RotationRefused(false, true);
-                }
                 NormalizeFields();
                 UpdateSample();
             }
@@ -799,7 +786,7 @@ bool frmObjectSnapInfoSetup::eventFilter(QObject *watched, QEvent *event)
         case QEvent::KeyPress: {
             const auto *key = static_cast<QKeyEvent *>(event);
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                if (i == 2 && RotationRefused(true, false))
+                if (i == 2 && !TakeValueBox(m_texts[2]))
                     return true;
                 NormalizeFields();
                 UpdateSample();

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <QDialog>
 #include <QString>
 
@@ -114,9 +115,9 @@ private:
     void EnableSettings(bool enable);
     void UpdateSample();
     void NormalizeFields();
-    // Refuses a rotation that is no whole number: a message says why (at once, or once the
-    // focus has settled) and the rotation in force comes back; true when refused.
-    bool RotationRefused(bool keepFocus, bool later);
+    // Takes the typed rotation (the sample follows it), or refuses what is no whole number
+    // from 0 to 359 with the message saying why.
+    std::optional<QString> TakeTypedRotation();
     void FollowPlacementOption();
     void SaveSettings(long index);
     void KeepChoices();

@@ -2,6 +2,7 @@
 
 #include "libraries/model/library_organizer_file.h"
 #include "libraries/model/text_box_copy.h"
+#include "libraries/model/text_boxes.h"
 #include "plan/ui/circuit_commands.h"
 #include "plan/ui/frm_new_circuit.h"
 
@@ -25,4 +26,8 @@ void InstallLibraryHooksForPlan()
         return n;
     };
     CircuitCommandServices.CopyTextBox = CopyTextBox;
+    CircuitCommandServices.SetTextBoxText = [](vd::Document &drawing, const vd::EntityPtr &primary, const QString &text) {
+        SetTextBoxText(primary, text);
+        UpdateTextBox(drawing, primary, false);
+    };
 }

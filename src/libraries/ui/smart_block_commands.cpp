@@ -1,4 +1,5 @@
 #include "libraries/ui/smart_block_commands.h"
+#include "shell/dialogs/value_box.h"
 
 #include "document/model/main_drawing.h"
 #include "libraries/model/smart_block_calc.h"
@@ -14,9 +15,12 @@
 #include "shell/window/command_services.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QCursor>
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 
 namespace {
@@ -39,25 +43,20 @@ int EntryDecimals(const vd::Entity &primary)
     return int(std::clamp(decimals, 0L, MostDecimals));
 }
 
-// Shows why a number entry refuses the text; false when the text is accepted. A blank text
-// empties the box.
-bool RefuseNumberText(const QString &text, int decimals)
+// Why a number entry refuses the text, with the title of its message; none when the text is
+// taken. A blank text empties the box.
+std::optional<QString> NumberTextRefusal(const QString &text, int decimals, QString &title)
 {
+    title = QStringLiteral("Valid Numbers");
     const double value = LeadingNumber(text);
-    if (value > NumberLimit || value < -NumberLimit) {
-        SmartBlockEditServices.ShowMessage(QStringLiteral("Number and currency values must be within the range of ")
-                                               + QString::number(NumberLimit) + QStringLiteral(" to ")
-                                               + QString::number(-NumberLimit) + QStringLiteral("."),
-                                           MsgInformation, QStringLiteral("Valid Numbers"));
-        return true;
-    }
+    if (value > NumberLimit || value < -NumberLimit)
+        return QStringLiteral("Number and currency values must be within the range of ") + QString::number(NumberLimit)
+               + QStringLiteral(" to ") + QString::number(-NumberLimit) + QStringLiteral(".");
     for (const QChar c : text) {
         if (!NumberCharacters.contains(c)) {
-            SmartBlockEditServices.ShowMessage(
-                QStringLiteral("The text being entered contains invalid characters. Valid characters are '")
-                    + NumberCharacters + QStringLiteral("'."),
-                MsgInformation, QStringLiteral("Invalid Charaters"));
-            return true;
+            title = QStringLiteral("Invalid Charaters");
+            return QStringLiteral("The text being entered contains invalid characters. Valid characters are '")
+                   + NumberCharacters + QStringLiteral("'.");
         }
     }
     // Only the right characters, yet no number ("-", "2321.2400.5" kept from an earlier version),
@@ -69,13 +68,10 @@ bool RefuseNumberText(const QString &text, int decimals)
         const QString places = decimals == 0 ? QString()
                                : decimals == 1 ? QStringLiteral(" with at most 1 decimal place")
                                                : QStringLiteral(" with at most %1 decimal places").arg(decimals);
-        SmartBlockEditServices.ShowMessage(problem + kind + QString::number(-NumberLimit) + QStringLiteral(" to ")
-                                               + QString::number(NumberLimit) + places
-                                               + QStringLiteral(", or leave the box blank."),
-                                           MsgInformation, QStringLiteral("Valid Numbers"));
-        return true;
+        return problem + kind + QString::number(-NumberLimit) + QStringLiteral(" to ") + QString::number(NumberLimit) + places
+               + QStringLiteral(", or leave the box blank.");
     }
-    return false;
+    return std::nullopt;
 }
 
 // A number typed into a number or currency entry shows as a calculated box shows its value:
@@ -147,14 +143,28 @@ long EditSmartBlockTextBox(vd::Document &drawing, const vd::EntityPtr &box)
         // A number takes one line of the value box every number of the program is typed into.
         dialog.Setup(QStringLiteral("Edit Text"), 9000, QString(), offered, 0, numbersOnly ? 1 : 5, 0, QString(), 0, 0,
                      false, 0, justifyBefore);
-        if (numbersOnly)
+        if (numbersOnly) {
             dialog.TakeNumbers(-NumberLimit, NumberLimit, EntryDecimals(*primary));
+            // The box takes the number typed or refuses it, however it is left.
+            QLineEdit *box = dialog.NumberBox();
+            auto title = std::make_shared<QString>();
+            SetValueBoxRule(box, {QString(),
+                                  [box, title, decimals = EntryDecimals(*primary)] {
+                                      return NumberTextRefusal(box->text(), decimals, *title);
+                                  },
+                                  [title](const QString &message, const QString &) {
+                                      SmartBlockEditServices.ShowMessage(message, MsgInformation, *title);
+                                  },
+                                  {dialog.Command1(1)}});
+        }
         SmartBlockEditServices.RunTextDialog(dialog);
-        if (dialog.PRV_Canceled != 0)
+        // Only OK gives a text: its box took the number typed or refused it.
+        if (dialog.PRV_Canceled != 0 || dialog.result() != QDialog::Accepted)
             return 0;
         QString text = dialog.PRV_ReturnValue;
-        if (numbersOnly && RefuseNumberText(text, EntryDecimals(*primary)))
-            continue;
+        QString title;
+        if (numbersOnly && NumberTextRefusal(text, EntryDecimals(*primary), title))
+            continue; // the box took it, so this is never met
         if (numbersOnly)
             text = ShownAsCalculated(*primary, text);
         SetTextBoxText(primary, text);

@@ -173,7 +173,13 @@ frmPaperSelection::frmPaperSelection(QWidget *parent) : QDialog(parent)
 
     for (QLineEdit *box : {m_size[0], m_size[1], m_margin[0], m_margin[2]}) {
         box->installEventFilter(this);
-        MakeValueBox(box);
+        const bool size = box == m_size[0] || box == m_size[1];
+        SetValueBoxRule(box, {size ? QStringLiteral("Paper Size") : QStringLiteral("Margins"),
+                              [this, box] { return TakeTypedBox(box); },
+                              [](const QString &message, const QString &title) {
+                                  PrinterServices.ShowMessage(message, 64, title);
+                              },
+                              {m_buttons[1]}});
     }
     m_paperList->installEventFilter(this);
     m_orientation[1]->installEventFilter(this);
@@ -191,13 +197,8 @@ frmPaperSelection::frmPaperSelection(QWidget *parent) : QDialog(parent)
     connect(m_browse, &QPushButton::clicked, this, &frmPaperSelection::BrowsePrinters);
     connect(m_buttons[0], &QPushButton::clicked, this, [this] {
         // A box still being edited counts as left.
-        if (QWidget *focus = QApplication::focusWidget()) {
-            for (int box : {0, 2})
-                if (focus == m_margin[size_t(box)])
-                    MarginBoxLeft(box);
-            if (focus == m_size[0] || focus == m_size[1])
-                SizeBoxLeft();
-        }
+        if (auto *box = qobject_cast<QLineEdit *>(QApplication::focusWidget()); box && !TakeValueBox(box))
+            return;
         PRV_Canceled = false;
         SetReturnInfo(m_current);
         accept();
@@ -434,31 +435,23 @@ void frmPaperSelection::MarginBoxLeft(int box)
     }
 }
 
-bool frmPaperSelection::BoxRefused(QLineEdit *box, bool keepFocus)
+std::optional<QString> frmPaperSelection::TakeTypedBox(QLineEdit *box)
 {
-    if (box != m_size[0] && box != m_size[1] && box != m_margin[0] && box != m_margin[2])
-        return false;
     const bool mm = Millimeters();
     const QString noun = box == m_size[0] ? QStringLiteral("width")
                          : box == m_size[1] ? QStringLiteral("height")
                                             : QStringLiteral("margin");
     QString problem;
     const std::optional<double> typed = TypedNumber(box->text(), noun, &problem, mm ? 0 : 2);
-    if (typed && *typed >= 0 && *typed <= (mm ? 9999.0 : 99.99))
-        return false;
-    const QString message = (problem.isEmpty() ? QString() : problem + QLatin1Char(' ')) + RefusedKeyHint(box);
-    if (keepFocus) {
-        RestoreValueInForce(box);
-    } else {
-        // The focus goes on where the user sent it; the box shows its value in force again.
-        const QVariant kept = box->property("ValueInForce");
-        if (kept.isValid())
-            box->setText(kept.toString());
-    }
-    const QString title = box == m_size[0] || box == m_size[1] ? QStringLiteral("Paper Size") : QStringLiteral("Margins");
-    // Told once the focus has settled, so no message box opens inside a key or a press.
-    QTimer::singleShot(0, this, [message, title] { PrinterServices.ShowMessage(message, 64, title); });
-    return true;
+    if (!typed || *typed < 0 || *typed > (mm ? 9999.0 : 99.99))
+        return RefusalMessage(problem, RefusedKeyHint(box));
+    if (box == m_margin[0])
+        MarginBoxLeft(0);
+    else if (box == m_margin[2])
+        MarginBoxLeft(2);
+    else
+        SizeBoxLeft();
+    return std::nullopt;
 }
 
 void frmPaperSelection::SizeBoxLeft()
@@ -615,22 +608,12 @@ bool frmPaperSelection::eventFilter(QObject *watched, QEvent *event)
                 next = m_buttons[0];
             else if (watched == m_orientation[1] || watched == m_orientation[2])
                 next = m_margin[0];
-            if (box && BoxRefused(box, true))
+            if (box && !TakeValueBox(box))
                 return true;
             if (next)
                 next->setFocus();
             return true;
         }
-    } else if (box && event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || BoxRefused(box, false))
-            return QDialog::eventFilter(watched, event);
-        if (box == m_margin[0])
-            MarginBoxLeft(0);
-        else if (box == m_margin[2])
-            MarginBoxLeft(2);
-        else if (box == m_size[0] || box == m_size[1])
-            SizeBoxLeft();
     }
     return QDialog::eventFilter(watched, event);
 }

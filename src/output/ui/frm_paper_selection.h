@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <QDialog>
 #include <QWidget>
 
@@ -98,9 +99,9 @@ private:
     void ValidateMarginText(long source, int box);
     void MarginBoxLeft(int box);
     void SizeBoxLeft();
-    // Refuses a size or margin that is no number the box holds: a message says why and the
-    // box shows its value in force again; true when refused.
-    bool BoxRefused(QLineEdit *box, bool keepFocus);
+    // Takes a typed size or margin (SetValueBoxRule), or refuses what is no number the box
+    // holds with the message saying why.
+    std::optional<QString> TakeTypedBox(QLineEdit *box);
     void BrowsePrinters();
     void ShowPrinterInfo();
     void EnablePrinterControls();

@@ -20,7 +20,10 @@
 #include "shell/window/main_setup.h"
 
 #include <QApplication>
+#include <QChar>
 #include <QTreeWidgetItem>
+
+#include <algorithm>
 
 namespace {
 const QString WorkingSet = QStringLiteral("0");
@@ -82,7 +85,7 @@ bool AskFreeCircuitName(long subCategory, const QString &caption, const QString 
 {
     for (;;) {
         QString entry = initial;
-        if (!CircuitCommandServices.AskText(caption, prompt, entry, 50, true))
+        if (!CircuitCommandServices.AskText(caption, prompt, entry, 50, true, GETCIRCUITNAMEINVALIDCHARACTERS()))
             return false;
         entry = entry.trimmed();
         // A name of blanks is no name: ask again (the dialog normally refuses it).
@@ -117,10 +120,10 @@ CircuitCommandServiceTable::CircuitCommandServiceTable()
         organizerCode = dialog.PRV_ReturnLibraryOrganizerCodeString;
         return true;
     };
-    AskText = [](const QString &caption, const QString &prompt, QString &text, long maxLength, bool mustEnter) {
+    AskText = [](const QString &caption, const QString &prompt, QString &text, long maxLength, bool mustEnter,
+                 const QString &invalid) {
         frmTextInput dialog(QApplication::activeWindow());
-        dialog.Setup(caption, 0, prompt, text, 0, 1, mustEnter, GETCIRCUITNAMEINVALIDCHARACTERS(), maxLength, 0, 0, true,
-                     0);
+        dialog.Setup(caption, 0, prompt, text, 0, 1, mustEnter, invalid, maxLength, 0, 0, true, 0);
         dialog.exec();
         if (dialog.PRV_Canceled)
             return false;
@@ -171,9 +174,41 @@ CircuitCommandServiceTable::CircuitCommandServiceTable()
     };
     RefreshScreen = [] {};
     RedrawMainDrawing = [] {};
+    SetTextBoxText = UnwiredDefault([](vd::Document &, const vd::EntityPtr &, const QString &) {
+        UnwiredHook(QStringLiteral("text boxes for the circuit ID"));
+    });
 }
 
 void ResetCircuitCommandServices() { CircuitCommandServices = CircuitCommandServiceTable(); }
+
+QString CircuitIdInvalidCharacters()
+{
+    QString invalid = QString(QChar(255)) + QChar(127);
+    for (char16_t c = 0; c < 32; ++c)
+        invalid += QChar(c);
+    return invalid;
+}
+
+void RelabelCircuitIdTextBoxes(long subCategory, const QString &name, const QString &id)
+{
+    const QString layer = GetCategoryLayerName(1, subCategory);
+    if (layer.isEmpty())
+        return;
+    const QString circuit = name.toUpper().trimmed();
+    vd::Document &doc = MainDrawing();
+    bool changed = false;
+    for (const vd::EntityPtr &e : doc.entitiesOnLayer(layer)) {
+        const QStringList fields = LabelFields(*e);
+        // The ID text boxes are of item type -7; their primary text carries the text.
+        if (fields.size() < 17 || fields[16].toUpper().trimmed() != circuit || fields[2].trimmed() != QLatin1String("-7")
+            || ISOBJECTPARTOFTEXTBOX(e->url()) != 1)
+            continue;
+        CircuitCommandServices.SetTextBoxText(doc, e, id);
+        changed = true;
+    }
+    if (changed)
+        CircuitCommandServices.RedrawMainDrawing();
+}
 
 long SelectCircuitObjects(long subCategory, const QString &name, long mode, const QString &filter)
 {
@@ -436,11 +471,25 @@ void ctcmdPropertiesCircuitInfo_Click(int index, const QString &filterText)
         if (!record)
             break;
         QString id = GetXpropFromPropertyObjectProcedure(record, name, CircuitIdTextPart).toString().trimmed();
-        // No entry required: blanks clear the ID.
-        if (!CircuitCommandServices.AskText(QStringLiteral("Change The Circuit ID"), QStringLiteral("Enter New ID:"), id, 10,
-                                            false))
+        // No entry required: blanks clear the ID. It is kept as typed ("1,3" is not 13), or
+        // refused when it holds a separator of the circuit record.
+        bool asked = false;
+        for (;;) {
+            asked = CircuitCommandServices.AskText(QStringLiteral("Change The Circuit ID"), QStringLiteral("Enter New ID:"),
+                                                   id, 10, false, QString());
+            const QString invalid = CircuitIdInvalidCharacters();
+            if (!asked || std::none_of(id.begin(), id.end(), [&invalid](QChar c) { return invalid.contains(c); }))
+                break;
+            CircuitCommandServices.ShowMessage(
+                QStringLiteral("A circuit ID may hold up to 10 letters, digits, spaces and signs such as , - / . but no "
+                               "\"%1\" and no control characters.")
+                    .arg(QChar(255)),
+                MsgInformation, QStringLiteral("Circuit ID"));
+        }
+        if (!asked)
             break;
         SetObjectXProperty(record, name, id, false, CircuitIdTextPart, CircuitRecordDelimiter());
+        RelabelCircuitIdTextBoxes(sub, name, id.trimmed());
         CircuitCommandServices.ShowCircuitId(id.trimmed().isEmpty() ? QStringLiteral("<No ID Specified>") : id.trimmed());
         break;
     }

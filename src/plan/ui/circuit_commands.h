@@ -34,8 +34,9 @@ struct CircuitCommandServiceTable
     // The New Circuit dialog, shown empty; false when cancelled.
     std::function<bool(long mainCategory, long subCategory, QString &name, QString &organizerCode)> AskNewCircuit;
     // The text input dialog: false when cancelled, else `text` holds the entry as typed
-    // (with mustEnter, OK needs more than blanks).
-    std::function<bool(const QString &caption, const QString &prompt, QString &text, long maxLength, bool mustEnter)>
+    // (with mustEnter, OK needs more than blanks); the characters of `invalid` are not taken.
+    std::function<bool(const QString &caption, const QString &prompt, QString &text, long maxLength, bool mustEnter,
+                       const QString &invalid)>
         AskText;
     // The tag and caption of the project tree's selected node.
     std::function<QString()> SelectedNodeTag;
@@ -58,10 +59,18 @@ struct CircuitCommandServiceTable
     // The text boxes stand above the plan; the libraries fill this.
     std::function<vd::EntityPtr(vd::Document &drawing, const vd::EntityPtr &primary, const QString &circuit)>
         CopyTextBox;
+    // A text box, given by its primary text, shows a new text, laid out again. The libraries
+    // fill this.
+    std::function<void(vd::Document &drawing, const vd::EntityPtr &primary, const QString &text)> SetTextBoxText;
     CircuitCommandServiceTable();
 };
 extern CircuitCommandServiceTable CircuitCommandServices;
 void ResetCircuitCommandServices();
+
+// The characters a circuit ID may not hold: the separators of the circuit record.
+QString CircuitIdInvalidCharacters();
+// The circuit's ID text boxes (beside its symbols) show its ID.
+void RelabelCircuitIdTextBoxes(long subCategory, const QString &name, const QString &id);
 
 // "Add A New Circuit..."
 void ctcmdPropertiesAddCircuit_Click();

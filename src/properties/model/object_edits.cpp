@@ -179,10 +179,10 @@ bool ValidRotationEntry(double degrees) { return degrees >= LeastRotationEntry &
 
 bool ValidBulgeEntry(const QString &text)
 {
-    if (text.size() > 4)
+    if (text.isEmpty())
+        return true;
+    if (text.startsWith(QLatin1Char('-')))
         return false;
-    for (const QChar c : text)
-        if (!c.isDigit())
-            return false;
-    return text.isEmpty() || text.toInt() <= MostBulgeEntry;
+    const std::optional<double> percent = TypedNumber(text, QString(), nullptr, 0);
+    return percent && *percent <= MostBulgeEntry;
 }

@@ -53,7 +53,7 @@ long SetSelectionDimensionDisplay(vd::Document &drawing, long displayMode, const
 constexpr double LeastRotationEntry = -359.99, MostRotationEntry = 359.99;
 constexpr int MostBulgeEntry = 100;
 bool ValidRotationEntry(double degrees);           // LeastRotationEntry .. MostRotationEntry
-bool ValidBulgeEntry(const QString &text);         // digits only, at most 4, 0 .. MostBulgeEntry
+bool ValidBulgeEntry(const QString &text);         // blank, or a whole number 0 .. MostBulgeEntry
 
 // Every text box of the set (its primary text) takes the text: data field 4 the text, field
 // 5 the text with its word-break marks; the box is laid out again and its parts put back

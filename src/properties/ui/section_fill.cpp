@@ -40,6 +40,10 @@
 
 #include <cmath>
 
+// What the fill's angle and scale boxes do with a typed value (SetValueBoxRule).
+static std::optional<QString> TakeTypedFillAngle();
+static std::optional<QString> TakeTypedFillScale();
+
 namespace {
 const QString OptionsSection = QStringLiteral("Drawing Tool Options");
 const QString AngleKey = QStringLiteral("Set Fill Hatch Angle");
@@ -231,6 +235,8 @@ void Build()
         RestoreDrawingFocus();
     });
     new ValueBoxFilter(c.ctnFillAngle, [] { ctcmdPropertiesSetHatchAngle_Click(); }, true);
+    SetValueBoxRule(c.ctnFillAngle, {QStringLiteral("Valid Angles"), [] { return TakeTypedFillAngle(); }, {},
+                                     {c.ctcmdPropertiesSetHatchAngle}});
 
     c.FillScale = new PropertiesSection(QStringLiteral("picPropertiesGeneral_6"), stack);
     c.FillScale->resize(width, 82);
@@ -250,6 +256,8 @@ void Build()
     c.ctnFillScale->setText(NumberText(FillScaleSetting()));
     QObject::connect(c.ctcmdPropertiesSetHatchScale, &QPushButton::clicked, c.ctcmdPropertiesSetHatchScale, [] { ctcmdPropertiesSetHatchScale_Click(); });
     new ValueBoxFilter(c.ctnFillScale, [] { ctcmdPropertiesSetHatchScale_Click(); }, false);
+    SetValueBoxRule(c.ctnFillScale, {QStringLiteral("Percentage Values"), [] { return TakeTypedFillScale(); }, {},
+                                     {c.ctcmdPropertiesSetHatchScale}});
 }
 
 SectionCall Call(long mode, bool visible, std::optional<int> left, std::optional<int> top)
@@ -501,20 +509,15 @@ void ctcmdPropertiesFillType_Click()
     WriteLog(StandardLog(), QStringLiteral("Exit change fill type"));
 }
 
-void ctcmdPropertiesSetHatchAngle_Click()
+std::optional<QString> TakeTypedFillAngle()
 {
-    Build();
     QLineEdit *box = W.C.ctnFillAngle;
     if (!box)
-        return;
+        return std::nullopt;
     QString problem;
     const std::optional<double> typed = TypedNumber(box->text(), QStringLiteral("angle"), &problem);
-    if (!typed || *typed < 0 || *typed > 359.99) {
-        ShowMessageBox((problem.isEmpty() ? QString() : problem + QLatin1Char(' ')) + QStringLiteral("Valid angles are 0 to 359.99."),
-                       MsgOkOnly | MsgInformation, QStringLiteral("Valid Angles"));
-        RestoreValueInForce(box);
-        return;
-    }
+    if (!typed || *typed < 0 || *typed > 359.99)
+        return RefusalMessage(problem, QStringLiteral("Valid angles are 0 to 359.99."));
     const double v = *typed;
     SetFillAngleSetting(v);
     if (DrawingToolActive()) {
@@ -529,7 +532,14 @@ void ctcmdPropertiesSetHatchAngle_Click()
         AddUndoStepForSelectionSet(label, 0, QStringLiteral("0"));
     }
     SetHatchAngleLabel(v);
-    RestoreDrawingFocus();
+    return std::nullopt;
+}
+
+void ctcmdPropertiesSetHatchAngle_Click()
+{
+    Build();
+    if (W.C.ctnFillAngle && TakeValueBox(W.C.ctnFillAngle))
+        RestoreDrawingFocus();
 }
 
 void ctcmdPropertiesSetHatchAngleToZero_Click()
@@ -607,22 +617,18 @@ void ctslideHatchScale_Change()
     SetHatchScaleSlider(p);
 }
 
-void ctcmdPropertiesSetHatchScale_Click()
+std::optional<QString> TakeTypedFillScale()
 {
-    Build();
     QLineEdit *box = W.C.ctnFillScale;
     QSlider *slider = W.C.ctslideHatchScale;
     if (!box || !slider)
-        return;
+        return std::nullopt;
     QString problem;
     const std::optional<double> typed = TypedNumber(box->text(), QStringLiteral("percentage"), &problem);
-    if (!typed || *typed < slider->minimum() || *typed > slider->maximum()) {
-        ShowMessageBox((problem.isEmpty() ? QString() : problem + QLatin1Char(' '))
-                           + QStringLiteral("Valid percentage values are from %1 to %2").arg(slider->minimum()).arg(slider->maximum()),
-                       MsgOkOnly | MsgInformation, QStringLiteral("Percentage Values"));
-        RestoreValueInForce(box);
-        return;
-    }
+    if (!typed || *typed < slider->minimum() || *typed > slider->maximum())
+        return RefusalMessage(problem, QStringLiteral("Valid percentage values are from %1 to %2")
+                                           .arg(slider->minimum())
+                                           .arg(slider->maximum()));
     const double v = *typed;
     SetFillScaleSetting(v);
     {
@@ -632,7 +638,14 @@ void ctcmdPropertiesSetHatchScale_Click()
         slider->setProperty("Tag", QString());
     }
     ctslideHatchScale_Change();
-    RestoreDrawingFocus();
+    return std::nullopt;
+}
+
+void ctcmdPropertiesSetHatchScale_Click()
+{
+    Build();
+    if (W.C.ctnFillScale && TakeValueBox(W.C.ctnFillScale))
+        RestoreDrawingFocus();
 }
 
 void RegisterFillSections()

@@ -174,67 +174,52 @@ ProjectInventoryItem RowItem(long mode, long key, bool &ok)
 }
 
 // A quantity box: Escape puts the old text back, Enter and Escape give the focus back to the
-// drawing; leaving it stores the quantity and shows what was stored. A blank box stores
-// nothing: the boxes of items whose quantities differ show blank. It takes every key (a sixth
-// digit refused would leave another quantity behind); leaving it with what is no quantity
-// puts the old text back and says why.
+// drawing; leaving it takes the quantity and shows what was stored. The boxes of items whose
+// quantities differ show blank, and store nothing until a quantity is typed. It takes every
+// key (a sixth digit refused would leave another quantity behind); what is no quantity from 1
+// up is refused with the message saying why.
 class QuantityBox : public QLineEdit
 {
 public:
     QuantityBox(long item, QWidget *parent) : QLineEdit(parent), m_item(item)
     {
-        setValidator(NumberRangeValidator(0, MostQuantity, 0, this));
-        setProperty("RefusedKeyHint", QStringLiteral("Type a whole number from 1 to %1.").arg(MostQuantity));
-        MakeValueBox(this);
+        setValidator(NumberRangeValidator(1, MostQuantity, 0, this));
+        SetValueBoxRule(this, {QStringLiteral("Valid Quantities"), [this] { return Take(); },
+                               [](const QString &message, const QString &title) {
+                                   InventorySectionServices.Notify(message, title);
+                               },
+                               {}});
     }
 
 protected:
-    void focusInEvent(QFocusEvent *e) override
-    {
-        m_kept = text();
-        QLineEdit::focusInEvent(e);
-    }
-    void focusOutEvent(QFocusEvent *e) override
-    {
-        QLineEdit::focusOutEvent(e);
-        if (text().trimmed().isEmpty()) {
-            setText(m_kept);
-            return;
-        }
-        if (text() != m_kept) {
-            QString problem;
-            const std::optional<double> typed = TypedBoxNumber(this, QStringLiteral("quantity"), &problem);
-            if (!typed || *typed < 0 || *typed > MostQuantity) {
-                const QString why = (problem.isEmpty() ? QString() : problem + QLatin1Char(' '))
-                                    + QStringLiteral("Valid quantities are 1 to %1.").arg(MostQuantity);
-                setText(m_kept);
-                // Told once the focus has settled, so no message box opens inside a press.
-                QTimer::singleShot(0, [why] { InventorySectionServices.Notify(why, QStringLiteral("Valid Quantities")); });
-                return;
-            }
-            const long stored = InventoryQuantityLeft(m_item, text());
-            if (stored > 0)
-                setText(QString::number(stored));
-        }
-        m_kept = text();
-    }
     void keyPressEvent(QKeyEvent *e) override
     {
         if (e->key() == Qt::Key_Escape) {
-            setText(m_kept);
             RestoreDrawingFocus();
             return;
         }
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            RestoreDrawingFocus();
+            if (TakeValueBox(this))
+                RestoreDrawingFocus();
             return;
         }
         QLineEdit::keyPressEvent(e);
     }
 
 private:
+    std::optional<QString> Take()
+    {
+        QString problem;
+        const std::optional<double> typed = TypedBoxNumber(this, QStringLiteral("quantity"), &problem);
+        if (!typed || *typed < 1 || *typed > MostQuantity)
+            return RefusalMessage(problem, QStringLiteral("Valid quantities are 1 to %1.").arg(MostQuantity));
+        const long stored = InventoryQuantityLeft(m_item, text());
+        if (stored > 0)
+            setText(QString::number(stored));
+        return std::nullopt;
+    }
+
     long m_item;
-    QString m_kept;
 };
 
 QString Colour(QRgb rgb) { return QStringLiteral("background-color: %1;").arg(QColor(rgb).name()); }
@@ -605,10 +590,9 @@ void InventoryDeleteAdditionalPress(long n)
 long InventoryQuantityLeft(long n, const QString &text)
 {
     const std::optional<double> typed = TypedNumber(text, QStringLiteral("quantity"), nullptr, 0);
-    if (!typed || *typed > MostQuantity)
+    if (!typed || *typed < 1 || *typed > MostQuantity)
         return 0;
-    // A quantity counts whole items, at least one.
-    const long q = std::max(std::lround(*typed), 1L);
+    const long q = std::lround(*typed);
     if (SectionMode() == 2) {
         DatabaseFile file = OpenDefaults();
         SymbolDefaultInventoryHeader header;

@@ -57,8 +57,8 @@ QString MixedInventoryMessage(long hiddenCount, bool hasCommonItems);
 void InventoryMainButtonPress();
 void InventoryEditButtonPress(long itemNumber);
 void InventoryDeleteAdditionalPress(long itemNumber);
-// Stores a quantity left in a quantity box (below 1 stored as 1); returns the quantity stored,
-// 0 when the text holds no whole number up to 99999.
+// Stores a quantity left in a quantity box; returns the quantity stored, 0 (nothing stored)
+// when the text holds no whole number from 1 to 99999.
 long InventoryQuantityLeft(long itemNumber, const QString &text);
 void InventoryToolbarPress(int button);
 

@@ -24,6 +24,7 @@
 #include "shell/core/numbers.h"
 #include "shell/core/options.h"
 #include "shell/dialogs/message_box.h"
+#include "shell/dialogs/value_box.h"
 #include "shell/window/main_setup.h"
 
 #include <QApplication>
@@ -47,6 +48,9 @@ StyleSectionHooks::StyleSectionHooks()
 }
 
 void ResetStyleSectionServices() { StyleSectionServices = StyleSectionHooks(); }
+
+// What the point size box does with a typed size (SetValueBoxRule).
+static std::optional<QString> TakeTypedPointSize();
 
 namespace {
 const char *const PointSizes[] = {".1", ".25", ".5", "1",  "2",  "3",  "4",  "5",  "6",  "7",
@@ -148,6 +152,9 @@ void Build()
     // Enter refuses what is no point size (ctcomboLineSize_Change).
     QObject::connect(c.ctcomboLineSize, &QComboBox::textActivated, c.ctcomboLineSize, [] { ctcomboLineSize_Change(); });
     QObject::connect(c.ctcomboLineSize->lineEdit(), &QLineEdit::returnPressed, c.ctcomboLineSize, [] { ctcomboLineSize_Change(); });
+    // Leaving the box takes the size typed; its own list is no leaving.
+    SetValueBoxRule(c.ctcomboLineSize->lineEdit(),
+                    {QStringLiteral("Point Size"), [] { return TakeTypedPointSize(); }, {}, {c.ctcomboLineSize}});
 
     c.PenSize = new PropertiesSection(QStringLiteral("picPropertiesGeneral_26"), stack);
     c.PenSize->resize(width, 86);
@@ -381,21 +388,16 @@ long SetupPropertiesLineWidth(long mode, double penWidth, bool visible, std::opt
     return RunSectionProtocol(*W.C.LineWidth, Call(mode, visible, Left, Top));
 }
 
-void ctcomboLineSize_Change()
+std::optional<QString> TakeTypedPointSize()
 {
     QComboBox *combo = W.C.ctcomboLineSize;
     if (!combo || !combo->isEnabled())
-        return;
+        return std::nullopt;
     // A point size as typed, or nothing: never one read by its leading digits.
     QString problem;
     const std::optional<double> points = TypedNumber(combo->currentText(), QStringLiteral("point size"), &problem);
-    if (!points || *points < 0) {
-        combo->setEditText(combo->property("Tag").toString());
-        ShowMessageBox((problem.isEmpty() ? QString() : problem + QLatin1Char(' '))
-                           + QStringLiteral("Type a point size such as 2 or .25."),
-                       MsgOkOnly | MsgInformation, QStringLiteral("Point Size"));
-        return;
-    }
+    if (!points || *points < 0)
+        return RefusalMessage(problem, QStringLiteral("Type a point size such as 2 or .25."));
     const double width = PointTextPenWidth(combo->currentText());
     if (ToolActive()) {
         ActiveDrawingTool.PenWidth = width;
@@ -408,7 +410,14 @@ void ctcomboLineSize_Change()
         RedrawMainDrawing();
     }
     combo->setProperty("Tag", combo->currentText());
-    RestoreDrawingFocus();
+    return std::nullopt;
+}
+
+void ctcomboLineSize_Change()
+{
+    QComboBox *combo = W.C.ctcomboLineSize;
+    if (combo && combo->isEnabled() && TakeValueBox(combo->lineEdit()))
+        RestoreDrawingFocus();
 }
 
 // ---- Pen Size

@@ -57,7 +57,13 @@ ObjectSectionHooks::ObjectSectionHooks()
 
 void ResetObjectSectionServices() { ObjectSectionServices = ObjectSectionHooks(); }
 
+// What the angle and scale boxes do with a typed value (SetValueBoxRule).
+static std::optional<QString> TakeTypedRotation();
+static std::optional<QString> TakeTypedScale();
+
 namespace {
+
+void SectionTell(const QString &message, const QString &title) { ObjectSectionServices.Message(message, MsgInformation, title); }
 const QString WorkingSet = QStringLiteral("0");
 constexpr double RKeySteps[6] = {1, 15, 22.5, 45, 90, 180};
 constexpr double RotateSteps[6] = {1, 15, 22.5, 45, 90, 180};
@@ -258,6 +264,7 @@ void MakeRotation(QWidget *stack)
     c.Edit->setValidator(NumberRangeValidator(LeastRotationEntry, MostRotationEntry, 2, c.Edit));
     MakeValueBox(c.Edit);
     c.Degree = Caption(c.Section, QStringLiteral("lblRotateCaption_1"), QStringLiteral("°"), 0, Px(870) + 3, 10);
+    SetValueBoxRule(c.Edit, {QStringLiteral("Valid Angles"), [] { return TakeTypedRotation(); }, SectionTell, {c.SetRotation}});
     auto *watch = new EditWatcher(c.Edit);
     watch->FocusIn = [] { RotationCtl.Edit->setProperty("Tag", RotationCtl.Edit->text()); };
     // The set decides where the keys go next: the drawing, or the box after a refused angle.
@@ -331,6 +338,7 @@ void MakeScale(QWidget *stack)
     c.SetScale->setObjectName(QStringLiteral("ctcmdPropertiesSetScale"));
     c.SetScale->setGeometry(88, 56, 130, 24);
     QObject::connect(c.SetScale, &QPushButton::clicked, c.SetScale, [] { PropertiesSetScaleClick(); });
+    SetValueBoxRule(c.Edit, {QStringLiteral("Percentage Values"), [] { return TakeTypedScale(); }, SectionTell, {c.SetScale}});
     auto *watch = new EditWatcher(c.Edit);
     watch->Enter = [] { PropertiesSetScaleClick(); };
     c.Edit->installEventFilter(watch);
@@ -580,23 +588,18 @@ void RotateToolbarPress(long button)
     WriteLog(StandardLog(), QStringLiteral("Exit CTTB Rotate Mouse Down"));
 }
 
-void PropertiesSetRotationClick()
+std::optional<QString> TakeTypedRotation()
 {
     RotationControls *c = PropertiesRotationSection();
     if (!c)
-        return;
+        return std::nullopt;
     const long group = c->Section->Tag.toLong();
     const QString text = c->Edit->text().trimmed();
     // A blank box is no angle: it leaves everything where it stands.
     QString problem;
     const std::optional<double> typed = TypedBoxNumber(c->Edit, QStringLiteral("angle"), &problem);
-    if (!typed || !ValidRotationEntry(*typed)) {
-        ObjectSectionServices.Message((problem.isEmpty() ? QString() : problem + QLatin1Char(' '))
-                                          + QStringLiteral("Valid angles are -359.99 to 359.99."),
-                                      MsgInformation, QStringLiteral("Valid Angles"));
-        RestoreValueInForce(c->Edit);
-        return;
-    }
+    if (!typed || !ValidRotationEntry(*typed))
+        return RefusalMessage(problem, QStringLiteral("Valid angles are -359.99 to 359.99."));
     double value = *typed;
     c->Edit->setText(text);
     if (group == 0 && value < 0) {
@@ -618,6 +621,14 @@ void PropertiesSetRotationClick()
     } else if (t.ToolMode == ModeRotatableDimension) {
         SetToolDimensionRotation(double(RoundHalfEven(value)));
     }
+    return std::nullopt;
+}
+
+void PropertiesSetRotationClick()
+{
+    RotationControls *c = PropertiesRotationSection();
+    if (!c || !TakeValueBox(c->Edit))
+        return;
     ObjectSectionServices.RestoreDrawingFocus();
     ObjectSectionServices.RefreshMouseCursor();
 }
@@ -763,22 +774,17 @@ void PropertiesScaleSliderRelease()
 
 void PropertiesScaleSliderStart() { ScaleSliderUndoState = 0; }
 
-void PropertiesSetScaleClick()
+std::optional<QString> TakeTypedScale()
 {
     ScaleControls *c = PropertiesScaleSection();
     if (!c)
-        return;
+        return std::nullopt;
     QString problem;
     const std::optional<double> typed = TypedBoxNumber(c->Edit, QStringLiteral("percentage"), &problem);
-    if (!typed || *typed < c->Slider->minimum() || *typed > c->Slider->maximum()) {
-        ObjectSectionServices.Message((problem.isEmpty() ? QString() : problem + QLatin1Char(' '))
-                                          + QStringLiteral("Valid percentage values are from %1 to %2")
-                                                .arg(c->Slider->minimum())
-                                                .arg(c->Slider->maximum()),
-                                      MsgInformation, QStringLiteral("Percentage Values"));
-        RestoreValueInForce(c->Edit);
-        return;
-    }
+    if (!typed || *typed < c->Slider->minimum() || *typed > c->Slider->maximum())
+        return RefusalMessage(problem, QStringLiteral("Valid percentage values are from %1 to %2")
+                                           .arg(c->Slider->minimum())
+                                           .arg(c->Slider->maximum()));
     const double value = *typed;
     ScaleSliderUndoState = -1;
     {
@@ -789,7 +795,14 @@ void PropertiesSetScaleClick()
     }
     PropertiesScaleSliderChange(value);
     ScaleSliderUndoState = 0;
-    ObjectSectionServices.RestoreDrawingFocus();
+    return std::nullopt;
+}
+
+void PropertiesSetScaleClick()
+{
+    ScaleControls *c = PropertiesScaleSection();
+    if (c && TakeValueBox(c->Edit))
+        ObjectSectionServices.RestoreDrawingFocus();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -148,6 +148,8 @@ void FinishRulerChange()
 
 // ---------------------------------------------------------------------------------------
 
+static std::optional<QString> TakeTypedTicIncrement();
+
 RulerSectionHooks::RulerSectionHooks()
 {
     SelectedRulerIndex = [] { return GetSelectedRulerIndex(); };
@@ -209,6 +211,12 @@ RulerOptionsSection::RulerOptionsSection(QWidget *stack) : PropertiesSection(QSt
     ctcmdPropertiesFloorPlanTicIncrementSet->setGeometry(110, 152, 110, 24);
     connect(ctcmdPropertiesFloorPlanTicIncrementSet, &QPushButton::clicked, this,
             [] { ctcmdPropertiesFloorPlanTicIncrementSet_Click(); });
+    SetValueBoxRule(txtPropertiesFloorPlanRulerTicIncrement,
+                    {QStringLiteral("Value Too Small"), [] { return TakeTypedTicIncrement(); },
+                     [](const QString &message, const QString &title) {
+                         RulerSectionServices.ShowMessage(message, MsgInformation, title);
+                     },
+                     {ctcmdPropertiesFloorPlanTicIncrementSet}});
 
     lblPropertiesRuler[2] = MakeLabel(this, QStringLiteral("lblPropertiesRuler_2"), QStringLiteral("Page Alignment:"), 8, 186, true);
     lblPropertiesRuler[1] = MakeLabel(this, QStringLiteral("lblPropertiesRuler_1"), QStringLiteral("Row:"), 20, 212);
@@ -433,32 +441,21 @@ void ctcomboPropertiesPageRulerTicIncrement_Change()
     RulerSectionServices.RedrawMainDrawing();
 }
 
-void ctcmdPropertiesFloorPlanTicIncrementSet_Click()
+// Takes the typed floor-plan tic increment, or refuses one below the smallest the ruler draws.
+static std::optional<QString> TakeTypedTicIncrement()
 {
     RulerOptionsSection *s = PropertiesRulerOptions();
-    if (!s || IsGuarded(s->ctcmdPropertiesFloorPlanTicIncrementSet))
-        return;
     const long r = SelectedRuler();
-    if (r == -1)
-        return;
+    if (!s || r == -1)
+        return std::nullopt;
     QLineEdit *text = s->txtPropertiesFloorPlanRulerTicIncrement;
-    QString measurement = SEPARATEMEASUREMENTSINTEXTSTRING(text->text());
+    const QString measurement = SEPARATEMEASUREMENTSINTEXTSTRING(text->text());
     const float v = float(TypedLengthToInches(measurement));
     const bool metric = RulerMetricProject();
     const float m = float(GetMinimumTicSpacing(metric, RulerScaleFactor()));
-    if (m > v) {
-        const QString title = QStringLiteral("Value Too Small");
-        const QString prefix = QStringLiteral("The smallest value allowed is ");
-        if (metric) {
-            RulerSectionServices.ShowMessage(prefix + FormatInchesAsText(m + m * 0.001, false), MsgInformation, title);
-            // The typed increment stays, selected, for the user to put right.
-            text->setFocus(Qt::OtherFocusReason);
-            text->selectAll();
-            return;
-        }
-        measurement = FormatInchesAsText(m, false);
-        RulerSectionServices.ShowMessage(prefix + measurement, MsgInformation, title);
-    }
+    // Refused in every project: the box takes what was typed or nothing.
+    if (m > v)
+        return QStringLiteral("The smallest value allowed is ") + FormatInchesAsText(metric ? m + m * 0.001 : m, false);
     SetRulerProperty(1, RulerId::TicIncrementText, measurement);
     SetGuard(text, QStringLiteral("-1"));
     text->setText(measurement.trimmed());
@@ -469,7 +466,16 @@ void ctcmdPropertiesFloorPlanTicIncrementSet_Click()
     ShowRuler(r);
     RulerSectionServices.RedrawMainDrawing();
     s->ctcmdPropertiesFloorPlanTicIncrementSet->setEnabled(false);
-    RulerSectionServices.RestoreDrawingFocus();
+    return std::nullopt;
+}
+
+void ctcmdPropertiesFloorPlanTicIncrementSet_Click()
+{
+    RulerOptionsSection *s = PropertiesRulerOptions();
+    if (!s || IsGuarded(s->ctcmdPropertiesFloorPlanTicIncrementSet) || SelectedRuler() == -1)
+        return;
+    if (TakeValueBox(s->txtPropertiesFloorPlanRulerTicIncrement))
+        RulerSectionServices.RestoreDrawingFocus();
 }
 
 void ctcomboPropertiesRulerPage_Change(int index)

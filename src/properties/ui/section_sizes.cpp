@@ -90,6 +90,9 @@ ScaleReferenceControls *PropertiesScaleReferenceSection()
     return &RefCtl;
 }
 
+// What the bulge box does with a typed value (SetValueBoxRule).
+static std::optional<QString> TakeTypedBulge();
+
 ArcBulgeControls *PropertiesArcBulgeSection()
 {
     if (!BulgeHolder) {
@@ -116,6 +119,11 @@ ArcBulgeControls *PropertiesArcBulgeSection()
         c.Set->setGeometry(72, 30, 120, 24);
         QObject::connect(c.Set, &QPushButton::clicked, c.Set, [] { SetArcBulgeClick(); });
         QObject::connect(c.Edit, &QLineEdit::returnPressed, c.Edit, [] { SetArcBulgeClick(); });
+        SetValueBoxRule(c.Edit, {QStringLiteral("Bulge Setting"), [] { return TakeTypedBulge(); },
+                                 [](const QString &message, const QString &title) {
+                                     ObjectSectionServices.Message(message, MsgInformation, title);
+                                 },
+                                 {c.Set}});
         BulgeCtl = c;
         BulgeHolder = c.Section;
     }
@@ -262,21 +270,16 @@ long SetupPropertiesArcBulge(long mode, double bulge, bool visible, OptInt Left,
     return c->Section->Bottom();
 }
 
-void SetArcBulgeClick()
+std::optional<QString> TakeTypedBulge()
 {
     ArcBulgeControls *c = PropertiesArcBulgeSection();
     if (!c)
-        return;
+        return std::nullopt;
     const QString text = c->Edit->text().trimmed();
     QString problem;
     const std::optional<double> typed = TypedNumber(text, QStringLiteral("percentage"), &problem);
-    if (!typed || !ValidBulgeEntry(text)) {
-        ObjectSectionServices.Message((problem.isEmpty() ? QString() : problem + QLatin1Char(' '))
-                                          + QStringLiteral("Valid bulge entries are 0 to 100 percent."),
-                                      MsgInformation, QStringLiteral("Bulge Setting"));
-        RestoreValueInForce(c->Edit);
-        return;
-    }
+    if (!typed || !ValidBulgeEntry(text))
+        return RefusalMessage(problem, QStringLiteral("Valid bulge entries are 0 to 100 percent."));
     const double bulge = *typed / 100.0;
     DrawingToolInfo &t = ActiveDrawingTool;
     if (t.ToolType != ToolNone) {
@@ -295,7 +298,14 @@ void SetArcBulgeClick()
         AddUndoStepForSelectionSet(label(), UndoActionChange, WorkingSet);
     }
     SetArcBulgeLabel(bulge);
-    ObjectSectionServices.RestoreDrawingFocus();
+    return std::nullopt;
+}
+
+void SetArcBulgeClick()
+{
+    ArcBulgeControls *c = PropertiesArcBulgeSection();
+    if (c && TakeValueBox(c->Edit))
+        ObjectSectionServices.RestoreDrawingFocus();
 }
 
 // ---------------------------------------------------------------------------------------

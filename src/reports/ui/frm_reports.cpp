@@ -569,16 +569,14 @@ bool frmReports::eventFilter(QObject *watched, QEvent *event)
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
                 if (watched == m_taxLocation)
                     m_taxValue->setFocus();
-                else if (!RefuseTypedTax(true))
+                else if (TakeValueBox(m_taxValue->findChild<QLineEdit *>()))
                     m_stack->widget(1)->setFocus();
                 return true;
             }
         } else if (event->type() == QEvent::FocusOut && isVisible()) {
-            // Before the spin box would put back the last number it could read.
-            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (watched == m_taxValue && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                RefuseTypedTax(false);
-            RefreshReport();
+            // The tax is laid out when its box takes it.
+            if (watched == m_taxLocation)
+                RefreshReport();
         } else if (event->type() == QEvent::FocusIn) {
             if (watched == m_taxLocation)
                 m_taxLocation->selectAll();
@@ -593,8 +591,8 @@ bool frmReports::eventFilter(QObject *watched, QEvent *event)
 
 namespace {
 // The tax percentage box takes every key: one refused in the middle of a number would leave
-// another number to be taken ("100" would be 10). Its text is taken while it reads as a number
-// of the range; anything else is refused when the user leaves the box or presses Enter.
+// another number to be taken ("100" would be 10). Its text is taken when the user leaves the box
+// or presses Enter, or refused when it is no number of the range (SetValueBoxRule).
 class TaxPercentBox : public QDoubleSpinBox
 {
 public:
@@ -609,24 +607,16 @@ protected:
 };
 } // namespace
 
-bool frmReports::RefuseTypedTax(bool keepFocus)
+std::optional<QString> frmReports::TakeTypedTax()
 {
     QLineEdit *box = m_taxValue->findChild<QLineEdit *>();
-    const QString text = box->text().trimmed();
     QString problem;
-    const std::optional<double> typed = TypedNumber(text, QStringLiteral("tax percentage"), &problem, m_taxValue->decimals());
-    if (typed && *typed >= m_taxValue->minimum() && *typed <= m_taxValue->maximum())
-        return false;
-    const QString message = (problem.isEmpty() ? QString() : problem + QLatin1Char(' ')) + RefusedKeyHint(box);
-    // The value in force comes back at once, so the settings and the report never hold another.
-    if (keepFocus) {
-        RestoreValueInForce(box);
-    } else {
-        const QVariant kept = box->property("ValueInForce");
-        box->setText(kept.isValid() ? kept.toString() : m_taxValue->textFromValue(m_settings.TaxValue.toDouble()));
-    }
-    QTimer::singleShot(0, this, [message] { ShowMessageBox(message, MsgInformation, QStringLiteral("Tax Percentage")); });
-    return true;
+    const std::optional<double> typed =
+        TypedNumber(box->text(), QStringLiteral("tax percentage"), &problem, m_taxValue->decimals());
+    if (!typed || *typed < m_taxValue->minimum() || *typed > m_taxValue->maximum())
+        return RefusalMessage(problem, RefusedKeyHint(box));
+    m_taxValue->setValue(*typed);
+    return std::nullopt;
 }
 
 void frmReports::Changed(const std::function<void()> &store, bool relayout)
@@ -737,14 +727,17 @@ QWidget *frmReports::BuildCostsPanel()
     m_taxValue->setLocale(QLocale::c()); // the point, as every number box of the program has
     m_taxValue->setRange(-99.999, 99.999);
     m_taxValue->setDecimals(3);
+    // The typed text is the tax only once the box takes it.
+    m_taxValue->setKeyboardTracking(false);
     m_taxValue->installEventFilter(this);
-    MakeValueBox(m_taxValue->findChild<QLineEdit *>());
+    SetValueBoxRule(m_taxValue->findChild<QLineEdit *>(),
+                    {QStringLiteral("Tax Percentage"), [this] { return TakeTypedTax(); }, {}, {}, true});
     v->addWidget(m_taxValue);
     connect(m_taxValue, &QDoubleSpinBox::valueChanged, this,
             [this](double d) {
                 // The box keeps three decimals, so the shortest form of its value is the
-                // number as typed.
-                Changed([this, d] { m_settings.TaxValue = Decimal::FromDouble(d).rounded(3); }, false);
+                // number as typed. It changes when the box takes a typed value or a step.
+                Changed([this, d] { m_settings.TaxValue = Decimal::FromDouble(d).rounded(3); });
             });
     m_includeTax = new QCheckBox(QStringLiteral("Include State Tax In Reports"), panel);
     v->addWidget(m_includeTax);

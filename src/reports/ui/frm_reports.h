@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include "reports/model/report_layout.h"
 #include "reports/model/report_rows.h"
 #include "reports/model/report_settings.h"
@@ -117,9 +118,9 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // Refuses a tax percentage that is no number of the box's range and decimals: the value in
-    // force comes back and a message says why; true when refused.
-    bool RefuseTypedTax(bool keepFocus);
+    // Takes the typed tax percentage into the settings and lays the report out; a text that is
+    // no number of the box's range and decimals is refused with the message saying why.
+    std::optional<QString> TakeTypedTax();
 
 private:
     void BuildReportsMenu(QWidget *host);

@@ -560,6 +560,9 @@ std::optional<double> TypedNumber(const QString &text, const QString &noun, QStr
     const double value = typed.toDouble(&ok);
     if (!ok || !std::isfinite(value))
         return refuse(notANumber);
+    // Zeros after the last other decimal add no decimal place: "3.0" is the whole number 3.
+    for (qsizetype end = typed.size() - 1; decimals > 0 && typed.at(end) == QLatin1Char('0'); --end)
+        --decimals;
     if (decimalPlaces >= 0 && decimals > decimalPlaces) {
         if (decimalPlaces == 0)
             return refuse(QStringLiteral("\"%1\" is not a whole number.").arg(typed));

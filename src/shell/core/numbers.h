@@ -116,7 +116,8 @@ int ValidateEntry(const QString &entry, bool showMessage, long maxLength, const 
 // first sentence of the message: "No angle is typed." for the noun "angle", or "\"-\" is not
 // a number.". With decimalPlaces 0 or more a number with more decimals is refused as well
 // ("\"1.5\" is not a whole number.", "\"2.345\" has more than 2 decimal places."): the box
-// takes what was typed or nothing, never a rounded number.
+// takes what was typed or nothing, never a rounded number. Zeros ending the decimals count for
+// none: "3.0" is a whole number and "15.000" has no decimals.
 std::optional<double> TypedNumber(const QString &text, const QString &noun, QString *problem = nullptr,
                                   int decimalPlaces = -1);
 

@@ -6,6 +6,7 @@
 #include "shell/dialogs/value_box.h"
 
 #include <QKeyEvent>
+#include <QPushButton>
 
 namespace {
 constexpr long DefaultWidthTwips = 4800;
@@ -23,7 +24,7 @@ frmNumberInput::frmNumberInput(QWidget *parent) : InputDialogBase(TwipsToPixels(
     connect(m_edit, &NumericEdit::keyPressing, this, [this](QKeyEvent *event, bool *swallow) {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
             *swallow = true;
-            if (!Closing())
+            if (!Closing() && TakeValueBox(m_edit))
                 AcceptByEnter();
         }
     });
@@ -55,6 +56,17 @@ void frmNumberInput::Setup(const QString &form_caption, long form_width, long fo
     const int editWidth = TwipsToPixels(text_width > 0 ? text_width : form_width - 600);
 
     setWindowTitle(form_caption);
+    // The number as typed, or nothing: the box took every key, so what it shows may be no
+    // number it takes ("123456" in a box of 5 digits, "1.5" in a box of whole numbers).
+    SetValueBoxRule(m_edit, {form_caption,
+                             [this]() -> std::optional<QString> {
+                                 QString problem;
+                                 if (TypedBoxNumber(m_edit, QString(), &problem))
+                                     return std::nullopt;
+                                 return RefusalMessage(problem, RefusedKeyHint(m_edit));
+                             },
+                             {},
+                             {CancelButton()}});
     MakeFixedDialog(this, clientWidth, clientHeight);
     SetCancelVisible(cancel_visible);
     m_edit->setGeometry((clientWidth - editWidth) / 2, TwipsToPixels(editTop), editWidth, EditHeight);
@@ -82,16 +94,9 @@ void frmNumberInput::Setup(const QString &form_caption, long form_width, long fo
 
 bool frmNumberInput::ValueAccepted()
 {
-    // The number as typed, or nothing: the box took every key, so what it shows may be no
-    // number it takes ("123456" in a box of 5 digits, "1.5" in a box of whole numbers).
-    QString problem;
-    const std::optional<double> typed = TypedBoxNumber(m_edit, QString(), &problem);
-    if (!typed) {
-        ShowMessageBox(problem + QLatin1Char(' ') + RefusedKeyHint(m_edit), MsgInformation, windowTitle());
-        RestoreValueInForce(m_edit);
+    if (!TakeValueBox(m_edit))
         return false;
-    }
-    if (!AcceptValue || AcceptValue(*typed))
+    if (!AcceptValue || AcceptValue(m_edit->value()))
         return true;
     RestoreValueInForce(m_edit);
     return false;

@@ -1,6 +1,7 @@
 #include "shell/dialogs/value_box.h"
 
 #include "shell/core/numbers.h"
+#include "shell/dialogs/message_box.h"
 #include "shell/dialogs/numeric_edit.h"
 
 #include <QAbstractSpinBox>
@@ -12,6 +13,7 @@
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSpinBox>
@@ -25,6 +27,7 @@
 namespace {
 
 const char *const ValueBoxFlag = "ValueBoxHands";
+const char *const HandsName = "qv_value_box_hands";
 const char *const InForceText = "ValueInForce";
 const char *const HintName = "RefusedKeyHint";
 constexpr int HintShownMs = 8000;
@@ -133,28 +136,115 @@ bool ModifierOnly(int key)
 
 bool FromMenu(Qt::FocusReason reason) { return reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason; }
 
+// The keys a line edit acts on itself, beside typing: no command of the window runs on them.
+bool LineEditKey(const QKeyEvent *key)
+{
+    static const QKeySequence::StandardKey own[] = {
+        QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste,
+        QKeySequence::SelectAll, QKeySequence::Deselect, QKeySequence::Delete, QKeySequence::Backspace,
+        QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine,
+        QKeySequence::DeleteCompleteLine, QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousWord,
+        QKeySequence::MoveToStartOfLine, QKeySequence::MoveToEndOfLine, QKeySequence::MoveToStartOfBlock,
+        QKeySequence::MoveToEndOfBlock, QKeySequence::MoveToStartOfDocument, QKeySequence::MoveToEndOfDocument,
+        QKeySequence::SelectNextWord, QKeySequence::SelectPreviousWord, QKeySequence::SelectStartOfLine,
+        QKeySequence::SelectEndOfLine, QKeySequence::SelectStartOfBlock, QKeySequence::SelectEndOfBlock,
+        QKeySequence::SelectStartOfDocument, QKeySequence::SelectEndOfDocument};
+    for (const QKeySequence::StandardKey k : own)
+        if (key->matches(k))
+            return true;
+    return false;
+}
+
+// A key that may run a command of the window (a shortcut, a menu's letter with Alt) rather
+// than edit the box.
+bool CommandKey(const QKeyEvent *key)
+{
+    if (ModifierOnly(key->key()))
+        return false;
+    if (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35)
+        return true;
+    return (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && !LineEditKey(key);
+}
+
 // Keeps a box's text selected from the moment it gets the focus until the user does
 // something with it: the click that gave the focus (or the first click into a text the
 // window selected) would otherwise put the cursor among the old digits. The focus and the
-// keys of a spin box's line go to the spin box, its focus proxy.
+// keys of a spin box's line go to the spin box, its focus proxy. With a rule it also takes
+// the typed value when the box is left (SetValueBoxRule).
 class ValueBoxHands : public QObject
 {
 public:
     ValueBoxHands(QLineEdit *box, ValueBoxKind kind)
         : QObject(box), m_box(box), m_holder(box->focusProxy()), m_kind(kind)
     {
+        setObjectName(QLatin1String(HandsName));
         if (!m_holder)
             m_holder = box;
         box->installEventFilter(this);
         if (m_holder != box)
             m_holder->installEventFilter(this);
+        connect(box, &QLineEdit::textEdited, this, [this] { m_edited = true; });
+    }
+
+    static ValueBoxHands *Of(const QLineEdit *box)
+    {
+        return box ? static_cast<ValueBoxHands *>(box->findChild<QObject *>(QLatin1String(HandsName), Qt::FindDirectChildrenOnly))
+                   : nullptr;
+    }
+
+    ValueBoxRule Rule;
+    bool HasRule = false;
+
+    // Takes the value now: true when taken. A refusal puts the value in force back and says
+    // why, at once or, for a leaving in the middle of a focus change, a press or a key, once
+    // that has been handled.
+    bool TakeNow(bool later)
+    {
+        if (!HasRule || !Rule.Take)
+            return true;
+        m_taking = true;
+        const std::optional<QString> refusal = Rule.Take();
+        m_taking = false;
+        m_edited = false;
+        if (!refusal) {
+            m_box->setProperty(InForceText, m_box->text());
+            return true;
+        }
+        const QVariant kept = m_box->property(InForceText);
+        if (kept.isValid())
+            m_box->setText(kept.toString());
+        const auto tell = [box = QPointer<QLineEdit>(m_box), rule = Rule, message = *refusal] {
+            if (box)
+                RestoreValueInForce(box);
+            if (rule.Tell)
+                rule.Tell(message, rule.Title);
+            else
+                ShowMessageBox(message, MsgInformation, rule.Title);
+        };
+        if (!later) {
+            tell();
+            return false;
+        }
+        QTimer::singleShot(0, this, [tell] {
+            // A menu opened from the keys goes: its command is not to run on the value in force.
+            for (int i = 0; i < 8 && QApplication::activePopupWidget(); ++i)
+                QApplication::activePopupWidget()->close();
+            tell();
+        });
+        return false;
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (watched == m_window || watched == m_top)
+            return WindowEvent(event);
         if (watched != m_box && watched != m_holder)
             return false;
+        if (HasRule && watched == m_holder && LeavingBy(event)) {
+            event->accept(); // a key for a command or a closing Escape is the box's: nothing runs
+            return true;
+        }
         const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove
                            || event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick;
         if (watched != (mouse ? static_cast<QObject *>(m_box) : m_holder))
@@ -163,8 +253,11 @@ protected:
         case QEvent::FocusIn:
             if (!m_started) {
                 m_started = true;
+                m_edited = false;
                 m_box->setProperty(InForceText, m_box->text());
             }
+            if (HasRule)
+                WatchWindow();
             // A closing menu gives the box back as it was (the cursor and the selection come
             // back with it); a window's coming back (a message box) selects the value again.
             if (!FromMenu(static_cast<QFocusEvent *>(event)->reason())) {
@@ -241,9 +334,110 @@ protected:
     }
 
 private:
+    bool IsOwn(const QWidget *w) const
+    {
+        for (; w; w = w->parentWidget()) {
+            if (w == m_box || w == m_holder)
+                return true;
+            for (const QPointer<QWidget> &own : Rule.Own)
+                if (own == w)
+                    return true;
+        }
+        return false;
+    }
+
+    bool Typing() const { return HasRule && m_edited && !m_taking; }
+
+    // The box's own events that leave it: the focus going (but to a window coming and going,
+    // the box's own menu or its own buttons), a key for a command, Escape. True when the event
+    // is to do nothing more, as the value was refused.
+    bool LeavingBy(QEvent *event)
+    {
+        if (!Typing())
+            return false;
+        switch (event->type()) {
+        case QEvent::FocusOut: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason == Qt::ActiveWindowFocusReason)
+                return false;
+            if (reason == Qt::PopupFocusReason ? IsOwn(QApplication::activePopupWidget()) : IsOwn(QApplication::focusWidget()))
+                return false;
+            TakeNow(true);
+            return false;
+        }
+        case QEvent::ShortcutOverride:
+            return CommandKey(static_cast<QKeyEvent *>(event)) && !TakeNow(true);
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape)
+                return false;
+            // Escape closes a window that keeps what it shows, else it drops the typing.
+            if (Rule.CloseTakes)
+                return !TakeNow(false);
+            if (const QVariant kept = m_box->property(InForceText); kept.isValid())
+                m_box->setText(kept.toString());
+            m_edited = false;
+            return false;
+        default:
+            return false;
+        }
+    }
+
+    // The box's window sees every press in it before the widget under the pointer, and its
+    // close before it goes.
+    void WatchWindow()
+    {
+        QWidget *top = m_box->window();
+        if (top != m_top) {
+            if (m_top)
+                m_top->removeEventFilter(this);
+            m_top = top;
+            top->installEventFilter(this);
+        }
+        QWindow *handle = top->windowHandle();
+        if (handle && handle != m_window) {
+            if (m_window)
+                m_window->removeEventFilter(this);
+            m_window = handle;
+            handle->installEventFilter(this);
+        }
+    }
+
+    bool WindowEvent(QEvent *event)
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            if (!Typing() || !m_top || m_top->focusWidget() != m_holder)
+                return false;
+            const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+            if (IsOwn(m_top->childAt(at)) || TakeNow(true))
+                return false;
+            m_swallowRelease = true; // the click does not act
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            if (!m_swallowRelease)
+                return false;
+            m_swallowRelease = false;
+            return true;
+        case QEvent::Close:
+            if (!Rule.CloseTakes || !Typing() || !m_top || m_top->focusWidget() != m_holder || TakeNow(true))
+                return false;
+            event->ignore(); // the window stays, showing the value in force
+            return true;
+        default:
+            return false;
+        }
+    }
+
     QLineEdit *m_box;
     QWidget *m_holder;
     ValueBoxKind m_kind;
+    QPointer<QWidget> m_top;
+    QPointer<QWindow> m_window;
+    bool m_edited = false;          // typed into since the value in force
+    bool m_taking = false;          // the rule's Take runs
+    bool m_swallowRelease = false;  // the press of a refused click was dropped
     QElapsedTimer m_doubleClick; // since the last double-click, for a triple-click
     QPoint m_doubleClickAt;
     bool m_started = false; // the user is on the box (a message box between does not end it)
@@ -345,4 +539,24 @@ void ShowRefusedKey(QLineEdit *box)
         return;
     QApplication::beep();
     RefusedKeyHintLabel::Of(box, true)->ShowFor(box, RefusedKeyHint(box));
+}
+
+void SetValueBoxRule(QLineEdit *box, ValueBoxRule rule)
+{
+    MakeValueBox(box);
+    if (ValueBoxHands *hands = ValueBoxHands::Of(box)) {
+        hands->Rule = std::move(rule);
+        hands->HasRule = true;
+    }
+}
+
+bool TakeValueBox(QLineEdit *box)
+{
+    ValueBoxHands *hands = ValueBoxHands::Of(box);
+    return !hands || hands->TakeNow(false);
+}
+
+QString RefusalMessage(const QString &problem, const QString &whatItTakes)
+{
+    return problem.isEmpty() ? whatItTakes : problem + QLatin1Char(' ') + whatItTakes;
 }

@@ -1,8 +1,12 @@
 #pragma once
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <Qt>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 class QLineEdit;
 
@@ -51,3 +55,40 @@ QString RefusedKeyHint(const QLineEdit *box);
 // it. None when the text is no such number; `problem` then says why ("\"123456\" has more
 // than 5 digits before the point.").
 std::optional<double> TypedBoxNumber(const QLineEdit *box, const QString &noun, QString *problem = nullptr);
+
+// How a value box takes what the user typed. One rule for every box that holds a number: the
+// value is taken when the box is left, however it is left, and at no other time, so nothing is
+// laid out or sent from a half-typed value.
+struct ValueBoxRule
+{
+    // The title of the refusal's message.
+    QString Title;
+    // Reads the box's text and takes it (stores it where it belongs, or finds it right for the
+    // window's OK to read): none when taken, else the message saying why it is refused.
+    std::function<std::optional<QString>()> Take;
+    // Shows a refusal; the program's message box with the information icon when not set.
+    std::function<void(const QString &message, const QString &title)> Tell;
+    // Buttons going to which is no leaving: those that take the value themselves (Set) and
+    // those that drop it (Cancel).
+    std::vector<QPointer<QWidget>> Own;
+    // Closing the window keeps what it shows (a window without Cancel), so it takes the value;
+    // else closing is cancelling and drops the typing.
+    bool CloseTakes = false;
+};
+
+// Gives a value box its rule. From then on, once the user has typed in it, leaving it takes the
+// value or refuses it: Tab, a click anywhere else in its window (a button, another box, the
+// drawing, the menu bar), a menu of its window opened from the keys, a key that runs a command
+// and closing its window when that keeps what it shows. A refused value gives way to the value in force, the box keeps the
+// focus and its message says why; the click, the menu, the key or the close that left it does
+// not act. Escape drops the typing. A message box or another window coming and going is no
+// leaving, nor is the box's own context menu.
+void SetValueBoxRule(QLineEdit *box, ValueBoxRule rule);
+
+// Takes the value the box shows now, as Enter, OK or a Set button do (typed or not): true when
+// taken; false when refused, after showing the message, with the value in force back in the box.
+bool TakeValueBox(QLineEdit *box);
+
+// The message of a refused number: the problem TypedNumber found (none for a number out of
+// range), then what the box takes.
+QString RefusalMessage(const QString &problem, const QString &whatItTakes);

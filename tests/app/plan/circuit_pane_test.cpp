@@ -4,11 +4,17 @@
 // plan holds it.
 #include "app/startup/startup.h"
 #include "document/model/main_drawing.h"
+#include "document/model/property_records.h"
+#include "libraries/model/text_boxes.h"
 #include "plan/model/circuit_store.h"
 #include "plan/ui/project_tree.h"
 #include "platform/qvl/qvl_text.h"
 #include "platform/vd/vd.h"
+#include "plan/model/circuits.h"
+#include "shell/core/options.h"
+#include "shell/dialogs/text_input.h"
 #include "shell/window/frm_main.h"
+#include "support/modal_handler.h"
 #include "support/plan_drawing.h"
 #include "support/started_program.h"
 #include "support/view_mouse.h"
@@ -16,7 +22,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -127,4 +136,57 @@ TEST_F(CircuitPaneTest, AfterAClickOnEmptyCanvasThePaneTellsOfTheNodeTheTreeShow
     DragOnView(outlet->bbox().center(), {});
     ClickNode(FindCircuitTreeNode(4, circuit));
     ExpectPaneOfSelectedNode("the circuit clicked with the outlet picked");
+}
+
+// A circuit ID is kept as typed, commas and all, and changing it relabels every device of the
+// circuit on the plan: the ID text boxes placed beside its outlets show the new ID.
+TEST_F(CircuitPaneTest, ACircuitIdIsKeptAsTypedAndItsChangeRelabelsThePlan)
+{
+    const QString circuit = QStringLiteral("Circuit 1");
+    if (GetCircuitIndex(4, circuit) < 0)
+        AddCircuit(4, circuit, QString(), false);
+    AddCircuitIdTextBoxOption = 1;
+    // The ID typed into the "Change The Circuit ID" window of the circuit's pane, then OK.
+    const auto changeId = [&circuit](const QString &id) {
+        ClickNode(FindCircuitTreeNode(4, circuit));
+        auto *button = MainForm->findChild<QPushButton *>(QStringLiteral("ctcmdPropertiesCircuitInfo_6"));
+        ASSERT_TRUE(button && button->isVisibleTo(MainForm));
+        QString typed;
+        ModalHandler user([&typed, &id](QWidget *modal) {
+            auto *dialog = qobject_cast<frmTextInput *>(modal);
+            ASSERT_TRUE(dialog);
+            dialog->Text1()->selectAll();
+            QTest::keyClicks(dialog->Text1(), id);
+            typed = dialog->Text1()->text();
+            QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(typed, id) << "every key goes in";
+        EXPECT_EQ(user.Titles, QStringList{QStringLiteral("Change The Circuit ID")});
+    };
+    // The texts of the circuit's ID boxes on the plan.
+    const auto idBoxes = [&circuit] {
+        QStringList texts;
+        for (const vd::EntityPtr &e : MainDrawing().entities()) {
+            const QStringList f = e->label().split(QLatin1Char(','));
+            if (f.size() >= 17 && f[2] == QLatin1String("-7") && f[16].trimmed() == circuit && ISOBJECTPARTOFTEXTBOX(e->url()) == 1)
+                texts << TextBoxUrlField(*e, TextBoxTextField);
+        }
+        return texts;
+    };
+
+    changeId(QStringLiteral("1,3"));
+    EXPECT_EQ(Shown("lblPropertiesCircuitInfo_7"), "1,3");
+    EXPECT_EQ(GetXpropFromPropertyObjectProcedure(GetMainPropertyObjectProcedure(MainDrawing(), GetCircuitPropertiesID(4)),
+                                                  circuit, CircuitIdTextPart)
+                  .toString(),
+              QStringLiteral("1,3"));
+    ClickNode(FindCircuitTreeNode(4, circuit));
+    ASSERT_TRUE(PlaceStarterSymbol(QStringLiteral("Duplex Outlet"), {4, 4}));
+    ASSERT_TRUE(PlaceStarterSymbol(QStringLiteral("Duplex Outlet"), {8, 4}));
+    ASSERT_EQ(idBoxes(), QStringList({QStringLiteral("1,3"), QStringLiteral("1,3")})) << "an ID box beside each outlet";
+
+    changeId(QStringLiteral("5,7"));
+    EXPECT_EQ(Shown("lblPropertiesCircuitInfo_7"), "5,7");
+    EXPECT_EQ(idBoxes(), QStringList({QStringLiteral("5,7"), QStringLiteral("5,7")})) << "the old label does not stay";
 }

@@ -129,7 +129,10 @@ TEST_F(InventoryQuantityTest, TheBoxStoresTheQuantityTypedOrSaysWhyNot)
     const struct
     {
         const char *typed, *problem;
-    } refused[] = {{"x", "\"x\" is not a number. "}, {"100000", ""}, {"1.5", "\"1.5\" is not a whole number. "}};
+    } refused[] = {{"x", "\"x\" is not a number. "},
+                   {"100000", ""},
+                   {"0", ""}, // no quantity counts no item
+                   {"1.5", "\"1.5\" is not a whole number. "}};
     for (const auto &r : refused) {
         SCOPED_TRACE(r.typed);
         ModalHandler boxes;
@@ -153,7 +156,7 @@ TEST_F(InventoryQuantityTest, TheBoxStoresTheQuantityTypedOrSaysWhyNot)
         const char *stored;
     } rows[] = {
         {"3", "3;1;1"},
-        {"0", "1;1;1"}, // a quantity below 1 is stored as 1
+        {"5.0", "5;1;1"}, // the same number as 5
         {"012", "12;1;1"},
     };
     for (const auto &r : rows) {
@@ -166,12 +169,16 @@ TEST_F(InventoryQuantityTest, TheBoxStoresTheQuantityTypedOrSaysWhyNot)
         EXPECT_EQ(box->text(), QString::fromLatin1(r.stored).section(QLatin1Char(';'), 0, 0));
     }
 
-    // A box left blank stores nothing and shows the quantity in force again.
+    // A box emptied stores nothing, says why and shows the quantity in force again.
+    ModalHandler boxes;
     box = FirstQuantityBox();
     ClickWidget(box);
     Key(box, Qt::Key_Delete);
     EXPECT_EQ(box->text(), QString());
     Key(box, Qt::Key_Return);
+    EXPECT_TRUE(ProcessUntil([&boxes] { return !boxes.Messages.isEmpty(); }));
+    EXPECT_EQ(boxes.Messages,
+              QStringList{QStringLiteral("Valid Quantities: No quantity is typed. Valid quantities are 1 to 99999.")});
     EXPECT_EQ(Quantities(), QStringLiteral("12;1;1"));
     EXPECT_EQ(box->text(), QStringLiteral("12"));
 }

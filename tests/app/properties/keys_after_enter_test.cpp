@@ -441,27 +441,27 @@ TEST_F(KeysAfterEnterTest, ThePercentAndAngleBoxesShowTheValuesInForce)
     EXPECT_EQ(scale->Readout->text(), QStringLiteral("150%"));
     EXPECT_EQ(scale->Edit->text(), QStringLiteral("150"));
 
-    // An angle and a percentage typed for the first outlet, neither set, then the second
-    // picked: its own values show, and "Set To This Scale" applies nothing typed for the first.
+    // A percentage typed for the first outlet and left by picking the second: leaving the box
+    // takes it for the first; the second shows its own values, and "Set To This Scale" applies
+    // nothing typed for the first.
     pick(first());
-    TypeInto(rotation->Edit, QStringLiteral("7"));
     TypeInto(scale->Edit, QStringLiteral("250"));
     pick(second());
+    EXPECT_NEAR(InsertScale(first()), size * 2.5, 1e-9);
     EXPECT_EQ(scale->Edit->text(), QStringLiteral("100"));
     EXPECT_EQ(scale->Readout->text(), QStringLiteral("100%"));
     showsItsAngle();
-    EXPECT_NE(rotation->Edit->text(), QStringLiteral("7"));
     {
         ModalHandler boxes;
         ClickWidget(scale->SetScale);
         EXPECT_EQ(boxes.Messages, QStringList());
     }
     EXPECT_NEAR(InsertScale(second()), size, 1e-9);
-    EXPECT_NEAR(InsertScale(first()), size * 1.5, 1e-9);
+    EXPECT_NEAR(InsertScale(first()), size * 2.5, 1e-9);
 
-    // Back on the first: its 150 % and its angle.
+    // Back on the first: its 250 % and its angle.
     pick(first());
-    EXPECT_EQ(scale->Edit->text(), QStringLiteral("150"));
+    EXPECT_EQ(scale->Edit->text(), QStringLiteral("250"));
     showsItsAngle();
 }
 

@@ -3,6 +3,7 @@
 // replace it; a key a box refuses gives a sign; a refused value gives way to the value in
 // force; and a bare number is a length in the project's own measurement system.
 #include "app/startup/startup.h"
+#include "document/model/editing_services.h"
 #include "document/model/main_drawing.h"
 #include "inventory/retail_cost_percent.h"
 #include "inventory_ui/frm_database_manager.h"
@@ -15,6 +16,7 @@
 #include "shell/core/numbers.h"
 #include "shell/core/options.h"
 #include "shell/dialogs/message_box.h"
+#include "shell/dialogs/number_input.h"
 #include "shell/dialogs/numeric_edit.h"
 #include "shell/window/frm_main.h"
 #include "support/modal_handler.h"
@@ -31,6 +33,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
@@ -644,14 +648,14 @@ TEST_F(TypedValuesTest, ARefusedKeysHintLetsClicksThroughAndComesAgain)
     });
 }
 
-// The item editor's number boxes keep every key; Save refuses a number the box cannot hold,
-// naming the row and what it takes, and keeps the window open: nothing is saved as another
-// number.
+// The item editor's number boxes keep every key; leaving one refuses a number it cannot hold,
+// naming the row and what it takes, and the click that left it does not act; Save refuses one
+// too and keeps the window open: nothing is saved as another number.
 TEST_F(TypedValuesTest, TheItemEditorSavesTheNumbersAsTypedOrSaysWhy)
 {
     QStringList messages;
     bool open = false;
-    QString volts, amps;
+    QString volts, amps, leftTo;
     UserAtWindows user({[&](QWidget *window) {
                             auto *manager = qobject_cast<frmDatabaseManager *>(window);
                             ASSERT_TRUE(manager);
@@ -670,20 +674,26 @@ TEST_F(TypedValuesTest, TheItemEditorSavesTheNumbersAsTypedOrSaysWhy)
                             Type(QStringLiteral("1234"));
                             volts = v->text();
                             ClickAt(a, a->rect().center());
+                            ProcessUntil([&] { return user.Messages.size() == 1 && QApplication::activeModalWidget() == editor; });
+                            leftTo = QApplication::focusWidget() == v ? QStringLiteral("Volts") : QStringLiteral("elsewhere");
+                            ClickAt(a, a->rect().center());
                             Type(QStringLiteral("1e3"));
                             amps = a->text();
-                            QTest::mouseClick(editor->Command1[0], Qt::LeftButton); // Save
-                            ProcessUntil([&] { return user.Messages.size() == 1; });
+                            ClickAt(editor->Command1[0], editor->Command1[0]->rect().center()); // Save
+                            ProcessUntil([&] { return user.Messages.size() == 2 && QApplication::activeModalWidget() == editor; });
                             open = editor->isVisible();
                             CloseModal(editor);
                         }});
     MainForm->MainMenuExecute(MenuId::InventoryManager);
     EXPECT_TRUE(user.AllStepsRun());
     EXPECT_EQ(volts, QStringLiteral("1234"));
+    EXPECT_EQ(leftTo, QStringLiteral("Volts")) << "the click that left the box did not act";
     EXPECT_EQ(amps, QStringLiteral("1e3"));
-    EXPECT_EQ(user.Messages, QStringList{QStringLiteral("Valid Numbers: Volts: \"1234\" has more than 3 digits before the "
-                                                        "point. Type a number of at most 3 digits before the point and 2 "
-                                                        "decimal places.")});
+    EXPECT_EQ(user.Messages, (QStringList{QStringLiteral("Valid Numbers: Volts: \"1234\" has more than 3 digits before the "
+                                                         "point. Type a number of at most 3 digits before the point and 2 "
+                                                         "decimal places."),
+                                          QStringLiteral("Valid Numbers: Amps: \"1e3\" is not a number. Type a number of at "
+                                                         "most 3 digits before the point and 4 decimal places.")}));
     EXPECT_TRUE(open) << "nothing is saved";
 }
 
@@ -734,6 +744,289 @@ TEST_F(TypedValuesTest, TheTaxPercentageIsTakenAsTypedOrRefused)
         EXPECT_EQ(user.Messages, *r.message ? QStringList{QString::fromLatin1(r.message)} : QStringList());
         EXPECT_DOUBLE_EQ(tax, r.tax);
         EXPECT_FLOAT_EQ(float(settings), float(r.tax));
+    }
+}
+
+namespace {
+
+// The seven texts every table of leaving a number box types: "" is a box emptied with Delete.
+struct LeftInput
+{
+    const char *keys;
+    const char *problem; // the first sentence of the refusal ("" for a number out of range); none when taken
+};
+const LeftInput LeftInputs[] = {
+    {"100", ""},
+    {"8.8755", nullptr}, // names the box's decimals (LeftProblem)
+    {"1.2.3", "\"1.2.3\" is not a number."},
+    {"12,5", "\"12,5\" is not a number."},
+    {"3.0", nullptr},
+    {"", nullptr}, // names the box's number (LeftProblem)
+    {"-", "\"-\" is not a number."},
+};
+
+// The first sentence of the refusal of an input of the tables, for a box of `decimals` whose
+// blank message names `noun`.
+QString LeftProblem(const LeftInput &in, int decimals, const QString &noun)
+{
+    const QString keys = QString::fromLatin1(in.keys);
+    if (keys == QLatin1String("8.8755"))
+        return QStringLiteral("\"8.8755\" has more than %1 decimal places.").arg(decimals);
+    if (keys.isEmpty())
+        return QStringLiteral("No %1 is typed.").arg(noun);
+    return QString::fromLatin1(in.problem);
+}
+
+// A click through a window's menu bar on its title, as the user opens a menu.
+void ClickMenuTitle(QWidget *window, const QString &title)
+{
+    auto *bar = window->findChild<QMenuBar *>();
+    ASSERT_TRUE(bar);
+    for (QAction *a : bar->actions())
+        if (a->text().remove(QLatin1Char('&')) == title) {
+            ClickAt(bar, bar->actionGeometry(a).center());
+            return;
+        }
+    ADD_FAILURE() << "no menu " << title.toStdString();
+}
+
+// A click on an item of the open menu (the top one); a sub-menu's item opens it.
+void ClickMenuItem(const QString &item)
+{
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu) << "no menu is open for " << item.toStdString();
+    for (QAction *a : menu->actions())
+        if (a->text().remove(QLatin1Char('&')) == item) {
+            QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
+            if (QMenu *sub = a->menu()) {
+                EXPECT_TRUE(ProcessUntil([sub] { return sub->isVisible(); })) << item.toStdString();
+            }
+            return;
+        }
+    ADD_FAILURE() << "no item " << item.toStdString();
+}
+
+void CloseMenus()
+{
+    for (int i = 0; i < 4 && QApplication::activePopupWidget(); ++i)
+        QApplication::activePopupWidget()->close();
+}
+
+} // namespace
+
+// However the reports window's tax percentage is left, it takes the number typed or refuses it
+// with the box's message and takes nothing else: the tax in force stays, the click, the menu or
+// the close does not act, and nothing is laid out or sent from the half-typed value.
+TEST_F(TypedValuesTest, LeavingTheTaxBoxAnyWayTakesTheNumberTypedOrRefusesIt)
+{
+    enum class Way { Enter, Tab, ClickIntoABox, FileMenu, SendToInvoices, Close };
+    const std::pair<Way, const char *> ways[] = {{Way::Enter, "Enter"},         {Way::Tab, "Tab"},
+                                                 {Way::ClickIntoABox, "click"}, {Way::FileMenu, "File menu"},
+                                                 {Way::SendToInvoices, "Send To"}, {Way::Close, "close"}};
+    std::vector<double> sent;
+    const auto send = ReportWindowServices.SendReportToCategory;
+    ReportWindowServices.SendReportToCategory = [&sent](long, vd::Document &, long, const QString &, const QString &,
+                                                        const ReportSettings &s) { sent.push_back(s.TaxValue.toDouble()); };
+    const QString takes = QStringLiteral("Type a number from -99.999 to 99.999 with at most 3 decimal places.");
+    for (const auto &[way, name] : ways) {
+        for (const LeftInput &in : LeftInputs) {
+            const QString keys = QString::fromLatin1(in.keys);
+            SCOPED_TRACE(std::string(name) + " after \"" + in.keys + "\"");
+            const bool taken = keys == QLatin1String("3.0");
+            const QString problem = LeftProblem(in, 3, QStringLiteral("tax percentage"));
+            const QString refusal = QStringLiteral("Tax Percentage: ") + (problem.isEmpty() ? takes : problem + QLatin1Char(' ') + takes);
+            sent.clear();
+            double tax = -1;
+            QString shown;
+            bool open = false, menu = false;
+            QStringList *messages = nullptr;
+            UserAtWindows user({[&](QWidget *window) {
+                auto *reports = qobject_cast<frmReports *>(window);
+                ASSERT_TRUE(reports);
+                Activate(window);
+                QDoubleSpinBox *spin = TaxBoxOnTheCostsTab(window);
+                ASSERT_TRUE(spin);
+                spin->setValue(6.5); // the tax in force
+                auto *box = spin->findChild<QLineEdit *>();
+                ClickAt(box, box->rect().center());
+                if (keys.isEmpty())
+                    Press(Qt::Key_Delete);
+                else
+                    Type(keys);
+                ASSERT_EQ(box->text(), keys);
+                switch (way) {
+                case Way::Enter: Press(Qt::Key_Return); break;
+                case Way::Tab: Press(Qt::Key_Tab); break;
+                case Way::ClickIntoABox: ClickAt(reports->txtTaxLocation(), reports->txtTaxLocation()->rect().center()); break;
+                case Way::FileMenu: ClickMenuTitle(window, QStringLiteral("File")); break;
+                case Way::SendToInvoices:
+                    ClickMenuTitle(window, QStringLiteral("File"));
+                    if (taken) {
+                        ClickMenuItem(QStringLiteral("Send To"));
+                        ClickMenuItem(QStringLiteral("Invoices"));
+                    }
+                    break;
+                case Way::Close: window->close(); break;
+                }
+                if (taken) {
+                    EXPECT_TRUE(ProcessUntil([&] { return reports->Settings().TaxValue.toDouble() == 3 || !sent.empty(); }));
+                } else {
+                    EXPECT_TRUE(ProcessUntil([&] { return !messages->isEmpty(); }));
+                }
+                menu = QApplication::activePopupWidget() != nullptr;
+                CloseMenus();
+                tax = reports->Settings().TaxValue.toDouble();
+                shown = box->text();
+                open = window->isVisible();
+                if (open)
+                    CloseModal(window);
+            }});
+            messages = &user.Messages;
+            MainForm->MainMenuExecute(MenuId::ProjectReport);
+            EXPECT_TRUE(user.AllStepsRun());
+            EXPECT_EQ(user.Messages, taken ? QStringList() : QStringList{refusal});
+            EXPECT_DOUBLE_EQ(tax, taken ? 3 : 6.5);
+            if (!taken) {
+                EXPECT_EQ(shown, QStringLiteral("6.500")) << "the tax in force comes back";
+            }
+            EXPECT_EQ(menu, taken && way == Way::FileMenu) << "a refused click does not open the menu";
+            EXPECT_EQ(open, !(taken && way == Way::Close)) << "a refused close leaves the window";
+            EXPECT_EQ(sent, taken && way == Way::SendToInvoices ? std::vector<double>{3} : std::vector<double>{});
+        }
+    }
+    ReportWindowServices.SendReportToCategory = send;
+}
+
+
+// However the wall's angle box in the properties window is left, it takes the angle typed or
+// refuses it, and the click or the menu that left it does not act on a refused angle.
+TEST_F(TypedValuesTest, LeavingTheAngleBoxAnyWayTakesTheNumberTypedOrRefusesIt)
+{
+    const vd::EntityPtr wall = DrawAndPickWall();
+    ASSERT_TRUE(wall);
+    const vd::Box b = wall->bbox();
+    const vd::Pt centre{(b.xmin + b.xmax) / 2, (b.ymin + b.ymax) / 2};
+    const vd::Pt empty{centre.x, centre.y + (b.xmax - b.xmin)};
+    enum class Way { Enter, Tab, ClickOnTheDrawing, FileMenu };
+    const std::pair<Way, const char *> ways[] = {
+        {Way::Enter, "Enter"}, {Way::Tab, "Tab"}, {Way::ClickOnTheDrawing, "click"}, {Way::FileMenu, "File menu"}};
+    for (const auto &[way, name] : ways) {
+        for (const LeftInput &in : LeftInputs) {
+            const QString keys = QString::fromLatin1(in.keys);
+            SCOPED_TRACE(std::string(name) + " after \"" + in.keys + "\"");
+            const bool taken = keys == QLatin1String("3.0") || keys == QLatin1String("100");
+            DragOnView(centre, {});
+            ASSERT_TRUE(GiveMainWindowTheKeyboard());
+            RotationControls *rotation = PropertiesRotationSection();
+            ASSERT_TRUE(rotation && rotation->Edit->isVisible());
+            ASSERT_NEAR(WallDegrees(wall), 0, 1e-6);
+            UserAtWindows user({});
+            ClickBox(rotation->Edit, At::Digits);
+            ASSERT_EQ(QApplication::focusWidget(), rotation->Edit);
+            const QString inForce = rotation->Edit->text();
+            if (keys.isEmpty())
+                Press(Qt::Key_Delete);
+            else
+                Type(keys);
+            ASSERT_EQ(rotation->Edit->text(), keys);
+            switch (way) {
+            case Way::Enter: Press(Qt::Key_Return); break;
+            case Way::Tab: Press(Qt::Key_Tab); break;
+            case Way::ClickOnTheDrawing: {
+                // A press on the drawing picks in a loop of its own until the button comes up.
+                vd::DrawingView *view = MainDrawingView();
+                const QPoint at = InWindow(view, view->control().toPixel(empty).toPoint());
+                QTimer::singleShot(0, view, [view, at] {
+                    QTest::mouseRelease(view->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+                });
+                QTest::mousePress(view->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+                break;
+            }
+            case Way::FileMenu: ClickMenuTitle(MainForm, QStringLiteral("File")); break;
+            }
+            if (taken) {
+                EXPECT_TRUE(ProcessUntil([&] { return std::abs(WallDegrees(wall) - keys.toDouble()) < 1e-6; }));
+            } else {
+                EXPECT_TRUE(ProcessUntil([&] { return !user.Messages.isEmpty(); }));
+            }
+            const bool menu = QApplication::activePopupWidget() != nullptr;
+            CloseMenus();
+            const QString problem = LeftProblem(in, 2, QStringLiteral("angle"));
+            EXPECT_EQ(user.Messages, taken ? QStringList()
+                                           : QStringList{QStringLiteral("Valid Angles: ") + (problem.isEmpty() ? QString() : problem + QLatin1Char(' '))
+                                                         + QStringLiteral("Valid angles are -359.99 to 359.99.")});
+            EXPECT_EQ(menu, taken && way == Way::FileMenu) << "a refused click does not open the menu";
+            if (taken) {
+                EXPECT_NEAR(WallDegrees(wall), keys.toDouble(), 1e-6);
+                // Back to 0 for the next row.
+                DragOnView(centre, {});
+                ClickBox(rotation->Edit, At::Digits);
+                Type(QStringLiteral("0"));
+                Press(Qt::Key_Return);
+            } else {
+                EXPECT_NEAR(WallDegrees(wall), 0, 1e-6);
+                EXPECT_EQ(rotation->Edit->text(), inForce);
+                EXPECT_EQ(CountSelectionObjects(MainDrawing(), QStringLiteral("0")), 1) << "the click did not act";
+            }
+        }
+    }
+}
+
+// However a number dialog's box is left, it takes the number typed or refuses it; closing the
+// window is cancelling it and takes nothing: the retail percentage.
+TEST_F(TypedValuesTest, LeavingTheRetailPercentageAnyWayTakesTheNumberTypedOrRefusesIt)
+{
+    enum class Way { Enter, Tab, ClickOnOk, Close };
+    const std::pair<Way, const char *> ways[] = {
+        {Way::Enter, "Enter"}, {Way::Tab, "Tab"}, {Way::ClickOnOk, "click on OK"}, {Way::Close, "close"}};
+    const QString title = QStringLiteral("Set 'Retail Cost' Calculation Percentage: ");
+    const QString takes = QStringLiteral("Type a number from 0 to 300 with at most 2 decimal places.");
+    for (const auto &[way, name] : ways) {
+        for (const LeftInput &in : LeftInputs) {
+            const QString keys = QString::fromLatin1(in.keys);
+            SCOPED_TRACE(std::string(name) + " after \"" + in.keys + "\"");
+            const bool number = keys == QLatin1String("3.0") || keys == QLatin1String("100");
+            RetailCostPercent = Decimal::FromDouble(25);
+            QString shown;
+            QStringList *messages = nullptr;
+            UserAtWindows user({[&](QWidget *window) {
+                auto *dialog = qobject_cast<frmNumberInput *>(window);
+                ASSERT_TRUE(dialog);
+                Activate(window);
+                NumericEdit *box = dialog->ctNEdit1();
+                ClickAt(box, box->rect().center());
+                if (keys.isEmpty())
+                    Press(Qt::Key_Delete);
+                else
+                    Type(keys);
+                ASSERT_EQ(box->text(), keys);
+                switch (way) {
+                case Way::Enter: Press(Qt::Key_Return); break;
+                case Way::Tab: Press(Qt::Key_Tab); break;
+                case Way::ClickOnOk: ClickAt(dialog->OkButton(), dialog->OkButton()->rect().center()); break;
+                case Way::Close: window->close(); break;
+                }
+                if (!number && way != Way::Close && !(way == Way::Tab && keys.isEmpty())) {
+                    EXPECT_TRUE(ProcessUntil([&] { return !messages->isEmpty(); }));
+                }
+                shown = box->text();
+                // Tab took the number into the box: OK stores it.
+                if (window->isVisible() && way == Way::Tab && number)
+                    ClickAt(dialog->OkButton(), dialog->OkButton()->rect().center());
+                if (window->isVisible())
+                    CloseModal(window);
+            }});
+            messages = &user.Messages;
+            MainForm->MainMenuExecute(183);
+            EXPECT_TRUE(user.AllStepsRun());
+            const QString problem = LeftProblem(in, 2, QStringLiteral("number"));
+            // A blank box keeps OK off, so Tab goes on to Cancel, which is no leaving.
+            const bool refused = !number && way != Way::Close && !(way == Way::Tab && keys.isEmpty());
+            EXPECT_EQ(user.Messages, refused ? QStringList{title + (problem.isEmpty() ? takes : problem + QLatin1Char(' ') + takes)}
+                                             : QStringList());
+            EXPECT_EQ(shown, refused ? QStringLiteral("25.00") : keys);
+            EXPECT_EQ(RetailCostPercent, number && way != Way::Close ? Decimal::FromDouble(keys.toDouble()) : Decimal::FromDouble(25));
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "shell/dialogs/dialog_util.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/window/colors.h"
+#include "support/process_until.h"
 #include "support/screenshot.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -373,7 +375,9 @@ TEST_F(CustomSizeTest, EnterMovesToValueTwoThenPressesOk)
     EXPECT_EQ(single.PRV_ReturnValue0, 6);
 }
 
-TEST_F(CustomSizeTest, LeavingABoxShowsItsValueAsAMeasurement)
+// A length typed into a box shows as a measurement once the box is left; what is no
+// measurement is refused with the box's message and the value in force comes back.
+TEST_F(CustomSizeTest, LeavingABoxShowsItsValueAsAMeasurementOrRefusesIt)
 {
     frmCustomSymbolSize dlg;
     Setup(dlg, {.type = 1, .scaleReference = 1, .label1 = "Width", .label2 = "Height"});
@@ -383,20 +387,42 @@ TEST_F(CustomSizeTest, LeavingABoxShowsItsValueAsAMeasurement)
         int box;
         const char *typed;
         const char *shown;
+        const char *message; // "" when taken
     };
     const Row rows[] = {
-        {0, "3'", "3 Feet"},
-        {1, "27in", "2 Feet 3 Inches"},
-        {0, "-5", "-5 Inches"},
-        {0, "0", "0"},
-        {1, "not a size", "not a size"}, // kept for OK to refuse
-        {1, "", ""},
+        {0, "3'", "3 Feet", ""},
+        {1, "27in", "2 Feet 3 Inches", ""},
+        {0, "-5", "-5 Inches", ""},
+        {0, "0", "0", ""},
+        {1, "not a size", "2 Feet 3 Inches",
+         "\"not a size\" is not a measurement.\r\n\r\nType a length such as 2' 3\", 27.25 Inches or 450 mm."},
+        {1, "", "", ""},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.typed);
-        dlg.Text1(r.box)->setText(r.typed);
-        LeaveBox(dlg.Text1(r.box));
-        EXPECT_EQ(dlg.Text1(r.box)->text(), r.shown);
+        QLineEdit *box = dlg.Text1(r.box);
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &in);
+        box->selectAll();
+        if (!*r.typed)
+            SendKey(box, Qt::Key_Delete);
+        for (const QChar ch : QString::fromLatin1(r.typed)) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(box, &key);
+        }
+        QString message;
+        ModalScript script{[&](QWidget *modal) {
+            if (auto *m = qobject_cast<QMessageBox *>(modal)) {
+                message = m->text();
+                m->buttons().first()->click();
+            }
+        }};
+        LeaveBox(box);
+        if (*r.message) {
+            EXPECT_TRUE(ProcessUntil([&script] { return script.Done(); }));
+        }
+        EXPECT_EQ(ToDisplayText(message), ToDisplayText(QString::fromLatin1(r.message)));
+        EXPECT_EQ(box->text(), r.shown);
     }
 }
 

@@ -234,23 +234,26 @@ protected:
             EXPECT_NE(number != nullptr, d.Text1()->isVisibleTo(&d));
             offered.append(number ? number->text() : d.Text1()->toPlainText());
             EXPECT_FALSE(d.Command1(1)->isVisible());
-            if (answers.empty() || answers.front().isEmpty()) {
-                d.close();
-            } else {
-                if (number)
-                    number->setText(answers.front());
-                else
-                    d.Text1()->setPlainText(answers.front());
-                d.Command1(0)->click();
-            }
-            if (!answers.empty())
-                answers.pop_front();
+            // OK refuses what the box cannot hold and leaves the window open for the next answer.
+            do {
+                if (answers.empty() || answers.front().isEmpty()) {
+                    d.close();
+                } else {
+                    if (number)
+                        number->setText(answers.front());
+                    else
+                        d.Text1()->setPlainText(answers.front());
+                    d.Command1(0)->click();
+                }
+                if (!answers.empty())
+                    answers.pop_front();
+            } while (d.result() != QDialog::Accepted && d.PRV_Canceled == 0 && !answers.empty());
         };
     }
     void TearDown() override { ResetSmartBlockEditServices(); }
 };
 
-TEST_F(SmartBlockEditTest, NumberEntryRefusesAndAsksAgain)
+TEST_F(SmartBlockEditTest, NumberEntryRefusesAndAsksAgainInItsWindow)
 {
     sbfix::BoxFields f;
     f.Id = 1;
@@ -278,7 +281,7 @@ TEST_F(SmartBlockEditTest, NumberEntryRefusesAndAsksAgain)
                                           "99999, or leave the box blank."));
     EXPECT_EQ(messages[3], QStringLiteral("Valid Numbers|\"2321.2400.5\" is not a number. Type a whole number from "
                                           "-99999 to 99999, or leave the box blank."));
-    EXPECT_EQ(offered, QStringList({"5", "5", "5", "5", "5"}));
+    EXPECT_EQ(offered, QStringList({"5"})) << "the window stays open for the next try";
     EXPECT_EQ(sbfix::BoxText(entry), QStringLiteral("42"));
     EXPECT_EQ(sbfix::BoxText(total), QStringLiteral("42.00"));
     EXPECT_EQ(hooksOff, 1);
@@ -365,8 +368,8 @@ TEST_F(SmartBlockEditTest, TypedNumbersShowAsCalculatedOnes)
 }
 
 // Every key goes into the box, so what Enter takes is the number typed, or nothing: a number
-// the entry cannot hold is refused with the message that says why, the box keeps its text and
-// the dialog opens again, where the close box ends the editing.
+// the entry cannot hold is refused with the message that says why, the box shows the number in
+// force again and the window stays open, where the close box ends the editing.
 TEST_F(SmartBlockEditTest, EnterTakesTheNumberTypedOrNothing)
 {
     SmartBlockEditServices.RunTextDialog = [](frmBuildingBlockTextInput &d) { d.exec(); };
@@ -417,12 +420,10 @@ TEST_F(SmartBlockEditTest, EnterTakesTheNumberTypedOrNothing)
                               }
                               typed = box->text();
                               ASSERT_TRUE(KeyToFocus(Qt::Key_Return));
-                          },
-                          [&](QWidget *modal) {
-                              auto *d = qobject_cast<frmBuildingBlockTextInput *>(modal);
-                              ASSERT_TRUE(d);
-                              offeredAgain = d->NumberBox()->text();
-                              d->close();
+                              if (d->isVisible()) {
+                                  offeredAgain = box->text();
+                                  d->close();
+                              }
                           }});
         const long changed = EditSmartBlockTextBox(drawing, entry);
         EXPECT_EQ(typed, QString::fromLatin1(c.typed)) << "every key goes in";

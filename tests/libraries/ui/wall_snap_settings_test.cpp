@@ -12,6 +12,8 @@
 #include "shell/core/settings.h"
 #include "support/temp_home.h"
 
+#include "support/process_until.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -274,26 +276,48 @@ TEST_F(WallSnapSettingsTest, FieldsAreCutToTheirLimitsOnEnter)
                                         + QStringLiteral(" Type a whole number from 0 to 359.")});
         EXPECT_EQ(d->Text1(2)->text(), inForce);
     }
+    // A rotation over 359 is refused as well, not cut to 359.
     messages.clear();
     Type(d->Text1(2), "400");
     Key(d->Text1(2), Qt::Key_Return);
-    EXPECT_EQ(d->Text1(2)->text(), "359");
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Symbol Rotation: Type a whole number from 0 to 359.")});
+    EXPECT_EQ(d->Text1(2)->text(), inForce);
+    Type(d->Text1(2), "359.0");
+    Key(d->Text1(2), Qt::Key_Return);
+    EXPECT_EQ(d->Text1(2)->text(), "359.0");
     d->Command1()->click();
     EXPECT_EQ(Stored(4, 1, 1).DetectionDistance, 24);
     EXPECT_NEAR(Stored(4, 1, 1).WallSideRotation[1], DegreesToRadians(359), 1e-9);
     EXPECT_EQ(ReadIniSetting("Settings", "Wall Object Snap Form Wall Width", ""), "4");
 }
 
-TEST_F(WallSnapSettingsTest, CloseRightAfterTypingSavesTheRawRotation)
+// Closing the window keeps what it shows, so it takes the rotation typed, or refuses one it
+// cannot hold and stays open showing the rotation in force.
+TEST_F(WallSnapSettingsTest, ClosingRightAfterTypingTakesTheRotationOrRefusesIt)
 {
-    auto d = Open();
-    Choose(*d, Node(*d, 4, 1, 1));
-    Type(d->Text1(2), "400");
-    d->Command1()->click();
-    const ObjectWallSnapRecord stored = Stored(4, 1, 1);
-    // The file's reader keeps rotations within range; the table holds what was saved.
-    EXPECT_NEAR(TableEntry(4, 1, 1).WallSideRotation[1], DegreesToRadians(400), 1e-9);
-    EXPECT_TRUE(stored.IsValid());
+    for (const auto &[keys, taken] : {std::pair{"400", false}, std::pair{"45", true}}) {
+        SCOPED_TRACE(keys);
+        messages.clear();
+        auto d = Open();
+        d->show();
+        Choose(*d, Node(*d, 4, 1, 1));
+        QLineEdit *box = d->Text1(2);
+        box->setFocus();
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &in);
+        const QString inForce = box->text();
+        Type(box, QString::fromLatin1(keys));
+        d->close();
+        EXPECT_EQ(d->isVisible(), !taken);
+        if (!taken) {
+            EXPECT_TRUE(ProcessUntil([this] { return !messages.isEmpty(); }));
+            EXPECT_EQ(messages, QStringList{QStringLiteral("Symbol Rotation: Type a whole number from 0 to 359.")});
+            EXPECT_EQ(box->text(), inForce);
+            d->close();
+            EXPECT_FALSE(d->isVisible());
+        }
+        EXPECT_NEAR(TableEntry(4, 1, 1).WallSideRotation[1], DegreesToRadians(taken ? 45 : inForce.toDouble()), 1e-9);
+    }
 }
 
 TEST_F(WallSnapSettingsTest, RotateButtonsStepOneDegree)

@@ -41,10 +41,17 @@ protected:
         d.Setup(scale, "", "", GETPAPERINFONAME(index), index, 0, "", w, h, 1, {0.5f, 0.5f, 0.5f, 0.5f}, 0, 0, 2);
     }
     // Types a value into a box and leaves it, as the user would.
+    // The text typed into the box as the user types it, then the box left with Tab.
     void Enter(frmPaperSelection &d, QLineEdit *box, const QString &text)
     {
         d.show();
-        box->setText(text);
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &in);
+        box->selectAll();
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(box, &press);
+        }
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
         QApplication::sendEvent(box, &out);
     }

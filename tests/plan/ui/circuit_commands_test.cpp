@@ -69,7 +69,7 @@ protected:
             return a;
         };
         CircuitCommandServices.AskText = [this](const QString &caption, const QString &, QString &text, long maxLength,
-                                                bool) {
+                                                bool, const QString &) {
             asked << QStringLiteral("%1 [%2] %3").arg(caption, text).arg(maxLength);
             if (entries.empty())
                 return false;

@@ -86,7 +86,8 @@ TEST(ObjectEditValidation, TypedValues)
     for (const auto &c : angles)
         EXPECT_EQ(ValidRotationEntry(c.angle), c.ok) << c.angle;
     struct Bulge { const char *text; bool ok; } bulges[] = {{"25", true}, {"101", false}, {"2.5", false}, {"-5", false},
-                                                             {"", true}, {"100", true}};
+                                                             {"", true}, {"100", true},
+                                                             {"25.0", true}, {"100.00", true}, {"2.50", false}};
     for (const auto &b : bulges)
         EXPECT_EQ(ValidBulgeEntry(QString::fromLatin1(b.text)), b.ok) << b.text;
     EXPECT_EQ(RoundHalfEven(22.5), 22);

@@ -262,9 +262,12 @@ TEST_F(FloorPlanLayoutTest, TheCursorSymbolsDefaultsAreEdited)
     GetSymbolDefaultAdditionalLists(nullptr, 4, 1, 2, entries, quantities);
     EXPECT_EQ(entries, "2");
     EXPECT_EQ(quantities, "2");
-    // A quantity below 1 is stored as 1.
+    // A quantity of 0 is none: nothing is stored; 1 is.
     SetupPropertiesDbInfo(2, QString(), 1, entries, quantities, QString(), true, -1, 0);
-    InventoryQuantityLeft(2, QStringLiteral("0"));
+    EXPECT_EQ(InventoryQuantityLeft(2, QStringLiteral("0")), 0);
+    GetSymbolDefaultAdditionalLists(nullptr, 4, 1, 2, entries, quantities);
+    EXPECT_EQ(quantities, "2");
+    EXPECT_EQ(InventoryQuantityLeft(2, QStringLiteral("1")), 1);
     GetSymbolDefaultAdditionalLists(nullptr, 4, 1, 2, entries, quantities);
     EXPECT_EQ(quantities, "1");
     // Deleting every additional item leaves the main entry.

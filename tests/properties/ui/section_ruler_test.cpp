@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -206,16 +207,17 @@ TEST_F(RulerSectionTest, PageRulerIncrementFromTheList)
     EXPECT_EQ(redraws, 1);
 }
 
+// An increment below the smallest the ruler draws is refused in every project, with the
+// message naming the smallest, and the increment in force stays.
 TEST_F(RulerSectionTest, FloorPlanIncrementBelowTheMinimum)
 {
     struct Case
     {
         long metric;
         QString typed;
-        bool refused;
     };
     // At 1:1 the floor-plan ruler's smallest tic is a real 1/4 inch or 25 mm.
-    const Case cases[] = {{0, QStringLiteral("1/16\""), false}, {1, QStringLiteral("1 mm"), true}};
+    const Case cases[] = {{0, QStringLiteral("1/16\"")}, {1, QStringLiteral("1 mm")}};
     for (const Case &c : cases) {
         SetScale(c.metric, 1);
         selected = 1;
@@ -223,22 +225,26 @@ TEST_F(RulerSectionTest, FloorPlanIncrementBelowTheMinimum)
         const QString before = GetRulerProperty(1, RulerId::TicIncrementText).toString();
         SetupPropertiesRulerOptions(2, 1, 0, 1, 0, 1, before, true, -1, -1);
         RulerOptionsSection *s = PropertiesRulerOptions();
+        QLineEdit *box = s->txtPropertiesFloorPlanRulerTicIncrement;
         EXPECT_FALSE(s->ctcmdPropertiesFloorPlanTicIncrementSet->isEnabled());
-        s->txtPropertiesFloorPlanRulerTicIncrement->setText(c.typed);
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &in);
+        const QString inForce = box->text();
+        box->selectAll();
+        for (const QChar ch : c.typed) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(box, &key);
+        }
+        EXPECT_EQ(box->text(), c.typed);
         EXPECT_TRUE(s->ctcmdPropertiesFloorPlanTicIncrementSet->isEnabled());
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(s->txtPropertiesFloorPlanRulerTicIncrement, &enter);
+        QApplication::sendEvent(box, &enter);
         ASSERT_EQ(messages.size(), 1) << c.metric;
         EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Value Too Small: The smallest value allowed is ")));
-        if (c.refused) {
-            EXPECT_EQ(s->txtPropertiesFloorPlanRulerTicIncrement->text(), c.typed);
-            EXPECT_EQ(GetRulerProperty(1, RulerId::TicIncrementText).toString(), before);
-        } else {
-            const QString minimum = FormatInchesAsText(0.25, false);
-            EXPECT_EQ(s->txtPropertiesFloorPlanRulerTicIncrement->text(), minimum.trimmed());
-            EXPECT_EQ(GetRulerProperty(1, RulerId::TicIncrementText).toString(), minimum);
-            EXPECT_FALSE(s->ctcmdPropertiesFloorPlanTicIncrementSet->isEnabled());
-        }
+        EXPECT_EQ(box->text(), inForce);
+        EXPECT_EQ(GetRulerProperty(1, RulerId::TicIncrementText).toString(), before);
+        QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+        QApplication::sendEvent(box, &out);
     }
 }
 

@@ -343,6 +343,13 @@ TEST(Numbers, TypedNumberReadsOnlyANumber)
         {"2321.24005", 2, std::nullopt, "\"2321.24005\" has more than 2 decimal places."},
         {"0.25", 1, std::nullopt, "\"0.25\" has more than 1 decimal place."},
         {"2321.24", 2, 2321.24, ""},
+        // Zeros ending the decimals add none: the same number, the same answer.
+        {"3.0", 0, 3.0, ""},
+        {"2.50", 1, 2.5, ""},
+        {"15.000", 2, 15.0, ""},
+        {"-7.00", 0, -7.0, ""},
+        {"10.0", 0, 10.0, ""},
+        {"2.050", 1, std::nullopt, "\"2.050\" has more than 1 decimal place."},
     };
     for (const auto &c : cases) {
         QString problem;

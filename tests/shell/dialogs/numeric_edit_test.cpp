@@ -50,6 +50,11 @@ TEST(NumericValidatorTest, RulesOfWholeAndDecimalModes)
         {NumberMode::Decimal, 3, 2, "1.2.3", S::Intermediate},
         {NumberMode::Decimal, 3, 2, "1,5", S::Intermediate},
         {NumberMode::Decimal, 0, 4, "123456.1234", S::Acceptable},
+        // Zeros ending the decimals are no decimals: the number the box holds.
+        {NumberMode::Whole, 5, 0, "3.0", S::Acceptable},
+        {NumberMode::Decimal, 3, 2, "15.000", S::Acceptable},
+        {NumberMode::Decimal, 3, 1, "2.50", S::Acceptable},
+        {NumberMode::Decimal, 3, 1, "2.55", S::Intermediate},
     };
     for (const ValidateCase &c : cases) {
         SCOPED_TRACE(c.input);
