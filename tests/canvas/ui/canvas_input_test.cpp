@@ -235,10 +235,8 @@ TEST_F(CanvasTest, RubberBandColoursChangeWithZAtOnce)
             });
         });
     });
-    // The button is down (pressed elsewhere, so only the key and button state sees it).
-    QWidget elsewhere;
-    QMouseEvent down(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton, {});
-    QApplication::sendEvent(&elsewhere, &down);
+    // The button is down (pressed elsewhere, so only the button state sees it).
+    PointerButton(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
     Move(52, 52, Qt::LeftButton);
     const vd::Pt p = DrawRubberband(52, 52);
     EXPECT_EQ(p, (vd::Pt{60, 60}));
