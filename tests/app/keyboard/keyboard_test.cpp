@@ -577,13 +577,14 @@ TEST_F(KeyboardTest, ATapOnABigSelectionIsOnePass)
     int made = 0;
     for (const int outlets : {20000, 85000}) {
         SCOPED_TRACE(std::to_string(outlets) + " outlets");
-        // All on the drawing, so that painting them takes a while too.
+        // All in sight, so that painting them takes a while too.
+        const vd::Box shown = MainDrawingView()->view().visibleBox();
         for (; made < outlets; ++made) {
             const auto copy = vd::entityCast<vd::InsertEnt>(model->cloneFor(&doc));
-            copy->setInsertionPoint({double(made % 300) * 30.0, 200.0 + double(made / 300) * 30.0});
+            copy->setInsertionPoint({shown.xmin + shown.width() * double(made % 293) / 293.0,
+                                     shown.ymin + shown.height() * double(made / 293 % 290) / 290.0});
             doc.add(copy);
         }
-        MainForm->MainMenuExecute(MenuId::ZoomExtents);
         MainForm->MainMenuExecute(MenuId::SelectAll);
         ASSERT_GT(CountSelectionObjects(doc, WorkingSet), outlets);
         ASSERT_TRUE(MoveXPointer(view->mapToGlobal(view->rect().center())));
