@@ -132,13 +132,14 @@ protected:
         default:
             break;
         }
-        // The key's run sees every input before any handler does.
-        if (KeyRunSees(*event))
-            return true;
-        // A repeat of a key already down runs no shortcut: it goes to the widget with the focus
-        // as a key (a box types or takes it; the drawing leaves repeats alone).
-        if (event->type() == QEvent::ShortcutOverride && IsTaken(*static_cast<QKeyEvent *>(event)) && Taken.Repeat) {
-            event->accept();
+        // The key's run sees every input before any handler does. A repeat of a key already down
+        // runs no shortcut: it goes to the widget with the focus as a key (a box types or takes
+        // it; the drawing leaves repeats alone). A shortcut check accepted is no shortcut.
+        const bool repeatCheck = event->type() == QEvent::ShortcutOverride
+                                 && IsTaken(*static_cast<QKeyEvent *>(event)) && Taken.Repeat;
+        if (KeyRunSees(*event) || repeatCheck) {
+            if (event->type() == QEvent::ShortcutOverride)
+                event->accept();
             return true;
         }
         return QObject::eventFilter(watched, event);

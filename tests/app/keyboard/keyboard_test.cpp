@@ -676,6 +676,25 @@ TEST_F(KeyboardTest, AHeldMenuKeyRunsItsCommandOnce)
     Mark();
     Play({{"Control_L", true}, {"z", true, 20}, {"z", false, 1500}, {"Control_L", false, 20}});
     EXPECT_EQ(steps - UndoPosition, 1) << "steps undone";
+
+    // Each new press runs it: Ctrl+O let go at once, so that its release goes to the main window
+    // the question blocks, asks again the second time. Escape takes the question away.
+    int asked = 0;
+    const auto question = [&asked, seen = QPointer<QWidget>()]() mutable {
+        QWidget *modal = ModalTakingKeys();
+        if (modal && modal != seen)
+            ++asked;
+        seen = modal;
+        return modal != nullptr;
+    };
+    const auto noQuestion = [] { return !QApplication::activeModalWidget(); };
+    const std::vector<XKeyStep> ctrlO = {{"Control_L", true}, {"o", true}, {"o", false}, {"Control_L", false}};
+    const KeyPlayer player(keys, {{ctrlO, {}, {}, false},
+                                  {Tap("Escape"), question, {}, false},
+                                  {ctrlO, noQuestion, {}, false},
+                                  {Tap("Escape"), question, {}, false}});
+    ASSERT_TRUE(ProcessUntil([&] { return player.Through() && noQuestion(); }, KeysWaitMs)) << "Ctrl+O asked " << asked << " times";
+    EXPECT_EQ(asked, 2);
 }
 
 // Nothing asks the X server anything while the program waits with the pointer resting on the
