@@ -37,7 +37,8 @@ bool IsModifierKey(int qtKey);
 // windows are made, so that the key state and the key's run see a key before any other
 // filter acts on it.
 void InstallKeyStateTracker();
-// Forgets every held key (focus lost, tests).
+// Forgets every held key (focus lost, tests). A modal window opening forgets the keys held as
+// well: their releases may go to the window it blocks, which never gets them.
 void ResetKeyState();
 // Marks a key as held or released, as the filter does (tests and synthetic input).
 void SetKeyDown(int virtualKey, bool down);
