@@ -1,32 +1,54 @@
 #pragma once
-// The mouse on the started program's drawing view, at points in drawing units. Only the
-// tests of the whole program include this: it needs the canvas of the main window.
+// The mouse on the started program's drawing view, at points in drawing units, through the
+// window system's entry (support/window_mouse.h). Only the tests of the whole program include
+// this: it needs the canvas of the main window.
 #include "canvas/ui/canvas_input.h"
 #include "platform/view/drawing_view.h"
+#include "shell/window/canvas_view.h"
+#include "shell/window/frm_main.h"
+#include "support/window_mouse.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <gtest/gtest.h>
+
 #include <functional>
-#include <memory>
 #include <vector>
 
 inline vd::DrawingView *MainDrawingView() { return MainCanvasInput() ? MainCanvasInput()->View() : nullptr; }
 
-// A mouse event at a drawing point; a move carries the buttons held.
-inline QMouseEvent *ViewMouseEvent(QEvent::Type type, vd::Pt at, Qt::MouseButton button, Qt::MouseButtons held)
+// The main drawing's view centred on a point at the same scale, as the user scrolls to what
+// they are about to click.
+inline void CentreViewOn(vd::Pt at)
 {
-    vd::DrawingView *view = MainDrawingView();
-    const QPointF p = view->control().toPixel(at);
-    return new QMouseEvent(type, p, view->mapToGlobal(p), button, held, Qt::NoModifier);
+    MainCanvas *canvas = MainForm->VDPro1();
+    canvas->SetView({at.x, at.y}, canvas->ViewSize());
+    canvas->Redraw();
 }
 
-inline void SendViewMouse(QEvent::Type type, vd::Pt at, Qt::MouseButton button = Qt::NoButton)
+// The pixel of the drawing the pointer is on at a drawing point; a pointer is on whole pixels.
+inline QPoint ViewPixel(vd::Pt at) { return MainDrawingView()->control().toPixel(at).toPoint(); }
+// The drawing point the view's mouse events give for a pointer sent to `at`: its pixel's,
+// snapped to the grid.
+inline vd::Pt OnPixel(vd::Pt at)
 {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
-    std::unique_ptr<QMouseEvent> e(ViewMouseEvent(type, at, button, held));
-    QApplication::sendEvent(MainDrawingView(), e.get());
+    vd::DrawingView *view = MainDrawingView();
+    return vd::snapToGrid(view->doc(), view->control().toWorld(QPointF(ViewPixel(at))));
+}
+
+inline void SendViewMouse(QEvent::Type type, vd::Pt at, Qt::MouseButton button = Qt::NoButton,
+                          Qt::MouseButtons held = Qt::NoButton)
+{
+    if (type == QEvent::MouseButtonPress)
+        held |= button;
+    vd::DrawingView *view = MainDrawingView();
+    const QPoint pixel = ViewPixel(at);
+    // A user's pointer reaches only what the window shows.
+    if (!view->rect().contains(pixel))
+        ADD_FAILURE() << "the point " << at.x << ", " << at.y << " is off the drawing's window";
+    SendWindowMouse(view, pixel, type, button, held);
 }
 
 // Moves there, presses and lets go: for the tools, which take one click at a time.
@@ -38,13 +60,12 @@ inline void ClickView(vd::Pt at, Qt::MouseButton button = Qt::LeftButton)
 }
 
 // The left button pressed at `from`, the mouse moved through `path` with it held and let go
-// at the path's end. The press runs the program's own loop (a window, a drag), which takes
+// at the path's end. The press may run the program's own loop (a window, a drag), which takes
 // the moves and the release as they come: one move each time the events are let run, the
-// release once `arrived` holds (the loop has taken the last move: the objects have moved).
+// release once `arrived` holds (the program has taken the last move: the objects have moved).
 // A script that does not arrive lets go all the same after a bounded number of rounds.
 inline void DragOnView(vd::Pt from, const std::vector<vd::Pt> &path, const std::function<bool()> &arrived = {})
 {
-    vd::DrawingView *view = MainDrawingView();
     SendViewMouse(QEvent::MouseMove, from);
     size_t next = 0;
     int rounds = 0;
@@ -52,14 +73,11 @@ inline void DragOnView(vd::Pt from, const std::vector<vd::Pt> &path, const std::
     QTimer script;
     QObject::connect(&script, &QTimer::timeout, [&] {
         if (next < path.size()) {
-            std::unique_ptr<QMouseEvent> move(ViewMouseEvent(QEvent::MouseMove, path[next++], Qt::NoButton, Qt::LeftButton));
-            QApplication::sendEvent(view, move.get());
+            SendViewMouse(QEvent::MouseMove, path[next++], Qt::NoButton, Qt::LeftButton);
         } else if (!released && ((!arrived || arrived()) || ++rounds > 2000)) {
             released = true;
             script.stop();
-            const vd::Pt end = path.empty() ? from : path.back();
-            std::unique_ptr<QMouseEvent> up(ViewMouseEvent(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton));
-            QApplication::sendEvent(view, up.get());
+            SendViewMouse(QEvent::MouseButtonRelease, path.empty() ? from : path.back(), Qt::LeftButton);
         }
     });
     script.start(0);

@@ -32,10 +32,8 @@
 #include "shell/window/main_toolbar.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QToolTip>
 
 #include <cmath>
 #include <exception>
@@ -80,9 +78,6 @@ CanvasInput::CanvasInput(vd::DrawingView *view, QObject *parent)
     connect(view, &vd::DrawingView::wheel, this, &CanvasInput::VDPro1_MouseWheel);
     connect(view, &vd::DrawingView::pan, this, &CanvasInput::VDPro1_Pan);
     connect(view, &vd::DrawingView::doubleClick, this, &CanvasInput::VDPro1_DoubleClick);
-    timerVDToolTip.setInterval(100);
-    connect(&timerVDToolTip, &QTimer::timeout, this, &CanvasInput::timerVDToolTip_Timer);
-    timerVDToolTip.start();
     qApp->installEventFilter(this);
 }
 
@@ -682,12 +677,4 @@ bool CanvasInput::eventFilter(QObject *watched, QEvent *event)
         WinHook1_KeyUp(key, shift);
     }
     return QObject::eventFilter(watched, event);
-}
-
-void CanvasInput::timerVDToolTip_Timer()
-{
-    if (!m_view || QApplication::widgetAt(QCursor::pos()) != m_view) {
-        timerVDToolTip.stop();
-        QToolTip::hideText();
-    }
 }

@@ -42,9 +42,6 @@ public:
     // Key down; true when the key is consumed (the focused widget does not get it).
     bool WinHook1_KeyDown(int virtualKey, int shift);
     void WinHook1_KeyUp(int virtualKey, int shift);
-    // Hides the main window's tool tip once the cursor has left the canvas.
-    void timerVDToolTip_Timer();
-    QTimer timerVDToolTip;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

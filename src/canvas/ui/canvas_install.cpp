@@ -110,11 +110,7 @@ void InstallDrawingCanvas()
             SetPropertyReadout(i, 0, true, 0);
         SetToolPathLabel(QString());
     };
-    CanvasServices.SetPageStatusLabel = [](long page, double x, double y) {
-        SetPageStatusLabel(page, x, y);
-        if (MainCanvasInput() && !MainCanvasInput()->timerVDToolTip.isActive())
-            MainCanvasInput()->timerVDToolTip.start();
-    };
+    CanvasServices.SetPageStatusLabel = [](long page, double x, double y) { SetPageStatusLabel(page, x, y); };
     CanvasServices.ShowDrawingContextMenu = [](long code, long page, QPoint globalPos) {
         ShowDrawingContextMenu(code, page, globalPos);
     };

@@ -134,6 +134,8 @@ void MainDrawingCanvas::Redraw()
     m_view->update();
 }
 
+void MainDrawingCanvas::RefreshCursor() { m_view->refreshCursor(); }
+
 void MainDrawingCanvas::SetCursorSize(int pixels) { m_view->setCrossHairSize(pixels); }
 
 void MainDrawingCanvas::SetBackColor(const QColor &color)

@@ -34,6 +34,7 @@ public:
     bool ExtentsPending() const override { return m_extentsPending; }
     double ViewSizeForWindow(const QPointF &corner1, const QPointF &corner2) const override;
     void Redraw() override;
+    void RefreshCursor() override;
     void SetCursorSize(int pixels) override;
     void SetBackColor(const QColor &color) override;
 

@@ -502,8 +502,10 @@ void SetPageStatusLabel(long page, double x, double y)
     const QString tip = onSomething
         ? QStringLiteral("Page ") + QString::number(page)
         : QStringLiteral("Page ") + QString::number(page) + QStringLiteral(" Paper  (Double Click The Paper To Zoom To This Page)");
-    // The tip goes once the pointer leaves the drawing.
-    QToolTip::showText(QCursor::pos(), tip, canvas, canvas->rect());
+    // At the drawing's own cursor point, which its mouse events keep: asking the window system
+    // where the pointer is would cost a round trip a move. The tip goes once the pointer leaves
+    // the drawing.
+    QToolTip::showText(canvas->mapToGlobal(canvas->control().cursorPixel().toPoint()), tip, canvas, canvas->rect());
 }
 
 void vdPageSelect_MouseMove(long index, const vd::ViewMouseEvent &e)

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 KeyRunTimerHooks KeyRunTimer;
@@ -65,15 +66,60 @@ void Pass()
     }
 }
 
-QTimer *DefaultTimer()
+// The timer starts once the pass is on screen: the delay counts from what the user sees, and
+// the input that came during a long pass and its painting (the key's release) is read before
+// the tick decides. Painting is a posted event of low priority; the start is posted behind it.
+class PaintedThenArm : public QObject
 {
-    static QPointer<QTimer> timer;
+public:
+    PaintedThenArm()
+    {
+        setObjectName(QStringLiteral("timerKeyRun"));
+        m_timer.setSingleShot(true);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [] { KeyRunTick(); });
+    }
+    void Arm(int ms)
+    {
+        m_timer.stop();
+        QCoreApplication::postEvent(this, new Start(++m_arming, ms), std::numeric_limits<int>::min());
+    }
+    void Disarm()
+    {
+        m_timer.stop();
+        ++m_arming;
+    }
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() != StartType)
+            return QObject::event(e);
+        // Only the last arming starts the timer, unless it was disarmed since.
+        const auto *start = static_cast<const Start *>(e);
+        if (start->Arming == m_arming)
+            m_timer.start(start->Ms);
+        return true;
+    }
+
+private:
+    static constexpr QEvent::Type StartType = QEvent::Type(QEvent::User + 0x4b52);
+    struct Start : QEvent
+    {
+        Start(quint64 arming, int ms) : QEvent(StartType), Arming(arming), Ms(ms) {}
+        quint64 Arming;
+        int Ms;
+    };
+    QTimer m_timer;
+    quint64 m_arming = 0;
+};
+
+PaintedThenArm *DefaultTimer()
+{
+    static QPointer<PaintedThenArm> timer;
     if (!timer && QCoreApplication::instance()) {
-        timer = new QTimer(QCoreApplication::instance());
-        timer->setObjectName(QStringLiteral("timerKeyRun"));
-        timer->setSingleShot(true);
-        timer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(timer, &QTimer::timeout, [] { KeyRunTick(); });
+        timer = new PaintedThenArm;
+        timer->setParent(QCoreApplication::instance());
     }
     return timer;
 }
@@ -83,12 +129,12 @@ QTimer *DefaultTimer()
 KeyRunTimerHooks::KeyRunTimerHooks()
 {
     Arm = [](int ms) {
-        if (QTimer *t = DefaultTimer())
-            t->start(ms);
+        if (PaintedThenArm *t = DefaultTimer())
+            t->Arm(ms);
     };
     Disarm = [] {
-        if (QTimer *t = DefaultTimer())
-            t->stop();
+        if (PaintedThenArm *t = DefaultTimer())
+            t->Disarm();
     };
     NowMs = [] {
         static QElapsedTimer clock;

@@ -7,6 +7,8 @@
 // one every repeat delay while the key (or the left mouse button) stays down. It is a state
 // of the event loop, not a loop of its own: the press that starts it makes the first pass and
 // arms a timer, each tick makes a pass while the key is down, and the key's release ends it.
+// Each delay counts from when the pass before it is on screen, so the input that came while a
+// long pass was made and painted (a tap's release) is read before the next tick.
 //
 // Whatever else the user does ends it before that is handled, where the window system
 // delivers it: a press of any other key but a modifier (Escape, Delete, Ctrl+Z, a menu's
@@ -21,7 +23,7 @@ struct KeyRun
 {
     // The key (virtual key code) that keeps it going; 0 for the left mouse button.
     int Key = 0;
-    // Seconds from the end of one pass to the next.
+    // Seconds from one pass being on screen to the next.
     double FirstDelay = 0.35;
     double RepeatDelay = 0.35;
     // Without it, the one pass and the finish, at once.
@@ -43,8 +45,8 @@ void AfterKeyRun(const std::function<void()> &step);
 // the event is the run's own (a repeat of its key) and goes no further.
 bool KeyRunSees(const QEvent &event);
 
-// The timer of a run: armed for a number of milliseconds, then calls KeyRunTick. Tests drive
-// it on a clock of their own.
+// The timer of a run: armed for a number of milliseconds, which it counts once what is
+// waiting to be painted has been, then calls KeyRunTick. Tests drive it on a clock of their own.
 struct KeyRunTimerHooks
 {
     std::function<void(int ms)> Arm;

@@ -2,10 +2,11 @@
 
 #include "platform/gui/key_run.h"
 #include "platform/gui/x_keyboard.h"
+#include "platform/gui/x_pointer.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
+#include <QWindow>
 
 #include <array>
 #include <bitset>
@@ -22,9 +23,7 @@ std::array<quint64, 256> DownSince{};
 // a repeat's (0 none); a press with that time is its repeat.
 std::array<quint64, 256> RepeatableRelease{};
 bool Detectable = false;
-// Buttons of the mouse events the program (or a test) hands a widget itself, which the window
-// system never saw.
-Qt::MouseButtons MadeButtons;
+bool XButtonsWatched = false;
 int RepeatDelayMs = ShortestKeyRepeatDelayMs;
 
 // The key event taken last and what it was: filters and handlers see one event one after
@@ -38,6 +37,16 @@ struct
     bool Repeat = false;
     bool MayRepeat = false;
 } Taken;
+
+// The press last taken at its shortcut check: its key event, when no shortcut takes it, is the
+// same press and gets the same answer.
+struct
+{
+    quint64 Stamp = 0;
+    int Key = 0;
+    bool Repeat = false;
+    bool Pending = false;
+} Checked;
 
 bool ValidKey(int key) { return key > 0 && key < 256; }
 
@@ -58,6 +67,42 @@ bool PressIsRepeat(const QKeyEvent &k, int key)
     return k.timestamp() != 0 && k.timestamp() == RepeatableRelease[size_t(key)];
 }
 
+// Whether a modal window keeps the key events of the receiver's window from it.
+bool BlockedByModal(const QObject *receiver)
+{
+    const QWindow *modal = QGuiApplication::modalWindow();
+    if (!modal)
+        return false;
+    const QWindow *window = nullptr;
+    if (const auto *widget = qobject_cast<const QWidget *>(receiver))
+        window = widget->window()->windowHandle();
+    else
+        window = qobject_cast<const QWindow *>(receiver);
+    // A window is let through when it is the modal one or one of its own.
+    for (const QWindow *w = window; w; w = w->transientParent() ? w->transientParent() : w->parent())
+        if (w == modal)
+            return false;
+    return window != nullptr;
+}
+
+// Modifier state is known exactly with every key event that is not late.
+void NoteModifiers(const QKeyEvent &k)
+{
+    const quint64 stamp = k.timestamp();
+    if (stamp != 0 && stamp < ModifierStamp)
+        return;
+    ModifierStamp = stamp;
+    KeysDown.set(VK::Shift, k.modifiers() & Qt::ShiftModifier);
+    KeysDown.set(VK::Control, k.modifiers() & Qt::ControlModifier);
+    KeysDown.set(VK::Menu, k.modifiers() & Qt::AltModifier);
+}
+
+void ForgetHeldKeys()
+{
+    KeysDown.reset();
+    Checked = {};
+}
+
 class KeyStateFilter : public QObject
 {
 public:
@@ -67,15 +112,19 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            // A press goes to the shortcuts first, and one they take reaches no widget: it is
+            // the press the key state knows. A window a modal one blocks gets no key at all.
+            if (!BlockedByModal(watched))
+                NoteKeyEvent(*static_cast<QKeyEvent *>(event));
+            break;
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
             NoteKeyEvent(*static_cast<QKeyEvent *>(event));
             break;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-            if (!event->spontaneous())
-                MadeButtons = static_cast<QMouseEvent *>(event)->buttons();
+        case QEvent::WindowBlocked:
+            // The releases of keys held now may go to the blocked window, which never gets them.
+            ForgetHeldKeys();
             break;
         case QEvent::ApplicationDeactivate:
             ResetKeyState();
@@ -83,9 +132,16 @@ protected:
         default:
             break;
         }
-        // The key's run sees every input before any handler does.
-        if (KeyRunSees(*event))
+        // The key's run sees every input before any handler does. A repeat of a key already down
+        // runs no shortcut: it goes to the widget with the focus as a key (a box types or takes
+        // it; the drawing leaves repeats alone). A shortcut check accepted is no shortcut.
+        const bool repeatCheck = event->type() == QEvent::ShortcutOverride
+                                 && IsTaken(*static_cast<QKeyEvent *>(event)) && Taken.Repeat;
+        if (KeyRunSees(*event) || repeatCheck) {
+            if (event->type() == QEvent::ShortcutOverride)
+                event->accept();
             return true;
+        }
         return QObject::eventFilter(watched, event);
     }
 };
@@ -151,11 +207,21 @@ void SetKeyDown(int virtualKey, bool down)
 
 void NoteKeyEvent(const QKeyEvent &k)
 {
-    const bool press = k.type() == QEvent::KeyPress;
+    const bool check = k.type() == QEvent::ShortcutOverride;
+    const bool press = check || k.type() == QEvent::KeyPress;
     if ((!press && k.type() != QEvent::KeyRelease) || IsTaken(k))
         return;
     const quint64 stamp = k.timestamp();
     const int key = VirtualKeyFromQtKey(k.key());
+    // The key event of a press its shortcut check has taken already.
+    const bool checked = !check && press && Checked.Pending && Checked.Stamp == stamp && Checked.Key == k.key();
+    Checked.Pending = check;
+    if (checked) {
+        Taken = {&k, k.type(), stamp, k.key(), Checked.Repeat, false};
+        NoteModifiers(k);
+        KeyRunSees(k);
+        return;
+    }
     Taken = {&k, k.type(), stamp, k.key(), false, false};
     if (ValidKey(key) && (stamp == 0 || stamp >= KeyStamps[size_t(key)])) {
         const size_t i = size_t(key);
@@ -181,20 +247,17 @@ void NoteKeyEvent(const QKeyEvent &k)
     } else {
         Taken.Repeat = k.isAutoRepeat() || (press && PressIsRepeat(k, key));
     }
-    // Modifier state is known exactly with every key event that is not late.
-    if (stamp == 0 || stamp >= ModifierStamp) {
-        ModifierStamp = stamp;
-        SetKeyDown(VK::Shift, k.modifiers() & Qt::ShiftModifier);
-        SetKeyDown(VK::Control, k.modifiers() & Qt::ControlModifier);
-        SetKeyDown(VK::Menu, k.modifiers() & Qt::AltModifier);
-    }
+    NoteModifiers(k);
+    if (check)
+        Checked = {stamp, k.key(), Taken.Repeat, true};
     // A handler that notes the key before the filter has seen it acts after the run has.
     KeyRunSees(k);
 }
 
 bool IsKeyRepeat(const QKeyEvent &k)
 {
-    if (k.type() == QEvent::ShortcutOverride)
+    // A shortcut check the filter left alone (its window is blocked) changes no state.
+    if (k.type() == QEvent::ShortcutOverride && !IsTaken(k))
         return PressIsRepeat(k, VirtualKeyFromQtKey(k.key()));
     NoteKeyEvent(k);
     return IsTaken(k) ? Taken.Repeat : k.isAutoRepeat();
@@ -225,9 +288,10 @@ long GETKEYSTATE(int virtualKey)
 
 long GETMOUSEBUTTON(int)
 {
-    // Qt keeps the buttons from the window system's own events, before they go to a widget:
-    // a release that closed a menu counts too.
-    const Qt::MouseButtons buttons = QGuiApplication::mouseButtons() | MadeButtons;
+    // The window system's own events, before they go to a widget: a release that closed a menu
+    // counts too, and a press a widget hands on to another counts once, as the pointer made it.
+    // On X they are read as the server sends them, as Qt may drop one on its way.
+    const Qt::MouseButtons buttons = XButtonsWatched ? XPointerButtons() : QGuiApplication::mouseButtons();
     long state = 0;
     if (buttons & Qt::LeftButton)
         state |= 1;
@@ -245,6 +309,7 @@ void InstallKeyStateTracker()
     if (!Filter) {
         Filter = new KeyStateFilter(qApp);
         Detectable = XSetDetectableKeyRepeat();
+        XButtonsWatched = WatchXPointerButtons();
         const int delay = XKeyRepeatDelayMs();
         RepeatDelayMs = delay > 0 ? delay : ShortestKeyRepeatDelayMs;
     }
@@ -262,7 +327,7 @@ void ResetKeyState()
     DownSince.fill(0);
     RepeatableRelease.fill(0);
     Taken = {};
-    MadeButtons = Qt::NoButton;
+    Checked = {};
 }
 
 void KeyDelivery::Note(const QKeyEvent &k, QWidget *to)

@@ -21,9 +21,10 @@ constexpr int F1 = 0x70;
 
 // 1 while the key (or, for VK::LButton and the others, the mouse button) is down, else 0.
 long GETKEYSTATE(int virtualKey);
-// Buttons held: 1 left, 2 right, 4 middle, 0 none. The pointer's own state, whichever
-// window its presses and releases went to (a menu, another program); a mouse event handed to
-// a widget without the window system (a test's) counts as its own pointer.
+// Buttons held: 1 left, 2 right, 4 middle, 0 none. The pointer's own state, as the window
+// system's events give it, whichever window its presses and releases went to (a menu, another
+// program); a mouse event one widget hands on to another, or one sent to a widget directly,
+// is no press of the pointer.
 long GETMOUSEBUTTON(int unused = 0);
 
 // Maps a Qt key to the virtual key code (0 when it has none).
@@ -36,13 +37,17 @@ bool IsModifierKey(int qtKey);
 // windows are made, so that the key state and the key's run see a key before any other
 // filter acts on it.
 void InstallKeyStateTracker();
-// Forgets every held key (focus lost, tests).
+// Forgets every held key (focus lost, tests). A modal window opening forgets the keys held as
+// well: their releases may go to the window it blocks, which never gets them.
 void ResetKeyState();
 // Marks a key as held or released, as the filter does (tests and synthetic input).
 void SetKeyDown(int virtualKey, bool down);
 // Takes a key event into the state, as the filter does; a handler that reads the state
 // before the filter has seen the event calls it first. An event is taken once however often
-// it is noted; an event older than the last one taken for its key changes nothing.
+// it is noted; an event older than the last one taken for its key changes nothing. A press is
+// taken at its shortcut check (ShortcutOverride), as a shortcut takes the press from every
+// widget; its key event after the check is the same press. A repeat of a key already down
+// runs no shortcut: the filter leaves it to the widget with the focus.
 void NoteKeyEvent(const QKeyEvent &event);
 
 // Repeats of a held key. On X the program asks for detectable auto-repeat: a held key gives

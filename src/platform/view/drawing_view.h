@@ -70,6 +70,9 @@ public:
     // Half length of the cross-hair's arms in pixels (20000 reaches across the screen).
     int crossHairSize() const { return m_crossHair; }
     void setCrossHairSize(int pixels);
+    // Draws the cross-hair again where the pointer last was, as the view's own mouse events
+    // left it: nothing asks the window system.
+    void refreshCursor() { updateCrossHair(m_ctl->cursorPixel(), m_ctl->cursorPixel()); }
     // Display only: no built-in pan or wheel zoom (the events still come).
     bool displayOnly() const { return m_displayOnly; }
     void setDisplayOnly(bool on) { m_displayOnly = on; }

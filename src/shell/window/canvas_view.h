@@ -39,6 +39,8 @@ public:
     virtual void Redraw() = 0;
     // Stops the control's running interactive action (a rubber band of its own).
     virtual void CancelInteractiveAction() {}
+    // Draws its cursor again where the pointer is (no round trip to the window system).
+    virtual void RefreshCursor() {}
     // Cross-hair cursor size in pixels (20000 full screen, 20 small).
     virtual void SetCursorSize(int pixels) { (void)pixels; }
     // Background colour (palette entry 0 of the control).

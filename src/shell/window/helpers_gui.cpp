@@ -2,10 +2,11 @@
 
 #include "shell/core/numbers.h"
 #include "shell/dialogs/message_box.h"
+#include "shell/window/canvas_view.h"
+#include "shell/window/frm_main.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QCursor>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QWidget>
@@ -54,7 +55,14 @@ void LoadFontSizes(QComboBox *combo)
         combo->addItem(QString::number(size));
 }
 
-void RefreshMouseCursor() { QCursor::setPos(QCursor::pos()); }
+void RefreshMouseCursor()
+{
+    // Qt sets a widget's cursor shape as it changes; the drawing draws its own cross-hair. The
+    // pointer is where the window system's last events put it: asking again would cost two
+    // round trips to the server a call.
+    if (MainForm && MainForm->VDPro1())
+        MainForm->VDPro1()->RefreshCursor();
+}
 
 QString GetFocusClassName() { return className(QApplication::focusWidget()); }
 

@@ -17,7 +17,8 @@ void LoadFontNames(QComboBox *combo);
 // Adds the sizes "2" to "12", then "14" to "72" in steps of 2 (41 items).
 void LoadFontSizes(QComboBox *combo);
 
-// Sets the mouse to where it is, so the widget under it sets its cursor shape again.
+// The drawing draws its cursor again where the pointer is; widgets keep their cursor shapes
+// themselves. Nothing asks the window system where the pointer is.
 void RefreshMouseCursor();
 
 // Upper-cased class name (at most 255 characters) of the focused widget / of a widget;

@@ -1,9 +1,11 @@
 // Keys on the plan as a keyboard gives them: the program runs on an X server of its own, and the
 // keys go through the server (XTest), so each event carries the server's time stamp and a held
 // key repeats as the server repeats it, its pairs marked by Qt or not as they are read. The
-// server plays each script on its own clock whatever the program does meanwhile; the cases
-// judge what the keys did (runs, undo steps, distance moved, objects deleted), never a time.
+// server plays each script on its own clock whatever the program does meanwhile, and nothing
+// that hands it a script waits inside the program's loops; the cases judge what the keys did
+// (runs, undo steps, distance moved, objects deleted), never a time.
 #include "canvas/model/tool_canvas.h"
+#include "canvas/ui/mouse_info.h"
 #include "document/browser/frm_load.h"
 #include "document/model/editing_services.h"
 #include "document/model/main_drawing.h"
@@ -20,6 +22,8 @@
 #include "platform/vd/vd.h"
 #include "platform/view/drawing_view.h"
 #include "properties/ui/section_library.h"
+#include "properties/ui/properties_pane.h"
+#include "properties/ui/properties_window.h"
 #include "properties/ui/section_position.h"
 #include "shell/dialogs/number_input.h"
 #include "shell/dialogs/numeric_edit.h"
@@ -27,6 +31,7 @@
 #include "shell/core/options.h"
 #include "shell/window/command_bars.h"
 #include "shell/window/frm_main.h"
+#include "shell/window/helpers_gui.h"
 #include "shell/window/menu_table.h"
 #include "support/plan_drawing.h"
 #include "support/process_until.h"
@@ -37,6 +42,7 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -45,15 +51,22 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <QtGui/qguiapplication_platform.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+
+// After the Qt headers: Xlib's and xcb's names would clash with Qt's.
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -82,6 +95,104 @@ protected:
             Watch(k);
         return false;
     }
+};
+
+// The longest a case waits for the program: well under CTest's time for the whole program.
+constexpr int KeysWaitMs = 90000;
+
+// Takes away a modal window that stays open longer than a case waits, as a failure.
+class ModalWatch
+{
+public:
+    ModalWatch()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal != m_modal) {
+                m_modal = modal;
+                m_since.start();
+            } else if (modal && m_since.elapsed() > KeysWaitMs) {
+                ADD_FAILURE() << "a window stayed open: " << modal->windowTitle().toStdString();
+                CloseModal(modal);
+            }
+        });
+        m_timer.start(500);
+    }
+
+private:
+    QTimer m_timer;
+    QPointer<QWidget> m_modal;
+    QElapsedTimer m_since;
+};
+
+// Key scripts handed to the server one after another as the program gets to each: a part
+// goes once what it waits for holds, and is through once all its keys have come (a Shift tap
+// the server plays after them shows that). A timer drives it and nothing in it waits, so it
+// goes on inside a window's own loop (a question, a dialog) as in the program's.
+class KeyPlayer
+{
+public:
+    struct Part
+    {
+        std::vector<XKeyStep> Keys;
+        // The keys go once it holds (at once without one).
+        std::function<bool()> When = {};
+        // Done once they have all come.
+        std::function<void()> Then = {};
+        // Whether the next part waits for them all to come: not for keys that may land on a
+        // window that is going away (the Shift tap that shows them come would be lost).
+        bool Awaited = true;
+    };
+
+    KeyPlayer(KeysSeen &seen, std::vector<Part> parts) : m_seen(seen), m_parts(std::move(parts))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
+        m_timer.start(5);
+        Tick();
+    }
+    bool Through() const { return m_next >= m_parts.size(); }
+    // A key of a script with no code.
+    bool Broken() const { return m_broken; }
+
+private:
+    void Tick()
+    {
+        if (Through() || m_broken)
+            return;
+        Part &part = m_parts[m_next];
+        if (m_awaited < 0) {
+            if (part.When && !part.When())
+                return;
+            std::vector<XKeyStep> keys = part.Keys;
+            if (!part.Awaited) {
+                m_broken = !SendXKeys(keys);
+                ++m_next;
+                if (part.Then)
+                    part.Then();
+                return;
+            }
+            keys.push_back({"Shift_L", true, 100});
+            keys.push_back({"Shift_L", false, 0});
+            m_awaited = m_seen.ShiftReleases + int(std::count_if(keys.begin(), keys.end(), [](const XKeyStep &k) {
+                            return !k.Down && QByteArray(k.Key).startsWith("Shift");
+                        }));
+            m_broken = !SendXKeys(keys);
+            return;
+        }
+        if (m_seen.ShiftReleases < m_awaited)
+            return;
+        m_awaited = -1;
+        ++m_next;
+        if (part.Then)
+            part.Then();
+    }
+
+    KeysSeen &m_seen;
+    std::vector<Part> m_parts;
+    size_t m_next = 0;
+    int m_awaited = -1;
+    bool m_broken = false;
+    QTimer m_timer;
 };
 
 // The plan with a duplex outlet above a wall, picked; the drawing has the keyboard.
@@ -113,7 +224,7 @@ protected:
         DragOnView({(box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2}, {});
         ASSERT_EQ(CountSelectionObjects(MainDrawing(), WorkingSet), 1);
         MainDrawingView()->setFocus(Qt::OtherFocusReason);
-        ASSERT_TRUE(ProcessUntil([] { return QApplication::focusWidget() == MainDrawingView(); }));
+        ASSERT_TRUE(ProcessUntil([] { return QApplication::focusWidget() == MainDrawingView(); }, KeysWaitMs));
     }
 
     // The outlet on the plan (an undo may put back a copy); none once deleted.
@@ -129,15 +240,36 @@ protected:
     // returns once the program has done all the keys asked of it.
     void Play(std::vector<XKeyStep> steps)
     {
-        steps.push_back({"Shift_L", true, 100});
-        steps.push_back({"Shift_L", false, 0});
-        const int shifts = keys.ShiftReleases
-                           + int(std::count_if(steps.begin(), steps.end(), [](const XKeyStep &k) {
-                                 return !k.Down && QByteArray(k.Key).startsWith("Shift");
-                             }));
-        ASSERT_TRUE(SendXKeys(steps)) << "a key of the script has no code";
-        ASSERT_TRUE(ProcessUntil([this, shifts] { return keys.ShiftReleases >= shifts; })) << "the keys did not all come";
-        ASSERT_TRUE(ProcessUntil([] { return !KeyboardMoveObjectsPending(); })) << "the keys' runs did not end";
+        const KeyPlayer player(keys, {{std::move(steps)}});
+        ASSERT_FALSE(player.Broken()) << "a key of the script has no code";
+        ASSERT_TRUE(ProcessUntil([&] { return player.Through(); }, KeysWaitMs)) << "the keys did not all come";
+        ASSERT_TRUE(ProcessUntil([] { return !KeyboardMoveObjectsPending(); }, KeysWaitMs)) << "the keys' runs did not end";
+    }
+
+    // The outlet's middle on the screen.
+    static QPoint OutletOnScreen()
+    {
+        const vd::Box box = Outlet()->bbox();
+        return MainDrawingView()->mapToGlobal(ViewPixel({(box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2}));
+    }
+
+    // A point of the widget that the open menu leaves uncovered (screen coordinates), away from
+    // its edges, where `fits` holds.
+    static QPoint BesideTheMenu(const QWidget *w, const std::function<bool(QPoint)> &fits = {})
+    {
+        const QWidget *menu = QApplication::activePopupWidget();
+        const QRect covered = menu ? menu->frameGeometry().adjusted(-8, -8, 8, 8) : QRect();
+        for (int y = w->height() / 2, dy = 0; dy <= w->height() / 2 - 2; dy += 3) {
+            for (const int at : {y + dy, y - dy}) {
+                for (int x = w->width() - 6; x >= 6; x -= 6) {
+                    const QPoint global = w->mapToGlobal(QPoint(x, at));
+                    if (!covered.contains(global) && (!fits || fits(QPoint(x, at))))
+                        return global;
+                }
+            }
+        }
+        ADD_FAILURE() << "the menu covers the whole of " << w->objectName().toStdString();
+        return {};
     }
 
     int Runs(const QString &run) const
@@ -166,6 +298,9 @@ protected:
     double Turned() const { return std::fmod(RotationOf(Outlet()) - angle + 720.0, 360.0); }
 
     KeysSeen keys;
+    // A window left open by a case that went wrong is taken away in time: no case waits in
+    // its loop for ever.
+    ModalWatch modals;
     vd::EntityPtr outlet;
     vd::Box before;
     double angle = 0;
@@ -179,6 +314,18 @@ std::vector<XKeyStep> operator+(std::vector<XKeyStep> a, const std::vector<XKeyS
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+// Keys held, one key tapped, then let go in the other order.
+std::vector<XKeyStep> Chord(std::vector<const char *> held, const char *key)
+{
+    std::vector<XKeyStep> steps;
+    for (const char *h : held)
+        steps.push_back({h, true});
+    steps = steps + Tap(key, 20);
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        steps.push_back({*it, false, 20});
+    return steps;
 }
 
 } // namespace
@@ -211,19 +358,20 @@ TEST_F(KeyboardTest, EachTapOfAnArrowIsOneRunOfOnePixel)
     }
 }
 
+// A key pressed while an arrow is still down ends the arrow's run before it is handled.
 TEST_F(KeyboardTest, AKeyPressedRightAfterATapIsHandled)
 {
-    // Ctrl+Z 60 ms after the tap takes the nudge back.
+    // Ctrl+Z 40 ms after Right went down, Right let go after it: the nudge is taken back.
     Mark();
-    Play(Tap("Right") + std::vector<XKeyStep>{{"Control_L", true, 60}, {"z", true}, {"z", false}, {"Control_L", false}});
+    Play({{"Right", true}, {"Control_L", true, 40}, {"z", true}, {"z", false, 20}, {"Control_L", false}, {"Right", false, 20}});
     EXPECT_EQ(Runs(MoveRun) - moveRuns, 1);
     EXPECT_EQ(UndoPosition, steps) << "the nudge was not undone";
     EXPECT_EQ(MovedX(), 0);
 
-    // Delete 60 ms after the tap deletes the outlet it moved.
+    // Delete 40 ms after Left went down deletes the outlet it moved.
     Pick();
     Mark();
-    Play(Tap("Left") + Tap("Delete", 60));
+    Play({{"Left", true}, {"Delete", true, 40}, {"Delete", false, 20}, {"Left", false, 20}});
     EXPECT_EQ(Runs(MoveRun) - moveRuns, 1);
     EXPECT_FALSE(Outlet()) << "the outlet was not deleted";
     EXPECT_EQ(UndoPosition - steps, 2) << "the nudge and the deletion";
@@ -291,18 +439,112 @@ TEST_F(KeyboardTest, ArrowsNudgeAfterAMenuIsClosed)
         QAction *title = MainForm->commandbarMainMenu()->FindControl(row.menu)->Action;
         SCOPED_TRACE(title->text().toStdString() + (row.escape ? ", Escape" : ", a click on the status bar"));
         ASSERT_TRUE(ClickXPointer(bar->mapToGlobal(bar->actionGeometry(title).center())));
-        ASSERT_TRUE(ProcessUntil([] { return QApplication::activePopupWidget() != nullptr; })) << "the menu did not open";
+        ASSERT_TRUE(ProcessUntil([] { return QApplication::activePopupWidget() != nullptr; }, KeysWaitMs)) << "the menu did not open";
         if (row.escape)
             ASSERT_TRUE(SendXKeys(Tap("Escape")));
         else
             ASSERT_TRUE(ClickXPointer(status->mapToGlobal(status->rect().center())));
-        ASSERT_TRUE(ProcessUntil([] { return QApplication::activePopupWidget() == nullptr; })) << "the menu stayed";
+        ASSERT_TRUE(ProcessUntil([] { return QApplication::activePopupWidget() == nullptr; }, KeysWaitMs)) << "the menu stayed";
         ASSERT_TRUE(MoveXPointer(view->mapToGlobal(view->rect().center())));
 
         Mark();
         Play(Tap("Right") + Tap("Right", 100));
         EXPECT_EQ(MovedX(), 2) << "pixels to the right";
         EXPECT_EQ(QApplication::focusWidget(), view);
+    }
+}
+
+// A menu closed by a click anywhere leaves no button down: Escape, Ctrl+A, the arrows and R act
+// at once, and a click on a symbol ends its drag with its release. Each menu of the bar and the
+// drawing's own (opened with the right button), each closed by a click on another menu's title,
+// the status bar, an empty spot of the drawing and the properties pane.
+TEST_F(KeyboardTest, AMenuClosedByAClickLeavesNoButtonDown)
+{
+    QMenuBar *bar = MainForm->MenuBar();
+    vd::DrawingView *view = MainDrawingView();
+    // The plan on the drawing's right, clear of the menus that hang down from the bar's left.
+    {
+        const vd::Box box = Outlet()->bbox();
+        const double across = MainToolCanvas().PixelSize() * view->width();
+        CentreViewOn({(box.xmin + box.xmax) / 2 - across * 0.3, (box.ymin + box.ymax) / 2});
+    }
+    const long menus[] = {MenuId::File,    MenuId::Edit,    MenuId::Zoom,  MenuId::Reports, MenuId::Libraries,
+                          MenuId::Project, MenuId::Options, MenuId::Tools, MenuId::Help,    MenuId::BackgroundImage,
+                          0 /* the drawing's */};
+    enum Close { Title, StatusBar, Drawing, Pane };
+    const char *closeNames[] = {"another menu's title", "the status bar", "an empty spot of the drawing", "the properties pane"};
+    const QString dragged = QStringLiteral("Exit Move Selection Set With Mouse");
+    // The title of the menu after this one in the bar.
+    const auto nextTitle = [bar](QAction *title) {
+        const QList<QAction *> titles = bar->actions();
+        for (qsizetype i = titles.indexOf(title) + 1;; ++i) {
+            QAction *next = titles[i % titles.size()];
+            if (next->isVisible() && next != title)
+                return next;
+        }
+    };
+    for (const long menu : menus) {
+        QAction *title = menu ? MainForm->commandbarMainMenu()->FindControl(menu)->Action : nullptr;
+        ASSERT_TRUE(!title || title->isVisible()) << title->text().toStdString();
+        for (const Close close : {Title, StatusBar, Drawing, Pane}) {
+            SCOPED_TRACE((title ? title->text().toStdString() : std::string("the drawing's menu")) + ", closed by a click on "
+                         + closeNames[close]);
+            // The click that closes the menu is handed to the server once the menu is open: the
+            // drawing's menu runs a loop of its own, which takes the click as the program does.
+            bool closed = false;
+            QTimer hand;
+            QObject::connect(&hand, &QTimer::timeout, [&] {
+                if (closed || !QApplication::activePopupWidget())
+                    return;
+                closed = true;
+                QPoint at;
+                switch (close) {
+                case Title: at = bar->mapToGlobal(bar->actionGeometry(nextTitle(title ? title : bar->actions().first())).center()); break;
+                case StatusBar: at = BesideTheMenu(MainForm->PicStatus(0)->parentWidget()); break;
+                case Drawing: {
+                    const QPoint outlet = view->mapFromGlobal(OutletOnScreen());
+                    at = BesideTheMenu(view, [view, outlet](QPoint p) {
+                        return (p - outlet).manhattanLength() > 80 && !view->control().entityAtPoint(view->control().toWorld(QPointF(p)));
+                    });
+                    break;
+                }
+                case Pane: at = BesideTheMenu(PropertiesWindow()->picPropertiesTitle()); break;
+                }
+                ClickXPointer(at);
+            });
+            hand.start(5);
+            ASSERT_TRUE(title ? ClickXPointer(bar->mapToGlobal(bar->actionGeometry(title).center()))
+                              : ClickXPointer(OutletOnScreen(), 3));
+            ASSERT_TRUE(ProcessUntil([&] { return closed; }, KeysWaitMs)) << "the menu did not open";
+            hand.stop();
+
+            // Escape takes away a menu the click left open (else the selection), Ctrl+A picks
+            // everything, Right nudges it and R turns it; the nudge is judged as R comes.
+            Mark();
+            long moved = -1;
+            keys.Watch = [this, &moved](const QKeyEvent &k) {
+                if (k.type() == QEvent::KeyPress && k.key() == Qt::Key_R && moved < 0)
+                    moved = MovedX();
+            };
+            Play(Tap("Escape") + Chord({"Control_L"}, "a") + Tap("Right", 60) + Tap("r", 100));
+
+            keys.Watch = {};
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            EXPECT_EQ(moved, 1) << "pixels to the right";
+            EXPECT_NEAR(Turned(), 45, 1e-6);
+            // The history keeps 25 steps: the runs are counted in the log.
+            EXPECT_EQ(Runs(MoveRun) - moveRuns, 1) << "runs of the nudge";
+            EXPECT_EQ(Runs(RotateRun) - rotateRuns, 1) << "runs of the turn";
+
+            // A click on the outlet: its drag ends with the release, the plan where it was.
+            const int drags = Runs(dragged);
+            const vd::Box before = Outlet()->bbox();
+            ASSERT_TRUE(ClickXPointer(OutletOnScreen()));
+            ASSERT_TRUE(ProcessUntil([&] { return Runs(dragged) > drags; }, KeysWaitMs)) << "the drag did not end with the release";
+            EXPECT_EQ(Outlet()->bbox().xmin, before.xmin);
+            EXPECT_EQ(Outlet()->bbox().ymin, before.ymin);
+            EXPECT_EQ(GETMOUSEBUTTON(), 0);
+        }
     }
 }
 
@@ -325,9 +567,43 @@ TEST_F(KeyboardTest, ShiftInTheMiddleOfAHoldLeavesTheRunGoing)
         << "it did not move on after Shift";
 }
 
-// On a plan big enough for a pass to take a while: each tap is one run of one pass however the
-// taps fall on the passes, and keys typed during a pass go where the window system sends them
-// when they come, a question's window too.
+// Plans big enough for a pass and its painting to outlast the first delay: each tap is one run
+// of one pass however the taps fall on the passes, the pointer resting on the drawing.
+TEST_F(KeyboardTest, ATapOnABigSelectionIsOnePass)
+{
+    vd::Document &doc = MainDrawing();
+    const vd::EntityPtr model = Outlet();
+    QWidget *view = MainDrawingView();
+    int made = 0;
+    for (const int outlets : {20000, 85000}) {
+        SCOPED_TRACE(std::to_string(outlets) + " outlets");
+        // All in sight, so that painting them takes a while too.
+        const vd::Box shown = MainDrawingView()->view().visibleBox();
+        for (; made < outlets; ++made) {
+            const auto copy = vd::entityCast<vd::InsertEnt>(model->cloneFor(&doc));
+            copy->setInsertionPoint({shown.xmin + shown.width() * double(made % 293) / 293.0,
+                                     shown.ymin + shown.height() * double(made / 293 % 290) / 290.0});
+            doc.add(copy);
+        }
+        MainForm->MainMenuExecute(MenuId::SelectAll);
+        ASSERT_GT(CountSelectionObjects(doc, WorkingSet), outlets);
+        ASSERT_TRUE(MoveXPointer(view->mapToGlobal(view->rect().center())));
+        ASSERT_TRUE(ProcessUntil([view] { return view->underMouse(); }, KeysWaitMs)) << "the pointer is not on the drawing";
+
+        // Taps apart, and taps that come while the one before is still on its pass.
+        for (const int apart : {400, 50}) {
+            SCOPED_TRACE("taps " + std::to_string(apart) + " ms apart");
+            Mark();
+            Play(Tap("Right") + Tap("Right", apart) + Tap("Right", apart));
+            EXPECT_EQ(Runs(MoveRun) - moveRuns, 3) << "runs of the nudge";
+            EXPECT_EQ(UndoPosition - steps, 3) << "undo steps";
+            EXPECT_EQ(MovedX(), 3) << "pixels to the right";
+        }
+    }
+}
+
+// Keys typed during a long pass go where the window system sends them when they come, a
+// question's window too: a Delete typed behind Ctrl+O never reaches the drawing.
 TEST_F(KeyboardTest, KeysTypedDuringALongPassAreHandledWhereTheyGo)
 {
     // Outlets enough that a pass of the whole plan takes a while.
@@ -342,39 +618,118 @@ TEST_F(KeyboardTest, KeysTypedDuringALongPassAreHandledWhereTheyGo)
     const long all = CountSelectionObjects(doc, WorkingSet);
     ASSERT_GT(all, 20000);
 
-    // A tap that comes while the one before is still on its pass.
-    Mark();
-    Play(Tap("Right") + Tap("Right", 50) + Tap("Right", 50));
-    EXPECT_EQ(Runs(MoveRun) - moveRuns, 3) << "runs of the nudge";
-    EXPECT_EQ(UndoPosition - steps, 3) << "undo steps";
-    EXPECT_EQ(MovedX(), 3) << "pixels to the right";
-
-    // Right, then Ctrl+O and Delete: Open asks about the changes, Delete goes to the question,
-    // which the user cancels once the Delete has come. Nothing is deleted.
-    bool deleteCame = false;
-    keys.Watch = [&deleteCame](const QKeyEvent &k) {
-        if (k.type() == QEvent::KeyRelease && k.key() == Qt::Key_Delete)
-            deleteCame = true;
-    };
+    // Right, then Ctrl+O and Delete: Open asks about the changes; the user takes the question
+    // away with Escape once it has the keys, behind the Delete. Nothing is deleted.
     QStringList asked;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (QWidget *modal = QApplication::activeModalWidget(); modal && deleteCame) {
+    const auto question = [&asked] {
+        QWidget *modal = ModalTakingKeys();
+        if (modal && (asked.isEmpty() || asked.back() != modal->windowTitle()))
             asked << modal->windowTitle();
-            modal->close();
-        }
-    });
-    answer.start(10);
+        return modal != nullptr;
+    };
     Mark();
-    Play(Tap("Right") + std::vector<XKeyStep>{{"Control_L", true, 20}, {"o", true}, {"o", false, 20}, {"Control_L", false}}
-         + Tap("Delete", 60));
-    answer.stop();
-    keys.Watch = {};
+    const KeyPlayer player(keys, {{Tap("Right") + Chord({"Control_L"}, "o") + Tap("Delete", 20), {}, {}, false},
+                                  {Tap("Escape"), question, {}, false}});
+    ASSERT_TRUE(ProcessUntil([&] { return player.Through() && !QApplication::activeModalWidget(); }, KeysWaitMs))
+        << "the keys did not all come";
+    ASSERT_TRUE(ProcessUntil([] { return !KeyboardMoveObjectsPending(); }, KeysWaitMs));
     EXPECT_EQ(asked, QStringList{"Save Changes"});
     EXPECT_EQ(CountSelectionObjects(doc, WorkingSet), all) << "the selection was deleted";
     EXPECT_TRUE(Outlet()) << "the outlet was deleted";
     EXPECT_EQ(Runs(MoveRun) - moveRuns, 1);
     EXPECT_EQ(MovedX(), 1);
+}
+
+// A menu's key held down runs its command once, however long the server repeats it.
+TEST_F(KeyboardTest, AHeldMenuKeyRunsItsCommandOnce)
+{
+    ASSERT_TRUE(SetXKeyRepeat(true, 250, 30));
+    const auto outlets = [] {
+        long n = 0;
+        for (const vd::EntityPtr &e : MainDrawing().entities())
+            n += !e->isErased() && e->kind() == vd::EntityKind::Insert && GetObjectKindName(e) == QStringLiteral("Duplex Outlet");
+        return n;
+    };
+    // An outlet put on a circuit, picked and copied: the tree shows its circuit, where it is
+    // pasted back.
+    QTreeWidgetItem *circuit = nullptr;
+    for (QTreeWidgetItemIterator it(ProjectTree()); *it && !circuit; ++it)
+        if ((*it)->parent() && (*it)->parent()->text(0) == QStringLiteral("Power"))
+            circuit = *it;
+    ASSERT_TRUE(circuit);
+    SelectTreeNode(circuit, false);
+    const vd::EntityPtr wired = PlaceStarterSymbol(QStringLiteral("Duplex Outlet"),
+                                                 Outlet()->bbox().center() + vd::Pt{30 * GetScaleRatioValue(), 0});
+    ASSERT_TRUE(wired);
+    DragOnView(wired->bbox().center(), {});
+    ASSERT_EQ(CountSelectionObjects(MainDrawing(), WorkingSet), 1);
+    MainDrawingView()->setFocus(Qt::OtherFocusReason);
+    Play(Chord({"Control_L"}, "c"));
+    const auto before = outlets();
+    Mark();
+    Play({{"Control_L", true}, {"v", true, 20}, {"v", false, 1500}, {"Control_L", false, 20}});
+    EXPECT_EQ(outlets(), before + 1) << "copies pasted";
+    EXPECT_EQ(UndoPosition - steps, 1) << "undo steps";
+
+    // Three nudges, then Ctrl+Z held: the last nudge is taken back.
+    Play(Tap("Right") + Tap("Right", 100) + Tap("Right", 100));
+    Mark();
+    Play({{"Control_L", true}, {"z", true, 20}, {"z", false, 1500}, {"Control_L", false, 20}});
+    EXPECT_EQ(steps - UndoPosition, 1) << "steps undone";
+
+    // Each new press runs it: Ctrl+O let go at once, so that its release goes to the main window
+    // the question blocks, asks again the second time. Escape takes the question away.
+    int asked = 0;
+    const auto question = [&asked, seen = QPointer<QWidget>()]() mutable {
+        QWidget *modal = ModalTakingKeys();
+        if (modal && modal != seen)
+            ++asked;
+        seen = modal;
+        return modal != nullptr;
+    };
+    const auto noQuestion = [] { return !QApplication::activeModalWidget(); };
+    const std::vector<XKeyStep> ctrlO = {{"Control_L", true}, {"o", true}, {"o", false}, {"Control_L", false}};
+    const KeyPlayer player(keys, {{ctrlO, {}, {}, false},
+                                  {Tap("Escape"), question, {}, false},
+                                  {ctrlO, noQuestion, {}, false},
+                                  {Tap("Escape"), question, {}, false}});
+    ASSERT_TRUE(ProcessUntil([&] { return player.Through() && noQuestion(); }, KeysWaitMs)) << "Ctrl+O asked " << asked << " times";
+    EXPECT_EQ(asked, 2);
+}
+
+// Nothing asks the X server anything while the program waits with the pointer resting on the
+// drawing, nor when the cursor is refreshed (an undo does it many times over): each round trip
+// costs a user far from the server.
+TEST_F(KeyboardTest, NothingAsksTheServerWhileIdleOrToRefreshTheCursor)
+{
+    xcb_connection_t *connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    ASSERT_TRUE(connection);
+    // The number of the request sent now: the requests sent since the last one count up to it.
+    const auto sentSoFar = [connection] { return xcb_no_operation(connection).sequence; };
+    QWidget *view = MainDrawingView();
+    ASSERT_TRUE(MoveXPointer(view->mapToGlobal(view->rect().center())));
+    ASSERT_TRUE(ProcessUntil([view] { return view->underMouse(); }, KeysWaitMs)) << "the pointer is not on the drawing";
+    Play(Tap("Right"));
+
+    // What the move and the key started (a repaint, the prompt box shown half a second later)
+    // is over once a quarter second goes by without a request; then a second with nothing to do.
+    // Time is what is measured here.
+    const auto quietFor = [&sentSoFar](int ms) {
+        const unsigned from = sentSoFar();
+        QElapsedTimer clock;
+        clock.start();
+        ProcessUntil([&clock, ms] { return clock.elapsed() > ms; }, KeysWaitMs);
+        return sentSoFar() - from == 1;
+    };
+    ASSERT_TRUE(ProcessUntil([&] { return !timerMouseInfo()->isActive() && quietFor(250); }, KeysWaitMs))
+        << "the program never came to rest";
+    EXPECT_TRUE(quietFor(1000)) << "requests while idle";
+
+    unsigned from = sentSoFar();
+
+    from = sentSoFar();
+    RefreshMouseCursor();
+    EXPECT_EQ(sentSoFar() - from, 1u) << "requests to refresh the cursor";
 }
 
 // A value box of the properties pane the user is typing into keeps its typing, its cursor and
@@ -411,19 +766,19 @@ TEST_F(KeyboardTest, TypingInABoxGoesOnAfterAMenuIsClosed)
         // A click into the box selects its value; the first key replaces it.
         MainDrawingView()->setFocus(Qt::OtherFocusReason);
         ASSERT_TRUE(ClickXPointer(box->mapToGlobal(box->rect().center())));
-        ASSERT_TRUE(ProcessUntil([box] { return box->hasFocus(); })) << "the click gave the box no focus";
+        ASSERT_TRUE(ProcessUntil([box] { return box->hasFocus(); }, KeysWaitMs)) << "the click gave the box no focus";
         Play(row.before);
 
         if (row.open == Click)
             ASSERT_TRUE(ClickXPointer(bar->mapToGlobal(bar->actionGeometry(edit).center())));
         else
             ASSERT_TRUE(SendXKeys(altE));
-        ASSERT_TRUE(ProcessUntil([] { return QApplication::activePopupWidget() != nullptr; })) << "the menu did not open";
+        ASSERT_TRUE(ProcessUntil([] { return QApplication::activePopupWidget() != nullptr; }, KeysWaitMs)) << "the menu did not open";
         if (row.close == Escape)
             ASSERT_TRUE(SendXKeys(Tap("Escape")));
         else
             ASSERT_TRUE(ClickXPointer(elsewhere->mapToGlobal(elsewhere->rect().center())));
-        ASSERT_TRUE(ProcessUntil([] { return QApplication::activePopupWidget() == nullptr; })) << "the menu stayed";
+        ASSERT_TRUE(ProcessUntil([] { return QApplication::activePopupWidget() == nullptr; }, KeysWaitMs)) << "the menu stayed";
 
         Play(row.after);
         EXPECT_EQ(box->text(), QString::fromLatin1(row.holds));
@@ -461,17 +816,6 @@ void DoubleClickBox(frmBuildingBlockItemEditor *editor, long id)
     });
 }
 
-std::vector<XKeyStep> Chord(std::vector<const char *> held, const char *key)
-{
-    std::vector<XKeyStep> steps;
-    for (const char *h : held)
-        steps.push_back({h, true});
-    steps = steps + Tap(key, 20);
-    for (auto it = held.rbegin(); it != held.rend(); ++it)
-        steps.push_back({*it, false, 20});
-    return steps;
-}
-
 } // namespace
 
 // In a window of its own as on the main window, Ctrl+Z takes back what was typed into a box and
@@ -494,16 +838,21 @@ TEST_F(DialogKeysTest, UndoAndRedoKeysActOnTheTypingInEveryWindow)
         QString before, typed;
         std::vector<std::pair<QString, QString>> undoneRedone;
     };
-    const auto typeUndoRedo = [&](const std::vector<XKeyStep> &typing, const std::function<QString()> &shown, Seen &seen) {
+    // The typing, then Ctrl+Z and a key of Redo for each key, each part played once the one
+    // before has come; `done` closes the window.
+    const auto typeUndoRedo = [&](const std::vector<XKeyStep> &typing, const std::function<QString()> &shown, Seen &seen,
+                                  const std::function<void()> &done) {
         seen.before = shown();
-        Play(typing);
-        seen.typed = shown();
+        std::vector<KeyPlayer::Part> parts{{typing, {}, [&seen, shown] { seen.typed = shown(); }}};
         for (const auto &k : redoKeys) {
-            Play(Chord({"Control_L"}, "z"));
-            const QString undone = shown();
-            Play(k.keys);
-            seen.undoneRedone.emplace_back(undone, shown());
+            parts.push_back({Chord({"Control_L"}, "z"), {}, [&seen, shown] { seen.undoneRedone.emplace_back(shown(), QString()); }});
+            parts.push_back({k.keys, {}, [&seen, shown] { seen.undoneRedone.back().second = shown(); }});
         }
+        parts.back().Then = [then = parts.back().Then, done] {
+            then();
+            done();
+        };
+        return std::make_unique<KeyPlayer>(keys, std::move(parts));
     };
     const auto expectUndoneAndRedone = [&](const Seen &seen, const QString &typed) {
         EXPECT_EQ(seen.typed, typed) << "the box had " << seen.before.toStdString();
@@ -515,7 +864,8 @@ TEST_F(DialogKeysTest, UndoAndRedoKeysActOnTheTypingInEveryWindow)
         }
     };
 
-    // The customer's name in the starter invoice header.
+    // The customer's name in the starter invoice header. The user's hands are a timer: each
+    // tick does what the window in front asks for and waits for nothing.
     QTreeWidget *tree = ProjectTree();
     ASSERT_TRUE(tree);
     QTreeWidgetItem *invoices = nullptr;
@@ -525,7 +875,8 @@ TEST_F(DialogKeysTest, UndoAndRedoKeysActOnTheTypingInEveryWindow)
     ASSERT_TRUE(invoices);
     SelectTreeNode(invoices, false);
     Seen text;
-    bool typed = false, waiting = false, closing = false;
+    bool typed = false, waiting = false, closing = false, browsed = false;
+    std::unique_ptr<KeyPlayer> player;
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
         QWidget *modal = ModalTakingKeys();
@@ -533,18 +884,21 @@ TEST_F(DialogKeysTest, UndoAndRedoKeysActOnTheTypingInEveryWindow)
             return;
         if (auto *browser = qobject_cast<frmLoad *>(modal)) {
             const QString name = QStringLiteral("Invoice Header");
-            browser->SelectFolder(home.file("Documents/Tellmar Software/Quorvel 4.0/Smart Blocks/Headers"));
-            ProcessUntil([&] { return !browser->FindListedFile(name).isEmpty(); });
-            browser->Command1_Click(0);
-        } else if (auto *dialog = qobject_cast<frmBuildingBlockTextInput *>(modal)) {
-            if (!typed) {
-                typed = true;
-                QPlainTextEdit *box = dialog->Text1();
-                EXPECT_TRUE(ProcessUntil([box] { return QApplication::focusWidget() == box; }));
-                typeUndoRedo(Tap("j") + Tap("o"), [box] { return box->toPlainText(); }, text);
+            if (!browsed) {
+                browsed = true;
+                browser->SelectFolder(home.file("Documents/Tellmar Software/Quorvel 4.0/Smart Blocks/Headers"));
+            } else if (!browser->FindListedFile(name).isEmpty()) {
+                browser->Command1_Click(0);
             }
-            dialog->Command1(0)->click();
-            waiting = false;
+        } else if (auto *dialog = qobject_cast<frmBuildingBlockTextInput *>(modal)) {
+            QPlainTextEdit *box = dialog->Text1();
+            if (!typed && QApplication::focusWidget() == box) {
+                typed = true;
+                player = typeUndoRedo(Tap("j") + Tap("o"), [box] { return box->toPlainText(); }, text, [dialog, &waiting] {
+                    dialog->Command1(0)->click();
+                    waiting = false;
+                });
+            }
         } else if (auto *editor = qobject_cast<frmBuildingBlockItemEditor *>(modal)) {
             if (waiting || closing)
                 return;
@@ -565,12 +919,13 @@ TEST_F(DialogKeysTest, UndoAndRedoKeysActOnTheTypingInEveryWindow)
     const vd::EntityPtr block = MainDrawing().entityAt(MainDrawing().count() - 1);
     ASSERT_EQ(block->kind(), vd::EntityKind::Insert);
     DragOnView(block->bbox().center(), {}); // a click picks it
-    ASSERT_TRUE(ProcessUntil([] { return PropertiesSmartBlockInfo() && PropertiesSmartBlockInfo()->isVisible(); }));
+    ASSERT_TRUE(ProcessUntil([] { return PropertiesSmartBlockInfo() && PropertiesSmartBlockInfo()->isVisible(); }, KeysWaitMs));
     PropertiesSmartBlockInfo()->ctcmdPropertiesBuildingBlockInfo->click(); // "Edit Smart Block..."
     user.stop();
     {
         SCOPED_TRACE("the smart block's Edit Text");
         ASSERT_TRUE(typed) << "the text never opened";
+        ASSERT_TRUE(player->Through()) << "the keys did not all come";
         // The box's text is selected as it opens, and the keys replace it.
         expectUndoneAndRedone(text, QStringLiteral("jo"));
     }
@@ -581,28 +936,26 @@ TEST_F(DialogKeysTest, UndoAndRedoKeysActOnTheTypingInEveryWindow)
     QTimer asked;
     QObject::connect(&asked, &QTimer::timeout, [&] {
         auto *dialog = qobject_cast<frmNumberInput *>(ModalTakingKeys());
-        if (!dialog || typed)
+        if (!dialog || typed || QApplication::focusWidget() != dialog->ctNEdit1())
             return;
         typed = true;
         QLineEdit *box = dialog->ctNEdit1();
-        EXPECT_TRUE(ProcessUntil([box] { return QApplication::focusWidget() == box; }));
-        typeUndoRedo(Tap("4") + Tap("5"), [box] { return box->text(); }, number);
-        dialog->reject();
+        player = typeUndoRedo(Tap("4") + Tap("5"), [box] { return box->text(); }, number, [dialog] { dialog->reject(); });
     });
     asked.start(0);
     // Chosen from the Project menu with the mouse.
     QMenuBar *bar = MainForm->MenuBar();
     CommandBars *menus = MainForm->commandbarMainMenu();
     ASSERT_TRUE(ClickXPointer(bar->mapToGlobal(bar->actionGeometry(menus->FindControl(6)->Action).center())));
-    ASSERT_TRUE(ProcessUntil([] { return QApplication::activePopupWidget() != nullptr; })) << "the menu did not open";
+    ASSERT_TRUE(ProcessUntil([] { return QApplication::activePopupWidget() != nullptr; }, KeysWaitMs)) << "the menu did not open";
     auto *project = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     ASSERT_TRUE(project);
     ASSERT_TRUE(ClickXPointer(project->mapToGlobal(project->actionGeometry(menus->FindControl(183)->Action).center())));
-    ASSERT_TRUE(ProcessUntil([&] { return typed && !QApplication::activeModalWidget(); })) << "the number's window";
+    ASSERT_TRUE(ProcessUntil([&] { return typed && player->Through() && !QApplication::activeModalWidget(); }, KeysWaitMs))
+        << "the number's window";
     asked.stop();
     {
         SCOPED_TRACE("a number asked for");
-        ASSERT_TRUE(typed) << "the number's window never opened";
         expectUndoneAndRedone(number, QStringLiteral("45"));
     }
 }

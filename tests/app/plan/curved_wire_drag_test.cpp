@@ -108,11 +108,13 @@ TEST_F(CurvedWireDragTest, ACurvedWireDraggedWithTheMouseKeepsItsCurveInTheSaved
         SCOPED_TRACE(round.letGo);
         DragOnView({1.5, 1.5}, {{4, 4}, {8.5, 6.5}});
         ASSERT_EQ(CountSelectionObjects(MainDrawing(), QStringLiteral("0")), 302);
-        const vd::Pt grab = vd::Pt{2.25, 2} + moved;
+        // The pointer goes from pixel to pixel: the move is the offset to the nearest pixel.
+        const vd::Pt grab = OnPixel(vd::Pt{2.25, 2} + moved);
+        const vd::Pt step = OnPixel(grab + offset) - grab;
         const vd::Pt first = Vertices(wires[0]).front().pt();
-        DragOnView(grab, {grab + vd::Pt{0.3, -0.1}, grab + vd::Pt{0.7, -0.3}, grab + offset},
-                   [&] { return vd::distance(Vertices(wires[0]).front().pt(), first + offset) < 1e-9; });
-        moved = moved + offset;
+        DragOnView(grab, {grab + vd::Pt{0.3, -0.1}, grab + vd::Pt{0.7, -0.3}, grab + step},
+                   [&] { return vd::distance(Vertices(wires[0]).front().pt(), first + step) < 1e-9; });
+        moved = moved + step;
         round.run();
         const bool letGo = CountSelectionObjects(MainDrawing(), QStringLiteral("0")) == 0;
 

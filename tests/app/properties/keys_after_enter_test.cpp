@@ -160,6 +160,13 @@ vd::EntityPtr PlaceOutlet(vd::Pt at)
     return MainDrawing().count() == before + 1 ? MainDrawing().entityAt(before) : nullptr;
 }
 
+// The object at the point picked with a click, the drawing scrolled to it first.
+void PickOnView(vd::Pt at)
+{
+    CentreViewOn(at);
+    DragOnView(at, {});
+}
+
 // A top menu entry chosen with the mouse.
 void ChooseFromMenu(long menu, long entry)
 {
@@ -226,19 +233,19 @@ TEST_F(KeysAfterEnterTest, TakenValuesGiveTheKeysToTheDrawingRefusedOnesBackToTh
         std::function<bool()> applied; // the taken value is in force
         bool turns;                    // R turns the object
     } cases[] = {
-        {"a wall's angle", [&] { DragOnView(Middle(wall), {}); }, [] { return PropertiesRotationSection()->Edit; },
+        {"a wall's angle", [&] { PickOnView(Middle(wall)); }, [] { return PropertiesRotationSection()->Edit; },
          [] { return PropertiesRotationSection()->SetRotation; }, "999", "45",
          QStringLiteral("Valid Angles: Valid angles are -359.99 to 359.99."),
          [] { return std::abs(StoredDegrees(Selected()) - 45) < 1e-6; }, true},
-        {"a wire's angle", [&] { DragOnView(Middle(wire), {}); }, [] { return PropertiesRotationSection()->Edit; },
+        {"a wire's angle", [&] { PickOnView(Middle(wire)); }, [] { return PropertiesRotationSection()->Edit; },
          [] { return PropertiesRotationSection()->SetRotation; }, "999", "30",
          QStringLiteral("Valid Angles: Valid angles are -359.99 to 359.99."),
          [] { return std::abs(StoredDegrees(Selected()) - 30) < 1e-6; }, true},
-        {"an outlet's percentage", [&] { DragOnView(Middle(outlet), {}); }, [] { return PropertiesScaleSection()->Edit; },
+        {"an outlet's percentage", [&] { PickOnView(Middle(outlet)); }, [] { return PropertiesScaleSection()->Edit; },
          [] { return PropertiesScaleSection()->SetScale; }, "0", "150",
          QStringLiteral("Percentage Values: Valid percentage values are from 1 to 1000"),
          [outletSize] { return std::abs(InsertScale(Selected()) - outletSize * 1.5) < 1e-9; }, false},
-        {"a hatch's angle", [&] { DragOnView(rectangleEdge, {}); }, [] { return FillSections().ctnFillAngle; },
+        {"a hatch's angle", [&] { PickOnView(rectangleEdge); }, [] { return FillSections().ctnFillAngle; },
          [] { return FillSections().ctcmdPropertiesSetHatchAngle; }, "400", "30",
          QStringLiteral("Valid Angles: Valid angles are 0 to 359.99."),
          [] { return std::abs(RadiansToDegrees(Selected()->hatchAngle()) - 30) < 1e-6; }, false},

@@ -188,7 +188,9 @@ vd::EntityPtr DrawAndPickWall(double y = 3)
     if (walls.size() != 1)
         return nullptr;
     const vd::Box box = walls[0]->bbox();
-    DragOnView({(box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2}, {});
+    const vd::Pt middle{(box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2};
+    CentreViewOn(middle);
+    DragOnView(middle, {});
     if (!GiveMainWindowTheKeyboard())
         return nullptr;
     return walls[0];

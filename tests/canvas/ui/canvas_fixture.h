@@ -20,6 +20,7 @@
 #include "shell/core/options.h"
 #include "shell/window/colors.h"
 #include "shell/window/main_setup.h"
+#include "support/window_mouse.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -83,6 +84,10 @@ protected:
     void TearDown() override
     {
         EndDrag(); // none left to the next case
+        // No button stays down for the next case.
+        for (const Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+            if (QGuiApplication::mouseButtons() & b)
+                PointerButton(QEvent::MouseButtonRelease, b, QGuiApplication::mouseButtons() & ~b);
         DetachCanvasInput();
         SetMainDrawingDocument(nullptr);
         delete view;
@@ -95,12 +100,25 @@ protected:
     }
 
     QPointF Px(double x, double y) const { return view->control().toPixel({x, y}); }
+    // The drawing is not shown: its mouse events are handed to it. The pointer's presses and
+    // releases also go into a small window of their own through the window system, so that the
+    // button state follows them as it follows a user's.
     void Mouse(QEvent::Type type, double x, double y, Qt::MouseButton button, Qt::MouseButtons held,
                Qt::KeyboardModifiers mods = {})
     {
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)
+            PointerButton(type, button, held);
         const QPointF p = Px(x, y);
         QMouseEvent e(type, p, view->mapToGlobal(p), button, held, mods);
         QApplication::sendEvent(view, &e);
+    }
+    void PointerButton(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held)
+    {
+        if (!pointer.isVisible()) {
+            pointer.setGeometry(500, 2, 20, 20);
+            pointer.show();
+        }
+        SendWindowMouse(&pointer, QPointF(1, 1), type, button, held);
     }
     void Press(double x, double y, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers mods = {})
     {
@@ -146,5 +164,6 @@ protected:
     }
 
     vd::DrawingView *view = nullptr;
+    QWidget pointer;
     QStringList steps;
 };
