@@ -171,6 +171,7 @@ TEST_F(WireFinishUndoTest, UndoAndRedoGiveTheWireBackFinishedWithItsInventoryAnd
         ASSERT_TRUE(ChooseFromStrip(QStringLiteral("Wires"), QString::fromLatin1(row.entry), QStringLiteral("Free")));
         const double y = 2 + 6 * double(&row - rows);
         const std::vector<vd::Pt> clicks = {{2, y}, {5, y}, {5, y + 3}, {8, y + 3}};
+        CentreViewOn({5, y + 1.5});
         for (size_t i = 0; i < clicks.size(); ++i) {
             ClickView(clicks[i]);
             if (i == 1 && row.afterFirstSegment) {
