@@ -30,10 +30,12 @@
 #include "shell/window/helpers_gui.h"
 #include "shell/window/main_setup.h"
 #include "shell/window/main_toolbar.h"
+#include "shell/window/menu_table.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QTimer>
 
 #include <cmath>
 #include <exception>
@@ -633,9 +635,50 @@ void CanvasInput::WinHook1_KeyUp(int key, int)
     }
 }
 
+bool CanvasInput::HoldReportKey(const QKeyEvent &k)
+{
+    if (k.key() != Qt::Key_R || (k.modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier || !CanvasHasFocus())
+        return false;
+    QWidget *main = MainWindow();
+    if (SuspendMainKeyHook || !main || !main->isEnabled() || DrawingToolActive() || CanvasServices.SymbolOnCursor())
+        return false;
+    const vd::SelectionSet *selection = m_view->doc().sets().find(QStringLiteral("0"));
+    return selection && selection->count() > 0;
+}
+
 bool CanvasInput::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    // Ctrl+R is both the Project Report's key and, held with a click on the selection, the
+    // turn with the mouse: on a selection the report waits for R's release, and a click
+    // while R is down turns instead.
+    if (type == QEvent::ShortcutOverride) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (!IsKeyRepeat(*k) && HoldReportKey(*k)) {
+            m_reportKeyWaits = true;
+            k->accept();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    if (m_reportKeyWaits) {
+        if (type == QEvent::MouseButtonPress || type == QEvent::ApplicationDeactivate) {
+            m_reportKeyWaits = false;
+        } else if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+            const auto *k = static_cast<QKeyEvent *>(event);
+            const int key = k->key();
+            if (type == QEvent::KeyRelease && key == Qt::Key_R && !k->isAutoRepeat()) {
+                m_reportKeyWaits = false;
+                QTimer::singleShot(0, this, [] {
+                    if (MainForm)
+                        MainForm->MainMenuExecute(MenuId::ProjectReport);
+                });
+            } else if (type == QEvent::KeyPress && key != Qt::Key_R && key != Qt::Key_Control && key != Qt::Key_Shift
+                       && key != Qt::Key_Alt && key != Qt::Key_Meta) {
+                m_reportKeyWaits = false;
+            }
+        }
+    }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
         return QObject::eventFilter(watched, event);
     // A key event goes first to the focused widget, then up its parents: take it once, at

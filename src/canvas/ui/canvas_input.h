@@ -1,4 +1,5 @@
 #pragma once
+#include <QKeyEvent>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -63,8 +64,13 @@ private:
     void SetGridSnapForCursor();
     QWidget *MainWindow() const;
     bool CanvasHasFocus() const;
+    // Ctrl+R on a selection in the drawing: true when it waits for R's release (see eventFilter).
+    bool HoldReportKey(const QKeyEvent &k);
 
     QPointer<vd::DrawingView> m_view;
+    // Ctrl+R pressed on a selection: the Project Report opens at R's release unless a press of
+    // the mouse (the turn with the mouse) or another key came first.
+    bool m_reportKeyWaits = false;
     std::unique_ptr<DrawingViewToolCanvas> m_canvas;
 };
 

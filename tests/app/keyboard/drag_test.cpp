@@ -17,6 +17,7 @@
 #include "shell/window/command_bars.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
+#include "support/modal_handler.h"
 #include "support/plan_drawing.h"
 #include "support/process_until.h"
 #include "support/started_program.h"
@@ -432,4 +433,31 @@ TEST_F(DragTest, PanAndWindowsEndWithTheirRelease)
             break;
         }
     }
+}
+
+// Ctrl+R is the Project Report's key and, held with a click on the selection, the turn with the
+// mouse: the click turns the selection in one undo step and no report opens; Ctrl+R tapped on its
+// own opens the report once.
+TEST_F(DragTest, CtrlRHeldWithAClickTurnsTheSelectionAndAloneOpensTheReport)
+{
+    ModalHandler windows;
+    Click(Outlet()->bbox().center());
+    ASSERT_EQ(Selected(), 1);
+    const QString before = Outlet()->label();
+    const long steps = UndoPosition;
+    const QPoint from = Screen(Outlet()->bbox().center()), to = from + QPoint(60, 60);
+    // The keys held a while: a press soon after the click that picked the outlet is a double click.
+    Play({Key("Control_L", true), Key("r", true), PointerTo(from, QApplication::doubleClickInterval() + 200), Button(1, true),
+          PointerTo(from + QPoint(0, 60), 40),
+          PointerTo(to, 40), PointerTo(to)},
+         to, {Button(1, false, 40), Key("r", false), Key("Control_L", false)});
+    ASSERT_TRUE(Outlet());
+    EXPECT_NE(Outlet()->label(), before) << "the outlet did not turn";
+    EXPECT_EQ(UndoPosition, steps + 1) << "one undo step";
+    EXPECT_TRUE(UndoAction()->text().startsWith(QLatin1String("Undo Duplex Outlet Rotate"))) << UndoAction()->text().toStdString();
+
+    Play(WithCtrl("r"));
+    ASSERT_TRUE(ProcessUntil([&] { return !windows.Titles.isEmpty() && !QApplication::activeModalWidget(); }))
+        << "Ctrl+R opened no report";
+    EXPECT_EQ(windows.Titles.size(), 1) << windows.Titles.join(QStringLiteral(", ")).toStdString();
 }
