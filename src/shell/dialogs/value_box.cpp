@@ -195,6 +195,8 @@ public:
     ValueBoxRule Rule;
     bool HasRule = false;
 
+    bool Typing() const { return HasRule && m_edited && !m_taking; }
+
     // Takes the value now: true when taken. A refusal puts the value in force back and says
     // why, at once or, for a leaving in the middle of a focus change, a press or a key, once
     // that has been handled.
@@ -345,8 +347,6 @@ private:
         }
         return false;
     }
-
-    bool Typing() const { return HasRule && m_edited && !m_taking; }
 
     // The box's own events that leave it: the focus going (but to a window coming and going,
     // the box's own menu or its own buttons), a key for a command, Escape. True when the event
@@ -533,6 +533,12 @@ void RestoreValueInForce(QLineEdit *box)
     box->selectAll();
 }
 
+void SetValueInForce(QLineEdit *box, const QString &text)
+{
+    if (box)
+        box->setProperty(InForceText, text);
+}
+
 void ShowRefusedKey(QLineEdit *box)
 {
     if (!box)
@@ -554,6 +560,12 @@ bool TakeValueBox(QLineEdit *box)
 {
     ValueBoxHands *hands = ValueBoxHands::Of(box);
     return !hands || hands->TakeNow(false);
+}
+
+bool TakeTypedValueBox(QLineEdit *box)
+{
+    ValueBoxHands *hands = ValueBoxHands::Of(box);
+    return !hands || !hands->Typing() || hands->TakeNow(false);
 }
 
 QString RefusalMessage(const QString &problem, const QString &whatItTakes)
