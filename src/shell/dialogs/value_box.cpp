@@ -204,12 +204,26 @@ public:
     {
         if (!HasRule || !Rule.Take)
             return true;
+        // A menu opened from the box takes the value and gives the focus back: the typing goes
+        // on where it was, though the take showed the value again.
+        const QString typed = m_box->text();
+        const int cursor = m_box->cursorPosition();
+        const int start = m_box->selectionStart();
+        const int length = m_box->selectionLength();
         m_taking = true;
         const std::optional<QString> refusal = Rule.Take();
         m_taking = false;
         m_edited = false;
         if (!refusal) {
             m_box->setProperty(InForceText, m_box->text());
+            if (m_box->text() == typed) {
+                if (length == 0)
+                    m_box->setCursorPosition(cursor);
+                else if (cursor == start) // selected leftwards: the cursor is at its start
+                    m_box->setSelection(start + length, -length);
+                else
+                    m_box->setSelection(start, length);
+            }
             return true;
         }
         const QVariant kept = m_box->property(InForceText);
