@@ -24,7 +24,8 @@ frmNumberInput::frmNumberInput(QWidget *parent) : InputDialogBase(TwipsToPixels(
     connect(m_edit, &NumericEdit::keyPressing, this, [this](QKeyEvent *event, bool *swallow) {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
             *swallow = true;
-            if (!Closing() && TakeValueBox(m_edit))
+            // OK takes the box itself; while it is off (a blank box) only typing is refused.
+            if (!Closing() && (OkButton()->isEnabled() || TakeTypedValueBox(m_edit)))
                 AcceptByEnter();
         }
     });
@@ -89,6 +90,7 @@ void frmNumberInput::Setup(const QString &form_caption, long form_width, long fo
         m_edit->setNumberText(ini_value.toString());
         ApplyOkRule(m_edit->text());
     }
+    m_inForce = m_edit->text();
     CentreOnScreen(this);
 }
 
@@ -98,6 +100,8 @@ bool frmNumberInput::ValueAccepted()
         return false;
     if (!AcceptValue || AcceptValue(m_edit->value()))
         return true;
+    // Nothing is stored before OK: the value the window opened with is still in force.
+    SetValueInForce(m_edit, m_inForce);
     RestoreValueInForce(m_edit);
     return false;
 }

@@ -42,4 +42,5 @@ protected:
 
 private:
     NumericEdit *m_edit;
+    QString m_inForce; // the text the window opened with
 };

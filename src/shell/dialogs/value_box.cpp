@@ -195,6 +195,8 @@ public:
     ValueBoxRule Rule;
     bool HasRule = false;
 
+    bool Typing() const { return HasRule && m_edited && !m_taking; }
+
     // Takes the value now: true when taken. A refusal puts the value in force back and says
     // why, at once or, for a leaving in the middle of a focus change, a press or a key, once
     // that has been handled.
@@ -202,12 +204,26 @@ public:
     {
         if (!HasRule || !Rule.Take)
             return true;
+        // A menu opened from the box takes the value and gives the focus back: the typing goes
+        // on where it was, though the take showed the value again.
+        const QString typed = m_box->text();
+        const int cursor = m_box->cursorPosition();
+        const int start = m_box->selectionStart();
+        const int length = m_box->selectionLength();
         m_taking = true;
         const std::optional<QString> refusal = Rule.Take();
         m_taking = false;
         m_edited = false;
         if (!refusal) {
             m_box->setProperty(InForceText, m_box->text());
+            if (m_box->text() == typed) {
+                if (length == 0)
+                    m_box->setCursorPosition(cursor);
+                else if (cursor == start) // selected leftwards: the cursor is at its start
+                    m_box->setSelection(start + length, -length);
+                else
+                    m_box->setSelection(start, length);
+            }
             return true;
         }
         const QVariant kept = m_box->property(InForceText);
@@ -345,8 +361,6 @@ private:
         }
         return false;
     }
-
-    bool Typing() const { return HasRule && m_edited && !m_taking; }
 
     // The box's own events that leave it: the focus going (but to a window coming and going,
     // the box's own menu or its own buttons), a key for a command, Escape. True when the event
@@ -533,6 +547,12 @@ void RestoreValueInForce(QLineEdit *box)
     box->selectAll();
 }
 
+void SetValueInForce(QLineEdit *box, const QString &text)
+{
+    if (box)
+        box->setProperty(InForceText, text);
+}
+
 void ShowRefusedKey(QLineEdit *box)
 {
     if (!box)
@@ -554,6 +574,12 @@ bool TakeValueBox(QLineEdit *box)
 {
     ValueBoxHands *hands = ValueBoxHands::Of(box);
     return !hands || hands->TakeNow(false);
+}
+
+bool TakeTypedValueBox(QLineEdit *box)
+{
+    ValueBoxHands *hands = ValueBoxHands::Of(box);
+    return !hands || !hands->Typing() || hands->TakeNow(false);
 }
 
 QString RefusalMessage(const QString &problem, const QString &whatItTakes)

@@ -41,6 +41,10 @@ bool IsFocusOnLoan(Qt::FocusReason reason);
 // After a refused value: the box shows the value in force again, selected, with the focus.
 void RestoreValueInForce(QLineEdit *box);
 
+// Makes `text` the box's value in force, for a window that stores the value itself: a
+// dialog's value is the one it opened with until its OK stores another.
+void SetValueInForce(QLineEdit *box, const QString &text);
+
 // The sign of a refused key, for keys a window drops itself: a beep and the box's hint (a
 // label named "RefusedKeyHint" in the box's window).
 void ShowRefusedKey(QLineEdit *box);
@@ -88,6 +92,10 @@ void SetValueBoxRule(QLineEdit *box, ValueBoxRule rule);
 // Takes the value the box shows now, as Enter, OK or a Set button do (typed or not): true when
 // taken; false when refused, after showing the message, with the value in force back in the box.
 bool TakeValueBox(QLineEdit *box);
+
+// Takes what the user typed into the box since its value in force, as leaving it does: true
+// when nothing was typed or it is taken.
+bool TakeTypedValueBox(QLineEdit *box);
 
 // The message of a refused number: the problem TypedNumber found (none for a number out of
 // range), then what the box takes.

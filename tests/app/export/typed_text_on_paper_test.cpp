@@ -922,8 +922,8 @@ TEST_F(TypedTextOnPaper, StarterHeadersTakeTheCustomerANumberAndADate)
 // A smart block of the user's own with two amounts and their total: an amount is typed into a
 // value box, as every number of the program is. A double-click on the decimals of 2321.75
 // chooses the whole value, so the digits typed replace it. 100000 keeps its sixth digit and
-// Enter refuses it with the range message, taking nothing; the dialog opens again, where
-// 2400.5 is taken and shows as the total adds it up.
+// Enter refuses it with the range message, taking nothing; the dialog stays with the amount in
+// force selected, where 2400.5 is taken and shows as the total adds it up.
 TEST_F(TypedTextOnPaper, ASmartBlocksAmountIsTypedAsEveryNumberIs)
 {
     ASSERT_TRUE(GiveMainWindowTheKeyboard());
@@ -942,14 +942,18 @@ TEST_F(TypedTextOnPaper, ASmartBlocksAmountIsTypedAsEveryNumberIs)
     ASSERT_TRUE(ShowTheInvoices());
 
     bool textHidden = false;
-    QString offered, selected, firstTyped, secondTyped, amount, total;
-    int dialogs = 0;
+    QString offered, selected, firstTyped, afterRefusal, secondTyped, amount, total;
+    bool afterRefusalSelected = false;
+    int turns = 0;
+    bool refused = false;
     const SmartBlockEdit edit = EditInsertedSmartBlock(
         folder, QStringLiteral("Amounts"), 1,
         [&](frmBuildingBlockTextInput *dialog) {
             QLineEdit *box = dialog->NumberBox();
+            if (turns == 1 && !refused)
+                return false; // the refusal's message is still to be answered
             EXPECT_TRUE(ProcessUntil([box] { return QApplication::focusWidget() == box; }));
-            if (++dialogs == 1) {
+            if (++turns == 1) {
                 textHidden = !dialog->Text1()->isVisible();
                 offered = box->text();
                 DoubleClickAt(box, CharacterPoint(box, 5));
@@ -957,10 +961,16 @@ TEST_F(TypedTextOnPaper, ASmartBlocksAmountIsTypedAsEveryNumberIs)
                 TypeWhereTheFocusIs(QStringLiteral("100000"));
                 firstTyped = box->text();
                 SaveScreenshot(dialog, QStringLiteral("smart-block-amount-typed.png"));
-                // Enter refuses it; the box is gone before the key comes up.
-                QTest::keyClick(box, Qt::Key_Return);
+                // Enter refuses it with a message, answered by the user's hands outside this turn;
+                // the dialog stays.
+                QTimer::singleShot(0, box, [box, &refused] {
+                    QTest::keyClick(box, Qt::Key_Return);
+                    refused = true;
+                });
                 return false;
             }
+            afterRefusal = box->text();
+            afterRefusalSelected = box->selectedText() == box->text();
             TypeWhereTheFocusIs(QStringLiteral("2400.5"));
             secondTyped = box->text();
             QTest::keyClick(box, Qt::Key_Return);
@@ -981,8 +991,10 @@ TEST_F(TypedTextOnPaper, ASmartBlocksAmountIsTypedAsEveryNumberIs)
     EXPECT_EQ(firstTyped, QStringLiteral("100000")) << "the sixth digit goes in";
     EXPECT_EQ(messages, QStringList{QStringLiteral("Valid Numbers: Number and currency values must be within the range "
                                                    "of 99999 to -99999.")});
-    EXPECT_EQ(dialogs, 2) << "after the refusal the dialog opens again";
-    EXPECT_EQ(secondTyped, QStringLiteral("2400.5")) << "the box offered the amount in force again, selected";
+    EXPECT_EQ(turns, 2);
+    EXPECT_EQ(afterRefusal, QStringLiteral("2321.75")) << "the amount in force comes back";
+    EXPECT_TRUE(afterRefusalSelected) << "selected, so the next number replaces it";
+    EXPECT_EQ(secondTyped, QStringLiteral("2400.5"));
     EXPECT_EQ(amount, QStringLiteral("$2,400.50"));
     EXPECT_EQ(total, QStringLiteral("$2,550.50"));
 }

@@ -453,7 +453,17 @@ TEST_F(KeysAfterEnterTest, ThePercentAndAngleBoxesShowTheValuesInForce)
     // nothing typed for the first.
     pick(first());
     TypeInto(scale->Edit, QStringLiteral("250"));
-    pick(second());
+    {
+        // As the user clicks: the window sees the press before the drawing picks.
+        vd::DrawingView *view = MainDrawingView();
+        const QPoint at = view->mapTo(view->window(), view->control().toPixel(Middle(second())).toPoint());
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, at, view->window()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(view->window()->windowHandle(), &e);
+        }
+        ASSERT_TRUE(ProcessUntil([&] { return Selected() && Selected()->handle() == placedSecond->handle(); }));
+    }
     EXPECT_NEAR(InsertScale(first()), size * 2.5, 1e-9);
     EXPECT_EQ(scale->Edit->text(), QStringLiteral("100"));
     EXPECT_EQ(scale->Readout->text(), QStringLiteral("100%"));

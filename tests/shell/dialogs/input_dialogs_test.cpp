@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 struct TextOptions
@@ -325,6 +327,44 @@ TEST(NumberInputTest, OkRefusesWhatTheBoxCannotHold)
         dlg.CancelButton()->click();
     }
     UseOwnMessageBox = ownBox;
+}
+
+// The caller refuses a number the box took (a negative quantity): the window stores nothing
+// before OK, so its box gives back the value it opened with, however the number was taken.
+TEST(NumberInputTest, ACallersRefusalGivesBackTheValueTheWindowOpenedWith)
+{
+    for (const bool tabFirst : {false, true}) {
+        SCOPED_TRACE(tabFirst ? "Tab, then OK" : "Enter");
+        frmNumberInput dlg;
+        SetupNumber(dlg, {.initial = 3});
+        std::vector<double> asked;
+        dlg.AcceptValue = [&asked](double value) {
+            asked.push_back(value);
+            return value >= 0;
+        };
+        dlg.show();
+        NumericEdit *box = dlg.ctNEdit1();
+        box->setFocus();
+        ASSERT_TRUE(ProcessUntil([box] { return box->hasFocus(); }));
+        box->selectAll();
+        TypeText(box, "-4");
+        if (tabFirst) {
+            SendKey(box, Qt::Key_Tab);
+            EXPECT_FALSE(box->hasFocus()) << "Tab took the number and went on";
+            dlg.OkButton()->click();
+        } else {
+            SendKey(box, Qt::Key_Return);
+        }
+        EXPECT_EQ(asked, std::vector<double>{-4});
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(box->text(), QStringLiteral("3"));
+        EXPECT_EQ(box->selectedText(), QStringLiteral("3"));
+        // What the caller takes is stored.
+        TypeText(box, "7");
+        SendKey(box, Qt::Key_Return);
+        ASSERT_TRUE(Closed(dlg));
+        EXPECT_DOUBLE_EQ(dlg.PRV_ReturnValue, 7.0);
+    }
 }
 
 TEST(NumberInputTest, EnterAcceptsWhileOkIsOn)
