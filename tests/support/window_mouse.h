@@ -18,7 +18,9 @@ inline void SendWindowMouse(QWidget *widget, QPointF at, QEvent::Type type, Qt::
                             Qt::MouseButtons held, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                             bool doubleClick = false)
 {
-    static int time = 0;
+    // A clock far ahead of QTest's own (which starts at 0): a press QTest sent would otherwise
+    // come close enough in time to make a double click of the next one sent here.
+    static int time = 1000000000;
     time += doubleClick ? 1 : QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1;
     QWindow *window = widget->window()->windowHandle();
     const QPointF global = widget->mapToGlobal(at);
