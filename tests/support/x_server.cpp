@@ -3,6 +3,9 @@
 #include "support/process_until.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -15,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -30,12 +34,17 @@ struct XServer
     std::unique_ptr<QTemporaryDir> Folder;
     pid_t Pid = 0;
     Display *Input = nullptr; // the tests' own connection, for XTest
+    // A second connection that only hands queued input on (see KeepServerAwake): the first may
+    // be asleep in the server until a step's delay has gone by.
+    Display *Waker = nullptr;
     QString Trouble = QStringLiteral("the X server was not started");
 
     ~XServer()
     {
         if (Input)
             XCloseDisplay(Input);
+        if (Waker)
+            XCloseDisplay(Waker);
         if (Pid > 0) {
             kill(Pid, SIGTERM);
             waitpid(Pid, nullptr, 0);
@@ -112,6 +121,7 @@ struct XServer
             Trouble = QStringLiteral("the X server has no XTest");
             return false;
         }
+        Waker = XOpenDisplay(display.constData());
         Trouble.clear();
         return true;
     }
@@ -121,6 +131,33 @@ XServer &Server()
 {
     static XServer server;
     return server;
+}
+
+// Xvfb may keep the input a script's delayed steps put in its queue until more input comes: while
+// a script plays, and a while after, a pointer move of no distance now and then hands it on, so
+// the script's last steps come however busy the machine is.
+void KeepServerAwake(unsigned long scriptMs)
+{
+    static QElapsedTimer clock;
+    static qint64 until = 0;
+    static QTimer *timer = nullptr;
+    if (!Server().Waker || !QCoreApplication::instance())
+        return;
+    if (!clock.isValid())
+        clock.start();
+    until = std::max(until, clock.elapsed() + qint64(scriptMs) + 5000);
+    if (!timer) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setInterval(50);
+        QObject::connect(timer, &QTimer::timeout, [] {
+            XTestFakeRelativeMotionEvent(Server().Waker, 0, 0, 0);
+            XFlush(Server().Waker);
+            if (clock.elapsed() > until)
+                timer->stop();
+        });
+    }
+    if (!timer->isActive())
+        timer->start();
 }
 
 } // namespace
@@ -135,15 +172,18 @@ bool SendXKeys(const std::vector<XKeyStep> &steps)
     Display *d = Server().Input;
     if (!d)
         return false;
+    unsigned long total = 0;
     for (const XKeyStep &step : steps) {
         const KeySym sym = XStringToKeysym(step.Key);
         const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
         if (code == 0)
             return false;
         XTestFakeKeyEvent(d, code, step.Down ? True : False, static_cast<unsigned long>(step.AfterMs));
+        total += static_cast<unsigned long>(step.AfterMs);
     }
     // Not a sync: the program reads the events as they come while the server works through the steps.
     XFlush(d);
+    KeepServerAwake(total);
     return true;
 }
 
@@ -170,6 +210,7 @@ bool MoveXPointer(QPoint global)
         return false;
     XTestFakeMotionEvent(d, 0, global.x(), global.y(), 0);
     XFlush(d);
+    KeepServerAwake(0);
     return true;
 }
 
@@ -181,6 +222,7 @@ bool ClickXPointer(QPoint global, unsigned button)
     XTestFakeButtonEvent(d, button, True, 0);
     XTestFakeButtonEvent(d, button, False, 0);
     XFlush(d);
+    KeepServerAwake(0);
     return true;
 }
 
@@ -189,8 +231,10 @@ bool SendXHands(const std::vector<XHandStep> &steps)
     Display *d = Server().Input;
     if (!d)
         return false;
+    unsigned long total = 0;
     for (const XHandStep &step : steps) {
         const unsigned long delay = static_cast<unsigned long>(step.AfterMs);
+        total += delay;
         if (step.Key) {
             const KeySym sym = XStringToKeysym(step.Key);
             const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
@@ -204,6 +248,7 @@ bool SendXHands(const std::vector<XHandStep> &steps)
         }
     }
     XFlush(d);
+    KeepServerAwake(total);
     return true;
 }
 
