@@ -338,6 +338,17 @@ QString MeasurementMessage()
                             "Inches, 450 mm, 450 millimeters, etc..");
 }
 
+// The title of a text row's refusal; none for a row of free text.
+QString TextRowTitle(int tagKind)
+{
+    switch (tagKind) {
+    case 2: return QStringLiteral("Valid Volts");
+    case 3: return QStringLiteral("Measurement Error");
+    case 4: return QStringLiteral("Wire Size Error");
+    default: return QString();
+    }
+}
+
 QString WireSizeMessage()
 {
     return QStringLiteral("The size you entered is not in a valid wire size format.") + MessageBreak()
@@ -523,6 +534,12 @@ void frmDatabaseRecord::AddRow(const RecordRow &row, int &labelCount, int &textC
         if (TagKind(edit) == 2)
             edit->setProperty("RefusedKeyHint", QStringLiteral("Type digits, with one \"/\" between two values (120/240), "
                                                                "at most %1 characters.").arg(row.spec.maxLength));
+        // A row holding a value (volts, a measurement, a wire size) keeps its text as typed or
+        // refuses it when left, as the number rows do; Cancel skips the check.
+        if (const QString title = TextRowTitle(TagKind(edit)); !title.isEmpty())
+            SetValueBoxRule(edit, {title, [this, edit, rowIndex = m_rows.size()]() { return TextRowRefusal(rowIndex, edit); },
+                                   [this](const QString &message, const QString &title) { Message(message, MsgInformation, title); },
+                                   {Command1[1]}});
         edit->show();
         SetTabIndex(edit, nextTab++);
         Text1.push_back(edit);
@@ -607,6 +624,7 @@ void frmDatabaseRecord::FillFormFromRecord(long itemClass, const ProjectInventor
         switch (row.spec.control) {
         case RecordRowControl::Text:
             static_cast<QLineEdit *>(control)->setText(RecordText(item, row.field).trimmed());
+            m_rows[i].filledText = static_cast<QLineEdit *>(control)->text();
             break;
         case RecordRowControl::List:
             static_cast<QComboBox *>(control)->setEditText(RecordText(item, row.field).trimmed());
@@ -872,12 +890,9 @@ std::optional<QString> frmDatabaseRecord::NumberRowRefusal(size_t rowIndex, Nume
 bool frmDatabaseRecord::NumberRefused()
 {
     for (const RowControl &rc : m_rows) {
-        if (auto *text = rc.row.spec.control == RecordRowControl::Text ? static_cast<QLineEdit *>(rc.control) : nullptr;
-            text && TagKind(text) == 2 && !text->text().trimmed().isEmpty() && VoltsRefused(text)) {
-            text->setFocus();
-            text->selectAll();
+        auto *text = rc.row.spec.control == RecordRowControl::Text ? static_cast<QLineEdit *>(rc.control) : nullptr;
+        if (text && !TextRowTitle(TagKind(text)).isEmpty() && !TakeValueBox(text))
             return true;
-        }
         auto *edit = rc.row.spec.control == RecordRowControl::Number ? static_cast<NumericEdit *>(rc.control) : nullptr;
         if (edit && !TakeValueBox(edit))
             return true;
@@ -969,45 +984,35 @@ void frmDatabaseRecord::cmdOpenEditor_Click(int n)
     combo->setFocus(Qt::OtherFocusReason);
 }
 
-bool frmDatabaseRecord::CheckTextRow(int n, QWidget *next)
+std::optional<QString> frmDatabaseRecord::TextRowRefusal(size_t rowIndex, const QLineEdit *edit) const
 {
-    if (n < 1 || n >= int(Text1.size()))
-        return true;
-    QLineEdit *edit = Text1[n];
-    if (next == Command1[1] || edit->text().trimmed().isEmpty())
-        return true;
-    const int kind = TagKind(edit);
-    bool ok = true;
-    if (kind == 3) {
-        long terms = 0, system = 0;
-        ok = TypedLengthToInches(edit->text(), terms, system) != 0;
-        if (!ok)
-            Message(MeasurementMessage(), MsgInformation, QStringLiteral("Measurement Error"));
-    } else if (kind == 4) {
-        ok = IsValidWireSize(edit->text());
-        if (!ok)
-            Message(WireSizeMessage(), MsgInformation, QStringLiteral("Wire Size Error"));
-    } else if (kind == 2) {
-        ok = !VoltsRefused(edit);
-    }
-    if (!ok)
-        edit->setFocus(Qt::OtherFocusReason);
-    return ok;
-}
-
-bool frmDatabaseRecord::VoltsRefused(QLineEdit *edit) const
-{
+    // A blank text is always taken; one left as the form was filled keeps its value, even one
+    // an earlier version saved that the row would not take.
     const QString text = edit->text().trimmed();
-    const qsizetype slash = text.indexOf(QLatin1Char('/'));
-    bool ok = !text.isEmpty() && slash != 0 && slash != text.size() - 1 && text.count(QLatin1Char('/')) <= 1;
-    for (const QChar c : text)
-        ok = ok && (c == QLatin1Char('/') || (c >= QLatin1Char('0') && c <= QLatin1Char('9')));
-    const int most = edit->property("MostCharacters").toInt();
-    if (ok && (most <= 0 || text.size() <= most))
-        return false;
-    Message(QStringLiteral("\"%1\" is not a volts value. ").arg(text) + RefusedKeyHint(edit), MsgInformation,
-            QStringLiteral("Valid Volts"));
-    return true;
+    if (text.isEmpty() || edit->text() == m_rows.at(rowIndex).filledText)
+        return std::nullopt;
+    switch (TagKind(edit)) {
+    case 2: {
+        const qsizetype slash = text.indexOf(QLatin1Char('/'));
+        bool ok = slash != 0 && slash != text.size() - 1 && text.count(QLatin1Char('/')) <= 1;
+        for (const QChar c : text)
+            ok = ok && (c == QLatin1Char('/') || (c >= QLatin1Char('0') && c <= QLatin1Char('9')));
+        const int most = edit->property("MostCharacters").toInt();
+        if (ok && (most <= 0 || text.size() <= most))
+            return std::nullopt;
+        return QStringLiteral("\"%1\" is not a volts value. ").arg(text) + RefusedKeyHint(edit);
+    }
+    case 3:
+        if (TypedLengthToInches(edit->text()) != 0)
+            return std::nullopt;
+        return MeasurementMessage();
+    case 4:
+        if (IsValidWireSize(edit->text()))
+            return std::nullopt;
+        return WireSizeMessage();
+    default:
+        return std::nullopt;
+    }
 }
 
 void frmDatabaseRecord::ListRowLostFocus(int n, QWidget *next)
@@ -1101,16 +1106,6 @@ bool frmDatabaseRecord::eventFilter(QObject *watched, QEvent *event)
         if (focus->reason() == Qt::ActiveWindowFocusReason || focus->reason() == Qt::PopupFocusReason)
             return false;
         QPointer<QWidget> next = QApplication::focusWidget();
-        const auto t = std::find(Text1.begin() + 1, Text1.end(), control);
-        if (t != Text1.end()) {
-            const int n = int(t - Text1.begin());
-            // Checked once the focus has settled, so no message box opens inside a press.
-            QTimer::singleShot(0, this, [this, n, next] {
-                if (!m_closedByButton && isVisible())
-                    CheckTextRow(n, next);
-            });
-            return false;
-        }
         const auto c = std::find(ctCombo1.begin() + 1, ctCombo1.end(), control);
         if (c != ctCombo1.end()) {
             ListRowLostFocus(int(c - ctCombo1.begin()), next);

@@ -99,13 +99,11 @@ public:
     bool NumberRefused();
     // Why a number row's box cannot be taken as it stands; none when it can.
     std::optional<QString> NumberRowRefusal(size_t rowIndex, NumericEdit *edit) const;
-    // Says why a volts text is refused (digits and at most one "/"); false when it is taken.
-    bool VoltsRefused(QLineEdit *edit) const;
+    // Why a text row holding a value cannot be taken as it stands: volts (digits and at most
+    // one "/"), a measurement, a wire size; none when it can, or when the row is free text.
+    std::optional<QString> TextRowRefusal(size_t rowIndex, const QLineEdit *edit) const;
     void ctcmdUpdateInfo_Click();
     void cmdOpenEditor_Click(int n);
-    // The checks run when text row n (from 1) loses the focus to `next`; false when the
-    // text was refused (the message was shown and the focus put back).
-    bool CheckTextRow(int n, QWidget *next);
     // A typed value of list row n joins its selection list (the row loses the focus).
     void ListRowLostFocus(int n, QWidget *next);
 
@@ -137,7 +135,7 @@ private:
         RecordRow row;
         QWidget *control = nullptr;
         int index = 0;      // element of its array
-        QString filledText; // what a number row showed when the form was filled
+        QString filledText; // what a number or text row showed when the form was filled
     };
     void SetTabIndex(QWidget *control, int tabIndex);
     void AddRow(const RecordRow &row, int &labelCount, int &textCount, int &numberCount, int &listCount,

@@ -775,6 +775,9 @@ void ReplayEntry(long entry, long direction, bool progress, QSet<QString> &circu
                 }
             } else if (item.Kind == UndoKindCircuitName) {
                 object = CircuitRecord(item.FillMode);
+            } else if (item.Kind == UndoKindCircuitEntry && TreatmentFor(direction, step.Action) == Treatment::InPlace) {
+                // The pane shows the circuit's entry afresh.
+                circuitKeys.insert(QString::number(item.FillMode) + QLatin1Char(',') + item.StyleName);
             }
             if (item.Kind == UndoKindScaleRatio)
                 context.scaleRatio = item.PenColor;
@@ -1271,6 +1274,9 @@ ErrorInfo RestoreUndoItem(UndoItem &item, const vd::EntityPtr &object, long dire
                     record->update();
                 }
                 s.RemoveCircuitTreeNode(sub, item.StyleName);
+            } else {
+                // A change of the entry (the circuit's ID): it is put back as it was.
+                SetCircuitProperty(sub, item.Property);
             }
             return {};
         case UndoKindCircuitName: {

@@ -241,6 +241,17 @@ frmObjectSnapInfoSetup::frmObjectSnapInfoSetup(QWidget *parent) : QDialog(parent
                                  },
                                  {},
                                  true});
+    // The lengths are taken as typed when the box is left, or refused with their range.
+    const std::pair<int, QString> lengths[] = {{0, QStringLiteral("Detection Distance")},
+                                               {1, QStringLiteral("Distance From Wall")},
+                                               {3, QStringLiteral("Sample Wall Width")}};
+    for (const auto &[i, title] : lengths)
+        SetValueBoxRule(m_texts[i], {title, [this, i] { return TakeTypedLength(i); },
+                                     [this](const QString &message, const QString &title) {
+                                         ShowMessage(message, MsgInformation, title);
+                                     },
+                                     {},
+                                     true});
 
     auto fieldRow = [&](int caption, const QString &captionText, int text, int note, const QString &noteText) {
         grid->addWidget(label(caption, captionText), row++, 0, 1, 3);
@@ -381,6 +392,10 @@ void frmObjectSnapInfoSetup::Setup()
     const QString most = GETFORMATEDTEXTFROMINCHES(metric ? 1 : 0, metric ? 1 : 9, 0, MaxInches, 0);
     for (int i : {6, 7, 13})
         m_labels[i]->setText(QStringLiteral("(") + most + QStringLiteral(" Maximum)"));
+    const QString least = GETFORMATEDTEXTFROMINCHES(metric ? 1 : 0, metric ? 1 : 9, 0, MinWallWidth, 0);
+    for (int i : {0, 1})
+        m_texts[i]->setProperty("RefusedKeyHint", QStringLiteral("Type a length from 0 to %1.").arg(most));
+    m_texts[3]->setProperty("RefusedKeyHint", QStringLiteral("Type a length from %1 to %2.").arg(least, most));
 
     m_programSets = true;
     m_texts[3]->setText(InchesText(m_wallWidth));
@@ -466,7 +481,6 @@ void frmObjectSnapInfoSetup::TreeView1_SelectionChanging(QTreeWidgetItem *leavin
     const long c = SymbolIndexOf(leaving);
     if (c <= 0 || size_t(c) >= m_symbols.size())
         return;
-    NormalizeFields();
     SaveSettings(c);
 }
 
@@ -663,25 +677,29 @@ std::optional<QString> frmObjectSnapInfoSetup::TakeTypedRotation()
     const std::optional<double> typed = TypedNumber(box->text(), QStringLiteral("rotation"), &problem, 0);
     if (!typed || *typed < 0 || *typed > 359)
         return RefusalMessage(problem, RefusedKeyHint(box));
-    if (m_sampleSymbol && !m_unloaded) {
-        NormalizeFields();
+    if (m_sampleSymbol && !m_unloaded)
         UpdateSample();
-    }
     return std::nullopt;
 }
 
-void frmObjectSnapInfoSetup::NormalizeFields()
+std::optional<QString> frmObjectSnapInfoSetup::TakeTypedLength(int index)
 {
-    m_programSets = true;
-    for (int i : {0, 1, 3}) {
-        double v = std::clamp(WallSnapFieldInches(m_texts[i]->text()), 0.0, MaxInches);
-        if (i == 3) {
-            v = std::max(v, MinWallWidth);
-            m_wallWidth = v;
-        }
-        m_texts[i]->setText(InchesText(v));
-    }
-    m_programSets = false;
+    QLineEdit *box = m_texts[index];
+    const QString text = box->text().trimmed();
+    long terms = 0, system = 0;
+    // The file keeps single precision: the length is taken as the file will hold it.
+    const double inches = double(float(TypedLengthToInches(text, terms, system)));
+    if (terms <= 0)
+        return RefusalMessage(text.isEmpty() ? QStringLiteral("No length is typed.")
+                                             : QStringLiteral("\"%1\" is not a length.").arg(text),
+                              RefusedKeyHint(box));
+    if (inches < (index == 3 ? MinWallWidth : 0.0) || inches > MaxInches)
+        return RefusalMessage(QString(), RefusedKeyHint(box));
+    if (index == 3)
+        m_wallWidth = inches;
+    if (m_sampleSymbol && !m_unloaded)
+        UpdateSample();
+    return std::nullopt;
 }
 
 void frmObjectSnapInfoSetup::Text1_Change(int index)
@@ -749,7 +767,6 @@ void frmObjectSnapInfoSetup::KeepChoices()
     if (m_modified)
         SaveSettings(SymbolIndexOf(m_tree->currentItem()));
     m_modified = false;
-    NormalizeFields();
     WriteIniSetting(SettingsSection, WallWidthKey, QString::number(m_wallWidth));
     ReleaseSample();
 }
@@ -776,25 +793,12 @@ bool frmObjectSnapInfoSetup::eventFilter(QObject *watched, QEvent *event)
     for (int i = 0; i < 4; ++i) {
         if (watched != m_texts[i])
             continue;
-        switch (event->type()) {
-        case QEvent::FocusOut:
-            if (m_sampleSymbol && !m_unloaded) {
-                NormalizeFields();
-                UpdateSample();
-            }
-            break;
-        case QEvent::KeyPress: {
+        if (event->type() == QEvent::KeyPress) {
             const auto *key = static_cast<QKeyEvent *>(event);
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                if (i == 2 && !TakeValueBox(m_texts[2]))
-                    return true;
-                NormalizeFields();
-                UpdateSample();
+                TakeValueBox(m_texts[i]);
                 return true;
             }
-            break;
-        }
-        default: break;
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -114,10 +114,12 @@ private:
     void ShowRecord(const ObjectWallSnapRecord &record);
     void EnableSettings(bool enable);
     void UpdateSample();
-    void NormalizeFields();
     // Takes the typed rotation (the sample follows it), or refuses what is no whole number
     // from 0 to 359 with the message saying why.
     std::optional<QString> TakeTypedRotation();
+    // Takes a typed length (box 0 detection, 1 placement, 3 the sample's wall width), or
+    // refuses what is no length or lies outside its range with the message saying why.
+    std::optional<QString> TakeTypedLength(int index);
     void FollowPlacementOption();
     void SaveSettings(long index);
     void KeepChoices();

@@ -189,24 +189,37 @@ QString CircuitIdInvalidCharacters()
     return invalid;
 }
 
-void RelabelCircuitIdTextBoxes(long subCategory, const QString &name, const QString &id)
+void ChangeCircuitId(long subCategory, const QString &name, const QString &id)
 {
-    const QString layer = GetCategoryLayerName(1, subCategory);
-    if (layer.isEmpty())
+    const vd::EntityPtr record = CircuitRecordEntity(subCategory);
+    if (!record)
         return;
+    // The circuit's ID text boxes: item type -7, their primary text carrying the text.
+    std::vector<vd::EntityPtr> labels;
+    const QString layer = GetCategoryLayerName(1, subCategory);
     const QString circuit = name.toUpper().trimmed();
     vd::Document &doc = MainDrawing();
-    bool changed = false;
-    for (const vd::EntityPtr &e : doc.entitiesOnLayer(layer)) {
-        const QStringList fields = LabelFields(*e);
-        // The ID text boxes are of item type -7; their primary text carries the text.
-        if (fields.size() < 17 || fields[16].toUpper().trimmed() != circuit || fields[2].trimmed() != QLatin1String("-7")
-            || ISOBJECTPARTOFTEXTBOX(e->url()) != 1)
-            continue;
-        CircuitCommandServices.SetTextBoxText(doc, e, id);
-        changed = true;
+    if (!layer.isEmpty()) {
+        for (const vd::EntityPtr &e : doc.entitiesOnLayer(layer)) {
+            const QStringList fields = LabelFields(*e);
+            if (fields.size() >= 17 && fields[16].toUpper().trimmed() == circuit
+                && fields[2].trimmed() == QLatin1String("-7") && ISOBJECTPARTOFTEXTBOX(e->url()) == 1)
+                labels.push_back(e);
+        }
     }
-    if (changed)
+    // The ID and its labels are one change: one undo takes back both.
+    const auto recordStep = [&] {
+        const long stepId = RecordUndoStepForObjects(QStringLiteral("Circuit ID Change"), UndoActionChange, labels);
+        UndoItem item;
+        if (CaptureUndoItem(record->xprops().find(name), stepId, item, UndoKindCircuitEntry, subCategory, name).Number == 0)
+            AddUndoItem(item);
+    };
+    recordStep();
+    SetObjectXProperty(record, name, id, false, CircuitIdTextPart, CircuitRecordDelimiter());
+    for (const vd::EntityPtr &e : labels)
+        CircuitCommandServices.SetTextBoxText(doc, e, id.trimmed());
+    recordStep();
+    if (!labels.empty())
         CircuitCommandServices.RedrawMainDrawing();
 }
 
@@ -488,8 +501,7 @@ void ctcmdPropertiesCircuitInfo_Click(int index, const QString &filterText)
         }
         if (!asked)
             break;
-        SetObjectXProperty(record, name, id, false, CircuitIdTextPart, CircuitRecordDelimiter());
-        RelabelCircuitIdTextBoxes(sub, name, id.trimmed());
+        ChangeCircuitId(sub, name, id);
         CircuitCommandServices.ShowCircuitId(id.trimmed().isEmpty() ? QStringLiteral("<No ID Specified>") : id.trimmed());
         break;
     }

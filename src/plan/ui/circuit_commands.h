@@ -69,8 +69,8 @@ void ResetCircuitCommandServices();
 
 // The characters a circuit ID may not hold: the separators of the circuit record.
 QString CircuitIdInvalidCharacters();
-// The circuit's ID text boxes (beside its symbols) show its ID.
-void RelabelCircuitIdTextBoxes(long subCategory, const QString &name, const QString &id);
+// Sets the circuit's ID and the ID text boxes beside its symbols show it: one undo step.
+void ChangeCircuitId(long subCategory, const QString &name, const QString &id);
 
 // "Add A New Circuit..."
 void ctcmdPropertiesAddCircuit_Click();

@@ -189,4 +189,22 @@ TEST_F(CircuitPaneTest, ACircuitIdIsKeptAsTypedAndItsChangeRelabelsThePlan)
     changeId(QStringLiteral("5,7"));
     EXPECT_EQ(Shown("lblPropertiesCircuitInfo_7"), "5,7");
     EXPECT_EQ(idBoxes(), QStringList({QStringLiteral("5,7"), QStringLiteral("5,7")})) << "the old label does not stay";
+
+    // The change is one step: Ctrl+Z puts back the old ID with its labels, Ctrl+Y both again.
+    const auto storedId = [&circuit] {
+        return GetXpropFromPropertyObjectProcedure(
+                   GetMainPropertyObjectProcedure(MainDrawing(), GetCircuitPropertiesID(4)), circuit, CircuitIdTextPart)
+            .toString();
+    };
+    const auto press = [](Qt::Key key) {
+        ASSERT_TRUE(GiveMainWindowTheKeyboard());
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier);
+    };
+    for (const auto &[key, id] : {std::pair{Qt::Key_Z, "1,3"}, std::pair{Qt::Key_Y, "5,7"}}) {
+        SCOPED_TRACE(key == Qt::Key_Z ? "Ctrl+Z" : "Ctrl+Y");
+        press(key);
+        EXPECT_EQ(storedId(), QLatin1String(id));
+        EXPECT_EQ(idBoxes(), QStringList({QLatin1String(id), QLatin1String(id)}));
+        EXPECT_EQ(Shown("lblPropertiesCircuitInfo_7"), id);
+    }
 }

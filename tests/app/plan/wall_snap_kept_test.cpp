@@ -5,6 +5,7 @@
 #include "app/startup/startup.h"
 #include "libraries/ui/frm_wall_snap_settings.h"
 #include "plan/model/wall_snap_table.h"
+#include "shell/core/settings.h"
 #include "shell/window/frm_main.h"
 #include "support/modal_handler.h"
 #include "support/process_until.h"
@@ -16,11 +17,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -83,6 +86,36 @@ void TypeInto(QLineEdit *box, const QString &text)
     QTest::keyClicks(QApplication::focusWidget(), text);
 }
 
+// Opens the window from the menu, hands it over with its tree filled and the switch
+// chosen, and gives what it showed for the switch at first.
+Shown WithSwitchInWindow(const std::function<void(frmObjectSnapInfoSetup &)> &use)
+{
+    Shown shown;
+    bool used = false;
+    ModalHandler answers([&](QWidget *modal) {
+        auto *window = qobject_cast<frmObjectSnapInfoSetup *>(modal);
+        if (!window || used) {
+            CloseModal(modal);
+            return;
+        }
+        used = true;
+        QTreeWidget *tree = window->TreeView1();
+        EXPECT_TRUE(ProcessUntil([tree] { return tree->isVisible() && tree->topLevelItemCount() > 0; }));
+        ChooseSymbol(tree, Switch);
+        shown = {window->ctCheck1(0)->isChecked(), window->ctCheck1(1)->isChecked(), window->Text1(0)->text(),
+                 window->Text1(1)->text(), window->Text1(2)->text()};
+        use(*window);
+    });
+    MainForm->MainMenuExecute(WallSnapSettingsCommand);
+    EXPECT_TRUE(used);
+    EXPECT_EQ(answers.Titles, QStringList{"Object To Wall Snap/Rotation Settings"});
+    return shown;
+}
+Shown LookAtSwitch()
+{
+    return WithSwitchInWindow([](frmObjectSnapInfoSetup &w) { QTest::mouseClick(w.Command1(), Qt::LeftButton); });
+}
+
 struct StartingFile
 {
     const char *name;
@@ -121,36 +154,6 @@ protected:
         r.DetectionDistance = 12;
         r.WallSideRotation[0] = 3.14159265358979;
         return r;
-    }
-
-    // Opens the window from the menu, hands it over with its tree filled and the switch
-    // chosen, and gives what it showed for the switch at first.
-    static Shown WithSwitchInWindow(const std::function<void(frmObjectSnapInfoSetup &)> &use)
-    {
-        Shown shown;
-        bool used = false;
-        ModalHandler answers([&](QWidget *modal) {
-            auto *window = qobject_cast<frmObjectSnapInfoSetup *>(modal);
-            if (!window || used) {
-                CloseModal(modal);
-                return;
-            }
-            used = true;
-            QTreeWidget *tree = window->TreeView1();
-            EXPECT_TRUE(ProcessUntil([tree] { return tree->isVisible() && tree->topLevelItemCount() > 0; }));
-            ChooseSymbol(tree, Switch);
-            shown = {window->ctCheck1(0)->isChecked(), window->ctCheck1(1)->isChecked(), window->Text1(0)->text(),
-                     window->Text1(1)->text(), window->Text1(2)->text()};
-            use(*window);
-        });
-        MainForm->MainMenuExecute(WallSnapSettingsCommand);
-        EXPECT_TRUE(used);
-        EXPECT_EQ(answers.Titles, QStringList{"Object To Wall Snap/Rotation Settings"});
-        return shown;
-    }
-    static Shown LookAtSwitch()
-    {
-        return WithSwitchInWindow([](frmObjectSnapInfoSetup &w) { QTest::mouseClick(w.Command1(), Qt::LeftButton); });
     }
 
     // Exit and a new start, with no window on the way.
@@ -204,3 +207,73 @@ TEST_P(WallSnapKeptTest, TheSwitchTheUserSetToTurnButNotSnapStaysSoAtEveryStart)
 INSTANTIATE_TEST_SUITE_P(StartingFiles, WallSnapKeptTest,
                          ::testing::Values(StartingFile{"NoFileYet", false}, StartingFile{"AnEarlierVersionsFile", true}),
                          [](const ::testing::TestParamInfo<StartingFile> &info) { return std::string(info.param.name); });
+
+namespace {
+class WallSnapLengthTest : public StartedProgramTest
+{
+protected:
+    void PrepareHome() override { LinkInstalledSymbols(); }
+};
+} // namespace
+
+// A length is taken as typed however its box is left, or refused with a message naming its
+// range in the project's units; none is cut to a limit.
+TEST_F(WallSnapLengthTest, ALengthIsTakenAsTypedOrRefusedWithItsRange)
+{
+    WithSwitchInWindow([](frmObjectSnapInfoSetup &w) {
+        // The message boxes over the window, read and answered with their button.
+        QStringList told;
+        QTimer reader;
+        QObject::connect(&reader, &QTimer::timeout, [&told] {
+            auto *box = qobject_cast<frmMsgBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box->property("read").toBool())
+                return;
+            box->setProperty("read", true);
+            told << box->windowTitle() + QStringLiteral(": ") + box->Text1()->toPlainText().trimmed();
+            box->Command1().first()->click();
+        });
+        reader.start(0);
+        const auto tab = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); };
+        const auto enter = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); };
+        const auto clickWidth = [&w] { ClickLeftEdge(w.Text1(3)); };
+        const auto clickTree = [&w] {
+            QTreeWidget *tree = w.TreeView1();
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->currentItem()).center());
+        };
+        const QString detection = w.Text1(0)->text(), width = w.Text1(3)->text();
+        struct Case
+        {
+            int box;
+            const char *typed;
+            std::function<void()> leave;
+            const char *message; // none: taken as typed
+            QString shown;
+        };
+        const Case cases[] = {
+            {0, "30", tab, "Detection Distance: Type a length from 0 to 24 Inches.", detection},
+            {0, "1a", clickWidth, "Detection Distance: \"1a\" is not a length. Type a length from 0 to 24 Inches.", detection},
+            {3, "2", enter, "Sample Wall Width: Type a length from 4 Inches to 24 Inches.", width},
+            {3, "-6", clickTree, "Sample Wall Width: Type a length from 4 Inches to 24 Inches.", width},
+            {3, "4.5", clickTree, nullptr, QStringLiteral("4.5")},
+            {0, "1'6", tab, nullptr, QStringLiteral("1'6")},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.typed);
+            told.clear();
+            TypeInto(w.Text1(c.box), QString::fromLatin1(c.typed));
+            c.leave();
+            if (c.message) {
+                EXPECT_TRUE(ProcessUntil([&told, &w] { return !told.isEmpty() && QApplication::activeModalWidget() == &w; }));
+                EXPECT_EQ(told.join(QLatin1Char('|')).toStdString(), c.message);
+            } else {
+                EXPECT_TRUE(told.isEmpty());
+            }
+            EXPECT_EQ(w.Text1(c.box)->text(), c.shown);
+        }
+        EXPECT_EQ(w.SampleWallWidth(), 4.5);
+        QTest::mouseClick(w.Command1(), Qt::LeftButton);
+    });
+    EXPECT_EQ(WallSnapTable[size_t(SwitchRecord())].DetectionDistance, 18);
+    EXPECT_EQ(ReadIniSetting(QStringLiteral("Settings"), QStringLiteral("Wall Object Snap Form Wall Width"), QString()),
+              QStringLiteral("4.5"));
+}

@@ -699,6 +699,61 @@ TEST_F(TypedValuesTest, TheItemEditorSavesTheNumbersAsTypedOrSaysWhy)
     EXPECT_TRUE(open) << "nothing is saved";
 }
 
+// The item editor's rows holding a value as text (a measurement here) keep it as typed or
+// refuse it when left, however they are left: the typing gives way to the value in force, the
+// click that left the row does not act, and Save saves nothing refused.
+TEST_F(TypedValuesTest, TheItemEditorsMeasurementRowKeepsTheTypedTextOrRefusesIt)
+{
+    QStringList shown;
+    bool open = false;
+    UserAtWindows user({[&](QWidget *window) {
+                            auto *manager = qobject_cast<frmDatabaseManager *>(window);
+                            ASSERT_TRUE(manager);
+                            ASSERT_EQ(manager->SelectCategoryNode(QStringLiteral("JUNCTION BOXES"), -1), 0);
+                            manager->cttbItem_ButtonClick(1); // New
+                            CloseModal(manager);
+                        },
+                        [&](QWidget *window) {
+                            auto *editor = qobject_cast<frmDatabaseRecord *>(window);
+                            ASSERT_TRUE(editor);
+                            Activate(editor);
+                            QLineEdit *height = TextBoxBeside(*editor, QStringLiteral("Height:"));
+                            QLineEdit *name = TextBoxBeside(*editor, QStringLiteral("Item Name:"));
+                            ASSERT_TRUE(height && name);
+                            const auto typeInto = [](QLineEdit *box, const QString &text) {
+                                ClickAt(box, box->rect().center());
+                                Type(text);
+                            };
+                            const auto told = [&](qsizetype n) {
+                                EXPECT_TRUE(ProcessUntil([&] {
+                                    return user.Messages.size() == n && QApplication::activeModalWidget() == editor;
+                                }));
+                            };
+                            typeInto(height, QStringLiteral("tall"));
+                            ClickAt(name, name->rect().center());
+                            told(1);
+                            shown << height->text() << (QApplication::focusWidget() == height ? "Height" : "elsewhere");
+                            typeInto(height, QStringLiteral("2' 3\""));
+                            Press(Qt::Key_Tab);
+                            shown << height->text();
+                            typeInto(height, QStringLiteral("0"));
+                            ClickAt(editor->Command1[0], editor->Command1[0]->rect().center()); // Save
+                            told(2);
+                            shown << height->text();
+                            open = editor->isVisible();
+                            CloseModal(editor);
+                        }});
+    MainForm->MainMenuExecute(MenuId::InventoryManager);
+    EXPECT_TRUE(user.AllStepsRun());
+    EXPECT_EQ(shown, (QStringList{QString(), QStringLiteral("Height"), QStringLiteral("2' 3\""), QStringLiteral("2' 3\"")}));
+    ASSERT_EQ(user.Messages.size(), 2);
+    for (const QString &message : user.Messages)
+        EXPECT_TRUE(message.startsWith(
+            QStringLiteral("Measurement Error: The value you entered is not in a valid measurement format.")))
+            << message.toStdString();
+    EXPECT_TRUE(open) << "nothing is saved";
+}
+
 // The reports window's tax percentage keeps every key: a number it cannot hold is refused when
 // the box is left, with a message naming what it takes, and the tax in force stays (not the
 // digits typed before the refused one).

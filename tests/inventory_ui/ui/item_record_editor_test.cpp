@@ -4,6 +4,7 @@
 #include "inventory_ui/frm_item_record_editor.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/dialogs/numeric_edit.h"
+#include "shell/dialogs/value_box.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -264,13 +265,12 @@ TEST_F(RecordEditorTest, MeasurementAndWireSizeRowsRefuseBadValues)
     frmDatabaseRecord &w = OpenEditor(53); // Text1(4) is Wire Size
     QLineEdit *wire = w.Text1[4];
     wire->setText(QStringLiteral("12"));
-    EXPECT_FALSE(w.CheckTextRow(4, w.Text1[1]));
+    EXPECT_FALSE(TakeValueBox(wire));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Wire Size Error: The size you entered")));
     messages.clear();
-    EXPECT_TRUE(w.CheckTextRow(4, w.Command1[1])) << "Cancel skips the check";
     wire->setText(QStringLiteral("10 AWG"));
-    EXPECT_TRUE(w.CheckTextRow(4, w.Text1[1]));
+    EXPECT_TRUE(TakeValueBox(wire));
     EXPECT_EQ(wire->text(), QStringLiteral("10 AWG"));
     EXPECT_TRUE(messages.isEmpty());
 
@@ -284,7 +284,7 @@ TEST_F(RecordEditorTest, MeasurementAndWireSizeRowsRefuseBadValues)
     for (const auto &c : cases) {
         messages.clear();
         m.Text1[5]->setText(QString::fromUtf8(c.text));
-        EXPECT_EQ(m.CheckTextRow(5, m.Text1[1]), c.ok) << c.text;
+        EXPECT_EQ(TakeValueBox(m.Text1[5]), c.ok) << c.text;
         EXPECT_EQ(messages.isEmpty(), c.ok) << c.text;
         if (!c.ok) {
             EXPECT_TRUE(messages.value(0).startsWith(QStringLiteral("Measurement Error: ")));
@@ -311,12 +311,13 @@ TEST_F(RecordEditorTest, VoltsTextAndListRowsLimitTyping)
         volts->clear();
         TypeText(volts, QString::fromLatin1(c.typed));
         EXPECT_EQ(volts->text(), QString::fromLatin1(c.typed)) << "every key goes in";
-        EXPECT_EQ(w.CheckTextRow(4, w.Text1[1]), c.ok);
+        EXPECT_EQ(TakeValueBox(volts), c.ok);
         EXPECT_EQ(messages, c.ok ? QStringList()
                                  : QStringList{QStringLiteral("Valid Volts: \"%1\" is not a volts value.").arg(QString::fromLatin1(c.typed)) + takes});
     }
     // Save refuses it too, and keeps the window open with nothing saved.
     messages.clear();
+    TypeText(volts, QStringLiteral("12a"));
     w.show();
     w.Command1_Click(0);
     EXPECT_EQ(messages.size(), 1);

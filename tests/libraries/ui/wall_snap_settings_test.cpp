@@ -31,6 +31,7 @@
 
 #include <cmath>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -250,16 +251,20 @@ TEST_F(WallSnapSettingsTest, CentredInTheWallSavesMinus999)
     EXPECT_TRUE(again->Text1(1)->isEnabled());
 }
 
-TEST_F(WallSnapSettingsTest, FieldsAreCutToTheirLimitsOnEnter)
+TEST_F(WallSnapSettingsTest, FieldsAreTakenOnEnterOrRefused)
 {
     auto d = Open();
     Choose(*d, Node(*d, 4, 1, 1));
-    Type(d->Text1(0), "30");
-    Key(d->Text1(0), Qt::Key_Return);
-    EXPECT_EQ(d->Text1(0)->text(), "24\"");
-    Type(d->Text1(3), "2");
-    Key(d->Text1(3), Qt::Key_Return);
-    EXPECT_EQ(d->Text1(3)->text(), "4\"");
+    // A length past its limit is refused, not cut to it; one within is taken as typed.
+    for (const auto &[box, out, in] : {std::tuple{0, "30", "2'"}, std::tuple{3, "2", "4"}}) {
+        messages.clear();
+        Type(d->Text1(box), QString::fromLatin1(out));
+        Key(d->Text1(box), Qt::Key_Return);
+        EXPECT_EQ(messages.size(), 1) << out;
+        Type(d->Text1(box), QString::fromLatin1(in));
+        Key(d->Text1(box), Qt::Key_Return);
+        EXPECT_EQ(d->Text1(box)->text(), QString::fromLatin1(in));
+    }
     EXPECT_EQ(d->SampleWall()->width(), 4);
     // Every key goes in: Enter refuses what is no whole number, saying why, and the rotation
     // in force comes back (not "12" read from "1a2").
