@@ -173,7 +173,8 @@ CircuitCommandServiceTable::CircuitCommandServiceTable()
         UpdateToolbarButtonsForSelectionSet();
     };
     RefreshScreen = [] {};
-    RedrawMainDrawing = [] {};
+    // The plan on screen shows the labels and highlights the commands change.
+    RedrawMainDrawing = [] { MainView().Redraw(); };
     SetTextBoxText = UnwiredDefault([](vd::Document &, const vd::EntityPtr &, const QString &) {
         UnwiredHook(QStringLiteral("text boxes for the circuit ID"));
     });

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -186,9 +187,14 @@ TEST_F(CircuitPaneTest, ACircuitIdIsKeptAsTypedAndItsChangeRelabelsThePlan)
     ASSERT_TRUE(PlaceStarterSymbol(QStringLiteral("Duplex Outlet"), {8, 4}));
     ASSERT_EQ(idBoxes(), QStringList({QStringLiteral("1,3"), QStringLiteral("1,3")})) << "an ID box beside each outlet";
 
+    // The drawing as the screen shows it: a change of the labels must reach it.
+    const auto screen = [] { return MainDrawingView()->grab().toImage(); };
+    ClickNode(FindCircuitTreeNode(4, circuit));
+    const QImage before = screen();
     changeId(QStringLiteral("5,7"));
     EXPECT_EQ(Shown("lblPropertiesCircuitInfo_7"), "5,7");
     EXPECT_EQ(idBoxes(), QStringList({QStringLiteral("5,7"), QStringLiteral("5,7")})) << "the old label does not stay";
+    EXPECT_NE(screen(), before) << "the screen still shows the old labels";
 
     // The change is one step: Ctrl+Z puts back the old ID with its labels, Ctrl+Y both again.
     const auto storedId = [&circuit] {
