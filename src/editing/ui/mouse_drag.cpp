@@ -89,13 +89,15 @@ struct MoveDrag
     void TakeBack();
 };
 
-void EndOfMove()
+// The end of a move or a turn with the mouse, dropped or taken back.
+void EndOfDrag(const QString &exitLine)
 {
     RedrawMainDrawing();
     MouseDragServices.EnableEditMenu(true);
     RefreshMouseCursor();
-    LogLine(QStringLiteral("Exit Move Selection Set With Mouse"));
+    LogLine(exitLine);
 }
+void EndOfMove() { EndOfDrag(QStringLiteral("Exit Move Selection Set With Mouse")); }
 
 void MoveDrag::Pass()
 {
@@ -192,13 +194,7 @@ struct RotateDrag
     void TakeBack();
 };
 
-void EndOfRotate()
-{
-    RedrawMainDrawing();
-    MouseDragServices.EnableEditMenu(true);
-    RefreshMouseCursor();
-    LogLine(QStringLiteral("Exit Rotate Selection Set With Mouse"));
-}
+void EndOfRotate() { EndOfDrag(QStringLiteral("Exit Rotate Selection Set With Mouse")); }
 
 void RotateDrag::Pass()
 {

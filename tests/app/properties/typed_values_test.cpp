@@ -265,13 +265,15 @@ QDoubleSpinBox *TaxBoxOnTheCostsTab(QWidget *window)
     return spin && spin->isVisible() ? spin : nullptr;
 }
 
-// The item editor of a new switch, from the inventory manager.
-void InItemEditor(const std::function<void(frmDatabaseRecord &)> &step)
+// The item editor of a new item of `category`, from the inventory manager; the step sees the
+// messages shown so far. Returns every message shown.
+QStringList InItemEditorOf(const QString &category,
+                           const std::function<void(frmDatabaseRecord &, const QStringList &messages)> &step)
 {
     UserAtWindows user({[&](QWidget *window) {
                             auto *manager = qobject_cast<frmDatabaseManager *>(window);
                             ASSERT_TRUE(manager);
-                            ASSERT_EQ(manager->SelectCategoryNode(QStringLiteral("SWITCHES"), -1), 0);
+                            ASSERT_EQ(manager->SelectCategoryNode(category, -1), 0);
                             manager->cttbItem_ButtonClick(1); // New
                             CloseModal(manager);
                         },
@@ -279,11 +281,18 @@ void InItemEditor(const std::function<void(frmDatabaseRecord &)> &step)
                             auto *editor = qobject_cast<frmDatabaseRecord *>(window);
                             ASSERT_TRUE(editor);
                             Activate(editor);
-                            step(*editor);
+                            step(*editor, user.Messages);
                             CloseModal(editor);
                         }});
     MainForm->MainMenuExecute(MenuId::InventoryManager);
     EXPECT_TRUE(user.AllStepsRun());
+    return user.Messages;
+}
+
+// The item editor of a new switch.
+void InItemEditor(const std::function<void(frmDatabaseRecord &)> &step)
+{
+    InItemEditorOf(QStringLiteral("SWITCHES"), [&](frmDatabaseRecord &editor, const QStringList &) { step(editor); });
 }
 
 } // namespace
@@ -655,47 +664,34 @@ TEST_F(TypedValuesTest, ARefusedKeysHintLetsClicksThroughAndComesAgain)
 // too and keeps the window open: nothing is saved as another number.
 TEST_F(TypedValuesTest, TheItemEditorSavesTheNumbersAsTypedOrSaysWhy)
 {
-    QStringList messages;
     bool open = false;
     QString volts, amps, leftTo;
-    UserAtWindows user({[&](QWidget *window) {
-                            auto *manager = qobject_cast<frmDatabaseManager *>(window);
-                            ASSERT_TRUE(manager);
-                            ASSERT_EQ(manager->SelectCategoryNode(QStringLiteral("SWITCHES"), -1), 0);
-                            manager->cttbItem_ButtonClick(1); // New
-                            CloseModal(manager);
-                        },
-                        [&](QWidget *window) {
-                            auto *editor = qobject_cast<frmDatabaseRecord *>(window);
-                            ASSERT_TRUE(editor);
-                            Activate(editor);
-                            NumericEdit *v = NumberBoxBeside(*editor, QStringLiteral("Volts:"));
-                            NumericEdit *a = NumberBoxBeside(*editor, QStringLiteral("Amps:"));
-                            ASSERT_TRUE(v && a);
-                            ClickAt(v, v->rect().center());
-                            Type(QStringLiteral("1234"));
-                            volts = v->text();
-                            ClickAt(a, a->rect().center());
-                            ProcessUntil([&] { return user.Messages.size() == 1 && QApplication::activeModalWidget() == editor; });
-                            leftTo = QApplication::focusWidget() == v ? QStringLiteral("Volts") : QStringLiteral("elsewhere");
-                            ClickAt(a, a->rect().center());
-                            Type(QStringLiteral("1e3"));
-                            amps = a->text();
-                            ClickAt(editor->Command1[0], editor->Command1[0]->rect().center()); // Save
-                            ProcessUntil([&] { return user.Messages.size() == 2 && QApplication::activeModalWidget() == editor; });
-                            open = editor->isVisible();
-                            CloseModal(editor);
-                        }});
-    MainForm->MainMenuExecute(MenuId::InventoryManager);
-    EXPECT_TRUE(user.AllStepsRun());
+    const QStringList messages =
+        InItemEditorOf(QStringLiteral("SWITCHES"), [&](frmDatabaseRecord &editor, const QStringList &shown) {
+            NumericEdit *v = NumberBoxBeside(editor, QStringLiteral("Volts:"));
+            NumericEdit *a = NumberBoxBeside(editor, QStringLiteral("Amps:"));
+            ASSERT_TRUE(v && a);
+            ClickAt(v, v->rect().center());
+            Type(QStringLiteral("1234"));
+            volts = v->text();
+            ClickAt(a, a->rect().center());
+            ProcessUntil([&] { return shown.size() == 1 && QApplication::activeModalWidget() == &editor; });
+            leftTo = QApplication::focusWidget() == v ? QStringLiteral("Volts") : QStringLiteral("elsewhere");
+            ClickAt(a, a->rect().center());
+            Type(QStringLiteral("1e3"));
+            amps = a->text();
+            ClickAt(editor.Command1[0], editor.Command1[0]->rect().center()); // Save
+            ProcessUntil([&] { return shown.size() == 2 && QApplication::activeModalWidget() == &editor; });
+            open = editor.isVisible();
+        });
     EXPECT_EQ(volts, QStringLiteral("1234"));
     EXPECT_EQ(leftTo, QStringLiteral("Volts")) << "the click that left the box did not act";
     EXPECT_EQ(amps, QStringLiteral("1e3"));
-    EXPECT_EQ(user.Messages, (QStringList{QStringLiteral("Valid Numbers: Volts: \"1234\" has more than 3 digits before the "
-                                                         "point. Type a number of at most 3 digits before the point and 2 "
-                                                         "decimal places."),
-                                          QStringLiteral("Valid Numbers: Amps: \"1e3\" is not a number. Type a number of at "
-                                                         "most 3 digits before the point and 4 decimal places.")}));
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("Valid Numbers: Volts: \"1234\" has more than 3 digits before the "
+                                                    "point. Type a number of at most 3 digits before the point and 2 "
+                                                    "decimal places."),
+                                     QStringLiteral("Valid Numbers: Amps: \"1e3\" is not a number. Type a number of at "
+                                                    "most 3 digits before the point and 4 decimal places.")}));
     EXPECT_TRUE(open) << "nothing is saved";
 }
 
@@ -706,48 +702,34 @@ TEST_F(TypedValuesTest, TheItemEditorsMeasurementRowKeepsTheTypedTextOrRefusesIt
 {
     QStringList shown;
     bool open = false;
-    UserAtWindows user({[&](QWidget *window) {
-                            auto *manager = qobject_cast<frmDatabaseManager *>(window);
-                            ASSERT_TRUE(manager);
-                            ASSERT_EQ(manager->SelectCategoryNode(QStringLiteral("JUNCTION BOXES"), -1), 0);
-                            manager->cttbItem_ButtonClick(1); // New
-                            CloseModal(manager);
-                        },
-                        [&](QWidget *window) {
-                            auto *editor = qobject_cast<frmDatabaseRecord *>(window);
-                            ASSERT_TRUE(editor);
-                            Activate(editor);
-                            QLineEdit *height = TextBoxBeside(*editor, QStringLiteral("Height:"));
-                            QLineEdit *name = TextBoxBeside(*editor, QStringLiteral("Item Name:"));
-                            ASSERT_TRUE(height && name);
-                            const auto typeInto = [](QLineEdit *box, const QString &text) {
-                                ClickAt(box, box->rect().center());
-                                Type(text);
-                            };
-                            const auto told = [&](qsizetype n) {
-                                EXPECT_TRUE(ProcessUntil([&] {
-                                    return user.Messages.size() == n && QApplication::activeModalWidget() == editor;
-                                }));
-                            };
-                            typeInto(height, QStringLiteral("tall"));
-                            ClickAt(name, name->rect().center());
-                            told(1);
-                            shown << height->text() << (QApplication::focusWidget() == height ? "Height" : "elsewhere");
-                            typeInto(height, QStringLiteral("2' 3\""));
-                            Press(Qt::Key_Tab);
-                            shown << height->text();
-                            typeInto(height, QStringLiteral("0"));
-                            ClickAt(editor->Command1[0], editor->Command1[0]->rect().center()); // Save
-                            told(2);
-                            shown << height->text();
-                            open = editor->isVisible();
-                            CloseModal(editor);
-                        }});
-    MainForm->MainMenuExecute(MenuId::InventoryManager);
-    EXPECT_TRUE(user.AllStepsRun());
+    const QStringList messages =
+        InItemEditorOf(QStringLiteral("JUNCTION BOXES"), [&](frmDatabaseRecord &editor, const QStringList &told) {
+            QLineEdit *height = TextBoxBeside(editor, QStringLiteral("Height:"));
+            QLineEdit *name = TextBoxBeside(editor, QStringLiteral("Item Name:"));
+            ASSERT_TRUE(height && name);
+            const auto typeInto = [](QLineEdit *box, const QString &text) {
+                ClickAt(box, box->rect().center());
+                Type(text);
+            };
+            const auto toldSoFar = [&](qsizetype n) {
+                EXPECT_TRUE(ProcessUntil([&] { return told.size() == n && QApplication::activeModalWidget() == &editor; }));
+            };
+            typeInto(height, QStringLiteral("tall"));
+            ClickAt(name, name->rect().center());
+            toldSoFar(1);
+            shown << height->text() << (QApplication::focusWidget() == height ? "Height" : "elsewhere");
+            typeInto(height, QStringLiteral("2' 3\""));
+            Press(Qt::Key_Tab);
+            shown << height->text();
+            typeInto(height, QStringLiteral("0"));
+            ClickAt(editor.Command1[0], editor.Command1[0]->rect().center()); // Save
+            toldSoFar(2);
+            shown << height->text();
+            open = editor.isVisible();
+        });
     EXPECT_EQ(shown, (QStringList{QString(), QStringLiteral("Height"), QStringLiteral("2' 3\""), QStringLiteral("2' 3\"")}));
-    ASSERT_EQ(user.Messages.size(), 2);
-    for (const QString &message : user.Messages)
+    ASSERT_EQ(messages.size(), 2);
+    for (const QString &message : messages)
         EXPECT_TRUE(message.startsWith(
             QStringLiteral("Measurement Error: The value you entered is not in a valid measurement format.")))
             << message.toStdString();
