@@ -4,6 +4,7 @@
 #include "document/model/category_layers.h"
 #include "document/model/main_drawing.h"
 #include "document/model/page_info.h"
+#include "platform/bounded_drawing.h"
 #include "platform/qvl/measure.h"
 #include "platform/vd/vd_document.h"
 #include "shell/core/delimited.h"
@@ -20,6 +21,9 @@ QString RulerBlockName(long n) { return QStringLiteral("RULER_") + QString::numb
 QString GridName(long n) { return QStringLiteral("RULERGRID_") + QString::number(n); }
 
 double Round7(double v) { return std::round(v * 1e7) / 1e7; }
+
+// Tics of one side of a ruler: 250 cm at a tenth of a millimetre is 25,000.
+constexpr long long MaxRulerTics = 100000;
 
 // The label record of both inserts of ruler n.
 QString RulerLabel(long n, double rotation)
@@ -130,8 +134,11 @@ private:
         long c = 0;
         int row = 0;
         double real = 0;
-        long index = 0;
-        for (double p = 0; p <= end + tol; p += m_s, ++index) {
+        // Positions are counted in integers and capped: a paper or a ratio the settings did
+        // not foresee gives a ruler of bounded tics, never one that rounding keeps in place.
+        const long long tics = BoundedStepCount(0, end + tol, m_s, MaxRulerTics);
+        for (long long index = 0; index < tics; ++index) {
+            const double p = double(index) * m_s;
             Tic tic;
             if (page && !m_metric) {
                 if (usTics) {

@@ -98,6 +98,15 @@ std::shared_ptr<vd::PolylineEnt> PreviewPolyline(vd::Document &doc)
     return TempPolyline;
 }
 
+// Where a mouse position is drawn: the "no mouse move yet" mark is no place on the drawing
+// (on a zoomed view it lies billions of pixels away), so the pointer's own point stands in.
+vd::Pt DrawnMousePoint(double x, double y)
+{
+    if (x == NoMouseMoveYet || y == NoMouseMoveYet)
+        return Canvas().CursorPoint();
+    return {x, y};
+}
+
 // The cross-hair marker again at the last mouse position after a redraw wiped it.
 void DrawMarkerAgain()
 {
@@ -105,7 +114,8 @@ void DrawMarkerAgain()
     if (!c.CrossHairMarkerShown())
         return;
     c.EraseCrossHairMarker(false);
-    c.DrawCrossHairMarker(T().LastMouseX, T().LastMouseY, true);
+    const vd::Pt at = DrawnMousePoint(T().LastMouseX, T().LastMouseY);
+    c.DrawCrossHairMarker(at.x, at.y, true);
 }
 
 void RecordCreation(const QString &description, const vd::EntityPtr &object)
@@ -154,8 +164,10 @@ void AddPolylineVertex(vd::Document &doc)
     }
     t.LastVertex = pl->vertexAt(pl->vertexCount() - 1).pt();
     c.Invalidate(*pl);
-    if (marker)
-        c.DrawCrossHairMarker(t.LastMouseX, t.LastMouseY, true);
+    if (marker) {
+        const vd::Pt at = DrawnMousePoint(t.LastMouseX, t.LastMouseY);
+        c.DrawCrossHairMarker(at.x, at.y, true);
+    }
     c.Refresh();
     NoteFrame();
 }
@@ -559,10 +571,12 @@ void SyncDrawingToolWithCanvas()
     NoteFrame();
 }
 
-void UpdateDrawingToolRubberBand(long tool, long mode, double x, double y, bool eraseOnly)
+void UpdateDrawingToolRubberBand(long tool, long mode, double givenX, double givenY, bool eraseOnly)
 {
     SyncDrawingToolWithCanvas();
     ToolCanvas &c = Canvas();
+    const vd::Pt drawn = DrawnMousePoint(givenX, givenY);
+    const double x = drawn.x, y = drawn.y;
     c.BeginFrame();
     c.SetCursorMode(-1);
     if (c.CrossHairMarkerShown())
@@ -597,8 +611,8 @@ void UpdateDrawingToolRubberBand(long tool, long mode, double x, double y, bool 
     }
     c.SetRasterMode(13);
     if (!eraseOnly) {
-        T().LastMouseX = x;
-        T().LastMouseY = y;
+        T().LastMouseX = givenX;
+        T().LastMouseY = givenY;
         c.DrawCrossHairMarker(x, y, true);
         c.Refresh();
     }

@@ -1,6 +1,7 @@
 #include "canvas/ui/mouse_info.h"
 
 #include "canvas/model/tool_prompts.h"
+#include "platform/bounded_drawing.h"
 #include "platform/messages.h"
 #include "platform/view/drawing_view.h"
 
@@ -84,10 +85,9 @@ void PositionMouseInfo(const vd::Box &keepClear)
         // The symbol on the cursor stays in sight: the box goes below it, else above it, else
         // to its right, whichever first fits on the canvas.
         constexpr int margin = 4;
-        const QRect symbol = QRectF(view->control().toPixel({keepClear.xmin, keepClear.ymax}),
-                                    view->control().toPixel({keepClear.xmax, keepClear.ymin}))
-                                 .normalized()
-                                 .toAlignedRect()
+        const QRect symbol = RectInView(QRectF(view->control().toPixel({keepClear.xmin, keepClear.ymax}),
+                                               view->control().toPixel({keepClear.xmax, keepClear.ymin})),
+                                        canvas->size())
                                  .adjusted(-margin, -margin, margin, margin);
         const QRect area = canvas->rect();
         const QPoint places[] = {{left, top},

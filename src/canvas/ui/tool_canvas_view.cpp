@@ -1,5 +1,6 @@
 #include "canvas/ui/tool_canvas_view.h"
 
+#include "platform/bounded_drawing.h"
 #include "platform/view/view.h"
 #include "shell/window/colors.h"
 #include "shell/window/helpers_gui.h"
@@ -112,16 +113,18 @@ void DrawingViewToolCanvas::DrawCrossHairMarker(double x, double y, bool exclusi
     // engine hands them to worker threads); the pieces keep a frame well under a
     // millisecond, and the same pieces drawn again take the marker away exactly.
     const double reach = MarkerSizeFactor;
-    const QPointF c = view.toPixel({x, y});
     const QSize size = view.pixelExtent();
+    // A point far off the view (or none) draws as if it lay just past the edge: the arms
+    // then cost what the view shows, and the same point takes them away again.
+    const QPointF far = view.toPixel({x, y});
+    const QPointF c(ClampToRange(far.x(), -ViewMarginPixels, size.width() + ViewMarginPixels),
+                    ClampToRange(far.y(), -ViewMarginPixels, size.height() + ViewMarginPixels));
     // Taking the shown marker away leaves out what drawing it left out.
     const bool again = exclusiveOr && CrossHairMarker.Drawn && x == CrossHairMarker.X && y == CrossHairMarker.Y;
     if (!again) {
         m_drawnGap = QRect();
         if (!m_gap.isEmpty() && m_gap.isFinite())
-            m_drawnGap = QRectF(view.toPixel({m_gap.xmin, m_gap.ymax}), view.toPixel({m_gap.xmax, m_gap.ymin}))
-                             .normalized()
-                             .toAlignedRect()
+            m_drawnGap = RectInView(QRectF(view.toPixel({m_gap.xmin, m_gap.ymax}), view.toPixel({m_gap.xmax, m_gap.ymin})), size)
                              .adjusted(-1, -1, 1, 1);
     }
     const auto pieces = [&](bool horizontal, int first, int last) {
@@ -138,6 +141,8 @@ void DrawingViewToolCanvas::DrawCrossHairMarker(double x, double y, bool exclusi
         const int first = int(std::floor(std::max(0.0, centre - reach)));
         const int last = int(std::ceil(std::min(double(extent - 1), centre + reach)));
         const double across = horizontal ? c.y() : c.x();
+        if (across < -1 || across > (horizontal ? size.height() : size.width()))
+            return; // an arm off the view
         const int gapFrom = horizontal ? m_drawnGap.left() : m_drawnGap.top();
         const int gapTo = horizontal ? m_drawnGap.right() : m_drawnGap.bottom();
         const int acrossFrom = horizontal ? m_drawnGap.top() : m_drawnGap.left();

@@ -1,4 +1,5 @@
 #include "output/model/emf_writer.h"
+#include "platform/bounded_drawing.h"
 #include "platform/save_file.h"
 
 #include <QColor>
@@ -109,7 +110,10 @@ struct EmfLibrary::State
     }
     QPoint Dev(double x, double y) const
     {
-        return {int(std::lround(x * Units)), int(std::lround((height - y) * Units))};
+        // Logical units are 32-bit: a point far off the page (or none) is put at the edge of
+        // what they hold, a thousand miles of paper away, rather than wrapped round.
+        constexpr double Far = 1 << 30;
+        return {int(std::lround(ClampToRange(x * Units, -Far, Far))), int(std::lround(ClampToRange((height - y) * Units, -Far, Far)))};
     }
     void Select(quint32 object) { Add(std::move(Record(EmrSelectObject).U32(object))); }
 

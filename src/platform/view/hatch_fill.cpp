@@ -22,6 +22,9 @@ HatchLines computeHatch(const std::vector<std::vector<Pt>> &outlines, const Hatc
     const double ca = std::cos(angle), sa = std::sin(angle);
     double minSpacing = 0;
     size_t emitted = 0;
+    // Crossings of edges with lines, and dash periods walked (drawn or not): each a piece of
+    // work the caps bound, as a zigzag outline or a pattern of gaps emits little for its cost.
+    size_t crossings = 0, periods = 0;
 
     for (const HatchLineFamily &fam : pattern.Families) {
         const double sp = std::fabs(fam.Spacing) * scale;
@@ -64,14 +67,24 @@ HatchLines computeHatch(const std::vector<std::vector<Pt>> &outlines, const Hatc
                 if (hp == hq)
                     continue;
                 const double lo = std::min(hp, hq), hi = std::max(hp, hq);
-                double ka = std::ceil(lo / sp);
-                for (double k = std::max(ka, k0); k <= k1 && k * sp < hi; k += 1) {
+                const double ka = std::max(std::ceil(lo / sp), k0);
+                if (!(ka <= k1))
+                    continue;
+                // Lines are counted in integers: far from the origin k + 1 rounds back to k.
+                for (size_t li = size_t(ka - k0); li < lines; ++li) {
+                    const double k = k0 + double(li);
                     const double hk = k * sp;
+                    if (!(hk < hi))
+                        break;
                     if (hk < lo)
                         continue;
+                    if (++crossings > 4 * maxSegments) {
+                        out.tooDense = true;
+                        return out;
+                    }
                     const Pt x = p + (q - p) * ((hk - hp) / (hq - hp));
                     const double t = dot(x - o, d) - k * shift;
-                    cuts[size_t(k - k0)].push_back(t);
+                    cuts[li].push_back(t);
                 }
             }
         }
@@ -100,8 +113,19 @@ HatchLines computeHatch(const std::vector<std::vector<Pt>> &outlines, const Hatc
                     }
                     continue;
                 }
-                double pos = std::floor(ta / period) * period;
-                while (pos < tb) {
+                // Periods are counted in integers too: a period lost in the rounding of a
+                // far-off position would stand still.
+                const double first = std::floor(ta / period);
+                double last = -INFINITY;
+                for (double walked = 0;; walked += 1) {
+                    double pos = (first + walked) * period;
+                    if (!(pos < tb))
+                        break;
+                    if (!(pos > last) || ++periods > maxSegments) {
+                        out.tooDense = true;
+                        return out;
+                    }
+                    last = pos;
                     for (double dv : fam.Dashes) {
                         const double len = std::fabs(dv) * scale;
                         if (dv > 0) {

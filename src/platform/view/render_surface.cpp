@@ -1,5 +1,6 @@
 #include "platform/view/render_surface.h"
 
+#include "platform/bounded_drawing.h"
 #include "platform/vd/vd_document.h"
 #include "platform/view/view_state.h"
 
@@ -190,7 +191,7 @@ void RenderSurface::invalidate(const Box &area)
         return;
     const ViewMapping vm = m_view.mapping();
     const QRectF r = QRectF(vm.map({area.xmin, area.ymax}), vm.map({area.xmax, area.ymin})).normalized();
-    const QRect pix = r.toAlignedRect().adjusted(-4, -4, 4, 4).intersected(QRect(QPoint(0, 0), size()));
+    const QRect pix = RectInView(r, size()).adjusted(-4, -4, 4, 4).intersected(QRect(QPoint(0, 0), size()));
     if (!pix.isEmpty()) {
         m_dirty += pix;
         // Each part of the region is rendered on its own: many small parts (an edit of
@@ -228,7 +229,7 @@ void RenderSurface::drawEntity(const Entity &e)
     const double pen = e.penWidth() * vm.scale;
     const int grow = 4 + int(std::min(std::isfinite(pen) ? pen : 0.0, 4096.0));
     const QRectF r = QRectF(vm.map({b.xmin, b.ymax}), vm.map({b.xmax, b.ymin})).normalized();
-    changed(r.toAlignedRect().adjusted(-grow, -grow, grow, grow).intersected(QRect(QPoint(0, 0), size())));
+    changed(RectInView(r, size()).adjusted(-grow, -grow, grow, grow).intersected(QRect(QPoint(0, 0), size())));
 }
 
 void RenderSurface::drawLine(Pt from, Pt to)
