@@ -39,8 +39,11 @@ TEST(BoundedDrawing, SegmentsAreClippedToTheRectangle)
     const QRectF view(0, 0, 1000, 800);
     QPointF a(-1e15, 400), b(1e15, 400);
     ASSERT_TRUE(ClipSegmentToRect(a, b, view));
-    EXPECT_EQ(a, QPointF(0, 400));
-    EXPECT_EQ(b, QPointF(1000, 400));
+    // Within the rounding of a segment 2e15 pixels long.
+    EXPECT_NEAR(a.x(), 0, 0.5);
+    EXPECT_NEAR(b.x(), 1000, 0.5);
+    EXPECT_EQ(a.y(), 400);
+    EXPECT_EQ(b.y(), 400);
     QPointF c(-1e15, -5), d(1e15, -5);
     EXPECT_FALSE(ClipSegmentToRect(c, d, view)) << "wholly above the view";
     QPointF e(NaN, 0), f(10, 10);

@@ -40,7 +40,8 @@ TEST(HatchFill, FarOffAndFineFillsEndWithBoundedPieces)
     } cases[] = {
         {"a square at the origin", Square(0, 0, 10), Pattern(1, {}), false},
         {"a square far along the lines' normal", Square(0, 1e17, 64), Pattern(1, {}), false},
-        {"dashes far along the lines", Square(1e17, 0, 64), Pattern(1, {0.5, -0.5}), false},
+        // A period there is below the positions' rounding.
+        {"dashes far along the lines", Square(1e17, 0, 64), Pattern(1, {0.5, -0.5}), true},
         {"dashes finer than a long line can hold", Square(0, 0, 1e9), Pattern(1e8, {1e-3, -1e-3}), true},
         {"a pattern of gaps only", Square(0, 0, 1e9), Pattern(1e8, {-1e-3}), true},
         {"lines finer than the shape can hold", Square(0, 0, 1e9), Pattern(1e-3, {}), true},
