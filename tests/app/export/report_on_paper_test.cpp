@@ -213,7 +213,7 @@ TEST_F(ReportOnPaper, EveryFigureOfAnInvoiceIsWholeOnPaper)
         std::vector<const char *> figures;
     } cases[] = {
         {"1/100's",
-         {{QStringLiteral("Panel upgrade to 200 amps with a new meter base"), 12345.67f, 4},
+         {{QStringLiteral("Panel upgrade to 200 amps"), 12345.67f, 4},
           {QStringLiteral("Service entrance"), 999999, 2}},
          {"$12,345.67", "$49,382.68", "$999,999.00", "$1,999,998.00", "$2,049,380.68"}},
         {"1/1000's", {{QStringLiteral("Panel upgrade"), 1249, 2}}, {"$1,249.000", "$2,498.000", "$2,498.00"}},
