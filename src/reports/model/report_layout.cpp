@@ -339,7 +339,8 @@ void ReportBuilder::fitFigureColumns()
         for (const QString &f : figures[size_t(k)])
             widest = std::max(widest, TextWidth(m_doc, ItemsStyle, itemsHeight, f));
         need[size_t(k)] = widest + inset[size_t(k)] + Hair;
-        w[size_t(k)] = std::max(w[size_t(k)], need[size_t(k)]);
+        if (widest > w[size_t(k)] - inset[size_t(k)])
+            w[size_t(k)] = need[size_t(k)];
     }
     double rest = W;
     for (int k = 0; k < 8; ++k)
