@@ -184,8 +184,10 @@ long SetPageGrid(long rows, long columns, long category)
         return -1;
     DeleteCategoryPages(category);
     PageInfo &info = PageInfos[size_t(category)];
+    const long pagesBefore = long(info.Columns) * long(info.Rows);
     info.Columns = qint32(columns);
     info.Rows = qint32(rows);
+    SelectGainedPages(info, pagesBefore);
     ValidatePageSelectionBits();
     ProjectServices.ShowPageCount(rows, columns);
     ProjectServices.DrawPageSelectPages(0, category);

@@ -6,6 +6,7 @@
 #include "platform/qvl/qvl_text.h"
 #include "shell/core/options.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -275,4 +276,21 @@ void ValidatePageSelectionBits()
         p.PageSelectionBits = qint32(print);
         p.ExportSelectionBits = qint32(exportBits);
     }
+}
+
+void SelectGainedPages(PageInfo &info, long pagesBefore)
+{
+    const long pages = std::max(0L, long(info.Columns)) * std::max(0L, long(info.Rows));
+    long print = info.PageSelectionBits, exportBits = info.ExportSelectionBits;
+    for (int j = 1; j <= MaxCategoryPages; ++j) {
+        if (j > pages) {
+            CLEARBIT(print, j);
+            CLEARBIT(exportBits, j);
+        } else if (j > pagesBefore) {
+            SETBIT(print, j);
+            SETBIT(exportBits, j);
+        }
+    }
+    info.PageSelectionBits = qint32(print);
+    info.ExportSelectionBits = qint32(exportBits);
 }

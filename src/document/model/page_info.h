@@ -69,3 +69,7 @@ long IsPaperObject(const vd::EntityPtr &entity);
 
 // Clears the print and export selection bits of pages a category does not have.
 void ValidatePageSelectionBits();
+// After a category's grid changed from pagesBefore pages: the pages it gained are selected for
+// printing and for export (a page made for the customer goes out with the others unless the
+// user unticks it), the pages it kept keep their ticks, and the bits of pages it lost are cleared.
+void SelectGainedPages(PageInfo &info, long pagesBefore);

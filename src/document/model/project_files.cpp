@@ -107,6 +107,7 @@ void RepairPageInfo(long category)
         if (info.Orientation != 1 && info.Orientation != 2)
             info.Orientation = created.Orientation;
     }
+    SelectGainedPages(info, 0); // it had no page: the one it gets goes out
     WritePageInfoProperties(name, info);
     DeleteCategoryPages(category);
     CreatePaperRectangles(category);

@@ -3,6 +3,8 @@
 #include "inventory/retail_pricing.h"
 #include "platform/vd/vd.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -212,6 +214,8 @@ private:
     std::shared_ptr<vd::LineEnt> addLine(vd::Pt a, vd::Pt b);
     void newPage();
     void placeHeaderBlock();
+    void fitFigureColumns();
+    QString fitCaptionedAmount(double width, const QString &caption, const QString &amount);
     std::pair<double, double> blockSize(const vd::InsertEnt &ins) const;
 
     vd::Document &m_doc;
@@ -294,6 +298,81 @@ void ReportBuilder::placeHeaderBlock()
     }
     if (layer)
         layer->setFrozen(wasFrozen);
+}
+
+// The columns sized for their samples can be narrower than the figures of the report (a
+// unit price of $12,345.67 beside its sample "$999,999.00" fitted to 1/4 in less, a total of
+// millions, a sum of quantities): no figure is cut. A figure column too narrow for its widest
+// figure takes the room it needs from the description, then from the type, model and
+// manufacturer, which are cut instead, then from a figure column wider than its own figures.
+// Only a font too large for the paper leaves a figure column short, and its figures cut.
+void ReportBuilder::fitFigureColumns()
+{
+    const int decimals = m_s.CostAccuracy == 1 ? 3 : 2;
+    std::array<QSet<QString>, 8> figures;
+    Decimal material;
+    for (long j = 1; j < m_rows.size(); ++j) {
+        const ReportRow &row = m_rows[j];
+        const Decimal unit = ReportUnitPrice(row, m_s.CostType, m_s.CostAccuracy);
+        const Decimal total = Decimal(row.Quantity) * unit;
+        const bool labor = row.Name.toUpper().contains(QLatin1String("LABOR"));
+        if (itemized() || labor) {
+            figures[0].insert(FormatReportQuantity(row.Quantity));
+            figures[6].insert(FormatReportMoney(unit, decimals));
+            figures[7].insert(FormatReportMoney(total, decimals));
+        }
+        if (!labor)
+            material += total;
+    }
+    if (!itemized())
+        figures[7].insert(FormatReportMoney(material));
+
+    // A figure's cell leaves this much of its column beside the text; a hair more, so that
+    // the width taken off again is no less than the figure.
+    constexpr double Hair = 1e-6;
+    const std::array<double, 8> inset{b + P, 0, 0, 0, 0, 0, 0.25, P + b};
+    std::array<double, 8> need{};
+    for (int k : {0, 6, 7}) {
+        if (!takesPart(k))
+            continue;
+        double widest = 0;
+        for (const QString &f : figures[size_t(k)])
+            widest = std::max(widest, TextWidth(m_doc, ItemsStyle, itemsHeight, f));
+        need[size_t(k)] = widest + inset[size_t(k)] + Hair;
+        if (widest > w[size_t(k)] - inset[size_t(k)])
+            w[size_t(k)] = need[size_t(k)];
+    }
+    double rest = W;
+    for (int k = 0; k < 8; ++k)
+        if (k != 3)
+            rest -= w[size_t(k)];
+    const auto giveBack = [&](int k, double floor) {
+        const double given = std::min(std::max(0.0, -rest), std::max(0.0, w[size_t(k)] - floor));
+        w[size_t(k)] -= given;
+        rest += given;
+    };
+    for (int k : {4, 2, 1})
+        giveBack(k, 0);
+    for (int k : {0, 6, 7})
+        giveBack(k, need[size_t(k)]);
+    for (int k : {6, 0, 7})
+        giveBack(k, 0);
+    w[3] = takesPart(3) ? std::max(0.0, rest) : 0.0;
+}
+
+// A totals line fitted to its width: the caption is shortened, the amount stays whole.
+QString ReportBuilder::fitCaptionedAmount(double width, const QString &caption, const QString &amount)
+{
+    if (TextWidth(m_doc, ItemsStyle, itemsHeight, caption + amount) <= width)
+        return caption + amount;
+    QString base = caption.trimmed();
+    while (!base.isEmpty()) {
+        base.chop(1);
+        const QString s = base.isEmpty() ? amount : base + QStringLiteral("... ") + amount;
+        if (TextWidth(m_doc, ItemsStyle, itemsHeight, s) <= width)
+            return s;
+    }
+    return FitTextToColumnWidth(m_doc, ItemsStyle, itemsHeight, width, amount);
 }
 
 void ReportBuilder::newPage()
@@ -380,13 +459,7 @@ ReportLayoutResult ReportBuilder::run()
                     pad;
         w[size_t(k)] = std::min(wk, W / n);
     }
-    if (takesPart(3)) {
-        double rest = W;
-        for (int k = 0; k < 8; ++k)
-            if (k != 3)
-                rest -= w[size_t(k)];
-        w[3] = rest;
-    }
+    fitFigureColumns();
     x[0] = L + b;
     double acc = L;
     for (int k = 1; k <= 7; ++k) {
@@ -451,18 +524,19 @@ ReportLayoutResult ReportBuilder::run()
         struct Line
         {
             int m;
-            QString text;
+            QString caption, amount, text;
         };
         std::vector<Line> lines;
         if (hasTax) {
-            lines.push_back({2, QStringLiteral("Sub Total: ") + FormatReportMoney(totals.SubTotal)});
+            lines.push_back({2, QStringLiteral("Sub Total: "), FormatReportMoney(totals.SubTotal), QString()});
             lines.push_back({1, m_s.TaxLocation + QStringLiteral(" Tax @ ") + m_s.TaxValue.toPlainText() +
-                                    QStringLiteral("%: ") + FormatReportMoney(totals.Tax)});
+                                    QStringLiteral("%: "),
+                             FormatReportMoney(totals.Tax), QString()});
         }
-        lines.push_back({0, QStringLiteral("Total: ") + FormatReportMoney(totals.Total)});
+        lines.push_back({0, QStringLiteral("Total: "), FormatReportMoney(totals.Total), QString()});
         double widest = 0;
         for (Line &l : lines) {
-            l.text = FitTextToColumnWidth(m_doc, ItemsStyle, itemsHeight, W - b - P, l.text);
+            l.text = fitCaptionedAmount(W - b - P, l.caption, l.amount);
             widest = std::max(widest, TextWidth(m_doc, ItemsStyle, itemsHeight, l.text));
         }
         double q = widest + b + P;

@@ -150,8 +150,10 @@ bool SendReportToCategory(long category, vd::Document &preview, long pageCount, 
     // The category's pages: one column, a row per report page, on the report's paper.
     const ReportPaperInfo &paper = settings.Paper;
     PageInfo &info = PageInfos[size_t(category)];
+    const long pagesBefore = long(info.Columns) * long(info.Rows);
     info.Columns = 1;
     info.Rows = qint32(std::max(1L, pageCount));
+    SelectGainedPages(info, pagesBefore);
     info.PaperName = paper.PaperName;
     info.PaperIndex = qint32(paper.PaperIndex);
     info.PaperWidth = paper.Width;

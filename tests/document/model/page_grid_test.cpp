@@ -113,7 +113,9 @@ TEST_F(PageGridTest, GridLimitsAndSelectionBits)
     p.ExportSelectionBits = 0b1000010;
     ASSERT_EQ(SetPageGrid(3, 3, 4), 0);
     EXPECT_EQ(MainDrawing().entitiesOnLayer("ESTIMATE_PAPER").size(), 18u);
-    EXPECT_EQ(p.PageSelectionBits, 0b1111110);
+    // Pages 7 to 9 are gained: ticked for both; the ticks of pages 1 to 6 are kept.
+    EXPECT_EQ(p.PageSelectionBits, 0b1111111110);
+    EXPECT_EQ(p.ExportSelectionBits, 0b1111000010);
 
     ASSERT_EQ(SetPageGrid(1, 2, 4), 0);
     EXPECT_EQ(p.PageSelectionBits, 0b110);

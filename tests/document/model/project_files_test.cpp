@@ -296,7 +296,9 @@ TEST_F(ProjectFilesTest, RepairsOnOpen)
     const vd::EntityPtr invoice = Record("INVOICEPROPERTIES");
     ASSERT_TRUE(invoice);
     EXPECT_EQ(invoice->xprops().count(), 34);
-    EXPECT_EQ(PageInfos[3], CreatedPageInfo());
+    PageInfo created = CreatedPageInfo();
+    created.PageSelectionBits = created.ExportSelectionBits = 0b10; // its page gained, ticked for both
+    EXPECT_EQ(PageInfos[3], created);
     EXPECT_EQ(invoice->xprops().find("PAPERNAME")->toText(), "Generic Letter");
     EXPECT_EQ(MainDrawing().entitiesOnLayer("INVOICE_PAPER").size(), 2u);
 

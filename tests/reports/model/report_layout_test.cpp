@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 class ReportLayout : public ::testing::Test
@@ -35,6 +38,17 @@ protected:
         for (const vd::EntityPtr &e : preview.entitiesOnLayer(QStringLiteral("Page_%1").arg(page)))
             if (auto t = vd::entityCast<vd::TextEnt>(e))
                 out << t->textString();
+        return out;
+    }
+    // Where the vertical lines of page 1 stand (the column dividers), left to right.
+    std::vector<double> VerticalLines()
+    {
+        std::vector<double> out;
+        for (const vd::EntityPtr &e : preview.entitiesOnLayer(QStringLiteral("Page_1")))
+            if (auto l = vd::entityCast<vd::LineEnt>(e); l && l->startPoint().x == l->endPoint().x)
+                out.push_back(l->startPoint().x);
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
         return out;
     }
     ReportLayoutResult Build(const QString &header = QString())
@@ -252,4 +266,78 @@ TEST_F(ReportLayout, FitAndPageLayers)
     ShowReportPageLayers(preview, 2);
     EXPECT_FALSE(preview.layers().find("Page_2")->frozen());
     EXPECT_TRUE(preview.layers().find("Page_1")->frozen());
+}
+
+// No figure is cut. The columns sized for their samples keep their widths while the figures
+// fit; a figure column too narrow for its widest figure takes the room from the description
+// (then the other text columns), which is cut instead, and nothing leaves the paper. The boxes
+// give at most a cost of 99,999.99 raised 300 % (399,999.96) and 99,999 of an item per box; a
+// row adds the quantities of many objects.
+TEST_F(ReportLayout, EveryFigureIsWholeAndTheDescriptionGivesWay)
+{
+    const QString longName = QStringLiteral("Service entrance upgrade with a meter base, a main breaker and grounding");
+    const std::array<bool, ReportColumnSlots> itemColumns{true, false, false, true, false, false, true, true},
+        everyColumn{true, true, true, true, true, false, true, true};
+    struct Row
+    {
+        const char16_t *name, *cost;
+        int quantity;
+    };
+    const struct
+    {
+        const char *what;
+        long type, accuracy;
+        std::array<bool, ReportColumnSlots> columns;
+        long font;
+        std::vector<Row> rows;
+        std::vector<const char *> figures, lineEnds; // whole cells; the ends of totals lines
+        bool kept;                                   // the columns stand where an empty report has them
+    } cases[] = {
+        {"figures that fit", 1, 0, itemColumns, 8, {{u"Outlet", u"12.5", 2}}, {"$12.50", "$25.00"}, {"Total: $25.00"}, true},
+        {"unit prices wider than the sample allows", 1, 0, itemColumns, 8,
+         {{u"Panel", u"12345.67", 4}, {u"Service", u"999999", 1}},
+         {"$12,345.67", "$49,382.68", "$999,999.00"}, {"Total: $1,049,381.68"}, false},
+        {"thousandths", 1, 1, itemColumns, 8, {{u"Panel", u"1249", 1}}, {"$1,249.000"}, {"Total: $1,249.00"}, false},
+        {"the largest the boxes give, every column on", 1, 1, everyColumn, 8, {{u"Panel", u"399999.96", 99999}},
+         {"99,999", "$399,999.960", "$39,999,596,000.040"}, {"Total: $39,999,596,000.04"}, false},
+        {"a quantity of many objects", 1, 0, itemColumns, 8, {{u"Cable", u"1", 2000000}}, {"2,000,000", "$2,000,000.00"}, {}, false},
+        {"a simple report", 0, 0, itemColumns, 8, {{u"Labor - service", u"399999.96", 99999}, {u"Panel", u"399999.96", 99999}},
+         {"$39,999,596,000.04"}, {"Total: $79,999,192,000.08"}, false},
+        {"a large font", 1, 0, itemColumns, 24, {{u"Service", u"999999", 1}}, {"$999,999.00"},
+         {" $999,999.00", " $63,499.94", " $1,063,498.94"}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        s.ReportType = c.type;
+        s.CostAccuracy = c.accuracy;
+        s.Columns = c.columns;
+        s.ItemsFont.Size = c.font;
+        s.IncludeTax = c.font > 8;
+        s.TaxLocation = QStringLiteral("Pennsylvania");
+        s.TaxValue = *Decimal::FromText(u"6.35");
+        rows = ReportRows{ReportRow{}};
+        Build();
+        const std::vector<double> emptyDividers = VerticalLines();
+        for (const Row &r : c.rows) {
+            AddRow(QString::fromUtf16(r.name) + QLatin1Char(' ') + longName, 0, r.quantity);
+            rows.last().UnitMyCost = *Decimal::FromText(r.cost);
+        }
+        ASSERT_EQ(Build().PageCount, 1);
+        const QStringList page = Texts(1);
+        const std::string shown = page.join(QLatin1Char('|')).toStdString();
+        for (const char *f : c.figures)
+            EXPECT_TRUE(page.contains(QLatin1String(f))) << f << " in " << shown;
+        for (const char *end : c.lineEnds)
+            EXPECT_TRUE(std::any_of(page.begin(), page.end(), [end](const QString &t) { return t.endsWith(QLatin1String(end)); }))
+                << end << " in " << shown;
+        // The description gives way: cut, never wider than the paper.
+        EXPECT_FALSE(page.contains(QStringLiteral("Panel ") + longName)) << shown;
+        for (const vd::EntityPtr &e : preview.entitiesOnLayer(QStringLiteral("Page_1")))
+            if (auto t = vd::entityCast<vd::TextEnt>(e); t && !t->textString().isEmpty()) {
+                EXPECT_GE(t->bbox().xmin, 0.5 - 1e-9) << t->textString().toStdString();
+                EXPECT_LE(t->bbox().xmax, 8.0 + 1e-9) << t->textString().toStdString();
+            }
+        if (c.kept)
+            EXPECT_EQ(VerticalLines(), emptyDividers);
+    }
 }

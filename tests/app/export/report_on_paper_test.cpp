@@ -1,0 +1,321 @@
+// A report as the customer gets it: sent from the reports window to a page category of the
+// project and exported to PDF, read back from the rendered pages. Every figure is whole, and
+// every page of the report goes out unless the user unticked it.
+#include "app/export/program_export.h"
+
+#include "document/model/category_layers.h"
+#include "document/model/project_save.h"
+#include "document/ui/frm_set_page_count.h"
+#include "inventory/item_classes.h"
+#include "inventory/project/project_inventory.h"
+#include "output/ui/frm_printer_page_selection.h"
+#include "plan/ui/project_tree.h"
+#include "reports/ui/frm_reports.h"
+#include "support/modal_handler.h"
+
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <poppler-qt6.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PricedItem
+{
+    QString name;
+    float cost;
+    long quantity;
+};
+
+class ReportOnPaper : public ExportFromTheProgram
+{
+protected:
+    // Itemized reports at My Cost, with quantity, description, unit price and total price, on
+    // Letter paper, as a user who chose them has them.
+    void PrepareHome() override
+    {
+        ASSERT_TRUE(QDir().mkpath(programFiles()));
+        QFile file(programFiles() + QStringLiteral("/Library.dat"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Reports]\r\nReport Type=1\r\nCost Type=1\r\nHeader Block Path=\r\nInclude Tax=0\r\n"
+                   "Quantity Column=1\r\nManufacturer Column=0\r\nModel Number Column=0\r\nDescription Column=1\r\n"
+                   "Type Column=0\r\nUnit Price Column=1\r\nTotal Price Column=1\r\nCost Accuracy Type=0\r\n"
+                   "Font Name=Arial\r\nFont Size=8\r\n\r\n"
+                   "[Reports Page Settings]\r\nPaper Name=Letter\r\nPaper Width=8.5\r\nPaper Height=11\r\n"
+                   "Orientation=1\r\nPaper Index=1\r\nMargin Left=0.5\r\nMargin Right=0.5\r\nMargin Top=0.5\r\n"
+                   "Margin Bottom=0.5\r\n\r\n");
+    }
+
+    // The plan uses each item `quantity` times: one symbol on the power layer per item, the
+    // item linked as its additional item with that quantity. A plan priced before is replaced.
+    static void PriceThePlan(const std::vector<PricedItem> &items)
+    {
+        int itemClass = 0;
+        for (int c = 1; c <= 64 && !itemClass; ++c)
+            if (GetInventoryFieldPlacement(c, 1).isValid() && GetInventoryFieldPlacement(c, 14).isValid())
+                itemClass = c;
+        ASSERT_GT(itemClass, 0);
+        vd::Document &plan = MainDrawing();
+        const QString layer = GetCategoryLayerName(1, 4);
+        for (const vd::EntityPtr &e : plan.entitiesOnLayer(layer))
+            plan.erase(e);
+        SymbolDBInfo = ProjectItemArray{BlankProjectItem()};
+        if (!plan.blocks().find(QStringLiteral("TEST_ITEM"))) {
+            auto shape = std::make_shared<vd::RectEnt>();
+            shape->setWidth(1);
+            shape->setHeight(1);
+            plan.blocks().add(QStringLiteral("TEST_ITEM"))->add(shape);
+        }
+        double x = 0;
+        for (const PricedItem &priced : items) {
+            ProjectInventoryItem item = BlankProjectItem();
+            item.ItemClass = itemClass;
+            item.RecordVersion = 1;
+            ASSERT_TRUE(SetInventoryItemField(item, itemClass, 1, priced.name).ok());
+            ASSERT_TRUE(SetInventoryItemField(item, itemClass, 14, priced.cost).ok());
+            SymbolDBInfo.append(item);
+            auto symbol = vd::entityCast<vd::InsertEnt>(vd::createEntity(vd::EntityKind::Insert, &plan));
+            symbol->setBlockName(QStringLiteral("TEST_ITEM"));
+            symbol->setLayerName(layer);
+            symbol->setInsertionPoint({x += 2, 10});
+            QStringList label{"1", "4", "2", "0", "0", "0", "", "", "0", "100", "1", "1", "A", "As", "0", "", "", ""};
+            label << QString::number(ItemArrayUpperBound(SymbolDBInfo)) << QString::number(priced.quantity);
+            symbol->setLabel(label.join(QLatin1Char(',')));
+            plan.add(symbol);
+        }
+    }
+
+    // Project Report; `setUp` works the window; File > Send To (101 Estimates, 102 Invoices),
+    // Yes to deleting what the category held; the window closed. The messages met.
+    QStringList SendReport(long sendTo, const std::function<void(frmReports *)> &setUp = {})
+    {
+        QStringList met;
+        int step = 0; // 0 the window not yet seen, 1 sending, 2 sent, 3 closing
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QWidget *modal = ModalTakingKeys();
+            if (auto *reports = qobject_cast<frmReports *>(modal)) {
+                if (step == 0) {
+                    step = 1;
+                    if (setUp)
+                        setUp(reports);
+                    QTimer::singleShot(0, reports, [reports, sendTo] { reports->RunMenuCommand(sendTo); });
+                } else if (step == 2) {
+                    step = 3;
+                    QTimer::singleShot(0, reports, [reports] { reports->close(); });
+                }
+            } else if (auto *box = qobject_cast<frmMsgBox *>(modal)) {
+                met << box->windowTitle() + QStringLiteral(": ") + box->Text1()->toPlainText().trimmed();
+                if (box->windowTitle() == QLatin1String("Report Sent"))
+                    step = 2;
+                PressButton(box->windowTitle() == QLatin1String("Delete Current Items") ? QStringLiteral("Yes")
+                                                                                        : QStringLiteral("OK"))(box);
+            } else if (modal) {
+                met << modal->windowTitle();
+                CloseModal(modal);
+            }
+        });
+        user.start(0);
+        MainForm->MainMenuExecute(MenuId::ProjectReport);
+        EXPECT_EQ(step, 3) << met.join(QLatin1Char('|')).toStdString();
+        return met;
+    }
+
+    // The cost accuracy option of the Costs tab, clicked on its caption.
+    static void ChooseAccuracy(frmReports *reports, const QString &caption)
+    {
+        QTabBar *tabs = reports->PropertiesTabToolBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+        for (QRadioButton *option : reports->findChildren<QRadioButton *>())
+            if (option->text() == caption)
+                QTest::mouseClick(option, Qt::LeftButton, Qt::NoModifier, QPoint(option->height() + 4, option->height() / 2));
+    }
+
+    // File > Export > as PDF into the test's folder as `base`, the pages ticked as the window
+    // opens with them unless `work` changes them; the ticks of a category as the window showed
+    // them (page 1 first).
+    std::vector<bool> ExportWithTicks(const QString &base, long category,
+                                      const std::function<void(frmExportPageSelection &)> &work = {})
+    {
+        std::vector<bool> ticks;
+        ExportAsPdf([&](frmExportPageSelection &dlg) {
+            for (long p = 1; p <= MaxCategoryPages && dlg.PageCheck(category, p); ++p)
+                ticks.push_back(dlg.PageCheck(category, p)->isChecked());
+            if (work)
+                work(dlg);
+            dlg.SetFolderInUse(out());
+            dlg.txtBaseFileName(1)->setText(base);
+        });
+        return ticks;
+    }
+
+    // File > Print, left with Cancel: the ticks of a category as the window showed them, once
+    // `work` did what the user does there.
+    static std::vector<bool> PrintTicks(long category, const std::function<void(frmPrinterPageSelection &)> &work = {})
+    {
+        std::vector<bool> ticks;
+        bool seen = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            auto *dlg = qobject_cast<frmPrinterPageSelection *>(ModalTakingKeys());
+            if (!dlg) {
+                if (QWidget *other = ModalTakingKeys())
+                    CloseModal(other);
+                return;
+            }
+            if (seen || !dlg->Command1(1)->isEnabled()) // its strips are built once it is shown
+                return;
+            seen = true;
+            for (long p = 1; p <= MaxCategoryPages && dlg->PageCheckBox(category, p); ++p)
+                ticks.push_back(dlg->PageCheckBox(category, p)->isChecked());
+            if (work)
+                work(*dlg);
+            QTimer::singleShot(0, dlg, [dlg] { dlg->Command1(1)->click(); });
+        });
+        user.start(0);
+        MainForm->MainMenuExecute(MenuId::Print);
+        EXPECT_TRUE(seen);
+        return ticks;
+    }
+
+    // The words of every page of an exported PDF file, in reading order.
+    static QStringList Words(const QString &pdf)
+    {
+        QStringList words;
+        const std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(pdf);
+        for (int p = 0; doc && p < doc->numPages(); ++p)
+            for (const auto &w : doc->page(p)->textList())
+                words << w->text();
+        return words;
+    }
+
+    QString Exported(const QString &base, const char *pageName) const
+    {
+        return out() + QLatin1Char('/') + base + QLatin1Char('_') + QLatin1String(pageName) + QStringLiteral(".PDF");
+    }
+};
+
+// An itemized invoice shows every unit price, line total and total whole on paper, at 1/100's
+// and at 1/1000's: a unit price too wide for the column sized for "$999,999.00" takes the room
+// from the description.
+TEST_F(ReportOnPaper, EveryFigureOfAnInvoiceIsWholeOnPaper)
+{
+    ASSERT_TRUE(GiveMainWindowTheKeyboard());
+    const struct
+    {
+        const char *accuracy;
+        std::vector<PricedItem> items;
+        std::vector<const char *> figures;
+    } cases[] = {
+        {"1/100's",
+         {{QStringLiteral("Panel upgrade to 200 amps"), 12345.67f, 4},
+          {QStringLiteral("Service entrance"), 999999, 2}},
+         {"$12,345.67", "$49,382.68", "$999,999.00", "$1,999,998.00", "$2,049,380.68"}},
+        {"1/1000's", {{QStringLiteral("Panel upgrade"), 1249, 2}}, {"$1,249.000", "$2,498.000", "$2,498.00"}},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.accuracy);
+        PriceThePlan(c.items);
+        const QStringList met = SendReport(102, [&](frmReports *reports) { ChooseAccuracy(reports, QLatin1String(c.accuracy)); });
+        ASSERT_TRUE(met.contains(QStringLiteral("Report Sent: The report was successfully sent to 'Invoices'.")))
+            << met.join(QLatin1Char('|')).toStdString();
+        const QString base = QStringLiteral("Invoice%1").arg(++n);
+        ExportWithTicks(base, 3);
+        const QStringList words = Words(Exported(base, "Invoice1"));
+        for (const char *figure : c.figures)
+            EXPECT_TRUE(words.contains(QLatin1String(figure))) << figure << " in " << words.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+// A report sent to Estimates that runs to two pages, its totals on page 2: the Print window and
+// the export window tick both pages, and taking the export's defaults puts both in PDF files.
+TEST_F(ReportOnPaper, EveryPageOfASentReportGoesOutByDefault)
+{
+    ASSERT_TRUE(GiveMainWindowTheKeyboard());
+    std::vector<PricedItem> items;
+    for (int i = 1; i <= 70; ++i)
+        items.push_back({QStringLiteral("Item %1").arg(i), float(i), 1});
+    PriceThePlan(items);
+    SendReport(101);
+    ASSERT_EQ(PageInfos[4].Columns * PageInfos[4].Rows, 2);
+
+    EXPECT_EQ(PrintTicks(4), (std::vector<bool>{true, true}));
+    EXPECT_EQ(ExportWithTicks(QStringLiteral("Bid"), 4), (std::vector<bool>{true, true}));
+    ASSERT_TRUE(QFile::exists(Exported(QStringLiteral("Bid"), "Estimate1"))) << messages.join(QLatin1Char('|')).toStdString();
+    const QStringList second = Words(Exported(QStringLiteral("Bid"), "Estimate2"));
+    EXPECT_TRUE(second.contains(QStringLiteral("$2,485.00"))) << second.join(QLatin1Char(' ')).toStdString(); // 1 + ... + 70
+}
+
+// A page the user unticked stays unticked, for printing and for export: after saving and opening
+// the project again and after the report is sent again; a page the category gains later, from
+// the Page Info section's "Add / Remove Pages...", comes ticked.
+TEST_F(ReportOnPaper, APageTheUserUntickedStaysUnticked)
+{
+    ASSERT_TRUE(GiveMainWindowTheKeyboard());
+    std::vector<PricedItem> items;
+    for (int i = 1; i <= 70; ++i)
+        items.push_back({QStringLiteral("Item %1").arg(i), float(i), 1});
+    PriceThePlan(items);
+    SendReport(101);
+    ASSERT_EQ(PageInfos[4].Columns * PageInfos[4].Rows, 2);
+
+    // Page 2 unticked in each window, where the user unticks it.
+    EXPECT_EQ(PrintTicks(4, [](frmPrinterPageSelection &dlg) { dlg.PageCheckBox(4, 2)->click(); }),
+              (std::vector<bool>{true, true}));
+    EXPECT_EQ(ExportWithTicks(QStringLiteral("First"), 4, [](frmExportPageSelection &dlg) { dlg.PageCheck(4, 2)->click(); }),
+              (std::vector<bool>{true, true}));
+    EXPECT_FALSE(QFile::exists(Exported(QStringLiteral("First"), "Estimate2")));
+
+    const QString folder = ProjectsFolder(), name = QStringLiteral("Kitchen.vdf");
+    SaveServices.ChooseSaveFile = [&](bool, QString &f, QString &n) {
+        f = folder;
+        n = name;
+        return true;
+    };
+    MainForm->MainMenuExecute(MenuId::SaveProjectAs);
+    ASSERT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + name));
+    MainForm->MainMenuExecute(MenuId::DefaultNewProject);
+    OpenProjectFile(folder, name);
+    ASSERT_EQ(PageInfos[4].Columns * PageInfos[4].Rows, 2);
+    SendReport(101);
+
+    const std::vector<bool> unticked{true, false};
+    EXPECT_EQ(PrintTicks(4), unticked);
+    EXPECT_EQ(ExportWithTicks(QStringLiteral("Again"), 4), unticked);
+    EXPECT_TRUE(QFile::exists(Exported(QStringLiteral("Again"), "Estimate1")));
+    EXPECT_FALSE(QFile::exists(Exported(QStringLiteral("Again"), "Estimate2")));
+
+    // "Add / Remove Pages..." of the Estimates: three pages, one below the other.
+    QTreeWidget *tree = ProjectTree();
+    QTreeWidgetItem *estimates = nullptr;
+    for (int i = 0; tree && i < tree->topLevelItemCount(); ++i)
+        if (tree->topLevelItem(i)->text(0) == QLatin1String("Estimates"))
+            estimates = tree->topLevelItem(i);
+    ASSERT_TRUE(estimates);
+    TreeView1_NodeClick(estimates);
+    auto *addPages = MainForm->findChild<QPushButton *>(QStringLiteral("ctcmdSetPageCount"));
+    ASSERT_TRUE(addPages && addPages->isVisible());
+    {
+        ModalHandler answer([](QWidget *modal) {
+            auto *dlg = qobject_cast<frmSetPageCount *>(modal);
+            if (!dlg)
+                return CloseModal(modal);
+            dlg->ctComboPageCount()->setCurrentIndex(2);
+            dlg->ctcomboLayout()->setCurrentIndex(0); // "Vertically"
+            dlg->Command1(0)->click();
+        });
+        QTest::mouseClick(addPages, Qt::LeftButton);
+        ASSERT_EQ(PageInfos[4].Columns * PageInfos[4].Rows, 3) << answer.Titles.join(QLatin1Char('|')).toStdString();
+    }
+    const std::vector<bool> grown{true, false, true};
+    EXPECT_EQ(PrintTicks(4), grown);
+    EXPECT_EQ(ExportWithTicks(QStringLiteral("Grown"), 4), grown);
+}
+
+} // namespace
