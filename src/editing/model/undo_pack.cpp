@@ -654,14 +654,7 @@ bool UndoItemPack::sameWithin(const UndoItemPack &o, double tolerance) const
     if (m_heads.size() != o.m_heads.size() || m_texts.size() != o.m_texts.size() || m_xprops.size() != o.m_xprops.size()
         || !m_others.empty() || !o.m_others.empty())
         return false;
-    for (size_t i = 0; i < m_texts.size(); ++i) {
-        if (m_texts[i] != o.m_texts[i])
-            return false;
-    }
-    for (size_t i = 0; i < m_xprops.size(); ++i) {
-        if (!(m_xprops[i] == o.m_xprops[i]))
-            return false;
-    }
+    // The items first: a step that moved its objects differs at the first one.
     for (size_t i = 0; i < m_heads.size(); ++i) {
         const Head &a = m_heads[i], &b = o.m_heads[i];
         if (a.handle != b.handle)
@@ -674,6 +667,15 @@ bool UndoItemPack::sameWithin(const UndoItemPack &o, double tolerance) const
         read(i, 0, mine);
         o.read(i, 0, theirs);
         if (!AlikeWithin(mine, theirs, tolerance))
+            return false;
+    }
+    // Items alike byte for byte name texts and properties by their place in the tables.
+    for (size_t i = 0; i < m_texts.size(); ++i) {
+        if (m_texts[i] != o.m_texts[i])
+            return false;
+    }
+    for (size_t i = 0; i < m_xprops.size(); ++i) {
+        if (!(m_xprops[i] == o.m_xprops[i]))
             return false;
     }
     return true;
