@@ -10,6 +10,9 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 double Edge(const vd::Box &b, AlignSide side)
@@ -22,6 +25,9 @@ double Edge(const vd::Box &b, AlignSide side)
     }
     return 0;
 }
+
+// Edges this part of their size apart are one edge: far below anything a plan shows.
+constexpr double AlignedTolerance = 1e-9;
 
 bool Smallest(AlignSide side) { return side == AlignSide::Left || side == AlignSide::Bottom; }
 
@@ -73,8 +79,10 @@ bool AlignSelection(vd::Document &drawing, vd::SelectionSet &set, AlignSide side
         const vd::Box b = e->bbox();
         if (b.isEmpty())
             continue;
+        // An edge computed from a turned or moved shape comes out a rounding off the one it was
+        // put at: such an object is aligned already and stays as it is.
         const double d = extreme - Edge(b, side);
-        if (d == 0)
+        if (std::fabs(d) <= AlignedTolerance * std::max(1.0, std::fabs(extreme)))
             continue;
         if (!moved)
             AddUndoStepForSelectionSet(description(), UndoActionChange, setName);

@@ -149,7 +149,7 @@ bool GripDrag::Begin(vd::Document &drawing, const vd::EntityPtr &entity, long gr
     m_r = FieldNumber(m_label, 9);
     m_scaleReference = MeasuringScaleReference(m_label);
     m_savedPen = entity->penColor();
-    m_last = start;
+    m_start = m_last = start;
     m_moved = false;
     m_begun = true;
 
@@ -350,7 +350,7 @@ void GripDrag::Step(vd::Pt p)
         return;
     const vd::Pt delta = p - m_last;
     m_last = p;
-    m_moved = true;
+    m_moved = p != m_start;
     switch (m_kind) {
     case GripKind::Wall: {
         const auto rect = As<vd::RectEnt>(m_copy);

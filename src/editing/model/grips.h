@@ -50,13 +50,14 @@ public:
     std::vector<vd::EntityPtr> Previews() const;
     bool DrawsOverSnapshot() const { return m_kind == GripKind::Dimension; }
     // Writes the previewed shape into the real entity (nothing when the cursor never
-    // moved), lays a text box out again inside the named set.
+    // moved or is back where it was pressed), lays a text box out again inside the named set.
     void Finish(const QString &setName);
     // The entity's resting selection look: highlight, pen colour, grips. Safe to call
     // after an interrupted drag.
     void Restore();
 
     GripKind Kind() const { return m_kind; }
+    // The cursor is away from where it was pressed: a drag back there changes nothing.
     bool Moved() const { return m_moved; }
     vd::Pt LastPoint() const { return m_last; }
     long Grip() const { return m_grip; }
@@ -80,6 +81,7 @@ private:
     long m_scaleReference = 0;
     vd::Color m_savedPen;
     QString m_label;
+    vd::Pt m_start;
     vd::Pt m_last;
     bool m_moved = false;
     bool m_begun = false;

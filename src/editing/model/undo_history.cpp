@@ -56,11 +56,18 @@ struct OpenGroup
 };
 OpenGroup Group;
 
+// The first entry of the step being recorded, 0 when none. Until the step is whole it is no
+// step of the history: Undo and Redo pass it by, and it has dropped neither what Redo offers
+// nor the oldest step, so a drag taken back leaves the history exactly as it was.
+size_t PendingFrom = 0;
+
 // The group's step is gone (dropped, cut or cleared): what is recorded next begins another.
 void ForgetGroupStepPast(long upperBound)
 {
     if (Group.FirstEntry > size_t(std::max(0L, upperBound)))
         Group.FirstEntry = 0;
+    if (PendingFrom > size_t(std::max(0L, upperBound)))
+        PendingFrom = 0;
 }
 
 void SetCaption(long id, const QString &caption)
@@ -514,50 +521,37 @@ QString WithCategory(const QString &description)
     return description + QStringLiteral(" (") + GETDESCRIPTIONFORCATEGORYTYPE(category, subCategory) + QLatin1Char(')');
 }
 
-// The first entry of the step that entry e belongs to.
-size_t StepFirstEntry(size_t e)
-{
-    if (e % 2 == 0)
-        --e;
-    while (e > 2 && UndoSteps[e].Joined)
-        e -= 2;
-    return e;
-}
-
 QString NameOfStepAt(size_t first)
 {
     const UndoStep &step = UndoSteps[first];
     return step.StepName.isEmpty() ? step.Description : step.StepName;
 }
 
+void CompletePendingStep();
+
 long AppendUndoEntry(const QString &description, long action)
 {
-    if (UndoPosition < UndoStepCount()) {
-        // Recording discards what could be redone.
-        UndoSteps.resize(size_t(UndoStepEntries(UndoPosition).second) + 1);
-        ForgetGroupStepPast(UndoStepsUpperBound());
-        SetCaption(RedoCommandId, QStringLiteral("Redo"));
-    }
     // A "before" entry begins a pair, which begins a step unless an open group has one.
     const bool before = UndoStepsUpperBound() % 2 == 0;
     const bool joins = before ? Group.Depth > 0 && Group.FirstEntry != 0 : UndoSteps.back().Joined;
-    if (before && !joins)
-        TrimOldestUndoStep();
+    const bool begins = before && !joins;
+    // (a step left open by an undo in the middle of its group is whole as it stands)
+    if (begins && PendingFrom != 0)
+        CompletePendingStep();
     UndoStep entry;
     entry.Description = description;
     entry.Action = action;
     entry.StepId = GetUniqueTickCount();
     entry.Joined = joins;
-    const bool beginsGroup = before && !joins && Group.Depth > 0;
+    const bool beginsGroup = begins && Group.Depth > 0;
     if (beginsGroup)
         entry.StepName = WithCategory(Group.Description).trimmed();
     UndoSteps.push_back(entry);
+    if (begins)
+        PendingFrom = UndoSteps.size() - 1;
     if (beginsGroup)
         Group.FirstEntry = UndoSteps.size() - 1;
     Renumber();
-    UndoPosition = UndoStepCount();
-    SetCaption(UndoCommandId, QStringLiteral("Undo ") + NameOfStepAt(StepFirstEntry(UndoSteps.size() - 1)));
-    NotifyHistoryChanged();
     return entry.StepId;
 }
 
@@ -586,8 +580,27 @@ bool CaptureAndAppend(const vd::EntityPtr &object, long stepId)
 
 void KeepWithinMemoryBudget();
 
+// Numbers within this part of their size are the same: a change that small is rounding (an
+// object moved away and back), never the user's.
+constexpr double UnchangedTolerance = 1e-9;
+
+// The pair ending the history changes no object: a change whose "after" entry holds the same
+// objects as its "before", alike but for rounding. Entries without objects, creations and
+// deletions change what their items do not show.
+bool LastPairChangesNothing()
+{
+    if (UndoStepsUpperBound() < 2 || UndoStepsUpperBound() % 2 != 0)
+        return false;
+    const UndoStep &before = UndoSteps[UndoSteps.size() - 2], &after = UndoSteps.back();
+    if (before.Action != UndoActionChange || after.Action != UndoActionChange || !before.Items || !after.Items
+        || before.Items->count() == 0)
+        return false;
+    return before.Items == after.Items || after.Items->sameWithin(*before.Items, UnchangedTolerance);
+}
+
 // The last entry is recorded: its items packed tight, shared with the entry before it when
-// both hold the same, and the budget kept once a step is whole.
+// both hold the same. A pair that changes nothing goes; a step is complete with its last pair,
+// or, in a group, when the group closes.
 void FinishEntry()
 {
     if (UndoStepsUpperBound() < 1)
@@ -602,9 +615,17 @@ void FinishEntry()
         }
     }
     Renumber();
-    // An open group's step is kept within the budget once it is whole.
-    if (UndoStepsUpperBound() % 2 == 0 && Group.Depth == 0)
-        KeepWithinMemoryBudget();
+    if (UndoStepsUpperBound() % 2 != 0)
+        return;
+    if (LastPairChangesNothing()) {
+        LogLine(QStringLiteral("    - %1: nothing changed, no undo step").arg(last.Description));
+        UndoSteps.resize(UndoSteps.size() - 2);
+        ForgetGroupStepPast(UndoStepsUpperBound());
+        Renumber();
+        return;
+    }
+    if (Group.Depth == 0)
+        CompletePendingStep();
 }
 
 // Drops the oldest step (its entries).
@@ -619,6 +640,8 @@ void DropOldestStep()
         Group.FirstEntry -= size_t(last - first + 1);
     else
         Group.FirstEntry = 0;
+    if (PendingFrom > size_t(last))
+        PendingFrom -= size_t(last - first + 1);
 }
 
 QString Megabytes(size_t bytes) { return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1); }
@@ -642,6 +665,34 @@ void KeepWithinMemoryBudget()
                 .arg(dropped)
                 .arg(UndoStepCount())
                 .arg(Megabytes(bytes)));
+}
+
+void UpdateCaptionsFromPosition();
+
+// The step being recorded is whole: it discards what Redo offered and takes its place in the
+// history, which then keeps its limit of steps and its memory budget.
+void CompletePendingStep()
+{
+    if (PendingFrom == 0)
+        return;
+    const size_t from = PendingFrom;
+    PendingFrom = 0;
+    const size_t kept = size_t(UndoStepEntries(UndoPosition).second) + 1;
+    if (kept < from) {
+        UndoSteps.erase(UndoSteps.begin() + long(kept), UndoSteps.begin() + long(from));
+        if (Group.FirstEntry >= from)
+            Group.FirstEntry -= from - kept;
+        else if (Group.FirstEntry >= kept)
+            Group.FirstEntry = 0;
+    }
+    const long limit = std::max(1L, UndoHistoryLimit);
+    while (UndoStepCount() > limit)
+        DropOldestStep();
+    Renumber();
+    UndoPosition = UndoStepCount();
+    KeepWithinMemoryBudget();
+    UpdateCaptionsFromPosition();
+    NotifyHistoryChanged();
 }
 
 void UpdateCaptionsFromPosition()
@@ -856,10 +907,15 @@ size_t UndoHistoryMemoryBudget() { return size_t(std::max(1L, UndoMemoryLimitMB)
 long UndoStepsUpperBound() { return long(UndoSteps.size()) - 1; }
 long UndoItemsUpperBound() { return ItemTotal; }
 
+namespace {
+// The entries of whole steps: those before the step being recorded, else those of whole pairs.
+long WholeStepEntries() { return PendingFrom != 0 ? long(PendingFrom) - 1 : UndoStepsUpperBound() / 2 * 2; }
+} // namespace
+
 long UndoStepCount()
 {
     long n = 0;
-    const size_t paired = size_t(UndoStepsUpperBound() / 2) * 2; // entries of whole pairs
+    const size_t paired = size_t(WholeStepEntries());
     for (size_t e = 1; e < paired; e += 2) {
         if (e == 1 || !UndoSteps[e].Joined)
             ++n;
@@ -869,7 +925,7 @@ long UndoStepCount()
 
 std::pair<long, long> UndoStepEntries(long step)
 {
-    const long paired = UndoStepsUpperBound() / 2 * 2;
+    const long paired = WholeStepEntries();
     long n = 0, first = 0, last = 0;
     for (long e = 1; e < paired; e += 2) {
         if ((e == 1 || !UndoSteps[size_t(e)].Joined) && ++n > step)
@@ -903,17 +959,12 @@ void CloseUndoGroup()
         return;
     const bool recorded = Group.FirstEntry != 0;
     Group.FirstEntry = 0;
-    if (!recorded)
-        return;
-    if (UndoStepsUpperBound() % 2 == 0)
-        KeepWithinMemoryBudget();
-    UpdateCaptionsFromPosition();
-    NotifyHistoryChanged();
+    if (recorded && UndoStepsUpperBound() % 2 == 0)
+        CompletePendingStep();
 }
 
 QString UndoCommandCaption() { return UndoCaption; }
 QString RedoCommandCaption() { return RedoCaption; }
-void SetUndoCommandCaption(const QString &caption) { SetCaption(UndoCommandId, caption); }
 
 long RecordUndoStepForObject(const QString &description, long action, const vd::EntityPtr &object)
 {
@@ -1312,6 +1363,7 @@ void ClearUndoTables()
 {
     UndoSteps.assign(1, UndoStep());
     Group.FirstEntry = 0;
+    PendingFrom = 0;
     Renumber();
     UndoPosition = 0;
     SetCaption(UndoCommandId, QStringLiteral("Undo"));
@@ -1340,13 +1392,13 @@ long GetUndoStepItemCount(long entry)
     return step.Items ? long(step.Items->count()) : 0;
 }
 
-void TrimOldestUndoStep()
+bool UndoHistoryHolds(long stepId)
 {
-    const long limit = std::max(1L, UndoHistoryLimit);
-    if (UndoStepCount() < limit)
-        return;
-    DropOldestStep();
-    Renumber();
+    for (size_t e = UndoSteps.size() - 1; e >= 1; --e) {
+        if (UndoSteps[e].StepId == stepId)
+            return true;
+    }
+    return false;
 }
 
 void DropLastUndoStep()

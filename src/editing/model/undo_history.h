@@ -24,8 +24,13 @@
 // objects as the entry before it, alike bit for bit (the "after" of one nudge and the "before"
 // of the next), shares that entry's items instead of keeping them twice.
 //
-// Past a memory budget (the setting "Undo Memory Limit MB") the oldest steps are dropped
-// when a step is complete, the last step always kept.
+// A step changes the history only once it is complete (its last pair recorded, or its group
+// closed): then it discards what Redo offered, and past the limit of steps or the memory
+// budget (the setting "Undo Memory Limit MB") the oldest steps are dropped, the last step
+// always kept. Until then Undo and Redo pass it by, and a step dropped before it is complete
+// (a drag taken back) leaves the history as it was. A pair of changes whose "after" entry
+// holds its objects as the "before" entry holds them, but for rounding, is no step: it goes
+// as soon as it is recorded.
 //
 // Other subsystems record through document/model/undo_steps.h (AddUndoStepForObject,
 // AddUndoStepForSelectionSet); the circuit routines append their own items with
@@ -116,6 +121,8 @@ struct UndoItem
     long Display = 9; // images
     vd::XPropList XProps;
     vd::XProp Property; // kind 2: the whole extended property
+
+    bool operator==(const UndoItem &) const = default;
 };
 
 // The items of the history as one list numbered from 1 (element 0 an empty placeholder): a
@@ -148,9 +155,8 @@ size_t UndoHistoryMemoryBudget();
 // Upper bounds of the entries and the items (0 for an empty history).
 long UndoStepsUpperBound();
 long UndoItemsUpperBound();
-// The steps recorded, as Undo and Redo count them (a pair whose "after" entry is still to
-// come is not counted while it begins a step), and the first and last entry of step `step`
-// (both 0 when there is no such step).
+// The steps recorded, as Undo and Redo count them (a step still being recorded is not counted),
+// and the first and last entry of step `step` (both 0 when there is no such step).
 long UndoStepCount();
 std::pair<long, long> UndoStepEntries(long step);
 // The name Undo and Redo show for step `step` ("" when there is no such step).
@@ -165,8 +171,6 @@ void CloseUndoGroup();
 // The captions of Undo (command 124) and Redo (125) as last set.
 QString UndoCommandCaption();
 QString RedoCommandCaption();
-// A grip drag that changed nothing puts back the Undo caption it had.
-void SetUndoCommandCaption(const QString &caption);
 
 // ---- recording (what AddUndoStepForObject and AddUndoStepForSelectionSet reach)
 // Appends one entry and captures the object: a primary text as its background, boundary
@@ -216,7 +220,9 @@ ErrorInfo RestoreUndoItem(UndoItem &item, const vd::EntityPtr &object, long dire
 void ClearUndoTables();
 long GetUniqueTickCount();
 long GetUndoStepItemCount(long entry);
-void TrimOldestUndoStep();
+// Whether the history holds the entry `stepId` (false once its pair changed nothing).
+bool UndoHistoryHolds(long stepId);
+// Drops the last entry: the "before" entry of a step that is not to be (a drag taken back).
 void DropLastUndoStep();
 void DropLastUndoStepItems();
 void ReplaceUndoItemHandle(const QString &oldHandle, const QString &newHandle);

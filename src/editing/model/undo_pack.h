@@ -48,6 +48,9 @@ public:
     static size_t keptTextBytes();
     // The same items, bit for bit (texts and properties by value).
     bool sameAs(const UndoItemPack &o) const;
+    // The same items but for numbers that differ by at most `tolerance` of their size (at
+    // least of 1); texts and properties by value. Only the items whose bytes differ are read.
+    bool sameWithin(const UndoItemPack &o, double tolerance) const;
 
 private:
     struct Head

@@ -6,7 +6,6 @@
 #include "document/model/object_kind.h"
 #include "document/model/undo_steps.h"
 #include "editing/model/grips.h"
-#include "editing/model/undo_history.h"
 #include "editing/ui/mouse_drag.h"
 #include "platform/gui/drag_state.h"
 #include "shell/core/log.h"
@@ -24,7 +23,6 @@ struct GripDragRun
 {
     GripDrag Drag;
     QString Description;
-    QString SavedCaption;
     bool WasModified = false;
     bool WasSuppressed = false;
     bool Shown = false;
@@ -63,10 +61,10 @@ void GripDragRun::End(bool keep)
     Drag.Restore();
     CanvasServices.AnalyzeSelectionSet();
     if (keep && Drag.Moved()) {
-        AddUndoStepForSelectionSet(Description, UndoActionChange, WorkingSet);
+        RecordDropUndoStep(Description, WorkingSet, WasModified);
     } else {
         // Nothing changed: the greyed look the drag gave the object leaves no mark.
-        DropPendingUndoStep(SavedCaption);
+        DropPendingUndoStep();
         MainDrawing().setModified(WasModified);
     }
     canvas.ReleaseSnapshot();
@@ -95,12 +93,11 @@ void ResizeObjectWithGrips(const vd::EntityPtr &entity, long gripIndex)
     canvas.SetRasterMode(13);
     canvas.Refresh();
 
-    run->SavedCaption = UndoCommandCaption();
     run->Description = GetObjectKindName(entity) + QStringLiteral(" Resize");
     AddUndoStepForSelectionSet(run->Description, UndoActionChange, WorkingSet);
 
     if (!run->Drag.Begin(drawing, entity, gripIndex, MouseDragServices.CursorPoint())) {
-        DropPendingUndoStep(run->SavedCaption);
+        DropPendingUndoStep();
         run->Drag.Restore();
         canvas.ReleaseSnapshot();
         MouseMoveSuppressed = run->WasSuppressed;

@@ -68,7 +68,6 @@ struct TakeBackState
 {
     std::optional<InsertPlace> SinglePlace;
     bool WasModified = false;
-    QString SavedCaption;
 };
 
 struct MoveDrag
@@ -115,7 +114,6 @@ void MoveDrag::Pass()
         return;
     if (!Moved) {
         Before.WasModified = drawing.modified();
-        Before.SavedCaption = UndoCommandCaption();
         if (Single)
             Before.SinglePlace = PlaceOf(Single);
         if (RecordUndo)
@@ -155,8 +153,8 @@ void MoveDrag::Drop()
         }
     }
     if (Moved && RecordUndo)
-        AddUndoStepForSelectionSet(SelectionStepDescription(drawing, WorkingSet, QStringLiteral("Move")),
-                                   UndoActionChange, WorkingSet);
+        RecordDropUndoStep(SelectionStepDescription(drawing, WorkingSet, QStringLiteral("Move")), WorkingSet,
+                           Before.WasModified);
     EndOfMove();
 }
 
@@ -171,7 +169,7 @@ void MoveDrag::TakeBack()
         else
             TranslateSelectionSet(drawing, Start.x - Last.x, Start.y - Last.y, WorkingSet);
         if (RecordUndo)
-            DropPendingUndoStep(Before.SavedCaption);
+            DropPendingUndoStep();
         drawing.setModified(Before.WasModified);
     }
     EndOfMove();
@@ -204,7 +202,6 @@ void RotateDrag::Pass()
     if (angle != LastAngle) {
         if (!Turned) {
             Before.WasModified = drawing.modified();
-            Before.SavedCaption = UndoCommandCaption();
             if (Single)
                 Before.SinglePlace = PlaceOf(Single);
             AddUndoStepForSelectionSet(SelectionStepDescription(drawing, SetName, QStringLiteral("Rotate")),
@@ -234,8 +231,8 @@ void RotateDrag::Pass()
 void RotateDrag::Drop()
 {
     if (Turned)
-        AddUndoStepForSelectionSet(SelectionStepDescription(MainDrawing(), SetName, QStringLiteral("Rotate")),
-                                   UndoActionChange, SetName);
+        RecordDropUndoStep(SelectionStepDescription(MainDrawing(), SetName, QStringLiteral("Rotate")), SetName,
+                           Before.WasModified);
     EndOfRotate();
 }
 
@@ -252,7 +249,7 @@ void RotateDrag::TakeBack()
             AddRotationOffset(true, -Turn, true);
         else if (Single)
             ShowAngleReadout(RadiansToDegrees(GETVALUEFROMSTRINGBYPOSITION(Single->label(), 9, Comma)));
-        DropPendingUndoStep(Before.SavedCaption);
+        DropPendingUndoStep();
         drawing.setModified(Before.WasModified);
     }
     EndOfRotate();
@@ -275,11 +272,17 @@ MouseDragHooks::MouseDragHooks()
 
 void ResetMouseDragServices() { MouseDragServices = MouseDragHooks(); }
 
-void DropPendingUndoStep(const QString &savedCaption)
+void DropPendingUndoStep()
 {
     DropLastUndoStep();
     DropLastUndoStepItems();
-    SetUndoCommandCaption(savedCaption);
+}
+
+void RecordDropUndoStep(const QString &description, const QString &setName, bool wasModified)
+{
+    const long id = AddUndoStepForSelectionSet(description, UndoActionChange, setName);
+    if (!UndoHistoryHolds(id))
+        MainDrawing().setModified(wasModified);
 }
 
 double GETOFFSETFROMANGLES(double fromDegrees, double toDegrees, double limit)

@@ -46,9 +46,11 @@ struct MouseDragHooks
 extern MouseDragHooks MouseDragServices;
 void ResetMouseDragServices();
 
-// The "before" entry a drag recorded is taken off the history again, and the Undo command
-// gets back the caption it had.
-void DropPendingUndoStep(const QString &savedCaption);
+// The "before" entry a drag recorded is taken off again: the history is as it was.
+void DropPendingUndoStep();
+// The drop's "after" entry: the step, or none when the drag changed nothing (it ended where it
+// began), which leaves the project's modified mark as it was before the drag.
+void RecordDropUndoStep(const QString &description, const QString &setName, bool wasModified);
 
 // Puts the mouse drags and the grip reshaping behind the canvas input.
 void InstallMouseDrag();

@@ -446,8 +446,74 @@ TEST_F(UndoHistoryTest, RecordingAfterTwoUndosDiscardsBothRedoStepsAndTheirItems
     // Discarding past entries without items keeps the items before them.
     Undo();
     AddUndoStepForObject("Empty", UndoActionChange, nullptr);
+    AddUndoStepForObject("Empty", UndoActionChange, nullptr);
     EXPECT_EQ(UndoItemsUpperBound(), 2);
-    EXPECT_EQ(UndoStepsUpperBound(), 3);
+    EXPECT_EQ(UndoStepsUpperBound(), 4);
+}
+
+// A change whose objects come out as they went in, but for rounding, is no step: the history,
+// Redo included, stays as it was. What the objects do not show (an entry without objects, a
+// creation, the scale ratio recorded beside them) is a step all the same.
+TEST_F(UndoHistoryTest, AChangeThatLeavesItsObjectsAsTheyWereIsNoStep)
+{
+    const auto line = vd::entityCast<vd::LineEnt>(vd::createEntity(vd::EntityKind::Line, &doc()));
+    line->setStartPoint({0.3, 0.7});
+    line->setEndPoint({2.9, 1.1});
+    doc().add(line);
+    auto &set = *doc().sets().open("line");
+    set.add(line);
+    const auto changeOf = [&](const std::function<void()> &f) {
+        return [&, f] {
+            AddUndoStepForObject("Line Move", UndoActionChange, line);
+            f();
+            AddUndoStepForObject("Line Move", UndoActionChange, line);
+        };
+    };
+    const struct
+    {
+        const char *what;
+        std::function<void()> record;
+        bool step;
+    } rows[] = {
+        {"nothing changed", changeOf([] {}), false},
+        {"moved away and back", changeOf([&] {
+             for (const vd::Pt d : {vd::Pt{0.1, 0.3}, vd::Pt{2.7, -0.9}, vd::Pt{-2.8, 0.6}})
+                 line->move({0, 0}, d);
+         }), false},
+        {"moved a millionth", changeOf([&] { line->move({0, 0}, {1e-6, 0}); }), true},
+        {"its label changed", changeOf([&] { line->setLabel("1,0,-1,1"); }), true},
+        {"a creation", [&] {
+             AddUndoStepForObject("Add Line", UndoActionCreation, line);
+             AddUndoStepForObject("Add Line", UndoActionCreation, line);
+         }, true},
+        {"no objects", [] {
+             AddUndoStepForObject("Empty", UndoActionChange, nullptr);
+             AddUndoStepForObject("Empty", UndoActionChange, nullptr);
+         }, true},
+        {"the scale ratio beside its objects", [] {
+             for (const long ratio : {48, 96})
+                 AddScaleRatioUndoItem(AddUndoStepForSelectionSet("Change Scale Ratio", UndoActionChange, "line"), ratio);
+         }, true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        // Two steps, one undone: Redo offers it.
+        ClearUndoTables();
+        Change("Step 1", line, [&] { line->move({0, 0}, {1, 0}); });
+        Change("Step 2", line, [&] { line->move({0, 0}, {1, 0}); });
+        Undo();
+        const long entries = UndoStepsUpperBound();
+        row.record();
+        if (row.step) {
+            EXPECT_EQ(UndoStepCount(), 2);
+            EXPECT_EQ(UndoPosition, 2);
+            EXPECT_EQ(redoCaption, "Redo");
+        } else {
+            EXPECT_EQ(UndoStepsUpperBound(), entries);
+            EXPECT_EQ(UndoPosition, 1);
+            EXPECT_EQ(redoCaption, "Redo Step 2 (Power)");
+        }
+    }
 }
 
 TEST_F(UndoHistoryTest, AnAbandonedGripDragDropsOnlyItsOwnEntryAndItems)
@@ -455,11 +521,9 @@ TEST_F(UndoHistoryTest, AnAbandonedGripDragDropsOnlyItsOwnEntryAndItems)
     const vd::EntityPtr a = vd::createEntity(vd::EntityKind::Line, &doc());
     doc().add(a);
     Change("Move", a, [&] { a->move({0, 0}, {1, 0}); });
-    const QString caption = UndoCommandCaption();
     AddUndoStepForObject("Resize", UndoActionChange, a);
     DropLastUndoStep();
     DropLastUndoStepItems();
-    SetUndoCommandCaption(caption);
     EXPECT_EQ(UndoStepsUpperBound(), 2);
     EXPECT_EQ(UndoItemsUpperBound(), 2);
     EXPECT_EQ(UndoPosition, 1);
@@ -542,6 +606,7 @@ TEST_F(UndoHistoryTest, LongReplaysShowProgressAndUnknownTypesAreReported)
         set.add(e);
     }
     AddUndoStepForSelectionSet("Group Move", UndoActionChange, "many");
+    set.transform(vd::Affine2D::translation(1, 0));
     AddUndoStepForSelectionSet("Group Move", UndoActionChange, "many");
     Undo();
     EXPECT_EQ(progress, QStringList{"Restoring Group Move (Power)..."});

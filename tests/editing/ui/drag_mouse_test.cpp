@@ -223,6 +223,33 @@ TEST_F(MouseDragTest, ADroppedWallSnapsUnlessShiftIsDownAtTheRelease)
     }
 }
 
+// A wall moved a little off its neighbour's side, and dropped: the snap puts it back, and a
+// move that ends where it began is no step.
+TEST_F(MouseDragTest, AWallTheSnapPutsBackIsNoStep)
+{
+    AddWall({0, 0}, 100, 10, 0);
+    const vd::EntityPtr moved = AddWall({97, 30}, 40, 6, Pi / 2);
+    MainDrawing().sets().open(Set0)->add(moved);
+    cursor = {97, 30};
+    path = {{97, 20}, {97, 4}};
+    Drag([&] { MoveSelectionSetWithMouse(97, 30, true); });
+    ASSERT_EQ(Entries(), (QStringList{"Wall Move", "Wall Move"}));
+    const auto corners = [&] { return vd::entityCast<vd::PolylineEnt>(moved)->vertices(); };
+    const std::vector<vd::Vertex> snapped = corners();
+    MainDrawing().setModified(false);
+
+    cursor = snapped.front().pt();
+    path = {cursor + vd::Pt{0.4, 0.3}, cursor + vd::Pt{0.7, 0}};
+    Drag([&] { MoveSelectionSetWithMouse(cursor.x, cursor.y, true); });
+    ASSERT_EQ(corners().size(), snapped.size());
+    for (size_t i = 0; i < snapped.size(); ++i) {
+        EXPECT_NEAR(corners()[i].x, snapped[i].x, 1e-9) << i;
+        EXPECT_NEAR(corners()[i].y, snapped[i].y, 1e-9) << i;
+    }
+    EXPECT_EQ(Entries(), (QStringList{"Wall Move", "Wall Move"}));
+    EXPECT_FALSE(MainDrawing().modified());
+}
+
 TEST_F(MouseDragTest, TurningAGroupIsOneStepUndoneInOneGo)
 {
     const auto a = AddRect({0, 0}, 2, 2);
