@@ -27,7 +27,6 @@
 #include "shell/window/main_setup.h"
 
 #include <QCoreApplication>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,8 +75,9 @@ QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &tex
     return b;
 }
 
-// The typed-value boxes: focus keeps the text for Escape, Enter runs the set button, which
-// gives the keys to the drawing, or back to the box after a refused value.
+// The typed-value boxes: Enter runs the set button, which gives the keys to the drawing, or
+// back to the box after a refused value; Escape (after which the box's rule has put back the
+// value in force) gives the angle's keys to the drawing.
 class ValueBoxFilter : public QObject
 {
 public:
@@ -92,13 +92,6 @@ protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         switch (event->type()) {
-        case QEvent::FocusIn: {
-            // A message box or a menu going away gives the focus back: no new start on the box.
-            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (!IsFocusOnLoan(reason))
-                m_box->setProperty("Tag", m_box->text());
-            break;
-        }
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -106,7 +99,6 @@ protected:
                 return true;
             }
             if (key == Qt::Key_Escape) {
-                m_box->setText(m_box->property("Tag").toString());
                 if (m_escapeFocus)
                     RestoreDrawingFocus();
                 return true;

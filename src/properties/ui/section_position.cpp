@@ -266,10 +266,10 @@ void MakeRotation(QWidget *stack)
     c.Degree = Caption(c.Section, QStringLiteral("lblRotateCaption_1"), QStringLiteral("°"), 0, Px(870) + 3, 10);
     SetValueBoxRule(c.Edit, {QStringLiteral("Valid Angles"), [] { return TakeTypedRotation(); }, SectionTell, {c.SetRotation}});
     auto *watch = new EditWatcher(c.Edit);
-    watch->FocusIn = [] { RotationCtl.Edit->setProperty("Tag", RotationCtl.Edit->text()); };
     // The set decides where the keys go next: the drawing, or the box after a refused angle.
     watch->Enter = [] { PropertiesSetRotationClick(); };
-    watch->Escape = [] { RotationCtl.Edit->setText(RotationCtl.Edit->property("Tag").toString()); };
+    // The box's rule has put back the angle in force.
+    watch->Escape = [] {};
     c.Edit->installEventFilter(watch);
 
     c.RKeyRow = new QWidget(c.Section);

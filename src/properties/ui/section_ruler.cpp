@@ -244,9 +244,7 @@ bool RulerOptionsSection::eventFilter(QObject *watched, QEvent *event)
 {
     QLineEdit *text = txtPropertiesFloorPlanRulerTicIncrement;
     if (watched == text) {
-        if (event->type() == QEvent::FocusIn) {
-            SetGuard(text, text->text());
-        } else if (event->type() == QEvent::KeyPress) {
+        if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ctcmdPropertiesFloorPlanTicIncrementSet->isEnabled()) {
                 // The set gives the keys to the drawing, or back to the box after a refusal.
@@ -254,10 +252,7 @@ bool RulerOptionsSection::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
             if (key == Qt::Key_Escape) {
-                const QString kept = text->property(GuardProperty).toString();
-                SetGuard(text, QStringLiteral("-1"));
-                text->setText(kept);
-                SetGuard(text, kept);
+                // The box's rule has put back the increment in force: nothing is left to set.
                 ctcmdPropertiesFloorPlanTicIncrementSet->setEnabled(false);
                 return true;
             }
@@ -459,8 +454,7 @@ static std::optional<QString> TakeTypedTicIncrement()
     SetRulerProperty(1, RulerId::TicIncrementText, measurement);
     SetGuard(text, QStringLiteral("-1"));
     text->setText(measurement.trimmed());
-    // Escape now goes back to the increment in force.
-    SetGuard(text, text->text());
+    SetGuard(text, QString());
     text->update();
     BuildFloorPlanRuler(QString());
     ShowRuler(r);

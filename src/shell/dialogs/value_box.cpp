@@ -156,14 +156,14 @@ bool LineEditKey(const QKeyEvent *key)
 }
 
 // A key that may run a command of the window (a shortcut, a menu's letter with Alt) rather
-// than edit the box.
-bool CommandKey(const QKeyEvent *key)
+// than edit the box; on one of the box's own buttons no key edits.
+bool CommandKey(const QKeyEvent *key, bool inBox)
 {
     if (ModifierOnly(key->key()))
         return false;
     if (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35)
         return true;
-    return (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && !LineEditKey(key);
+    return (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && !(inBox && LineEditKey(key));
 }
 
 // Keeps a box's text selected from the moment it gets the focus until the user does
@@ -194,6 +194,18 @@ public:
 
     ValueBoxRule Rule;
     bool HasRule = false;
+
+    // The rule's own buttons are watched as the box is: leaving them is leaving the box.
+    void WatchOwn()
+    {
+        for (const QPointer<QWidget> &w : m_watchedOwn)
+            if (w && w != m_box && w != m_holder)
+                w->removeEventFilter(this);
+        m_watchedOwn = Rule.Own;
+        for (const QPointer<QWidget> &w : m_watchedOwn)
+            if (w && w != m_box && w != m_holder)
+                w->installEventFilter(this);
+    }
 
     bool Typing() const { return HasRule && m_edited && !m_taking; }
 
@@ -255,11 +267,15 @@ protected:
     {
         if (watched == m_window || watched == m_top)
             return WindowEvent(event);
-        if (watched != m_box && watched != m_holder)
-            return false;
-        if (HasRule && watched == m_holder && LeavingBy(event)) {
-            event->accept(); // a key for a command or a closing Escape is the box's: nothing runs
+        const bool ownButton = watched != m_box && watched != m_holder;
+        if (HasRule && (watched == m_holder || ownButton) && LeavingBy(watched, event)) {
+            event->accept(); // a key for a command is the box's: nothing runs
             return true;
+        }
+        if (ownButton) {
+            if (event->type() == QEvent::FocusOut)
+                FocusGone(static_cast<QFocusEvent *>(event)->reason());
+            return false;
         }
         const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove
                            || event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick;
@@ -283,8 +299,7 @@ protected:
             break;
         case QEvent::FocusOut: {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (!IsFocusOnLoan(reason))
-                m_started = false;
+            FocusGone(reason);
             if (!FromMenu(reason))
                 m_fresh = false;
             m_holding = false;
@@ -362,10 +377,29 @@ private:
         return false;
     }
 
-    // The box's own events that leave it: the focus going (but to a window coming and going,
-    // the box's own menu or its own buttons), a key for a command, Escape. True when the event
-    // is to do nothing more, as the value was refused.
-    bool LeavingBy(QEvent *event)
+    // The user's start on the box ends when the focus leaves the box and its own buttons, but
+    // for a window or a menu coming and going.
+    void FocusGone(Qt::FocusReason reason)
+    {
+        if (!IsFocusOnLoan(reason) && !IsOwn(QApplication::focusWidget()))
+            m_started = false;
+    }
+
+    // Escape: the value in force comes back, and what Escape does next (closing the window,
+    // giving the keys to the drawing) keeps it.
+    void DropTyping()
+    {
+        if (const QVariant kept = m_box->property(InForceText); kept.isValid())
+            m_box->setText(kept.toString());
+        m_box->selectAll();
+        m_edited = false;
+    }
+
+    // The events of the box and its own buttons that leave them: the focus going (but to a
+    // window coming and going, the box's own menu or one of them), a key for a command, and
+    // Escape, which drops the typing. True when the event is to do nothing more, as the value
+    // was refused.
+    bool LeavingBy(QObject *from, QEvent *event)
     {
         if (!Typing())
             return false;
@@ -380,17 +414,16 @@ private:
             return false;
         }
         case QEvent::ShortcutOverride:
-            return CommandKey(static_cast<QKeyEvent *>(event)) && !TakeNow(true);
-        case QEvent::KeyPress:
-            if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape)
+        case QEvent::KeyPress: {
+            // Escape is dropped at its shortcut check, before a shortcut or a window's handler
+            // of the key (the drawing's, a dialog's closing) moves the focus.
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Escape) {
+                DropTyping();
                 return false;
-            // Escape closes a window that keeps what it shows, else it drops the typing.
-            if (Rule.CloseTakes)
-                return !TakeNow(false);
-            if (const QVariant kept = m_box->property(InForceText); kept.isValid())
-                m_box->setText(kept.toString());
-            m_edited = false;
-            return false;
+            }
+            return event->type() == QEvent::ShortcutOverride && CommandKey(key, from == m_holder) && !TakeNow(true);
+        }
         default:
             return false;
         }
@@ -421,7 +454,7 @@ private:
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
-            if (!Typing() || !m_top || m_top->focusWidget() != m_holder)
+            if (!Typing() || !m_top || !IsOwn(m_top->focusWidget()))
                 return false;
             const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
             if (IsOwn(m_top->childAt(at)) || TakeNow(true))
@@ -435,7 +468,7 @@ private:
             m_swallowRelease = false;
             return true;
         case QEvent::Close:
-            if (!Rule.CloseTakes || !Typing() || !m_top || m_top->focusWidget() != m_holder || TakeNow(true))
+            if (!Rule.CloseTakes || !Typing() || !m_top || !IsOwn(m_top->focusWidget()) || TakeNow(true))
                 return false;
             event->ignore(); // the window stays, showing the value in force
             return true;
@@ -449,6 +482,7 @@ private:
     ValueBoxKind m_kind;
     QPointer<QWidget> m_top;
     QPointer<QWindow> m_window;
+    std::vector<QPointer<QWidget>> m_watchedOwn;
     bool m_edited = false;          // typed into since the value in force
     bool m_taking = false;          // the rule's Take runs
     bool m_swallowRelease = false;  // the press of a refused click was dropped
@@ -567,6 +601,7 @@ void SetValueBoxRule(QLineEdit *box, ValueBoxRule rule)
     if (ValueBoxHands *hands = ValueBoxHands::Of(box)) {
         hands->Rule = std::move(rule);
         hands->HasRule = true;
+        hands->WatchOwn();
     }
 }
 

@@ -72,21 +72,22 @@ struct ValueBoxRule
     std::function<std::optional<QString>()> Take;
     // Shows a refusal; the program's message box with the information icon when not set.
     std::function<void(const QString &message, const QString &title)> Tell;
-    // Buttons going to which is no leaving: those that take the value themselves (Set) and
-    // those that drop it (Cancel).
+    // Buttons that are one with the box: those that take the value themselves (Set) and those
+    // that drop it (Cancel). Going to one is no leaving; leaving them for anything else is.
     std::vector<QPointer<QWidget>> Own;
     // Closing the window keeps what it shows (a window without Cancel), so it takes the value;
-    // else closing is cancelling and drops the typing.
+    // else closing is cancelling and drops the typing. Escape drops it either way.
     bool CloseTakes = false;
 };
 
-// Gives a value box its rule. From then on, once the user has typed in it, leaving it takes the
-// value or refuses it: Tab, a click anywhere else in its window (a button, another box, the
-// drawing, the menu bar), a menu of its window opened from the keys, a key that runs a command
-// and closing its window when that keeps what it shows. A refused value gives way to the value in force, the box keeps the
-// focus and its message says why; the click, the menu, the key or the close that left it does
-// not act. Escape drops the typing. A message box or another window coming and going is no
-// leaving, nor is the box's own context menu.
+// Gives a value box its rule. From then on, once the user has typed in it, leaving it and its
+// own buttons takes the value or refuses it: Tab, a click anywhere else in its window (a button,
+// another box, the drawing, the menu bar), a menu of its window opened from the keys, a key that
+// runs a command and closing its window when that keeps what it shows. A refused value gives
+// way to the value in force, the box keeps the focus and its message says why; the click, the
+// menu, the key or the close that left it does not act. Escape drops the typing and puts back
+// the value in force, also when it closes the window. A message box or another window coming
+// and going is no leaving, nor is the box's own context menu.
 void SetValueBoxRule(QLineEdit *box, ValueBoxRule rule);
 
 // Takes the value the box shows now, as Enter, OK or a Set button do (typed or not): true when

@@ -277,3 +277,34 @@ TEST_F(WallSnapLengthTest, ALengthIsTakenAsTypedOrRefusedWithItsRange)
     EXPECT_EQ(ReadIniSetting(QStringLiteral("Settings"), QStringLiteral("Wall Object Snap Form Wall Width"), QString()),
               QStringLiteral("4.5"));
 }
+
+// Escape drops what was typed in a box, and the window it closes keeps the values in force:
+// neither a length nor a rotation typed and left by Escape is stored, nor refused.
+TEST_F(WallSnapLengthTest, EscapeDropsWhatWasTypedAndTheWindowKeepsTheValuesInForce)
+{
+    const Shown before = LookAtSwitch();
+    const struct
+    {
+        int box;
+        const char *typed;
+    } cases[] = {{0, "7"}, {2, "45"}, {0, "30"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        bool closed = false;
+        QStringList told;
+        WithSwitchInWindow([&](frmObjectSnapInfoSetup &w) {
+            // A message box over the window would be answered.
+            ModalHandler boxes([](QWidget *modal) {
+                if (qobject_cast<frmMsgBox *>(modal))
+                    CloseModal(modal);
+            });
+            TypeInto(w.Text1(c.box), QString::fromLatin1(c.typed));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            closed = !w.isVisible();
+            told = boxes.Messages;
+        });
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(told.isEmpty()) << told.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(LookAtSwitch(), before) << "the window shows what was stored";
+    }
+}

@@ -33,6 +33,7 @@
 #include "support/strip_choice.h"
 #include "support/user_input.h"
 #include "support/view_mouse.h"
+#include "support/window_mouse.h"
 
 #include <QAction>
 #include <QLabel>
@@ -167,6 +168,43 @@ void PickOnView(vd::Pt at)
     DragOnView(at, {});
 }
 
+// A rectangle drawn from a to b and filled with a hatch pattern chosen in the fill picker; it
+// is left picked, and the point of its edge where it is picked is returned.
+vd::Pt HatchedRectangle(vd::Pt a, vd::Pt b)
+{
+    const vd::EntityPtr rectangle = DrawRectangleWithTool(a, b);
+    EXPECT_TRUE(rectangle);
+    const vd::Pt edge{a.x, (a.y + b.y) / 2};
+    DragOnView(edge, {});
+    EXPECT_EQ(Selected(), rectangle);
+    ClickWidget(FillSections().ctoptFilled[1]);
+    {
+        const int row = FindHatchPatternIndex(QStringLiteral("ANSI31"));
+        EXPECT_GT(row, 1);
+        ModalHandler picker([row](QWidget *modal) {
+            auto *d = qobject_cast<frmDrawingToolOptions *>(modal);
+            if (!d)
+                return CloseModal(modal);
+            d->SetDisplayHighlight(row);
+            d->PRV_ReturnIndex = row;
+            d->Command1(0)->click();
+        });
+        ClickWidget(FillSections().ctcmdPropertiesFillType);
+    }
+    EXPECT_TRUE(GiveMainWindowTheKeyboard());
+    EXPECT_TRUE(FillSections().ctnFillAngle->isVisible()) << "the hatch's angle box shows";
+    return edge;
+}
+
+// A left click as the window system gives it, in the middle of a widget: its window sees the
+// press before the widget does.
+void ClickInWindow(QWidget *w)
+{
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    SendWindowMouse(w, at, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+    SendWindowMouse(w, at, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+}
+
 // A top menu entry chosen with the mouse.
 void ChooseFromMenu(long menu, long entry)
 {
@@ -197,29 +235,8 @@ TEST_F(KeysAfterEnterTest, TakenValuesGiveTheKeysToTheDrawingRefusedOnesBackToTh
     ASSERT_TRUE(outlet);
     const double outletSize = InsertScale(outlet);
     const vd::Pt corner{3 + 200 * f, 3 + 20 * f}, across{3 + 260 * f, 3 + 80 * f};
-    const vd::EntityPtr rectangle = DrawRectangleWithTool(corner, across);
-    ASSERT_TRUE(rectangle);
-    const vd::Pt rectangleEdge{corner.x, (corner.y + across.y) / 2};
-
-    // The rectangle filled with a hatch pattern, chosen in the fill picker.
-    DragOnView(rectangleEdge, {});
-    ASSERT_EQ(Selected(), rectangle);
-    ClickWidget(FillSections().ctoptFilled[1]);
-    {
-        const int row = FindHatchPatternIndex(QStringLiteral("ANSI31"));
-        ASSERT_GT(row, 1);
-        ModalHandler picker([row](QWidget *modal) {
-            auto *d = qobject_cast<frmDrawingToolOptions *>(modal);
-            if (!d)
-                return CloseModal(modal);
-            d->SetDisplayHighlight(row);
-            d->PRV_ReturnIndex = row;
-            d->Command1(0)->click();
-        });
-        ClickWidget(FillSections().ctcmdPropertiesFillType);
-    }
-    ASSERT_TRUE(GiveMainWindowTheKeyboard());
-    ASSERT_TRUE(FillSections().ctnFillAngle->isVisible()) << "the hatch's angle box shows";
+    const vd::Pt rectangleEdge = HatchedRectangle(corner, across);
+    ASSERT_TRUE(Selected());
 
     const QString noMessage;
     const struct
@@ -301,6 +318,106 @@ TEST_F(KeysAfterEnterTest, TakenValuesGiveTheKeysToTheDrawingRefusedOnesBackToTh
                     << "the box follows the turn";
             }
             EXPECT_EQ(QApplication::focusWidget(), MainDrawingView());
+        }
+    }
+}
+
+// A box and its set button are one: a value typed and tabbed onto the button is still being
+// typed, and leaving the button (Tab on, a click elsewhere) takes it or refuses it, so the
+// object and the box agree. Tabbing back from the button to the box goes on with the typing.
+TEST_F(KeysAfterEnterTest, AValueTabbedOntoItsSetButtonIsTakenOrRefusedWhenTheButtonIsLeft)
+{
+    const double f = GetScaleRatioValue();
+    const vd::EntityPtr wall = DrawWallWithTool({3 + 400 * f, 3}, {3 + 520 * f, 3}).at(0);
+    DrawWallWithTool({3, 3}, {3 + 120 * f, 3});
+    const vd::EntityPtr outlet = PlaceOutlet({3 + 60 * f, 3 + 9 * f});
+    ASSERT_TRUE(outlet);
+    const double outletSize = InsertScale(outlet);
+    const vd::Pt rectangleEdge = HatchedRectangle({3 + 200 * f, 3 + 20 * f}, {3 + 260 * f, 3 + 80 * f});
+    const double hatchScale = Selected()->hatchScale();
+
+    const struct
+    {
+        const char *what;
+        std::function<void()> pick;
+        std::function<QLineEdit *()> box;
+        std::function<QPushButton *()> button;
+        bool before; // the button comes before the box: Shift+Tab goes to it
+        const char *refused, *taken;
+        QString message;
+        std::function<bool(bool taken)> objectShows; // the value taken, else the one before
+    } cases[] = {
+        {"an outlet's percentage", [&] { PickOnView(Middle(outlet)); }, [] { return PropertiesScaleSection()->Edit; },
+         [] { return PropertiesScaleSection()->SetScale; }, false, "0", "200",
+         QStringLiteral("Percentage Values: Valid percentage values are from 1 to 1000"),
+         [outletSize](bool taken) { return Selected() && std::abs(InsertScale(Selected()) - outletSize * (taken ? 2 : 1)) < 1e-9; }},
+        {"a wall's angle", [&] { PickOnView(Middle(wall)); }, [] { return PropertiesRotationSection()->Edit; },
+         [] { return PropertiesRotationSection()->SetRotation; }, true, "999", "45",
+         QStringLiteral("Valid Angles: Valid angles are -359.99 to 359.99."),
+         [](bool taken) { return Selected() && std::abs(StoredDegrees(Selected()) - (taken ? 45 : 0)) < 1e-6; }},
+        {"a hatch's angle", [&] { PickOnView(rectangleEdge); }, [] { return FillSections().ctnFillAngle; },
+         [] { return FillSections().ctcmdPropertiesSetHatchAngle; }, false, "400", "30",
+         QStringLiteral("Valid Angles: Valid angles are 0 to 359.99."),
+         [](bool taken) { return Selected() && std::abs(RadiansToDegrees(Selected()->hatchAngle()) - (taken ? 30 : 0)) < 1e-6; }},
+        {"a hatch's scale", [&] { PickOnView(rectangleEdge); }, [] { return FillSections().ctnFillScale; },
+         [] { return FillSections().ctcmdPropertiesSetHatchScale; }, false, "101", "50",
+         QStringLiteral("Percentage Values: Valid percentage values are from 1 to 100"),
+         [hatchScale](bool taken) {
+             if (!Selected())
+                 return false;
+             const double wanted = taken ? GetHatchScaleFromSlider(50, Selected()->hatchBlock()) : hatchScale;
+             return std::abs(Selected()->hatchScale() - wanted) < 1e-9;
+         }},
+    };
+    // Tab, or Shift+Tab where the button comes before the box.
+    const auto tab = [](bool back) {
+        return back ? KeyToFocus(Qt::Key_Backtab, Qt::ShiftModifier) : KeyToFocus(Qt::Key_Tab);
+    };
+    enum class Way { On, BackAndOn, ClickOnTheStatusBar };
+    const std::pair<Way, const char *> ways[] = {
+        {Way::On, "on"}, {Way::BackAndOn, "back to the box, then on"}, {Way::ClickOnTheStatusBar, "click"}};
+    for (const auto &c : cases) {
+        for (const auto &[way, name] : ways) {
+            for (const bool taken : {false, true}) {
+                SCOPED_TRACE(std::string(c.what) + ", " + name + (taken ? ", taken" : ", refused"));
+                const long steps = UndoPosition;
+                c.pick();
+                ASSERT_TRUE(Selected());
+                QLineEdit *box = c.box();
+                ASSERT_TRUE(box->isVisible());
+                const QString inForce = box->text();
+                const QString typed = QString::fromLatin1(taken ? c.taken : c.refused);
+                ModalHandler boxes;
+                TypeInto(box, typed);
+                ASSERT_TRUE(tab(c.before));
+                ASSERT_EQ(QApplication::focusWidget(), c.button()) << "the box's own button has the keys";
+                switch (way) {
+                case Way::On: ASSERT_TRUE(tab(c.before)); break;
+                case Way::BackAndOn:
+                    ASSERT_TRUE(tab(!c.before));
+                    ASSERT_EQ(QApplication::focusWidget(), box);
+                    EXPECT_EQ(box->text().toStdString(), typed.toStdString()) << "still being typed";
+                    ASSERT_TRUE(tab(c.before));
+                    ASSERT_TRUE(tab(c.before));
+                    break;
+                case Way::ClickOnTheStatusBar: ClickInWindow(MainForm->PicStatus(0)); break;
+                }
+                if (!taken) {
+                    EXPECT_TRUE(ProcessUntil([&] { return !boxes.Messages.isEmpty(); }));
+                }
+                EXPECT_EQ(boxes.Messages.join(QLatin1Char('|')).toStdString(), taken ? std::string() : c.message.toStdString());
+                EXPECT_TRUE(c.objectShows(taken));
+                EXPECT_EQ(box->text().toStdString(), (taken ? typed : inForce).toStdString())
+                    << "the box shows what the object has";
+                ASSERT_TRUE(GiveMainWindowTheKeyboard());
+                if (taken) {
+                    // Back as it was for the next row.
+                    MainForm->MainMenuExecute(MenuId::Undo);
+                    ASSERT_TRUE(c.objectShows(false));
+                } else {
+                    EXPECT_EQ(UndoPosition, steps) << "nothing is done";
+                }
+            }
         }
     }
 }

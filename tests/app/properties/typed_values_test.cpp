@@ -5,6 +5,7 @@
 #include "app/startup/startup.h"
 #include "document/model/editing_services.h"
 #include "document/model/main_drawing.h"
+#include "editing/model/undo_history.h"
 #include "inventory/retail_cost_percent.h"
 #include "inventory_ui/frm_database_manager.h"
 #include "inventory_ui/frm_item_record_editor.h"
@@ -12,6 +13,7 @@
 #include "platform/vd/vd_geom.h"
 #include "properties/ui/section_position.h"
 #include "properties/ui/section_sizes.h"
+#include "reports/model/report_settings.h"
 #include "reports/ui/frm_reports.h"
 #include "shell/core/numbers.h"
 #include "shell/core/options.h"
@@ -26,6 +28,7 @@
 #include "support/started_program.h"
 #include "support/view_mouse.h"
 
+#include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -936,6 +939,83 @@ TEST_F(TypedValuesTest, LeavingTheTaxBoxAnyWayTakesTheNumberTypedOrRefusesIt)
     ReportWindowServices.SendReportToCategory = send;
 }
 
+
+namespace {
+// The texts of the reports window's first page, as the user reads them.
+QStringList PageOneTexts(frmReports &reports)
+{
+    QStringList texts;
+    for (const vd::EntityPtr &e : reports.VDPro1()->doc().entitiesOnLayer(QStringLiteral("Page_1")))
+        if (auto t = vd::entityCast<vd::TextEnt>(e))
+            texts << t->textString();
+    return texts;
+}
+} // namespace
+
+// Escape drops what was typed in a value box and puts back the value in force, also where it
+// closes the window: the reports window closes keeping the tax in force, whether the tax typed
+// would be taken or refused, and lays out no report from it; in the properties window the
+// angle typed for a wall turns nothing.
+TEST_F(TypedValuesTest, EscapeDropsWhatWasTypedAndPutsBackTheValueInForce)
+{
+    for (const char *keys : {"5", "100"}) {
+        SCOPED_TRACE(std::string("tax ") + keys);
+        QStringList before, after;
+        QString shown;
+        bool open = true;
+        UserAtWindows user({[&](QWidget *window) {
+            auto *reports = qobject_cast<frmReports *>(window);
+            ASSERT_TRUE(reports);
+            Activate(window);
+            QDoubleSpinBox *spin = TaxBoxOnTheCostsTab(window);
+            ASSERT_TRUE(spin);
+            if (!reports->ctchkIncludeTax()->isChecked())
+                reports->ctchkIncludeTax()->click();
+            spin->setValue(6.5); // the tax in force
+            before = PageOneTexts(*reports);
+            auto *box = spin->findChild<QLineEdit *>();
+            ClickAt(box, box->rect().center());
+            Type(QString::fromLatin1(keys));
+            Press(Qt::Key_Escape);
+            open = window->isVisible();
+            shown = box->text();
+            after = PageOneTexts(*reports);
+        }});
+        MainForm->MainMenuExecute(MenuId::ProjectReport);
+        EXPECT_TRUE(user.AllStepsRun());
+        EXPECT_EQ(user.Messages.join(QLatin1Char('|')).toStdString(), "");
+        EXPECT_FALSE(open) << "Escape closes the window";
+        EXPECT_EQ(shown.toStdString(), "6.500");
+        EXPECT_EQ(after.join(QLatin1Char('|')).toStdString(), before.join(QLatin1Char('|')).toStdString())
+            << "no report is laid out from the typing";
+        EXPECT_EQ(ReadReportSettings().TaxValue.toPlainText().toStdString(), "6.5") << "the settings keep the tax in force";
+    }
+
+    const vd::EntityPtr wall = DrawAndPickWall();
+    ASSERT_TRUE(wall);
+    const vd::Box b = wall->bbox();
+    const vd::Pt centre{(b.xmin + b.xmax) / 2, (b.ymin + b.ymax) / 2};
+    for (const char *keys : {"30", "999"}) {
+        SCOPED_TRACE(std::string("angle ") + keys);
+        DragOnView(centre, {});
+        ASSERT_TRUE(GiveMainWindowTheKeyboard());
+        RotationControls *rotation = PropertiesRotationSection();
+        ASSERT_TRUE(rotation && rotation->Edit->isVisible());
+        const long steps = UndoPosition;
+        UserAtWindows user({});
+        ClickBox(rotation->Edit, At::Digits);
+        const QString inForce = rotation->Edit->text();
+        Type(QString::fromLatin1(keys));
+        Press(Qt::Key_Escape);
+        EXPECT_EQ(rotation->Edit->text().toStdString(), inForce.toStdString());
+        QApplication::processEvents();
+        EXPECT_EQ(user.Messages.join(QLatin1Char('|')).toStdString(), "");
+        EXPECT_NEAR(WallDegrees(wall), 0, 1e-6);
+        EXPECT_EQ(UndoPosition, steps);
+        DragOnView(centre, {});
+        EXPECT_EQ(rotation->Edit->text().toStdString(), inForce.toStdString());
+    }
+}
 
 // However the wall's angle box in the properties window is left, it takes the angle typed or
 // refuses it, and the click or the menu that left it does not act on a refused angle.

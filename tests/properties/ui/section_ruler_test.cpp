@@ -256,7 +256,13 @@ TEST_F(RulerSectionTest, EscapePutsTheIncrementBack)
     const QString shown = text->text();
     QFocusEvent focus(QEvent::FocusIn);
     QApplication::sendEvent(text, &focus);
-    text->setText(QStringLiteral("3'"));
+    // Typed over the value.
+    text->selectAll();
+    for (const QChar ch : QStringLiteral("3'")) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(text, &key);
+    }
+    ASSERT_EQ(text->text(), QStringLiteral("3'"));
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(text, &escape);
     EXPECT_EQ(text->text(), shown);
