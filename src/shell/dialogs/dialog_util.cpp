@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <algorithm>
+
 QFont DialogFont(double pointSize, bool bold, bool italic)
 {
     QFont font = QApplication::font();
@@ -57,6 +59,29 @@ void CentreOnScreen(QWidget *window, bool framed)
     // The frame is not known before the window is shown; centre the frame as the layouts count it.
     const QSize outer = window->size() + (framed ? QSize(DialogFrameWidth, DialogFrameHeight) : QSize());
     window->move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+}
+
+void KeepOnScreen(QWidget *window, bool framed)
+{
+    QScreen *screen = QGuiApplication::screenAt(window->geometry().center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The client area: the frame as the layouts count it, its title bar above.
+    const int side = framed ? DialogFrameWidth / 2 : 0;
+    const int title = framed ? DialogFrameHeight - DialogFrameWidth : 0;
+    const QRect area = screen->availableGeometry().adjusted(side, title, -side, -side);
+    if (area.isEmpty())
+        return;
+    const QRect g = window->geometry();
+    const QSize size = g.size().boundedTo(area.size()).expandedTo(window->minimumSize());
+    // Where it is too large still, its left and top edges show.
+    const int x = std::max(area.left(), std::min(g.left(), area.right() + 1 - size.width()));
+    const int y = std::max(area.top(), std::min(g.top(), area.bottom() + 1 - size.height()));
+    const QRect placed(QPoint(x, y), size);
+    if (placed != g)
+        window->setGeometry(placed);
 }
 
 namespace {
