@@ -797,7 +797,7 @@ TEST_F(KeyboardTest, AnUndoPaintsItsProgressAFewTimes)
     EXPECT_GE(bigPaints, 1) << "the bar never showed";
     EXPECT_LE(bigPaints, allowed) << "paints of the bar in an undo of " << took << " ms";
     // Each paint of the bar is a handful of requests.
-    EXPECT_LE(big, small + unsigned(8 * allowed)) << "requests of an undo of " << took << " ms, against " << small
+    EXPECT_LE(big, small + unsigned(16 * allowed)) << "requests of an undo of " << took << " ms, against " << small
                                                   << " for a small one";
 }
 

@@ -2,6 +2,10 @@
 // none the file can hold. Each is refused as it is read, and the activity log names it: the
 // report lays out on its one page, the reports window opens on the screen, and what the window
 // writes back is the default, never the damage.
+#include "document/model/category_layers.h"
+#include "document/model/main_drawing.h"
+#include "inventory/item_classes.h"
+#include "inventory/project/project_inventory.h"
 #include "platform/vd/vd.h"
 #include "platform/view/drawing_view.h"
 #include "reports/ui/frm_reports.h"
@@ -55,6 +59,39 @@ protected:
         ASSERT_EQ(file.write(text), text.size());
     }
 
+    // Nine priced items on the plan, each a line of the itemized report.
+    static void PlaceNineItems()
+    {
+        int itemClass = 0;
+        for (int c = 1; c <= 64 && !itemClass; ++c)
+            if (GetInventoryFieldPlacement(c, 1).isValid() && GetInventoryFieldPlacement(c, 14).isValid())
+                itemClass = c;
+        ASSERT_GT(itemClass, 0);
+        vd::Document &plan = MainDrawing();
+        vd::Block *block = plan.blocks().add(QStringLiteral("TEST_ITEM"));
+        auto shape = std::make_shared<vd::RectEnt>();
+        shape->setWidth(1);
+        shape->setHeight(1);
+        block->add(shape);
+        if (SymbolDBInfo.isEmpty())
+            SymbolDBInfo.append(BlankProjectItem());
+        for (int n = 1; n <= 9; ++n) {
+            ProjectInventoryItem item = BlankProjectItem();
+            item.ItemClass = itemClass;
+            item.RecordVersion = 1;
+            ASSERT_TRUE(SetInventoryItemField(item, itemClass, 1, QStringLiteral("Item %1").arg(n)).ok());
+            ASSERT_TRUE(SetInventoryItemField(item, itemClass, 14, float(10 * n)).ok());
+            SymbolDBInfo.append(item);
+            auto symbol = vd::entityCast<vd::InsertEnt>(vd::createEntity(vd::EntityKind::Insert, &plan));
+            symbol->setBlockName(block->name());
+            symbol->setLayerName(GetCategoryLayerName(1, 4));
+            QStringList label{"1", "4", "2", "0", "0", "0", "", "", "0", "100", "1", "1", "A", "As"};
+            label << QString::number(ItemArrayUpperBound(SymbolDBInfo)) << "" << "" << "" << "" << "";
+            symbol->setLabel(label.join(QLatin1Char(',')));
+            plan.add(symbol);
+        }
+    }
+
     QString Log() const
     {
         QFile f(home.file(ProgramFiles + QStringLiteral("/QVL4 Activity Log File.log")));
@@ -66,6 +103,7 @@ protected:
 
 TEST_F(DamagedSettingsTest, AreRefusedOnReadingAndNeverWrittenBack)
 {
+    PlaceNineItems();
     long pages = 0;
     QStringList pageOne;
     QRect window, screen;
@@ -89,9 +127,15 @@ TEST_F(DamagedSettingsTest, AreRefusedOnReadingAndNeverWrittenBack)
     ASSERT_TRUE(opened);
 
     EXPECT_EQ(pages, 1);
-    EXPECT_FALSE(pageOne.isEmpty()) << "page 1 is blank";
-    EXPECT_TRUE(screen.contains(window)) << "the window at " << window.x() << "," << window.y() << " "
-                                         << window.width() << "x" << window.height() << " is off the screen";
+    EXPECT_TRUE(pageOne.contains(QStringLiteral("Item 9"))) << "page 1: " << pageOne.join(QLatin1Char('|')).toStdString();
+    // Wholly on the screen along each way it fits; too large, from the screen's edge.
+    const auto shown = [](int from, int size, int start, int length) {
+        return size <= length ? from >= start && from + size <= start + length : from >= start && from <= start + 8;
+    };
+    EXPECT_TRUE(shown(window.x(), window.width(), screen.x(), screen.width())
+                && shown(window.y(), window.height(), screen.y(), screen.height()))
+        << "the window at " << window.x() << "," << window.y() << " " << window.width() << "x" << window.height()
+        << " is off the screen of " << screen.width() << "x" << screen.height();
 
     const IniFile written(home.file(ProgramFiles + QStringLiteral("/Library.dat")));
     const QString log = Log();
