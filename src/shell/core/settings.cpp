@@ -289,6 +289,7 @@ struct Key
     std::function<void()> limit; // applied right after reading
     bool written = true;
     bool read = true;
+    bool logsItself = false; // its limit logs what it does not take
 };
 
 std::function<QString()> Fixed(const QString &text)
@@ -348,9 +349,10 @@ void ReadKey(const Key &k)
                     // Infinite, NaN or too large for the type: the key's default.
                     const double d = NumberOfText(k.kind, k.defaultText(), ok);
                     Store(target, ok && FitsTarget<T>(d) ? d : 0.0);
-                    LogRefusedSetting(k.key, stored, QStringLiteral("is not a finite number the setting can hold"),
-                                      KeyText(k));
-                } else if (!stored.isEmpty()) {
+                    if (!k.logsItself)
+                        LogRefusedSetting(k.key, stored, QStringLiteral("is not a finite number the setting can hold"),
+                                          KeyText(k));
+                } else if (!stored.isEmpty() && !k.logsItself) {
                     // Not a number: the target keeps its value.
                     LogRefusedSetting(k.key, stored, QStringLiteral("is not a number"), KeyText(k));
                 }
@@ -528,7 +530,8 @@ std::vector<Key> MainKeys()
     keys.push_back({S, "Scale Ratio Calculator Distance", Kind::Decimal, Fixed("120"), &ScaleRatioCalculatorDistance,
                     ClampTo(&ScaleRatioCalculatorDistance, 1.0, 12000.0), false});
     keys.push_back({S, "Undo Memory Limit MB", Kind::Whole, [] { return SettingText(DefaultUndoMemoryLimitMB); },
-                    &UndoMemoryLimitMB, [S] { LimitUndoMemory(S, QStringLiteral("Undo Memory Limit MB")); }});
+                    &UndoMemoryLimitMB, [S] { LimitUndoMemory(S, QStringLiteral("Undo Memory Limit MB")); }, true, true,
+                    true});
 
     const QString D = QStringLiteral("Default Settings");
     keys.push_back({D, "Wall Size", Kind::Decimal, Fixed("6"), &ObjectDefaultSettings[1].WallSize,

@@ -61,6 +61,17 @@ void CentreOnScreen(QWidget *window, bool framed)
     window->move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
 }
 
+namespace {
+// Where a span of `length` from `from` goes in [start, start + room): with `before` and `after`
+// kept free for the frame where it fits so, else from the area's start.
+int PlaceSpan(int from, int length, int start, int room, int before, int after)
+{
+    if (length + before + after <= room)
+        return std::clamp(from, start + before, start + room - after - length);
+    return std::max(start, std::min(from, start + room - length));
+}
+} // namespace
+
 void KeepOnScreen(QWidget *window, bool framed)
 {
     QScreen *screen = QGuiApplication::screenAt(window->geometry().center());
@@ -68,18 +79,16 @@ void KeepOnScreen(QWidget *window, bool framed)
         screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    // The client area: the frame as the layouts count it, its title bar above.
-    const int side = framed ? DialogFrameWidth / 2 : 0;
-    const int title = framed ? DialogFrameHeight - DialogFrameWidth : 0;
-    const QRect area = screen->availableGeometry().adjusted(side, title, -side, -side);
+    const QRect area = screen->availableGeometry();
     if (area.isEmpty())
         return;
+    // The frame as the layouts count it, its title bar above.
+    const int side = framed ? DialogFrameWidth / 2 : 0;
+    const int title = framed ? DialogFrameHeight - DialogFrameWidth : 0;
     const QRect g = window->geometry();
     const QSize size = g.size().boundedTo(area.size()).expandedTo(window->minimumSize());
-    // Where it is too large still, its left and top edges show.
-    const int x = std::max(area.left(), std::min(g.left(), area.right() + 1 - size.width()));
-    const int y = std::max(area.top(), std::min(g.top(), area.bottom() + 1 - size.height()));
-    const QRect placed(QPoint(x, y), size);
+    const QRect placed(PlaceSpan(g.x(), size.width(), area.x(), area.width(), side, side),
+                       PlaceSpan(g.y(), size.height(), area.y(), area.height(), title, side), size.width(), size.height());
     if (placed != g)
         window->setGeometry(placed);
 }

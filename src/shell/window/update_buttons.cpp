@@ -141,8 +141,7 @@ void StartCommandCheck()
                 QObject::disconnect(CheckWait.data(), &QDialog::rejected, nullptr, nullptr);
                 CheckWait->accept();
             }
-            // Told from the event loop, not from inside the network's own signal.
-            QTimer::singleShot(0, qApp, [check] { ShowCheckResult(check); });
+            ShowCheckResult(check);
         },
         CheckTimeLimitMs);
     QObject::connect(wait, &QDialog::rejected, wait, [cancelCheck] { cancelCheck(); });

@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QScreen>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -130,7 +132,7 @@ TEST_F(DamagedSettingsTest, AreRefusedOnReadingAndNeverWrittenBack)
     EXPECT_TRUE(pageOne.contains(QStringLiteral("Item 9"))) << "page 1: " << pageOne.join(QLatin1Char('|')).toStdString();
     // Wholly on the screen along each way it fits; too large, from the screen's edge.
     const auto shown = [](int from, int size, int start, int length) {
-        return size <= length ? from >= start && from + size <= start + length : from >= start && from <= start + 8;
+        return size <= length ? from >= start && from + size <= start + length : std::abs(from - start) <= 8;
     };
     EXPECT_TRUE(shown(window.x(), window.width(), screen.x(), screen.width())
                 && shown(window.y(), window.height(), screen.y(), screen.height()))
@@ -151,7 +153,8 @@ TEST_F(DamagedSettingsTest, AreRefusedOnReadingAndNeverWrittenBack)
         } else {
             bool ok = false;
             const long twips = back.toLong(&ok);
-            EXPECT_TRUE(ok && twips >= 0 && twips <= 15L * 4000) << back.toStdString();
+            // On the screen (a window wider than the screen has its frame at the screen's edge).
+            EXPECT_TRUE(ok && twips >= -15L * 8 && twips <= 15L * 4000) << back.toStdString();
         }
     }
 }
