@@ -1,13 +1,12 @@
 #include "shell/window/update_buttons.h"
 
 #include "shell/core/update_check.h"
+#include "shell/dialogs/dialog_util.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/window/command_bars.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/main_services.h"
 #include "shell/window/main_toolbar.h"
-
-#include "shell/dialogs/dialog_util.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -137,14 +136,18 @@ void StartCommandCheck()
     CheckWait = wait;
     const std::function<void()> cancelCheck = StartUpdateCheck(
         [](const UpdateCheckResult &check) {
-            if (CheckWait) {
-                QObject::disconnect(CheckWait.data(), &QDialog::rejected, nullptr, nullptr);
-                CheckWait->accept();
+            if (QDialog *shown = CheckWait.data()) {
+                CheckWait = nullptr;
+                QObject::disconnect(shown, &QDialog::rejected, nullptr, nullptr);
+                shown->accept();
             }
             ShowCheckResult(check);
         },
         CheckTimeLimitMs);
-    QObject::connect(wait, &QDialog::rejected, wait, [cancelCheck] { cancelCheck(); });
+    QObject::connect(wait, &QDialog::rejected, wait, [cancelCheck] {
+        CheckWait = nullptr;
+        cancelCheck();
+    });
     wait->show();
 }
 
