@@ -33,6 +33,7 @@
 #include "shell/window/frm_main.h"
 #include "shell/window/helpers_gui.h"
 #include "shell/window/menu_table.h"
+#include "platform/gui/paint_pace.h"
 #include "shell/window/progress_bar.h"
 #include "support/plan_drawing.h"
 #include "support/process_until.h"
@@ -793,7 +794,7 @@ TEST_F(KeyboardTest, AnUndoPaintsItsProgressAFewTimes)
     }
     const unsigned big = undoOfANudge(&bigPaints);
     // The bar shown, then a paint for each fifth of a second the undo took, and its last state.
-    const int allowed = 2 + int(took / 200);
+    const int allowed = 2 + int(took / PaintPace::SpacingMs);
     EXPECT_GE(bigPaints, 1) << "the bar never showed";
     EXPECT_LE(bigPaints, allowed) << "paints of the bar in an undo of " << took << " ms";
     // Each paint of the bar is a handful of requests.
