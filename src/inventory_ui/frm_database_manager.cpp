@@ -53,14 +53,11 @@ QSize ScreenPixels()
     return screen ? screen->geometry().size() : QSize(1024, 768);
 }
 
-// A setting read as a number; an unreadable value leaves the field as it was.
+// A setting read as a whole number; one that is not (logged) gives the fallback.
 template <typename T>
 void ReadNumber(const QString &key, T &field, double fallback)
 {
-    bool ok = false;
-    const double value = ReadIniSetting(kSection, key, QString::number(fallback, 'f', 0)).toDouble(&ok);
-    if (ok)
-        field = T(value);
+    field = T(ReadSettingWhole(kSection, key, long(std::lround(fallback))));
 }
 
 QFrame *MakeFrame(QWidget *parent)
@@ -492,6 +489,7 @@ void frmDatabaseManager::LoadManagerSettings()
     const bool ready = FormReady;
     FormReady = false;
     setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+    KeepOnScreen(this);
     FormReady = ready;
 }
 

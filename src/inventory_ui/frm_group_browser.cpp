@@ -233,9 +233,7 @@ void frmInventoryGroupBrowser::LoadWindowSettings()
     const long screenH = long(pixels.height()) * DialogTwipsPerPixel;
     const long minimum = 200L * DialogTwipsPerPixel;
     auto read = [](const char *key, double fallback) {
-        bool ok = false;
-        const double v = ReadIniSetting(Section, QString::fromLatin1(key), QString()).toDouble(&ok);
-        return long(ok ? v : fallback);
+        return ReadSettingWhole(Section, QString::fromLatin1(key), long(fallback));
     };
     long width = qMax(qMin(read("Form Width", 0.5 * double(screenW)), screenW), minimum);
     long height = qMin(qMax(read("Form Height", 0.75 * double(screenH)), minimum), screenH);
@@ -244,14 +242,12 @@ void frmInventoryGroupBrowser::LoadWindowSettings()
     long top = read("Form Top", double(screenH - height) / 2);
     top = qMax(qMin(top, screenH - 1800), 1800 - height);
     setGeometry(TwipsToPixels(left), TwipsToPixels(top), qMax(400, TwipsToPixels(width)), qMax(388, TwipsToPixels(height)));
+    KeepOnScreen(this);
     if (read("Form Maximized", 0) != 0)
         setWindowState(windowState() | Qt::WindowMaximized);
     // The divider's top in pixels; a fifth and more of the height by default.
-    bool ok = false;
-    double divider = ReadIniSetting(Section, QStringLiteral("Horizontal Divider Groups"), QString()).toDouble(&ok);
-    if (!ok || !std::isfinite(divider) || divider < 0)
-        divider = double(this->height()) / 2.5;
-    m_dividerTop = int(divider);
+    m_dividerTop = int(ReadSettingWhole(Section, QStringLiteral("Horizontal Divider Groups"),
+                                        long(double(this->height()) / 2.5), 0, 100000));
     PlaceDivider();
 }
 

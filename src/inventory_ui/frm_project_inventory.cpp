@@ -54,12 +54,7 @@ QSize ScreenPixels()
     return screen ? screen->geometry().size() : QSize(1024, 768);
 }
 
-long ReadLong(const QString &key, double fallback)
-{
-    bool ok = false;
-    const double value = ReadIniSetting(kSection, key, QString::number(fallback, 'f', 0)).toDouble(&ok);
-    return ok ? long(value) : long(fallback);
-}
+long ReadLong(const QString &key, double fallback) { return ReadSettingWhole(kSection, key, std::lround(fallback)); }
 
 ProjectItemArray &LocalItems()
 {
@@ -549,6 +544,7 @@ void frmProjectInventory::LoadWindowSettings()
     WindowBounds = QRect(int(left), int(top), int(width), int(height));
     setGeometry(TwipsToPixels(left), TwipsToPixels(top), qMax(400, TwipsToPixels(width)),
                 qMax(388, TwipsToPixels(height)));
+    KeepOnScreen(this);
     if (FormMaximized != 0)
         setWindowState(windowState() | Qt::WindowMaximized);
 }

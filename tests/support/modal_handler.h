@@ -45,7 +45,7 @@ public:
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible())
+            if (!modal || !modal->isVisible() || Leave.contains(modal->objectName()))
                 return;
             if (modal == m_last) {
                 // It did not take the answer: take it away.
@@ -62,6 +62,8 @@ public:
     }
     // Every window's title, and "title: text" of each message box, in the order shown.
     QStringList Titles, Messages;
+    // The object names of windows left to the test (a wait the test ends itself).
+    QStringList Leave;
 
 private:
     std::function<void(QWidget *)> m_answer;

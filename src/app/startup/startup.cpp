@@ -335,7 +335,8 @@ void CheckUpdatesAtStart()
     SetUpdateButtons(0, QString());
     // The answer comes later, from the event loop: a slow server never holds up the window.
     if (LeadingNumber(GetCommandLineSwitch(QStringLiteral("Updates"))) == 0 && CheckForUpdatesOnStart)
-        StartUpdateCheck([](const QString &address) {
+        StartUpdateCheck([](const UpdateCheckResult &check) {
+            const QString &address = check.Address;
             if (!address.isEmpty()) {
                 LogLine(QStringLiteral("    - Update available: ") + address);
                 SetUpdateButtons(-1, address);
@@ -587,7 +588,7 @@ StartupResult Main(const StartupEnvironment &env)
     if (!starter.ok() && starter.Number != PlatformError::FileNotFound)
         notInPlace << QStringLiteral("The starter inventory: ") + starter.Description;
     // 25.
-    if (LeadingNumber(ReadIniSetting(QStringLiteral("Settings"), QStringLiteral("Create Record Ids"), QStringLiteral("1"))) != 0) {
+    if (ReadSettingNumber(QStringLiteral("Settings"), QStringLiteral("Create Record Ids"), 1, -1e9, 1e9) != 0) {
         Log(QStringLiteral("Create record id number in db files"));
         WriteIniSetting(QStringLiteral("Settings"), QStringLiteral("Create Record Ids"), QStringLiteral("0"));
         // A database this start made from the starter inventory has every id already (the

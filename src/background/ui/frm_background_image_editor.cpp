@@ -555,7 +555,7 @@ void frmBackgroundImageEditor::Setup(long pageNumber)
         BackgroundEditorServices.ShowMessage(error, MsgInformation, QStringLiteral("  Background Image Error"));
     }
     if (PRV_RetSourceImageDPI == 0)
-        PRV_RetSourceImageDPI = long(LeadingValue(ReadIniSetting(kSection, QStringLiteral("DPI"), QStringLiteral("150"))));
+        PRV_RetSourceImageDPI = ReadSettingWhole(kSection, QStringLiteral("DPI"), 150);
     LogLine(QStringLiteral("      - DPI setting: %1").arg(PRV_RetSourceImageDPI));
     LogLine(QStringLiteral("      - MoveAllCategoryPagesToBack"));
     MoveAllCategoryPagesToBack(Drawing());

@@ -51,7 +51,7 @@ int DpiOptionIndex(long dpi)
 
 long ClampedImageDpi(const QString &text)
 {
-    return std::clamp(long(LeadingValue(text)), 96L, 300L);
+    return long(std::clamp(LeadingValue(text), 96.0, 300.0));
 }
 
 frmPDFPageSelect::frmPDFPageSelect(QWidget *parent) : QDialog(parent)
@@ -190,7 +190,7 @@ long frmPDFPageSelect::Setup(const QString &fileName, bool showDpi)
         m_pdf->setRenderHint(Poppler::Document::TextAntialiasing, true);
         LogLine(QStringLiteral("    - GetAppConfigInfo"));
         const FormPlacement placement = ReadFormPlacement(kSection, 0.5, 0.6);
-        PRV_RetDPI = ClampedImageDpi(ReadIniSetting(kSection, QStringLiteral("Image DPI"), QStringLiteral("96")));
+        PRV_RetDPI = std::clamp(ReadSettingWhole(kSection, QStringLiteral("Image DPI"), 96), 96L, 300L);
         LogLine(QStringLiteral("    - Move Form"));
         m_placement = placement.Twips;
         ApplyFormPlacement(*this, placement);

@@ -2,6 +2,7 @@
 
 #include "shell/core/app_paths.h"
 #include "shell/core/settings.h"
+#include "shell/dialogs/dialog_util.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -10,13 +11,8 @@
 #include <algorithm>
 
 namespace {
-// A missing or unreadable value keeps the default.
-long ReadLong(const QString &section, const QString &key, long fallback)
-{
-    bool ok = false;
-    const double v = ReadIniSetting(section, key, QString()).toDouble(&ok);
-    return ok ? long(v) : fallback;
-}
+// A missing value, or one that is no whole number the file holds (logged), is the default.
+long ReadLong(const QString &section, const QString &key, long fallback) { return ReadSettingWhole(section, key, fallback); }
 } // namespace
 
 QSize PlacementScreenSize()
@@ -61,6 +57,7 @@ void ApplyFormPlacement(QWidget &window, const FormPlacement &p)
                    p.Twips.width() / int(TwipsPerPixel), p.Twips.height() / int(TwipsPerPixel));
     window.resize(std::max(px.width(), window.minimumWidth()), std::max(px.height(), window.minimumHeight()));
     window.move(px.topLeft());
+    KeepOnScreen(&window);
 }
 
 QRect WindowTwips(const QWidget &window)

@@ -263,13 +263,7 @@ void StoreRulerPositions(long n)
 
 long GetVisibleRulerSetting()
 {
-    const QString text = ReadIniSetting(QStringLiteral("Ruler"), QStringLiteral("Visible"), QStringLiteral("1"));
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok)
-        return 1;
-    const long n = RoundLong(v);
-    return n < -1 || n > 1 ? 1 : n;
+    return ReadSettingWhole(QStringLiteral("Ruler"), QStringLiteral("Visible"), 1, -1, 1);
 }
 
 void SaveVisibleRulerSetting(long n)

@@ -44,12 +44,7 @@ constexpr int ComboWidth = 220;
 constexpr int NameBoxHeight = 21;
 constexpr int DefaultColumnWidths[4] = {300, 100, 200, 200};
 
-long ReadBrowserLong(const QString &key, long defaultValue)
-{
-    bool ok = false;
-    const double v = ReadIniSetting(Section, key, QString::number(defaultValue)).trimmed().toDouble(&ok);
-    return ok ? long(v) : defaultValue;
-}
+long ReadBrowserLong(const QString &key, long defaultValue) { return ReadSettingWhole(Section, key, defaultValue); }
 
 void WriteBrowserLong(const QString &key, long value) { WriteIniSetting(Section, key, SettingText(value)); }
 
@@ -394,6 +389,7 @@ void frmLoad::Setup(QWidget *hwnd, long setupCode, QString &temp_path, QString &
     m_layoutReady = true;
     Layout();
     CentreOnScreen(this);
+    KeepOnScreen(this);
     LetMessagesRunWithoutInput();
     exec();
     LetMessagesRunWithoutInput();

@@ -102,9 +102,7 @@ bool IsHiddenTextBoxPart(const vd::Entity &e)
 
 long ReadLong(const QString &key, double defaultValue)
 {
-    bool ok = false;
-    const double v = ReadIniSetting(Section, key, QString::number(std::lround(defaultValue))).trimmed().toDouble(&ok);
-    return ok && std::isfinite(v) ? std::lround(v) : std::lround(defaultValue);
+    return ReadSettingWhole(Section, key, std::lround(defaultValue));
 }
 
 bool BlockInUse(const vd::Document &drawing, const QString &name)
@@ -248,6 +246,7 @@ void frmBuildingBlockItemEditor::LoadSettings()
     m_bounds = QRect(int(left), int(top), int(width), int(height));
     setGeometry(TwipsToPixels(left), TwipsToPixels(top), std::max(TwipsToPixels(width), 400),
                 std::max(TwipsToPixels(height), 500));
+    KeepOnScreen(this);
 }
 
 void frmBuildingBlockItemEditor::SaveSettings()

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 
 #include "document/model/page_info.h"
 #include "shell/core/fileio.h"
@@ -17,13 +18,8 @@ const QString ExportSection = QStringLiteral("Export Settings");
 
 long ReadLong(const QString &section, const QString &key, long defaultValue)
 {
-    bool ok = false;
-    const long v = ReadIniSetting(section, key, QString::number(defaultValue)).trimmed().toLong(&ok);
-    if (ok)
-        return v;
-    // A decimal text counts by its whole part; anything else is the default.
-    const double d = ReadIniSetting(section, key, QString::number(defaultValue)).trimmed().toDouble(&ok);
-    return ok ? long(d) : defaultValue;
+    // A decimal text counts by its whole part; anything else is the default (logged).
+    return long(std::trunc(ReadSettingNumber(section, key, double(defaultValue), -2147483647.0, 2147483647.0)));
 }
 
 long ReadFlag(const QString &section, const QString &key, long defaultValue = 0)

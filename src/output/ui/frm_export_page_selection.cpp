@@ -140,6 +140,11 @@ frmExportPageSelection::frmExportPageSelection(QWidget *parent) : QDialog(parent
     m_progress->setTextVisible(true);
     m_progress->hide();
     root->addWidget(m_progress);
+    m_progressDue.setSingleShot(true);
+    connect(&m_progressDue, &QTimer::timeout, this, [this] {
+        m_progressPace.Painted();
+        m_progress->setValue(m_progressHeld);
+    });
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -195,13 +200,23 @@ void frmExportPageSelection::SetupRunServices()
     };
     s.StartProgress = [this](const QString &caption) {
         m_progress->setFormat(caption + QStringLiteral("  %p%"));
+        m_progressDue.stop();
         m_progress->setValue(0);
         m_progress->show();
         m_progress->raise();
     };
     s.SetProgress = [this](double position) {
-        m_progress->setValue(int(std::lround(std::clamp(position, 0.0, 100.0))));
-        m_progress->repaint();
+        const int value = int(std::lround(std::clamp(position, 0.0, 100.0)));
+        if (value == m_progress->value())
+            return;
+        if (value == 100 || m_progressPace.TakeDue()) {
+            m_progressDue.stop();
+            m_progress->setValue(value);
+            return;
+        }
+        m_progressHeld = value;
+        if (!m_progressDue.isActive())
+            m_progressDue.start(int(PaintPace::SpacingMs));
     };
     s.OpenFolder = [](const QString &folder) {
         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))

@@ -8,6 +8,9 @@
 
 #include "output/model/export_names.h"
 #include "output/model/export_run.h"
+#include "platform/gui/paint_pace.h"
+
+#include <QTimer>
 
 class CancelOnlyInput;
 class QButtonGroup;
@@ -180,4 +183,8 @@ private:
     std::array<QToolButton *, 3> m_zoom{};
     vd::DrawingView *m_preview = nullptr;
     QProgressBar *m_progress = nullptr;
+    // The bar's value is set (and so painted at once) paced; one held back follows at its time.
+    PaintPace m_progressPace;
+    QTimer m_progressDue;
+    int m_progressHeld = 0;
 };

@@ -265,8 +265,8 @@ void frmPrinterPageSelection::showEvent(QShowEvent *event)
         return;
     m_activated = true;
     SetupControls(m_setupType);
-    long category = ReadIniSetting(SettingsSection, QStringLiteral("Page Highlight Category"), QStringLiteral("1")).toLong();
-    long page = ReadIniSetting(SettingsSection, QStringLiteral("Page Highlight Page Number"), QStringLiteral("1")).toLong();
+    long category = ReadSettingWhole(SettingsSection, QStringLiteral("Page Highlight Category"), 1);
+    long page = ReadSettingWhole(SettingsSection, QStringLiteral("Page Highlight Page Number"), 1);
     if (category < 1 || category > PageCategoryCount)
         category = 1;
     if (page <= 0 || page > PageCount(category))

@@ -274,14 +274,12 @@ int FillAngleDirection() { return W.Direction; }
 
 double FillAngleSetting()
 {
-    const double v = NumberOf(ReadIniSetting(OptionsSection, AngleKey, QStringLiteral("0")));
-    return v < 0 || v > 359.99 ? 0 : v;
+    return ReadSettingNumber(OptionsSection, AngleKey, 0, 0, 359.99);
 }
 
 double FillScaleSetting()
 {
-    const double v = NumberOf(ReadIniSetting(OptionsSection, ScaleKey, QStringLiteral("25")));
-    return v < 1 || v > 100 ? 25 : v;
+    return ReadSettingNumber(OptionsSection, ScaleKey, 25, 1, 100);
 }
 
 void SetFillAngleSetting(double degrees)

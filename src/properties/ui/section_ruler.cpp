@@ -101,7 +101,7 @@ void FillPageCombo(QComboBox *combo, long count, const QString &key)
     combo->clear();
     for (long i = 1; i <= count; ++i)
         combo->addItem(QString::number(i));
-    const long stored = long(LeadingNumber(ReadIniSetting(PageRulerSection(), key, QStringLiteral("1"))));
+    const long stored = ReadSettingWhole(PageRulerSection(), key, 1);
     combo->setCurrentIndex(stored < 1 || stored > combo->count() ? 0 : int(stored - 1));
     SetGuard(combo, QString());
 }

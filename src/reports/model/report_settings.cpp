@@ -16,15 +16,11 @@ QString Text(const QString &section, const char *key, const QString &def = QStri
     return v.trimmed().isEmpty() ? def : v;
 }
 
-// A number key: missing or empty gives the default, a text that is no number 0.
+// A number key: missing or empty gives the default, and so does (logged) a text that is not a
+// finite number of a sane size; the readers' own limits follow. A paper measure in inches.
 double Number(const QString &section, const char *key, double def)
 {
-    const QString v = ReadIniSetting(section, QString::fromLatin1(key), QString()).trimmed();
-    if (v.isEmpty())
-        return def;
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? d : 0.0;
+    return ReadSettingNumber(section, QString::fromLatin1(key), def, -1e6, 1e6);
 }
 
 // A rate key read from its text as the decimal it was written as; missing, empty or no
@@ -36,7 +32,7 @@ Decimal Rate(const QString &section, const char *key)
     return Decimal::FromTextOfSingle(v).value_or(Decimal());
 }
 
-long Whole(const QString &section, const char *key, long def) { return long(std::llround(Number(section, key, double(def)))); }
+long Whole(const QString &section, const char *key, long def) { return ReadSettingWhole(section, QString::fromLatin1(key), def); }
 bool Flag(const QString &section, const char *key, bool def) { return Whole(section, key, def ? 1 : 0) != 0; }
 
 ReportFont ReadFont(const char *prefix)

@@ -534,6 +534,7 @@ void frmReports::LoadReportSettings()
     m_settings = ReadReportSettings(screen.width(), screen.height(), &m_placement);
     setGeometry(int(m_placement.Left / 15), int(m_placement.Top / 15), int(m_placement.Width / 15),
                 int(m_placement.Height / 15));
+    KeepOnScreen(this);
     if (m_placement.Maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
     const int right = std::clamp(int(m_placement.Width / 15) - int(m_placement.Divider), 300, 600);

@@ -212,6 +212,7 @@ QVariant GetIniValue(const QString &file, const QString &section, const QString 
             // NaN slips through every comparison below: the default stands in for it.
             const double fallback = defaultValue.toDouble();
             v = std::isfinite(fallback) ? fallback : 0.0;
+            LogRefusedSetting(key, text, QStringLiteral("is not a finite number"), SettingText(v));
         }
         if (isSet(minimum) && v < minimum.toDouble())
             v = minimum.toDouble();
@@ -231,6 +232,30 @@ QString ReadIniSetting(const QString &section, const QString &key, const QString
 {
     long type = IniText;
     return GetIniValue(QString(), section, key, defaultValue, type).toString();
+}
+
+void LogRefusedSetting(const QString &key, const QString &stored, const QString &why, const QString &used)
+{
+    LogLine(QStringLiteral("    - Setting \"%1\": \"%2\" %3; %4 is used").arg(key, stored.left(60), why, used));
+}
+
+double ReadSettingNumber(const QString &section, const QString &key, double def, double lo, double hi)
+{
+    const QString stored = TheSettings.value(section, key).trimmed();
+    if (stored.isEmpty())
+        return def;
+    bool ok = false;
+    const double v = stored.toDouble(&ok);
+    if (ok && std::isfinite(v) && v >= lo && v <= hi)
+        return v;
+    LogRefusedSetting(key, stored, QStringLiteral("is not a number from %1 to %2").arg(SettingText(lo), SettingText(hi)),
+                      SettingText(def));
+    return def;
+}
+
+long ReadSettingWhole(const QString &section, const QString &key, long def, long lo, long hi)
+{
+    return std::lround(ReadSettingNumber(section, key, double(def), double(lo), double(hi)));
 }
 
 void WriteIniSetting(const QString &section, const QString &key, const QString &value)
@@ -264,6 +289,7 @@ struct Key
     std::function<void()> limit; // applied right after reading
     bool written = true;
     bool read = true;
+    bool logsItself = false; // its limit logs what it does not take
 };
 
 std::function<QString()> Fixed(const QString &text)
@@ -301,6 +327,8 @@ double NumberOfText(Kind kind, const QString &text, bool &ok)
     return text.trimmed().toDouble(&ok);
 }
 
+QString KeyText(const Key &k);
+
 void ReadKey(const Key &k)
 {
     const QString stored = TheSettings.value(k.section, k.key);
@@ -321,7 +349,13 @@ void ReadKey(const Key &k)
                     // Infinite, NaN or too large for the type: the key's default.
                     const double d = NumberOfText(k.kind, k.defaultText(), ok);
                     Store(target, ok && FitsTarget<T>(d) ? d : 0.0);
-                } // not a number: the target keeps its value
+                    if (!k.logsItself)
+                        LogRefusedSetting(k.key, stored, QStringLiteral("is not a finite number the setting can hold"),
+                                          KeyText(k));
+                } else if (!stored.isEmpty() && !k.logsItself) {
+                    // Not a number: the target keeps its value.
+                    LogRefusedSetting(k.key, stored, QStringLiteral("is not a number"), KeyText(k));
+                }
             }
         },
         k.target);
@@ -496,7 +530,8 @@ std::vector<Key> MainKeys()
     keys.push_back({S, "Scale Ratio Calculator Distance", Kind::Decimal, Fixed("120"), &ScaleRatioCalculatorDistance,
                     ClampTo(&ScaleRatioCalculatorDistance, 1.0, 12000.0), false});
     keys.push_back({S, "Undo Memory Limit MB", Kind::Whole, [] { return SettingText(DefaultUndoMemoryLimitMB); },
-                    &UndoMemoryLimitMB, [S] { LimitUndoMemory(S, QStringLiteral("Undo Memory Limit MB")); }});
+                    &UndoMemoryLimitMB, [S] { LimitUndoMemory(S, QStringLiteral("Undo Memory Limit MB")); }, true, true,
+                    true});
 
     const QString D = QStringLiteral("Default Settings");
     keys.push_back({D, "Wall Size", Kind::Decimal, Fixed("6"), &ObjectDefaultSettings[1].WallSize,

@@ -15,6 +15,15 @@ QVariant GetIniValue(const QString &file, const QString &section, const QString 
                      long &type, const QVariant &minimum = QStringLiteral("NOTSET"),
                      const QVariant &maximum = QStringLiteral("NOTSET"));
 QString ReadIniSetting(const QString &section, const QString &key, const QString &defaultValue);
+// A number kept in the settings file. A key missing or blank gives `def`; a text that is not a
+// finite number from `lo` to `hi` (no number, "nan", "inf", 40 digits) is refused: `def` is
+// used and the activity log says so, so the value is neither used nor written back.
+double ReadSettingNumber(const QString &section, const QString &key, double def, double lo, double hi);
+// The same for a whole number (rounded), 32-bit as the file keeps whole numbers.
+long ReadSettingWhole(const QString &section, const QString &key, long def, long lo = -2147483647L,
+                      long hi = 2147483647L);
+// The activity log's line for a stored value refused, and the value used instead.
+void LogRefusedSetting(const QString &key, const QString &stored, const QString &why, const QString &used);
 void WriteIniSetting(const QString &section, const QString &key, const QString &value);
 
 // The settings file in memory; loaded by LoadSettingsFile, saved after each write unless a

@@ -5,7 +5,6 @@
 #include "shell/core/settings.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -13,6 +12,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <memory>
 #include <tuple>
 #include <utility>
 
@@ -130,23 +130,6 @@ UpdateCheckResult NoServer()
 }
 } // namespace
 
-UpdateCheckResult CheckForUpdates(int timeoutMs)
-{
-    const QUrl url = VersionFileUrl();
-    if (url.isEmpty())
-        return NoServer();
-    QNetworkAccessManager manager;
-    QNetworkReply *reply = RequestVersionFile(manager, url, timeoutMs);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    // The user's keys and clicks wait for the answer: none acts in the middle of the command.
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    const UpdateCheckResult result = ReplyResult(reply);
-    reply->deleteLater();
-    return result;
-}
-
 namespace {
 // The checks still waiting for their answer.
 QList<QPointer<QNetworkAccessManager>> WaitingChecks;
@@ -172,13 +155,17 @@ void EndWaitingChecks()
 }
 } // namespace
 
-void StartUpdateCheck(const std::function<void(const QString &address)> &done, int timeoutMs)
+std::function<void()> StartUpdateCheck(const std::function<void(const UpdateCheckResult &)> &done, int timeoutMs)
 {
     const QUrl url = VersionFileUrl();
     if (url.isEmpty()) {
-        NoServer();
-        QTimer::singleShot(0, QCoreApplication::instance(), [done] { done(QString()); });
-        return;
+        const UpdateCheckResult result = NoServer();
+        auto called = std::make_shared<bool>(false);
+        QTimer::singleShot(0, QCoreApplication::instance(), [done, result, called] {
+            if (!std::exchange(*called, true))
+                done(result);
+        });
+        return [called] { *called = true; };
     }
     // The manager lives until the reply ends, or until the application ends.
     auto *manager = new QNetworkAccessManager(QCoreApplication::instance());
@@ -189,10 +176,21 @@ void StartUpdateCheck(const std::function<void(const QString &address)> &done, i
         EndAtExitRegistered = true;
     }
     QNetworkReply *reply = RequestVersionFile(*manager, url, timeoutMs);
-    QObject::connect(reply, &QNetworkReply::finished, manager, [manager, reply, done] {
-        const QString address = ReplyResult(reply).Address;
+    auto cancelled = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::finished, manager, [manager, reply, done, cancelled] {
         reply->deleteLater();
         manager->deleteLater();
-        done(address);
+        if (*cancelled)
+            return;
+        done(ReplyResult(reply));
     });
+    const QPointer<QNetworkReply> check(reply);
+    return [check, cancelled] {
+        if (!check || check->isFinished() || *cancelled)
+            return;
+        // Ends the request at once, and with it the connection: `done` is not called.
+        *cancelled = true;
+        check->abort();
+        LogLine(QStringLiteral("    - Update check: canceled"));
+    };
 }

@@ -29,11 +29,10 @@ struct UpdateCheckResult
     QString Failure;
 };
 
-// Fetches the version file (in memory, with a timeout). Shows nothing.
-UpdateCheckResult CheckForUpdates(int timeoutMs = 15000);
-
-// The same check without waiting: returns at once and calls `done` from the event loop
-// with the download page or "" (no update, or a failure, which is only logged: the request
-// is abandoned after timeoutMs in all). Start-up uses it, so a slow or silent server never delays the main
-// window. `done` is not called when the application quits first.
-void StartUpdateCheck(const std::function<void(const QString &address)> &done, int timeoutMs = 15000);
+// Starts the check (the version file fetched in memory) and returns at once: nothing waits for
+// the server. `done` is called once from the event loop with what the check found, a failure
+// included (logged too); a server that does not answer ends in the failure "timed out" after
+// timeoutMs. The function returned cancels the check at once, and `done` is then not called;
+// nor is it when the application quits first.
+std::function<void()> StartUpdateCheck(const std::function<void(const UpdateCheckResult &)> &done,
+                                       int timeoutMs = 15000);

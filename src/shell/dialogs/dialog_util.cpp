@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <algorithm>
+
 QFont DialogFont(double pointSize, bool bold, bool italic)
 {
     QFont font = QApplication::font();
@@ -57,6 +59,38 @@ void CentreOnScreen(QWidget *window, bool framed)
     // The frame is not known before the window is shown; centre the frame as the layouts count it.
     const QSize outer = window->size() + (framed ? QSize(DialogFrameWidth, DialogFrameHeight) : QSize());
     window->move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+}
+
+namespace {
+// Where a span of `length` from `from` goes in [start, start + room): with `before` and `after`
+// kept free for the frame where it fits so, else from the area's start.
+int PlaceSpan(int from, int length, int start, int room, int before, int after)
+{
+    if (length + before + after <= room)
+        return std::clamp(from, start + before, start + room - after - length);
+    return std::max(start, std::min(from, start + room - length));
+}
+} // namespace
+
+void KeepOnScreen(QWidget *window, bool framed)
+{
+    QScreen *screen = QGuiApplication::screenAt(window->geometry().center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    if (area.isEmpty())
+        return;
+    // The frame as the layouts count it, its title bar above.
+    const int side = framed ? DialogFrameWidth / 2 : 0;
+    const int title = framed ? DialogFrameHeight - DialogFrameWidth : 0;
+    const QRect g = window->geometry();
+    const QSize size = g.size().boundedTo(area.size()).expandedTo(window->minimumSize());
+    const QRect placed(PlaceSpan(g.x(), size.width(), area.x(), area.width(), side, side),
+                       PlaceSpan(g.y(), size.height(), area.y(), area.height(), title, side), size.width(), size.height());
+    if (placed != g)
+        window->setGeometry(placed);
 }
 
 namespace {

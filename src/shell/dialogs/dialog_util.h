@@ -31,6 +31,11 @@ void MakeFixedDialog(QWidget *dialog, int clientWidth, int clientHeight);
 // framed windows are centred with their frame as the layouts count it.
 void CentreOnScreen(QWidget *window, bool framed = true);
 
+// Puts a top-level window wholly on the screen that holds its middle (else the primary
+// screen), as a placement kept in the settings may put it off: cut to the screen's available
+// area (not below its least size) and moved in, room kept for its title bar when `framed`.
+void KeepOnScreen(QWidget *window, bool framed = true);
+
 // Runs `save` each time the dialog closes, whichever way: a button's accept or reject,
 // Escape, the title bar's close box, close() or the window's own Exit. Escape and the
 // buttons reach done() without a close event, so a save kept in closeEvent is lost on them;

@@ -1,5 +1,6 @@
 #include "shell/window/progress_bar.h"
 
+#include "platform/gui/paint_pace.h"
 #include "shell/window/frm_main.h"
 
 #include <QPainter>
@@ -16,6 +17,23 @@ const QColor Block(74, 139, 233);
 const QColor CaptionShadow(40, 102, 157);
 constexpr int BlockWidth = 7;
 constexpr int BlockGap = 2;
+
+// The main window's bar is advanced by work that holds the event loop (an undo, a delete):
+// its forced paints are paced, the last state always shown.
+PaintPace &BarPace()
+{
+    static PaintPace pace;
+    return pace;
+}
+
+void PaintAdvance(BlockProgressBar *bar, bool last)
+{
+    if (last || BarPace().TakeDue()) {
+        bar->repaint();
+        if (last)
+            BarPace().Painted();
+    }
+}
 } // namespace
 
 BlockProgressBar::BlockProgressBar(QWidget *parent) : QWidget(parent)
@@ -26,7 +44,10 @@ BlockProgressBar::BlockProgressBar(QWidget *parent) : QWidget(parent)
 
 void BlockProgressBar::SetValue(int value)
 {
-    m_value = std::clamp(value, 0, 100);
+    value = std::clamp(value, 0, 100);
+    if (value == m_value)
+        return;
+    m_value = value;
     update();
 }
 
@@ -66,6 +87,7 @@ void ShowProgressBar(const QString &caption, long, long, long, long, double step
     MainForm->picProgressBar()->raise();
     MainForm->picProgressBar()->show();
     MainForm->picProgressBar()->repaint();
+    BarPace().Painted();
 }
 
 void AdvanceProgressBar(bool refresh)
@@ -75,13 +97,11 @@ void AdvanceProgressBar(bool refresh)
         return;
     BlockProgressBar *bar = MainForm->SonicProBar1();
     const int value = int(std::lround(ProgressTotal));
-    // A repaint paints every pending part of the window (the drawing too): only when the
-    // bar shows something new, so a long run costs at most a hundred of them.
     if (value == bar->Value())
         return;
     bar->SetValue(value);
     if (refresh)
-        bar->repaint();
+        PaintAdvance(bar, value == 100);
 }
 
 float StepProgressBar(float value, float step, const QString &caption, bool)
@@ -90,10 +110,13 @@ float StepProgressBar(float value, float step, const QString &caption, bool)
     if (!MainForm)
         return next;
     BlockProgressBar *bar = MainForm->SonicProBar1();
+    const int before = bar->Value();
+    const QString captionBefore = bar->Caption();
     bar->SetValue(int(std::lround(next)));
     if (!caption.isEmpty())
         bar->SetCaption(caption);
-    bar->repaint();
+    if (bar->Value() != before || bar->Caption() != captionBefore)
+        PaintAdvance(bar, bar->Value() == 100);
     return next;
 }
 
@@ -101,6 +124,6 @@ void HideProgressBar()
 {
     if (!MainForm)
         return;
+    // What the bar covered is painted with the window's next paint, not forced now.
     MainForm->picProgressBar()->hide();
-    MainForm->repaint();
 }

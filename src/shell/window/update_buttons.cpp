@@ -1,6 +1,7 @@
 #include "shell/window/update_buttons.h"
 
 #include "shell/core/update_check.h"
+#include "shell/dialogs/dialog_util.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/window/command_bars.h"
 #include "shell/window/frm_main.h"
@@ -9,16 +10,24 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
+#include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace {
 QTimer *BlinkTimer = nullptr;
 int BlinkTicks = 0;
 int CurrentImage = 35;
 void (*OpenAddress)(const QString &) = [](const QString &a) { QDesktopServices::openUrl(QUrl(a)); };
-UpdateCheckResult (*RunCheck)() = [] { return CheckForUpdates(); };
+int CheckTimeLimitMs = 15000;
+// The wait window of the check the command started; none while no check runs.
+QPointer<QDialog> CheckWait;
 
 // Image 36 is the button's blink phase (a plain highlighted globe), 37 the steady
 // update-available look (the globe with an orange badge).
@@ -77,32 +86,78 @@ void UpdateButtonDown()
     }
 }
 
+// What the command's check found, told once its wait window has gone.
+void ShowCheckResult(const UpdateCheckResult &check)
+{
+    if (!MainForm)
+        return;
+    if (!check.Failure.isEmpty()) {
+        ShowMessageBox(QStringLiteral("The program could not check for updates: %1.").arg(check.Failure),
+                       MsgExclamation, QStringLiteral("Check For Program Updates"));
+        return;
+    }
+    const QString address = check.Address;
+    if (address.isEmpty()) {
+        ShowMessageBox(QStringLiteral("No updates are currently available for the program."), MsgInformation);
+        return;
+    }
+    SetUpdateButtons(2, QString());
+    MainForm->ctToolBar1()->Tag = address;
+    if (ShowMessageBox(QStringLiteral("An update is available for the program. Would you like to go to the "
+                                      "download page to download it now?"),
+                       MsgQuestion | MsgYesNo, QStringLiteral("Update Available"))
+        == MsgResultYes)
+        OpenAddress(address);
+}
+
+// The check runs while the event loop goes on; its wait window, modal as a message box is,
+// takes the user's Cancel (its button, Escape, the close box), which ends the check at once.
+// The handler returns at once: no loop waits for the server.
+void StartCommandCheck()
+{
+    if (CheckWait)
+        return; // one check at a time (the window is modal: only a caller in code gets here)
+    auto *wait = new QDialog(MainForm);
+    wait->setObjectName(QStringLiteral("UpdateCheckWait"));
+    wait->setWindowTitle(QStringLiteral("Check For Program Updates"));
+    wait->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    wait->setWindowModality(Qt::ApplicationModal);
+    wait->setAttribute(Qt::WA_DeleteOnClose);
+    wait->setFont(DialogFont(8.25));
+    auto *column = new QVBoxLayout(wait);
+    column->addWidget(new QLabel(QStringLiteral("Checking for program updates..."), wait));
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), wait);
+    cancel->setDefault(true);
+    row->addWidget(cancel);
+    column->addLayout(row);
+    QObject::connect(cancel, &QPushButton::clicked, wait, &QDialog::reject);
+    CheckWait = wait;
+    const std::function<void()> cancelCheck = StartUpdateCheck(
+        [](const UpdateCheckResult &check) {
+            if (QDialog *shown = CheckWait.data()) {
+                CheckWait = nullptr;
+                QObject::disconnect(shown, &QDialog::rejected, nullptr, nullptr);
+                shown->accept();
+            }
+            ShowCheckResult(check);
+        },
+        CheckTimeLimitMs);
+    QObject::connect(wait, &QDialog::rejected, wait, [cancelCheck] {
+        CheckWait = nullptr;
+        cancelCheck();
+    });
+    wait->show();
+}
+
 void UpdateButtonClick()
 {
     if (!MainForm)
         return;
     MainToolbar *bar = MainForm->ctToolBar1();
     if (bar->Tag.trimmed().isEmpty()) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const UpdateCheckResult check = RunCheck();
-        QApplication::restoreOverrideCursor();
-        if (!check.Failure.isEmpty()) {
-            ShowMessageBox(QStringLiteral("The program could not check for updates: %1.").arg(check.Failure),
-                           MsgExclamation, QStringLiteral("Check For Program Updates"));
-            return;
-        }
-        const QString address = check.Address;
-        if (address.isEmpty()) {
-            ShowMessageBox(QStringLiteral("No updates are currently available for the program."), MsgInformation);
-            return;
-        }
-        SetUpdateButtons(2, QString());
-        bar->Tag = address;
-        if (ShowMessageBox(QStringLiteral("An update is available for the program. Would you like to go to the "
-                                          "download page to download it now?"),
-                           MsgQuestion | MsgYesNo, QStringLiteral("Update Available"))
-            == MsgResultYes)
-            OpenAddress(address);
+        StartCommandCheck();
         return;
     }
     StopBlinking();
@@ -171,4 +226,4 @@ void InstallUpdateButtonHandlers()
 }
 
 void SetOpenAddressHook(void (*open)(const QString &)) { OpenAddress = open; }
-void SetCheckForUpdatesHook(UpdateCheckResult (*check)()) { RunCheck = check; }
+void SetUpdateCheckTimeLimit(int ms) { CheckTimeLimitMs = ms; }

@@ -20,4 +20,5 @@ int UpdateButtonImage();
 // the download page is opened (tests replace it).
 void InstallUpdateButtonHandlers();
 void SetOpenAddressHook(void (*open)(const QString &address));
-void SetCheckForUpdatesHook(UpdateCheckResult (*check)());
+// The command's time limit for the server's answer (15 s; tests shorten it).
+void SetUpdateCheckTimeLimit(int ms);

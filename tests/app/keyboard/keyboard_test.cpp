@@ -33,6 +33,8 @@
 #include "shell/window/frm_main.h"
 #include "shell/window/helpers_gui.h"
 #include "shell/window/menu_table.h"
+#include "platform/gui/paint_pace.h"
+#include "shell/window/progress_bar.h"
 #include "support/plan_drawing.h"
 #include "support/process_until.h"
 #include "support/started_program.h"
@@ -95,6 +97,23 @@ protected:
             Watch(k);
         return false;
     }
+};
+
+// Counts the paints a widget gets.
+class PaintsSeen : public QObject
+{
+public:
+    PaintsSeen(QWidget *w, int &count) : m_count(count) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        m_count += event->type() == QEvent::Paint;
+        return false;
+    }
+
+private:
+    int &m_count;
 };
 
 // The longest a case waits for the program: well under CTest's time for the whole program.
@@ -730,6 +749,57 @@ TEST_F(KeyboardTest, NothingAsksTheServerWhileIdleOrToRefreshTheCursor)
     from = sentSoFar();
     RefreshMouseCursor();
     EXPECT_EQ(sentSoFar() - from, 1u) << "requests to refresh the cursor";
+}
+
+// An undo of a big step shows its progress a few times, not once per percent: each paint forced
+// at once is a round trip to the X server, and on a remote display without shared memory the
+// bar's pixels besides. Counted as the server sees it, against an undo too small for the bar.
+TEST_F(KeyboardTest, AnUndoPaintsItsProgressAFewTimes)
+{
+    xcb_connection_t *connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    ASSERT_TRUE(connection);
+    const auto sentSoFar = [connection] { return xcb_no_operation(connection).sequence; };
+    QWidget *bar = MainForm->SonicProBar1();
+    int barPaints = 0;
+    PaintsSeen paints(bar, barPaints);
+
+    // Requests and bar paints of an undo of the nudge of the selection, and its time.
+    qint64 took = 0;
+    const auto undoOfANudge = [&](int *paintsOfBar) {
+        MainForm->MainMenuExecute(MenuId::SelectAll);
+        Mark();
+        Play(Tap("Right"));
+        EXPECT_EQ(UndoPosition - steps, 1);
+        barPaints = 0;
+        QElapsedTimer clock;
+        clock.start();
+        const unsigned from = sentSoFar();
+        MainForm->MainMenuExecute(MenuId::Undo);
+        const unsigned sent = sentSoFar() - from - 1;
+        took = clock.elapsed();
+        EXPECT_EQ(UndoPosition, steps);
+        *paintsOfBar = barPaints;
+        return sent;
+    };
+    int smallPaints = 0, bigPaints = 0;
+    const unsigned small = undoOfANudge(&smallPaints);
+    EXPECT_EQ(smallPaints, 0) << "the bar shown for a small step";
+
+    vd::Document &doc = MainDrawing();
+    const vd::EntityPtr model = Outlet();
+    for (int i = 0; i < 3000; ++i) {
+        const auto copy = vd::entityCast<vd::InsertEnt>(model->cloneFor(&doc));
+        copy->setInsertionPoint({double(i % 60) * 30.0, 200.0 + double(i / 60) * 30.0});
+        doc.add(copy);
+    }
+    const unsigned big = undoOfANudge(&bigPaints);
+    // The bar shown, then a paint for each fifth of a second the undo took, and its last state.
+    const int allowed = 2 + int(took / PaintPace::SpacingMs);
+    EXPECT_GE(bigPaints, 1) << "the bar never showed";
+    EXPECT_LE(bigPaints, allowed) << "paints of the bar in an undo of " << took << " ms";
+    // Each paint of the bar is a handful of requests.
+    EXPECT_LE(big, small + unsigned(16 * allowed)) << "requests of an undo of " << took << " ms, against " << small
+                                                  << " for a small one";
 }
 
 // A value box of the properties pane the user is typing into keeps its typing, its cursor and

@@ -6,9 +6,15 @@
 #include "shell/core/settings.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
+#include "shell/window/update_buttons.h"
 #include "support/modal_handler.h"
+#include "support/process_until.h"
 #include "support/started_program.h"
+#include "support/user_input.h"
+#include "support/window_mouse.h"
 
+#include <QPointer>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -46,9 +52,37 @@ private:
     QByteArray m_reason;
 };
 
+// Takes connections and never answers.
+class SilentServer : public QTcpServer
+{
+public:
+    SilentServer()
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = nextPendingConnection())
+                connections << s;
+        });
+    }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
+    // The last connection, once the check has made it, and whether the check has ended it.
+    bool Connected() const { return !connections.isEmpty() && connections.last() && connections.last()->state() == QAbstractSocket::ConnectedState; }
+    bool Ended() const { return !connections.isEmpty() && !Connected(); }
+    QList<QPointer<QTcpSocket>> connections;
+};
+
 class UpdateCheckCommandTest : public StartedProgramTest
 {
 };
+
+const QString WaitName = QStringLiteral("UpdateCheckWait");
+
+// The check's wait window while it is shown.
+QWidget *CheckWait()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    return modal && modal->isVisible() && modal->objectName() == WaitName ? modal : nullptr;
+}
 
 QByteArray Version(long revision)
 {
@@ -99,7 +133,65 @@ TEST_F(UpdateCheckCommandTest, TheUserIsToldWhatTheCheckFoundOrWhyItCouldNotBeMa
         }
         WriteIniSetting(QStringLiteral("Settings"), QStringLiteral("Update Server"), address);
         ModalHandler boxes(PressButton(QStringLiteral("No")));
+        boxes.Leave << WaitName;
         MainForm->MainMenuExecute(MenuId::CheckForUpdates);
+        ASSERT_TRUE(ProcessUntil([&] { return !boxes.Messages.isEmpty() && !CheckWait(); }));
         EXPECT_EQ(boxes.Messages, QStringList{c.message.contains(QLatin1String("%1")) ? c.message.arg(address) : c.message});
     }
+}
+
+// A server that takes the request and never answers: the command returns at once with its wait
+// shown, whose Cancel (the button, Escape, the close box) ends the check and its connection at
+// once with nothing more to say; left alone, the check ends at its time limit and says so.
+TEST_F(UpdateCheckCommandTest, AServerThatNeverAnswersHoldsNothing)
+{
+    SilentServer server;
+    WriteIniSetting(QStringLiteral("Settings"), QStringLiteral("Update Server"), server.address());
+    const struct
+    {
+        const char *way;
+        std::function<void(QWidget *wait)> cancel;
+    } ways[] = {
+        {"its Cancel button",
+         [](QWidget *wait) {
+             QPushButton *button = nullptr;
+             for (QPushButton *b : wait->findChildren<QPushButton *>())
+                 if (b->text() == QLatin1String("Cancel"))
+                     button = b;
+             ASSERT_TRUE(button);
+             const QPointF middle(button->width() / 2.0, button->height() / 2.0);
+             SendWindowMouse(button, middle, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+             SendWindowMouse(button, middle, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+         }},
+        {"Escape",
+         [](QWidget *wait) {
+             qt_handleKeyEvent(wait->windowHandle(), QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             qt_handleKeyEvent(wait->windowHandle(), QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+         }},
+        {"the close box", [](QWidget *wait) { wait->windowHandle()->close(); }},
+    };
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.way);
+        ModalHandler boxes;
+        boxes.Leave << WaitName;
+        MainForm->MainMenuExecute(MenuId::CheckForUpdates);
+        QWidget *wait = CheckWait();
+        ASSERT_TRUE(wait) << "the command held on until the check ended";
+        ASSERT_TRUE(ProcessUntil([&] { return server.Connected(); }));
+        w.cancel(wait);
+        EXPECT_FALSE(CheckWait()) << "the wait stayed";
+        EXPECT_TRUE(ProcessUntil([&] { return server.Ended(); })) << "the connection stayed open";
+        EXPECT_EQ(boxes.Titles, QStringList());
+    }
+
+    SetUpdateCheckTimeLimit(500);
+    ModalHandler boxes;
+    boxes.Leave << WaitName;
+    MainForm->MainMenuExecute(MenuId::CheckForUpdates);
+    EXPECT_TRUE(CheckWait());
+    ASSERT_TRUE(ProcessUntil([&] { return !boxes.Messages.isEmpty(); }));
+    EXPECT_EQ(boxes.Messages, QStringList{QStringLiteral("Check For Program Updates: The program could not check for "
+                                                         "updates: timed out.")});
+    EXPECT_FALSE(CheckWait());
+    SetUpdateCheckTimeLimit(15000);
 }

@@ -70,6 +70,8 @@ public Q_SLOTS:
 // not replace), otherwise Cancel or the close box. Windows that a command leaves open
 // (the reports window, the inventory manager) are closed after it. Keeps each window's
 // title and, for a message box, its text.
+const QString WaitName = QStringLiteral("UpdateCheckWait");
+
 class DialogAnswerer
 {
 public:
@@ -90,7 +92,8 @@ private:
             return;
         }
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
+        // A check's wait ends by itself; its Cancel would end the check.
+        if (!modal || !modal->isVisible() || modal->objectName() == WaitName)
             return;
         if (modal == m_last) {
             // It did not take the answer: take it away.
@@ -461,6 +464,11 @@ protected:
         if (choose)
             choose();
         MainForm->MainMenuExecute(id);
+        // A command that waits behind a window of its own is through once that is gone.
+        ProcessUntil([] {
+            QWidget *modal = QApplication::activeModalWidget();
+            return !modal || modal->objectName() != WaitName;
+        });
         CloseLeftWindows();
         return true;
     }

@@ -71,7 +71,11 @@ TEST_F(ReportSettingsFile, ClampsOnReading)
         {"Font Size", "80", [](const ReportSettings &s) { return s.ItemsFont.Size == 8; }},
         {"Header Font Size", "14", [](const ReportSettings &s) { return s.HeaderFont.Size == 14; }},
         {"Font Name", "Nowhere Sans", [](const ReportSettings &s) { return s.ItemsFont.Name == "Nowhere Sans"; }},
-        {"Show Border", "abc", [](const ReportSettings &s) { return !s.ShowBorder; }},
+        // What is not a finite number of a size the file holds is refused: the default.
+        {"Show Border", "abc", [](const ReportSettings &s) { return s.ShowBorder; }},
+        {"Header Font Size", "nan", [](const ReportSettings &s) { return s.HeaderFont.Size == 8; }},
+        {"Report Type", "-9223372036854775808", [](const ReportSettings &s) { return s.ReportType == 0; }},
+        {"Text Color", "inf", [](const ReportSettings &s) { return s.TextColor == 0; }},
     };
     for (const Case &c : cases) {
         Load(QByteArray("[Reports]\n") + c.key + "=" + c.value + "\n");

@@ -3,16 +3,14 @@
 #include "shell/core/update_check.h"
 
 #include "support/process_until.h"
-#include "support/queued_input.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -83,6 +81,15 @@ private:
     int m_status;
     qsizetype m_announced;
 };
+
+// What a check found, waited for from the test's loop.
+UpdateCheckResult CheckForUpdates(int timeoutMs)
+{
+    std::optional<UpdateCheckResult> found;
+    StartUpdateCheck([&found](const UpdateCheckResult &r) { found = r; }, timeoutMs);
+    EXPECT_TRUE(ProcessUntil([&found] { return found.has_value(); }, timeoutMs + WaitLimitMs));
+    return found.value_or(UpdateCheckResult{QString(), QStringLiteral("no answer")});
+}
 } // namespace
 
 TEST(UpdateCheck, FetchesFromTheConfiguredServer)
@@ -189,8 +196,9 @@ public:
 };
 } // namespace
 
-// Start-up's check returns at once; the answer arrives later through the event loop, and
-// a server that never answers ends in "" after the time limit.
+// The check returns at once; the answer arrives later through the event loop, a server that
+// never answers ends in "timed out" at the limit, and a cancelled check ends its connection at
+// once and reports nothing.
 TEST(UpdateCheck, StartingTheCheckNeverWaitsForTheServer)
 {
     QTemporaryDir dir;
@@ -198,44 +206,31 @@ TEST(UpdateCheck, StartingTheCheckNeverWaitsForTheServer)
     HeldServer server;
     WriteIniSetting("Settings", "Update Server", server.address());
 
-    std::optional<QString> answer;
-    StartUpdateCheck([&](const QString &a) { answer = a; }, 20000);
+    std::optional<UpdateCheckResult> answer;
+    StartUpdateCheck([&](const UpdateCheckResult &a) { answer = a; }, 20000);
     EXPECT_FALSE(answer.has_value());
     ASSERT_TRUE(ProcessUntil([&] { return !server.waiting.isEmpty(); }));
     EXPECT_FALSE(answer.has_value());
     server.answer("4_9_9\nhttps://example.com/new\n");
     ASSERT_TRUE(ProcessUntil([&] { return answer.has_value(); }));
-    EXPECT_EQ(*answer, "https://example.com/new");
+    EXPECT_EQ(answer->Address, "https://example.com/new");
 
-    std::optional<QString> silent;
-    StartUpdateCheck([&](const QString &a) { silent = a; }, 300);
+    std::optional<UpdateCheckResult> silent;
+    StartUpdateCheck([&](const UpdateCheckResult &a) { silent = a; }, 300);
     EXPECT_FALSE(silent.has_value());
     ASSERT_TRUE(ProcessUntil([&] { return silent.has_value(); }));
-    EXPECT_EQ(*silent, "");
-}
+    EXPECT_EQ(silent->Address, "");
+    EXPECT_EQ(silent->Failure, "timed out");
 
-// The command's check waits for the server, and a key typed meanwhile waits for the check.
-TEST(UpdateCheck, AKeyTypedWhileTheCommandWaitsForTheServerComesAfter)
-{
-    QTemporaryDir dir;
-    LoadSettingsFile(dir.filePath("Library.dat"));
-    HeldServer server;
-    WriteIniSetting("Settings", "Update Server", server.address());
-    QLineEdit box;
-    box.show();
-    box.setFocus();
-    QTimer typing;
-    QObject::connect(&typing, &QTimer::timeout, [&] {
-        if (server.waiting.isEmpty())
-            return;
-        typing.stop();
-        QueueKey(&box, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QTimer::singleShot(0, [&] { server.answer("4_9_9\nhttps://example.com/new\n"); });
-    });
-    typing.start(0);
-    EXPECT_EQ(CheckForUpdates(WaitLimitMs).Address, "https://example.com/new");
-    EXPECT_EQ(box.text(), "") << "the key acted while the command waited";
-    EXPECT_TRUE(ProcessUntil([&] { return box.text() == "a"; }));
+    server.waiting.clear();
+    bool called = false;
+    const std::function<void()> cancel = StartUpdateCheck([&](const UpdateCheckResult &) { called = true; }, 20000);
+    ASSERT_TRUE(ProcessUntil([&] { return !server.waiting.isEmpty(); }));
+    const QPointer<QTcpSocket> connection = server.waiting.first();
+    cancel();
+    EXPECT_TRUE(ProcessUntil([&] { return !connection || connection->state() == QAbstractSocket::UnconnectedState; }))
+        << "the connection stayed open";
+    EXPECT_FALSE(called);
 }
 
 // A check still waiting when the program ends is ended while the application stands. Left
@@ -251,7 +246,7 @@ TEST(UpdateCheck, ACheckStillWaitingEndsBeforeTheApplication)
             HeldServer server;
             WriteIniSetting("Settings", "Update Server", server.address());
             bool called = false;
-            StartUpdateCheck([&](const QString &) { called = true; }, 20000);
+            StartUpdateCheck([&](const UpdateCheckResult &) { called = true; }, 20000);
             if (!ProcessUntil([&] { return !server.waiting.isEmpty(); }))
                 std::_Exit(2);
             const QList<QNetworkAccessManager *> checks = qApp->findChildren<QNetworkAccessManager *>();

@@ -5,7 +5,6 @@
 
 namespace {
 QStringList Opened;
-QString NextCheck;
 } // namespace
 
 class UpdateButtonsTest : public MainWindowTest
@@ -16,7 +15,6 @@ protected:
         MainWindowTest::SetUp();
         InstallUpdateButtonHandlers();
         SetOpenAddressHook([](const QString &a) { Opened << a; });
-        SetCheckForUpdatesHook([] { return UpdateCheckResult{NextCheck, QString()}; });
         Opened.clear();
     }
 };

@@ -1,0 +1,160 @@
+// A settings file damaged by hand or by an earlier build: numbers that are no finite numbers, or
+// none the file can hold. Each is refused as it is read, and the activity log names it: the
+// report lays out on its one page, the reports window opens on the screen, and what the window
+// writes back is the default, never the damage.
+#include "document/model/category_layers.h"
+#include "document/model/main_drawing.h"
+#include "inventory/item_classes.h"
+#include "inventory/project/project_inventory.h"
+#include "platform/vd/vd.h"
+#include "platform/view/drawing_view.h"
+#include "reports/ui/frm_reports.h"
+#include "shell/core/ini_file.h"
+#include "shell/window/frm_main.h"
+#include "shell/window/menu_table.h"
+#include "support/modal_handler.h"
+#include "support/started_program.h"
+
+#include <QFile>
+#include <QScreen>
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString ProgramFiles = QStringLiteral("Documents/Tellmar Software/Quorvel 4.0/Program Files");
+
+struct Damage
+{
+    const char *section, *key, *text;
+    // What the window writes back; "" for a placement, which only has to put the window on the screen.
+    const char *writtenBack;
+};
+
+const Damage Damages[] = {
+    {"Reports Page Settings", "Margin Left", "nan", "0"},
+    {"Reports Page Settings", "Margin Top", "-9223372036854775808", "0"},
+    {"Reports Page Settings", "Margin Right", "inf", "0"},
+    {"Reports", "Font Size", "nan", "8"},
+    {"Reports", "Form Left", "1234567890123456789012345678901234567890", ""},
+    {"Reports", "Form Top", "inf", ""},
+    {"Reports", "Form Width", "-9223372036854775808", ""},
+    {"Reports", "Form Height", "nan", ""},
+    {"Settings", "Form Left", "inf", nullptr}, // the main window's: read at the start only
+};
+
+class DamagedSettingsTest : public StartedProgramTest
+{
+protected:
+    void PrepareHome() override
+    {
+        const QString folder = home.file(ProgramFiles);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QByteArray text = "[Reports]\r\nReport Type=1\r\n[Reports Page Settings]\r\nPaper Name=Letter\r\n"
+                          "Paper Width=8.5\r\nPaper Height=11\r\nOrientation=1\r\nPaper Index=1\r\n";
+        for (const Damage &d : Damages)
+            text += QByteArray("[") + d.section + "]\r\n" + d.key + "=" + d.text + "\r\n";
+        QFile file(folder + QStringLiteral("/Library.dat"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(text), text.size());
+    }
+
+    // Nine priced items on the plan, each a line of the itemized report.
+    static void PlaceNineItems()
+    {
+        int itemClass = 0;
+        for (int c = 1; c <= 64 && !itemClass; ++c)
+            if (GetInventoryFieldPlacement(c, 1).isValid() && GetInventoryFieldPlacement(c, 14).isValid())
+                itemClass = c;
+        ASSERT_GT(itemClass, 0);
+        vd::Document &plan = MainDrawing();
+        vd::Block *block = plan.blocks().add(QStringLiteral("TEST_ITEM"));
+        auto shape = std::make_shared<vd::RectEnt>();
+        shape->setWidth(1);
+        shape->setHeight(1);
+        block->add(shape);
+        if (SymbolDBInfo.isEmpty())
+            SymbolDBInfo.append(BlankProjectItem());
+        for (int n = 1; n <= 9; ++n) {
+            ProjectInventoryItem item = BlankProjectItem();
+            item.ItemClass = itemClass;
+            item.RecordVersion = 1;
+            ASSERT_TRUE(SetInventoryItemField(item, itemClass, 1, QStringLiteral("Item %1").arg(n)).ok());
+            ASSERT_TRUE(SetInventoryItemField(item, itemClass, 14, float(10 * n)).ok());
+            SymbolDBInfo.append(item);
+            auto symbol = vd::entityCast<vd::InsertEnt>(vd::createEntity(vd::EntityKind::Insert, &plan));
+            symbol->setBlockName(block->name());
+            symbol->setLayerName(GetCategoryLayerName(1, 4));
+            QStringList label{"1", "4", "2", "0", "0", "0", "", "", "0", "100", "1", "1", "A", "As"};
+            label << QString::number(ItemArrayUpperBound(SymbolDBInfo)) << "" << "" << "" << "" << "";
+            symbol->setLabel(label.join(QLatin1Char(',')));
+            plan.add(symbol);
+        }
+    }
+
+    QString Log() const
+    {
+        QFile f(home.file(ProgramFiles + QStringLiteral("/QVL4 Activity Log File.log")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+    }
+};
+
+} // namespace
+
+TEST_F(DamagedSettingsTest, AreRefusedOnReadingAndNeverWrittenBack)
+{
+    PlaceNineItems();
+    long pages = 0;
+    QStringList pageOne;
+    QRect window, screen;
+    bool opened = false;
+    ModalHandler handler([&](QWidget *modal) {
+        auto *reports = qobject_cast<frmReports *>(modal);
+        if (!reports) {
+            CloseModal(modal);
+            return;
+        }
+        opened = true;
+        pages = reports->PageCount();
+        for (const vd::EntityPtr &e : reports->VDPro1()->doc().entitiesOnLayer(QStringLiteral("Page_1")))
+            if (auto t = vd::entityCast<vd::TextEnt>(e))
+                pageOne << t->textString();
+        window = reports->frameGeometry();
+        screen = reports->screen()->availableGeometry();
+        reports->close();
+    });
+    MainForm->MainMenuExecute(MenuId::ProjectReport);
+    ASSERT_TRUE(opened);
+
+    EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(pageOne.contains(QStringLiteral("Item 9"))) << "page 1: " << pageOne.join(QLatin1Char('|')).toStdString();
+    // Wholly on the screen along each way it fits; too large, from the screen's edge.
+    const auto shown = [](int from, int size, int start, int length) {
+        return size <= length ? from >= start && from + size <= start + length : std::abs(from - start) <= 8;
+    };
+    EXPECT_TRUE(shown(window.x(), window.width(), screen.x(), screen.width())
+                && shown(window.y(), window.height(), screen.y(), screen.height()))
+        << "the window at " << window.x() << "," << window.y() << " " << window.width() << "x" << window.height()
+        << " is off the screen of " << screen.width() << "x" << screen.height();
+
+    const IniFile written(home.file(ProgramFiles + QStringLiteral("/Library.dat")));
+    const QString log = Log();
+    for (const Damage &d : Damages) {
+        SCOPED_TRACE(std::string(d.section) + " / " + d.key + " = " + d.text);
+        EXPECT_TRUE(log.contains(QStringLiteral("    - Setting \"%1\": \"%2\" is not ").arg(QLatin1String(d.key), QLatin1String(d.text).left(60))))
+            << "the log does not name it";
+        if (!d.writtenBack)
+            continue;
+        const QString back = written.value(QLatin1String(d.section), QLatin1String(d.key));
+        if (*d.writtenBack) {
+            EXPECT_EQ(back, QLatin1String(d.writtenBack));
+        } else {
+            bool ok = false;
+            const long twips = back.toLong(&ok);
+            // On the screen (a window wider than the screen has its frame at the screen's edge).
+            EXPECT_TRUE(ok && twips >= -15L * 8 && twips <= 15L * 4000) << back.toStdString();
+        }
+    }
+}
