@@ -170,12 +170,15 @@ TEST(FileIO, ShellAndWaitReturnsWhenTheEventsTakeTheEnd)
     int ended = 0;
     for (int i = 0; i < runs; ++i)
         ended += ShellAndWait("true", {}) == 0;
+    // A quick program may end before the wait lets any event run; one that takes a while
+    // shows the events do run meanwhile.
+    ended += ShellAndWait("sleep", {"0.2"}) == 0;
     {
         const std::lock_guard lock(m);
         done = true;
     }
     cv.notify_one();
     watchdog.join();
-    EXPECT_EQ(ended, runs);
+    EXPECT_EQ(ended, runs + 1);
     EXPECT_GT(ticks, 0);
 }
