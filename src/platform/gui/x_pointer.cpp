@@ -134,14 +134,14 @@ private:
             // A device event: the button at byte 16; its mask (the buttons before the event)
             // after the fixed part.
             quint32 detail = 0;
-            if (!e.Read(16, detail) || !e.Buttons(48, 76, buttons))
+            if (!e.Read(16, detail) || !e.Buttons(48, 80, buttons))
                 return;
             buttons.setFlag(ButtonOf(detail), generic->event_type == XI_ButtonPress);
             Set(buttons);
             break;
         }
         case XI_Motion:
-            if (e.Buttons(48, 76, buttons))
+            if (e.Buttons(48, 80, buttons))
                 Set(buttons);
             break;
         case XI_Enter:
