@@ -537,6 +537,8 @@ void CanvasInput::SetGridSnapForCursor()
         return;
     const vd::Pt p = m_view->control().rawCursorPoint();
     CanvasServices.UpdateGridSnap(p.x, p.y);
+    // A drag going follows the cursor where the snap puts it now.
+    DragMoved();
 }
 
 bool CanvasInput::WinHook1_KeyDown(int key, int shift)
