@@ -518,6 +518,76 @@ TEST_F(DragTest, PanAndWindowsEndWithTheirRelease)
     }
 }
 
+// Escape pressed on the keyboard in the middle of any kind of drag takes it back: what the drag
+// moved is where it was (the objects, the view, the divider), no step is recorded, and the
+// release after it does nothing more; a window taken back selects nothing.
+TEST_F(DragTest, EscapeTakesEveryKindOfDragBack)
+{
+    MainCanvas *canvas = MainForm->VDPro1();
+    const QWidget *divider = MainForm->WindowDividerVertical(0);
+    const vd::Box outlet = Outlet()->bbox();
+    const vd::Pt empty{outlet.xmin - 20 * f, outlet.ymax + 8 * f};
+    // A window from there to just below the outlet's right holds the outlet whole (the wall only
+    // in part).
+    const vd::Pt beyond{outlet.xmax + 4 * f, outlet.ymin - f};
+    const auto wallCorner = [this] { return vd::entityCast<vd::PolylineEnt>(Wall())->vertexAt(1).pt(); };
+    const struct
+    {
+        const char *name;
+        // Picks what the drag starts on; gives the press's place on the screen.
+        std::function<QPoint()> setUp;
+        unsigned button;
+        QPoint by;
+        std::vector<XHandStep> before, after; // keys held from before the press to after the release
+        bool selectsNothing;
+    } rows[] = {
+        {"a move", [this] { Click(Outlet()->bbox().center()); return Screen(Outlet()->bbox().center()); }, 1, {60, 0}, {}, {}, false},
+        {"a grip drag",
+         [this, &wallCorner] {
+             const auto wall = vd::entityCast<vd::PolylineEnt>(Wall());
+             const vd::Pt start = wall->vertexAt(0).pt(), corner = wallCorner();
+             Click({(start.x + corner.x) / 2, (start.y + corner.y) / 2});
+             return Screen(corner);
+         },
+         1, {60, 0}, {}, {}, false},
+        {"a middle-button pan", [&empty] { return Screen(empty); }, 2, {60, 40}, {}, {}, false},
+        {"a selection window", [this, &empty] { Click(Outlet()->bbox().center()); return Screen(empty); }, 1,
+         Screen(beyond) - Screen(empty), {}, {}, true},
+        {"a zoom window", [&empty] { return Screen(empty); }, 1, Screen(outlet.center()) - Screen(empty), {Key("z", true)},
+         {Key("z", false)}, false},
+        {"a divider", [divider] { return divider->mapToGlobal(divider->rect().center()); }, 1, {60, 0}, {}, {}, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QPoint from = row.setUp();
+        const vd::Box outletBefore = Outlet()->bbox(), wallBefore = Wall()->bbox();
+        const QPointF centre = canvas->ViewCenter();
+        const double size = canvas->ViewSize();
+        const QRect dividerBefore = divider->geometry();
+        const long steps = UndoPosition;
+        const QString offered = UndoAction()->text();
+        const long selected = Selected();
+        const QPoint to = from + row.by;
+        // The press well after the click that picked: no double click.
+        Play(row.before
+                 + std::vector<XHandStep>{PointerTo(from, QApplication::doubleClickInterval() + 200), Button(row.button, true),
+                                          PointerTo(from + row.by / 2, 40)}
+                 + PointerStaysAt(to, 40),
+             to, Tap("Escape") + std::vector<XHandStep>{Button(row.button, false, 40)} + row.after);
+
+        ASSERT_TRUE(Outlet() && Wall());
+        EXPECT_TRUE(SameBox(Outlet()->bbox(), outletBefore)) << "the outlet moved";
+        EXPECT_TRUE(SameBox(Wall()->bbox(), wallBefore)) << "the wall changed";
+        EXPECT_EQ(canvas->ViewCenter(), centre) << "the view moved";
+        EXPECT_EQ(canvas->ViewSize(), size) << "the view zoomed";
+        EXPECT_EQ(divider->geometry(), dividerBefore) << "the divider moved";
+        EXPECT_EQ(UndoPosition, steps) << "a step was recorded";
+        EXPECT_EQ(UndoAction()->text().toStdString(), offered.toStdString());
+        EXPECT_EQ(Selected(), row.selectsNothing ? 0 : selected) << "the selection";
+        EXPECT_FALSE(MouseMoveSuppressed);
+    }
+}
+
 // Ctrl+R is the Project Report's key and, held with a click on the selection, the turn with the
 // mouse: the click turns the selection in one undo step and no report opens; Ctrl+R tapped on its
 // own opens the report once.
