@@ -234,8 +234,10 @@ protected:
         entered->Routed = true;
         RoutedInput &input = entered->Input;
         if (watched->isWindowType()) {
-            input.Window = WidgetOf(static_cast<QWindow *>(watched));
-            input.Target = TargetIn(input.Window, *event, kind);
+            QWidget *shown = WidgetOf(static_cast<QWindow *>(watched));
+            input.Target = TargetIn(shown, *event, kind);
+            // An open menu takes the window's keys and clicks: it is the window they go to.
+            input.Window = input.Target ? input.Target->window() : shown;
         } else {
             input.Target = static_cast<QWidget *>(watched);
             input.Window = input.Target->window();
