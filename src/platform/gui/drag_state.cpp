@@ -17,14 +17,28 @@ struct
     bool Going = false;
     // The drag had a widget: its going away ends the drag.
     bool HadWidget = false;
-    // The keys whose presses the drag took or kept from the windows: their releases go the
-    // same way. A key pressed before the drag began has its release where its press went.
-    std::map<int, InputVerdict> Pressed;
 } S;
+
+// The keys whose presses a drag took or kept from the windows: their releases go the same way,
+// also once the drag is over. A key pressed before the drag began has its release where its
+// press went.
+std::map<int, InputVerdict> Pressed;
 
 bool Installed = false;
 
 void Finish(bool cancel);
+
+// Where the release goes of a key whose press a drag took (Pass for any other key).
+InputVerdict ReleaseOfAKeyTaken(const QKeyEvent &k)
+{
+    const auto pressed = Pressed.find(k.key());
+    if (pressed == Pressed.end())
+        return InputVerdict::Pass;
+    const InputVerdict verdict = pressed->second;
+    if (!IsKeyRepeat(k))
+        Pressed.erase(pressed);
+    return verdict;
+}
 
 InputVerdict KeyInDrag(RoutedInput &input)
 {
@@ -44,25 +58,20 @@ InputVerdict KeyInDrag(RoutedInput &input)
         return InputVerdict::Take;
     case QEvent::KeyPress: {
         if (k.key() == Qt::Key_Escape && !IsKeyRepeat(k)) {
+            Pressed[k.key()] = InputVerdict::Take;
             Finish(true);
             return InputVerdict::Take;
         }
         // Space suspends the grid snap while it is held: the drawing's keys see it, and no
         // window does. Any other key starts nothing.
         const InputVerdict verdict = k.key() == Qt::Key_Space ? InputVerdict::KeepFromWidgets : InputVerdict::Take;
-        S.Pressed[k.key()] = verdict;
+        Pressed[k.key()] = verdict;
         if (const auto changed = S.Drag.KeysChanged)
             changed();
         return verdict;
     }
     case QEvent::KeyRelease: {
-        const auto pressed = S.Pressed.find(k.key());
-        InputVerdict verdict = InputVerdict::Pass;
-        if (pressed != S.Pressed.end()) {
-            verdict = pressed->second;
-            if (!IsKeyRepeat(k))
-                S.Pressed.erase(pressed);
-        }
+        const InputVerdict verdict = ReleaseOfAKeyTaken(k);
         if (const auto changed = S.Drag.KeysChanged)
             changed();
         return verdict;
@@ -74,8 +83,17 @@ InputVerdict KeyInDrag(RoutedInput &input)
 
 InputVerdict DragSees(RoutedInput &input)
 {
-    if (!S.Going)
+    if (!S.Going) {
+        const QEvent::Type type = input.Event->type();
+        if (type == QEvent::KeyRelease)
+            return ReleaseOfAKeyTaken(*static_cast<QKeyEvent *>(input.Event));
+        // A press after the drag is a new one; the program no longer active has none held.
+        if (type == QEvent::KeyPress)
+            Pressed.erase(static_cast<QKeyEvent *>(input.Event)->key());
+        else if (type == QEvent::ApplicationDeactivate)
+            Pressed.clear();
         return InputVerdict::Pass;
+    }
     if (S.HadWidget && !S.Drag.Widget) {
         Finish(false);
         return InputVerdict::Pass;
@@ -142,7 +160,6 @@ void Finish(bool cancel)
     S.Drag = DragState();
     S.Going = false;
     S.HadWidget = false;
-    S.Pressed.clear();
     if (drag.Widget && QWidget::mouseGrabber() == drag.Widget)
         drag.Widget->releaseMouse();
     const std::function<void()> &step = cancel && drag.Cancel ? drag.Cancel : drag.Release;

@@ -184,13 +184,11 @@ InputVerdict KeysSee(RoutedInput &input)
     case QEvent::ApplicationDeactivate:
         ResetKeyState();
         break;
-    case QEvent::ApplicationActivate:
     case QEvent::WindowActivate:
-        // Back from elsewhere: the buttons are asked of the server once, as a release may have
-        // gone to another program meanwhile.
-        if (event->type() == QEvent::ApplicationActivate || (input.Target && input.Target->isWindow()))
-            if (XButtonsWatched)
-                ReadXPointerButtons();
+        // A window of the program active again (the program itself among them): the buttons
+        // are asked of the server once, as a release may have gone elsewhere meanwhile.
+        if (XButtonsWatched && input.Target && input.Target->isWindow())
+            ReadXPointerButtons();
         ButtonsMayBeUp();
         break;
     case QEvent::MouseButtonRelease:
