@@ -460,11 +460,20 @@ TEST_F(KeyboardTest, AButtonLetGoWhileTheWindowWasHiddenIsUpOnceItIsBack)
 {
     QWidget *status = MainForm->PicStatus(0);
     const QPoint press = status->mapToGlobal(status->rect().center());
-    ASSERT_TRUE(SendXHands({{nullptr, 0, false, press}, {nullptr, 1, true}}));
+    // A button going down or up, or (button 0) the pointer going to `at`.
+    const auto hand = [](unsigned button, bool down, QPoint at = {}) {
+        XHandStep step;
+        step.Button = button;
+        step.Down = down;
+        step.At = at;
+        step.AfterMs = 20;
+        return step;
+    };
+    ASSERT_TRUE(SendXHands({hand(0, false, press), hand(1, true)}));
     ASSERT_TRUE(ProcessUntil([] { return GETMOUSEBUTTON() == 1; }, KeysWaitMs)) << "the press did not come";
     MainForm->hide();
     ASSERT_TRUE(ProcessUntil([] { return !QGuiApplication::focusWindow(); }, KeysWaitMs)) << "the hidden window kept the keyboard";
-    ASSERT_TRUE(SendXHands({{nullptr, 1, false}, {nullptr, 0, false, press + QPoint(60, -200), 20}}));
+    ASSERT_TRUE(SendXHands({hand(1, false), hand(0, false, press + QPoint(60, -200))}));
     ASSERT_TRUE(SyncXServer());
     MainForm->show();
     ASSERT_TRUE(ProcessUntil([] { return MainForm->windowHandle()->isExposed(); }, KeysWaitMs)) << "the window is not back";
