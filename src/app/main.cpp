@@ -1,11 +1,10 @@
-#include "platform/gui/key_state.h"
 #include "app/startup/startup.h"
-
-#include <QApplication>
+#include "platform/gui/input_router.h"
+#include "platform/gui/key_state.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    RoutingApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setOrganizationName(QStringLiteral("Tellmar Software"));
     InstallKeyStateTracker();

@@ -1,3 +1,4 @@
+#include "platform/gui/input_router.h"
 #include "support/screenshot.h"
 
 #include <QApplication>
@@ -103,7 +104,7 @@ int main(int argc, char **argv)
         StartTestXServer();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                        : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    RoutingApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     if (MissingStagedData && !GTEST_FLAG_GET(list_tests)) {
         QString folder;

@@ -272,3 +272,13 @@ QPoint XPointerPlace()
     XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rootX, &rootY, &x, &y, &mask);
     return {rootX, rootY};
 }
+
+bool FocusXWindow(unsigned long window)
+{
+    Display *d = Server().Input;
+    if (!d || !window)
+        return false;
+    XSetInputFocus(d, Window(window), RevertToParent, CurrentTime);
+    XSync(d, False);
+    return true;
+}

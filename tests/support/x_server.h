@@ -46,3 +46,5 @@ bool SendXHands(const std::vector<XHandStep> &steps);
 bool SyncXServer();
 // Where the server has the pointer now.
 QPoint XPointerPlace();
+// Gives a window the keyboard as a window manager does (the tests' server has none).
+bool FocusXWindow(unsigned long window);

@@ -717,9 +717,6 @@ void FinishStartup(const StartupEnvironment &env, QStringList notInPlace)
     RestoreDrawingFocus();
     LetMessagesRunWithoutInput();
     InstallTypingBoxKeys();
-    InstallInputHoldFilter();
-    // The key state and a key's run see each input before the holds and the windows' filters.
-    InstallKeyStateTracker();
     // Told once the main window stands: a message closed while it is the only window would
     // end the program.
     ReportFilesNotInPlace(notInPlace);

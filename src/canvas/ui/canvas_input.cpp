@@ -17,6 +17,7 @@
 #include "document/model/undo_steps.h"
 #include "document/model/version_info.h"
 #include "platform/gui/drag_state.h"
+#include "platform/gui/input_router.h"
 #include "platform/gui/key_run.h"
 #include "platform/gui/key_state.h"
 #include "platform/qvl/qvl_text.h"
@@ -80,12 +81,11 @@ CanvasInput::CanvasInput(vd::DrawingView *view, QObject *parent)
     connect(view, &vd::DrawingView::wheel, this, &CanvasInput::VDPro1_MouseWheel);
     connect(view, &vd::DrawingView::pan, this, &CanvasInput::VDPro1_Pan);
     connect(view, &vd::DrawingView::doubleClick, this, &CanvasInput::VDPro1_DoubleClick);
-    qApp->installEventFilter(this);
+    AddInputHandler(InputSlot::Canvas, this, [this](RoutedInput &input) { return KeysSee(input); });
 }
 
 CanvasInput::~CanvasInput()
 {
-    qApp->removeEventFilter(this);
     if (TheInput == this)
         TheInput = nullptr;
     if (&MainToolCanvas() == m_canvas.get())
@@ -537,6 +537,8 @@ void CanvasInput::SetGridSnapForCursor()
         return;
     const vd::Pt p = m_view->control().rawCursorPoint();
     CanvasServices.UpdateGridSnap(p.x, p.y);
+    // A drag going follows the cursor where the snap puts it now.
+    DragMoved();
 }
 
 bool CanvasInput::WinHook1_KeyDown(int key, int shift)
@@ -646,8 +648,9 @@ bool CanvasInput::HoldReportKey(const QKeyEvent &k)
     return selection && selection->count() > 0;
 }
 
-bool CanvasInput::eventFilter(QObject *watched, QEvent *event)
+InputVerdict CanvasInput::KeysSee(RoutedInput &input)
 {
+    QEvent *event = input.Event;
     const QEvent::Type type = event->type();
     // Ctrl+R is both the Project Report's key and, held with a click on the selection, the
     // turn with the mouse: on a selection the report waits for R's release, and a click
@@ -657,9 +660,9 @@ bool CanvasInput::eventFilter(QObject *watched, QEvent *event)
         if (!IsKeyRepeat(*k) && HoldReportKey(*k)) {
             m_reportKeyWaits = true;
             k->accept();
-            return true;
+            return InputVerdict::Take;
         }
-        return QObject::eventFilter(watched, event);
+        return InputVerdict::Pass;
     }
     if (m_reportKeyWaits) {
         if (type == QEvent::MouseButtonPress || type == QEvent::ApplicationDeactivate) {
@@ -680,16 +683,14 @@ bool CanvasInput::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
-        return QObject::eventFilter(watched, event);
-    // A key event goes first to the focused widget, then up its parents: take it once, at
-    // its first delivery, and only for keys typed in the main window.
-    auto *widget = qobject_cast<QWidget *>(watched);
+        return InputVerdict::Pass;
+    // Only keys typed in the main window, where they go first: the widget with the focus.
     QWidget *main = MainWindow();
-    if (!widget || !main || widget->window() != main)
-        return QObject::eventFilter(watched, event);
+    if (!input.Target || !main || input.Window != main)
+        return InputVerdict::Pass;
     QWidget *focus = QApplication::focusWidget();
-    if (focus ? widget != focus : widget != main)
-        return QObject::eventFilter(watched, event);
+    if (focus ? input.Target != focus : input.Target != main)
+        return InputVerdict::Pass;
     auto *k = static_cast<QKeyEvent *>(event);
     if (IsKeyRepeat(*k)) {
         // The release of a repeat that came unmarked went by as the key's release.
@@ -697,27 +698,15 @@ bool CanvasInput::eventFilter(QObject *watched, QEvent *event)
             SpaceBarHeld = true;
             SetGridSnapForCursor();
         }
-        return QObject::eventFilter(watched, event);
+        return InputVerdict::Pass;
     }
-    // A handler that opened a modal dialog can leave the focus nowhere,
-    // so the same event would pass the test above once more on its way up to the window.
-    // A delivery to an ancestor of the widget that took it is that event going up; a press
-    // and a release are remembered apart, as a release arrives while its press is handled.
-    static KeyDelivery lastPress, lastRelease;
-    KeyDelivery &last = type == QEvent::KeyPress ? lastPress : lastRelease;
-    if (last.GoingUp(*k, widget))
-        return QObject::eventFilter(watched, event);
-    last.Note(*k, widget);
     const int key = VirtualKeyFromQtKey(k->key());
     const int shift = vd::viewShift(k->modifiers());
-    // The key counts as held, and a run going has ended for another key, before the handlers
-    // act, whichever filter sees the event first.
-    NoteKeyEvent(*k);
     if (type == QEvent::KeyPress) {
         if (WinHook1_KeyDown(key, shift))
-            return true;
+            return InputVerdict::Take;
     } else {
         WinHook1_KeyUp(key, shift);
     }
-    return QObject::eventFilter(watched, event);
+    return InputVerdict::Pass;
 }

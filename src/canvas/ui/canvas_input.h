@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "platform/gui/input_router.h"
 #include "platform/vd/vd_geom.h"
 #include "platform/view/drawing_view.h"
 
@@ -18,15 +19,16 @@ class DrawingViewToolCanvas;
 // window selection and drags; the middle button pans and the wheel zooms without losing
 // what is in progress. The pan, the window and the drags are drag states
 // (platform/gui/drag_state.h) begun at the press: each move goes to the drag once the view
-// has taken it, and the release ends it. Keys come through the main window's key hook, an application event
-// filter that sees a key before the focused widget does (Esc, R, F5, F6, Delete, the
-// arrows, the space bar; A, Z and D are read as held keys at a click). Keys with Ctrl
-// (Undo, Redo, Open Project) are the menu's bindings and never reach the hook a second time.
+// has taken it, and the release ends it. Keys come through the main window's key hook, the
+// canvas's handler in the input router (platform/gui/input_router.h), which sees a key typed in
+// the main window before the focused widget does and after a value box being left (Esc, R, F5,
+// F6, Delete, the arrows, the space bar; A, Z and D are read as held keys at a click). Keys with
+// Ctrl (Undo, Redo, Open Project) are the menu's bindings and never reach the hook a second time.
 class CanvasInput : public QObject
 {
     Q_OBJECT
 public:
-    // Connects the view's events and installs the key hook on the application.
+    // Connects the view's events and puts the key hook in its slot of the input router.
     explicit CanvasInput(vd::DrawingView *view, QObject *parent = nullptr);
     ~CanvasInput() override;
 
@@ -44,10 +46,9 @@ public:
     bool WinHook1_KeyDown(int virtualKey, int shift);
     void WinHook1_KeyUp(int virtualKey, int shift);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
+    // The main drawing's keys, as the input router hands them over.
+    InputVerdict KeysSee(RoutedInput &input);
     // What the pan took away, to put back when it ends.
     enum class PanPut { Nothing, Preview, Symbol, Marker };
     void MiddleButtonPan();
@@ -64,7 +65,7 @@ private:
     void SetGridSnapForCursor();
     QWidget *MainWindow() const;
     bool CanvasHasFocus() const;
-    // Ctrl+R on a selection in the drawing: true when it waits for R's release (see eventFilter).
+    // Ctrl+R on a selection in the drawing: true when it waits for R's release (see KeysSee).
     bool HoldReportKey(const QKeyEvent &k);
 
     QPointer<vd::DrawingView> m_view;

@@ -29,11 +29,10 @@
 #include "shell/window/progress_bar.h"
 
 #include <QApplication>
-#include <QPointer>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 NudgeRotateHooks NudgeRotateServices;
 
@@ -58,25 +57,8 @@ double EntityRotation(const vd::Entity &e)
     }
 }
 
-QPointer<QTimer> &KeyboardMoveTimer()
-{
-    static QPointer<QTimer> timer;
-    return timer;
-}
-// The timer's Tag: the arrow key's code.
+// The arrow key whose nudge waits for the mouse's buttons to be let go (0 none).
 int KeyboardMoveKey = 0;
-
-QTimer *timerKeyboardMoveObjects()
-{
-    QPointer<QTimer> &timer = KeyboardMoveTimer();
-    if (!timer) {
-        timer = new QTimer(qApp);
-        timer->setObjectName(QStringLiteral("timerKeyboardMoveObjects"));
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [] { timerKeyboardMoveObjects_Timer(); });
-    }
-    return timer;
-}
 
 } // namespace
 
@@ -473,28 +455,20 @@ void RotateToolbarButtonDown(long button, long direction)
 
 void StartKeyboardMoveObjects(int virtualKey)
 {
-    KeyboardMoveKey = virtualKey;
     // The run starts from the press itself when it can: the press, its release and the next
-    // tap may all be read before a timer's tick, and each tap is a run of its own.
-    if (GETMOUSEBUTTON() == 0)
-        timerKeyboardMoveObjects_Timer();
-    else
-        timerKeyboardMoveObjects()->start();
+    // tap may all be read before another event, and each tap is a run of its own. A press that
+    // is still down (a click on a button) is let finish first: the nudge waits for its release.
+    const bool waiting = KeyboardMoveKey != 0;
+    KeyboardMoveKey = virtualKey;
+    if (!waiting)
+        WhenMouseButtonsUp([] { timerKeyboardMoveObjects_Timer(); });
 }
 
-bool KeyboardMoveObjectsPending()
-{
-    const QPointer<QTimer> &timer = KeyboardMoveTimer();
-    return (timer && timer->isActive()) || KeyRunGoing();
-}
+bool KeyboardMoveObjectsPending() { return KeyboardMoveKey != 0 || KeyRunGoing(); }
 
 void timerKeyboardMoveObjects_Timer()
 {
-    // A press that is still down (a drag, a click on a button) is let finish first.
-    if (GETMOUSEBUTTON() != 0)
-        return;
-    timerKeyboardMoveObjects()->stop();
-    const int key = KeyboardMoveKey;
+    const int key = std::exchange(KeyboardMoveKey, 0);
     long direction = 0;
     switch (key) {
     case VK::Left: direction = NudgeLeft; break;

@@ -75,10 +75,10 @@ void PositionToolbarButtonDown(long button);
 // in the toolbar's direction (+1 counter-clockwise, -1 clockwise) while the button is down.
 void RotateToolbarButtonDown(long button, long direction);
 // An arrow key on the drawing: starts the nudge with the key code, or while a mouse button
-// is down arms the nudge timer, whose tick starts it once no button is down.
+// is down waits for the buttons' release (an event, WhenMouseButtonsUp) to start it.
 void StartKeyboardMoveObjects(int virtualKey);
 void timerKeyboardMoveObjects_Timer();
-// Whether the nudge timer is armed or a run is going (tests).
+// Whether a nudge waits for the buttons' release or a run is going (tests).
 bool KeyboardMoveObjectsPending();
 
 // What the loops need of parts that are not here. Each entry has a default right for a

@@ -33,6 +33,7 @@
 #include "document/model/page_info.h"
 #include "output/model/export_names.h"
 #include "platform/gui/held_disabled.h"
+#include "platform/gui/input_router.h"
 #include "platform/messages.h"
 #include "platform/view/drawing_view.h"
 #include "platform/view/palette_routines.h"
@@ -167,13 +168,14 @@ frmExportPageSelection::frmExportPageSelection(QWidget *parent) : QDialog(parent
 
     MakeFixedDialog(this, ClientWidth, ClientHeight);
     m_option[0]->setChecked(true);
-    qApp->installEventFilter(this);
+    // Its keys and presses, where they enter the program: its page strips, its password and
+    // file name boxes, and Escape while the export runs.
+    AddInputHandler(InputSlot::Dialog, this, [this](RoutedInput &input) {
+        return input.Target && eventFilter(input.Target, input.Event) ? InputVerdict::Take : InputVerdict::Pass;
+    });
 }
 
-frmExportPageSelection::~frmExportPageSelection()
-{
-    qApp->removeEventFilter(this);
-}
+frmExportPageSelection::~frmExportPageSelection() { RemoveInputHandlers(this); }
 
 void frmExportPageSelection::SetupRunServices()
 {

@@ -12,10 +12,13 @@
 // longer active) ends it as a release would, and so does a move or a press that shows its
 // button up (its release went elsewhere).
 //
-// While it runs, its filter sees every input before any other filter or handler: keys other
-// than modifiers start nothing (no handler and no shortcut gets them; the key state still takes
-// them), Escape takes the drag back, and presses of the other buttons are swallowed. Modifiers
-// go where they go, so Shift, Ctrl and Alt keep doing what they do in a drag. One drag at a time.
+// While it runs, its handler in the input router sees every input after the key state and a
+// hold (platform/gui/input_router.h): keys other than modifiers and Space start nothing (no
+// later handler, no widget and no shortcut gets them; the key state has taken them), Escape
+// takes the drag back, and presses of the other buttons are swallowed. Modifiers go where they
+// go, so Shift, Ctrl and Alt keep doing what they do in a drag; Space goes to the drawing's keys
+// (it suspends the grid snap while held) and to no window. A key's release goes where its press
+// went: one pressed before the drag began is let go where it was pressed. One drag at a time.
 
 struct DragState
 {

@@ -1,5 +1,7 @@
 #include "platform/gui/held_disabled.h"
 
+#include "platform/gui/input_router.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -19,47 +21,46 @@ std::vector<const InputHold *> &StandingHolds()
 }
 
 // Swallows the user's presses, keys, shortcuts and wheel turns aimed at the held windows;
-// releases and moves pass, so no key or button is left down in the program's key state.
-// One filter serves every hold and stays installed: a filter added to the application while
-// an event is being filtered shifts Qt's list of filters, and the filters behind the new one
-// are handed that same event again (a key press taken twice runs its command twice).
-class InputHoldFilter : public QObject
+// releases and moves pass. One handler in the input router serves every hold, after the key
+// state (which takes every key) and before the drag and the windows' handlers.
+InputVerdict HoldSees(RoutedInput &input)
 {
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::ContextMenu: {
-            if (StandingHolds().empty())
-                break;
-            auto *w = qobject_cast<QWidget *>(watched);
-            if (!w || !IsInputHeld(w, event))
-                break;
-            // Taken as the widget's own key, a shortcut does not fire either.
-            event->accept();
-            return true;
-        }
-        default: break;
-        }
-        return false;
+    if (input.Notice || StandingHolds().empty())
+        return InputVerdict::Pass;
+    QEvent *event = input.Event;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu: {
+        if (!input.Target || !IsInputHeld(input.Target, event))
+            return InputVerdict::Pass;
+        // Taken as the widget's own key, a shortcut does not fire either.
+        event->accept();
+        return InputVerdict::Take;
     }
-};
+    default: return InputVerdict::Pass;
+    }
+}
 
-QPointer<QObject> HoldFilter;
+// The handler takes its slot with the first hold.
+void InstallInputHold()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    AddInputHandler(InputSlot::Hold, nullptr, HoldSees);
+}
 
 class InputHold : public QObject
 {
 public:
     explicit InputHold(std::vector<QPointer<QWidget>> windows) : m_windows(std::move(windows))
     {
-        if (!HoldFilter)
-            InstallInputHoldFilter();
+        InstallInputHold();
         StandingHolds().push_back(this);
     }
     ~InputHold() override
@@ -180,20 +181,6 @@ void SetWindowInputHeld(QWidget *window, bool held)
         holds.erase(window);
     else if (!holds.count(window))
         holds[window] = std::make_unique<InputHold>(std::vector<QPointer<QWidget>>{window});
-}
-
-void InstallInputHoldFilter()
-{
-    if (!qApp)
-        return;
-    if (!HoldFilter) {
-        HoldFilter = new InputHoldFilter;
-        HoldFilter->setParent(qApp);
-    }
-    // Again if it is there: the newest filter sees an event first, and a hold must come
-    // before the filters that act on keys.
-    qApp->removeEventFilter(HoldFilter);
-    qApp->installEventFilter(HoldFilter);
 }
 
 CancelOnlyInput::CancelOnlyInput(QWidget *cancel, int cancelKey)

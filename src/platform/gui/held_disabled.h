@@ -67,10 +67,6 @@ private:
 // (hooks with an enabled flag): held until called again with false. Not counted: the first
 // release ends it, as setEnabled(true) did.
 void SetWindowInputHeld(QWidget *window, bool held);
-// Installs the one filter every hold uses, in front of the application's other filters.
-// Start-up calls it once its windows are made: a hold made while an event is filtered
-// would otherwise install it in the middle of that.
-void InstallInputHoldFilter();
 // True while a hold of either kind keeps the user's input off the window.
 bool IsWindowInputHeld(const QWidget *window);
 

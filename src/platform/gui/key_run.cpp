@@ -208,38 +208,6 @@ void KeyRunTick()
 }
 
 namespace {
-bool Decide(const QEvent &event);
-
-// The input event seen last and what was decided for it: an event its widget leaves to its
-// parents is seen again on its way up (the press that started the run among them), and gets
-// the same answer.
-struct
-{
-    const QEvent *Event = nullptr;
-    QEvent::Type Type = QEvent::None;
-    quint64 Stamp = 0;
-    int Key = 0;
-    bool Swallowed = false;
-} Seen;
-} // namespace
-
-bool KeyRunSees(const QEvent &event)
-{
-    const auto *input = event.isInputEvent() ? static_cast<const QInputEvent *>(&event) : nullptr;
-    if (!input)
-        return Decide(event);
-    const int key = (event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease
-                     || event.type() == QEvent::ShortcutOverride)
-                        ? static_cast<const QKeyEvent &>(event).key()
-                        : 0;
-    if (&event == Seen.Event && event.type() == Seen.Type && input->timestamp() == Seen.Stamp && key == Seen.Key)
-        return Seen.Swallowed;
-    const bool swallowed = Decide(event);
-    Seen = {&event, event.type(), input->timestamp(), key, swallowed};
-    return swallowed;
-}
-
-namespace {
 bool Decide(const QEvent &event)
 {
     if (S.At == Phase::None)
@@ -293,3 +261,5 @@ bool Decide(const QEvent &event)
     }
 }
 } // namespace
+
+bool KeyRunSees(const QEvent &event) { return Decide(event); }

@@ -41,8 +41,8 @@ void EndKeyRun();
 // Done when the run going ends, after its own finish; at once when none is going.
 void AfterKeyRun(const std::function<void()> &step);
 
-// The key state's filter hands every event to the run before any handler sees it; true when
-// the event is the run's own (a repeat of its key) and goes no further.
+// The key state hands every routed event to the run before any other handler sees it; true
+// when the event is the run's own (a repeat of its key) and goes no further.
 bool KeyRunSees(const QEvent &event);
 
 // The timer of a run: armed for a number of milliseconds, which it counts once what is

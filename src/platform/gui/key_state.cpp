@@ -1,15 +1,19 @@
 #include "platform/gui/key_state.h"
 
+#include "platform/gui/input_router.h"
 #include "platform/gui/key_run.h"
 #include "platform/gui/x_keyboard.h"
 #include "platform/gui/x_pointer.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QWindow>
 
 #include <array>
 #include <bitset>
+#include <functional>
+#include <vector>
 
 namespace {
 std::bitset<256> KeysDown;
@@ -24,22 +28,11 @@ std::array<quint64, 256> DownSince{};
 std::array<quint64, 256> RepeatableRelease{};
 bool Detectable = false;
 bool XButtonsWatched = false;
+bool Installed = false;
 int RepeatDelayMs = ShortestKeyRepeatDelayMs;
 
-// The key event taken last and what it was: filters and handlers see one event one after
-// the other, and each must get the answer the first got.
-struct
-{
-    const QEvent *Event = nullptr;
-    QEvent::Type Type = QEvent::None;
-    quint64 Stamp = 0;
-    int Key = 0;
-    bool Repeat = false;
-    bool MayRepeat = false;
-} Taken;
-
-// The press last taken at its shortcut check: its key event, when no shortcut takes it, is the
-// same press and gets the same answer.
+// The press last taken at its shortcut check: Qt gives a press its shortcut check first and then,
+// when no shortcut takes it, its key event, which is that same press and gets the same answer.
 struct
 {
     quint64 Stamp = 0;
@@ -48,12 +41,14 @@ struct
     bool Pending = false;
 } Checked;
 
-bool ValidKey(int key) { return key > 0 && key < 256; }
-
-bool IsTaken(const QKeyEvent &k)
+// Steps waiting for the pointer's buttons to be let go.
+std::vector<std::function<void()>> &WaitingForButtonsUp()
 {
-    return &k == Taken.Event && k.type() == Taken.Type && k.timestamp() == Taken.Stamp && k.key() == Taken.Key;
+    static std::vector<std::function<void()>> steps;
+    return steps;
 }
+
+bool ValidKey(int key) { return key > 0 && key < 256; }
 
 // Whether a press (or its shortcut check) is a repeat, by the state before it is taken.
 bool PressIsRepeat(const QKeyEvent &k, int key)
@@ -103,49 +98,121 @@ void ForgetHeldKeys()
     Checked = {};
 }
 
-class KeyStateFilter : public QObject
+// Takes a key event into the state, once, as the router hands it over, and gives the input its
+// answer: a repeat or not, a release that may be a repeat's.
+void Note(const QKeyEvent &k, RoutedInput &input)
 {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::ShortcutOverride:
-            // A press goes to the shortcuts first, and one they take reaches no widget: it is
-            // the press the key state knows. A window a modal one blocks gets no key at all.
-            if (!BlockedByModal(watched))
-                NoteKeyEvent(*static_cast<QKeyEvent *>(event));
-            break;
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-            NoteKeyEvent(*static_cast<QKeyEvent *>(event));
-            break;
-        case QEvent::WindowBlocked:
-            // The releases of keys held now may go to the blocked window, which never gets them.
-            ForgetHeldKeys();
-            break;
-        case QEvent::ApplicationDeactivate:
-            ResetKeyState();
-            break;
-        default:
-            break;
-        }
-        // The key's run sees every input before any handler does. A repeat of a key already down
-        // runs no shortcut: it goes to the widget with the focus as a key (a box types or takes
-        // it; the drawing leaves repeats alone). A shortcut check accepted is no shortcut.
-        const bool repeatCheck = event->type() == QEvent::ShortcutOverride
-                                 && IsTaken(*static_cast<QKeyEvent *>(event)) && Taken.Repeat;
-        if (KeyRunSees(*event) || repeatCheck) {
-            if (event->type() == QEvent::ShortcutOverride)
-                event->accept();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
+    const bool check = k.type() == QEvent::ShortcutOverride;
+    const bool press = check || k.type() == QEvent::KeyPress;
+    const quint64 stamp = k.timestamp();
+    const int key = VirtualKeyFromQtKey(k.key());
+    // The key event of a press its shortcut check has taken already.
+    const bool checked = !check && press && Checked.Pending && Checked.Stamp == stamp && Checked.Key == k.key();
+    Checked.Pending = check;
+    if (checked) {
+        input.KeyRepeat = Checked.Repeat;
+        NoteModifiers(k);
+        return;
     }
-};
-KeyStateFilter *Filter = nullptr;
+    if (ValidKey(key) && (stamp == 0 || stamp >= KeyStamps[size_t(key)])) {
+        const size_t i = size_t(key);
+        if (press) {
+            input.KeyRepeat = PressIsRepeat(k, key);
+            if (!input.KeyRepeat)
+                DownSince[i] = stamp;
+            SetKeyDown(key, true);
+            KeyStamps[i] = stamp;
+        } else if (k.isAutoRepeat()) {
+            input.KeyRepeat = true;
+        } else {
+            SetKeyDown(key, false);
+            KeyStamps[i] = stamp;
+            // A key repeats only once it has been down for the repeat delay: a tap's release (or
+            // one without a time, as synthetic events come) is taken as it stands.
+            if (!Detectable && stamp != 0 && stamp >= DownSince[i]
+                && stamp - DownSince[i] >= quint64(RepeatDelayMs)) {
+                RepeatableRelease[i] = stamp;
+                input.KeyMayRepeat = true;
+            }
+        }
+    } else {
+        input.KeyRepeat = k.isAutoRepeat() || (press && PressIsRepeat(k, key));
+    }
+    NoteModifiers(k);
+    if (check)
+        Checked = {stamp, k.key(), input.KeyRepeat, true};
+}
+
+// The pointer's buttons may have been let go: the steps waiting for that run once the event
+// that showed it has been handled.
+void ButtonsMayBeUp()
+{
+    if (WaitingForButtonsUp().empty() || GETMOUSEBUTTON() != 0)
+        return;
+    QTimer::singleShot(0, qApp, [] {
+        if (GETMOUSEBUTTON() != 0)
+            return;
+        const std::vector<std::function<void()>> steps = std::move(WaitingForButtonsUp());
+        WaitingForButtonsUp().clear();
+        for (const auto &step : steps)
+            step();
+    });
+}
+
+InputVerdict KeysSee(RoutedInput &input)
+{
+    QEvent *event = input.Event;
+    switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // A press goes to the shortcuts first, and one they take reaches no widget: it is
+        // the press the key state knows. A window a modal one blocks gets no key at all.
+        const auto &k = *static_cast<QKeyEvent *>(event);
+        if (!BlockedByModal(input.Target ? static_cast<QObject *>(input.Target) : input.Receiver))
+            Note(k, input);
+        else
+            input.KeyRepeat = PressIsRepeat(k, VirtualKeyFromQtKey(k.key()));
+        break;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        Note(*static_cast<QKeyEvent *>(event), input);
+        break;
+    case QEvent::WindowBlocked:
+        // The releases of keys held now may go to the blocked window, which never gets them.
+        ForgetHeldKeys();
+        break;
+    case QEvent::ApplicationDeactivate:
+        ResetKeyState();
+        break;
+    case QEvent::WindowActivate:
+        // A window of the program active again (the program itself among them): the buttons
+        // are asked of the server once, as a release may have gone elsewhere meanwhile.
+        if (XButtonsWatched && input.Target && input.Target->isWindow())
+            ReadXPointerButtons();
+        ButtonsMayBeUp();
+        break;
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+        ButtonsMayBeUp();
+        break;
+    default:
+        break;
+    }
+    if (input.Notice) {
+        KeyRunSees(*event);
+        return InputVerdict::Pass;
+    }
+    // The key's run sees every input before any handler does. A repeat of a key already down
+    // runs no shortcut: it goes to the widget with the focus as a key (a box types or takes
+    // it; the drawing leaves repeats alone). A shortcut check accepted is no shortcut.
+    const bool repeatCheck = event->type() == QEvent::ShortcutOverride && input.KeyRepeat;
+    if (KeyRunSees(*event) || repeatCheck) {
+        if (event->type() == QEvent::ShortcutOverride)
+            event->accept();
+        return InputVerdict::Take;
+    }
+    return InputVerdict::Pass;
+}
 } // namespace
 
 int VirtualKeyFromQtKey(int qtKey)
@@ -205,68 +272,17 @@ void SetKeyDown(int virtualKey, bool down)
         KeysDown.set(size_t(virtualKey), down);
 }
 
-void NoteKeyEvent(const QKeyEvent &k)
-{
-    const bool check = k.type() == QEvent::ShortcutOverride;
-    const bool press = check || k.type() == QEvent::KeyPress;
-    if ((!press && k.type() != QEvent::KeyRelease) || IsTaken(k))
-        return;
-    const quint64 stamp = k.timestamp();
-    const int key = VirtualKeyFromQtKey(k.key());
-    // The key event of a press its shortcut check has taken already.
-    const bool checked = !check && press && Checked.Pending && Checked.Stamp == stamp && Checked.Key == k.key();
-    Checked.Pending = check;
-    if (checked) {
-        Taken = {&k, k.type(), stamp, k.key(), Checked.Repeat, false};
-        NoteModifiers(k);
-        KeyRunSees(k);
-        return;
-    }
-    Taken = {&k, k.type(), stamp, k.key(), false, false};
-    if (ValidKey(key) && (stamp == 0 || stamp >= KeyStamps[size_t(key)])) {
-        const size_t i = size_t(key);
-        if (press) {
-            Taken.Repeat = PressIsRepeat(k, key);
-            if (!Taken.Repeat)
-                DownSince[i] = stamp;
-            SetKeyDown(key, true);
-            KeyStamps[i] = stamp;
-        } else if (k.isAutoRepeat()) {
-            Taken.Repeat = true;
-        } else {
-            SetKeyDown(key, false);
-            KeyStamps[i] = stamp;
-            // A key repeats only once it has been down for the repeat delay: a tap's release (or
-            // one without a time, as synthetic events come) is taken as it stands.
-            if (!Detectable && stamp != 0 && stamp >= DownSince[i]
-                && stamp - DownSince[i] >= quint64(RepeatDelayMs)) {
-                RepeatableRelease[i] = stamp;
-                Taken.MayRepeat = true;
-            }
-        }
-    } else {
-        Taken.Repeat = k.isAutoRepeat() || (press && PressIsRepeat(k, key));
-    }
-    NoteModifiers(k);
-    if (check)
-        Checked = {stamp, k.key(), Taken.Repeat, true};
-    // A handler that notes the key before the filter has seen it acts after the run has.
-    KeyRunSees(k);
-}
-
 bool IsKeyRepeat(const QKeyEvent &k)
 {
-    // A shortcut check the filter left alone (its window is blocked) changes no state.
-    if (k.type() == QEvent::ShortcutOverride && !IsTaken(k))
-        return PressIsRepeat(k, VirtualKeyFromQtKey(k.key()));
-    NoteKeyEvent(k);
-    return IsTaken(k) ? Taken.Repeat : k.isAutoRepeat();
+    if (const RoutedInput *input = RoutedNow(k))
+        return input->KeyRepeat;
+    return k.isAutoRepeat();
 }
 
 bool ReleaseMayBeRepeat(const QKeyEvent &k)
 {
-    NoteKeyEvent(k);
-    return k.type() == QEvent::KeyRelease && IsTaken(k) && Taken.MayRepeat;
+    const RoutedInput *input = RoutedNow(k);
+    return k.type() == QEvent::KeyRelease && input && input->KeyMayRepeat;
 }
 
 bool DetectableKeyRepeat() { return Detectable; }
@@ -304,18 +320,25 @@ long GETMOUSEBUTTON(int)
 
 void InstallKeyStateTracker()
 {
-    if (!qApp)
+    if (!qApp || Installed)
         return;
-    if (!Filter) {
-        Filter = new KeyStateFilter(qApp);
-        Detectable = XSetDetectableKeyRepeat();
-        XButtonsWatched = WatchXPointerButtons();
-        const int delay = XKeyRepeatDelayMs();
-        RepeatDelayMs = delay > 0 ? delay : ShortestKeyRepeatDelayMs;
+    Installed = true;
+    AddInputHandler(InputSlot::Keys, nullptr, KeysSee);
+    Detectable = XSetDetectableKeyRepeat();
+    XButtonsWatched = WatchXPointerButtons([] { ButtonsMayBeUp(); });
+    const int delay = XKeyRepeatDelayMs();
+    RepeatDelayMs = delay > 0 ? delay : ShortestKeyRepeatDelayMs;
+}
+
+void WhenMouseButtonsUp(std::function<void()> step)
+{
+    if (!step)
+        return;
+    if (GETMOUSEBUTTON() == 0) {
+        step();
+        return;
     }
-    // The newest filter sees an event first.
-    qApp->removeEventFilter(Filter);
-    qApp->installEventFilter(Filter);
+    WaitingForButtonsUp().push_back(std::move(step));
 }
 
 void ResetKeyState()
@@ -326,21 +349,5 @@ void ResetKeyState()
     ModifierStamp = 0;
     DownSince.fill(0);
     RepeatableRelease.fill(0);
-    Taken = {};
     Checked = {};
-}
-
-void KeyDelivery::Note(const QKeyEvent &k, QWidget *to)
-{
-    m_event = &k;
-    m_type = k.type();
-    m_stamp = k.timestamp();
-    m_key = k.key();
-    m_widget = to;
-}
-
-bool KeyDelivery::GoingUp(const QKeyEvent &k, const QWidget *at) const
-{
-    return at && &k == m_event && k.type() == m_type && k.timestamp() == m_stamp && k.key() == m_key && m_widget
-           && at != m_widget && at->isAncestorOf(m_widget);
 }

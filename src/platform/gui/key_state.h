@@ -4,10 +4,12 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QKeyEvent;
 
-// Key state, tracked by an application-wide event filter from the key events the program
-// is given, and mouse-button state as the pointer has it.
+// Key state, taken from the key events the program is given as the input router hands them
+// over (first of all its handlers), and mouse-button state as the pointer has it.
 
 // Virtual key codes as the rest of the program names keys (letters and digits are their
 // ASCII codes).
@@ -32,23 +34,24 @@ int VirtualKeyFromQtKey(int qtKey);
 // Shift, Ctrl, Alt and the like: keys that change other keys rather than act.
 bool IsModifierKey(int qtKey);
 
-// Installs the filter on the application, in front of the filters installed before it, and
-// on X asks the server once for detectable auto-repeat. Start-up calls it again once its
-// windows are made, so that the key state and the key's run see a key before any other
-// filter acts on it.
+// Puts the key state in its slot of the input router, the first (a key is taken into the state
+// and a run decides on it before any other handler acts on it), and on X asks the server once
+// for detectable auto-repeat and starts watching the pointer's buttons.
 void InstallKeyStateTracker();
 // Forgets every held key (focus lost, tests). A modal window opening forgets the keys held as
 // well: their releases may go to the window it blocks, which never gets them.
 void ResetKeyState();
-// Marks a key as held or released, as the filter does (tests and synthetic input).
+// Marks a key as held or released, as a key event does (tests and synthetic input).
 void SetKeyDown(int virtualKey, bool down);
-// Takes a key event into the state, as the filter does; a handler that reads the state
-// before the filter has seen the event calls it first. An event is taken once however often
-// it is noted; an event older than the last one taken for its key changes nothing. A press is
-// taken at its shortcut check (ShortcutOverride), as a shortcut takes the press from every
-// widget; its key event after the check is the same press. A repeat of a key already down
-// runs no shortcut: the filter leaves it to the widget with the focus.
-void NoteKeyEvent(const QKeyEvent &event);
+// How a key event is taken: once, as the router hands it over; an event older than the last one
+// taken for its key changes nothing. A press is taken at its shortcut check (ShortcutOverride),
+// as a shortcut takes the press from every widget; its key event after the check is the same
+// press. A repeat of a key already down runs no shortcut: it is left to the widget with the focus.
+
+// Runs `step` once the pointer's buttons are all up, after the event that shows it has been
+// handled (at once when none is down): a release, a move or a window's entry that shows no
+// button, or the server asked when the program or one of its windows is activated again.
+void WhenMouseButtonsUp(std::function<void()> step);
 
 // Repeats of a held key. On X the program asks for detectable auto-repeat: a held key gives
 // presses and one release, and a press of a key already down is a repeat. Without it a held
@@ -56,7 +59,8 @@ void NoteKeyEvent(const QKeyEvent &event);
 // pair only when the press already waits behind the release, so an unmarked release of a key
 // held for the repeat delay may still be a repeat's until its press comes.
 
-// True for a repeat's press or release.
+// True for a repeat's press or release: the answer the key state gave the event being routed
+// or delivered (an event it never had counts as Qt marks it).
 bool IsKeyRepeat(const QKeyEvent &event);
 // True for a release that may be a repeat's, its press still to come (never with detectable
 // auto-repeat, and never for a tap: the key was not down for the repeat delay).
@@ -69,22 +73,3 @@ constexpr int KeyReleaseSettleMs = 200;
 // offers (a window system other than X marks every repeat).
 int KeyRepeatDelayMs();
 constexpr int ShortestKeyRepeatDelayMs = 250;
-
-// A key event goes to the widget with the focus, then up its parents while none takes it.
-// A filter that acts on a key at its first delivery notes it there and knows it again on its
-// way up (a handler that opened a modal window may have left the focus anywhere meanwhile).
-class KeyDelivery
-{
-public:
-    void Note(const QKeyEvent &event, QWidget *to);
-    bool GoingUp(const QKeyEvent &event, const QWidget *at) const;
-
-private:
-    // Two events made within one millisecond may share an address: type, time and key tell
-    // them apart.
-    const QEvent *m_event = nullptr;
-    QEvent::Type m_type = QEvent::None;
-    quint64 m_stamp = 0;
-    int m_key = 0;
-    QPointer<QWidget> m_widget;
-};

@@ -1,5 +1,6 @@
 #include "properties/ui/properties_pane.h"
 
+#include "platform/gui/input_router.h"
 #include "properties/model/pane_protocol.h"
 #include "shell/window/colors.h"
 
@@ -160,7 +161,12 @@ PropertiesPane::PropertiesPane(QWidget *parent) : QWidget(parent)
     }
     // The wheel scrolls the pane; a combo or spin box under the cursor takes it only once it
     // has the focus (seen here before the box itself, for every box a section makes).
-    qApp->installEventFilter(this);
+    AddInputHandler(InputSlot::Pane, this, [this](RoutedInput &input) {
+        const QEvent::Type type = input.Event->type();
+        const bool taken = (type == QEvent::Wheel || type == QEvent::Polish) && input.Target
+                           && eventFilter(input.Target, input.Event);
+        return taken ? InputVerdict::Take : InputVerdict::Pass;
+    });
     LayoutPane();
 }
 

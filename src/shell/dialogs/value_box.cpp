@@ -1,5 +1,6 @@
 #include "shell/dialogs/value_box.h"
 
+#include "platform/gui/input_router.h"
 #include "shell/core/numbers.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/dialogs/numeric_edit.h"
@@ -184,6 +185,28 @@ public:
         if (m_holder != box)
             m_holder->installEventFilter(this);
         connect(box, &QLineEdit::textEdited, this, [this] { m_edited = true; });
+        Standing().push_back(this);
+    }
+    ~ValueBoxHands() override
+    {
+        auto &standing = Standing();
+        standing.erase(std::remove(standing.begin(), standing.end(), this), standing.end());
+    }
+
+    // The hands whose box (or its holder, a spin box) or one of whose own buttons has the
+    // keyboard; of several boxes sharing a button, the one being typed into.
+    static ValueBoxHands *Holding(const QWidget *focus)
+    {
+        if (!focus)
+            return nullptr;
+        ValueBoxHands *owning = nullptr;
+        for (ValueBoxHands *hands : Standing()) {
+            if (hands->m_holder == focus)
+                return hands;
+            if (hands->OwnsButton(focus) && (!owning || hands->Typing()))
+                owning = hands;
+        }
+        return owning;
     }
 
     static ValueBoxHands *Of(const QLineEdit *box)
@@ -208,6 +231,16 @@ public:
     }
 
     bool Typing() const { return HasRule && m_edited && !m_taking; }
+
+    bool OwnsButton(const QWidget *w) const
+    {
+        if (!HasRule || w == m_box || w == m_holder)
+            return false;
+        for (const QPointer<QWidget> &own : m_watchedOwn)
+            if (own == w)
+                return true;
+        return false;
+    }
 
     // Takes the value now: true when taken. A refusal puts the value in force back and says
     // why, at once or, for a leaving in the middle of a focus change, a press or a key, once
@@ -262,8 +295,30 @@ public:
         return false;
     }
 
+    // A key for the box, as the input router hands it over: ahead of the drawing's keys, so
+    // that Escape drops the typing before the drawing acts on it.
+    bool RoutedKey(QWidget *target, QEvent *event) { return Sees(OwnsButton(target) ? static_cast<QObject *>(target) : m_holder, event); }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The keys come through the router (RoutedKey); a key Qt makes on its way (the shortcut
+        // check of a key sent to the box) comes here.
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress || type == QEvent::KeyRelease)
+            && RoutedNow(*event))
+            return false;
+        return Sees(watched, event);
+    }
+
+private:
+    static std::vector<ValueBoxHands *> &Standing()
+    {
+        static std::vector<ValueBoxHands *> standing;
+        return standing;
+    }
+
+    bool Sees(QObject *watched, QEvent *event)
     {
         if (watched == m_window || watched == m_top)
             return WindowEvent(event);
@@ -504,6 +559,17 @@ void MakeValueBox(QLineEdit *box, ValueBoxKind kind)
 {
     if (!box || box->property(ValueBoxFlag).toBool())
         return;
+    static bool routed = false;
+    if (!routed) {
+        routed = true;
+        AddInputHandler(InputSlot::ValueBox, nullptr, [](RoutedInput &input) {
+            const QEvent::Type type = input.Event->type();
+            if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
+                return InputVerdict::Pass;
+            ValueBoxHands *hands = ValueBoxHands::Holding(input.Target);
+            return hands && hands->RoutedKey(input.Target, input.Event) ? InputVerdict::Take : InputVerdict::Pass;
+        });
+    }
     box->setProperty(ValueBoxFlag, true);
     new ValueBoxHands(box, kind);
     QObject::connect(box, &QLineEdit::inputRejected, box, [box] { ShowRefusedKey(box); });

@@ -1,5 +1,6 @@
 #include "shell/window/frm_main.h"
 
+#include "platform/gui/input_router.h"
 #include "shell/core/app_paths.h"
 #include "shell/core/log.h"
 #include "shell/core/options.h"
@@ -50,27 +51,27 @@ public:
     explicit ModalCloseActivation(QWidget *main) : QObject(main), m_main(main)
     {
         connect(qApp, &QGuiApplication::focusWindowChanged, this, &ModalCloseActivation::FocusWindowChanged);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Hide && watched->isWidgetType()) {
-            auto *closed = static_cast<QWidget *>(watched);
-            if (closed->isWindow() && closed->isModal()) {
-                // Once the desktop has had its say about the window that closed.
-                QPointer<QWidget> below = closed->parentWidget() ? closed->parentWidget()->window() : nullptr;
-                if (QGuiApplication::focusWindow() != closed->windowHandle()) {
-                    m_lateWord = true;
-                    m_lateBelow = below;
-                }
-                QTimer::singleShot(0, this, [this, below] { ActivateBelow(below); });
-            }
-        }
-        return false;
+        AddInputHandler(InputSlot::Shell, this, [this](RoutedInput &input) {
+            if (input.Event->type() == QEvent::Hide && input.Target)
+                Hidden(input.Target);
+            return InputVerdict::Pass;
+        });
     }
 
 private:
+    void Hidden(QWidget *closed)
+    {
+        if (!closed->isWindow() || !closed->isModal())
+            return;
+        // Once the desktop has had its say about the window that closed.
+        QPointer<QWidget> below = closed->parentWidget() ? closed->parentWidget()->window() : nullptr;
+        if (QGuiApplication::focusWindow() != closed->windowHandle()) {
+            m_lateWord = true;
+            m_lateBelow = below;
+        }
+        QTimer::singleShot(0, this, [this, below] { ActivateBelow(below); });
+    }
+
     void FocusWindowChanged(QWindow *window)
     {
         // A window that is not shown never keeps the keyboard; no window at all only when
@@ -249,7 +250,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     for (QFrame *box : m_status)
         AddFocusReturn(box);
     connect(qApp, &QApplication::focusChanged, this, &frmMain::FocusChanged);
-    qApp->installEventFilter(new ModalCloseActivation(this));
+    new ModalCloseActivation(this);
 
     ApplySizeLimits();
     resize(1024, 768);

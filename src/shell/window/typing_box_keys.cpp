@@ -1,5 +1,6 @@
 #include "shell/window/typing_box_keys.h"
 
+#include "platform/gui/input_router.h"
 #include "shell/window/menu_table.h"
 
 #include <QAbstractSpinBox>
@@ -60,42 +61,42 @@ class TypingBoxKeys : public QObject
 public:
     using QObject::QObject;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    InputVerdict Sees(RoutedInput &input)
     {
+        QEvent *event = input.Event;
         switch (event->type()) {
         case QEvent::ShortcutOverride:
         case QEvent::KeyPress: {
-            // Only as the key reaches the focus, not on its way up to the parents.
-            if (watched != QApplication::focusWidget())
-                return false;
+            // Only as the key reaches the focus.
+            if (input.Target != QApplication::focusWidget())
+                return InputVerdict::Pass;
             const long id = UndoRedoKey(*static_cast<QKeyEvent *>(event));
             if (!id || !EditableBox(QApplication::focusWidget()))
-                return false;
+                return InputVerdict::Pass;
             if (event->type() == QEvent::ShortcutOverride)
                 event->accept();
             else
                 UndoRedoTypingInFocusedBox(id == MenuId::Undo);
-            return true;
+            return InputVerdict::Take;
         }
         case QEvent::FocusOut:
-            if (static_cast<QFocusEvent *>(event)->reason() == Qt::MenuBarFocusReason)
-                Keep(watched);
-            return false;
+            if (input.Target && static_cast<QFocusEvent *>(event)->reason() == Qt::MenuBarFocusReason)
+                Keep(input.Target);
+            return InputVerdict::Pass;
         case QEvent::FocusIn:
-            if (static_cast<QFocusEvent *>(event)->reason() == Qt::MenuBarFocusReason)
-                GiveBack(watched);
-            return false;
+            if (input.Target && static_cast<QFocusEvent *>(event)->reason() == Qt::MenuBarFocusReason)
+                GiveBack(input.Target);
+            return InputVerdict::Pass;
         default:
-            return false;
+            return InputVerdict::Pass;
         }
     }
 
 private:
-    void Keep(QObject *watched)
+    void Keep(QWidget *watched)
     {
         // The event also reaches objects that watch the widget (the style): only a box counts.
-        QLineEdit *line = qobject_cast<QLineEdit *>(EditableBox(qobject_cast<QWidget *>(watched)));
+        QLineEdit *line = qobject_cast<QLineEdit *>(EditableBox(watched));
         if (!line)
             return;
         m_line = line;
@@ -105,9 +106,9 @@ private:
             m_anchor = m_cursor == m_line->selectionStart() ? m_line->selectionEnd() : m_line->selectionStart();
     }
 
-    void GiveBack(QObject *watched)
+    void GiveBack(QWidget *watched)
     {
-        QLineEdit *line = qobject_cast<QLineEdit *>(EditableBox(qobject_cast<QWidget *>(watched)));
+        QLineEdit *line = qobject_cast<QLineEdit *>(EditableBox(watched));
         if (!line || line != m_line)
             return;
         m_line = nullptr;
@@ -122,7 +123,7 @@ private:
     int m_anchor = 0;
 };
 
-QPointer<TypingBoxKeys> Filter;
+QPointer<TypingBoxKeys> Keys;
 
 } // namespace
 
@@ -140,8 +141,8 @@ bool UndoRedoTypingInFocusedBox(bool undo)
 
 void InstallTypingBoxKeys()
 {
-    if (Filter || !qApp)
+    if (Keys || !qApp)
         return;
-    Filter = new TypingBoxKeys(qApp);
-    qApp->installEventFilter(Filter);
+    Keys = new TypingBoxKeys(qApp);
+    AddInputHandler(InputSlot::TypingBox, Keys, [keys = Keys.data()](RoutedInput &input) { return keys->Sees(input); });
 }

@@ -9,5 +9,6 @@
 // made again.
 bool UndoRedoTypingInFocusedBox(bool undo);
 
-// At start-up, before the filter of the holds (which stays in front of every filter on keys).
+// At start-up: puts the keys in their slot of the input router, after a value box's and before
+// the drawing's.
 void InstallTypingBoxKeys();

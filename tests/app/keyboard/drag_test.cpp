@@ -26,6 +26,7 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
@@ -288,6 +289,88 @@ TEST_F(DragTest, KeysInTheMiddleOfADragStartNothingAndEscapeTakesItBack)
     }
 }
 
+// Space held in the middle of a move drag suspends the grid snap: the status says so and the
+// outlet follows the pointer as it stands. Let go, the snap is back at once (also after the
+// drag), and the drop lands on the grid, one undo step. No other key comes in between: any key
+// the drawing sees reads the space bar afresh.
+TEST_F(DragTest, SpaceHeldInAMoveDragSuspendsTheGridSnap)
+{
+    MainForm->MainMenuExecute(MenuId::ShowPageRuler);
+    const QLabel *status = MainForm->lblStatus(2);
+    const auto shown = [status] { return status->text().toStdString(); };
+    const std::string on = "Snap: Enabled   (space bar temporarily disables)";
+    const std::string off = "Snap: Disabled";
+    // The steps, then a click of the right button, which a drag swallows: once it has come, so
+    // has every step before it.
+    const auto inDrag = [this](const std::vector<XHandStep> &steps) {
+        const int releases = seen.ButtonReleases + 1;
+        ASSERT_TRUE(SendXHands(steps + std::vector<XHandStep>{Button(3, true, 40), Button(3, false, 20)}));
+        ASSERT_TRUE(ProcessUntil([this, releases] { return seen.ButtonReleases >= releases; })) << "the steps did not all come";
+    };
+    // The steps, then the pointer to `end` on the drawing, away from the drag's way.
+    const auto thenTo = [this](const std::vector<XHandStep> &steps, QPoint end) {
+        ASSERT_TRUE(SendXHands(steps + std::vector<XHandStep>{PointerTo(end, 40)}));
+        ASSERT_TRUE(ProcessUntil([this, end] { return seen.LastMove == end; })) << "the steps did not all come";
+    };
+    const vd::Box start = Outlet()->bbox();
+    const long steps = UndoPosition;
+    const QPoint from = Screen(start.center());
+    thenTo({}, from);
+    ASSERT_EQ(shown(), on) << "no grid snap over the page ruler";
+    const vd::CurrentSettings &grid = MainDrawing().settings();
+    const auto offGrid = [&grid](double d) {
+        const double k = d / grid.gridSpacingX;
+        return std::fabs(k - std::round(k)) * grid.gridSpacingX;
+    };
+    // Up, away from the wall, to a point off the grid by a few pixels each way.
+    QPoint to = from + QPoint(0, -200);
+    for (int dx = 0; dx < 200; ++dx) {
+        const vd::Pt raw = MainDrawingView()->control().toWorld(QPointF(MainDrawingView()->mapFromGlobal(to + QPoint(dx, 0))));
+        if (offGrid(raw.x) > 3 * PixelSize() && offGrid(raw.y) > 3 * PixelSize()) {
+            to += QPoint(dx, 0);
+            break;
+        }
+    }
+    const auto moved = [&] { return vd::Pt{Outlet()->bbox().xmin - start.xmin, Outlet()->bbox().ymin - start.ymin}; };
+
+    inDrag({Button(1, true), PointerTo(from + QPoint(0, -20), 40), PointerTo(to, 40)});
+    EXPECT_EQ(shown(), on);
+    EXPECT_LT(offGrid(moved().x) + offGrid(moved().y), 1e-9) << "the drag follows the grid";
+    inDrag({Key("space", true, 40)});
+    EXPECT_EQ(shown(), off) << "Space held";
+    EXPECT_GT(offGrid(moved().x), 2 * PixelSize()) << "the outlet is not where the pointer is";
+    EXPECT_GT(offGrid(moved().y), 2 * PixelSize()) << "the outlet is not where the pointer is";
+    inDrag({Key("space", false, 40)});
+    EXPECT_EQ(shown(), on) << "Space let go";
+    EXPECT_LT(offGrid(moved().x) + offGrid(moved().y), 1e-9) << "the snap is not back";
+    thenTo({Button(1, false, 40)}, to + QPoint(150, 0));
+    EXPECT_LT(offGrid(moved().x) + offGrid(moved().y), 1e-9) << "the drop is off the grid";
+    EXPECT_GT(moved().y, 150 * PixelSize()) << "the drop is not where the drag went";
+    EXPECT_EQ(UndoPosition, steps + 1) << "one undo step";
+
+    // Space pressed in a drag and let go after it, or pressed before it and let go in it, leaves
+    // the snap on once it is up.
+    const struct
+    {
+        const char *name;
+        std::vector<XHandStep> hands;
+    } rows[] = {
+        {"let go after the drop",
+         {Button(1, true, 40), PointerTo(to + QPoint(0, 30), 40), Key("space", true, 40), Button(1, false, 40),
+          Key("space", false, 40)}},
+        {"pressed before the press",
+         {Key("space", true, 40), Button(1, true, 40), PointerTo(to + QPoint(0, 60), 40), Key("space", false, 40),
+          Button(1, false, 40)}},
+    };
+    int row = 0;
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        thenTo(std::vector<XHandStep>{PointerTo(Screen(Outlet()->bbox().center()))} + r.hands, to + QPoint(160 + 10 * row++, 0));
+        EXPECT_EQ(shown(), on);
+        EXPECT_TRUE(grid.gridSnap);
+    }
+}
+
 // The window hidden while the button is down ends the drag as its release would: the outlet
 // stays where the window left it, with one undo step, and follows the pointer no more once the
 // window is back; the next click is a click of its own.
@@ -432,6 +515,76 @@ TEST_F(DragTest, PanAndWindowsEndWithTheirRelease)
             EXPECT_EQ(Selected(), 1) << "the selection changed";
             break;
         }
+    }
+}
+
+// Escape pressed on the keyboard in the middle of any kind of drag takes it back: what the drag
+// moved is where it was (the objects, the view, the divider), no step is recorded, and the
+// release after it does nothing more; a window taken back selects nothing.
+TEST_F(DragTest, EscapeTakesEveryKindOfDragBack)
+{
+    MainCanvas *canvas = MainForm->VDPro1();
+    const QWidget *divider = MainForm->WindowDividerVertical(0);
+    const vd::Box outlet = Outlet()->bbox();
+    const vd::Pt empty{outlet.xmin - 20 * f, outlet.ymax + 8 * f};
+    // A window from there to just below the outlet's right holds the outlet whole (the wall only
+    // in part).
+    const vd::Pt beyond{outlet.xmax + 4 * f, outlet.ymin - f};
+    const auto wallCorner = [this] { return vd::entityCast<vd::PolylineEnt>(Wall())->vertexAt(1).pt(); };
+    const struct
+    {
+        const char *name;
+        // Picks what the drag starts on; gives the press's place on the screen.
+        std::function<QPoint()> setUp;
+        unsigned button;
+        QPoint by;
+        std::vector<XHandStep> before, after; // keys held from before the press to after the release
+        bool selectsNothing;
+    } rows[] = {
+        {"a move", [this] { Click(Outlet()->bbox().center()); return Screen(Outlet()->bbox().center()); }, 1, {60, 0}, {}, {}, false},
+        {"a grip drag",
+         [this, &wallCorner] {
+             const auto wall = vd::entityCast<vd::PolylineEnt>(Wall());
+             const vd::Pt start = wall->vertexAt(0).pt(), corner = wallCorner();
+             Click({(start.x + corner.x) / 2, (start.y + corner.y) / 2});
+             return Screen(corner);
+         },
+         1, {60, 0}, {}, {}, false},
+        {"a middle-button pan", [&empty] { return Screen(empty); }, 2, {60, 40}, {}, {}, false},
+        {"a selection window", [this, &empty] { Click(Outlet()->bbox().center()); return Screen(empty); }, 1,
+         Screen(beyond) - Screen(empty), {}, {}, true},
+        {"a zoom window", [&empty] { return Screen(empty); }, 1, Screen(outlet.center()) - Screen(empty), {Key("z", true)},
+         {Key("z", false)}, false},
+        {"a divider", [divider] { return divider->mapToGlobal(divider->rect().center()); }, 1, {60, 0}, {}, {}, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QPoint from = row.setUp();
+        const vd::Box outletBefore = Outlet()->bbox(), wallBefore = Wall()->bbox();
+        const QPointF centre = canvas->ViewCenter();
+        const double size = canvas->ViewSize();
+        const QRect dividerBefore = divider->geometry();
+        const long steps = UndoPosition;
+        const QString offered = UndoAction()->text();
+        const long selected = Selected();
+        const QPoint to = from + row.by;
+        // The press well after the click that picked: no double click.
+        Play(row.before
+                 + std::vector<XHandStep>{PointerTo(from, QApplication::doubleClickInterval() + 200), Button(row.button, true),
+                                          PointerTo(from + row.by / 2, 40)}
+                 + PointerStaysAt(to, 40),
+             to, Tap("Escape") + std::vector<XHandStep>{Button(row.button, false, 40)} + row.after);
+
+        ASSERT_TRUE(Outlet() && Wall());
+        EXPECT_TRUE(SameBox(Outlet()->bbox(), outletBefore)) << "the outlet moved";
+        EXPECT_TRUE(SameBox(Wall()->bbox(), wallBefore)) << "the wall changed";
+        EXPECT_EQ(canvas->ViewCenter(), centre) << "the view moved";
+        EXPECT_EQ(canvas->ViewSize(), size) << "the view zoomed";
+        EXPECT_EQ(divider->geometry(), dividerBefore) << "the divider moved";
+        EXPECT_EQ(UndoPosition, steps) << "a step was recorded";
+        EXPECT_EQ(UndoAction()->text().toStdString(), offered.toStdString());
+        EXPECT_EQ(Selected(), row.selectsNothing ? 0 : selected) << "the selection";
+        EXPECT_FALSE(MouseMoveSuppressed);
     }
 }
 

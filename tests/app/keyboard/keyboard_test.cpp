@@ -473,6 +473,49 @@ TEST_F(KeyboardTest, ArrowsNudgeAfterAMenuIsClosed)
     }
 }
 
+// The left button let go while the program's window was hidden went to no window of the program:
+// once the window is back, the button is up for it, and the arrows and R act at once.
+TEST_F(KeyboardTest, AButtonLetGoWhileTheWindowWasHiddenIsUpOnceItIsBack)
+{
+    QWidget *status = MainForm->PicStatus(0);
+    const QPoint press = status->mapToGlobal(status->rect().center());
+    // A button going down or up, or (button 0) the pointer going to `at`.
+    const auto hand = [](unsigned button, bool down, QPoint at = {}) {
+        XHandStep step;
+        step.Button = button;
+        step.Down = down;
+        step.At = at;
+        step.AfterMs = 20;
+        return step;
+    };
+    ASSERT_TRUE(SendXHands({hand(0, false, press), hand(1, true)}));
+    ASSERT_TRUE(ProcessUntil([] { return GETMOUSEBUTTON() == 1; }, KeysWaitMs)) << "the press did not come";
+    MainForm->hide();
+    ASSERT_TRUE(ProcessUntil([] { return !QGuiApplication::focusWindow(); }, KeysWaitMs)) << "the hidden window kept the keyboard";
+    ASSERT_TRUE(SendXHands({hand(1, false), hand(0, false, press + QPoint(60, -200))}));
+    ASSERT_TRUE(SyncXServer());
+    MainForm->show();
+    ASSERT_TRUE(ProcessUntil([] { return MainForm->windowHandle()->isExposed(); }, KeysWaitMs)) << "the window is not back";
+    ASSERT_TRUE(FocusXWindow(MainForm->winId()));
+    ASSERT_TRUE(ProcessUntil([] { return QApplication::activeWindow() == MainForm; }, KeysWaitMs)) << "the window has not the keyboard";
+    MainDrawingView()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(ProcessUntil([] { return QApplication::focusWidget() == MainDrawingView(); }, KeysWaitMs));
+
+    Mark();
+    long moved = -1;
+    keys.Watch = [this, &moved](const QKeyEvent &k) {
+        if (k.type() == QEvent::KeyPress && k.key() == Qt::Key_R && moved < 0)
+            moved = MovedX();
+    };
+    Play(Tap("Right") + Tap("r", 100));
+    keys.Watch = {};
+    EXPECT_EQ(GETMOUSEBUTTON(), 0);
+    EXPECT_EQ(moved, 1) << "pixels to the right";
+    EXPECT_NEAR(Turned(), 45, 1e-6);
+    EXPECT_EQ(Runs(MoveRun) - moveRuns, 1) << "runs of the nudge";
+    EXPECT_EQ(Runs(RotateRun) - rotateRuns, 1) << "runs of the turn";
+}
+
 // A menu closed by a click anywhere leaves no button down: Escape, Ctrl+A, the arrows and R act
 // at once, and a click on a symbol ends its drag with its release. Each menu of the bar and the
 // drawing's own (opened with the right button), each closed by a click on another menu's title,

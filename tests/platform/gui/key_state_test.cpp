@@ -44,16 +44,30 @@ TEST(KeyState, AnUnmarkedReleaseOfAHeldKeyMayBeARepeats)
     ResetKeyState();
     ASSERT_FALSE(DetectableKeyRepeat());
     ASSERT_EQ(KeyRepeatDelayMs(), ShortestKeyRepeatDelayMs);
-    QWidget w;
+    // What a handler asks of each key event as it is delivered.
+    struct Handler : QWidget
+    {
+        bool Repeat = false;
+        bool MayRepeat = false;
+        bool event(QEvent *e) override
+        {
+            if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+                const auto &k = *static_cast<QKeyEvent *>(e);
+                Repeat = IsKeyRepeat(k);
+                MayRepeat = ReleaseMayBeRepeat(k);
+                // Asked again, as the next handler asks, an event gives the same answer.
+                EXPECT_EQ(IsKeyRepeat(k), Repeat);
+            }
+            return QWidget::event(e);
+        }
+    } w;
     bool mayRepeat = false;
     const auto send = [&](QEvent::Type type, Qt::Key key, quint64 stamp, bool marked = false) {
         QKeyEvent e(type, key, Qt::NoModifier, QString(), marked);
         e.setTimestamp(stamp);
         QApplication::sendEvent(&w, &e);
-        mayRepeat = ReleaseMayBeRepeat(e);
-        // Asked again, as the next filter or handler asks, an event gives the same answer.
-        EXPECT_EQ(IsKeyRepeat(e), IsKeyRepeat(e));
-        return IsKeyRepeat(e);
+        mayRepeat = w.MayRepeat;
+        return w.Repeat;
     };
     EXPECT_FALSE(send(QEvent::KeyPress, Qt::Key_Right, 1000));
     // A marked pair leaves the key down.
