@@ -95,7 +95,7 @@ void DrawingViewToolCanvas::DrawCrossHairMarker(double x, double y, bool exclusi
     const vd::ViewState &view = m_view->view();
     // Drawn again where it is shown, in exclusive-or, the marker is taken away.
     const bool again = exclusiveOr && CrossHairMarker.Drawn && x == CrossHairMarker.X && y == CrossHairMarker.Y;
-    if (again) {
+    if (again && m_view->markerShown()) {
         m_view->hideMarker();
     } else {
         m_drawnGap = QRect();
@@ -110,6 +110,9 @@ void DrawingViewToolCanvas::DrawCrossHairMarker(double x, double y, bool exclusi
         m_view->showMarker({x, y}, qRgb(int(colour & 255), int((colour >> 8) & 255), int((colour >> 16) & 255)),
                            MarkerSizeFactor, m_drawnGap);
     }
+    // The surface is left copying, as after a figure of its own in exclusive-or.
+    if (exclusiveOr)
+        m_view->surface().setRasterMode(vd::RenderSurface::kCopy);
     CrossHairMarker.X = x;
     CrossHairMarker.Y = y;
     CrossHairMarker.Drawn = true;

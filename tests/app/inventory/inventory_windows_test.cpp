@@ -19,6 +19,7 @@
 #include "shell/dialogs/numeric_edit.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
+#include "support/screenshot.h"
 #include "support/started_program.h"
 #include "support/user_input.h"
 
@@ -352,6 +353,7 @@ TEST_F(InventoryWindowsTest, TheItemEditorBeginsWithItemNameAtItsTop)
                 nameLabelTop = editor->Label1[1]->y();
                 rowsApart = editor->Label1[2]->y() - editor->Label1[1]->y();
             }
+            SaveScreenshot(editor, QStringLiteral("item-editor.png"));
             ClickWidget(editor->Command1[1]); // Cancel
         } else {
             window->close();
