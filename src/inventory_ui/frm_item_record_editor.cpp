@@ -289,7 +289,9 @@ constexpr long ControlWidth = 3750;
 constexpr long ControlHeight = 315;
 constexpr long ComboWidth = 3435;
 constexpr long EditorButtonSize = 315;
-constexpr long FirstLabelTop = 2055;
+// The first row's label stands this far below the window's top edge, as the rows stand apart
+// (the controls reach 30 above their labels).
+constexpr long FirstLabelTop = 240;
 constexpr long DescriptionLeft = 540;
 constexpr long DescriptionHeight = 660;
 constexpr long DescriptionLabelWidth = 1500;
@@ -454,7 +456,8 @@ void frmDatabaseRecord::Setup(long setup_type, const QString &base_categoryname,
         cancelLeft = saveLeft + SaveWidth + 375;
     }
 
-    long runningTop = FirstLabelTop - 90;
+    // Each row moves the running top down before it is placed.
+    long runningTop = FirstLabelTop - (LabelHeight + RowGap);
     setWindowTitle(caption);
     int nextTab = 0;
     int labels = 0, texts = 0, numbers = 0, lists = 0;

@@ -65,17 +65,16 @@ public:
     virtual void RefreshMouseCursor() = 0;
 
     // ---- the cross-hair marker the tools draw themselves
-    // Draws it at (x, y) (in exclusive-or when asked) and marks it shown there.
+    // Shows it at (x, y) and marks it shown there; asked in exclusive-or at the point where it
+    // is shown, it is taken away instead. A view paints it over the drawing, behind what is
+    // drawn (DrawingView::showMarker).
     virtual void DrawCrossHairMarker(double x, double y, bool exclusiveOr) = 0;
-    // Forgets it: not shown, no point (the pixels are left to a redraw).
+    // Forgets it: not shown, no point.
     virtual void EraseCrossHairMarker(bool resetPenMode) = 0;
     virtual bool CrossHairMarkerShown() = 0;
     virtual vd::Pt CrossHairMarkerPoint() = 0;
     // A box (drawing units) the marker's arms leave out from its next drawing on, so that a
-    // symbol on the cursor stays visible where the arms run along its edges (both are drawn
-    // in exclusive-or and would take each other away); an empty box leaves out nothing.
-    // Drawing the marker again at its shown point, to take it away, leaves out what its
-    // drawing left out.
+    // symbol on the cursor shows whole; an empty box leaves out nothing.
     virtual void SetCrossHairMarkerGap(const vd::Box &) {}
 };
 

@@ -67,7 +67,7 @@ void ReleaseScreenSnapshot();
 // ---- cross-hair marker and prompt
 void DrawCrossHairMarker(double x, double y, bool exclusiveOr);
 void EraseCrossHairMarker(bool resetPenMode);
-// Takes the marker's pixels away (exclusive-or) and forgets it.
+// Takes the marker away and forgets it.
 void RemoveCrossHairMarker();
 void ShowDrawingToolPrompt(long tool);
 // The label field of the tool entity's scale reference (12) as the read-outs' conversion.

@@ -93,70 +93,26 @@ void DrawingViewToolCanvas::RefreshMouseCursor() { ::RefreshMouseCursor(); }
 
 void DrawingViewToolCanvas::DrawCrossHairMarker(double x, double y, bool exclusiveOr)
 {
-    vd::RenderSurface &surface = m_view->surface();
     const vd::ViewState &view = m_view->view();
-    const int old = surface.setRasterMode(exclusiveOr ? vd::RenderSurface::kXor : vd::RenderSurface::kCopy);
-    // In exclusive-or the pen is the marker's colour against the background, so that the
-    // marker shows in its own colour on the background (a black marker would otherwise
-    // change nothing and the user would see no cursor at all while a tool is active).
-    const quint32 colour = quint32(TranslateColor(CrossHairMarker.Color)) & 0xFFFFFFu;
-    quint32 pen = colour;
-    if (exclusiveOr) {
-        pen = colour ^ (m_view->doc().palette().rgb(0) & 0xFFFFFFu);
-        if (pen == 0)
-            pen = 0xFFFFFFu;
-    }
-    surface.setPen(vd::Color::fromRgbValue(pen), 0, 0);
-    // The arms (pixel size x the size factor) reach across the window: only the part in
-    // view is drawn, in pieces of at most 64 pixels from pixel centre to pixel centre, so
-    // they join without gaps. Long single lines are slow in exclusive-or (the raster
-    // engine hands them to worker threads); the pieces keep a frame well under a
-    // millisecond, and the same pieces drawn again take the marker away exactly.
-    const double reach = MarkerSizeFactor;
     const QSize size = view.pixelExtent();
-    // A point far off the view (or none) draws as if it lay just past the edge: the arms
-    // then cost what the view shows, and the same point takes them away again.
-    const QPointF far = view.toPixel({x, y});
-    const QPointF c(ClampToRange(far.x(), -ViewMarginPixels, size.width() + ViewMarginPixels),
-                    ClampToRange(far.y(), -ViewMarginPixels, size.height() + ViewMarginPixels));
-    // Taking the shown marker away leaves out what drawing it left out.
+    // Drawn again where it is shown, in exclusive-or, the marker is taken away.
     const bool again = exclusiveOr && CrossHairMarker.Drawn && x == CrossHairMarker.X && y == CrossHairMarker.Y;
-    if (!again) {
+    if (again && m_view->markerShown()) {
+        m_view->hideMarker();
+    } else {
         m_drawnGap = QRect();
         if (!m_gap.isEmpty() && m_gap.isFinite())
             m_drawnGap = RectInView(QRectF(view.toPixel({m_gap.xmin, m_gap.ymax}), view.toPixel({m_gap.xmax, m_gap.ymin})), size)
                              .adjusted(-1, -1, 1, 1);
+        // Painted over the surface by the view, behind what is drawn: a wire drawn along an
+        // arm shows as it is. The arms reach across the window.
+        const quint32 colour = quint32(TranslateColor(CrossHairMarker.Color)) & 0xFFFFFFu;
+        m_view->showMarker({x, y}, qRgb(int(colour & 255), int((colour >> 8) & 255), int((colour >> 16) & 255)),
+                           MarkerSizeFactor, m_drawnGap);
     }
-    const auto pieces = [&](bool horizontal, int first, int last) {
-        for (int from = first; from <= last; from += 64) {
-            const double a = from + 0.5, b = std::min(from + 63, last) + 0.5;
-            const QPointF p = horizontal ? QPointF(a, c.y()) : QPointF(c.x(), a);
-            const QPointF q = horizontal ? QPointF(b, c.y()) : QPointF(c.x(), b);
-            surface.drawLine(view.toWorld(p), view.toWorld(q));
-        }
-    };
-    const auto arm = [&](bool horizontal) {
-        const double centre = horizontal ? c.x() : c.y();
-        const int extent = horizontal ? size.width() : size.height();
-        const int first = int(std::floor(std::max(0.0, centre - reach)));
-        const int last = int(std::ceil(std::min(double(extent - 1), centre + reach)));
-        const double across = horizontal ? c.y() : c.x();
-        if (across < -1 || across > (horizontal ? size.height() : size.width()))
-            return; // an arm off the view
-        const int gapFrom = horizontal ? m_drawnGap.left() : m_drawnGap.top();
-        const int gapTo = horizontal ? m_drawnGap.right() : m_drawnGap.bottom();
-        const int acrossFrom = horizontal ? m_drawnGap.top() : m_drawnGap.left();
-        const int acrossTo = horizontal ? m_drawnGap.bottom() : m_drawnGap.right();
-        if (m_drawnGap.isNull() || across < acrossFrom || across > acrossTo + 1) {
-            pieces(horizontal, first, last);
-            return;
-        }
-        pieces(horizontal, first, std::min(last, gapFrom - 1));
-        pieces(horizontal, std::max(first, gapTo + 1), last);
-    };
-    arm(true);
-    arm(false);
-    surface.setRasterMode(exclusiveOr ? vd::RenderSurface::kCopy : old);
+    // The surface is left copying, as after a figure of its own in exclusive-or.
+    if (exclusiveOr)
+        m_view->surface().setRasterMode(vd::RenderSurface::kCopy);
     CrossHairMarker.X = x;
     CrossHairMarker.Y = y;
     CrossHairMarker.Drawn = true;
@@ -168,6 +124,7 @@ void DrawingViewToolCanvas::EraseCrossHairMarker(bool resetPenMode)
         return;
     if (resetPenMode)
         m_view->surface().setRasterMode(vd::RenderSurface::kCopy);
+    m_view->hideMarker();
     CrossHairMarker.X = 0;
     CrossHairMarker.Y = 0;
     CrossHairMarker.Drawn = false;

@@ -9,7 +9,7 @@ class DrawingView;
 }
 
 // The drawing tools' canvas on a drawing view: its document, view and preview surface,
-// and the cross-hair marker (CrossHairMarker of the main window) drawn onto the surface.
+// and the cross-hair marker (CrossHairMarker of the main window) the view paints over it.
 class DrawingViewToolCanvas : public ToolCanvas
 {
 public:

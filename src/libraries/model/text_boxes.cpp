@@ -117,6 +117,102 @@ void SetTextBoxText(const vd::EntityPtr &primary, const QString &text)
     SetTextBoxUrlField(primary, TextBoxPreparedTextField, MarkTextWordBreaks(kept));
 }
 
+namespace {
+// A text as the box's primary draws it, unturned: its line height, the widest of its
+// paragraphs and the height of the first.
+struct TextBoxTextSize
+{
+    double LineHeight = 0;
+    double Width = 0;
+    double FirstHeight = 0;
+    qsizetype Lines = 0;
+};
+
+TextBoxTextSize MeasureTextBoxText(vd::Document &drawing, const vd::TextEnt &primary, const QString &text)
+{
+    TextBoxTextSize size;
+    const auto probe = vd::entityCast<vd::TextEnt>(primary.cloneFor(&drawing));
+    if (!probe)
+        return size;
+    probe->setRotation(0);
+    probe->setTextString(QStringLiteral("_^"));
+    probe->update();
+    const vd::Box line = probe->bbox();
+    size.LineHeight = line.isEmpty() ? probe->height() : std::fabs(line.ymax - line.ymin);
+    const QStringList paragraphs = TextBoxLineEnds(text).split(QStringLiteral("\r\n"));
+    size.Lines = paragraphs.size();
+    for (qsizetype p = 0; p < paragraphs.size(); ++p) {
+        probe->setTextString(paragraphs[p]);
+        probe->update();
+        const vd::Box b = probe->bbox();
+        if (b.isEmpty())
+            continue;
+        size.Width = std::max(size.Width, b.width());
+        if (p == 0)
+            size.FirstHeight = b.height();
+    }
+    return size;
+}
+
+// A circuit's label stands left of its symbol and keeps the edge that faces it; any other
+// label keeps the edge its text is justified to.
+enum class KeptEdge { Left, Right, Centre };
+
+KeptEdge KeptEdgeOf(const vd::TextEnt &primary)
+{
+    const QString &label = primary.label();
+    if (GetDelimitedField(label, 1, Comma).trimmed() == QLatin1String("1")
+        && !GetDelimitedField(label, 17, Comma).trimmed().isEmpty())
+        return KeptEdge::Right;
+    if (primary.horJustify() == 2)
+        return KeptEdge::Right;
+    if (primary.horJustify() == 6)
+        return KeptEdge::Centre;
+    return KeptEdge::Left;
+}
+} // namespace
+
+void ChangeTextBoxText(vd::Document &drawing, const vd::EntityPtr &primaryPart, const QString &text)
+{
+    const auto primary = vd::entityCast<vd::TextEnt>(primaryPart);
+    if (!primary || TextBoxRoleOf(*primary) != TextBoxPrimary)
+        return;
+    const auto boundary = vd::entityCast<vd::RectEnt>(ByHandle(drawing, TextBoxUrlField(*primary, TextBoxBoundaryField)));
+    const auto background = vd::entityCast<vd::RectEnt>(ByHandle(drawing, TextBoxUrlField(*primary, TextBoxBackgroundField)));
+    // A frame lower than two lines holds one line: the box is a label.
+    const double lineHeight = boundary ? MeasureTextBoxText(drawing, *primary, QString()).LineHeight : 0;
+    const bool label = boundary && lineHeight > 0 && std::fabs(boundary->height()) < 2 * lineHeight;
+    SetTextBoxText(primary, text);
+    if (!label)
+        return;
+
+    // The text's outline and 0.001 more each way, as a circuit ID's box is made; the bottom
+    // edge stays, and the kept edge, in the frame's own turn.
+    const TextBoxTextSize size = MeasureTextBoxText(drawing, *primary, TextBoxLineEnds(text));
+    const double width = size.Width + 0.001;
+    const double height = std::max(size.FirstHeight, double(size.Lines) * size.LineHeight) + 0.001;
+    const double w = boundary->width(), h = boundary->height();
+    const double left = std::min(0.0, w), right = std::max(0.0, w), bottom = std::min(0.0, h);
+    double x = left;
+    switch (KeptEdgeOf(*primary)) {
+    case KeptEdge::Right: x = right - width; break;
+    case KeptEdge::Centre: x = (left + right - width) / 2; break;
+    case KeptEdge::Left: break;
+    }
+    const double r = boundary->rotation();
+    const vd::Pt along{std::cos(r), std::sin(r)}, across{-std::sin(r), std::cos(r)};
+    const vd::Pt corner = boundary->insertionPoint() + along * x + across * bottom;
+    for (const std::shared_ptr<vd::RectEnt> &frame : {boundary, background}) {
+        if (!frame)
+            continue;
+        frame->setInsertionPoint(corner);
+        frame->setWidth(width);
+        frame->setHeight(height);
+        frame->setRotation(r);
+        frame->update();
+    }
+}
+
 void CreateTextBoxParts(vd::Document &drawing, vd::EntityPtr &entity, const DrawingToolInfo &tool, QString &text, long)
 {
     const vd::EntityPtr rect = entity;

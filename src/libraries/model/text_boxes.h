@@ -68,6 +68,12 @@ QString MarkTextWordBreaks(const QString &text);
 // The text as entered and prepared for wrapping, with its line ends as the boxes keep them;
 // the caller lays the box out.
 void SetTextBoxText(const vd::EntityPtr &primary, const QString &text);
+// A label is a box of one line, its frame made to its text (a circuit ID beside its symbol,
+// a report's text on a page): a new text gets a frame of its own, as the label was made, so
+// none of it is cut. Any other box keeps the frame its user drew and wraps the text in it.
+// Sets the text as SetTextBoxText does and fits a label's boundary and background to it;
+// the caller records the parts' undo step and lays the box out.
+void ChangeTextBoxText(vd::Document &drawing, const vd::EntityPtr &primary, const QString &text);
 
 // The circuit ID text beside a newly placed symbol (main drawing).
 vd::EntityPtr AddCircuitIdTextBox(const vd::Box &symbolBox, const QString &text, long subCategory,

@@ -27,7 +27,7 @@ void InstallLibraryHooksForPlan()
     };
     CircuitCommandServices.CopyTextBox = CopyTextBox;
     CircuitCommandServices.SetTextBoxText = [](vd::Document &drawing, const vd::EntityPtr &primary, const QString &text) {
-        SetTextBoxText(primary, text);
+        ChangeTextBoxText(drawing, primary, text);
         UpdateTextBox(drawing, primary, false);
     };
 }

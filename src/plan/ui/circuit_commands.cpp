@@ -208,9 +208,19 @@ void ChangeCircuitId(long subCategory, const QString &name, const QString &id)
                 labels.push_back(e);
         }
     }
+    // A label's frame is fitted to its new text: its background and boundary (the primary's
+    // data fields 7 and 2) are kept with it.
+    std::vector<vd::EntityPtr> parts;
+    for (const vd::EntityPtr &e : labels) {
+        for (int field : {7, 2})
+            if (const QString handle = GetDelimitedField(e->url(), field, QString(QChar(127))).trimmed(); !handle.isEmpty())
+                if (const vd::EntityPtr part = doc.findByHandle(handle))
+                    parts.push_back(part);
+        parts.push_back(e);
+    }
     // The ID and its labels are one change: one undo takes back both.
     const auto recordStep = [&] {
-        const long stepId = RecordUndoStepForObjects(QStringLiteral("Circuit ID Change"), UndoActionChange, labels);
+        const long stepId = RecordUndoStepForObjects(QStringLiteral("Circuit ID Change"), UndoActionChange, parts);
         UndoItem item;
         if (CaptureUndoItem(record->xprops().find(name), stepId, item, UndoKindCircuitEntry, subCategory, name).Number == 0)
             AddUndoItem(item);

@@ -59,8 +59,8 @@ struct CircuitCommandServiceTable
     // The text boxes stand above the plan; the libraries fill this.
     std::function<vd::EntityPtr(vd::Document &drawing, const vd::EntityPtr &primary, const QString &circuit)>
         CopyTextBox;
-    // A text box, given by its primary text, shows a new text, laid out again. The libraries
-    // fill this.
+    // A text box, given by its primary text, shows a new text, laid out again; a label's
+    // frame (its boundary and background) is fitted to it. The libraries fill this.
     std::function<void(vd::Document &drawing, const vd::EntityPtr &primary, const QString &text)> SetTextBoxText;
     CircuitCommandServiceTable();
 };

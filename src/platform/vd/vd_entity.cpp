@@ -5,6 +5,7 @@
 #include "platform/vd/vd_tables.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace vd {
@@ -400,12 +401,90 @@ bool LineEnt::sameGeometry(const Entity &o) const
 
 bool Vertex::operator==(const Vertex &o) const { return same(x, o.x) && same(y, o.y) && same(bulge, o.bulge); }
 
+void PolylineEnt::verticesChanged()
+{
+    if (m_cornerCut > 0)
+        m_shown = roundCorners(m_v, m_cornerCut);
+    touch(true);
+}
+
+void PolylineEnt::setShownCornerCut(double cut)
+{
+    cut = std::isfinite(cut) && cut > 0 ? cut : 0;
+    if (cut == m_cornerCut)
+        return;
+    m_cornerCut = cut;
+    if (cut == 0)
+        m_shown = std::vector<Vertex>();
+    verticesChanged();
+}
+
+namespace {
+constexpr double CornerPi = 3.14159265358979;
+
+// The turn from angle `from` to angle `to`, reduced into [0, 2 pi).
+double TurnBetween(double from, double to)
+{
+    double d = std::fmod(to - from, 2.0 * CornerPi);
+    if (d < 0)
+        d += 2.0 * CornerPi;
+    return d;
+}
+
+// The point at distance d from p towards q, along the segment itself so that corners on
+// axis-parallel segments keep exact coordinates.
+Pt TowardsPoint(Pt p, Pt q, double d)
+{
+    const double length = distance(p, q);
+    return length > 0 ? p + (q - p) * (d / length) : p;
+}
+
+// Signed bulge of the arc that replaces the corner at p between prev and next.
+double CornerBulge(Pt prev, Pt p, Pt next)
+{
+    const double a1 = direction(p, prev);
+    const double a2 = direction(p, next);
+    const double delta = a1 - a2;
+    double theta = std::fabs(TurnBetween(a2, a1));
+    if (theta > CornerPi)
+        theta = CornerPi - (theta - CornerPi);
+    const double magnitude = std::round(theta * 1e5) / 1e5 == 0 ? 0.0 : (CornerPi - theta) / CornerPi;
+    const bool positive = (delta >= 0 && delta < CornerPi) || delta <= -CornerPi;
+    return positive ? magnitude : -magnitude;
+}
+} // namespace
+
+std::vector<Vertex> roundCorners(const std::vector<Vertex> &p, double maximumCut)
+{
+    const size_t n = p.size();
+    if (n <= 2)
+        return p;
+    std::vector<Vertex> q(2 * n - 2);
+    q.front() = {p.front().x, p.front().y, 0};
+    q.back() = {p.back().x, p.back().y, 0};
+    for (size_t i = 1; i + 1 < n; ++i) {
+        const Pt prev = p[i - 1].pt(), corner = p[i].pt(), next = p[i + 1].pt();
+        const double u = std::min(maximumCut, distance(prev, corner) / 2.0);
+        const double v = std::min(maximumCut, distance(corner, next) / 2.0);
+        const double d = std::min(u, v);
+        const Pt a = TowardsPoint(corner, prev, d);
+        const Pt b = TowardsPoint(corner, next, d);
+        q[2 * i - 1] = {a.x, a.y, CornerBulge(prev, corner, next)};
+        q[2 * i] = {b.x, b.y, 0};
+    }
+    return q;
+}
+
 void PolylineEnt::checkIndex(int i) const
 {
     if (i < 0 || i >= vertexCount())
         throw DrawError(DrawError::OutOfRange, QStringLiteral("Vertex index %1 out of range (%2 vertices)").arg(i).arg(vertexCount()));
 }
-void PolylineEnt::setVertices(std::vector<Vertex> v) { m_v = std::move(v); touch(true); }
+void PolylineEnt::setVertices(std::vector<Vertex> v)
+{
+    m_v = std::move(v);
+    verticesChanged();
+}
 Vertex PolylineEnt::vertexAt(int i) const
 {
     checkIndex(i);
@@ -415,25 +494,25 @@ void PolylineEnt::setVertexAt(int i, const Vertex &v)
 {
     checkIndex(i);
     m_v[size_t(i)] = v;
-    touch(true);
+    verticesChanged();
 }
 void PolylineEnt::appendVertex(const Vertex &v)
 {
     m_v.push_back(v);
-    touch(true);
+    verticesChanged();
 }
 void PolylineEnt::insertVertex(int i, const Vertex &v)
 {
     if (i < 0 || i > vertexCount())
         throw DrawError(DrawError::OutOfRange, QStringLiteral("Vertex index %1 out of range").arg(i));
     m_v.insert(m_v.begin() + i, v);
-    touch(true);
+    verticesChanged();
 }
 void PolylineEnt::removeVertex(int i)
 {
     checkIndex(i);
     m_v.erase(m_v.begin() + i);
-    touch(true);
+    verticesChanged();
 }
 double PolylineEnt::bulge(int i) const
 {
@@ -444,7 +523,7 @@ void PolylineEnt::setBulge(int i, double b)
 {
     checkIndex(i);
     m_v[size_t(i)].bulge = b;
-    touch(true);
+    verticesChanged();
 }
 
 bool PolylineEnt::isClosedPath() const
@@ -454,13 +533,14 @@ bool PolylineEnt::isClosedPath() const
 
 std::vector<Pt> PolylineEnt::flattened(double tolerance) const
 {
+    const std::vector<Vertex> &path = shownVertices();
     std::vector<Pt> pts;
-    if (m_v.empty())
+    if (path.empty())
         return pts;
-    pts.push_back(m_v[0].pt());
-    for (size_t i = 0; i + 1 < m_v.size(); ++i) {
-        const Pt a = m_v[i].pt(), b = m_v[i + 1].pt();
-        if (auto arc = arcFromBulge(a, b, m_v[i].bulge)) {
+    pts.push_back(path[0].pt());
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        const Pt a = path[i].pt(), b = path[i + 1].pt();
+        if (auto arc = arcFromBulge(a, b, path[i].bulge)) {
             const int n = arcSegments(arc->radius, arc->sweep, tolerance > 0 ? tolerance : arc->radius * 1e-3);
             for (int k = 1; k < n; ++k)
                 pts.push_back(arc->pointAt(arc->start + arc->sweep * k / n));
@@ -495,21 +575,22 @@ void PolylineEnt::transform(const Affine2D &m)
             v.bulge = -v.bulge;
     }
     turnHatch(m);
-    touch(true);
+    verticesChanged();
 }
 
 void PolylineEnt::shape(const Affine2D &m, ShapeMode, ShapeGeom &out, int) const
 {
+    const std::vector<Vertex> &path = shownVertices();
     const bool sim = isSimilarity(m);
     const bool mirror = m.det() < 0;
-    for (size_t i = 0; i + 1 < m_v.size(); ++i) {
-        const Pt a = m_v[i].pt(), b = m_v[i + 1].pt();
-        if (m_v[i].bulge == 0 || a == b) {
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        const Pt a = path[i].pt(), b = path[i + 1].pt();
+        if (path[i].bulge == 0 || a == b) {
             out.addSegment(m.map(a), m.map(b));
         } else if (sim) {
-            if (auto arc = arcFromBulge(m.map(a), m.map(b), mirror ? -m_v[i].bulge : m_v[i].bulge))
+            if (auto arc = arcFromBulge(m.map(a), m.map(b), mirror ? -path[i].bulge : path[i].bulge))
                 out.addArc(*arc);
-        } else if (auto arc = arcFromBulge(a, b, m_v[i].bulge)) {
+        } else if (auto arc = arcFromBulge(a, b, path[i].bulge)) {
             const int n = arcSegments(arc->radius, arc->sweep, arc->radius * 1e-3);
             std::vector<Pt> pts;
             for (int k = 0; k <= n; ++k)
@@ -517,9 +598,9 @@ void PolylineEnt::shape(const Affine2D &m, ShapeMode, ShapeGeom &out, int) const
             out.addChain(pts, false);
         }
     }
-    if (m_v.size() == 1)
-        out.addSegment(m.map(m_v[0].pt()), m.map(m_v[0].pt()));
-    if (isFilled() && m_v.size() > 2) {
+    if (path.size() == 1)
+        out.addSegment(m.map(path[0].pt()), m.map(path[0].pt()));
+    if (isFilled() && path.size() > 2) {
         std::vector<Pt> pts = flattened();
         for (Pt &p : pts)
             p = m.map(p);
@@ -554,7 +635,12 @@ std::vector<EntityPtr> PolylineEnt::explodeParts() const
     return parts;
 }
 
-void PolylineEnt::copyGeometryFrom(const Entity &o) { m_v = static_cast<const PolylineEnt &>(o).m_v; }
+void PolylineEnt::copyGeometryFrom(const Entity &o)
+{
+    m_v = static_cast<const PolylineEnt &>(o).m_v;
+    if (m_cornerCut > 0)
+        m_shown = roundCorners(m_v, m_cornerCut);
+}
 bool PolylineEnt::sameGeometry(const Entity &o) const { return m_v == static_cast<const PolylineEnt &>(o).m_v; }
 
 // ================= Rect =================
@@ -1278,7 +1364,7 @@ bool PolylineEnt::moveGrip(int i, double dx, double dy)
         return false;
     m_v[size_t(i)].x += dx;
     m_v[size_t(i)].y += dy;
-    touch(true);
+    verticesChanged();
     return true;
 }
 

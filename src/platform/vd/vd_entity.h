@@ -270,6 +270,11 @@ struct Vertex
     bool operator==(const Vertex &o) const;
 };
 
+// Each inner corner of a path cut back along both of its segments, by the smaller of
+// `maximumCut` and half of each, and the two cuts joined by an arc: n > 2 vertices become
+// 2n - 2 (the form curved wires are kept in). A path of two vertices or fewer is as given.
+std::vector<Vertex> roundCorners(const std::vector<Vertex> &corners, double maximumCut);
+
 class PolylineEnt : public Entity
 {
 public:
@@ -277,6 +282,14 @@ public:
     int vertexCount() const { return int(m_v.size()); }
     const std::vector<Vertex> &vertices() const { return m_v; }
     void setVertices(std::vector<Vertex> v);
+    // Drawn and picked with its corners rounded (roundCorners) by this cut, while its
+    // vertices stay the corners, which its grips edit: a curved wire held open for editing
+    // shows the curve it is kept with. 0 (the default) draws the vertices as they are. A
+    // state of the entity on screen: neither copied with it nor written to files.
+    double shownCornerCut() const { return m_cornerCut; }
+    void setShownCornerCut(double cut);
+    // The path as drawn: the vertices, or their rounded form.
+    const std::vector<Vertex> &shownVertices() const { return m_cornerCut > 0 ? m_shown : m_v; }
     Vertex vertexAt(int i) const;              // throws DrawError 9
     void setVertexAt(int i, const Vertex &v);  // throws DrawError 9
     void appendVertex(const Vertex &v);
@@ -305,7 +318,11 @@ protected:
 
 private:
     void checkIndex(int i) const;
+    // After every change of the vertices.
+    void verticesChanged();
     std::vector<Vertex> m_v;
+    double m_cornerCut = 0;
+    std::vector<Vertex> m_shown;
 };
 
 // Rectangle: lower-left corner (before rotation), width and height (either may be

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vd {
@@ -87,6 +88,89 @@ void DrawingView::updateCrossHair(QPointF oldPos, QPointF newPos)
     }
 }
 
+void DrawingView::moveCursorPixel(QPointF pos)
+{
+    const QPointF old = m_ctl->cursorPixel();
+    m_ctl->setCursorPixel(pos);
+    updateCrossHair(old, pos);
+}
+
+void DrawingView::showMarker(Pt at, QRgb colour, double reach, const QRect &gap)
+{
+    updateMarker();
+    m_marker = {true, at, colour, reach, gap};
+    updateMarker();
+}
+
+void DrawingView::hideMarker()
+{
+    if (!m_marker.shown)
+        return;
+    updateMarker();
+    m_marker.shown = false;
+}
+
+void DrawingView::updateMarker()
+{
+    if (!m_marker.shown)
+        return;
+    const QPointF c = m_ctl->toPixel(m_marker.at);
+    if (!std::isfinite(c.x()) || !std::isfinite(c.y()))
+        return;
+    // Whole rows and columns of the window: arms are clipped to it when painted.
+    const QPoint p(int(std::clamp(c.x(), -1.0, double(width()))), int(std::clamp(c.y(), -1.0, double(height()))));
+    update(QRect(0, p.y() - 1, width(), 3));
+    update(QRect(p.x() - 1, 0, 3, height()));
+}
+
+void DrawingView::paintArms(QPainter &p, const QImage &img, const QRect &clip, QPoint c, double reach, QRgb colour,
+                            const QRect &gap) const
+{
+    const QRgb ground = qrgbOf(m_ctl->doc().palette().rgb(0)) & 0xFFFFFFu;
+    const QRgb paper = qrgbOf(m_ctl->doc().palette().rgb(255)) & 0xFFFFFFu;
+    const int armGray = qGray(colour);
+    // An arm shows on the ground and the paper, and on whatever is far lighter or darker
+    // than itself (a picture's light parts under a dark arm); lines and text, and any
+    // colour near its own, stay as they are drawn.
+    const auto backdrop = [&](QRgb pixel) {
+        pixel &= 0xFFFFFFu;
+        return pixel == ground || pixel == paper || std::abs(qGray(pixel) - armGray) >= 200;
+    };
+    const QRect area = clip & img.rect();
+    if (area.isEmpty())
+        return;
+    p.setPen(QPen(QColor::fromRgb(colour), 0));
+    // The arm's pixels from `from` to `to` along x (or y), in runs of background.
+    const auto arm = [&](bool horizontal) {
+        const int across = horizontal ? c.y() : c.x();
+        if (across < (horizontal ? area.top() : area.left()) || across > (horizontal ? area.bottom() : area.right()))
+            return;
+        const double centre = horizontal ? c.x() : c.y();
+        const int first = int(std::max(double(horizontal ? area.left() : area.top()), std::floor(centre - reach)));
+        const int last = int(std::min(double(horizontal ? area.right() : area.bottom()), std::ceil(centre + reach)));
+        int run = -1;
+        const auto endRun = [&](int at) {
+            if (run < 0)
+                return;
+            p.drawLine(horizontal ? QPoint(run, across) : QPoint(across, run),
+                       horizontal ? QPoint(at - 1, across) : QPoint(across, at - 1));
+            run = -1;
+        };
+        for (int i = first; i <= last; ++i) {
+            const QPoint px = horizontal ? QPoint(i, across) : QPoint(across, i);
+            // The vertical arm leaves the centre to the horizontal one.
+            const bool shown = !gap.contains(px) && (horizontal || i != c.y()) && backdrop(img.pixel(px));
+            if (shown && run < 0)
+                run = i;
+            else if (!shown)
+                endRun(i);
+        }
+        endRun(last + 1);
+    };
+    arm(true);
+    arm(false);
+}
+
 void DrawingView::paintEvent(QPaintEvent *e)
 {
     syncViewport();
@@ -95,16 +179,21 @@ void DrawingView::paintEvent(QPaintEvent *e)
     p.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect &r : e->region())
         p.drawImage(r.topLeft(), img, r);
+    // The cross-hairs pass behind what is drawn: an object along an arm is never hidden or
+    // recoloured by it.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QRgb ground = qrgbOf(m_ctl->doc().palette().rgb(0));
+    if (m_marker.shown) {
+        const QPointF c = m_ctl->toPixel(m_marker.at);
+        if (std::isfinite(c.x()) && std::isfinite(c.y()) && std::fabs(c.x()) < 1e6 && std::fabs(c.y()) < 1e6)
+            for (const QRect &r : e->region())
+                paintArms(p, img, r, c.toPoint(), m_marker.reach, m_marker.colour, m_marker.gap);
+    }
     if (m_cursorMode == 0 && m_inside) {
-        // The cross-hair is painted over the surface, never into it.
-        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(QPen(Qt::white, 0));
-        const QPoint c = m_ctl->cursorPixel().toPoint();
-        const int s = m_crossHair;
-        p.drawLine(QPoint(c.x() - s, c.y()), QPoint(c.x() + s, c.y()));
-        p.drawLine(QPoint(c.x(), c.y() - s), QPoint(c.x(), c.y() - 1));
-        p.drawLine(QPoint(c.x(), c.y() + 1), QPoint(c.x(), c.y() + s));
+        // In the background's opposite colour, as the window's own cursor shows.
+        const QRgb colour = ~ground & 0xFFFFFFu;
+        for (const QRect &r : e->region())
+            paintArms(p, img, r, m_ctl->cursorPixel().toPoint(), m_crossHair, colour, QRect());
     }
 }
 
@@ -133,9 +222,7 @@ ViewMouseEvent DrawingView::makeEvent(QPointF pos, int button, Qt::KeyboardModif
 void DrawingView::mousePressEvent(QMouseEvent *e)
 {
     syncViewport();
-    const QPointF old = m_ctl->cursorPixel();
-    m_ctl->setCursorPixel(e->position());
-    updateCrossHair(old, e->position());
+    moveCursorPixel(e->position());
     if (e->button() == Qt::MiddleButton && !m_displayOnly) {
         // Set up before the handler runs: the moves below pan the view until the release.
         m_panning = true;
@@ -147,7 +234,6 @@ void DrawingView::mousePressEvent(QMouseEvent *e)
 void DrawingView::mouseMoveEvent(QMouseEvent *e)
 {
     syncViewport();
-    const QPointF old = m_ctl->cursorPixel();
     if (m_panning && (e->buttons() & Qt::MiddleButton)) {
         const QPointF d = e->position() - m_panLast;
         m_panLast = e->position();
@@ -165,8 +251,7 @@ void DrawingView::mouseMoveEvent(QMouseEvent *e)
     } else if (m_panning) {
         m_panning = false;
     }
-    m_ctl->setCursorPixel(e->position());
-    updateCrossHair(old, e->position());
+    moveCursorPixel(e->position());
     Q_EMIT mouseMove(makeEvent(e->position(), viewButtons(e->buttons()), e->modifiers()));
 }
 
@@ -174,13 +259,13 @@ void DrawingView::mouseReleaseEvent(QMouseEvent *e)
 {
     if (e->button() == Qt::MiddleButton)
         m_panning = false;
-    m_ctl->setCursorPixel(e->position());
+    moveCursorPixel(e->position());
     Q_EMIT mouseUp(makeEvent(e->position(), viewButton(e->button()), e->modifiers()));
 }
 
 void DrawingView::mouseDoubleClickEvent(QMouseEvent *e)
 {
-    m_ctl->setCursorPixel(e->position());
+    moveCursorPixel(e->position());
     Q_EMIT doubleClick(makeEvent(e->position(), viewButton(e->button()), e->modifiers()));
 }
 
@@ -192,7 +277,7 @@ void DrawingView::wheelEvent(QWheelEvent *e)
         e->ignore();
         return;
     }
-    m_ctl->setCursorPixel(e->position());
+    moveCursorPixel(e->position());
     const ViewMouseEvent at = makeEvent(e->position(), 0, e->modifiers());
     ViewWheelEvent we;
     we.delta = delta;
@@ -212,8 +297,9 @@ void DrawingView::wheelEvent(QWheelEvent *e)
 void DrawingView::enterEvent(QEnterEvent *e)
 {
     m_inside = true;
-    m_ctl->setCursorPixel(e->position());
-    updateCrossHair(e->position(), e->position());
+    // The pointer may come back elsewhere (a menu closed by a click away from where it
+    // opened): the arms where it left are painted anew as well.
+    moveCursorPixel(e->position());
 }
 
 void DrawingView::leaveEvent(QEvent *)

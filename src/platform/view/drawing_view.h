@@ -73,6 +73,15 @@ public:
     // Draws the cross-hair again where the pointer last was, as the view's own mouse events
     // left it: nothing asks the window system.
     void refreshCursor() { updateCrossHair(m_ctl->cursorPixel(), m_ctl->cursorPixel()); }
+
+    // The drawing tools' cross-hair marker (a tool draws its own cross-hair): through a
+    // drawing point, in a colour, each arm reaching `reach` pixels from it, the pixels of
+    // `gap` left out. Like the cursor's cross-hair it is painted over the surface, never
+    // into it, and only where the surface shows the background: what is drawn along an
+    // arm shows as it is.
+    void showMarker(Pt at, QRgb colour, double reach, const QRect &gap);
+    void hideMarker();
+    bool markerShown() const { return m_marker.shown; }
     // Display only: no built-in pan or wheel zoom (the events still come).
     bool displayOnly() const { return m_displayOnly; }
     void setDisplayOnly(bool on) { m_displayOnly = on; }
@@ -118,7 +127,24 @@ private:
     ViewMouseEvent makeEvent(QPointF pos, int button, Qt::KeyboardModifiers mods) const;
     void updateCursorShape();
     void updateCrossHair(QPointF oldPos, QPointF newPos);
+    // The cursor's pixel moved there: its cross-hair is painted anew where it was and is.
+    void moveCursorPixel(QPointF pos);
     QRect crossHairRect(QPointF pos) const;
+    void updateMarker();
+    // A cross-hair's arms through pixel c, reaching `reach` pixels each way, painted in
+    // `colour` on the pixels of `clip` where the surface `img` shows the background.
+    void paintArms(QPainter &p, const QImage &img, const QRect &clip, QPoint c, double reach, QRgb colour,
+                   const QRect &gap) const;
+
+    struct Marker
+    {
+        bool shown = false;
+        Pt at;
+        QRgb colour = 0;
+        double reach = 0;
+        QRect gap;
+    };
+    Marker m_marker;
 
     DrawingControl *m_ctl;
     int m_cursorMode = 0;

@@ -1069,7 +1069,7 @@ struct Renderer::Impl : public DocumentObserver
         switch (e.kind()) {
         case EntityKind::Polyline: {
             const auto &pl = static_cast<const PolylineEnt &>(e);
-            const auto &v = pl.vertices();
+            const auto &v = pl.shownVertices();
             g.closed = pl.isClosedPath() || e.isFilled();
             if (v.empty())
                 return;
@@ -1322,7 +1322,7 @@ struct Renderer::Impl : public DocumentObserver
             const bool hatched = e.fillMode() != 0 && e.fillMode() != 1 && !e.hatchBlock().isEmpty();
             bool curved = false;
             if (e.kind() == EntityKind::Polyline) {
-                for (const Vertex &v : static_cast<const PolylineEnt &>(e).vertices())
+                for (const Vertex &v : static_cast<const PolylineEnt &>(e).shownVertices())
                     if (v.bulge != 0) {
                         curved = true;
                         break;

@@ -167,9 +167,8 @@ long SetSelectionTextBoxText(vd::Document &drawing, const QString &text, const Q
     for (const vd::EntityPtr &e : SetObjects(drawing, setName))
         if (TextBoxRoleOf(*e) == TextBoxPrimary)
             primaries.push_back(e);
-    for (const vd::EntityPtr &primary : primaries) {
-        SetTextBoxText(primary, text);
-    }
+    for (const vd::EntityPtr &primary : primaries)
+        ChangeTextBoxText(drawing, primary, text);
     if (!primaries.empty())
         RelayoutTextBoxesInSelection(drawing, *set);
     return long(primaries.size());

@@ -12,12 +12,18 @@
 #include "libraries/model/library_files.h"
 #include "libraries/model/smart_block_files.h"
 #include "libraries/model/symbol_placement.h"
+#include "libraries/model/text_boxes.h"
 #include "libraries/ui/library_strip.h"
 #include "libraries/ui/library_strip_model.h"
 #include "libraries/ui/symbol_placement_commands.h"
 #include "platform/view/drawing_view.h"
+#include "plan/model/circuit_store.h"
+#include "plan/ui/project_tree.h"
 #include "shell/core/numbers.h"
+#include "shell/core/options.h"
+#include "shell/dialogs/text_input.h"
 #include "shell/window/main_setup.h"
+#include "support/modal_handler.h"
 #include "support/plan_drawing.h"
 #include "support/process_until.h"
 #include "support/view_mouse.h"
@@ -28,6 +34,9 @@
 #include <QLineF>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidgetItem>
 
 #include <poppler-qt6.h>
 
@@ -396,4 +405,80 @@ TEST_F(PlanOnPaper, ADoorPutDownFromTheGarageLeavesTheWallsDimensionReadable)
     ASSERT_FALSE(withDoor.isNull()) << messages.join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(withDoor.size(), bare.size());
     EXPECT_EQ(withDoor.copy(shown), bare.copy(shown)) << "the door covers the dimension's text";
+}
+
+// A circuit's ID changed in its pane to a longer one: the label beside its outlet takes the
+// whole ID, commas, blanks and letters beyond Latin-1 too, read back from the exported page;
+// Ctrl+Z gives back the old ID in its old frame, Ctrl+Y the new one in its new frame.
+TEST_F(PlanOnPaper, ACircuitIdChangedToALongerOneShowsWholeOnItsLabel)
+{
+    const QString circuit = QStringLiteral("Circuit 1");
+    ASSERT_GE(GetCircuitIndex(4, circuit), 0);
+    AddCircuitIdTextBoxOption = 1;
+    // The circuit's node clicked, "Change The Circuit ID..." pressed, the ID typed, then OK.
+    const auto changeId = [&circuit](const QString &id) {
+        QTreeWidgetItem *node = FindCircuitTreeNode(4, circuit);
+        ASSERT_TRUE(node);
+        node->parent()->setExpanded(true);
+        ProjectTreeView *tree = ProjectTree();
+        tree->scrollToItem(node);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center() + QPoint(20, 0));
+        auto *button = MainForm->findChild<QPushButton *>(QStringLiteral("ctcmdPropertiesCircuitInfo_6"));
+        ASSERT_TRUE(button && button->isVisibleTo(MainForm));
+        ModalHandler user([&id](QWidget *modal) {
+            auto *dialog = qobject_cast<frmTextInput *>(modal);
+            ASSERT_TRUE(dialog);
+            dialog->Text1()->selectAll();
+            Type(dialog->Text1(), id);
+            QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(user.Titles, QStringList{QStringLiteral("Change The Circuit ID")});
+    };
+    changeId(QStringLiteral("1"));
+    const PageRect page = PageBoundaries[1];
+    ASSERT_TRUE(PlaceStarterSymbol(QStringLiteral("Duplex Outlet"), {page.MinX + 4, page.MinY + 3}));
+    vd::EntityPtr label;
+    for (const vd::EntityPtr &e : MainDrawing().entities())
+        if (TextBoxRoleOf(*e) == TextBoxPrimary && TextBoxUrlField(*e, TextBoxTextField) == QLatin1String("1"))
+            label = e;
+    ASSERT_TRUE(label) << "the ID's label beside the outlet";
+    // The label's frame: its boundary and background, corner and size.
+    const auto frame = [&label] {
+        std::vector<double> f;
+        for (int field : {TextBoxBoundaryField, TextBoxBackgroundField}) {
+            const auto rect = vd::entityCast<vd::RectEnt>(MainDrawing().findByHandle(TextBoxUrlField(*label, field)));
+            if (rect)
+                f.insert(f.end(), {rect->insertionPoint().x, rect->insertionPoint().y, rect->width(), rect->height()});
+        }
+        return f;
+    };
+    // The text of the exported floor plan page.
+    int exports = 0;
+    const auto onPaper = [&] {
+        const QString base = QStringLiteral("Ids%1").arg(++exports);
+        ExportFloorPlanPage(base, false);
+        const std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(out() + QLatin1Char('/') + base + QStringLiteral("_Floorplan1.PDF"));
+        return doc ? doc->page(0)->text(QRectF()) : QStringLiteral("(no page: ") + messages.join(QLatin1Char('|')) + QLatin1Char(')');
+    };
+    const QString ids[] = {QStringLiteral("13,15"), QStringLiteral("10,12 AB"), QStringLiteral("K\u00fcche \u03a9 2")};
+    QString previous = QStringLiteral("1");
+    for (const QString &id : ids) {
+        SCOPED_TRACE(id.toStdString());
+        const std::vector<double> before = frame();
+        ASSERT_EQ(before.size(), 8u);
+        changeId(id);
+        ASSERT_EQ(TextBoxUrlField(*label, TextBoxTextField), id);
+        EXPECT_TRUE(onPaper().contains(id)) << "the whole ID on paper";
+        const std::vector<double> fitted = frame();
+
+        ASSERT_TRUE(GiveMainWindowTheKeyboard());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(TextBoxUrlField(*label, TextBoxTextField), previous);
+        EXPECT_EQ(frame(), before) << "the old frame with the old ID";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(TextBoxUrlField(*label, TextBoxTextField), id);
+        EXPECT_EQ(frame(), fitted);
+        previous = id;
+    }
 }

@@ -1,7 +1,8 @@
 // The inventory windows of the running program under the user's hands: the project inventory
 // and the manager's groups refuse a negative quantity and keep the one in force, the
-// manager's "New Item" opens to a mouse click on an empty sub-category as to the keyboard, and
-// an item's cost comes back from the project file as it was typed.
+// manager's "New Item" opens to a mouse click on an empty sub-category as to the keyboard, an
+// item's cost comes back from the project file as it was typed, and the item editor's rows
+// begin at its top.
 #include "app/startup/startup.h"
 #include "document/model/project_save.h"
 #include "document/model/version_info.h"
@@ -18,10 +19,12 @@
 #include "shell/dialogs/numeric_edit.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
+#include "support/screenshot.h"
 #include "support/started_program.h"
 #include "support/user_input.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -323,4 +326,42 @@ TEST_F(InventoryWindowsTest, AnItemCostComesBackAsTypedOrIsRefusedAtSave)
     EXPECT_EQ(editRetailCost({}), QStringList());
     EXPECT_EQ(shown, QStringLiteral("12345.1250"));
     EXPECT_EQ(SymbolDBInfo[index].Single2, 12345.125f);
+}
+
+// Edit Inventory Item, opened on a project item as the user opens it: its rows begin at the
+// top of the window, Item Name first, no wider from the top than the rows are apart.
+TEST_F(InventoryWindowsTest, TheItemEditorBeginsWithItemNameAtItsTop)
+{
+    ProjectInventoryItem item;
+    ClearProjectItem(item);
+    item.ItemClass = 1;
+    item.RecordVersion = 1;
+    item.ItemName.set(QStringLiteral("Condenser"));
+    const long index = AddProjectInventoryItem(item);
+    VersionInfo.InventoryIndexString = QString::number(index);
+    VersionInfo.InventoryQuantityString = QStringLiteral("1");
+
+    int nameTop = -1, nameLabelTop = -1, rowsApart = -1;
+    UserAtWindows user([&](QWidget *window) {
+        if (auto *project = qobject_cast<frmProjectInventory *>(window)) {
+            ClickRow(project->ctlistItems, project->ctlistItems->topLevelItem(0));
+            ClickToolButton(project->cttbToolbar, project->ToolbarButton[8]); // Edit The Information
+            project->close();
+        } else if (auto *editor = qobject_cast<frmDatabaseRecord *>(window)) {
+            if (editor->Label1.size() > 2 && editor->Label1[1]->text() == QLatin1String("Item Name:")) {
+                nameTop = editor->Text1[1]->y();
+                nameLabelTop = editor->Label1[1]->y();
+                rowsApart = editor->Label1[2]->y() - editor->Label1[1]->y();
+            }
+            SaveScreenshot(editor, QStringLiteral("item-editor.png"));
+            ClickWidget(editor->Command1[1]); // Cancel
+        } else {
+            window->close();
+        }
+    });
+    MainForm->MainMenuExecute(181);
+    EXPECT_TRUE(user.Titles.contains(QStringLiteral("Edit Inventory Item"))) << user.Titles.join(", ").toStdString();
+    ASSERT_GT(rowsApart, 0) << "the Item Name row shown";
+    EXPECT_GE(nameTop, 0);
+    EXPECT_LE(nameLabelTop, rowsApart) << "a blank band above Item Name";
 }

@@ -337,7 +337,8 @@ TEST_F(ReportLayout, EveryFigureIsWholeAndTheDescriptionGivesWay)
                 EXPECT_GE(t->bbox().xmin, 0.5 - 1e-9) << t->textString().toStdString();
                 EXPECT_LE(t->bbox().xmax, 8.0 + 1e-9) << t->textString().toStdString();
             }
-        if (c.kept)
+        if (c.kept) {
             EXPECT_EQ(VerticalLines(), emptyDividers);
+        }
     }
 }
