@@ -294,6 +294,7 @@ void frmMain::CommandExecuted(MenuItem *item)
     // A project kept from changes says so for every command that would change it, whether
     // its item is offered (the measurement settings) or greyed (the Edit menu, reached by a key).
     if (CommandChangesProject(item->Id) && CommandServices.RefusedByAccessLevel()) {
+        SetOptionsMenu(); // a refused option's check mark goes back
         RestoreDrawingFocus();
         return;
     }

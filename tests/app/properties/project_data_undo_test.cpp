@@ -329,6 +329,8 @@ TEST_F(ProjectDataTest, AnItemsCostChangedInTheItemEditorIsAStepAndAChange)
     // File > Exit (Ctrl+Q) asks; Cancel keeps the program and the new cost.
     ModalHandler asked(PressButton(QStringLiteral("Cancel")));
     MainForm->MainMenuExecute(MenuId::Exit);
+    // The exit runs from a timer: the question, or the window gone without one.
+    EXPECT_TRUE(ProcessUntil([&asked] { return !asked.Titles.isEmpty() || !MainForm->isVisible(); }));
     EXPECT_EQ(asked.Titles, QStringList{QStringLiteral("Save Changes")});
     EXPECT_TRUE(MainForm->isVisible());
 }
