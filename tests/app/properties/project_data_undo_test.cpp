@@ -43,6 +43,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QSlider>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
@@ -389,6 +390,13 @@ TEST_F(ProjectDataTest, EveryEditOfTheProjectsDataIsAStepAndAChange)
          [paper] {
              return QStringLiteral("%1x%2, %3 rectangles").arg(PageInfos[1].Rows).arg(PageInfos[1].Columns).arg(EntitiesOnLayer(paper));
          }},
+        {"the symbols' pen size", [] { PickNothing(); },
+         [] {
+             auto *slider = MainForm->findChild<QSlider *>(QStringLiteral("ctslideSymbolsPointSize"));
+             ASSERT_TRUE(slider && slider->isVisible());
+             ClickWidget(slider, QPoint(slider->width() - 4, slider->height() / 2)); // on the groove, right of the handle
+         },
+         [] { return QString::number(SymbolsPointSize); }},
         {"a project item's quantity", ListOneProjectItem,
          [] {
              InProjectInventory(6, [](QWidget *window) {
