@@ -59,11 +59,13 @@ namespace {
 
 // The user at the windows a command opens: each window but a message box is handed to the
 // answer once, from the event loop (so the windows it opens are answered in turn); a message
-// box is read and answered with its first button.
+// box is read and answered with its first button. Unless told otherwise the user takes what a
+// window offers with its OK (a number dialog has no Cancel), or closes it.
 class AtWindows
 {
 public:
-    explicit AtWindows(std::function<void(QWidget *)> answer = CloseModal) : m_answer(std::move(answer))
+    explicit AtWindows(std::function<void(QWidget *)> answer = PressButton(QStringLiteral("OK")))
+        : m_answer(std::move(answer))
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             QWidget *modal = QApplication::activeModalWidget();
@@ -247,7 +249,7 @@ QStringList SendReportTo(long command)
 
 // The project inventory window with its first row clicked and a toolbar button pressed;
 // the messages shown.
-QStringList InProjectInventory(int position, const std::function<void(QWidget *)> &dialog = CloseModal)
+QStringList InProjectInventory(int position, const std::function<void(QWidget *)> &dialog = PressButton(QStringLiteral("OK")))
 {
     AtWindows user([&](QWidget *window) {
         if (auto *project = qobject_cast<frmProjectInventory *>(window)) {
