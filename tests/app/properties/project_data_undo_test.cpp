@@ -284,6 +284,16 @@ void ListOneProjectItem()
 
 long EntitiesOnLayer(const QString &layer) { return long(MainDrawing().entitiesOnLayer(layer).size()); }
 
+// The texts standing on a layer, in drawing order.
+QString TextsOnLayer(const QString &layer)
+{
+    QStringList texts;
+    for (const vd::EntityPtr &e : MainDrawing().entitiesOnLayer(layer))
+        if (const auto text = vd::entityCast<vd::TextEnt>(e))
+            texts << text->textString();
+    return texts.join(QLatin1Char('|'));
+}
+
 } // namespace
 
 // The cost of an item of the project, changed in the item editor the pane's Edit opens: the
@@ -415,6 +425,14 @@ TEST_F(ProjectDataTest, EveryEditOfTheProjectsDataIsAStepAndAChange)
          [] { return QString::number(GetSubCategoryFlags(1, 1)); }},
         {"a report sent to the estimates", {}, [] { SendReportTo(101); },
          [estimates] { return QStringLiteral("%1 pages, %2 objects").arg(PageInfos[4].Rows).arg(EntitiesOnLayer(estimates)); }},
+        // The estimates sent above, and a second outlet since: the report sent again replaces
+        // them, and the undo gives them back.
+        {"a report sent over the estimates",
+         [this] {
+             const double f = GetScaleRatioValue();
+             ASSERT_TRUE(PlaceStarterSymbol(QStringLiteral("Duplex Outlet"), {3 + 30 * f, 3 + 9 * f}));
+         },
+         [] { SendReportTo(101); }, [estimates] { return TextsOnLayer(estimates); }},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.what);
