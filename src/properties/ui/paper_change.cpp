@@ -119,15 +119,24 @@ void RestorePageSetup(long category, const PageInfo &info)
 
 void InstallPageSetupUndo()
 {
+    // The pages ticked for printing and export are the print and export windows' choice, no
+    // step: a page setup put back keeps the pages ticked since, those it still has.
     SetProjectDataKeeper(PageSetupData(0).Kind, {[](const QString &part) {
                                                      const long c = part.toLong();
-                                                     return c >= 1 && c <= PageCategoryCount ? PageInfoState(PageInfos[size_t(c)])
-                                                                                             : QString();
+                                                     if (c < 1 || c > PageCategoryCount)
+                                                         return QString();
+                                                     PageInfo info = PageInfos[size_t(c)];
+                                                     info.PageSelectionBits = info.ExportSelectionBits = 0;
+                                                     return PageInfoState(info);
                                                  },
                                                  [](const QString &part, const QString &state) {
+                                                     const long c = part.toLong();
                                                      PageInfo info;
-                                                     if (PageInfoFromState(state, info))
-                                                         RestorePageSetup(part.toLong(), info);
+                                                     if (c < 1 || c > PageCategoryCount || !PageInfoFromState(state, info))
+                                                         return;
+                                                     info.PageSelectionBits = PageInfos[size_t(c)].PageSelectionBits;
+                                                     info.ExportSelectionBits = PageInfos[size_t(c)].ExportSelectionBits;
+                                                     RestorePageSetup(c, info);
                                                  }});
 }
 
