@@ -2,8 +2,8 @@
 #include "properties/ui/section_widgets.h"
 
 #include "document/model/main_drawing.h"
-#include "document/model/version_info.h"
 #include "document/model/undo_steps.h"
+#include "document/model/version_info.h"
 #include "inventory/group_files.h"
 #include "inventory/item_classes.h"
 #include "inventory/project/object_inventory_links.h"

@@ -53,8 +53,6 @@
 
 #include <functional>
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 // The user at the windows a command opens: each window but a message box is handed to the
