@@ -333,6 +333,10 @@ void frmProjectInventory::cttbToolbar_ButtonClick(int position)
     }
     LogLine(QStringLiteral("frmProjectInventory.cttbToolbar_ButtonClick"));
     LogLine(QStringLiteral("    - Command: %1").arg(command));
+    // Every command but Select All and the database update changes the project; 99 comes
+    // from the quantity command, which was let through.
+    if (command != 1 && command != 8 && position != 99 && RefusedByAccessLevel())
+        return;
     ProjectItemArray &items = ProjectInventoryServices.Items();
     QString &indexes = VersionInfo.InventoryIndexString;
     QString &quantities = VersionInfo.InventoryQuantityString;
@@ -345,7 +349,10 @@ void frmProjectInventory::cttbToolbar_ButtonClick(int position)
         ClearProjectItem(CurrentInventoryItem);
         if (ProjectInventoryServices.SelectInventoryItem()) {
             SetCurrentRow(-1);
-            AddItemToProjectList(items, indexes, quantities, CurrentInventoryItem, 1);
+            // An item appended to the project inventory stays there when the step is undone,
+            // unlinked until the project is saved, so a redo links it again.
+            ProjectDataUndoStep(QStringLiteral("Add Project Item"), {ProjectItemListData()},
+                                [&] { AddItemToProjectList(items, indexes, quantities, CurrentInventoryItem, 1); });
             MarkModified();
         }
         BuildProjectInventoryList();
@@ -360,8 +367,10 @@ void frmProjectInventory::cttbToolbar_ButtonClick(int position)
                         + QFileInfo(path).completeBaseName() + QStringLiteral("'."),
                     MsgInformation, QStringLiteral("Inventory Group"));
             } else {
-                for (long n = 2; n <= ItemArrayUpperBound(group); ++n)
-                    AddItemToProjectList(items, indexes, quantities, group[n], group[n].Long9);
+                ProjectDataUndoStep(QStringLiteral("Add Project Items"), {ProjectItemListData()}, [&] {
+                    for (long n = 2; n <= ItemArrayUpperBound(group); ++n)
+                        AddItemToProjectList(items, indexes, quantities, group[n], group[n].Long9);
+                });
                 MarkModified();
             }
         }
@@ -384,8 +393,10 @@ void frmProjectInventory::cttbToolbar_ButtonClick(int position)
             break;
         if (value != 0) {
             const QString text = QString::number(qint64(value)).trimmed();
-            for (int r : rows)
-                SetDataStringField(quantities, r + 1, text, kSep);
+            ProjectDataUndoStep(QStringLiteral("Project Item Quantity"), {ProjectItemListData()}, [&] {
+                for (int r : rows)
+                    SetDataStringField(quantities, r + 1, text, kSep);
+            });
             BuildProjectInventoryList();
         } else if (Ask(QStringLiteral("Entering a value of zero will cause the selected items to be deleted. Do you "
                                       "wish to delete the selected items?"),
@@ -413,13 +424,12 @@ void frmProjectInventory::cttbToolbar_ButtonClick(int position)
                 != MsgResultYes)
                 break;
         }
-        for (long index : SelectedIndexes())
-            RemoveFromProjectList(indexes, quantities, index);
-        if (PurgeUnusedProjectInventory()) {
-            // The undo history holds the links as they were numbered: undone, a step would link other items.
-            ClearUndoHistory();
-            LogLine(QStringLiteral("    - Project inventory renumbered: the undo history was cleared"));
-        }
+        // Only the rows go: the items nothing links any more stay in the project inventory,
+        // numbered as the undo history holds them, until the project is saved.
+        ProjectDataUndoStep(QStringLiteral("Delete Project Items"), {ProjectItemListData()}, [&] {
+            for (long index : SelectedIndexes())
+                RemoveFromProjectList(indexes, quantities, index);
+        });
         BuildProjectInventoryList();
         if (current >= ctlistItems->topLevelItemCount())
             current = ctlistItems->topLevelItemCount() - 1;
@@ -433,7 +443,11 @@ void frmProjectInventory::cttbToolbar_ButtonClick(int position)
                 MsgYesNo | MsgQuestion, QStringLiteral("Update Selected Items"))
             != MsgResultYes)
             break;
-        const long bits = UpdateItemsFromDatabase();
+        std::vector<ProjectDatum> updated;
+        for (long index : SelectedIndexes())
+            updated.push_back(ProjectInventoryItemData(index));
+        long bits = 0;
+        ProjectDataUndoStep(QStringLiteral("Update Project Items"), updated, [&] { bits = UpdateItemsFromDatabase(); });
         BuildProjectInventoryList();
         if (EXAMINEBIT(bits, ProjectUpdateBit::NotFound))
             Ask(QStringLiteral("One or more items could not be updated because they could not be found in the "
@@ -491,7 +505,8 @@ void frmProjectInventory::EditSelectedItem(long index)
         // The editor may have let other windows run: the index is checked again.
         ProjectItemArray &now = ProjectInventoryServices.Items();
         if (index <= ItemArrayUpperBound(now))
-            now[index] = CurrentInventoryItem;
+            ProjectDataUndoStep(QStringLiteral("Edit Project Item"), {ProjectInventoryItemData(index)},
+                                [&] { now[index] = CurrentInventoryItem; });
         BuildProjectInventoryList();
     }
     SuspendMainKeyHook = true; // this window is still open

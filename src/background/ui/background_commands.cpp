@@ -5,7 +5,10 @@
 #include "canvas/model/ruler_display.h"
 #include "document/model/main_drawing.h"
 #include "document/model/page_grid.h"
+#include "document/model/page_info.h"
+#include "document/model/undo_steps.h"
 #include "document/model/project_services.h"
+#include "document/model/version_info.h"
 #include "document/ui/page_select.h"
 #include "platform/gui/held_disabled.h"
 #include "shell/core/fileio.h"
@@ -46,6 +49,9 @@ void SetBackgroundImageProcedure(long page)
 {
     LogLine(QStringLiteral("SetBackgroundImageProcedure Enter"));
     LogLine(QStringLiteral("  - page: %1").arg(page));
+    // The page's image is the project's: the main menu and the properties window both come here.
+    if (RefusedByAccessLevel())
+        return;
     QPointer<QWidget> main = QApplication::activeWindow();
     HeldDisabled busy(main);
     long column = 0, row = 0;
@@ -79,8 +85,21 @@ void InstallBackgroundImages()
     MainServices.PageHasBackgroundImage = [](long page) { return PageHasBackgroundImage(page); };
     MainServices.PageBackgroundImageShown = [](long page) { return PageBackgroundImageShown(page); };
     CommandServices.ToggleBackgroundImageShown = [](long page) {
-        SetPageBackgroundImageShown(page, !PageBackgroundImageShown(page));
+        if (!RefusedByAccessLevel())
+            ProjectDataUndoStep(QStringLiteral("Show Background Image"), {BackgroundImageShownData(page)},
+                                [page] { SetPageBackgroundImageShown(page, !PageBackgroundImageShown(page)); });
     };
+    SetProjectDataKeeper(BackgroundImageShownData(0).Kind,
+                         {[](const QString &part) {
+                              const long page = part.toLong();
+                              return !PageHasBackgroundImage(page) ? QString()
+                                     : PageBackgroundImageShown(page) ? QStringLiteral("1")
+                                                                      : QStringLiteral("0");
+                          },
+                          [](const QString &part, const QString &state) {
+                              if (!state.isEmpty())
+                                  SetPageBackgroundImageShown(part.toLong(), state == QLatin1String("1"));
+                          }});
     ProjectServices.DeletePageBackgroundImages = [] { DeletePageBackgroundImages(); };
     ProjectServices.AlignBackgroundImagesWithPages = [](const std::vector<PageRect> &old) {
         AlignBackgroundImagesWithPages(old);

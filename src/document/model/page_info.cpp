@@ -7,6 +7,9 @@
 #include "shell/core/options.h"
 
 #include <algorithm>
+#include <QDataStream>
+#include <QIODevice>
+
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -293,4 +296,42 @@ void SelectGainedPages(PageInfo &info, long pagesBefore)
     }
     info.PageSelectionBits = qint32(print);
     info.ExportSelectionBits = qint32(exportBits);
+}
+
+ProjectDatum PageSetupData(long category) { return {QStringLiteral("Page Setup"), QString::number(category)}; }
+ProjectDatum BackgroundImageShownData(long page) { return {QStringLiteral("Background Image Shown"), QString::number(page)}; }
+
+namespace {
+template <typename Stream, typename Info>
+void PageInfoFields(Stream &s, Info &i)
+{
+    s >> i.Columns >> i.Rows >> i.PrinterName >> i.PrinterPort >> i.PaperBinIndex >> i.PaperBinName >> i.Orientation
+        >> i.PaperIndex >> i.PaperName >> i.PaperWidth >> i.PaperHeight >> i.TopMargin >> i.BottomMargin >> i.LeftMargin
+        >> i.RightMargin >> i.MinMarginX >> i.MinMarginY >> i.PageSelectionBits >> i.ExportSelectionBits;
+}
+} // namespace
+
+QString PageInfoState(const PageInfo &info)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setFloatingPointPrecision(QDataStream::SinglePrecision);
+    out << info.Columns << info.Rows << info.PrinterName << info.PrinterPort << info.PaperBinIndex << info.PaperBinName
+        << info.Orientation << info.PaperIndex << info.PaperName << info.PaperWidth << info.PaperHeight << info.TopMargin
+        << info.BottomMargin << info.LeftMargin << info.RightMargin << info.MinMarginX << info.MinMarginY
+        << info.PageSelectionBits << info.ExportSelectionBits;
+    return QString::fromLatin1(bytes);
+}
+
+bool PageInfoFromState(const QString &state, PageInfo &info)
+{
+    const QByteArray bytes = state.toLatin1();
+    QDataStream in(bytes);
+    in.setFloatingPointPrecision(QDataStream::SinglePrecision);
+    PageInfo read;
+    PageInfoFields(in, read);
+    if (in.status() != QDataStream::Ok)
+        return false;
+    info = read;
+    return true;
 }

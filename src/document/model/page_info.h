@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "document/model/undo_steps.h"
 #include "platform/vd/vd_document.h"
 
 // Page setup of the page categories: one record per category (1 Floor Plans, 2 Documents,
@@ -73,3 +74,13 @@ void ValidatePageSelectionBits();
 // printing and for export (a page made for the customer goes out with the others unless the
 // user unticks it), the pages it kept keep their ticks, and the bits of pages it lost are cleared.
 void SelectGainedPages(PageInfo &info, long pagesBefore);
+
+// A category's page setup as the undo history names it and keeps it (its keeper is the
+// properties window's page section, which lays the pages out again when it is put back).
+ProjectDatum PageSetupData(long category);
+QString PageInfoState(const PageInfo &info);
+// Whether the background image of floor-plan page n is shown ("1", "0"; "" without an image);
+// its keeper is the background images' commands.
+ProjectDatum BackgroundImageShownData(long page);
+// False, leaving `info` as it was, for a state that is not a page setup's.
+bool PageInfoFromState(const QString &state, PageInfo &info);

@@ -187,6 +187,25 @@ ErrorInfo SetVersionInfoImage(const QString &imagePath)
     return ErrorInfo::success();
 }
 
+void RestoreVersionInfoImage(const QString &imageName)
+{
+    vd::Document &doc = MainDrawing();
+    vd::EntityPtr logo = Logo();
+    if (imageName.isEmpty()) {
+        if (logo)
+            doc.erase(logo);
+        return;
+    }
+    if (!logo) {
+        logo = vd::createEntity(vd::EntityKind::Image, &doc);
+        logo->setLayerName(PropertiesLayerName());
+        logo->setLabel(LogoName);
+        doc.add(logo);
+    }
+    if (auto image = vd::entityCast<vd::ImageEnt>(logo))
+        image->setImageFileName(imageName);
+}
+
 long GetVersionInfoImageFile(QString &path)
 {
     path.clear();

@@ -34,5 +34,8 @@ void SyncProjectMeasurement();
 
 // Sets, replaces (a path) or removes ("") the owner logo "VERSIONINFOIMAGE".
 ErrorInfo SetVersionInfoImage(const QString &imagePath);
+// The logo put back as an undo gives it: "" removes it, else the logo shows the picture of
+// that name in the drawing's image table (which keeps a picture replaced in this session).
+void RestoreVersionInfoImage(const QString &imageName);
 // The logo's image file name, "" when there is none; 0, or -1 after an error.
 long GetVersionInfoImageFile(QString &path);

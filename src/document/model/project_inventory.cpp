@@ -89,3 +89,6 @@ long SymbolDBInfoCount()
         return ProjectServices.SymbolDBInfoCount();
     return long(SymbolDBInfoKeys.size()) / KeysPerItem();
 }
+
+ProjectDatum ProjectInventoryItemData(long n) { return {QStringLiteral("Project Inventory Item"), QString::number(n)}; }
+ProjectDatum ProjectItemListData() { return {QStringLiteral("Project Item List"), QString()}; }

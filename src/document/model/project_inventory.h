@@ -2,6 +2,7 @@
 #include <functional>
 #include <vector>
 
+#include "document/model/undo_steps.h"
 #include "platform/vd/vd_xprop.h"
 
 // The project inventory while a project is open. The entry points below hand over to the
@@ -30,3 +31,9 @@ void KeepUnusedProjectInventory();
 void ClearSymbolDBInfo();
 // Items held: the kept keys per item.
 long SymbolDBInfoCount();
+
+// The project inventory's data as the undo history names it (its keeper is the inventory's
+// list, once InstallProjectInventory has run): item n, and the project item list (the
+// version record's index and quantity strings).
+ProjectDatum ProjectInventoryItemData(long n);
+ProjectDatum ProjectItemListData();

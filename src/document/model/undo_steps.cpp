@@ -1,6 +1,11 @@
 #include "document/model/undo_steps.h"
 
+#include "document/model/main_drawing.h"
+#include "shell/core/log.h"
 #include "shell/core/unwired_hooks.h"
+
+#include <QHash>
+#include <QStringList>
 
 namespace {
 // Without the history the recorders only log what they were given.
@@ -30,6 +35,37 @@ UndoSetRecorder &SetRecorder()
 {
     static UndoSetRecorder recorder = UnwiredSetRecorder();
     return recorder;
+}
+UndoObjectsRecorder UnwiredObjectsRecorder()
+{
+    return UnwiredDefault([](const QString &description, long action, const std::vector<vd::EntityPtr> &objects) {
+        UnwiredHook(QStringLiteral("AddUndoStepForObjects (\"%1\", %2, %3 objects)").arg(description).arg(action).arg(objects.size()));
+        return 0L;
+    });
+}
+UndoObjectsRecorder &ObjectsRecorder()
+{
+    static UndoObjectsRecorder recorder = UnwiredObjectsRecorder();
+    return recorder;
+}
+UndoDataRecorder UnwiredDataRecorder()
+{
+    return UnwiredDefault([](const QString &description, const std::vector<ProjectDataState> &states) {
+        QStringList parts;
+        for (const ProjectDataState &s : states)
+            parts << s.Kind + QLatin1Char(' ') + s.Part;
+        UnwiredHook(QStringLiteral("Undo step \"%1\" of project data (%2)").arg(description, parts.join(QStringLiteral(", "))));
+    });
+}
+UndoDataRecorder &DataRecorder()
+{
+    static UndoDataRecorder recorder = UnwiredDataRecorder();
+    return recorder;
+}
+QHash<QString, ProjectDataKeeper> &Keepers()
+{
+    static QHash<QString, ProjectDataKeeper> keepers;
+    return keepers;
 }
 std::function<void()> &Clearer()
 {
@@ -79,6 +115,8 @@ void ResetUndoStepRecorder()
 {
     Recorder() = UnwiredStepRecorder();
     SetRecorder() = UnwiredSetRecorder();
+    DataRecorder() = UnwiredDataRecorder();
+    ObjectsRecorder() = UnwiredObjectsRecorder();
     Clearer() = nullptr;
     GroupOpener() = nullptr;
     GroupCloser() = nullptr;
@@ -104,4 +142,74 @@ long AddUndoStepForObject(const QString &description, long action, const vd::Ent
     if (Recorder())
         Recorder()(description, action, object, stepId);
     return stepId;
+}
+
+void SetProjectDataKeeper(const QString &kind, ProjectDataKeeper keeper) { Keepers().insert(kind, std::move(keeper)); }
+
+ProjectDataState CaptureProjectData(const ProjectDatum &datum)
+{
+    const auto it = Keepers().constFind(datum.Kind);
+    ProjectDataState state{datum.Kind, datum.Part, QString()};
+    if (it != Keepers().constEnd() && it->Capture)
+        state.State = it->Capture(datum.Part);
+    else
+        LogLine(QStringLiteral("    - No keeper of project data \"%1\"").arg(datum.Kind));
+    return state;
+}
+
+void RestoreProjectData(const ProjectDataState &state)
+{
+    const auto it = Keepers().constFind(state.Kind);
+    if (it == Keepers().constEnd() || !it->Restore) {
+        LogLine(QStringLiteral("    - No keeper of project data \"%1\": %2 not restored").arg(state.Kind, state.Part));
+        return;
+    }
+    it->Restore(state.Part, state.State);
+    // The data is written with the project.
+    MainDrawing().setModified(true);
+}
+
+bool ProjectDataUndoStep(const QString &description, const std::vector<ProjectDatum> &parts,
+                         const std::function<void()> &edit)
+{
+    std::vector<ProjectDataState> before;
+    before.reserve(parts.size());
+    for (const ProjectDatum &d : parts)
+        before.push_back(CaptureProjectData(d));
+    edit();
+    std::vector<ProjectDataState> after;
+    after.reserve(parts.size());
+    for (const ProjectDatum &d : parts)
+        after.push_back(CaptureProjectData(d));
+    return RecordProjectDataChange(description, before, after);
+}
+
+bool RecordProjectDataChange(const QString &description, const std::vector<ProjectDataState> &before,
+                             const std::vector<ProjectDataState> &after)
+{
+    // Only the parts that changed are kept, in the order given.
+    std::vector<ProjectDataState> was, is;
+    for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
+        if (after[i].State != before[i].State) {
+            was.push_back(before[i]);
+            is.push_back(after[i]);
+        }
+    }
+    if (was.empty())
+        return false;
+    if (DataRecorder()) {
+        DataRecorder()(description, was);
+        DataRecorder()(description, is);
+    }
+    MainDrawing().setModified(true);
+    return true;
+}
+
+void SetUndoDataRecorder(UndoDataRecorder recorder) { DataRecorder() = std::move(recorder); }
+
+void SetUndoObjectsRecorder(UndoObjectsRecorder recorder) { ObjectsRecorder() = std::move(recorder); }
+
+long AddUndoStepForObjects(const QString &description, long action, const std::vector<vd::EntityPtr> &objects)
+{
+    return ObjectsRecorder() ? ObjectsRecorder()(description, action, objects) : 0L;
 }

@@ -2,6 +2,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 #include "platform/vd/vd_entity.h"
 
@@ -32,6 +33,12 @@ using UndoSetRecorder = std::function<long(const QString &description, long acti
 void SetUndoSetRecorder(UndoSetRecorder recorder);
 long AddUndoStepForSelectionSet(const QString &description, long action, const QString &setName);
 
+// The same for a list of objects (a text box's secondary lines left out, as for a set); the
+// objects may already be erased (a deletion recorded once it was confirmed).
+using UndoObjectsRecorder = std::function<long(const QString &description, long action, const std::vector<vd::EntityPtr> &objects)>;
+void SetUndoObjectsRecorder(UndoObjectsRecorder recorder);
+long AddUndoStepForObjects(const QString &description, long action, const std::vector<vd::EntityPtr> &objects);
+
 // One user action is one undo step: the pairs recorded while a group is open (a door, the
 // walls it cuts and the section a split leaves) make one step, which undo takes back whole
 // and redo makes again, shown as "Undo <description>". A group opened inside another joins
@@ -52,3 +59,46 @@ void ClearUndoHistory();
 
 // Deletion (action -1): one step before the objects are erased and one after.
 constexpr long UndoActionDeletion = -1;
+
+// Project data that lives beside the drawing's objects (the project inventory and its item
+// list, the page setup of a category, the measurement settings, the owner's card): its
+// owner puts a keeper in place for each kind, which gives the state of one part as text and
+// puts a state back with whatever follows from it (a page setup's paper rectangles).
+struct ProjectDataKeeper
+{
+    // "" for a part that does not exist.
+    std::function<QString(const QString &part)> Capture;
+    std::function<void(const QString &part, const QString &state)> Restore;
+};
+void SetProjectDataKeeper(const QString &kind, ProjectDataKeeper keeper);
+
+// One part of the project's data, and its state as its keeper gave it.
+struct ProjectDatum
+{
+    QString Kind;
+    QString Part;
+};
+struct ProjectDataState
+{
+    QString Kind;
+    QString Part;
+    QString State;
+    bool operator==(const ProjectDataState &) const = default;
+};
+ProjectDataState CaptureProjectData(const ProjectDatum &datum);
+// Puts a state back through its keeper and marks the project modified (the replay of a step).
+void RestoreProjectData(const ProjectDataState &state);
+
+// An edit of project data is an undo step like any other: `edit` runs, and when the parts
+// named changed, their states before and after it are recorded as one pair under
+// "<description>" (within an open UndoGroup the pair joins the group's step) and the project
+// is marked modified. Returns whether anything changed.
+bool ProjectDataUndoStep(const QString &description, const std::vector<ProjectDatum> &parts,
+                         const std::function<void()> &edit);
+// The pair itself, from states taken before and after an edit made elsewhere (only the parts
+// whose state changed are kept); marks the project modified when one did.
+bool RecordProjectDataChange(const QString &description, const std::vector<ProjectDataState> &before,
+                             const std::vector<ProjectDataState> &after);
+// The history's recorder of one entry of such a pair (without it the entry is only logged).
+using UndoDataRecorder = std::function<void(const QString &description, const std::vector<ProjectDataState> &states)>;
+void SetUndoDataRecorder(UndoDataRecorder recorder);

@@ -1,6 +1,7 @@
 #include "document/model/version_info.h"
 
 #include "document/model/main_drawing.h"
+#include "document/model/project_services.h"
 #include "document/model/property_records.h"
 #include "inventory/retail_cost_percent.h"
 #include "platform/qvl/qvl_text.h"
@@ -238,4 +239,22 @@ void CreateVersionInfoProperties()
     }
     rec->update();
     doc.add(rec);
+}
+
+bool ProjectEditingAllowed() { return VersionInfo.EditLockLevel != 0 && VersionInfo.EditLockLevel != 1; }
+
+QString RefusedByAccessLevelMessage()
+{
+    const QString level = VersionInfo.EditLockLevel == 0 ? QStringLiteral("No Display, No Editing")
+                                                         : QStringLiteral("Display, No Editing");
+    return QStringLiteral("This project cannot be changed: its access level is '") + level
+           + QStringLiteral("'.\r\n\r\nEditing is allowed again under Project, Access, Display/Editing Options.");
+}
+
+bool RefusedByAccessLevel()
+{
+    if (ProjectEditingAllowed())
+        return false;
+    ProjectServices.ShowMessage(RefusedByAccessLevelMessage(), 64 /* information */, QStringLiteral("Editing Not Allowed"));
+    return true;
 }

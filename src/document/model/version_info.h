@@ -42,6 +42,14 @@ struct VersionInfoRecord
 };
 extern VersionInfoRecord VersionInfo;
 
+// The project may be changed: its editing level is neither "No Display, No Editing" (0) nor
+// "Display, No Editing" (1).
+bool ProjectEditingAllowed();
+// Every command that would change a project its level keeps from changes is refused, with
+// one message naming the level (through ProjectServices.ShowMessage): true when refused.
+bool RefusedByAccessLevel();
+QString RefusedByAccessLevelMessage();
+
 // Last view of a page category; a view size of NoStoredView means none.
 constexpr double NoStoredView = -999999;
 struct ProjectZoomInfo

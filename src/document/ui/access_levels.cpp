@@ -78,8 +78,11 @@ void SetAccessLevelEffectedControls(const VersionInfoRecord &version)
         m->SetEnabled(MenuId::Edit, editing);
         m->SetEnabled(InsertSmartBlock, editing);
     }
-    if (!editing)
+    if (!editing) {
         CommandServices.ClearLibraryItemSelection();
+        // Nothing stays selected for the sections and keys that edit a selection.
+        CommandServices.ClearSelection();
+    }
     CommandServices.ExitDrawingTool(0);
 
     const bool printing = version.PrintLockLevel != 0;

@@ -3,6 +3,7 @@
 
 #include "document/model/main_drawing.h"
 #include "document/model/project_info.h"
+#include "document/model/undo_steps.h"
 #include "document/model/version_info.h"
 #include "document/ui/frm_project_splash.h"
 #include "document/ui/frm_version_info.h"
@@ -17,8 +18,11 @@
 #include "shell/window/main_services.h"
 
 #include <QImageReader>
+#include <QStringList>
 #include <QImageWriter>
 #include <QSaveFile>
+
+#include <vector>
 
 long ExportVersionInfoImage(QString &path)
 {
@@ -92,6 +96,44 @@ void ShowImageError(const QString &path, const QString &description)
 }
 } // namespace
 
+namespace {
+ProjectDatum OwnerCardData() { return {QStringLiteral("Owner Information"), QString()}; }
+ProjectDatum OwnerLogoData() { return {QStringLiteral("Owner Logo"), QString()}; }
+
+// The card's fields in the order the state keeps them.
+std::vector<QString *> CardFields(VersionInfoRecord &v)
+{
+    return {&v.OwnerName,    &v.OwnerCompany, &v.OwnerAddress1, &v.OwnerAddress2, &v.OwnerAddress3, &v.OwnerAddress4,
+            &v.OwnerPhone,   &v.OwnerEmail,   &v.OwnerWeb,      &v.CreateName,    &v.CreateDate};
+}
+} // namespace
+
+void InstallOwnerInformationUndo()
+{
+    SetProjectDataKeeper(OwnerCardData().Kind, {[](const QString &) {
+                                                    QStringList state;
+                                                    for (QString *field : CardFields(VersionInfo))
+                                                        state << *field;
+                                                    state << QString::number(VersionInfo.FlagBits);
+                                                    return state.join(QChar(0));
+                                                },
+                                                [](const QString &, const QString &state) {
+                                                    const QStringList values = state.split(QChar(0));
+                                                    const std::vector<QString *> fields = CardFields(VersionInfo);
+                                                    if (values.size() != qsizetype(fields.size()) + 1)
+                                                        return;
+                                                    for (size_t i = 0; i < fields.size(); ++i)
+                                                        *fields[i] = values[qsizetype(i)];
+                                                    VersionInfo.FlagBits = values.back().toLong();
+                                                }});
+    SetProjectDataKeeper(OwnerLogoData().Kind, {[](const QString &) {
+                                                    QString name;
+                                                    GetVersionInfoImageFile(name);
+                                                    return name;
+                                                },
+                                                [](const QString &, const QString &state) { RestoreVersionInfoImage(state); }});
+}
+
 void EditProjectOwnerInformation()
 {
     VersionInfoRecord &v = VersionInfo;
@@ -101,20 +143,40 @@ void EditProjectOwnerInformation()
     dialog.exec();
     if (dialog.PRV_Canceled)
         return;
-    v.OwnerName = dialog.PRV_Name.trimmed();
-    v.OwnerCompany = dialog.PRV_Company.trimmed();
-    v.OwnerAddress1 = dialog.PRV_Address1.trimmed();
-    v.OwnerAddress2 = dialog.PRV_Address2.trimmed();
-    v.OwnerAddress3 = dialog.PRV_Address3.trimmed();
-    v.OwnerAddress4 = dialog.PRV_Address4.trimmed();
-    v.OwnerPhone = dialog.PRV_Phone.trimmed();
-    v.OwnerEmail = dialog.PRV_EMail.trimmed();
-    v.OwnerWeb = dialog.PRV_URL.trimmed();
-    v.CreateName = dialog.PRV_DesignerName.trimmed();
-    v.CreateDate = dialog.PRV_DesignDate.trimmed();
-    v.FlagBits = dialog.PRV_FlagBits;
-    // The card is written with the project.
-    MainServices.SetDocumentModified(true);
+    // The card and the logo are written with the project: one undo step.
+    ProjectDataUndoStep(QStringLiteral("Owner Information"), {OwnerCardData(), OwnerLogoData()}, [&] {
+        v.OwnerName = dialog.PRV_Name.trimmed();
+        v.OwnerCompany = dialog.PRV_Company.trimmed();
+        v.OwnerAddress1 = dialog.PRV_Address1.trimmed();
+        v.OwnerAddress2 = dialog.PRV_Address2.trimmed();
+        v.OwnerAddress3 = dialog.PRV_Address3.trimmed();
+        v.OwnerAddress4 = dialog.PRV_Address4.trimmed();
+        v.OwnerPhone = dialog.PRV_Phone.trimmed();
+        v.OwnerEmail = dialog.PRV_EMail.trimmed();
+        v.OwnerWeb = dialog.PRV_URL.trimmed();
+        v.CreateName = dialog.PRV_DesignerName.trimmed();
+        v.CreateDate = dialog.PRV_DesignDate.trimmed();
+        v.FlagBits = dialog.PRV_FlagBits;
+
+        const QString newLogo = dialog.PRV_NewLogoFilePath.trimmed();
+        if (!newLogo.isEmpty()) {
+            QString saved;
+            const QString error = SaveFittedLogo(newLogo, saved);
+            if (!error.isEmpty()) {
+                // The project keeps the logo it has.
+                ShowImageError(newLogo, error);
+                return;
+            }
+            const ErrorInfo result = SetVersionInfoImage(saved);
+            if (!result.ok())
+                ShowImageError(newLogo, result.Description);
+            DeleteFileProcedure(saved);
+        } else if (dialog.PRV_DeleteLogoImage) {
+            const ErrorInfo result = SetVersionInfoImage(QString());
+            if (!result.ok())
+                ShowImageError(QString(), result.Description);
+        }
+    });
 
     OwnerInfoDefaults.Name = v.OwnerName;
     OwnerInfoDefaults.Company = v.OwnerCompany;
@@ -128,25 +190,6 @@ void EditProjectOwnerInformation()
     OwnerInfoDefaults.DesignerName = v.CreateName;
     OwnerInfoDefaults.DesignDate = v.CreateDate;
     OwnerInfoDefaults.FlagBits = v.FlagBits;
-
-    const QString newLogo = dialog.PRV_NewLogoFilePath.trimmed();
-    if (!newLogo.isEmpty()) {
-        QString saved;
-        const QString error = SaveFittedLogo(newLogo, saved);
-        if (!error.isEmpty()) {
-            // The project keeps the logo it has.
-            ShowImageError(newLogo, error);
-            return;
-        }
-        const ErrorInfo result = SetVersionInfoImage(saved);
-        if (!result.ok())
-            ShowImageError(newLogo, result.Description);
-        DeleteFileProcedure(saved);
-    } else if (dialog.PRV_DeleteLogoImage) {
-        const ErrorInfo result = SetVersionInfoImage(QString());
-        if (!result.ok())
-            ShowImageError(QString(), result.Description);
-    }
 }
 
 void ShowProjectSplash()

@@ -27,6 +27,8 @@ QString SaveFittedLogo(const QString &source, QString &savedPath);
 // go into VersionInfo and OwnerInfoDefaults, a new logo into the project (one that cannot
 // be loaded keeps the old logo and says why), a removed one out of it.
 void EditProjectOwnerInformation();
+// Puts the card and the logo behind the undo history's owner information data.
+void InstallOwnerInformationUndo();
 
 // The project splash with VersionInfo's card (opening a project with the splash flag set).
 void ShowProjectSplash();

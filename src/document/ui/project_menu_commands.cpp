@@ -8,6 +8,7 @@
 #include "document/model/page_info.h"
 #include "document/model/project_info.h"
 #include "document/model/project_services.h"
+#include "document/model/undo_steps.h"
 #include "document/model/version_info.h"
 #include "document/ui/access_levels.h"
 #include "document/ui/owner_information.h"
@@ -31,6 +32,7 @@ void InstallServices()
     CommandServices.ClearLibraryItemSelection = [] { ProjectServices.ClearLibraryItemSelection(); };
     CommandServices.ExportingBits = [] { return VersionInfo.ExportLockLevel; };
     CommandServices.EditingLevel = [] { return VersionInfo.EditLockLevel; };
+    CommandServices.RefusedByAccessLevel = [] { return RefusedByAccessLevel(); };
     CommandServices.CurrentCategory = [] { return std::make_pair(CurrentCategory.MainCategory, CurrentCategory.SubCategory); };
     CommandServices.CurrentCategoryPageCount = [] { return PageBoundaries.empty() ? 0L : long(PageBoundaries.size()) - 1; };
     CommandServices.PageRowColumn = [](long page) { return std::make_pair(GetPageRow(page), GetPageColumn(page)); };
@@ -39,25 +41,20 @@ void InstallServices()
 }
 } // namespace
 
-void MeasurementCommand(long id)
-{
-    ProjectInfoRecord &p = ProjectInfo;
-    const bool scale = id == 192 || id == 193;
-    const bool usFormat = id >= 196 && id <= 208;
-    if (scale)
-        p.MeasurementScale = id - 192;
-    else if (usFormat)
-        p.DisplayFormat[0] = id - 196;
-    else if (id == 209 || id == 210)
-        p.DisplayFormatFraction = id - 209;
-    else if (id >= 212 && id <= 216)
-        p.DisplayFormat[1] = id - 212;
-    else
-        return;
-    SyncProjectMeasurement();
-    // The settings are written with the project.
-    MainServices.SetDocumentModified(true);
+namespace {
+ProjectDatum MeasurementData() { return {QStringLiteral("Measurement Settings"), QString()}; }
 
+QString MeasurementState()
+{
+    const ProjectInfoRecord &p = ProjectInfo;
+    return QStringLiteral("%1;%2;%3;%4").arg(p.MeasurementScale).arg(p.DisplayFormat[0]).arg(p.DisplayFormatFraction).arg(p.DisplayFormat[1]);
+}
+
+// The windows, texts and rulers after a change of the settings: `scale` when the measurement
+// scale changed, `usFormat` when a US display format did.
+void ShowMeasurementSettings(bool scale, bool usFormat)
+{
+    SyncProjectMeasurement();
     if (MainForm)
         MainForm->SetOptionsMenu();
     CommandServices.ResetSelectionStamp();
@@ -79,6 +76,28 @@ void MeasurementCommand(long id)
     if (scale)
         CommandServices.RebuildRulers();
     MainView().Redraw();
+}
+} // namespace
+
+void MeasurementCommand(long id)
+{
+    ProjectInfoRecord &p = ProjectInfo;
+    const bool scale = id == 192 || id == 193;
+    const bool usFormat = id >= 196 && id <= 208;
+    if (!scale && !usFormat && id != 209 && id != 210 && (id < 212 || id > 216))
+        return;
+    // The settings are written with the project; a change is an undo step.
+    ProjectDataUndoStep(QStringLiteral("Measurement"), {MeasurementData()}, [&] {
+        if (scale)
+            p.MeasurementScale = id - 192;
+        else if (usFormat)
+            p.DisplayFormat[0] = id - 196;
+        else if (id == 209 || id == 210)
+            p.DisplayFormatFraction = id - 209;
+        else
+            p.DisplayFormat[1] = id - 212;
+    });
+    ShowMeasurementSettings(scale, usFormat);
 }
 
 void InsertSmartBlockCommand()
@@ -120,8 +139,22 @@ void InstallProjectMenuCommands()
 {
     InstallServices();
     SetCommandHandler(180, [](long) { EditProjectOwnerInformation(); });
+    InstallOwnerInformationUndo();
     SetCommandHandlers(184, 186, AccessLevelCommand);
     SetCommandHandlers(187, 190, PasswordCommand);
     SetCommandHandlers(192, 216, MeasurementCommand);
+    SetProjectDataKeeper(MeasurementData().Kind, {[](const QString &) { return MeasurementState(); },
+                                                  [](const QString &, const QString &state) {
+                                                      const QStringList v = state.split(QLatin1Char(';'));
+                                                      if (v.size() != 4)
+                                                          return;
+                                                      ProjectInfoRecord &p = ProjectInfo;
+                                                      const bool scale = p.MeasurementScale != v[0].toLong();
+                                                      p.MeasurementScale = v[0].toLong();
+                                                      p.DisplayFormat[0] = v[1].toLong();
+                                                      p.DisplayFormatFraction = v[2].toLong();
+                                                      p.DisplayFormat[1] = v[3].toLong();
+                                                      ShowMeasurementSettings(scale, true);
+                                                  }});
     SetCommandHandler(144, [](long) { InsertSmartBlockCommand(); });
 }

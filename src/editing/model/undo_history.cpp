@@ -61,6 +61,9 @@ OpenGroup Group;
 // nor the oldest step, so a drag taken back leaves the history exactly as it was.
 size_t PendingFrom = 0;
 
+// A replay put project data back: the properties window shows it afresh.
+bool ProjectDataReplayed = false;
+
 // The group's step is gone (dropped, cut or cleared): what is recorded next begins another.
 void ForgetGroupStepPast(long upperBound)
 {
@@ -1005,6 +1008,21 @@ long RecordUndoStepForObjects(const QString &description, long action, const std
     return id;
 }
 
+long RecordUndoStepForProjectData(const QString &description, const std::vector<ProjectDataState> &states)
+{
+    const long id = RecordUndoStepForObject(description, UndoActionChange, nullptr);
+    for (const ProjectDataState &state : states) {
+        UndoItem item;
+        item.Kind = UndoKindProjectData;
+        item.StepId = id;
+        item.StyleName = state.Kind;
+        item.Label = state.Part;
+        item.Text = state.State;
+        AddUndoItem(std::move(item));
+    }
+    return id;
+}
+
 long AddScaleRatioUndoItem(long stepId, long ratioNumber)
 {
     UndoItem item;
@@ -1271,6 +1289,7 @@ void UndoRedo(long step, long direction)
     if (progress)
         s.ShowProgress(QStringLiteral("Restoring ") + name + QStringLiteral("..."), 100.0 / double(count));
     QSet<QString> circuitKeys;
+    ProjectDataReplayed = false;
     for (const long entry : entries)
         ReplayEntry(entry, direction == 0 ? 0 : 1, progress, circuitKeys);
     // The stored wire and symbol counts follow what the plan holds now.
@@ -1281,8 +1300,8 @@ void UndoRedo(long step, long direction)
     ReselectEntities(MainDrawing(), selected, QStringLiteral("0"));
     if (CountSelectionObjects(MainDrawing(), QStringLiteral("0")) > 0)
         s.SelectionRestored();
-    else if (!circuitKeys.isEmpty())
-        s.RefreshPropertiesForSelectedNode(); // a circuit's counts shown there
+    else if (!circuitKeys.isEmpty() || ProjectDataReplayed)
+        s.RefreshPropertiesForSelectedNode(); // a circuit's counts, or the data put back, shown there
     UpdateCaptionsFromPosition();
     NotifyHistoryChanged();
 
@@ -1350,6 +1369,10 @@ ErrorInfo RestoreUndoItem(UndoItem &item, const vd::EntityPtr &object, long dire
             return {};
         case UndoKindScaleRatio:
             RestoreProjectScaleRatio(item.PenColor);
+            return {};
+        case UndoKindProjectData:
+            RestoreProjectData({item.StyleName, item.Label, item.Text});
+            ProjectDataReplayed = true;
             return {};
         default:
             return {vd::DrawError::InvalidCall, QStringLiteral("Unknown undo item kind %1").arg(item.Kind)};
@@ -1538,5 +1561,9 @@ void InstallUndoHistory()
         return RecordUndoStepForSelectionSet(description, action, setName);
     });
     SetUndoGroupRecorder(OpenUndoGroup, CloseUndoGroup);
+    SetUndoObjectsRecorder(RecordUndoStepForObjects);
+    SetUndoDataRecorder([](const QString &description, const std::vector<ProjectDataState> &states) {
+        RecordUndoStepForProjectData(description, states);
+    });
     SetUndoHistoryClearer(ClearUndoTables);
 }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/model/undo_steps.h"
 #include "platform/error_info.h"
 #include "platform/vd/vd_document.h"
 
@@ -42,6 +43,8 @@ constexpr long UndoKindCircuitEntry = 2; // a circuit's extended property on its
 constexpr long UndoKindCircuitName = 3;  // the name of that extended property
 constexpr long UndoKindTreeNodeText = 4; // the caption of the circuit's project tree node
 constexpr long UndoKindScaleRatio = 5;   // the project's scale ratio 1:n (n in PenColor)
+constexpr long UndoKindProjectData = 6;  // project data beside the objects: its keeper (StyleName),
+                                         // the part (Label) and its state (Text), undo_steps.h
 
 class UndoItemPack;
 
@@ -185,6 +188,10 @@ long RecordUndoStepForObjects(const QString &description, long action, const std
 // Appends an item of kind 5 to the entry `stepId`: the scale ratio 1:ratioNumber, which a
 // replay of the entry gives back once its objects are restored.
 long AddScaleRatioUndoItem(long stepId, long ratioNumber);
+
+// One entry of project data (what ProjectDataUndoStep records): the entry without objects and
+// an item of kind 6 per state. Returns the step id.
+long RecordUndoStepForProjectData(const QString &description, const std::vector<ProjectDataState> &states);
 
 // Fills one item from an entity (kind 1).
 ErrorInfo CaptureUndoItem(const vd::EntityPtr &object, long stepId, UndoItem &item);

@@ -385,6 +385,30 @@ void InstallProjectInventory()
     ProjectServices.SaveSymbolDBInfoArray = SaveArray;
     ProjectServices.ClearSymbolDBInfo = ClearArray;
     ProjectServices.SymbolDBInfoCount = [] { return ItemArrayUpperBound(SymbolDBInfo); };
+
+    // An item's state is its exact bytes, so an undo gives back every field as it was.
+    SetProjectDataKeeper(ProjectInventoryItemData(0).Kind,
+                         {[](const QString &part) {
+                              const long n = part.toLong();
+                              return n >= 1 && n <= ItemArrayUpperBound(SymbolDBInfo)
+                                         ? QString::fromLatin1(ProjectInventoryItemToBytes(SymbolDBInfo[n]))
+                                         : QString();
+                          },
+                          [](const QString &part, const QString &state) {
+                              const long n = part.toLong();
+                              ProjectInventoryItem item;
+                              if (n >= 1 && n <= ItemArrayUpperBound(SymbolDBInfo)
+                                  && ProjectInventoryItemFromBytes(state.toLatin1(), item))
+                                  SymbolDBInfo[n] = item;
+                          }});
+    SetProjectDataKeeper(ProjectItemListData().Kind,
+                         {[](const QString &) {
+                              return VersionInfo.InventoryIndexString + QLatin1Char('\n') + VersionInfo.InventoryQuantityString;
+                          },
+                          [](const QString &, const QString &state) {
+                              VersionInfo.InventoryIndexString = state.section(QLatin1Char('\n'), 0, 0);
+                              VersionInfo.InventoryQuantityString = state.section(QLatin1Char('\n'), 1);
+                          }});
 }
 
 long GetSymbolDBInfoCount()

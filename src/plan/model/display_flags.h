@@ -42,7 +42,7 @@ LibraryOrganizer NodeOrganizer(long mainCategory, long subCategory, long circuit
 // of a circuit (circuit above 0, found by its name), lays out the library strip for the
 // new state, stores the flags and applies them: to the sub-category's layer (thawed when
 // visible, locked when locked), or to the circuit's objects on its layer. Then redraws.
-// No undo step is recorded.
+// It records no undo step itself: the tree's and the properties window's clicks make one.
 void SetDisplayFlag(long mainCategory, long subCategory, long circuit, const QString &name, long bit, long on);
 
 // What the display flags and the project tree need of the library strip and the main

@@ -6,6 +6,7 @@
 #include "document/model/main_drawing.h"
 #include "document/model/property_records.h"
 #include "document/model/undo_steps.h"
+#include "document/model/version_info.h"
 #include "editing/model/undo_history.h"
 #include "plan/model/circuit_store.h"
 #include "plan/model/circuits.h"
@@ -391,6 +392,8 @@ void DeleteCircuit(long subCategory, const QString &name)
 void ctcmdPropertiesAddCircuit_Click()
 {
     LogLine(QStringLiteral("Add New Circuit"));
+    if (RefusedByAccessLevel())
+        return;
     const NodeTagInfo tag = ParseNodeTag(CircuitCommandServices.SelectedNodeTag());
     const long sub = tag.SubCategory;
     const long limit = CircuitLimitOf(sub);
@@ -422,6 +425,9 @@ void ctcmdPropertiesAddCircuit_Click()
 
 void ctcmdPropertiesCircuitInfo_Click(int index, const QString &filterText)
 {
+    // Rename, duplicate, delete and the ID change the project; the others select.
+    if ((index == 0 || index == 2 || index == 3 || index == 6) && RefusedByAccessLevel())
+        return;
     const QString name = CircuitCommandServices.SelectedNodeCaption().trimmed();
     const NodeTagInfo tag = ParseNodeTag(CircuitCommandServices.SelectedNodeTag());
     const long sub = tag.SubCategory;

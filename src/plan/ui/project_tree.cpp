@@ -12,6 +12,7 @@
 #include "document/model/page_grid.h"
 #include "document/model/project_services.h"
 #include "document/model/undo_steps.h"
+#include "document/model/version_info.h"
 #include "editing/model/undo_history.h"
 #include "plan/model/circuit_store.h"
 #include "plan/model/display_flags.h"
@@ -202,6 +203,20 @@ void ArrangeLibraryStripForNode(QTreeWidgetItem *node, const NodeTagInfo &t)
         LibraryStripServices.ArrangeMainLibraryByOrganizer(organizer);
 }
 
+// A sub-category's (name "") or a circuit's display flags as the undo history keeps them.
+ProjectDatum DisplayFlagsData(long mainCategory, long subCategory, long circuit, const QString &name)
+{
+    return {QStringLiteral("Display Flags"),
+            QStringLiteral("%1,%2,").arg(mainCategory).arg(subCategory) + (circuit > 0 ? name.trimmed() : QString())};
+}
+
+// A display flag set by the user: an undo step, as the flags are kept with the project.
+void SetDisplayFlagAsStep(long mainCategory, long subCategory, long circuit, const QString &name, long bit, long on)
+{
+    ProjectDataUndoStep(QStringLiteral("Display Options"), {DisplayFlagsData(mainCategory, subCategory, circuit, name)},
+                        [&] { SetDisplayFlag(mainCategory, subCategory, circuit, name, bit, on); });
+}
+
 // The check handling of a node; false when it had nothing to do.
 bool HandleCheckChange(QTreeWidgetItem *node)
 {
@@ -213,11 +228,16 @@ bool HandleCheckChange(QTreeWidgetItem *node)
     if (t.MainCategory != 1 || t.SubCategory < 1 || t.SubCategory > 5)
         return false;
     TreeTagScope busy(QStringLiteral("-1"));
+    if (RefusedByAccessLevel()) {
+        // The box shows the flag the project keeps.
+        SetTreeFloorPlanCheckboxes();
+        return true;
+    }
     const bool cleared = !SelectionEmpty();
     if (cleared)
         CanvasServices.ClearSelection(0);
     ExitDrawingTool(true);
-    SetDisplayFlag(t.MainCategory, t.SubCategory, t.Index, node->text(0), DisplayVisibleBit, NodeChecked(node));
+    SetDisplayFlagAsStep(t.MainCategory, t.SubCategory, t.Index, node->text(0), DisplayVisibleBit, NodeChecked(node));
     SetTreeFloorPlanCheckboxes();
     if (cleared)
         RefreshPropertiesForSelectedNode();
@@ -696,7 +716,9 @@ void LayerControlCheckChanged(int index, long value)
     const NodeTagInfo t = NodeTagOf(node);
     if (t.MainCategory != 1 || t.SubCategory < 1 || t.SubCategory > 5)
         return;
-    SetDisplayFlag(t.MainCategory, t.SubCategory, t.Index, node->text(0), index, value);
+    // Refused, the boxes show the flags the project keeps.
+    if (!RefusedByAccessLevel())
+        SetDisplayFlagAsStep(t.MainCategory, t.SubCategory, t.Index, node->text(0), index, value);
     SetTreeFloorPlanCheckboxes();
     RefreshPropertiesForSelectedNode();
 }
@@ -729,6 +751,30 @@ void InstallProjectTree()
     ProjectServices.OpenFloorPlanNode = OpenFloorPlanNode;
     ProjectServices.SetTreeCheckboxes = SetTreeCheckboxesFromFlags;
 
+    // Flags put back bit by bit, each applied as the user's click applies it.
+    SetProjectDataKeeper(DisplayFlagsData(0, 0, 0, QString()).Kind,
+                         {[](const QString &part) {
+                              const long main = part.section(QLatin1Char(','), 0, 0).toLong();
+                              const long sub = part.section(QLatin1Char(','), 1, 1).toLong();
+                              const QString name = part.section(QLatin1Char(','), 2);
+                              if (name.isEmpty())
+                                  return QString::number(GetSubCategoryFlags(main, sub));
+                              return CircuitExists(sub, name) ? QString::number(GetCircuitFlags(sub, name)) : QString();
+                          },
+                          [](const QString &part, const QString &state) {
+                              const long main = part.section(QLatin1Char(','), 0, 0).toLong();
+                              const long sub = part.section(QLatin1Char(','), 1, 1).toLong();
+                              const QString name = part.section(QLatin1Char(','), 2);
+                              if (state.isEmpty() || (!name.isEmpty() && !CircuitExists(sub, name)))
+                                  return;
+                              const long circuit = name.isEmpty() ? 0 : GetCircuitIndex(sub, name) + 1;
+                              const long now = name.isEmpty() ? GetSubCategoryFlags(main, sub) : GetCircuitFlags(sub, name);
+                              const long wanted = state.toLong();
+                              for (long bit = 0; bit <= 2; ++bit)
+                                  if (EXAMINEBIT(now, int(bit)) != EXAMINEBIT(wanted, int(bit)))
+                                      SetDisplayFlag(main, sub, circuit, name, bit, EXAMINEBIT(wanted, int(bit)));
+                              SetTreeFloorPlanCheckboxes();
+                          }});
     CircuitServices.AddCircuitTreeNode = AddCircuitTreeNode;
     CircuitServices.RemoveCircuitTreeNode = RemoveCircuitTreeNode;
     CircuitServices.SetCircuitTreeNodeText = SetCircuitTreeNodeText;

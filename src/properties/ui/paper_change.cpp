@@ -10,13 +10,17 @@
 #include "document/model/project_info.h"
 #include "document/model/project_services.h"
 #include "document/model/property_records.h"
+#include "document/model/category_layers.h"
+#include "document/model/undo_steps.h"
 #include "document/ui/page_select.h"
 #include "properties/model/pane_protocol.h"
 #include "properties/ui/section_page.h"
+#include "properties/ui/properties_window.h"
 #include "properties/ui/section_position.h"
 #include "shell/core/log.h"
 #include "shell/dialogs/message_box.h"
 
+#include <algorithm>
 #include <vector>
 
 PaperChangeHooks PaperChangeServices;
@@ -50,6 +54,92 @@ std::vector<vd::EntityPtr> OversizedBackgroundImages(float usableWidth, float us
 }
 } // namespace
 
+namespace {
+// The category's pages laid out again from its page setup: the paper rectangles, the rulers
+// that size themselves by the paper, the page selectors, the page counts and paper in the
+// properties window, and (Floor Plans) the background images moved with their pages and
+// those of pages that went deleted. `oldBoundaries` are the pages of the category shown
+// before the change.
+void LayOutCategoryPages(long category, const std::vector<PageRect> &oldBoundaries, long oldPageCount)
+{
+    const PageInfo &info = PageInfos[size_t(category)];
+    const bool shown = category == CurrentCategory.MainCategory;
+    if (GetRulerProperty(0, RulerId::AutoSize).toLongLong() != 0)
+        BuildPageRuler(QString());
+    if (GetRulerProperty(1, RulerId::AutoSize).toLongLong() != 0)
+        BuildFloorPlanRuler(QString());
+    SetVisibleRuler(GetVisibleRulerSetting(), false);
+
+    ValidatePageSelectionBits();
+    DeleteCategoryPages(category);
+    CreatePaperRectangles(category);
+    if (shown)
+        LoadPageBoundaries(category, PageBoundaries);
+    MoveAllCategoryPagesToBack(MainDrawing());
+    WritePageInfoProperties(GetPageCategoryPropertiesName(category), info);
+
+    long paneCategory = 0;
+    GetCurrentPropertiesSetupType(paneCategory);
+    if (paneCategory == category)
+        SetupPropertiesPageInfoForCategory(SectionSet, category);
+    ProjectServices.ShowPageCount(info.Rows, info.Columns);
+    long row = 0, column = 0;
+    const long page = GetHighlightedPage(1, row, column);
+    DrawPageSelectPages(vdPageSelect(0), CurrentCategory.MainCategory, true, false);
+    DrawPageSelectPages(vdPageSelect(1), 1, true, true);
+    SetPageOutlinePosition(1, GetPageTileHandle(1, std::min<long>(page, long(info.Columns) * info.Rows)));
+    SetPropertiesPageSelectionWidth();
+
+    if (category == 1 && shown) {
+        if (long(info.Columns) * info.Rows < oldPageCount)
+            ProjectServices.DeletePageBackgroundImages();
+        ProjectServices.AlignBackgroundImagesWithPages(oldBoundaries);
+    }
+    if (shown && category == RulerCategory()) {
+        // The new paper is shown whole, and that is the category's view from now on.
+        MainView().ZoomExtents();
+        SavePageView(category);
+    }
+    ObjectSectionServices.RedrawMainDrawing();
+}
+
+long PageCount(long category) { return long(PageInfos[size_t(category)].Columns) * PageInfos[size_t(category)].Rows; }
+} // namespace
+
+void RestorePageSetup(long category, const PageInfo &info)
+{
+    if (category < 1 || category > PageCategoryCount)
+        return;
+    LogLine(QStringLiteral("Restore Page Setup: category ") + QString::number(category));
+    const std::vector<PageRect> oldBoundaries = CopyPageRectArray(PageBoundaries);
+    const long oldPageCount = PageCount(category);
+    PageInfos[size_t(category)] = info;
+    LayOutCategoryPages(category, oldBoundaries, oldPageCount);
+}
+
+void InstallPageSetupUndo()
+{
+    // The pages ticked for printing and export are the print and export windows' choice, no
+    // step: a page setup put back keeps the pages ticked since, those it still has.
+    SetProjectDataKeeper(PageSetupData(0).Kind, {[](const QString &part) {
+                                                     const long c = part.toLong();
+                                                     if (c < 1 || c > PageCategoryCount)
+                                                         return QString();
+                                                     PageInfo info = PageInfos[size_t(c)];
+                                                     info.PageSelectionBits = info.ExportSelectionBits = 0;
+                                                     return PageInfoState(info);
+                                                 },
+                                                 [](const QString &part, const QString &state) {
+                                                     const long c = part.toLong();
+                                                     PageInfo info;
+                                                     if (c < 1 || c > PageCategoryCount || !PageInfoFromState(state, info))
+                                                         return;
+                                                     info.PageSelectionBits = PageInfos[size_t(c)].PageSelectionBits;
+                                                     info.ExportSelectionBits = PageInfos[size_t(c)].ExportSelectionBits;
+                                                     RestorePageSetup(c, info);
+                                                 }});
+}
+
 void ChangeCategoryPaperProcedure(long category)
 {
     if (category < 1 || category > PageCategoryCount)
@@ -72,6 +162,8 @@ void ChangeCategoryPaperProcedure(long category)
     const float usableWidth = across - chosen.LeftMargin - chosen.RightMargin;
     const float usableHeight = down - chosen.TopMargin - chosen.BottomMargin;
 
+    // The paper, and the background images it has no room for, are one step.
+    const UndoGroup step(QStringLiteral("Change Paper"));
     if (category == 1) {
         const std::vector<vd::EntityPtr> oversized = OversizedBackgroundImages(usableWidth, usableHeight);
         if (!oversized.empty()) {
@@ -84,6 +176,9 @@ void ChangeCategoryPaperProcedure(long category)
                 LogLine(QStringLiteral("    - oversized background images kept: the paper stays"));
                 return;
             }
+            for (int i = 0; i < 2; ++i)
+                for (const vd::EntityPtr &image : oversized)
+                    AddUndoStepForObject(QStringLiteral("Change Paper"), UndoActionDeletion, image);
             for (const vd::EntityPtr &image : oversized)
                 if (image->isInDocument())
                     MainDrawing().erase(image);
@@ -91,52 +186,27 @@ void ChangeCategoryPaperProcedure(long category)
         }
     }
 
-    info.PrinterName = chosen.PrinterName.trimmed();
-    info.PrinterPort = chosen.PrinterPort.trimmed();
-    info.PaperIndex = qint32(chosen.PaperIndex);
-    info.PaperWidth = chosen.Width;
-    info.PaperHeight = chosen.Height;
-    info.Orientation = qint32(chosen.Orientation);
-    info.PaperBinIndex = qint32(chosen.BinIndex);
-    info.PaperBinName = chosen.BinName.trimmed();
-    info.LeftMargin = chosen.LeftMargin;
-    info.RightMargin = chosen.RightMargin;
-    info.TopMargin = chosen.TopMargin;
-    info.BottomMargin = chosen.BottomMargin;
-    info.PaperName = chosen.PaperName;
-    info.MinMarginX = chosen.MinMarginX;
-    info.MinMarginY = chosen.MinMarginY;
-    LogLine(QStringLiteral("    - paper: ") + info.PaperName + QStringLiteral(", orientation ") + QString::number(info.Orientation));
-
-    if (GetRulerProperty(0, RulerId::AutoSize).toLongLong() != 0)
-        BuildPageRuler(QString());
-    if (GetRulerProperty(1, RulerId::AutoSize).toLongLong() != 0)
-        BuildFloorPlanRuler(QString());
-    SetVisibleRuler(GetVisibleRulerSetting(), false);
-
     const std::vector<PageRect> oldBoundaries = CopyPageRectArray(PageBoundaries);
-    DeleteCategoryPages(category);
-    CreatePaperRectangles(category);
-    LoadPageBoundaries(category, PageBoundaries);
-    MoveAllCategoryPagesToBack(MainDrawing());
-
-    SetupPropertiesPageInfoForCategory(SectionSet, category);
-    WritePageInfoProperties(GetPageCategoryPropertiesName(category), info);
-
-    long row = 0, column = 0;
-    const long page = GetHighlightedPage(1, row, column);
-    DrawPageSelectPages(vdPageSelect(0), category, true, false);
-    DrawPageSelectPages(vdPageSelect(1), 1, true, true);
-    SetPageOutlinePosition(1, GetPageTileHandle(1, page));
-    SetPropertiesPageSelectionWidth();
-
-    if (category == 1)
-        ProjectServices.AlignBackgroundImagesWithPages(oldBoundaries);
-    if (category == RulerCategory()) {
-        // The new paper is shown whole, and that is the category's view from now on.
-        MainView().ZoomExtents();
-        SavePageView(category);
-    }
-    ObjectSectionServices.RedrawMainDrawing();
+    const long oldPageCount = PageCount(category);
+    ProjectDataUndoStep(QStringLiteral("Change Paper"), {PageSetupData(category)}, [&] {
+        info.PrinterName = chosen.PrinterName.trimmed();
+        info.PrinterPort = chosen.PrinterPort.trimmed();
+        info.PaperIndex = qint32(chosen.PaperIndex);
+        info.PaperWidth = chosen.Width;
+        info.PaperHeight = chosen.Height;
+        info.Orientation = qint32(chosen.Orientation);
+        info.PaperBinIndex = qint32(chosen.BinIndex);
+        info.PaperBinName = chosen.BinName.trimmed();
+        info.LeftMargin = chosen.LeftMargin;
+        info.RightMargin = chosen.RightMargin;
+        info.TopMargin = chosen.TopMargin;
+        info.BottomMargin = chosen.BottomMargin;
+        info.PaperName = chosen.PaperName;
+        info.MinMarginX = chosen.MinMarginX;
+        info.MinMarginY = chosen.MinMarginY;
+        LogLine(QStringLiteral("    - paper: ") + info.PaperName + QStringLiteral(", orientation ")
+                + QString::number(info.Orientation));
+        LayOutCategoryPages(category, oldBoundaries, oldPageCount);
+    });
     LogLine(QStringLiteral("Exit Change Category Paper Procedure"));
 }

@@ -9,8 +9,9 @@ struct PageInfo;
 
 // Changing the paper of a page category from its page in the properties window: the paper
 // dialog, then the category's page setup, pages, rulers, page selectors and (Floor Plans)
-// background images follow the new paper. No undo step: the paper is page setup, not a
-// drawing object.
+// background images follow the new paper. The change is one undo step: the page setup (put
+// back by RestorePageSetup, which lays the pages out again) with the background images the
+// new paper had no room for.
 
 // What the paper dialog hands back. Width and height are inches in portrait sense, as the
 // page setup keeps them.
@@ -40,3 +41,8 @@ void ResetPaperChangeServices();
 // The whole paper change of a category (1 to 6); nothing changes when the dialog is
 // cancelled or the user keeps oversized floor-plan background images.
 void ChangeCategoryPaperProcedure(long category);
+
+// A category's page setup put back (an undo or a redo) and its pages laid out again.
+void RestorePageSetup(long category, const PageInfo &info);
+// Puts RestorePageSetup behind the undo history's page setup data.
+void InstallPageSetupUndo();

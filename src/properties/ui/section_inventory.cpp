@@ -3,6 +3,7 @@
 
 #include "document/model/main_drawing.h"
 #include "document/model/undo_steps.h"
+#include "document/model/version_info.h"
 #include "inventory/group_files.h"
 #include "inventory/item_classes.h"
 #include "inventory/project/object_inventory_links.h"
@@ -555,12 +556,14 @@ void InventoryMainButtonPress()
 
 void InventoryEditButtonPress(long n)
 {
-    if (n < 1 || n >= SymbolDBInfo.size())
+    if (n < 1 || n >= SymbolDBInfo.size() || RefusedByAccessLevel())
         return;
     CurrentInventoryItem = SymbolDBInfo[n];
     const QString base = GetDelimitedField(CurrentInventoryItem.ItemFileName.trimmed(), 1, QStringLiteral("_"));
     if (InventorySectionServices.EditItem(CurrentInventoryItem.ItemClass, base, n)) {
-        SymbolDBInfo[n] = CurrentInventoryItem;
+        // The project's own copy of the item: an undo step, and the project is modified.
+        ProjectDataUndoStep(QStringLiteral("Edit Inventory Item"), {ProjectInventoryItemData(n)},
+                            [n] { SymbolDBInfo[n] = CurrentInventoryItem; });
         RefreshPropertiesWindow();
     }
     RestoreDrawingFocus();

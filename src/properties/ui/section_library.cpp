@@ -6,6 +6,7 @@
 #include "document/model/page_info.h"
 #include "document/model/project_services.h"
 #include "document/model/property_records.h"
+#include "document/model/undo_steps.h"
 #include "document/model/version_info.h"
 #include "document/ui/page_select.h"
 #include "libraries/ui/library_organizer_lists.h"
@@ -408,10 +409,23 @@ void ctchkBackgroundImageVisible_Click()
     BackgroundImageSection *s = PropertiesBackgroundImage();
     if (!s || !s->VisibleTag.isEmpty())
         return;
+    const vd::EntityPtr image = HighlightedPageImage();
+    if (image && RefusedByAccessLevel()) {
+        // The box shows the state the project keeps.
+        s->VisibleTag = QStringLiteral("1");
+        s->ctchkBackgroundImageVisible->setChecked(image->highLight() == 0);
+        s->VisibleTag.clear();
+        return;
+    }
     LibrarySectionServices.SetWaitCursor(true);
-    if (const vd::EntityPtr image = HighlightedPageImage()) {
-        image->setHighLight(s->ctchkBackgroundImageVisible->isChecked() ? 0 : 2);
-        image->update();
+    if (image) {
+        long row = 0, column = 0;
+        const long page = HighlightedPage(row, column);
+        // Kept with the project: an undo step.
+        ProjectDataUndoStep(QStringLiteral("Show Background Image"), {BackgroundImageShownData(page)}, [&] {
+            image->setHighLight(s->ctchkBackgroundImageVisible->isChecked() ? 0 : 2);
+            image->update();
+        });
         LibrarySectionServices.RedrawMainDrawing();
     }
     LibrarySectionServices.SetWaitCursor(false);

@@ -224,12 +224,15 @@ long SetupPropertiesScaleRatio(long mode, bool visible, OptInt Left, OptInt Top)
 
 void ChangePaperTypeClick()
 {
-    ChangeCategoryPaper(ShownCategory());
+    if (!RefusedByAccessLevel())
+        ChangeCategoryPaper(ShownCategory());
     ObjectSectionServices.RestoreDrawingFocus();
 }
 
 void SetPageCountClick()
 {
+    if (RefusedByAccessLevel())
+        return;
     const long category = ShownCategory();
     const PageInfo &info = PageInfos[size_t(category)];
     frmSetPageCount dialog(PropertiesWindow());
@@ -241,7 +244,10 @@ void SetPageCountClick()
         const long count = dialog.PRV_RowNumber * dialog.PRV_ColNumber;
         if (count < page)
             page = count;
-        if (SetPageGrid(dialog.PRV_RowNumber, dialog.PRV_ColNumber, category) == 0) {
+        long result = -1;
+        ProjectDataUndoStep(QStringLiteral("Page Count"), {PageSetupData(category)},
+                            [&] { result = SetPageGrid(dialog.PRV_RowNumber, dialog.PRV_ColNumber, category); });
+        if (result == 0) {
             SetPageOutlinePosition(1, GetPageTileHandle(1, page));
             SetPropertiesPageSelectionWidth();
             RefreshPropertiesWindow();
@@ -254,6 +260,8 @@ void SetPageCountClick()
 
 void PropertiesScaleRatioClick()
 {
+    if (RefusedByAccessLevel())
+        return;
     frmScaleRatioSelection dialog(PropertiesWindow());
     dialog.exec();
     if (dialog.PRV_RetScaleRatio > 0) {
@@ -263,10 +271,15 @@ void PropertiesScaleRatioClick()
     ObjectSectionServices.RestoreDrawingFocus();
 }
 
-void PropertiesScaleRatioCalculatorClick() { ScaleRatioCalculatorButtonClick(); }
+void PropertiesScaleRatioCalculatorClick()
+{
+    if (!RefusedByAccessLevel())
+        ScaleRatioCalculatorButtonClick();
+}
 
 void RegisterPageSections()
 {
+    InstallPageSetupUndo();
     RegisterPropertiesSection(QStringLiteral("Page Info"), [] {
         if (PageHolder)
             PageHolder->hide();

@@ -67,8 +67,12 @@ struct PenWidgets
     PenSectionControls C;
     long Target[4] = {0, 0, 0, 0};
     long Swatch[4] = {254, 254, 254, 254};
+    ProjectDataState PenSizeAtPress; // the pen size when the slider was pressed
 };
 PenWidgets W;
+
+ProjectDatum SymbolsPenSizeData() { return {QStringLiteral("Symbols Pen Size"), QString()}; }
+QString SymbolsPenSizeText() { return QStringLiteral("Symbols Pen Size"); }
 
 // Runs the handler of a swatch press as a click of the row's button.
 class PressFilter : public QObject
@@ -175,6 +179,13 @@ void Build()
     QObject::connect(c.ctslideSymbolsPointSize, &QSlider::valueChanged, c.ctslideSymbolsPointSize, [] {
         if (W.C.PenSize && !W.C.PenSize->Guarded())
             ctslideSymbolsPointSize_Change();
+    });
+    // A drag of the slider shows each size as it goes and is one undo step, from its press
+    // to its release.
+    QObject::connect(c.ctslideSymbolsPointSize, &QSlider::sliderPressed, c.ctslideSymbolsPointSize,
+                     [] { W.PenSizeAtPress = CaptureProjectData(SymbolsPenSizeData()); });
+    QObject::connect(c.ctslideSymbolsPointSize, &QSlider::sliderReleased, c.ctslideSymbolsPointSize, [] {
+        RecordProjectDataChange(SymbolsPenSizeText(), {W.PenSizeAtPress}, {CaptureProjectData(SymbolsPenSizeData())});
     });
 
     for (int n = 0; n < 4; ++n) {
@@ -427,6 +438,8 @@ long SetupPropertiesPenSize(long mode, bool visible, std::optional<int> Left, st
     Build();
     if (!W.C.PenSize)
         return 0;
+    // The project's own value: kept as it is in a project its access level keeps from changes.
+    W.C.ctslideSymbolsPointSize->setEnabled(ProjectEditingAllowed());
     if (mode == SectionSet) {
         // No guard: a change the slider reports applies the project's size again.
         W.C.ctslideSymbolsPointSize->setValue(int(std::lround(SymbolsPointSize / 0.05)));
@@ -435,15 +448,26 @@ long SetupPropertiesPenSize(long mode, bool visible, std::optional<int> Left, st
     return RunSectionProtocol(*W.C.PenSize, Call(mode, visible, Left, Top));
 }
 
+namespace {
+// The pen size, in the project's version record, and the symbols drawn with it.
+void ApplySymbolsPointSize(float x)
+{
+    if (UpdateSymbolPointSize(MainDrawing(), x))
+        RedrawMainDrawing();
+    SymbolsPointSize = x;
+}
+} // namespace
+
 void ctslideSymbolsPointSize_Change()
 {
     LetMessagesRunWithoutInput();
     if (!W.C.ctslideSymbolsPointSize)
         return;
     const float x = float(W.C.ctslideSymbolsPointSize->value()) * 0.05f;
-    if (UpdateSymbolPointSize(MainDrawing(), x))
-        RedrawMainDrawing();
-    SymbolsPointSize = x;
+    if (W.C.ctslideSymbolsPointSize->isSliderDown())
+        ApplySymbolsPointSize(x); // the step is recorded at the release
+    else
+        ProjectDataUndoStep(SymbolsPenSizeText(), {SymbolsPenSizeData()}, [x] { ApplySymbolsPointSize(x); });
     RestoreDrawingFocus();
 }
 
@@ -608,6 +632,19 @@ void ctcmdPropertiesColors_Click(int n)
 
 void RegisterPenSections()
 {
+    SetProjectDataKeeper(SymbolsPenSizeData().Kind,
+                         {[](const QString &) { return QString::number(SymbolsPointSize); },
+                          [](const QString &, const QString &state) {
+                              bool ok = false;
+                              const float x = state.toFloat(&ok);
+                              if (!ok)
+                                  return;
+                              ApplySymbolsPointSize(x);
+                              if (W.C.PenSize) {
+                                  const SectionGuard guard(W.C.PenSize->Guard);
+                                  W.C.ctslideSymbolsPointSize->setValue(int(std::lround(x / 0.05)));
+                              }
+                          }});
     RegisterPropertiesSection(QStringLiteral("Pen Size"), [] { SetupPropertiesPenSize(SectionHide, false); });
     for (int n = 0; n < 4; ++n)
         RegisterPropertiesSection(QStringLiteral("Color Palette %1").arg(n),

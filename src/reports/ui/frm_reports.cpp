@@ -2,7 +2,12 @@
 #include "shell/dialogs/value_box.h"
 #include "shell/window/list_lookups.h"
 
+#include "document/model/category_layers.h"
+#include "document/model/main_drawing.h"
+#include "document/model/page_info.h"
 #include "document/model/project_info.h"
+#include "document/model/undo_steps.h"
+#include "document/model/version_info.h"
 #include "libraries/model/smart_block_files.h"
 #include "output/ui/frm_paper_selection.h"
 #include "platform/gui/held_disabled.h"
@@ -68,10 +73,27 @@ ReportWindowServicesT::ReportWindowServicesT()
     });
     SendReportToCategory = [](long category, vd::Document &preview, long pageCount, const QString &headerBlock,
                               const QString &headerDescription, const ReportSettings &settings) {
-        ::SendReportToCategory(category, preview, pageCount, headerBlock, headerDescription, settings,
-                               [](const QString &prompt, long flags, const QString &title) {
-                                   return ReportWindowServices.ShowMessage(prompt, flags, title);
-                               });
+        // One undo step: the category's objects deleted, its page setup, the report's objects.
+        // What the category held is recorded once the user let it go (the objects are kept).
+        vd::Document &main = MainDrawing();
+        const QString layer = GetCategoryLayerName(category, 0);
+        const std::vector<vd::EntityPtr> held = main.entitiesOnLayer(layer);
+        const ProjectDataState setup = CaptureProjectData(PageSetupData(category));
+        if (!::SendReportToCategory(category, preview, pageCount, headerBlock, headerDescription, settings,
+                                    [](const QString &prompt, long flags, const QString &title) {
+                                        return ReportWindowServices.ShowMessage(prompt, flags, title);
+                                    }))
+            return;
+        const QString description = QStringLiteral("Send To ") + SendToCategoryName(category);
+        const UndoGroup step(description);
+        if (!held.empty()) {
+            for (int i = 0; i < 2; ++i)
+                AddUndoStepForObjects(description, UndoActionDeletion, held);
+        }
+        RecordProjectDataChange(description, {setup}, {CaptureProjectData(PageSetupData(category))});
+        const std::vector<vd::EntityPtr> sent = main.entitiesOnLayer(layer);
+        for (int i = 0; i < 2; ++i)
+            AddUndoStepForObjects(description, UndoActionCreation, sent);
     };
 }
 
@@ -315,6 +337,9 @@ void frmReports::BuildToolbar()
 
 void frmReports::RunMenuCommand(long id)
 {
+    // Sending a report changes the project's pages.
+    if (id >= 101 && id <= 103 && RefusedByAccessLevel())
+        return;
     switch (id) {
     case 101: ReportWindowServices.SendReportToCategory(4, m_preview->doc(), m_pageCount, m_headerBlock, m_headerDescription, m_settings); break;
     case 102: ReportWindowServices.SendReportToCategory(3, m_preview->doc(), m_pageCount, m_headerBlock, m_headerDescription, m_settings); break;

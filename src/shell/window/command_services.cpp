@@ -102,6 +102,7 @@ ShellCommandServices::ShellCommandServices()
     CurrentCategory = [] { return MainServices.SelectedTreeCategory(); };
     ExportingBits = [] { return -1L; };
     EditingLevel = [] { return 2L; };
+    RefusedByAccessLevel = [] { return false; };
     CurrentCategoryPageCount = [] { return 0L; };
     PageRowColumn = [](long page) { return std::make_pair(page > 0 ? 1L : 0L, page); };
     ReloadPageBoundaries = Stand<>(QStringLiteral("LoadPageBoundaries"));

@@ -107,6 +107,8 @@ struct ShellCommandServices
     std::function<long()> ExportingBits;
     // The editing level of the project (0, 1, 2; other values act as 2).
     std::function<long()> EditingLevel;
+    // True, after saying why, when the project's access level keeps it from changes.
+    std::function<bool()> RefusedByAccessLevel;
     // Page rectangles of the current category.
     std::function<long()> CurrentCategoryPageCount;
     // Row and column (1-based) of a page of the current category.

@@ -9,6 +9,7 @@
 #include "shell/core/unwired_hooks.h"
 #include "shell/window/canvas_view.h"
 #include "shell/window/command_bars.h"
+#include "shell/window/command_services.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/main_services.h"
 #include "shell/window/main_setup.h"
@@ -290,6 +291,13 @@ void frmMain::CommandExecuted(MenuItem *item)
 {
     if (!isEnabled() || !item)
         return;
+    // A project kept from changes says so for every command that would change it, whether
+    // its item is offered (the measurement settings) or greyed (the Edit menu, reached by a key).
+    if (CommandChangesProject(item->Id) && CommandServices.RefusedByAccessLevel()) {
+        SetOptionsMenu(); // a refused option's check mark goes back
+        RestoreDrawingFocus();
+        return;
+    }
     // The menu may not have been opened since the state changed.
     RefreshOpeningState(m_menu, m_toolbar, item->Id);
     if (!item->Enabled)

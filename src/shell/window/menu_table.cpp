@@ -236,3 +236,18 @@ const MenuItemDef *FindMenuItemDef(long id)
     const auto it = index.constFind(id);
     return it == index.constEnd() ? nullptr : &MainMenuTable()[size_t(*it)];
 }
+
+bool CommandChangesProject(long id)
+{
+    switch (id) {
+    case 124: case 125:                     // Undo, Redo
+    case 128: case 130: case 131:           // Cut, Paste, Delete
+    case 133: case 134: case 135: case 136: // Align
+    case 138: case 141: case 142: case 144: // Insert A Snippet, a graphic object, Explode, a smart block
+    case 183:                               // the project's retail cost percentage
+    case 222:                               // All Walls Are Filled
+        return true;
+    default:
+        return id >= 192 && id <= 216; // the measurement scale and display
+    }
+}

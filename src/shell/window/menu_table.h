@@ -27,6 +27,12 @@ struct MenuItemDef
 const std::vector<MenuItemDef> &MainMenuTable();
 // The row of an id, or nullptr.
 const MenuItemDef *FindMenuItemDef(long id);
+// The commands that change the project (its objects or its own data), which a project whose
+// access level keeps it from changes refuses: the Edit menu's edits, the project's retail
+// percentage, the measurement settings and the wall fill. The owner's card, the access
+// levels and the passwords stay open to their own passwords; the background image commands
+// refuse in their own procedure, which the properties window reaches too.
+bool CommandChangesProject(long id);
 
 // Ids used by code.
 namespace MenuId {

@@ -1,5 +1,6 @@
 #include "shell/window/shell_commands.h"
 
+#include "document/model/undo_steps.h"
 #include "inventory/retail_cost_percent.h"
 #include "platform/gui/held_disabled.h"
 #include "platform/messages.h"
@@ -30,6 +31,9 @@
 QString LastSnippetFileName;
 
 namespace {
+ProjectDatum WallFillData() { return {QStringLiteral("Wall Fill"), QString()}; }
+ProjectDatum RetailCostPercentData() { return {QStringLiteral("Retail Cost Percentage"), QString()}; }
+
 CommandBars *Menu() { return MainForm ? MainForm->commandbarMainMenu() : nullptr; }
 
 void SetChecked(long id, bool checked)
@@ -139,11 +143,24 @@ void InstallOptionCommands()
         SetChecked(MenuId::LoadLastProject, LoadLastProjectOnStart);
     });
     SetCommandHandler(MenuId::AllWallsFilled, [](long) {
-        WallFillType = WallFillType == 0 ? 1 : 0;
-        // The fill type is a project value, written with the project.
-        MainServices.SetDocumentModified(true);
-        CommandServices.SetAllWallsFilled(WallFillType != 0);
+        // The fill type is a project value, written with the project; the walls' fill follows it.
+        ProjectDataUndoStep(QStringLiteral("All Walls Are Filled"), {WallFillData()}, [] {
+            WallFillType = WallFillType == 0 ? 1 : 0;
+            CommandServices.SetAllWallsFilled(WallFillType != 0);
+        });
     });
+    SetProjectDataKeeper(WallFillData().Kind, {[](const QString &) { return QString::number(WallFillType); },
+                                               [](const QString &, const QString &state) {
+                                                   WallFillType = state.toLong() == 0 ? 0 : 1;
+                                                   CommandServices.SetAllWallsFilled(WallFillType != 0);
+                                               }});
+    SetProjectDataKeeper(RetailCostPercentData().Kind,
+                         {[](const QString &) { return RetailCostPercent.toPlainText(); },
+                          [](const QString &, const QString &state) {
+                              if (const std::optional<Decimal> percent = Decimal::FromText(state))
+                                  RetailCostPercent = *percent;
+                              CommandServices.RefreshPropertiesWindow();
+                          }});
     SetCommandHandler(223, [](long) {
         CommandServices.ShowObjectSnapInfoSetup();
         RedrawMainDrawing();
@@ -263,10 +280,10 @@ void RetailCostPercentageCommand()
                                         MsgInformation, QStringLiteral("Invalid Entry"));
             continue;
         }
-        // The box's number in its shortest form is the number typed.
-        RetailCostPercent = Decimal::FromDouble(value).rounded(2);
-        // A project value, written with the project.
-        MainServices.SetDocumentModified(true);
+        // The box's number in its shortest form is the number typed. A project value, written
+        // with the project.
+        ProjectDataUndoStep(QStringLiteral("Retail Cost Percentage"), {RetailCostPercentData()},
+                            [value] { RetailCostPercent = Decimal::FromDouble(value).rounded(2); });
         CommandServices.RefreshPropertiesWindow();
         return;
     }

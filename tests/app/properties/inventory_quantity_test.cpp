@@ -269,10 +269,10 @@ TEST_F(InventoryQuantityTest, EveryInventoryEditIsAStepOfItsOwnThatUndoTakesBack
     }
 }
 
-// The project inventory's Delete drops the items nothing links and numbers the rest again; the
-// undo history, whose steps hold the links as they were numbered, goes with it, so no undo can
-// link an item the outlet never had.
-TEST_F(InventoryQuantityTest, ARenumberedProjectInventoryLeavesNoStepThatLinksOtherItems)
+// The project inventory's Delete takes only its rows away: the items nothing links any more
+// keep their numbers until the project is saved, so the undo history, whose steps hold the
+// links as numbered, stays whole and an undo links the outlet's own item again.
+TEST_F(InventoryQuantityTest, TheProjectInventorysDeleteLeavesEveryStepItsItems)
 {
     const QStringList names = LinkedNames();
     {
@@ -281,6 +281,7 @@ TEST_F(InventoryQuantityTest, ARenumberedProjectInventoryLeavesNoStepThatLinksOt
     }
     ASSERT_TRUE(UndoCommandCaption().startsWith(QStringLiteral("Undo Inventory ("))) << UndoCommandCaption().toStdString();
     const long itemsBefore = ItemArrayUpperBound(SymbolDBInfo);
+    const long steps = UndoPosition;
 
     {
         QStringList asked;
@@ -298,9 +299,11 @@ TEST_F(InventoryQuantityTest, ARenumberedProjectInventoryLeavesNoStepThatLinksOt
         ASSERT_FALSE(asked.isEmpty());
         EXPECT_EQ(asked.first(), QStringLiteral("Delete Items"));
     }
-    EXPECT_EQ(ItemArrayUpperBound(SymbolDBInfo), itemsBefore - 1) << "the unlinked main item is gone";
-    EXPECT_EQ(LinkedNames(), QStringList{QStringLiteral("-")} + names.mid(1)) << "the outlet keeps its own items";
-    EXPECT_EQ(UndoPosition, 0) << "nothing left to undo";
+    EXPECT_EQ(ItemArrayUpperBound(SymbolDBInfo), itemsBefore) << "the unlinked main item is kept until the save";
+    EXPECT_EQ(UndoPosition, steps) << "every step is kept";
+    ASSERT_TRUE(GiveMainWindowTheKeyboard());
+    ASSERT_TRUE(KeyToFocus(Qt::Key_Z, Qt::ControlModifier));
+    EXPECT_EQ(LinkedNames(), names) << "the outlet has its own items again";
 }
 
 // File > Save As, the name or path typed into the file picker's name box and Enter pressed; a message

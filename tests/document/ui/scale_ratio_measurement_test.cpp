@@ -119,7 +119,7 @@ TEST_F(ScaleRatioTest, MeasurementCommandsChangeTheProjectAndRefresh)
         {192, 0, {"stamp", "setup -1 0 0", "setup 0 0 0", "rulers"}, [] { return ProjectInfo.MeasurementScale == 0; }},
         {210, 1, {"stamp", "setup -1 0 0", "setup 0 1 4"}, [] { return ProjectInfo.DisplayFormatFraction == 1; }},
         {199, 1, {"stamp", "setup -1 0 0", "setup 0 0 4"}, [] { return ProjectInfo.DisplayFormat[0] == 3 && ProjectMeasurement.DisplayFormat[0] == 3; }},
-        {216, -1, {"stamp", "setup -1 0 0", "setup 0 1 4"}, [] { return ProjectInfo.DisplayFormat[1] == 4; }},
+        {214, -1, {"stamp", "setup -1 0 0", "setup 0 1 4"}, [] { return ProjectInfo.DisplayFormat[1] == 2; }},
     };
     for (const Case &c : cases) {
         steps.clear();
@@ -134,7 +134,7 @@ TEST_F(ScaleRatioTest, MeasurementCommandsChangeTheProjectAndRefresh)
     EXPECT_TRUE(Menu()->IsChecked(199));
     EXPECT_FALSE(Menu()->IsEnabled(209));
     EXPECT_TRUE(Menu()->IsChecked(210));
-    EXPECT_TRUE(Menu()->IsChecked(216));
+    EXPECT_TRUE(Menu()->IsChecked(214));
 
     // With a drawing tool in progress its own properties are shown.
     MainServices.DrawingToolActive = [] { return true; };

@@ -28,25 +28,11 @@ protected:
         ProjectInventoryServices.RefreshPropertiesWindow = [this] { ++refreshed; };
         VersionInfo.InventoryIndexString.clear();
         VersionInfo.InventoryQuantityString.clear();
-        // Purging keeps what the list or a drawing object (usedByObjects) points to.
-        ProjectServices.PurgeUnusedProjectInventory = [this] {
-            for (long n = ItemArrayUpperBound(items); n >= 1; --n) {
-                if (FindProjectListIndex(VersionInfo.InventoryIndexString, n) > 0 || usedByObjects.contains(n))
-                    continue;
-                items.removeAt(n);
-                QStringList idx = VersionInfo.InventoryIndexString.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-                for (QString &i : idx)
-                    if (i.toLong() > n)
-                        i = QString::number(i.toLong() - 1);
-                VersionInfo.InventoryIndexString = idx.join(QLatin1Char(';'));
-            }
-            return std::function<void()>();
-        };
+        VersionInfo.EditLockLevel = 2; // a project open for editing
     }
     void TearDown() override
     {
         project.reset();
-        ProjectServices.PurgeUnusedProjectInventory = nullptr;
         ResetProjectInventoryServices();
         VersionInfo.InventoryIndexString.clear();
         VersionInfo.InventoryQuantityString.clear();
@@ -82,7 +68,6 @@ protected:
     }
 
     ProjectItemArray items;
-    QList<long> usedByObjects;
     int modified = 0;
     int refreshed = 0;
     std::unique_ptr<frmProjectInventory> project;
@@ -275,7 +260,8 @@ TEST_F(ProjectInventoryTest, AZeroQuantityNeverStoresZeroButAsksToDelete)
     EXPECT_EQ(VersionInfo.InventoryQuantityString, QStringLiteral("2;3"));
     answer = MsgResultYes;
     project->cttbToolbar_ButtonClick(6);
-    EXPECT_EQ(VersionInfo.InventoryIndexString, QStringLiteral("1"));
+    // Only the row goes: B keeps its number until the project is saved.
+    EXPECT_EQ(VersionInfo.InventoryIndexString, QStringLiteral("2"));
     EXPECT_EQ(VersionInfo.InventoryQuantityString, QStringLiteral("3"));
     EXPECT_EQ(Cell(0, 1), QStringLiteral("B"));
     ASSERT_EQ(messages.size(), 2); // the zero question twice, never the plain delete question
@@ -286,7 +272,6 @@ TEST_F(ProjectInventoryTest, DeletingTheLastRowKeepsTheCurrentRowOnTheNewLast)
 {
     items << ProjectItem(QStringLiteral("A"), 1) << ProjectItem(QStringLiteral("B"), 1)
           << ProjectItem(QStringLiteral("C"), 1);
-    usedByObjects = {2};
     List(QStringLiteral("1;2;3"), QStringLiteral("1;1;1"));
     Open();
     project->SetCurrentRow(2);
@@ -295,8 +280,9 @@ TEST_F(ProjectInventoryTest, DeletingTheLastRowKeepsTheCurrentRowOnTheNewLast)
     EXPECT_EQ(messages.value(0), QStringLiteral("Delete Items: Delete the selected items?"));
     EXPECT_EQ(VersionInfo.InventoryIndexString, QStringLiteral("1"));
     EXPECT_EQ(VersionInfo.InventoryQuantityString, QStringLiteral("1"));
-    // The entry a drawing object uses stays in the project inventory; the other goes.
-    ASSERT_EQ(ItemArrayUpperBound(items), 2);
+    // The rows go; the entries stay in the project inventory, numbered as the undo history
+    // holds them, until the project is saved.
+    ASSERT_EQ(ItemArrayUpperBound(items), 3);
     EXPECT_EQ(items[2].ItemName.trimmed(), QStringLiteral("B"));
     EXPECT_EQ(project->CurrentRow(), 0);
     EXPECT_EQ(modified, 1);

@@ -4,6 +4,7 @@
 // Power and Structured visible with their wires shown) and the two circuit records, empty.
 #include "document/model/category_layers.h"
 #include "document/model/main_drawing.h"
+#include "document/model/version_info.h"
 #include "document/model/project_services.h"
 #include "document/model/property_records.h"
 #include "document/model/undo_steps.h"
@@ -28,6 +29,7 @@ protected:
         ResetLibraryStripServices();
         ResetProjectServices();
         ResetCurrentCategory();
+        VersionInfo.EditLockLevel = 2; // a project open for editing
         vd::Document &doc = MainDrawing();
         doc.clear();
         for (const char *layer : {"FLOORPLAN", "WALLS", "APPLIANCES", "PLUMBING", "POWER", "STRUCTURED", "DOCUMENT"})

@@ -4,6 +4,7 @@
 
 #include "document/model/category_layers.h"
 #include "document/model/main_drawing.h"
+#include "document/model/version_info.h"
 #include "document/model/page_info.h"
 #include "canvas/model/tool_record.h"
 #include "libraries/model/smart_block_files.h"
@@ -36,6 +37,7 @@ protected:
     void SetUp() override
     {
         LoadSettingsFile(home.file(QStringLiteral("Library.dat")));
+        VersionInfo.EditLockLevel = 2; // a project open for editing
         saved = ReportWindowServices;
         ReportWindowServices.ShowMessage = [this](const QString &, long, const QString &title) {
             messages << title;

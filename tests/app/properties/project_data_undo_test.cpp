@@ -1,0 +1,537 @@
+// The project's own data beside its objects, changed where a user changes it: an item's cost in
+// the item editor, the project inventory, the page setup, the measurement settings, the owner's
+// card, the retail percentage, the wall fill, the display flags and a report sent into the
+// pages. Each change is an undo step and marks the project modified, so Edit > Undo gives back
+// what was there and the exit asks before it is lost. A project set to "Display, No Editing"
+// refuses them all with one message and keeps what it holds.
+#include "app/startup/startup.h"
+#include "document/model/category_layers.h"
+#include "document/model/editing_services.h"
+#include "document/model/main_drawing.h"
+#include "document/model/page_info.h"
+#include "document/model/project_info.h"
+#include "document/model/version_info.h"
+#include "document/ui/frm_set_page_count.h"
+#include "document/ui/frm_version_info.h"
+#include "editing/model/undo_history.h"
+#include "inventory/project/project_inventory.h"
+#include "inventory/retail_cost_percent.h"
+#include "inventory/retail_pricing.h"
+#include "inventory_ui/frm_item_record_editor.h"
+#include "inventory_ui/frm_project_inventory.h"
+#include "plan/model/display_flags.h"
+#include "plan/ui/project_tree.h"
+#include "platform/vd/vd.h"
+#include "properties/ui/section_inventory.h"
+#include "properties/ui/section_page.h"
+#include "reports/model/report_rows.h"
+#include "reports/ui/frm_reports.h"
+#include "shell/core/delimited.h"
+#include "shell/core/numbers.h"
+#include "shell/core/options.h"
+#include "shell/dialogs/message_box.h"
+#include "shell/dialogs/number_input.h"
+#include "shell/dialogs/numeric_edit.h"
+#include "shell/window/frm_main.h"
+#include "support/modal_handler.h"
+#include "support/plan_drawing.h"
+#include "support/process_until.h"
+#include "support/started_program.h"
+#include "support/user_input.h"
+#include "support/view_mouse.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSlider>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// The user at the windows a command opens: each window but a message box is handed to the
+// answer once, from the event loop (so the windows it opens are answered in turn); a message
+// box is read and answered with its first button. Unless told otherwise the user takes what a
+// window offers with its OK (a number dialog has no Cancel), or closes it.
+class AtWindows
+{
+public:
+    explicit AtWindows(std::function<void(QWidget *)> answer = PressButton(QStringLiteral("OK")))
+        : m_answer(std::move(answer))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || m_seen.contains(modal))
+                return;
+            m_seen << modal;
+            Titles << modal->windowTitle();
+            if (auto *box = qobject_cast<frmMsgBox *>(modal)) {
+                Messages << box->windowTitle() + QStringLiteral(": ") + box->Text1()->toPlainText().trimmed();
+                QTimer::singleShot(0, box, [box] { box->Command1().first()->click(); });
+                return;
+            }
+            QPointer<QWidget> window = modal;
+            QTimer::singleShot(0, modal, [this, window] {
+                if (window)
+                    m_answer(window);
+            });
+        });
+        m_timer.start(0);
+    }
+    QStringList Titles, Messages;
+
+private:
+    std::function<void(QWidget *)> m_answer;
+    QTimer m_timer;
+    QList<QPointer<QWidget>> m_seen;
+};
+
+// The item editor's number box on the row of a caption.
+NumericEdit *NumberBoxBeside(const frmDatabaseRecord &editor, const QString &caption)
+{
+    for (size_t i = 1; i < editor.Label1.size(); ++i) {
+        if (editor.Label1[i]->text() != caption)
+            continue;
+        NumericEdit *nearest = nullptr;
+        for (size_t n = 1; n < editor.ctNEdit1.size(); ++n) {
+            const int gap = std::abs(editor.ctNEdit1[n]->geometry().center().y() - editor.Label1[i]->geometry().center().y());
+            if (!nearest || gap < std::abs(nearest->geometry().center().y() - editor.Label1[i]->geometry().center().y()))
+                nearest = editor.ctNEdit1[n];
+        }
+        return nearest;
+    }
+    return nullptr;
+}
+
+// Keys typed into a box, one by one, over what it held (plain digits, letters, points and blanks).
+void TypeInto(QWidget *box, const QString &keys)
+{
+    ClickWidget(box);
+    Key(box, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar ch : keys) {
+        const int key = ch.isDigit()                 ? Qt::Key_0 + ch.digitValue()
+                        : ch == QLatin1Char('.')     ? Qt::Key_Period
+                        : ch == QLatin1Char(' ')     ? Qt::Key_Space
+                                                     : Qt::Key_A + (ch.toUpper().unicode() - 'A');
+        Key(box, key, ch.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(ch));
+    }
+}
+
+const QString WorkingSet = QStringLiteral("0");
+
+class ProjectDataTest : public DeskProgramTest
+{
+protected:
+    void PrepareHome() override
+    {
+        DeskProgramTest::PrepareHome();
+        SeedStarterInventory();
+    }
+    // A wall and a duplex outlet beside it, saved as a project: what follows is the only change.
+    void SetUp() override
+    {
+        DeskProgramTest::SetUp();
+        if (!started || HasFatalFailure())
+            return;
+        const double f = GetScaleRatioValue();
+        walls = DrawWallWithTool({3, 3}, {3 + 120 * f, 3});
+        ASSERT_EQ(walls.size(), 1u);
+        outlet = PlaceStarterSymbol(QStringLiteral("Duplex Outlet"), {3 + 60 * f, 3 + 9 * f});
+        ASSERT_TRUE(outlet);
+        ASSERT_EQ(SaveAs(QStringLiteral("kitchen")), QStringList());
+        ASSERT_FALSE(MainDrawing().modified());
+    }
+
+    // File > Save As with the name typed into the file picker.
+    static QStringList SaveAs(const QString &name)
+    {
+        AtWindows user([&](QWidget *window) {
+            auto *typed = window->findChild<QLineEdit *>(QStringLiteral("txtFileName"));
+            if (!typed) {
+                CloseModal(window);
+                return;
+            }
+            TypeInto(typed, name);
+            Key(typed, Qt::Key_Return);
+        });
+        MainForm->MainMenuExecute(MenuId::SaveProjectAs);
+        return user.Messages;
+    }
+
+    // A click on the empty drawing, then on the outlet: the pane shows its inventory.
+    void PickOutlet()
+    {
+        const double f = GetScaleRatioValue();
+        DragOnView({3 + 100 * f, 3 + 60 * f}, {});
+        const vd::Box b = outlet->bbox();
+        DragOnView({(b.xmin + b.xmax) / 2, (b.ymin + b.ymax) / 2}, {});
+        ASSERT_EQ(CountSelectionObjects(MainDrawing(), WorkingSet), 1);
+        ASSERT_TRUE(GiveMainWindowTheKeyboard());
+    }
+    // A click on the empty drawing: the pane shows the Floor Plans page.
+    static void PickNothing()
+    {
+        const double f = GetScaleRatioValue();
+        DragOnView({3 + 100 * f, 3 + 60 * f}, {});
+        ASSERT_EQ(CountSelectionObjects(MainDrawing(), WorkingSet), 0);
+    }
+
+    // The project item the outlet's main inventory links to.
+    long MainItem() const { return GetDelimitedField(outlet->label(), 15, QStringLiteral(",")).toLong(); }
+    static QString MyCost(long n)
+    {
+        float cost = 0, retail = 0;
+        GetDbItemCosts(SymbolDBInfo[n], cost, retail);
+        return QString::number(cost);
+    }
+    // The report's unit cost of the item named, as the reports window gathers it.
+    static QString ReportedCost(const QString &name)
+    {
+        ReportRows rows;
+        GatherReportInventoryRows(rows);
+        for (qsizetype i = 1; i < rows.size(); ++i)
+            if (rows[i].Name.trimmed() == name)
+                return rows[i].UnitMyCost.toPlainText();
+        return QStringLiteral("(no row)");
+    }
+
+    static void Undo()
+    {
+        ASSERT_TRUE(GiveMainWindowTheKeyboard());
+        ASSERT_TRUE(KeyToFocus(Qt::Key_Z, Qt::ControlModifier));
+    }
+    static void Redo() { MainForm->MainMenuExecute(MenuId::Redo); }
+
+    std::vector<vd::EntityPtr> walls;
+    vd::EntityPtr outlet;
+};
+
+// A tree node by its caption.
+QTreeWidgetItem *TreeNode(const QString &caption)
+{
+    const QList<QTreeWidgetItem *> found = ProjectTree()->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+// A click on a node's check box, where the tree draws it.
+void ClickCheckBox(QTreeWidgetItem *node)
+{
+    ProjectTreeView *tree = ProjectTree();
+    tree->scrollToItem(node);
+    ClickWidget(tree->viewport(), tree->CheckBoxRect(node).center());
+}
+
+// The reports window opened from its menu and a Send To run from its File menu; its messages
+// are answered and it is closed.
+QStringList SendReportTo(long command)
+{
+    bool sent = false;
+    AtWindows user([&](QWidget *window) {
+        auto *reports = qobject_cast<frmReports *>(window);
+        if (reports && !sent) {
+            sent = true;
+            reports->RunMenuCommand(command);
+        }
+        CloseModal(window);
+    });
+    MainForm->MainMenuExecute(MenuId::ProjectReport);
+    EXPECT_TRUE(sent);
+    return user.Messages;
+}
+
+// The project inventory window with its first row clicked and a toolbar button pressed;
+// the messages shown.
+QStringList InProjectInventory(int position, const std::function<void(QWidget *)> &dialog = PressButton(QStringLiteral("OK")))
+{
+    AtWindows user([&](QWidget *window) {
+        if (auto *project = qobject_cast<frmProjectInventory *>(window)) {
+            QTreeWidget *list = project->ctlistItems;
+            if (list->topLevelItemCount() > 0) {
+                // On the first column: a row of many columns is wider than the list.
+                const QRect row = list->visualItemRect(list->topLevelItem(0));
+                ClickWidget(list->viewport(), QPoint(row.left() + 10, row.center().y()));
+            }
+            ClickWidget(project->cttbToolbar->widgetForAction(project->ToolbarButton[size_t(position)]));
+            CloseModal(project);
+            return;
+        }
+        dialog(window);
+    });
+    MainForm->MainMenuExecute(181);
+    EXPECT_EQ(user.Titles.value(0), QStringLiteral("Project Inventory"));
+    return user.Messages;
+}
+
+// An item of the project item list, as the tests of the window give it.
+void ListOneProjectItem()
+{
+    ProjectInventoryItem item;
+    ClearProjectItem(item);
+    item.ItemClass = 1;
+    item.RecordVersion = 1;
+    item.ItemName.set(QStringLiteral("Permit"));
+    VersionInfo.InventoryIndexString = QString::number(AddProjectInventoryItem(item));
+    VersionInfo.InventoryQuantityString = QStringLiteral("3");
+}
+
+long EntitiesOnLayer(const QString &layer) { return long(MainDrawing().entitiesOnLayer(layer).size()); }
+
+// The texts standing on a layer, in drawing order.
+QString TextsOnLayer(const QString &layer)
+{
+    QStringList texts;
+    for (const vd::EntityPtr &e : MainDrawing().entitiesOnLayer(layer))
+        if (const auto text = vd::entityCast<vd::TextEnt>(e))
+            texts << text->textString();
+    return texts.join(QLatin1Char('|'));
+}
+
+} // namespace
+
+// The cost of an item of the project, changed in the item editor the pane's Edit opens: the
+// report takes it at once, Edit > Undo gives the old cost back (the report too) and Redo the
+// new one, and the exit asks to save it.
+TEST_F(ProjectDataTest, AnItemsCostChangedInTheItemEditorIsAStepAndAChange)
+{
+    PickOutlet();
+    const long n = MainItem();
+    ASSERT_GE(n, 1);
+    const QString name = SymbolDBInfo[n].ItemName.trimmed();
+    const QString before = MyCost(n);
+    ASSERT_NE(before, QStringLiteral("12.34"));
+    const QString reported = ReportedCost(name);
+    ASSERT_NE(reported, QStringLiteral("(no row)"));
+
+    InventorySection *section = PropertiesInventorySection();
+    ASSERT_TRUE(section);
+    auto *edit = section->findChild<QPushButton *>(QStringLiteral("ctcmdPropertiesdbInfoEdit"));
+    ASSERT_TRUE(edit && edit->isVisibleTo(section));
+    bool typed = false;
+    AtWindows user([&](QWidget *window) {
+        auto *editor = qobject_cast<frmDatabaseRecord *>(window);
+        NumericEdit *cost = editor ? NumberBoxBeside(*editor, QStringLiteral("My Cost:")) : nullptr;
+        if (!cost) {
+            CloseModal(window);
+            return;
+        }
+        TypeInto(cost, QStringLiteral("12.34"));
+        typed = true;
+        ClickWidget(editor->Command1[0]); // Save
+    });
+    ClickWidget(edit);
+    ASSERT_TRUE(typed) << user.Titles.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(MyCost(n), QStringLiteral("12.34"));
+    EXPECT_EQ(ReportedCost(name), QStringLiteral("12.34"));
+    EXPECT_TRUE(MainDrawing().modified());
+    EXPECT_TRUE(UndoCommandCaption().startsWith(QStringLiteral("Undo Edit Inventory Item"))) << UndoCommandCaption().toStdString();
+
+    Undo();
+    EXPECT_EQ(MyCost(n), before);
+    EXPECT_EQ(ReportedCost(name), reported);
+    Redo();
+    EXPECT_EQ(MyCost(n), QStringLiteral("12.34"));
+
+    // File > Exit (Ctrl+Q) asks; Cancel keeps the program and the new cost.
+    ModalHandler asked(PressButton(QStringLiteral("Cancel")));
+    MainForm->MainMenuExecute(MenuId::Exit);
+    // The exit runs from a timer: the question, or the window gone without one.
+    EXPECT_TRUE(ProcessUntil([&asked] { return !asked.Titles.isEmpty() || !MainForm->isVisible(); }));
+    EXPECT_EQ(asked.Titles, QStringList{QStringLiteral("Save Changes")});
+    EXPECT_TRUE(MainForm->isVisible());
+}
+
+// Every other edit of the project's data, each from where the user makes it: a step of its own
+// that Edit > Undo takes back and Redo makes again, and a change the exit would ask about.
+TEST_F(ProjectDataTest, EveryEditOfTheProjectsDataIsAStepAndAChange)
+{
+    const QString estimates = GetCategoryLayerName(4, 0);
+    const QString paper = GetCategoryPaperLayerName(1);
+    const struct
+    {
+        const char *what;
+        std::function<void()> prepare; // what the row needs, before the project is saved
+        std::function<void()> edit;
+        std::function<QString()> state;
+    } rows[] = {
+        {"the measurement scale", {}, [] { MainForm->MainMenuExecute(193); }, // Metric
+         [] { return QString::number(ProjectInfo.MeasurementScale); }},
+        {"all walls filled", {}, [] { MainForm->MainMenuExecute(MenuId::AllWallsFilled); },
+         [this] { return QStringLiteral("%1 %2").arg(WallFillType).arg(walls[0]->fillMode()); }},
+        {"the retail percentage", {},
+         [] {
+             AtWindows user([](QWidget *window) {
+                 auto *dialog = qobject_cast<frmNumberInput *>(window);
+                 ASSERT_TRUE(dialog);
+                 TypeInto(dialog->ctNEdit1(), QStringLiteral("25"));
+                 Key(dialog->ctNEdit1(), Qt::Key_Return);
+             });
+             MainForm->MainMenuExecute(183);
+         },
+         [] { return RetailCostPercent.toPlainText(); }},
+        {"the owner's card", {},
+         [] {
+             AtWindows user([](QWidget *window) {
+                 auto *dialog = qobject_cast<frmVersionInfo *>(window);
+                 ASSERT_TRUE(dialog);
+                 TypeInto(dialog->txtOwnerName(), QStringLiteral("Ada Wright"));
+                 dialog->OkButton()->click();
+             });
+             MainForm->MainMenuExecute(180);
+         },
+         [] { return VersionInfo.OwnerName; }},
+        {"the floor plans' page count", [] { PickNothing(); },
+         [] {
+             PageInfoControls *page = PropertiesPageInfoSection();
+             ASSERT_TRUE(page && page->SetPageCount->isVisible());
+             AtWindows user([](QWidget *window) {
+                 auto *dialog = qobject_cast<frmSetPageCount *>(window);
+                 ASSERT_TRUE(dialog);
+                 Key(dialog->ctComboPageCount(), Qt::Key_Down); // from 1 to 2 pages
+                 ClickWidget(dialog->Command1(0));
+             });
+             ClickWidget(page->SetPageCount);
+         },
+         [paper] {
+             return QStringLiteral("%1x%2, %3 rectangles").arg(PageInfos[1].Rows).arg(PageInfos[1].Columns).arg(EntitiesOnLayer(paper));
+         }},
+        {"the symbols' pen size", [] { PickNothing(); },
+         [] {
+             auto *slider = MainForm->findChild<QSlider *>(QStringLiteral("ctslideSymbolsPointSize"));
+             ASSERT_TRUE(slider && slider->isVisible());
+             ClickWidget(slider, QPoint(slider->width() - 4, slider->height() / 2)); // on the groove, right of the handle
+         },
+         [] { return QString::number(SymbolsPointSize); }},
+        {"a project item's quantity", ListOneProjectItem,
+         [] {
+             InProjectInventory(6, [](QWidget *window) {
+                 auto *dialog = qobject_cast<frmNumberInput *>(window);
+                 ASSERT_TRUE(dialog);
+                 TypeInto(dialog->ctNEdit1(), QStringLiteral("7"));
+                 Key(dialog->ctNEdit1(), Qt::Key_Return);
+             });
+         },
+         [] { return VersionInfo.InventoryQuantityString; }},
+        {"a project item deleted", ListOneProjectItem, [] { InProjectInventory(10); },
+         [] { return VersionInfo.InventoryIndexString + QLatin1Char('/') + VersionInfo.InventoryQuantityString; }},
+        {"the walls hidden", {}, [] { ClickCheckBox(TreeNode(QStringLiteral("Walls"))); },
+         [] { return QString::number(GetSubCategoryFlags(1, 1)); }},
+        {"a report sent to the estimates", {}, [] { SendReportTo(101); },
+         [estimates] { return QStringLiteral("%1 pages, %2 objects").arg(PageInfos[4].Rows).arg(EntitiesOnLayer(estimates)); }},
+        // The estimates sent above, and a second outlet since: the report sent again replaces
+        // them, and the undo gives them back.
+        {"a report sent over the estimates",
+         [this] {
+             const double f = GetScaleRatioValue();
+             ASSERT_TRUE(PlaceStarterSymbol(QStringLiteral("Duplex Outlet"), {3 + 30 * f, 3 + 9 * f}));
+         },
+         [] { SendReportTo(101); }, [estimates] { return TextsOnLayer(estimates); }},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.what);
+        if (r.prepare)
+            r.prepare();
+        MainForm->MainMenuExecute(MenuId::SaveProject);
+        ASSERT_FALSE(MainDrawing().modified());
+        ASSERT_EQ(UndoPosition, 0) << "a save ends the history";
+        const QString before = r.state();
+        r.edit();
+        const QString after = r.state();
+        EXPECT_NE(after, before) << "the edit took";
+        EXPECT_TRUE(MainDrawing().modified());
+        EXPECT_EQ(UndoPosition, 1) << UndoCommandCaption().toStdString();
+        Undo();
+        EXPECT_EQ(r.state(), before);
+        Redo();
+        EXPECT_EQ(r.state(), after);
+    }
+}
+
+// A project set to "Display, No Editing" and opened again refuses every command that would
+// change it, whichever window it comes from, with one message; nothing changes.
+TEST_F(ProjectDataTest, DisplayNoEditingRefusesEveryChangeWithOneMessage)
+{
+    ListOneProjectItem();
+    {
+        AtWindows user([](QWidget *window) {
+            auto *dialog = qobject_cast<frmVersionInfo *>(window);
+            ASSERT_TRUE(dialog);
+            dialog->ctoptEditLevel(1)->click();
+            dialog->OkButton()->click();
+        });
+        MainForm->MainMenuExecute(184); // Display/Editing Options...
+    }
+    ASSERT_EQ(VersionInfo.EditLockLevel, 1);
+    MainForm->MainMenuExecute(MenuId::SaveProject);
+    {
+        AtWindows user;
+        OpenProjectFile(CurrentProjectFolder, CurrentProjectFileName);
+        ASSERT_EQ(user.Messages, QStringList());
+    }
+    ASSERT_EQ(VersionInfo.EditLockLevel, 1) << "the level is kept with the project";
+    ASSERT_FALSE(MainDrawing().modified());
+
+    const QString refused = QStringLiteral("Editing Not Allowed: This project cannot be changed: its access level is "
+                                           "'Display, No Editing'.");
+    const QString invoices = GetCategoryLayerName(3, 0);
+    const auto project = [invoices] {
+        return QStringLiteral("%1 invoice pages, %2 objects; scale %3; %4%; quantities %5; walls %6; undo %7")
+            .arg(PageInfos[3].Rows)
+            .arg(EntitiesOnLayer(invoices))
+            .arg(ProjectInfo.MeasurementScale)
+            .arg(RetailCostPercent.toPlainText(), VersionInfo.InventoryQuantityString)
+            .arg(GetSubCategoryFlags(1, 1))
+            .arg(UndoPosition);
+    };
+    const struct
+    {
+        const char *what;
+        std::function<QStringList()> command; // the messages it showed
+    } rows[] = {
+        {"Send To Invoices", [] { return SendReportTo(102); }},
+        {"Metric", [] {
+             AtWindows user;
+             MainForm->MainMenuExecute(193);
+             return user.Messages;
+         }},
+        {"the retail percentage", [] {
+             AtWindows user;
+             MainForm->MainMenuExecute(183);
+             return user.Messages;
+         }},
+        {"Undo", [] {
+             AtWindows user;
+             MainForm->MainMenuExecute(MenuId::Undo);
+             return user.Messages;
+         }},
+        {"a project item's quantity", [] { return InProjectInventory(6); }},
+        {"the paper of the floor plans", [] {
+             AtWindows user;
+             PageInfoControls *page = PropertiesPageInfoSection();
+             EXPECT_TRUE(page && page->ChangePaper->isVisible() && page->ChangePaper->isEnabled());
+             if (page)
+                 ClickWidget(page->ChangePaper);
+             return user.Messages;
+         }},
+        {"the walls hidden", [] {
+             AtWindows user;
+             ClickCheckBox(TreeNode(QStringLiteral("Walls")));
+             return user.Messages;
+         }},
+    };
+    const QString before = project();
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.what);
+        const QStringList messages = r.command();
+        EXPECT_EQ(messages.size(), 1) << messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(messages.value(0).startsWith(refused)) << messages.value(0).toStdString();
+        EXPECT_EQ(project(), before);
+        EXPECT_FALSE(MainDrawing().modified());
+    }
+    EXPECT_TRUE(TreeNode(QStringLiteral("Walls"))->checkState(0) == Qt::Checked) << "the box shows what the project keeps";
+}
