@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QPushButton>
 #include <QStringList>
 #include <QTextEdit>
 #include <QTimer>
@@ -69,6 +70,43 @@ private:
     std::function<void(QWidget *)> m_answer;
     QTimer m_timer;
     QPointer<QWidget> m_last;
+};
+
+// The user at the modal windows a command opens: each is answered once, from its own event
+// loop (so the windows an answer opens are answered in turn); a message box is read and its
+// first button pressed. Unless told otherwise the user takes what a window offers with its OK
+// (a number dialog has no Cancel), or closes it.
+class AnswerEachWindowOnce
+{
+public:
+    explicit AnswerEachWindowOnce(std::function<void(QWidget *)> answer = PressButton(QStringLiteral("OK")))
+        : m_answer(std::move(answer))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || m_seen.contains(modal))
+                return;
+            m_seen << modal;
+            Titles << modal->windowTitle();
+            if (auto *box = qobject_cast<frmMsgBox *>(modal)) {
+                Messages << box->windowTitle() + QStringLiteral(": ") + box->Text1()->toPlainText().trimmed();
+                QTimer::singleShot(0, box, [box] { box->Command1().first()->click(); });
+                return;
+            }
+            QPointer<QWidget> window = modal;
+            QTimer::singleShot(0, modal, [this, window] {
+                if (window)
+                    m_answer(window);
+            });
+        });
+        m_timer.start(0);
+    }
+    QStringList Titles, Messages;
+
+private:
+    std::function<void(QWidget *)> m_answer;
+    QTimer m_timer;
+    QList<QPointer<QWidget>> m_seen;
 };
 
 // The modal window the user works in, once it takes the keys, as the desktop makes the window

@@ -1,5 +1,7 @@
 #include "platform/view/renderer.h"
 
+#include "platform/bounded_drawing.h"
+
 #include "platform/qvl/patterns.h"
 #include "platform/vd/vd_document.h"
 #include "platform/view/hatch_fill.h"
@@ -55,36 +57,6 @@ QRectF boundsOf(const QPointF *p, int n, bool *finite = nullptr)
         return {};
     }
     return QRectF(QPointF(x0, y0), QPointF(x1, y1));
-}
-
-// Liang-Barsky: the part of a segment inside the rectangle.
-bool clipSegment(QPointF &a, QPointF &b, const QRectF &r)
-{
-    double t0 = 0, t1 = 1;
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0)
-                return false;
-        } else {
-            const double t = q[i] / p[i];
-            if (p[i] < 0) {
-                if (t > t1)
-                    return false;
-                t0 = std::max(t0, t);
-            } else {
-                if (t < t0)
-                    return false;
-                t1 = std::min(t1, t);
-            }
-        }
-    }
-    const QPointF a0 = a;
-    a = QPointF(a0.x() + t0 * dx, a0.y() + t0 * dy);
-    b = QPointF(a0.x() + t1 * dx, a0.y() + t1 * dy);
-    return true;
 }
 
 // Sutherland-Hodgman against a rectangle.
@@ -1008,7 +980,7 @@ struct Renderer::Impl : public DocumentObserver
         const int m = n + (closed ? 1 : 0);
         for (int i = 0; i + 1 < m; ++i) {
             QPointF a = p[i], c = p[(i + 1) % n];
-            if (!clipSegment(a, c, r)) {
+            if (!ClipSegmentToRect(a, c, r)) {
                 if (run.size() >= 2)
                     out->polyline(run.data(), int(run.size()));
                 run.clear();
@@ -1239,7 +1211,7 @@ struct Renderer::Impl : public DocumentObserver
         const QRectF r = clipRect.adjusted(-2, -2, 2, 2);
         for (const QLineF &l : h->segments) {
             QPointF a = mapPt(ctx.m, {l.x1(), l.y1()}), b = mapPt(ctx.m, {l.x2(), l.y2()});
-            if (clipSegment(a, b, r))
+            if (ClipSegmentToRect(a, b, r))
                 segs.emplace_back(a, b);
         }
         if (!segs.empty())
@@ -1790,7 +1762,7 @@ struct Renderer::Impl : public DocumentObserver
         vis.reserve(segs.size());
         for (QLineF l : segs) {
             QPointF a = l.p1(), b = l.p2();
-            if (clipSegment(a, b, r))
+            if (ClipSegmentToRect(a, b, r))
                 vis.emplace_back(a, b);
         }
         if (!vis.empty())

@@ -19,6 +19,7 @@
 #include "shell/dialogs/numeric_edit.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
+#include "support/modal_handler.h"
 #include "support/screenshot.h"
 #include "support/started_program.h"
 #include "support/user_input.h"
@@ -40,41 +41,6 @@
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
-
-// The user at the modal windows the program opens: each is answered once, from its own
-// event loop (so the windows an answer opens are answered in turn); a message box is read
-// and its first button pressed.
-class UserAtWindows
-{
-public:
-    explicit UserAtWindows(std::function<void(QWidget *)> answer) : m_answer(std::move(answer))
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible() || m_seen.contains(modal))
-                return;
-            m_seen << modal;
-            Titles << modal->windowTitle();
-            if (auto *box = qobject_cast<frmMsgBox *>(modal)) {
-                Messages << box->windowTitle() + QStringLiteral(": ") + box->Text1()->toPlainText().trimmed();
-                QTimer::singleShot(0, box, [box] { box->Command1().first()->click(); });
-                return;
-            }
-            QPointer<QWidget> window = modal;
-            QTimer::singleShot(0, modal, [this, window] {
-                if (window)
-                    m_answer(window);
-            });
-        });
-        m_timer.start(0);
-    }
-    QStringList Titles, Messages;
-
-private:
-    std::function<void(QWidget *)> m_answer;
-    QTimer m_timer;
-    QList<QPointer<QWidget>> m_seen;
-};
 
 // A click on a row's first column (a row of many columns is wider than the list).
 void ClickRow(QTreeWidget *list, QTreeWidgetItem *row)
@@ -151,7 +117,7 @@ TEST_F(InventoryWindowsTest, TheProjectInventoryRefusesANegativeQuantityAndKeeps
 
     NegativeThenGood typed;
     QString shownAtTheEnd;
-    UserAtWindows user([&](QWidget *window) {
+    AnswerEachWindowOnce user([&](QWidget *window) {
         if (auto *project = qobject_cast<frmProjectInventory *>(window)) {
             ClickRow(project->ctlistItems, project->ctlistItems->topLevelItem(0));
             ClickToolButton(project->cttbToolbar, project->ToolbarButton[6]); // Change The Quantity
@@ -177,7 +143,7 @@ TEST_F(InventoryWindowsTest, AGroupRefusesANegativeQuantityAndKeepsTheOneInForce
 {
     NegativeThenGood typed;
     QString shownAtTheEnd;
-    UserAtWindows user([&](QWidget *window) {
+    AnswerEachWindowOnce user([&](QWidget *window) {
         if (auto *manager = qobject_cast<frmDatabaseManager *>(window)) {
             QListWidget *groups = manager->ctlistGroups[0];
             const QList<QListWidgetItem *> found = groups->findItems(QStringLiteral("Permits and Service Labor"), Qt::MatchExactly);
@@ -217,7 +183,7 @@ TEST_F(InventoryWindowsTest, AMouseClickOnAnEmptySubCategoryOpensNewItem)
         ASSERT_EQ(AppendFixedTextRecords(file, CategoryRecordSize, {QStringLiteral("ATTIC")}).Number, 0);
     }
     bool clickedOnIt = false, newItemOpen = false, editorOpened = false;
-    UserAtWindows user([&](QWidget *window) {
+    AnswerEachWindowOnce user([&](QWidget *window) {
         if (auto *manager = qobject_cast<frmDatabaseManager *>(window)) {
             QTreeWidgetItem *fans = manager->FindCategoryNode(nullptr, QStringLiteral("Fans"));
             QTreeWidgetItem *attic = fans ? manager->FindChildNode(fans, QStringLiteral("Attic")) : nullptr;
@@ -269,7 +235,7 @@ TEST_F(InventoryWindowsTest, AnItemCostComesBackAsTypedOrIsRefusedAtSave)
     // what the box showed on opening is kept.
     QString shown;
     const auto editRetailCost = [&](const QStringList &typed) {
-        UserAtWindows user([&](QWidget *window) {
+        AnswerEachWindowOnce user([&](QWidget *window) {
             if (auto *project = qobject_cast<frmProjectInventory *>(window)) {
                 ClickRow(project->ctlistItems, project->ctlistItems->topLevelItem(0));
                 ClickToolButton(project->cttbToolbar, project->ToolbarButton[8]); // Edit The Information
@@ -342,7 +308,7 @@ TEST_F(InventoryWindowsTest, TheItemEditorBeginsWithItemNameAtItsTop)
     VersionInfo.InventoryQuantityString = QStringLiteral("1");
 
     int nameTop = -1, nameLabelTop = -1, rowsApart = -1;
-    UserAtWindows user([&](QWidget *window) {
+    AnswerEachWindowOnce user([&](QWidget *window) {
         if (auto *project = qobject_cast<frmProjectInventory *>(window)) {
             ClickRow(project->ctlistItems, project->ctlistItems->topLevelItem(0));
             ClickToolButton(project->cttbToolbar, project->ToolbarButton[8]); // Edit The Information

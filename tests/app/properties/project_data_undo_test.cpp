@@ -55,43 +55,6 @@
 
 namespace {
 
-// The user at the windows a command opens: each window but a message box is handed to the
-// answer once, from the event loop (so the windows it opens are answered in turn); a message
-// box is read and answered with its first button. Unless told otherwise the user takes what a
-// window offers with its OK (a number dialog has no Cancel), or closes it.
-class AtWindows
-{
-public:
-    explicit AtWindows(std::function<void(QWidget *)> answer = PressButton(QStringLiteral("OK")))
-        : m_answer(std::move(answer))
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible() || m_seen.contains(modal))
-                return;
-            m_seen << modal;
-            Titles << modal->windowTitle();
-            if (auto *box = qobject_cast<frmMsgBox *>(modal)) {
-                Messages << box->windowTitle() + QStringLiteral(": ") + box->Text1()->toPlainText().trimmed();
-                QTimer::singleShot(0, box, [box] { box->Command1().first()->click(); });
-                return;
-            }
-            QPointer<QWidget> window = modal;
-            QTimer::singleShot(0, modal, [this, window] {
-                if (window)
-                    m_answer(window);
-            });
-        });
-        m_timer.start(0);
-    }
-    QStringList Titles, Messages;
-
-private:
-    std::function<void(QWidget *)> m_answer;
-    QTimer m_timer;
-    QList<QPointer<QWidget>> m_seen;
-};
-
 // The item editor's number box on the row of a caption.
 NumericEdit *NumberBoxBeside(const frmDatabaseRecord &editor, const QString &caption)
 {
@@ -151,7 +114,7 @@ protected:
     // File > Save As with the name typed into the file picker.
     static QStringList SaveAs(const QString &name)
     {
-        AtWindows user([&](QWidget *window) {
+        AnswerEachWindowOnce user([&](QWidget *window) {
             auto *typed = window->findChild<QLineEdit *>(QStringLiteral("txtFileName"));
             if (!typed) {
                 CloseModal(window);
@@ -232,7 +195,7 @@ void ClickCheckBox(QTreeWidgetItem *node)
 QStringList SendReportTo(long command)
 {
     bool sent = false;
-    AtWindows user([&](QWidget *window) {
+    AnswerEachWindowOnce user([&](QWidget *window) {
         auto *reports = qobject_cast<frmReports *>(window);
         if (reports && !sent) {
             sent = true;
@@ -249,7 +212,7 @@ QStringList SendReportTo(long command)
 // the messages shown.
 QStringList InProjectInventory(int position, const std::function<void(QWidget *)> &dialog = PressButton(QStringLiteral("OK")))
 {
-    AtWindows user([&](QWidget *window) {
+    AnswerEachWindowOnce user([&](QWidget *window) {
         if (auto *project = qobject_cast<frmProjectInventory *>(window)) {
             QTreeWidget *list = project->ctlistItems;
             if (list->topLevelItemCount() > 0) {
@@ -313,7 +276,7 @@ TEST_F(ProjectDataTest, AnItemsCostChangedInTheItemEditorIsAStepAndAChange)
     auto *edit = section->findChild<QPushButton *>(QStringLiteral("ctcmdPropertiesdbInfoEdit"));
     ASSERT_TRUE(edit && edit->isVisibleTo(section));
     bool typed = false;
-    AtWindows user([&](QWidget *window) {
+    AnswerEachWindowOnce user([&](QWidget *window) {
         auto *editor = qobject_cast<frmDatabaseRecord *>(window);
         NumericEdit *cost = editor ? NumberBoxBeside(*editor, QStringLiteral("My Cost:")) : nullptr;
         if (!cost) {
@@ -365,7 +328,7 @@ TEST_F(ProjectDataTest, EveryEditOfTheProjectsDataIsAStepAndAChange)
          [this] { return QStringLiteral("%1 %2").arg(WallFillType).arg(walls[0]->fillMode()); }},
         {"the retail percentage", {},
          [] {
-             AtWindows user([](QWidget *window) {
+             AnswerEachWindowOnce user([](QWidget *window) {
                  auto *dialog = qobject_cast<frmNumberInput *>(window);
                  ASSERT_TRUE(dialog);
                  TypeInto(dialog->ctNEdit1(), QStringLiteral("25"));
@@ -376,7 +339,7 @@ TEST_F(ProjectDataTest, EveryEditOfTheProjectsDataIsAStepAndAChange)
          [] { return RetailCostPercent.toPlainText(); }},
         {"the owner's card", {},
          [] {
-             AtWindows user([](QWidget *window) {
+             AnswerEachWindowOnce user([](QWidget *window) {
                  auto *dialog = qobject_cast<frmVersionInfo *>(window);
                  ASSERT_TRUE(dialog);
                  TypeInto(dialog->txtOwnerName(), QStringLiteral("Ada Wright"));
@@ -389,7 +352,7 @@ TEST_F(ProjectDataTest, EveryEditOfTheProjectsDataIsAStepAndAChange)
          [] {
              PageInfoControls *page = PropertiesPageInfoSection();
              ASSERT_TRUE(page && page->SetPageCount->isVisible());
-             AtWindows user([](QWidget *window) {
+             AnswerEachWindowOnce user([](QWidget *window) {
                  auto *dialog = qobject_cast<frmSetPageCount *>(window);
                  ASSERT_TRUE(dialog);
                  Key(dialog->ctComboPageCount(), Qt::Key_Down); // from 1 to 2 pages
@@ -458,7 +421,7 @@ TEST_F(ProjectDataTest, DisplayNoEditingRefusesEveryChangeWithOneMessage)
 {
     ListOneProjectItem();
     {
-        AtWindows user([](QWidget *window) {
+        AnswerEachWindowOnce user([](QWidget *window) {
             auto *dialog = qobject_cast<frmVersionInfo *>(window);
             ASSERT_TRUE(dialog);
             dialog->ctoptEditLevel(1)->click();
@@ -469,7 +432,7 @@ TEST_F(ProjectDataTest, DisplayNoEditingRefusesEveryChangeWithOneMessage)
     ASSERT_EQ(VersionInfo.EditLockLevel, 1);
     MainForm->MainMenuExecute(MenuId::SaveProject);
     {
-        AtWindows user;
+        AnswerEachWindowOnce user;
         OpenProjectFile(CurrentProjectFolder, CurrentProjectFileName);
         ASSERT_EQ(user.Messages, QStringList());
     }
@@ -495,23 +458,23 @@ TEST_F(ProjectDataTest, DisplayNoEditingRefusesEveryChangeWithOneMessage)
     } rows[] = {
         {"Send To Invoices", [] { return SendReportTo(102); }},
         {"Metric", [] {
-             AtWindows user;
+             AnswerEachWindowOnce user;
              MainForm->MainMenuExecute(193);
              return user.Messages;
          }},
         {"the retail percentage", [] {
-             AtWindows user;
+             AnswerEachWindowOnce user;
              MainForm->MainMenuExecute(183);
              return user.Messages;
          }},
         {"Undo", [] {
-             AtWindows user;
+             AnswerEachWindowOnce user;
              MainForm->MainMenuExecute(MenuId::Undo);
              return user.Messages;
          }},
         {"a project item's quantity", [] { return InProjectInventory(6); }},
         {"the paper of the floor plans", [] {
-             AtWindows user;
+             AnswerEachWindowOnce user;
              PageInfoControls *page = PropertiesPageInfoSection();
              EXPECT_TRUE(page && page->ChangePaper->isVisible() && page->ChangePaper->isEnabled());
              if (page)
@@ -519,7 +482,7 @@ TEST_F(ProjectDataTest, DisplayNoEditingRefusesEveryChangeWithOneMessage)
              return user.Messages;
          }},
         {"the walls hidden", [] {
-             AtWindows user;
+             AnswerEachWindowOnce user;
              ClickCheckBox(TreeNode(QStringLiteral("Walls")));
              return user.Messages;
          }},
