@@ -6,6 +6,7 @@
 #include "document/model/main_drawing.h"
 #include "document/model/page_info.h"
 #include "document/model/property_records.h"
+#include "document/model/undo_steps.h"
 #include "platform/view/drawing_control.h"
 #include "shell/core/log.h"
 
@@ -232,22 +233,27 @@ void SetImageWidthKeepingAspect(vd::ImageEnt &image, double width)
     image.setHeight(width * aspect);
 }
 
-void RemoveImageEntity(vd::Document &drawing, const vd::EntityPtr &image)
+// ---- placing
+
+namespace {
+// The page's image goes: a deletion of the history, which keeps its picture through the purge
+// (done before the deletion is whole, so the history's memory counts the picture as its own).
+void RemoveRecordedImage(vd::Document &drawing, const vd::EntityPtr &image, const QString &description)
 {
-    if (!image || image->isErased())
-        return;
+    AddUndoStepForObject(description, UndoActionDeletion, image);
     drawing.erase(image);
     drawing.purge(QStringLiteral("IMAGES"));
+    AddUndoStepForObject(description, UndoActionDeletion, image);
 }
-
-// ---- placing
+} // namespace
 
 bool RemovePageBackgroundImage(long row, long column)
 {
     vd::EntityPtr old = GetBackGroundImageObject(MainDrawing(), row, column);
-    if (!old)
+    if (!old || old->isErased())
         return false;
-    RemoveImageEntity(MainDrawing(), old);
+    const UndoGroup step(QStringLiteral("Remove Background Image"));
+    RemoveRecordedImage(MainDrawing(), old, QStringLiteral("Remove Background Image"));
     return true;
 }
 
@@ -257,6 +263,9 @@ void PlacePageBackgroundImage(long column, long row, const QString &clippedPath,
 {
     BackgroundImageServices.EnableImageButton(false);
     vd::Document &drawing = MainDrawing();
+    // The old image going and the new one coming are one step.
+    const QString description = QStringLiteral("Set Background Image");
+    const UndoGroup step(description);
     // Load the new picture first: a clipped bitmap that cannot be read leaves the old image.
     const long page = FloorPlanPageNumber(column, row);
     BackgroundImageServices.SetWaitCursor(true);
@@ -267,8 +276,8 @@ void PlacePageBackgroundImage(long column, long row, const QString &clippedPath,
         BackgroundImageServices.EnableImageButton(true);
         return;
     }
-    if (vd::EntityPtr old = GetBackGroundImageObject(drawing, row, column))
-        RemoveImageEntity(drawing, old);
+    if (vd::EntityPtr old = GetBackGroundImageObject(drawing, row, column); old && old != image)
+        RemoveRecordedImage(drawing, old, description);
     BackgroundImageServices.RefreshPageInfoSection();
 
     if (!drawing.layers().find(BackgroundImageLayerName()))
@@ -283,8 +292,10 @@ void PlacePageBackgroundImage(long column, long row, const QString &clippedPath,
     SetImageWidthKeepingAspect(*image, clippedWidth);
     image->setRotation(0);
     image->update();
-
     MoveAllCategoryPagesToBack(drawing);
+    AddUndoStepForObject(description, UndoActionCreation, image);
+    AddUndoStepForObject(description, UndoActionCreation, image);
+
     for (long ruler = 0; ruler <= 1; ++ruler)
         if (GetRulerProperty(ruler, RulerId::AutoSize).toLongLong() != 0)
             RebuildRuler(ruler, QString());
@@ -310,13 +321,23 @@ void DeletePageBackgroundImages()
     vd::Document &drawing = MainDrawing();
     const long pages = long(PageInfos[1].Columns) * PageInfos[1].Rows;
     const std::vector<vd::EntityPtr> items = ImagesOnLayer(drawing);
+    std::vector<vd::EntityPtr> gone;
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         const QString label = (*it)->label().trimmed();
         const QStringList parts = label.split(QLatin1Char('_'));
         if (label.isEmpty() || parts.size() < 4 || LeadingValue(parts[3]) > double(pages))
-            drawing.erase(*it);
+            gone.push_back(*it);
     }
+    // A deletion of the history, which keeps their pictures through the purge: the undo of
+    // the grid change gives them back.
+    const QString description = QStringLiteral("Delete Page Background Images");
+    if (!gone.empty())
+        AddUndoStepForObjects(description, UndoActionDeletion, gone);
+    for (const vd::EntityPtr &e : gone)
+        drawing.erase(e);
     drawing.purge(QStringLiteral("IMAGES"));
+    if (!gone.empty())
+        AddUndoStepForObjects(description, UndoActionDeletion, gone);
     LogLine(QStringLiteral("Exit delete page background images"));
 }
 
@@ -331,6 +352,10 @@ void AlignBackgroundImagesWithPages(const std::vector<PageRect> &oldBoundaries)
     const std::vector<PageRect> now = FloorPlanPageRects();
     const PageInfo &info = PageInfos[1];
     const std::vector<vd::EntityPtr> items = ImagesOnLayer(drawing);
+    // One change of the history: the undo puts each back where it was (no move at all is no step).
+    const QString description = QStringLiteral("Align Background Images With Pages");
+    if (!items.empty())
+        AddUndoStepForObjects(description, UndoActionChange, items);
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         auto image = vd::entityCast<vd::ImageEnt>(*it);
         if (!image)
@@ -362,6 +387,8 @@ void AlignBackgroundImagesWithPages(const std::vector<PageRect> &oldBoundaries)
         image->setUrl(FormatBackgroundImageRecord(record));
         image->update();
     }
+    if (!items.empty())
+        AddUndoStepForObjects(description, UndoActionChange, items);
     LogLine(QStringLiteral("Exit align background images with pages"));
 }
 

@@ -66,8 +66,6 @@ bool SetPageBackgroundImageShown(long page, bool shown);
 std::shared_ptr<vd::ImageEnt> AddImageFromFile(vd::Document &drawing, const QString &path, double x, double y);
 // Sets an image's width; the height follows the picture's aspect ratio.
 void SetImageWidthKeepingAspect(vd::ImageEnt &image, double width);
-// Removes an image entity and purges the image definitions nothing uses.
-void RemoveImageEntity(vd::Document &drawing, const vd::EntityPtr &image);
 
 // What placing needs of the windows around it; each entry has a safe default.
 struct BackgroundImageServiceHooks
@@ -94,15 +92,19 @@ struct BackgroundImageServiceHooks
 extern BackgroundImageServiceHooks BackgroundImageServices;
 void ResetBackgroundImageServices();
 
-// Puts the editor's result into the main drawing as the page's image (replacing the old one).
+// Puts the editor's result into the main drawing as the page's image (replacing the old one):
+// one undo step, whose undo gives back the old image with its picture.
 void PlacePageBackgroundImage(long column, long row, const QString &clippedPath, double clippedX, double clippedY,
                               double clippedWidth, const QString &sourcePath, double sourceX, double sourceY,
                               double sourceWidth, double sourceRotation, long pdfPage, long dpi);
-// Removes the main drawing's image of a page (row, column): true when there was one.
+// Removes the main drawing's image of a page (row, column), an undo step; the image
+// definitions nothing uses are purged (the step keeps the picture). True when there was one.
 bool RemovePageBackgroundImage(long row, long column);
 
 // Page-grid changes: images of pages that no longer exist (and malformed ones) go; the
-// others follow their page number to its new place.
+// others follow their page number to its new place. Both record their objects' entries (a
+// deletion, a change) for the step of the grid or paper change around them, whose page setup
+// put back leaves the images to these entries.
 void DeletePageBackgroundImages();
 void AlignBackgroundImagesWithPages(const std::vector<PageRect> &oldBoundaries);
 

@@ -173,6 +173,15 @@ void MoveAllCategoryPagesToBack(vd::Document &drawing)
     drawing.sendToBack(back);
 }
 
+bool LiesBehindThePlan(const QString &layer)
+{
+    if (layer.compare(BackgroundImageLayer, Qt::CaseInsensitive) == 0
+        || layer.compare(PropertiesLayerName(), Qt::CaseInsensitive) == 0)
+        return true;
+    static const QStringList paper = PaperLayers();
+    return paper.contains(layer, Qt::CaseInsensitive);
+}
+
 long SetPageGrid(long rows, long columns, long category)
 {
     if (rows < 0 || columns < 0 || rows * columns > MaxCategoryPages)

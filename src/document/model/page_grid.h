@@ -33,6 +33,9 @@ long ZoomToPageRectangle(long category, long page);
 // Paper layers' entities, floor-plan background images and property records to the back
 // of the draw order (from the back: records, paper, background images, work rectangles).
 void MoveAllCategoryPagesToBack(vd::Document &drawing);
+// Whether an entity of the layer lies behind the plan, where MoveAllCategoryPagesToBack puts it
+// (property records, paper, floor-plan background images).
+bool LiesBehindThePlan(const QString &layer);
 // New grid of a category (0: the category of the properties window's page): 0, or -1
 // when rows x columns is above 9 (nothing changes then).
 long SetPageGrid(long rows, long columns, long category);

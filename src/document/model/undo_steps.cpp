@@ -67,6 +67,16 @@ QHash<QString, ProjectDataKeeper> &Keepers()
     static QHash<QString, ProjectDataKeeper> keepers;
     return keepers;
 }
+QHash<QString, std::function<QStringList(const QString &)>> &PictureNamers()
+{
+    static QHash<QString, std::function<QStringList(const QString &)>> namers;
+    return namers;
+}
+// The same bytes: a buffer shared with the table is not read through.
+bool SameBytes(const QByteArray &a, const QByteArray &b)
+{
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
 std::function<void()> &Clearer()
 {
     static std::function<void()> clearer;
@@ -144,16 +154,60 @@ long AddUndoStepForObject(const QString &description, long action, const vd::Ent
     return stepId;
 }
 
+bool UndoPicture::operator==(const UndoPicture &o) const
+{
+    return Name == o.Name && FileName == o.FileName && Quality == o.Quality && SameBytes(Data, o.Data);
+}
+
+UndoPicture KeepPicture(const vd::Document &drawing, const QString &name)
+{
+    const vd::ImageDef *def = name.isEmpty() ? nullptr : drawing.images().find(name);
+    if (!def)
+        return {};
+    return {def->name(), def->fileName(), def->data(), def->quality()};
+}
+
+QString PutBackPicture(vd::Document &drawing, const UndoPicture &picture)
+{
+    vd::ImageTable &table = drawing.images();
+    const vd::ImageDef *named = table.find(picture.Name);
+    if (named && SameBytes(named->data(), picture.Data))
+        return named->name();
+    QString name = picture.Name;
+    if (named) {
+        for (const auto &def : table) {
+            if (SameBytes(def->data(), picture.Data))
+                return def->name();
+        }
+        for (int n = 2; table.find(name); ++n)
+            name = picture.Name + QStringLiteral("_%1").arg(n);
+    }
+    if (vd::ImageDef *def = table.add(name, picture.Data, picture.FileName))
+        def->setQuality(picture.Quality);
+    return name;
+}
+
 void SetProjectDataKeeper(const QString &kind, ProjectDataKeeper keeper) { Keepers().insert(kind, std::move(keeper)); }
+
+void SetProjectDataPictures(const QString &kind, std::function<QStringList(const QString &state)> names)
+{
+    PictureNamers().insert(kind, std::move(names));
+}
 
 ProjectDataState CaptureProjectData(const ProjectDatum &datum)
 {
     const auto it = Keepers().constFind(datum.Kind);
-    ProjectDataState state{datum.Kind, datum.Part, QString()};
+    ProjectDataState state{datum.Kind, datum.Part, QString(), {}};
     if (it != Keepers().constEnd() && it->Capture)
         state.State = it->Capture(datum.Part);
     else
         LogLine(QStringLiteral("    - No keeper of project data \"%1\"").arg(datum.Kind));
+    if (const auto names = PictureNamers().constFind(datum.Kind); names != PictureNamers().constEnd()) {
+        for (const QString &name : (*names)(state.State)) {
+            if (UndoPicture picture = KeepPicture(MainDrawing(), name); !picture.Name.isEmpty())
+                state.Pictures.push_back(std::move(picture));
+        }
+    }
     return state;
 }
 
@@ -163,6 +217,14 @@ void RestoreProjectData(const ProjectDataState &state)
     if (it == Keepers().constEnd() || !it->Restore) {
         LogLine(QStringLiteral("    - No keeper of project data \"%1\": %2 not restored").arg(state.Kind, state.Part));
         return;
+    }
+    // The pictures the state names come back under those names.
+    for (const UndoPicture &picture : state.Pictures) {
+        const vd::ImageDef *named = MainDrawing().images().find(picture.Name);
+        if (!named)
+            PutBackPicture(MainDrawing(), picture);
+        else if (!SameBytes(named->data(), picture.Data))
+            LogLine(QStringLiteral("    - The picture \"%1\" of %2 is another picture now").arg(picture.Name, state.Kind));
     }
     it->Restore(state.Part, state.State);
     // The data is written with the project.

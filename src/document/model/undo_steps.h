@@ -1,9 +1,12 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
 
+#include "platform/vd/vd_document.h"
 #include "platform/vd/vd_entity.h"
 
 // Undo steps as every edit records them. The editing subsystem keeps the history and puts
@@ -60,6 +63,22 @@ void ClearUndoHistory();
 // Deletion (action -1): one step before the objects are erased and one after.
 constexpr long UndoActionDeletion = -1;
 
+// A picture of a drawing's image table as a step keeps it: the bytes are shared with the table
+// while it holds them, and whatever purges the table meanwhile, the replay puts it back.
+struct UndoPicture
+{
+    QString Name;
+    QString FileName; // the source file the table names
+    QByteArray Data;
+    int Quality = 100;
+    bool operator==(const UndoPicture &o) const;
+};
+// The picture of that name in a drawing's table; an empty name when the table has none.
+UndoPicture KeepPicture(const vd::Document &drawing, const QString &name);
+// Puts a kept picture back into a drawing's table and returns its name there: its own, or, when
+// that name went to another picture since, the name of one with the same bytes or a new one.
+QString PutBackPicture(vd::Document &drawing, const UndoPicture &picture);
+
 // Project data that lives beside the drawing's objects (the project inventory and its item
 // list, the page setup of a category, the measurement settings, the owner's card): its
 // owner puts a keeper in place for each kind, which gives the state of one part as text and
@@ -71,6 +90,9 @@ struct ProjectDataKeeper
     std::function<void(const QString &part, const QString &state)> Restore;
 };
 void SetProjectDataKeeper(const QString &kind, ProjectDataKeeper keeper);
+// The pictures of the main drawing's image table that a state of the kind names (the owner's
+// logo): a step keeps them with the state, so its replay finds them whatever was purged since.
+void SetProjectDataPictures(const QString &kind, std::function<QStringList(const QString &state)> names);
 
 // One part of the project's data, and its state as its keeper gave it.
 struct ProjectDatum
@@ -83,10 +105,12 @@ struct ProjectDataState
     QString Kind;
     QString Part;
     QString State;
+    std::vector<UndoPicture> Pictures; // those the state names, as they were at its capture
     bool operator==(const ProjectDataState &) const = default;
 };
 ProjectDataState CaptureProjectData(const ProjectDatum &datum);
-// Puts a state back through its keeper and marks the project modified (the replay of a step).
+// Puts a state back through its keeper, with the pictures it names, and marks the project
+// modified (the replay of a step).
 void RestoreProjectData(const ProjectDataState &state);
 
 // An edit of project data is an undo step like any other: `edit` runs, and when the parts

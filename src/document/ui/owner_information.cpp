@@ -132,6 +132,11 @@ void InstallOwnerInformationUndo()
                                                     return name;
                                                 },
                                                 [](const QString &, const QString &state) { RestoreVersionInfoImage(state); }});
+    // The state is the logo's name in the image table: the step keeps its picture, so a logo
+    // undone after a purge comes back whole.
+    SetProjectDataPictures(OwnerLogoData().Kind, [](const QString &state) {
+        return state.isEmpty() ? QStringList() : QStringList{state};
+    });
 }
 
 void EditProjectOwnerInformation()

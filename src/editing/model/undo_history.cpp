@@ -7,6 +7,7 @@
 #include "document/model/category_layers.h"
 #include "document/model/editing_services.h"
 #include "document/model/main_drawing.h"
+#include "document/model/page_grid.h"
 #include "document/model/project_services.h"
 #include "document/model/property_records.h"
 #include "document/model/undo_steps.h"
@@ -61,7 +62,8 @@ OpenGroup Group;
 // nor the oldest step, so a drag taken back leaves the history exactly as it was.
 size_t PendingFrom = 0;
 
-// A replay put project data back: the properties window shows it afresh.
+// A replay put project data back, or what lies behind the plan (a page's background image):
+// the properties window shows it afresh.
 bool ProjectDataReplayed = false;
 
 // The group's step is gone (dropped, cut or cleared): what is recorded next begins another.
@@ -350,7 +352,11 @@ ErrorInfo RestoreEntityInPlace(UndoItem &item, const vd::EntityPtr &object, bool
         im.setWidth(item.Width);
         im.setHeight(item.Height);
         im.setRotation(item.Rotation);
-        im.setImageFileName(item.ImageFileName);
+        // The picture it showed, whatever the table dropped or gave its name to since.
+        if (!item.Pictures.empty() && im.document())
+            im.setImageFileName(PutBackPicture(*im.document(), item.Pictures.front()));
+        else
+            im.setImageFileName(item.ImageFileName);
         im.setDisplay(im.imageFileName().isEmpty() ? 9 : int(item.Display));
         break;
     }
@@ -578,6 +584,8 @@ bool CaptureAndAppend(const vd::EntityPtr &object, long stepId)
     if (UndoStepsUpperBound() < 1 || CaptureEntity(object, stepId, captured).Number != 0)
         return false;
     LastEntryItems().append(captured);
+    // A picture is the history's alone once the table drops it: this copy holds none.
+    captured.Pictures.clear();
     return true;
 }
 
@@ -793,6 +801,9 @@ void ReplayEntry(long entry, long direction, bool progress, QSet<QString> &circu
         ReplayScope scope(&context);
         // Labels repeat (a moved object keeps its label), so each is read once per replay.
         QSet<QString> labelsNoted;
+        // Layers too: whether what stands on them lies behind the plan.
+        QHash<QString, bool> behindThePlan;
+        bool remadeBehind = false;
         const auto noteCircuit = [&circuitKeys, &labelsNoted](const QString &label) {
             if (labelsNoted.contains(label))
                 return;
@@ -810,6 +821,13 @@ void ReplayEntry(long entry, long direction, bool progress, QSet<QString> &circu
                 if (object && object->label() != item.Label)
                     noteCircuit(object->label());
                 const Treatment treatment = TreatmentFor(direction, step.Action);
+                auto behind = behindThePlan.constFind(item.LayerName);
+                if (behind == behindThePlan.cend())
+                    behind = behindThePlan.insert(item.LayerName, LiesBehindThePlan(item.LayerName));
+                if (*behind) {
+                    ProjectDataReplayed = true;
+                    remadeBehind = remadeBehind || (!object && treatment == Treatment::Recreate);
+                }
                 // An entity that is gone can only be re-created; one that is still there is
                 // restored where it stands rather than doubled.
                 if (!object && treatment != Treatment::Recreate) {
@@ -843,6 +861,12 @@ void ReplayEntry(long entry, long direction, bool progress, QSet<QString> &circu
             if (progress)
                 UndoHistoryServices.AdvanceProgress();
         }
+        // A picture is the history's alone once the table drops it: this copy holds none.
+        item.Pictures.clear();
+        // A page's background image made again goes back under the plan, as the paper and
+        // the records it lay among (a new entity comes to the front).
+        if (remadeBehind)
+            MoveAllCategoryPagesToBack(doc);
     }
     ApplyHandleChanges(context.newHandles);
     // The ruler and the displays follow the ratio once the objects stand at its sizes.
@@ -902,7 +926,7 @@ size_t UndoHistoryMemoryBytes()
         n += size_t(UndoSteps[e].Description.capacity()) * 2;
     for (const UndoItemPack *p : DistinctPacks())
         n += p->memoryBytes();
-    return n + UndoItemPack::keptTextBytes();
+    return n + UndoItemPack::keptTextBytes() + UndoItemPack::keptPictureBytes();
 }
 
 size_t UndoHistoryMemoryBudget() { return size_t(std::max(1L, UndoMemoryLimitMB)) * 1024 * 1024; }
@@ -1018,6 +1042,7 @@ long RecordUndoStepForProjectData(const QString &description, const std::vector<
         item.StyleName = state.Kind;
         item.Label = state.Part;
         item.Text = state.State;
+        item.Pictures = state.Pictures;
         AddUndoItem(std::move(item));
     }
     return id;
@@ -1071,6 +1096,7 @@ ErrorInfo CaptureEntity(const vd::EntityPtr &object, long stepId, UndoItem &item
         item.HatchAngle = e.hatchAngle();
         item.HighLight = e.highLight();
         item.XProps = e.xprops();
+        item.Pictures.clear();
         switch (e.kind()) {
         case vd::EntityKind::Rect:
         case vd::EntityKind::Image: {
@@ -1083,6 +1109,10 @@ ErrorInfo CaptureEntity(const vd::EntityPtr &object, long stepId, UndoItem &item
                 const auto &im = static_cast<const vd::ImageEnt &>(e);
                 item.ImageFileName = im.imageFileName();
                 item.Display = im.display();
+                if (const vd::Document *home = e.document()) {
+                    if (UndoPicture picture = KeepPicture(*home, item.ImageFileName); !picture.Name.isEmpty())
+                        item.Pictures.push_back(std::move(picture));
+                }
             }
             break;
         }
@@ -1371,7 +1401,7 @@ ErrorInfo RestoreUndoItem(UndoItem &item, const vd::EntityPtr &object, long dire
             RestoreProjectScaleRatio(item.PenColor);
             return {};
         case UndoKindProjectData:
-            RestoreProjectData({item.StyleName, item.Label, item.Text});
+            RestoreProjectData({item.StyleName, item.Label, item.Text, item.Pictures});
             ProjectDataReplayed = true;
             return {};
         default:

@@ -122,6 +122,9 @@ struct UndoItem
     long VerJustify = 0;
     long TextFlag = 0;
     long Display = 9; // images
+    // An image's picture, or the pictures a state of kind 6 names: what the image table held
+    // at capture, put back by the replay whatever was purged since.
+    std::vector<UndoPicture> Pictures;
     vd::XPropList XProps;
     vd::XProp Property; // kind 2: the whole extended property
 
@@ -150,7 +153,8 @@ extern long UndoHistoryLimit;
 extern long LastUniqueTick;
 
 // The bytes the history keeps (an entry's items once however many entries share them, a
-// text buffer once, and only while nothing outside the history holds it).
+// text buffer or a picture once, and only while nothing outside the history holds it: a
+// picture the image table dropped counts in full).
 size_t UndoHistoryMemoryBytes();
 // The budget in bytes, from the setting "Undo Memory Limit MB".
 size_t UndoHistoryMemoryBudget();

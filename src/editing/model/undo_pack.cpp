@@ -156,6 +156,30 @@ QHash<const QArrayData *, KeptText> &KeptTexts()
 // A text's buffer; none for the empty and the static ones, which take no heap.
 const QArrayData *BufferOf(const QString &s) { return const_cast<QString &>(s).data_ptr().d_ptr(); }
 
+// The pictures' buffers the packs keep, each with the number of pictures of the packs that hold
+// it: the history's own heap once those are all that hold it (the image table let it go).
+QHash<const QArrayData *, KeptText> &KeptPictures()
+{
+    static auto *kept = new QHash<const QArrayData *, KeptText>();
+    return *kept;
+}
+const QArrayData *BufferOf(const QByteArray &b) { return const_cast<QByteArray &>(b).data_ptr().d_ptr(); }
+void KeepPictureBytes(const QByteArray &b)
+{
+    if (const QArrayData *d = BufferOf(b)) {
+        KeptText &k = KeptPictures()[d];
+        ++k.packs;
+        k.bytes = size_t(b.capacity()) + 32;
+    }
+}
+void ForgetPictureBytes(const QByteArray &b)
+{
+    QHash<const QArrayData *, KeptText> &kept = KeptPictures();
+    const auto it = kept.find(BufferOf(b));
+    if (it != kept.end() && --it->packs == 0)
+        kept.erase(it);
+}
+
 size_t XPropsBytes(const vd::XPropList &l)
 {
     size_t n = sizeof(vd::XPropList) + l.items().size() * sizeof(vd::XProp);
@@ -169,10 +193,12 @@ size_t XPropsBytes(const vd::XPropList &l)
 UndoItemPack::UndoItemPack(const UndoItemPack &o)
     : m_heads(o.m_heads), m_bytes(o.m_bytes), m_texts(o.m_texts), m_textIndex(o.m_textIndex),
       m_textsByValue(o.m_textsByValue), m_recent(o.m_recent), m_held(o.m_held), m_xprops(o.m_xprops),
-      m_others(o.m_others), m_memory(o.m_memory)
+      m_pictures(o.m_pictures), m_others(o.m_others), m_memory(o.m_memory)
 {
     for (const QString &s : m_texts)
         keepText(s);
+    for (const UndoPicture &p : m_pictures)
+        KeepPictureBytes(p.Data);
 }
 
 UndoItemPack::~UndoItemPack()
@@ -183,6 +209,8 @@ UndoItemPack::~UndoItemPack()
         if (it != kept.end() && --it->packs == 0)
             kept.erase(it);
     }
+    for (const UndoPicture &p : m_pictures)
+        ForgetPictureBytes(p.Data);
 }
 
 void UndoItemPack::keepText(const QString &s)
@@ -194,15 +222,32 @@ void UndoItemPack::keepText(const QString &s)
     }
 }
 
-size_t UndoItemPack::keptTextBytes()
+namespace {
+size_t HistoryOnlyBytes(const QHash<const QArrayData *, KeptText> &kept)
 {
     size_t n = 0;
-    const QHash<const QArrayData *, KeptText> &kept = KeptTexts();
     for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
         if (it.key()->ref_.loadRelaxed() == int(it->packs))
             n += it->bytes;
     }
     return n;
+}
+} // namespace
+
+size_t UndoItemPack::keptTextBytes() { return HistoryOnlyBytes(KeptTexts()); }
+
+size_t UndoItemPack::keptPictureBytes() { return HistoryOnlyBytes(KeptPictures()); }
+
+quint32 UndoItemPack::picture(const UndoPicture &p)
+{
+    // An entry names a picture once (a step's image recorded twice shares it).
+    for (size_t i = 0; i < m_pictures.size(); ++i) {
+        if (m_pictures[i] == p)
+            return quint32(i + 1);
+    }
+    m_pictures.push_back(p);
+    KeepPictureBytes(p.Data);
+    return quint32(m_pictures.size());
 }
 
 void UndoItemPack::reserve(size_t n)
@@ -274,7 +319,17 @@ void UndoItemPack::pack(const UndoItem &item, Head &head)
     if (item.Kind != UndoKindEntity) {
         w.byte(OtherTag);
         w.var(m_others.size());
-        m_others.push_back(std::make_shared<const UndoItem>(item));
+        // Its pictures are kept with the entities' ones.
+        w.var(item.Pictures.size());
+        for (const UndoPicture &p : item.Pictures)
+            w.var(picture(p));
+        if (item.Pictures.empty()) {
+            m_others.push_back(std::make_shared<const UndoItem>(item));
+        } else {
+            auto kept = std::make_shared<UndoItem>(item);
+            kept->Pictures.clear();
+            m_others.push_back(std::move(kept));
+        }
         head.size = quint32(m_bytes.size() - head.offset);
         return;
     }
@@ -351,6 +406,7 @@ void UndoItemPack::pack(const UndoItem &item, Head &head)
         if (kind == vd::EntityKind::Image) {
             w.var(text(item.ImageFileName));
             w.integer(item.Display);
+            w.var(item.Pictures.empty() ? 0 : picture(item.Pictures.front()));
         }
         break;
     case int(vd::EntityKind::Line):
@@ -448,6 +504,8 @@ void UndoItemPack::read(size_t i, long stepId, UndoItem &item) const
     Reader r(m_bytes.data() + head.offset);
     if (r.byte() != EntityTag) {
         item = *m_others[r.var()];
+        for (quint64 n = r.var(); n > 0; --n)
+            item.Pictures.push_back(m_pictures[r.var() - 1]);
         item.StepId = stepId;
         item.Handle = UndoHandle(head.handle);
         return;
@@ -456,6 +514,7 @@ void UndoItemPack::read(size_t i, long stepId, UndoItem &item) const
     const int code = r.byte();
     const auto kind = vd::EntityKind(code);
     const quint32 flags = quint32(r.var());
+    item.Pictures.clear();
     item.Kind = UndoKindEntity;
     item.StepId = stepId;
     item.Handle = UndoHandle(head.handle);
@@ -502,6 +561,8 @@ void UndoItemPack::read(size_t i, long stepId, UndoItem &item) const
         if (kind == vd::EntityKind::Image) {
             item.ImageFileName = textAt(r.var());
             item.Display = long(r.integer());
+            if (const quint64 p = r.var())
+                item.Pictures.push_back(m_pictures[p - 1]);
         }
         break;
     case int(vd::EntityKind::Line):
@@ -590,6 +651,7 @@ void UndoItemPack::finish()
         m_bytes.shrink_to_fit();
     m_texts.shrink_to_fit();
     m_xprops.shrink_to_fit();
+    m_pictures.shrink_to_fit();
     m_memory = 0;
 }
 
@@ -603,6 +665,9 @@ size_t UndoItemPack::memoryBytes() const
                + size_t(m_textsByValue.capacity()) * (sizeof(QString) + 8);
     for (const vd::XPropList &l : m_xprops)
         n += XPropsBytes(l);
+    n += m_pictures.capacity() * sizeof(UndoPicture);
+    for (const UndoPicture &p : m_pictures)
+        n += TextBytes(p.Name) + TextBytes(p.FileName);
     for (const auto &o : m_others)
         n += sizeof(UndoItem) + TextBytes(o->Text) + TextBytes(o->StyleName) + TextBytes(o->Property.toText());
     m_memory = n;
@@ -652,7 +717,7 @@ bool UndoItemPack::sameAs(const UndoItemPack &o) const { return sameWithin(o, -1
 bool UndoItemPack::sameWithin(const UndoItemPack &o, double tolerance) const
 {
     if (m_heads.size() != o.m_heads.size() || m_texts.size() != o.m_texts.size() || m_xprops.size() != o.m_xprops.size()
-        || !m_others.empty() || !o.m_others.empty())
+        || m_pictures != o.m_pictures || !m_others.empty() || !o.m_others.empty())
         return false;
     // The items first: a step that moved its objects differs at the first one.
     for (size_t i = 0; i < m_heads.size(); ++i) {

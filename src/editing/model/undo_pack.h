@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/model/undo_steps.h"
 #include "platform/vd/vd_xprop.h"
 
 struct UndoItem;
@@ -15,7 +16,8 @@ struct UndoItem;
 // restore it (its kind's geometry only, doubles as they are, a property that holds its
 // default left out), the texts it names kept once per entry (labels, layers and block names
 // repeat over a plan, and the text is shared with the entity, not copied), extended properties
-// and the rare items of other kinds kept whole. An object of a plan takes about 60 to 130
+// and the rare items of other kinds kept whole, and the pictures the items name (their bytes
+// shared with the image table while it holds them). An object of a plan takes about 60 to 130
 // bytes, where a full snapshot took about 700.
 //
 // The handle an item follows is kept beside its bytes, as a replay changes it.
@@ -46,6 +48,9 @@ public:
     // The heap of the texts the packs keep, each buffer once, and only while nothing else
     // (the drawing above all, whose texts the packs share) holds it.
     static size_t keptTextBytes();
+    // The same for the pictures of image entities and of project data: a picture's bytes
+    // count once they are the history's alone (the image table dropped them).
+    static size_t keptPictureBytes();
     // The same items, bit for bit (texts and properties by value).
     bool sameAs(const UndoItemPack &o) const;
     // The same items but for numbers that differ by at most `tolerance` of their size (at
@@ -74,6 +79,7 @@ private:
     friend size_t qHash(const TextKey &k, size_t seed) { return qHashMulti(seed, quintptr(k.data), k.size); }
 
     quint32 text(const QString &s);
+    quint32 picture(const UndoPicture &p);
     void keepText(const QString &s);
     void forgetTextIndex();
     void pack(const UndoItem &item, Head &head);
@@ -86,6 +92,7 @@ private:
     std::array<Recent, 64> m_recent{};
     std::vector<QString> m_held; // texts whose address is a key, while the entry is built
     std::vector<vd::XPropList> m_xprops;    // of the entities that have any
+    std::vector<UndoPicture> m_pictures;    // of the items that name any
     std::vector<std::shared_ptr<const UndoItem>> m_others; // circuit entries, names, tree captions, scale ratios
     mutable size_t m_memory = 0; // 0 until counted
 };

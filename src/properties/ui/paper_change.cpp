@@ -57,10 +57,10 @@ std::vector<vd::EntityPtr> OversizedBackgroundImages(float usableWidth, float us
 namespace {
 // The category's pages laid out again from its page setup: the paper rectangles, the rulers
 // that size themselves by the paper, the page selectors, the page counts and paper in the
-// properties window, and (Floor Plans) the background images moved with their pages and
-// those of pages that went deleted. `oldBoundaries` are the pages of the category shown
-// before the change.
-void LayOutCategoryPages(long category, const std::vector<PageRect> &oldBoundaries, long oldPageCount)
+// properties window, and (Floor Plans, when `images`) the background images moved with their
+// pages and those of pages that went deleted. `oldBoundaries` are the pages of the category
+// shown before the change.
+void LayOutCategoryPages(long category, const std::vector<PageRect> &oldBoundaries, long oldPageCount, bool images)
 {
     const PageInfo &info = PageInfos[size_t(category)];
     const bool shown = category == CurrentCategory.MainCategory;
@@ -90,7 +90,7 @@ void LayOutCategoryPages(long category, const std::vector<PageRect> &oldBoundari
     SetPageOutlinePosition(1, GetPageTileHandle(1, std::min<long>(page, long(info.Columns) * info.Rows)));
     SetPropertiesPageSelectionWidth();
 
-    if (category == 1 && shown) {
+    if (images && category == 1 && shown) {
         if (long(info.Columns) * info.Rows < oldPageCount)
             ProjectServices.DeletePageBackgroundImages();
         ProjectServices.AlignBackgroundImagesWithPages(oldBoundaries);
@@ -114,7 +114,8 @@ void RestorePageSetup(long category, const PageInfo &info)
     const std::vector<PageRect> oldBoundaries = CopyPageRectArray(PageBoundaries);
     const long oldPageCount = PageCount(category);
     PageInfos[size_t(category)] = info;
-    LayOutCategoryPages(category, oldBoundaries, oldPageCount);
+    // The images stay: the step that changed the setup holds them and puts each back itself.
+    LayOutCategoryPages(category, oldBoundaries, oldPageCount, false);
 }
 
 void InstallPageSetupUndo()
@@ -176,12 +177,12 @@ void ChangeCategoryPaperProcedure(long category)
                 LogLine(QStringLiteral("    - oversized background images kept: the paper stays"));
                 return;
             }
-            for (int i = 0; i < 2; ++i)
-                for (const vd::EntityPtr &image : oversized)
-                    AddUndoStepForObject(QStringLiteral("Change Paper"), UndoActionDeletion, image);
+            // One pair of entries for them all: the step keeps each whole, picture and all.
+            AddUndoStepForObjects(QStringLiteral("Change Paper"), UndoActionDeletion, oversized);
             for (const vd::EntityPtr &image : oversized)
                 if (image->isInDocument())
                     MainDrawing().erase(image);
+            AddUndoStepForObjects(QStringLiteral("Change Paper"), UndoActionDeletion, oversized);
             LogLine(QStringLiteral("    - oversized background images deleted: ") + QString::number(oversized.size()));
         }
     }
@@ -206,7 +207,7 @@ void ChangeCategoryPaperProcedure(long category)
         info.MinMarginY = chosen.MinMarginY;
         LogLine(QStringLiteral("    - paper: ") + info.PaperName + QStringLiteral(", orientation ")
                 + QString::number(info.Orientation));
-        LayOutCategoryPages(category, oldBoundaries, oldPageCount);
+        LayOutCategoryPages(category, oldBoundaries, oldPageCount, true);
     });
     LogLine(QStringLiteral("Exit Change Category Paper Procedure"));
 }

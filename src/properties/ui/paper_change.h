@@ -11,7 +11,7 @@ struct PageInfo;
 // dialog, then the category's page setup, pages, rulers, page selectors and (Floor Plans)
 // background images follow the new paper. The change is one undo step: the page setup (put
 // back by RestorePageSetup, which lays the pages out again) with the background images the
-// new paper had no room for.
+// new paper had no room for and the moves of the others.
 
 // What the paper dialog hands back. Width and height are inches in portrait sense, as the
 // page setup keeps them.
@@ -42,7 +42,8 @@ void ResetPaperChangeServices();
 // cancelled or the user keeps oversized floor-plan background images.
 void ChangeCategoryPaperProcedure(long category);
 
-// A category's page setup put back (an undo or a redo) and its pages laid out again.
+// A category's page setup put back (an undo or a redo) and its pages laid out again; the
+// background images are left to the step's own entries.
 void RestorePageSetup(long category, const PageInfo &info);
 // Puts RestorePageSetup behind the undo history's page setup data.
 void InstallPageSetupUndo();

@@ -7,6 +7,7 @@
 #include "document/model/page_info.h"
 #include "document/model/project_info.h"
 #include "document/model/project_services.h"
+#include "document/model/undo_steps.h"
 #include "document/model/version_info.h"
 #include "document/ui/frm_scale_ratio_selection.h"
 #include "document/ui/frm_set_page_count.h"
@@ -245,8 +246,12 @@ void SetPageCountClick()
         if (count < page)
             page = count;
         long result = -1;
-        ProjectDataUndoStep(QStringLiteral("Page Count"), {PageSetupData(category)},
-                            [&] { result = SetPageGrid(dialog.PRV_RowNumber, dialog.PRV_ColNumber, category); });
+        {
+            // The grid with the background images it moves and deletes: one step.
+            const UndoGroup step(QStringLiteral("Page Count"));
+            ProjectDataUndoStep(QStringLiteral("Page Count"), {PageSetupData(category)},
+                                [&] { result = SetPageGrid(dialog.PRV_RowNumber, dialog.PRV_ColNumber, category); });
+        }
         if (result == 0) {
             SetPageOutlinePosition(1, GetPageTileHandle(1, page));
             SetPropertiesPageSelectionWidth();

@@ -1021,3 +1021,52 @@ TEST_F(UndoHistoryTest, PastItsMemoryBudgetAGroupGoesOrStaysWhole)
     EXPECT_TRUE(first->sameContent(*firstBefore, false));
     EXPECT_EQ(UndoPosition, 0);
 }
+
+// A picture the image table drops (a purge) stays with the steps that name it: the undo gives the
+// image its own picture back, under another name when a new picture took its name meanwhile; the
+// history's memory counts the bytes only it holds, so the budget drops such a step whole.
+TEST_F(UndoHistoryTest, APictureTheTableDroppedComesBackWithItsStepAndCountsTowardsTheBudget)
+{
+    constexpr qsizetype Size = 600 * 1024; // two are over a budget of 1 MB
+    const auto image = [this](const QString &name, char fill) {
+        doc().images().add(name, QByteArray(Size, fill));
+        const vd::EntityPtr e = vd::createEntity(vd::EntityKind::Image, &doc());
+        static_cast<vd::ImageEnt &>(*e).setImageFileName(name);
+        doc().add(e);
+        return e;
+    };
+    // As the program removes a page's image: the purge before the step is whole.
+    const auto remove = [this](const vd::EntityPtr &e) {
+        AddUndoStepForObject("Delete", UndoActionDeletion, e);
+        doc().erase(e);
+        doc().purge("IMAGES");
+        AddUndoStepForObject("Delete", UndoActionDeletion, e);
+    };
+    const auto bytesOf = [this](const vd::EntityPtr &e) {
+        const vd::ImageDef *def = doc().images().find(static_cast<vd::ImageEnt &>(*e).imageFileName());
+        return def ? def->data() : QByteArray();
+    };
+    remove(image("pic", 'a'));
+    EXPECT_EQ(doc().images().count(), 0);
+    EXPECT_GE(UndoHistoryMemoryBytes(), size_t(Size));
+    const vd::EntityPtr taken = image("pic", 'b');
+    Undo();
+    const vd::EntityPtr back = doc().entityAt(doc().count() - 1);
+    ASSERT_NE(back, taken);
+    EXPECT_TRUE(bytesOf(back) == QByteArray(Size, 'a'));
+    EXPECT_TRUE(bytesOf(taken) == QByteArray(Size, 'b'));
+    Redo();
+    Undo();
+    EXPECT_EQ(doc().images().count(), 2) << "the picture is put back once";
+
+    UndoMemoryLimitMB = 1;
+    ClearUndoTables();
+    const size_t empty = UndoHistoryMemoryBytes();
+    remove(taken);
+    EXPECT_GE(UndoHistoryMemoryBytes(), empty + Size);
+    remove(doc().entityAt(doc().count() - 1));
+    EXPECT_EQ(UndoStepCount(), 1);
+    EXPECT_LE(UndoHistoryMemoryBytes(), UndoHistoryMemoryBudget());
+    Undo();
+    EXPECT_TRUE(bytesOf(doc().entityAt(doc().count() - 1)) == QByteArray(Size, 'a'));
+}

@@ -1,0 +1,375 @@
+// The edits that carry pictures, made where the user makes them: a page's background image set,
+// replaced and removed in the background image editor (opened from the Background Image menu),
+// pages dropped with their images in the pane's page count, a paper too small for an image, and
+// the owner's logo. Each is an undo step that gives its pictures back whole, behind the plan,
+// whatever purged the drawing's image table since; a save keeps only the pictures in use.
+#include "app/startup/startup.h"
+#include "background/model/background_images.h"
+#include "background/ui/frm_background_image_editor.h"
+#include "document/model/main_drawing.h"
+#include "document/model/page_grid.h"
+#include "document/model/page_info.h"
+#include "document/model/undo_steps.h"
+#include "document/ui/frm_set_page_count.h"
+#include "document/ui/frm_version_info.h"
+#include "editing/model/undo_history.h"
+#include "output/ui/frm_paper_selection.h"
+#include "platform/vd/vd.h"
+#include "properties/ui/section_page.h"
+#include "shell/core/numbers.h"
+#include "shell/dialogs/message_box.h"
+#include "shell/window/frm_main.h"
+#include "support/modal_handler.h"
+#include "support/plan_drawing.h"
+#include "support/process_until.h"
+#include "support/started_program.h"
+#include "support/user_input.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+
+namespace {
+
+// The user at the windows a command opens: a message box is read and answered with its first
+// button; any other window gets the next step, once, from the event loop (so the windows a step
+// opens are answered in turn).
+class UserAtWindows
+{
+public:
+    using Step = std::function<void(QWidget *)>;
+    explicit UserAtWindows(std::vector<Step> steps) : m_steps(steps.begin(), steps.end())
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Look(); });
+        m_timer.start(0);
+    }
+    QStringList Messages;
+    bool AllStepsRun() const { return m_steps.empty(); }
+
+private:
+    void Look()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || m_seen.contains(modal))
+            return;
+        m_seen << modal;
+        if (auto *box = qobject_cast<frmMsgBox *>(modal)) {
+            Messages << box->windowTitle() + QStringLiteral(": ") + box->Text1()->toPlainText().trimmed();
+            QTimer::singleShot(0, box, [box] { box->Command1().first()->click(); });
+            return;
+        }
+        if (m_steps.empty()) {
+            QTimer::singleShot(0, modal, [modal] { CloseModal(modal); });
+            return;
+        }
+        Step step = m_steps.front();
+        m_steps.pop_front();
+        QPointer<QWidget> window = modal;
+        QTimer::singleShot(0, modal, [step, window] {
+            if (window)
+                step(window);
+        });
+    }
+
+    std::deque<Step> m_steps;
+    QList<QPointer<QWidget>> m_seen;
+    QTimer m_timer;
+};
+
+// A path typed into the file browser's name box, then Return.
+UserAtWindows::Step TypePath(const QString &path)
+{
+    return [path](QWidget *browser) {
+        auto *name = browser->findChild<QLineEdit *>(QStringLiteral("txtFileName"));
+        ASSERT_TRUE(name);
+        ClickWidget(name);
+        Key(name, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar ch : path)
+            Key(name, 0, Qt::NoModifier, QString(ch));
+        ASSERT_EQ(name->text(), path);
+        Key(name, Qt::Key_Return);
+    };
+}
+
+// A picture of one colour, written where the user keeps pictures.
+QString Picture(const QString &path, QSize size, Qt::GlobalColor colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    EXPECT_TRUE(image.save(path));
+    return path;
+}
+
+// The background image of a floor-plan page of the main drawing, none when it has none.
+std::shared_ptr<vd::ImageEnt> PageImage(long page)
+{
+    long column = 0, row = 0;
+    FloorPlanPageColumnRow(page, column, row);
+    return column > 0 ? vd::entityCast<vd::ImageEnt>(GetBackGroundImageObject(MainDrawing(), row, column)) : nullptr;
+}
+
+// The colour in the middle of a picture of the drawing's image table; "none" when the table
+// has no such picture.
+QString PictureColour(const vd::Document &drawing, const QString &name)
+{
+    const vd::ImageDef *def = drawing.images().find(name);
+    const QImage image = def ? QImage::fromData(def->data()) : QImage();
+    if (image.isNull())
+        return QStringLiteral("none");
+    return image.pixelColor(image.width() / 2, image.height() / 2).name();
+}
+
+// What a page shows: its image's place, size, record and label, the colour of its picture, and
+// whether it lies behind the plan (under the first wall in the drawing order); "none" for none.
+std::string PageShows(long page, const vd::EntityPtr &wall)
+{
+    const auto image = PageImage(page);
+    if (!image)
+        return "none";
+    const vd::Pt at = image->insertionPoint();
+    return QStringLiteral("%1 at %2,%3 size %4x%5 [%6] %7%8")
+        .arg(PictureColour(MainDrawing(), image->imageFileName()))
+        .arg(at.x, 0, 'g', 17)
+        .arg(at.y, 0, 'g', 17)
+        .arg(image->width(), 0, 'g', 17)
+        .arg(image->height(), 0, 'g', 17)
+        .arg(image->url(), image->label())
+        .arg(MainDrawing().indexOf(image.get()) < MainDrawing().indexOf(wall.get()) ? QString() : QStringLiteral(" OVER THE PLAN"))
+        .toStdString();
+}
+
+class PagePicturesTest : public DeskProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        DeskProgramTest::SetUp();
+        if (!started || HasFatalFailure())
+            return;
+        const double f = GetScaleRatioValue();
+        const std::vector<vd::EntityPtr> walls = DrawWallWithTool({3, 3}, {3 + 60 * f, 3});
+        ASSERT_EQ(walls.size(), 1u);
+        wall = walls.front();
+        red = Picture(home.file(QStringLiteral("red.png")), {300, 200}, Qt::red);
+        green = Picture(home.file(QStringLiteral("green.png")), {300, 200}, Qt::green);
+        blue = Picture(home.file(QStringLiteral("blue.png")), {300, 200}, Qt::blue);
+    }
+
+    // Background Image > page n: in the editor, Browse to the picture and Ok.
+    static void SetPageImage(long page, const QString &picture)
+    {
+        UserAtWindows user({[](QWidget *window) {
+                                auto *editor = qobject_cast<frmBackgroundImageEditor *>(window);
+                                ASSERT_TRUE(editor);
+                                ClickWidget(editor->ctcmdBackgroundImageBrowse());
+                                ClickWidget(editor->Command1(0));
+                            },
+                            TypePath(picture)});
+        MainForm->MainMenuExecute(290 + page);
+        EXPECT_TRUE(user.AllStepsRun());
+        EXPECT_EQ(user.Messages, QStringList());
+    }
+    // Background Image > page n: in the editor, Clear and Ok.
+    static void RemovePageImage(long page)
+    {
+        UserAtWindows user({[](QWidget *window) {
+            auto *editor = qobject_cast<frmBackgroundImageEditor *>(window);
+            ASSERT_TRUE(editor);
+            ClickWidget(editor->ctcmdBackgroundImageClear());
+            ClickWidget(editor->Command1(0));
+        }});
+        MainForm->MainMenuExecute(290 + page);
+        EXPECT_TRUE(user.AllStepsRun());
+    }
+    // The pane's page count, a step of its combo box up or down, then Ok.
+    static void StepPageCount(int key)
+    {
+        PageInfoControls *pane = PropertiesPageInfoSection();
+        ASSERT_TRUE(pane && pane->SetPageCount->isVisible());
+        UserAtWindows user({[key](QWidget *window) {
+            auto *dialog = qobject_cast<frmSetPageCount *>(window);
+            ASSERT_TRUE(dialog);
+            Key(dialog->ctComboPageCount(), key);
+            ClickWidget(dialog->Command1(0));
+        }});
+        ClickWidget(pane->SetPageCount);
+        EXPECT_TRUE(user.AllStepsRun());
+    }
+    static void Undo()
+    {
+        ASSERT_TRUE(GiveMainWindowTheKeyboard());
+        ASSERT_TRUE(KeyToFocus(Qt::Key_Z, Qt::ControlModifier));
+    }
+    static void Redo() { MainForm->MainMenuExecute(MenuId::Redo); }
+
+    vd::EntityPtr wall;
+    QString red, green, blue;
+};
+
+// Setting a page's image, replacing it and removing it are a step each: Undo gives back the
+// picture and the place it had, behind the plan, Redo the new one; the project is modified.
+TEST_F(PagePicturesTest, SettingReplacingAndRemovingAPagesImageAreStepsUndoGivesBackWhole)
+{
+    const long start = UndoPosition; // the wall
+    MainDrawing().setModified(false);
+    SetPageImage(1, red);
+    const std::string redShown = PageShows(1, wall);
+    ASSERT_EQ(redShown.rfind("#ff0000 at ", 0), 0u) << redShown;
+    EXPECT_TRUE(MainDrawing().modified());
+    EXPECT_EQ(UndoCommandCaption(), QStringLiteral("Undo Set Background Image (Floor Plans)"));
+    SetPageImage(1, blue);
+    const std::string blueShown = PageShows(1, wall);
+    ASSERT_EQ(blueShown.rfind("#0000ff at ", 0), 0u) << blueShown;
+    RemovePageImage(1);
+    EXPECT_EQ(PageShows(1, wall), "none");
+    EXPECT_EQ(MainDrawing().images().count(), 0) << "the removal purges the picture";
+    EXPECT_EQ(UndoPosition, start + 3);
+
+    MainDrawing().setModified(false);
+    Undo();
+    EXPECT_EQ(PageShows(1, wall), blueShown);
+    EXPECT_TRUE(MainDrawing().modified());
+    Undo();
+    EXPECT_EQ(PageShows(1, wall), redShown);
+    Undo();
+    EXPECT_EQ(PageShows(1, wall), "none");
+    Redo();
+    EXPECT_EQ(PageShows(1, wall), redShown);
+    Redo();
+    EXPECT_EQ(PageShows(1, wall), blueShown);
+    Redo();
+    EXPECT_EQ(PageShows(1, wall), "none");
+}
+
+// A page count that drops a page with its image, and a paper too small for a page's image:
+// the image goes, its picture is purged (the count's own purge, or a later image removed), and
+// one Undo of the change gives every image back whole where it was.
+TEST_F(PagePicturesTest, ImagesAGridOrPaperChangeDeletedComeBackWhole)
+{
+    StepPageCount(Qt::Key_Down); // 1 to 2 pages
+    ASSERT_EQ(PageInfos[1].Columns * PageInfos[1].Rows, 2);
+    SetPageImage(1, red);
+    SetPageImage(2, green);
+    const std::string pageOne = PageShows(1, wall), pageTwo = PageShows(2, wall);
+    ASSERT_EQ(pageTwo.rfind("#00ff00 at ", 0), 0u) << pageTwo;
+
+    StepPageCount(Qt::Key_Up); // back to 1 page
+    ASSERT_EQ(PageInfos[1].Columns * PageInfos[1].Rows, 1);
+    EXPECT_EQ(PageShows(2, wall), "none");
+    EXPECT_EQ(MainDrawing().images().count(), 1) << "page 2's picture is purged";
+    Undo();
+    EXPECT_EQ(PageInfos[1].Columns * PageInfos[1].Rows, 2);
+    EXPECT_EQ(PageShows(1, wall), pageOne);
+    EXPECT_EQ(PageShows(2, wall), pageTwo);
+    Redo();
+    EXPECT_EQ(PageShows(2, wall), "none");
+    Undo();
+    EXPECT_EQ(PageShows(2, wall), pageTwo);
+
+    // A picture wider than A6 on page 1: A6 has room for neither image.
+    SetPageImage(1, Picture(home.file(QStringLiteral("wide.png")), {600, 300}, Qt::red));
+    const std::string wide = PageShows(1, wall);
+    {
+        PageInfoControls *pane = PropertiesPageInfoSection();
+        ASSERT_TRUE(pane && pane->ChangePaper->isVisible());
+        UserAtWindows user({[](QWidget *window) {
+            auto *dialog = qobject_cast<frmPaperSelection *>(window);
+            ASSERT_TRUE(dialog);
+            ClickWidget(dialog->ctoptPaperSource(0));
+            dialog->ctCombo2()->setCurrentIndex(dialog->ctCombo2()->findText(QStringLiteral("A6")));
+            ClickWidget(dialog->Command1(0));
+        }});
+        ClickWidget(pane->ChangePaper);
+        ASSERT_TRUE(user.AllStepsRun());
+        ASSERT_EQ(user.Messages.size(), 1);
+        EXPECT_TRUE(user.Messages[0].startsWith(QStringLiteral("Delete Background Images: "))) << user.Messages[0].toStdString();
+    }
+    ASSERT_EQ(PageShows(1, wall), "none");
+    ASSERT_EQ(PageShows(2, wall), "none");
+    // Another image set and removed purges the table.
+    SetPageImage(2, blue);
+    RemovePageImage(2);
+    EXPECT_EQ(MainDrawing().images().count(), 0);
+    Undo();
+    Undo();
+    Undo();
+    EXPECT_EQ(PageInfos[1].PaperName, QStringLiteral("Letter"));
+    EXPECT_EQ(PageShows(1, wall), wide);
+    EXPECT_EQ(PageShows(2, wall), pageTwo);
+}
+
+// The owner's logo undone after the image table was purged shows again; the saved project
+// holds only the pictures something in it uses.
+TEST_F(PagePicturesTest, ALogoUndoneAfterAPurgeShowsAndASaveKeepsOnlyPicturesInUse)
+{
+    const auto setLogo = [](const QString &picture) {
+        UserAtWindows user({[](QWidget *window) {
+                                auto *dialog = qobject_cast<frmVersionInfo *>(window);
+                                ASSERT_TRUE(dialog);
+                                ClickWidget(dialog->ctcmdBrowse());
+                                ClickWidget(dialog->OkButton());
+                            },
+                            TypePath(picture)});
+        MainForm->MainMenuExecute(180);
+        EXPECT_TRUE(user.AllStepsRun());
+        EXPECT_EQ(user.Messages, QStringList());
+    };
+    // The logo as Owner Information shows it: the colour in its middle, "none" when none.
+    const auto logoShown = [] {
+        QString colour = QStringLiteral("none");
+        UserAtWindows user({[&colour](QWidget *window) {
+            auto *dialog = qobject_cast<frmVersionInfo *>(window);
+            ASSERT_TRUE(dialog);
+            if (dialog->LogoShown()) {
+                const QImage logo = dialog->csxLogo()->pixmap().toImage();
+                colour = logo.pixelColor(logo.width() / 2, logo.height() / 2).name();
+            }
+            dialog->CancelButton()->click();
+        }});
+        MainForm->MainMenuExecute(180);
+        return colour.toStdString();
+    };
+    setLogo(red);
+    ASSERT_EQ(logoShown(), "#ff0000");
+    setLogo(blue);
+    ASSERT_EQ(logoShown(), "#0000ff");
+    SetPageImage(1, green);
+    RemovePageImage(1); // purges the red logo's picture, which nothing uses now
+    Undo();
+    Undo();
+    Undo();
+    EXPECT_EQ(logoShown(), "#ff0000");
+
+    const QString file = ProjectsFolder() + QStringLiteral("/logo.vdf");
+    UserAtWindows user({TypePath(file)});
+    MainForm->MainMenuExecute(MenuId::SaveProjectAs);
+    ASSERT_TRUE(user.AllStepsRun());
+    ASSERT_EQ(user.Messages, QStringList());
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    vd::Document project;
+    ASSERT_TRUE(vd::readDrawing(project, saved.readAll()).ok());
+    QStringList used, kept;
+    project.forEach([&used](const vd::EntityPtr &e) {
+        if (const auto image = vd::entityCast<vd::ImageEnt>(e))
+            used << image->imageFileName();
+    });
+    for (const auto &def : project.images())
+        kept << def->name();
+    EXPECT_EQ(kept.join(QLatin1Char('|')).toStdString(), used.join(QLatin1Char('|')).toStdString())
+        << "the blue logo and the green page image are in no file";
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(PictureColour(project, kept[0]), QStringLiteral("#ff0000"));
+}
+
+} // namespace
