@@ -245,6 +245,24 @@ void RemoveRecordedImage(vd::Document &drawing, const vd::EntityPtr &image, cons
     drawing.purge(QStringLiteral("IMAGES"));
     AddUndoStepForObject(description, UndoActionDeletion, image);
 }
+
+// The editor's Ok with nothing changed gives back the page's own picture where it lies.
+bool SameAsPageImage(vd::Document &drawing, long row, long column, const QString &clippedPath, double clippedX,
+                     double clippedY, double clippedWidth, const BackgroundImageRecord &record)
+{
+    const auto old = vd::entityCast<vd::ImageEnt>(GetBackGroundImageObject(drawing, row, column));
+    if (!old || old->isErased() || old->url() != FormatBackgroundImageRecord(record))
+        return false;
+    const vd::Pt at = old->insertionPoint();
+    const double near = 1e-9 * std::max(1.0, std::fabs(clippedWidth));
+    if (std::fabs(at.x - clippedX) > near || std::fabs(at.y - clippedY) > near || std::fabs(old->width() - clippedWidth) > near)
+        return false;
+    const vd::ImageDef *def = drawing.images().find(old->imageFileName());
+    QFile f(clippedPath);
+    if (!def || f.size() != def->data().size() || !f.open(QIODevice::ReadOnly))
+        return false;
+    return f.readAll() == def->data();
+}
 } // namespace
 
 bool RemovePageBackgroundImage(long row, long column)
@@ -266,8 +284,14 @@ void PlacePageBackgroundImage(long column, long row, const QString &clippedPath,
     // The old image going and the new one coming are one step.
     const QString description = QStringLiteral("Set Background Image");
     const UndoGroup step(description);
-    // Load the new picture first: a clipped bitmap that cannot be read leaves the old image.
     const long page = FloorPlanPageNumber(column, row);
+    const BackgroundImageRecord record{sourcePath, sourceX, sourceY, sourceWidth, sourceRotation, pdfPage, dpi};
+    if (SameAsPageImage(drawing, row, column, clippedPath, clippedX, clippedY, clippedWidth, record)) {
+        LogLine(QStringLiteral("    - The page keeps its image: nothing changed, no undo step"));
+        BackgroundImageServices.EnableImageButton(true);
+        return;
+    }
+    // Load the new picture first: a clipped bitmap that cannot be read leaves the old image.
     BackgroundImageServices.SetWaitCursor(true);
     std::shared_ptr<vd::ImageEnt> image = AddImageFromFile(drawing, clippedPath, clippedX, clippedY);
     if (!image) {
@@ -282,7 +306,6 @@ void PlacePageBackgroundImage(long column, long row, const QString &clippedPath,
 
     if (!drawing.layers().find(BackgroundImageLayerName()))
         drawing.layers().add(BackgroundImageLayerName())->setLocked(true); // kept out of picks in the project
-    BackgroundImageRecord record{sourcePath, sourceX, sourceY, sourceWidth, sourceRotation, pdfPage, dpi};
     image->setLabel(BackgroundImageLabel(row, column, page));
     image->setUrl(FormatBackgroundImageRecord(record));
     image->setPenColor(vd::Color::rgb(255, 255, 255));

@@ -179,6 +179,17 @@ protected:
         EXPECT_TRUE(user.AllStepsRun());
         EXPECT_EQ(user.Messages, QStringList());
     }
+    // Background Image > page n: in the editor, Ok at once.
+    static void KeepPageImage(long page)
+    {
+        UserAtWindows user({[](QWidget *window) {
+            auto *editor = qobject_cast<frmBackgroundImageEditor *>(window);
+            ASSERT_TRUE(editor);
+            ClickWidget(editor->Command1(0));
+        }});
+        MainForm->MainMenuExecute(290 + page);
+        EXPECT_TRUE(user.AllStepsRun());
+    }
     // Background Image > page n: in the editor, Clear and Ok.
     static void RemovePageImage(long page)
     {
@@ -227,6 +238,12 @@ TEST_F(PagePicturesTest, SettingReplacingAndRemovingAPagesImageAreStepsUndoGives
     ASSERT_EQ(redShown.rfind("#ff0000 at ", 0), 0u) << redShown;
     EXPECT_TRUE(MainDrawing().modified());
     EXPECT_EQ(UndoCommandCaption(), QStringLiteral("Undo Set Background Image (Floor Plans)"));
+    // The editor left with Ok and nothing changed is no step.
+    MainDrawing().setModified(false);
+    KeepPageImage(1);
+    EXPECT_EQ(PageShows(1, wall), redShown);
+    EXPECT_EQ(UndoPosition, start + 1);
+    EXPECT_FALSE(MainDrawing().modified());
     SetPageImage(1, blue);
     const std::string blueShown = PageShows(1, wall);
     ASSERT_EQ(blueShown.rfind("#0000ff at ", 0), 0u) << blueShown;
