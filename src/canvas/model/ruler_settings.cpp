@@ -73,10 +73,20 @@ QString TicText(const QString &s, int field, bool metric)
     return text;
 }
 
-double Rotation(const QString &s, int field)
+// The ruler's place and turn (fields 16 to 18 of its string). A number that is no finite one, or
+// a place farther off than any plan, would stand the ruler where no view shows it: 0 is used.
+constexpr double PlaceLimit = 1e6; // inches
+struct PlaceField
 {
-    const double v = GETVALUEFROMSTRINGBYPOSITION(s, field, Comma);
-    return v < 0 || v > TwoPi ? 0.0 : v;
+    int Field;
+    double Lo, Hi;
+};
+constexpr PlaceField PlaceFields[] = {{16, -PlaceLimit, PlaceLimit}, {17, -PlaceLimit, PlaceLimit}, {18, 0, TwoPi}};
+
+double PlaceNumber(const QString &s, const PlaceField &f)
+{
+    const double v = GETVALUEFROMSTRINGBYPOSITION(s, f.Field, Comma);
+    return v >= f.Lo && v <= f.Hi ? v : 0.0; // NaN fails both
 }
 
 QString TargetString(const QString &target, bool *isIndex, long *index)
@@ -116,8 +126,24 @@ bool IsValidRulerString(const QString &rulerString)
 QString GetRulerUrlString(long n)
 {
     const QString fallback = DefaultRulerString(n);
-    const QString value = ReadIniSetting(QStringLiteral("Ruler_") + QString::number(n), QStringLiteral("URL String"), fallback);
-    return IsValidRulerString(value) ? value : fallback;
+    QString value = ReadIniSetting(QStringLiteral("Ruler_") + QString::number(n), QStringLiteral("URL String"), fallback);
+    if (!IsValidRulerString(value))
+        return fallback;
+    // A place or turn refused is not built, nor written back with the ruler's string.
+    for (const PlaceField &f : PlaceFields) {
+        const QString text = GetDelimitedField(value, f.Field, Comma);
+        bool ok = false;
+        const double v = text.trimmed().toDouble(&ok);
+        if (text.trimmed().isEmpty() || (ok && v >= f.Lo && v <= f.Hi))
+            continue;
+        LogRefusedSetting(QStringLiteral("URL String"), text,
+                          QStringLiteral("is not a number from %1 to %2 for the ruler's %3")
+                              .arg(RulerNumberText(f.Lo), RulerNumberText(f.Hi),
+                                   f.Field == 18 ? QStringLiteral("turn") : QStringLiteral("place")),
+                          QStringLiteral("0"));
+        SetDataStringField(value, f.Field, QStringLiteral("0"), Comma);
+    }
+    return value;
 }
 
 void SaveRulerUrlString(long n)
@@ -176,10 +202,8 @@ QVariant GetRulerPropertyOfString(const QString &rulerString, long id, bool metr
         return float(Inches(TicText(s, field, metric), metric));
     case 18: case 19: case 20: case 21:
         return qint32(ColorIndex(s, field));
-    case 22: case 23:
-        return GETVALUEFROMSTRINGBYPOSITION(s, field, Comma);
-    case 24:
-        return Rotation(s, field);
+    case 22: case 23: case 24:
+        return PlaceNumber(s, PlaceFields[field - 16]);
     default:
         return QVariant();
     }
@@ -213,9 +237,9 @@ RulerSettings ReadRulerSettings(const QString &rulerString, bool metric)
     r.LabelColor = ColorIndex(s, 13);
     r.TicColor = ColorIndex(s, 14);
     r.GridColor = ColorIndex(s, 15);
-    r.OriginX = GETVALUEFROMSTRINGBYPOSITION(s, 16, Comma);
-    r.OriginY = GETVALUEFROMSTRINGBYPOSITION(s, 17, Comma);
-    r.Rotation = Rotation(s, 18);
+    r.OriginX = PlaceNumber(s, PlaceFields[0]);
+    r.OriginY = PlaceNumber(s, PlaceFields[1]);
+    r.Rotation = PlaceNumber(s, PlaceFields[2]);
     r.ShowTicMarks = Flag(s, 19);
     return r;
 }

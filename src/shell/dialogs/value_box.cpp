@@ -185,6 +185,12 @@ public:
         if (m_holder != box)
             m_holder->installEventFilter(this);
         connect(box, &QLineEdit::textEdited, this, [this] { m_edited = true; });
+        // A spin box's step (its arrows, Up and Down, the wheel) sets its value with nothing
+        // typed: the value stepped to is in force, and typing dropped or refused gives way to it.
+        if (auto *spin = qobject_cast<QDoubleSpinBox *>(m_holder))
+            connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { Stepped(); });
+        else if (auto *spin = qobject_cast<QSpinBox *>(m_holder))
+            connect(spin, &QSpinBox::valueChanged, this, [this] { Stepped(); });
         Standing().push_back(this);
     }
     ~ValueBoxHands() override
@@ -438,6 +444,16 @@ private:
     {
         if (!IsFocusOnLoan(reason) && !IsOwn(QApplication::focusWidget()))
             m_started = false;
+    }
+
+    // The spin box's value changed: by a step, or by a typed value it read itself before
+    // stepping from it. Either way the box shows the value in force, with nothing typed.
+    void Stepped()
+    {
+        if (m_taking)
+            return;
+        m_box->setProperty(InForceText, m_box->text());
+        m_edited = false;
     }
 
     // Escape: the value in force comes back, and what Escape does next (closing the window,

@@ -1017,6 +1017,49 @@ TEST_F(TypedValuesTest, EscapeDropsWhatWasTypedAndPutsBackTheValueInForce)
     }
 }
 
+// A tax stepped with the box's Up key (as its arrows and the wheel step it) is the tax in force
+// at once: what is typed after it, dropped with Escape or refused with Tab, gives way to the
+// stepped tax, never to the one the box showed when the user came to it.
+TEST_F(TypedValuesTest, ATaxSteppedInItsBoxIsTheValueInForce)
+{
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "typing dropped with Escape" : "a refused value left with Tab");
+        QString stepped, shown;
+        double tax = -1;
+        QStringList *messages = nullptr;
+        UserAtWindows user({[&](QWidget *window) {
+            auto *reports = qobject_cast<frmReports *>(window);
+            ASSERT_TRUE(reports);
+            Activate(window);
+            QDoubleSpinBox *spin = TaxBoxOnTheCostsTab(window);
+            ASSERT_TRUE(spin);
+            spin->setValue(6.5);
+            auto *box = spin->findChild<QLineEdit *>();
+            ClickAt(box, box->rect().center());
+            Press(Qt::Key_Up);
+            Press(Qt::Key_Up);
+            stepped = box->text();
+            Type(QString::fromLatin1(escape ? "5" : "x"));
+            Press(escape ? Qt::Key_Escape : Qt::Key_Tab);
+            if (!escape) {
+                EXPECT_TRUE(ProcessUntil([&] { return !messages->isEmpty(); }));
+            }
+            shown = box->text();
+            tax = reports->Settings().TaxValue.toDouble();
+            if (window->isVisible())
+                CloseModal(window);
+        }});
+        messages = &user.Messages;
+        MainForm->MainMenuExecute(MenuId::ProjectReport);
+        EXPECT_TRUE(user.AllStepsRun());
+        EXPECT_EQ(user.Messages.size(), escape ? 0 : 1);
+        EXPECT_EQ(stepped.toStdString(), "8.500");
+        EXPECT_EQ(shown.toStdString(), "8.500") << "the stepped tax comes back";
+        EXPECT_DOUBLE_EQ(tax, 8.5);
+        EXPECT_EQ(ReadReportSettings().TaxValue.toPlainText().toStdString(), "8.5") << "the settings keep the stepped tax";
+    }
+}
+
 // However the wall's angle box in the properties window is left, it takes the angle typed or
 // refuses it, and the click or the menu that left it does not act on a refused angle.
 TEST_F(TypedValuesTest, LeavingTheAngleBoxAnyWayTakesTheNumberTypedOrRefusesIt)

@@ -2,6 +2,7 @@
 // none the file can hold. Each is refused as it is read, and the activity log names it: the
 // report lays out on its one page, the reports window opens on the screen, and what the window
 // writes back is the default, never the damage.
+#include "canvas/model/ruler_settings.h"
 #include "document/model/category_layers.h"
 #include "document/model/main_drawing.h"
 #include "inventory/item_classes.h"
@@ -9,8 +10,10 @@
 #include "platform/vd/vd.h"
 #include "platform/view/drawing_view.h"
 #include "reports/ui/frm_reports.h"
+#include "shell/core/delimited.h"
 #include "shell/core/ini_file.h"
 #include "shell/window/frm_main.h"
+#include "shell/window/main_services.h"
 #include "shell/window/menu_table.h"
 #include "support/modal_handler.h"
 #include "support/started_program.h"
@@ -156,5 +159,61 @@ TEST_F(DamagedSettingsTest, AreRefusedOnReadingAndNeverWrittenBack)
             // On the screen (a window wider than the screen has its frame at the screen's edge).
             EXPECT_TRUE(ok && twips >= -15L * 8 && twips <= 15L * 4000) << back.toStdString();
         }
+    }
+}
+
+namespace {
+
+// The rulers' strings with their place and turn (fields 16 to 18) damaged: no finite number, or a
+// place no view reaches.
+const char *const DamagedRulerPlaces[2][3] = {{"1e300", "-1e300", "inf"}, {"nan", "nan", "nan"}};
+
+class DamagedRulerSettingsTest : public StartedProgramTest
+{
+protected:
+    void PrepareHome() override
+    {
+        const QString folder = home.file(ProgramFiles);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QByteArray text;
+        for (int n = 0; n < 2; ++n) {
+            QString ruler = DefaultRulerString(n);
+            for (int k = 0; k < 3; ++k)
+                SetDelimitedField(ruler, 16 + k, QLatin1String(DamagedRulerPlaces[n][k]), QStringLiteral(","));
+            text += "[Ruler_" + QByteArray::number(n) + "]\r\nURL String=" + ruler.toLatin1() + "\r\n";
+        }
+        QFile file(folder + QStringLiteral("/Library.dat"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(text), text.size());
+    }
+};
+
+} // namespace
+
+// A ruler whose place or turn in the settings is no finite number, or lies farther off than any
+// plan, stands at its default place and turn instead, where the view shows it; the log names
+// each number refused, and the settings get the default place back.
+TEST_F(DamagedRulerSettingsTest, ARulerPlacedByNoFiniteNumberStandsAtItsDefaultPlace)
+{
+    QFile logFile(home.file(ProgramFiles + QStringLiteral("/QVL4 Activity Log File.log")));
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    const QString log = QString::fromLocal8Bit(logFile.readAll());
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n == 0 ? "the page ruler" : "the floor plan ruler");
+        const auto ruler = vd::entityCast<vd::InsertEnt>(RulerInserts[size_t(n)]);
+        ASSERT_TRUE(ruler);
+        EXPECT_EQ(ruler->insertionPoint().x, 0.0);
+        EXPECT_EQ(ruler->insertionPoint().y, 0.0);
+        EXPECT_EQ(ruler->rotation(), 0.0);
+        for (const char *damage : DamagedRulerPlaces[n])
+            EXPECT_TRUE(log.contains(QStringLiteral("    - Setting \"URL String\": \"%1\" is not ").arg(QLatin1String(damage))))
+                << "the log does not name " << damage;
+    }
+    MainServices.StoreRulerSettings(); // as every save and the exit do
+    const IniFile written(home.file(ProgramFiles + QStringLiteral("/Library.dat")));
+    for (int n = 0; n < 2; ++n) {
+        const QString back = written.value(QStringLiteral("Ruler_%1").arg(n), QStringLiteral("URL String"));
+        for (int field = 16; field <= 18; ++field)
+            EXPECT_EQ(GetDelimitedField(back, field, QStringLiteral(",")).toStdString(), "0") << back.toStdString();
     }
 }
