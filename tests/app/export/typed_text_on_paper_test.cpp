@@ -1166,6 +1166,53 @@ TEST_F(TypedTextOnPaper, ASmartBlockAndTheReportOnOnePageAgree)
     EXPECT_FALSE(paper.contains(QLatin1String("$32.62"))) << paper.toStdString();
 }
 
+// A smart block of the user's own whose amount boxes were drawn narrower than their amounts:
+// the amount typed and the total reckoned show whole on paper, their boxes grown to the left,
+// not "$2,471." for $2,471.75.
+TEST_F(TypedTextOnPaper, ASmartBlocksAmountsShowWholeInNarrowBoxes)
+{
+    ASSERT_TRUE(GiveMainWindowTheKeyboard());
+    const QString folder = InstallUserSmartBlock(QStringLiteral("Narrow"), R"({"Description": "Narrow", "Items": [
+            {"Rect": [0, 0, 4, 1.2], "Width": 0.02, "Fill": 255},
+            {"Text": "Labor:", "At": [0.15, 0.8], "Height": 0.11},
+            {"TextBox": [2.6, 0.7, 0.4, 0.26], "Text": "$9.00", "Height": 0.12, "Align": "right", "Id": 1, "Tab": 1,
+             "Entry": 2, "Decimals": 2, "Currency": true},
+            {"Text": "Total:", "At": [0.15, 0.3], "Height": 0.11},
+            {"TextBox": [2.6, 0.2, 0.4, 0.26], "Text": "", "Height": 0.12, "Align": "right", "Id": 2, "Calc": 1,
+             "Sources": "1", "Decimals": 2, "Currency": true}]})");
+    ASSERT_FALSE(folder.isEmpty());
+    ASSERT_TRUE(ShowTheInvoices());
+    const PageRect page = PageOne(3);
+    QString amount, total;
+    const SmartBlockEdit edit = EditInsertedSmartBlock(
+        folder, QStringLiteral("Narrow"), 1,
+        [](frmBuildingBlockTextInput *dialog) {
+            QLineEdit *box = dialog->NumberBox();
+            EXPECT_TRUE(ProcessUntil([box] { return QApplication::focusWidget() == box; }));
+            TypeWhereTheFocusIs(QStringLiteral("2471.75"));
+            QTest::keyClick(box, Qt::Key_Return);
+            return true;
+        },
+        [&](frmBuildingBlockItemEditor *editor) {
+            amount = BoxText(editor, 1);
+            total = BoxText(editor, 2);
+        },
+        [&](const vd::EntityPtr &block) { // moved onto the middle of the page
+            const vd::Pt from = block->bbox().center(), to{(page.MinX + page.MaxX) / 2, (page.MinY + page.MaxY) / 2};
+            DragOnView(from, {{(from.x + to.x) / 2, (from.y + to.y) / 2}, to}, [&] {
+                return std::abs(MainDrawing().findByHandle(block->handle())->bbox().center().x - to.x) < 0.1;
+            });
+        });
+    ASSERT_TRUE(edit.typed) << "the amount's text never opened";
+    ASSERT_EQ(amount, QStringLiteral("$2,471.75"));
+    ASSERT_EQ(total, QStringLiteral("$2,471.75"));
+    const auto words = Words(ExportPageOne(3, QStringLiteral("Narrow")));
+    QStringList all;
+    for (const auto &w : words)
+        all << w.first;
+    EXPECT_EQ(all.count(QStringLiteral("$2,471.75")), 2) << "the amount and the total: " << all.join(QLatin1Char(' ')).toStdString();
+}
+
 // The smart block editor hands the edited block back through a temporary file: when the
 // program's temporary folder cannot be written (the system's own here, which root cannot
 // write either), its OK names the folder and the system's reason, and the editor stays open.
