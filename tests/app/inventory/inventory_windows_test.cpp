@@ -222,7 +222,7 @@ TEST_F(InventoryWindowsTest, TheManagersItemColumnsShowTheirWholeCaptions)
 {
     QStringList cut;
     int categories = 0;
-    UserAtWindows user([&](QWidget *window) {
+    AnswerEachWindowOnce user([&](QWidget *window) {
         if (auto *manager = qobject_cast<frmDatabaseManager *>(window)) {
             QTreeWidget *tree = manager->Treedb;
             for (int i = 0; i < tree->topLevelItemCount(); ++i) {

@@ -492,7 +492,7 @@ TEST_F(ProjectDataTest, DisplayNoEditingRefusesEveryChangeWithOneMessage)
              return user.Messages;
          }},
         {"a smart block dragged from its pane onto the drawing", [] {
-             AtWindows user;
+             AnswerEachWindowOnce user;
              ShowSecondWindowTab(SmartBlocksTab);
              LibraryPanel *panel = SmartBlocksPanel();
              EXPECT_TRUE(panel && panel->ItemCount() > 0);
