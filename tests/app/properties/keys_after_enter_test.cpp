@@ -10,15 +10,18 @@
 #include "canvas/model/tool_record.h"
 #include "document/model/category_layers.h"
 #include "document/model/editing_services.h"
+#include "document/browser/frm_load.h"
 #include "document/model/main_drawing.h"
 #include "editing/ui/nudge_rotate.h"
 #include "canvas/ui/style_picker.h"
+#include "libraries/ui/smart_block_editor.h"
 #include "libraries/ui/symbol_placement_commands.h"
 #include "plan/model/circuit_store.h"
 #include "plan/ui/project_tree.h"
 #include "platform/vd/vd.h"
 #include "editing/model/undo_history.h"
 #include "properties/ui/section_fill.h"
+#include "properties/ui/section_library.h"
 #include "properties/ui/section_position.h"
 #include "properties/ui/section_sizes.h"
 #include "shell/core/delimited.h"
@@ -634,4 +637,71 @@ TEST_F(KeysAfterEnterTest, TheCircuitPanelHandsTheKeysToTheDrawingOnceItHighligh
     const vd::Pt before = Middle(Selected());
     ASSERT_TRUE(TapArrow(Qt::Key_Right));
     EXPECT_GT(Middle(Selected()).x, before.x + 1e-9);
+}
+
+namespace {
+
+// The desk with the starter smart blocks at hand.
+class PaneWindowKeysTest : public DeskProgramTest
+{
+protected:
+    void PrepareHome() override
+    {
+        DeskProgramTest::PrepareHome();
+        SeedStarterSmartBlocks();
+    }
+};
+
+} // namespace
+
+// The smart block editor opened from the pane's "Edit Smart Block..." and left with OK or Cancel
+// gives the keys back to the drawing: the arrows move the selection.
+TEST_F(PaneWindowKeysTest, TheSmartBlockEditorLeftGivesTheKeysToTheDrawing)
+{
+    QTreeWidgetItem *invoices = nullptr;
+    for (int i = 0; i < ProjectTree()->topLevelItemCount(); ++i)
+        if (ProjectTree()->topLevelItem(i)->text(0) == QStringLiteral("Invoices"))
+            invoices = ProjectTree()->topLevelItem(i);
+    ASSERT_TRUE(invoices);
+    SelectTreeNode(invoices, false);
+    {
+        bool browsed = false;
+        ModalHandler user([&browsed, this](QWidget *modal) {
+            auto *browser = qobject_cast<frmLoad *>(modal);
+            if (!browser)
+                return CloseModal(modal);
+            browsed = true;
+            browser->SelectFolder(home.file("Documents/Tellmar Software/Quorvel 4.0/Smart Blocks/Headers"));
+            ASSERT_FALSE(browser->FindListedFile(QStringLiteral("Invoice Header")).isEmpty());
+            browser->Command1_Click(0);
+        });
+        MainForm->MainMenuExecute(144); // Insert A Smart Block...
+        ASSERT_TRUE(browsed);
+    }
+    const vd::EntityPtr block = MainDrawing().entityAt(MainDrawing().count() - 1);
+    ASSERT_EQ(block->kind(), vd::EntityKind::Insert);
+
+    for (const int button : {0, 1}) {
+        SCOPED_TRACE(button == 0 ? "OK" : "Cancel");
+        PickOnView(Middle(block));
+        ASSERT_TRUE(Selected());
+        ASSERT_TRUE(PropertiesSmartBlockInfo() && PropertiesSmartBlockInfo()->isVisible());
+        bool edited = false;
+        {
+            ModalHandler user([&edited, button](QWidget *modal) {
+                auto *editor = qobject_cast<frmBuildingBlockItemEditor *>(modal);
+                if (!editor)
+                    return CloseModal(modal);
+                edited = true;
+                ClickWidget(editor->Command1(button));
+            });
+            ClickWidget(PropertiesSmartBlockInfo()->ctcmdPropertiesBuildingBlockInfo); // "Edit Smart Block..."
+        }
+        ASSERT_TRUE(edited);
+        ASSERT_TRUE(GiveMainWindowTheKeyboard());
+        ASSERT_TRUE(Selected());
+        const vd::Pt before = Middle(Selected());
+        ASSERT_TRUE(TapArrow(Qt::Key_Right));
+        EXPECT_GT(Middle(Selected()).x, before.x + 1e-9) << "the arrow did not move the smart block";
+    }
 }
