@@ -22,6 +22,7 @@
 #include "editing/model/undo_history.h"
 #include "properties/ui/section_fill.h"
 #include "properties/ui/section_library.h"
+#include "properties/ui/section_pen.h"
 #include "properties/ui/section_position.h"
 #include "properties/ui/section_sizes.h"
 #include "shell/core/delimited.h"
@@ -637,6 +638,61 @@ TEST_F(KeysAfterEnterTest, TheCircuitPanelHandsTheKeysToTheDrawingOnceItHighligh
     const vd::Pt before = Middle(Selected());
     ASSERT_TRUE(TapArrow(Qt::Key_Right));
     EXPECT_GT(Middle(Selected()).x, before.x + 1e-9);
+}
+
+// The pen style picker from the pane, worked with the keys of its buttons: Enter takes the style
+// picked (OK is the window's default), Escape leaves the line as it was, and so does Enter on the
+// Cancel the keys reached.
+TEST_F(KeysAfterEnterTest, ThePenStylePickerTakesTheKeysOfItsButtons)
+{
+    const double f = GetScaleRatioValue();
+    const vd::EntityPtr rectangle = DrawRectangleWithTool({3, 3}, {3 + 60 * f, 3 + 40 * f});
+    ASSERT_TRUE(rectangle);
+    const struct
+    {
+        const char *keys;
+        long sample;
+        const char *button; // the button Tab brings the keyboard to first; none for ""
+        Qt::Key key;
+        bool taken;
+    } cases[] = {
+        {"Enter", 3, "", Qt::Key_Return, true},
+        {"Escape", 5, "", Qt::Key_Escape, false},
+        {"Tab to Cancel, Enter", 5, "Cancel", Qt::Key_Return, false},
+        {"Tab to OK, Enter", 5, "OK", Qt::Key_Return, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keys);
+        PickOnView({3, 3 + 20 * f});
+        ASSERT_EQ(Selected(), rectangle);
+        const long before = rectangle->penStyle();
+        bool left = false; // the keys closed the picker
+        {
+            ModalHandler user([&](QWidget *modal) {
+                auto *picker = qobject_cast<frmDrawingToolOptions *>(modal);
+                if (!picker)
+                    return CloseModal(modal);
+                QApplication::setActiveWindow(picker);
+                auto *display = picker->findChild<vd::DrawingView *>(QStringLiteral("vdproMainDisplay"));
+                ASSERT_TRUE(display);
+                const vd::EntityPtr sample = display->doc().entityAt(int(c.sample - 1));
+                ClickWidget(display, display->control().toPixel(sample->bbox().center()).toPoint());
+                ASSERT_EQ(picker->PRV_ReturnIndex, c.sample);
+                if (*c.button) {
+                    QPushButton *button = picker->Command1(QLatin1String(c.button) == QLatin1String("OK") ? 0 : 1);
+                    for (int tab = 0; tab < 10 && QApplication::focusWidget() != button; ++tab)
+                        KeyToFocus(Qt::Key_Tab);
+                    ASSERT_EQ(QApplication::focusWidget(), button);
+                }
+                ASSERT_TRUE(KeyToFocus(c.key));
+                left = !picker->isVisible();
+            });
+            ClickWidget(PenSections().ctcmdPropertiesPenStyle);
+        }
+        EXPECT_TRUE(left) << "the keys did not close the picker";
+        EXPECT_EQ(rectangle->penStyle(), c.taken ? PenStyleTable[int(c.sample)].StyleId : before);
+        ASSERT_TRUE(GiveMainWindowTheKeyboard());
+    }
 }
 
 namespace {
