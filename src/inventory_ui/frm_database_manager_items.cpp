@@ -13,11 +13,15 @@
 #include "shell/window/colors.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -45,8 +49,11 @@ void frmDatabaseManager::SetupItemListColumns(long itemClass)
         captions << QString();
     ctList1->setColumnCount(int(captions.size()));
     ctList1->setHeaderLabels(captions);
+    // A column is never narrower than its caption ("SEER Rating" was cut to "SEER Ratin").
+    const QFontMetrics metrics(ctList1->header()->font());
+    const int margin = 2 * ctList1->header()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, ctList1->header()) + 4;
     for (int i = 0; i < columns.size(); ++i)
-        ctList1->setColumnWidth(i, columns[i].width);
+        ctList1->setColumnWidth(i, std::max(columns[i].width, metrics.horizontalAdvance(columns[i].caption) + margin));
 }
 
 ErrorInfo frmDatabaseManager::LoadCategoryItems(const QString &path, long itemClass)

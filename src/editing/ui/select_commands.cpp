@@ -64,7 +64,13 @@ void InstallSelectionCommands()
 
     CanvasServices.DeleteProcedure = [](const QString &setName) { DeleteProcedure(setName); };
     CommandServices.DeleteSelection = [] { DeleteProcedure(WorkingSetName); };
-    CommandServices.ClearSelection = [] { ClearSelection(1); };
+    CommandServices.ClearSelection = [] {
+        // An emptied selection leaves no object's sections behind: the pane shows the node's.
+        if (ClearSelection(1) > 0) {
+            CanvasServices.AnalyzeSelectionSet();
+            CanvasServices.SetupPropertiesForSelection();
+        }
+    };
     CommandServices.SelectionObjectCount = [] { return CountSelectionObjects(MainDrawing(), WorkingSetName); };
     CommandServices.SelectionHasOnlyPlainObjects = [] { return SelectionHasOnlyPlainObjects(WorkingSetName); };
     DeleteServices.ShowProgressBar = [](const QString &caption, double step) {

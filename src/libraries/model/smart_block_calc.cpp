@@ -267,7 +267,8 @@ void RecalculateSmartBlock(vd::Document &drawing, const QString &exceptHandle)
         if (!target)
             continue;
         const QString text = CalculateSmartBlockTextValue(drawing, entry);
-        SetTextBoxText(target, text);
+        // An amount is never cut: a box of one line too narrow for it grows.
+        ChangeTextBoxText(drawing, target, text);
         target->update();
         UpdateTextBox(drawing, target, true);
     }

@@ -172,37 +172,59 @@ KeptEdge KeptEdgeOf(const vd::TextEnt &primary)
 }
 } // namespace
 
-void ChangeTextBoxText(vd::Document &drawing, const vd::EntityPtr &primaryPart, const QString &text)
+namespace {
+// A box's frame as it stands before its text or its style changes.
+struct LabelFrame
 {
-    const auto primary = vd::entityCast<vd::TextEnt>(primaryPart);
-    if (!primary || TextBoxRoleOf(*primary) != TextBoxPrimary)
-        return;
-    const auto boundary = vd::entityCast<vd::RectEnt>(ByHandle(drawing, TextBoxUrlField(*primary, TextBoxBoundaryField)));
-    const auto background = vd::entityCast<vd::RectEnt>(ByHandle(drawing, TextBoxUrlField(*primary, TextBoxBackgroundField)));
-    // A frame lower than two lines holds one line: the box is a label.
-    const double lineHeight = boundary ? MeasureTextBoxText(drawing, *primary, QString()).LineHeight : 0;
-    const bool label = boundary && lineHeight > 0 && std::fabs(boundary->height()) < 2 * lineHeight;
-    SetTextBoxText(primary, text);
-    if (!label)
-        return;
+    std::shared_ptr<vd::RectEnt> Boundary, Background;
+    bool OneLine = false;    // lower than two lines: a label
+    bool MadeToText = false; // no wider than its text and a little
+};
 
-    // The text's outline and 0.001 more each way, as a circuit ID's box is made; the bottom
-    // edge stays, and the kept edge, in the frame's own turn.
-    const TextBoxTextSize size = MeasureTextBoxText(drawing, *primary, TextBoxLineEnds(text));
-    const double width = size.Width + 0.001;
-    const double height = std::max(size.FirstHeight, double(size.Lines) * size.LineHeight) + 0.001;
-    const double w = boundary->width(), h = boundary->height();
+LabelFrame LabelFrameOf(vd::Document &drawing, const vd::TextEnt &primary)
+{
+    LabelFrame f;
+    f.Boundary = vd::entityCast<vd::RectEnt>(ByHandle(drawing, TextBoxUrlField(primary, TextBoxBoundaryField)));
+    f.Background = vd::entityCast<vd::RectEnt>(ByHandle(drawing, TextBoxUrlField(primary, TextBoxBackgroundField)));
+    if (!f.Boundary)
+        return f;
+    const TextBoxTextSize size = MeasureTextBoxText(drawing, primary, TextBoxUrlField(primary, TextBoxTextField));
+    f.OneLine = size.LineHeight > 0 && std::fabs(f.Boundary->height()) < 2 * size.LineHeight;
+    // A circuit ID's box and a report's text are made to their text; a label an earlier build
+    // made was measured in its own fonts, so a little more counts as made to it too.
+    f.MadeToText = std::fabs(f.Boundary->width()) <= size.Width + 0.001 + std::max(1.0 / 32, 0.15 * size.Width);
+    return f;
+}
+
+// A label made to its text gets a frame made to its new text or style; a one-line box the
+// user drew wider keeps its frame, grown where the text needs more. The text's outline and
+// 0.001 more each way, as a circuit ID's box is made; the bottom edge stays, and the kept
+// edge, in the frame's own turn.
+void FitLabelFrame(vd::Document &drawing, const vd::TextEnt &primary, const LabelFrame &f)
+{
+    if (!f.OneLine)
+        return;
+    const TextBoxTextSize size = MeasureTextBoxText(drawing, primary, TextBoxUrlField(primary, TextBoxTextField));
+    const double w = f.Boundary->width(), h = f.Boundary->height();
+    double width = size.Width + 0.001;
+    double height = std::max(size.FirstHeight, double(size.Lines) * size.LineHeight) + 0.001;
+    if (!f.MadeToText) {
+        if (width <= std::fabs(w) && height <= std::fabs(h))
+            return;
+        width = std::max(width, std::fabs(w));
+        height = std::max(height, std::fabs(h));
+    }
     const double left = std::min(0.0, w), right = std::max(0.0, w), bottom = std::min(0.0, h);
     double x = left;
-    switch (KeptEdgeOf(*primary)) {
+    switch (KeptEdgeOf(primary)) {
     case KeptEdge::Right: x = right - width; break;
     case KeptEdge::Centre: x = (left + right - width) / 2; break;
     case KeptEdge::Left: break;
     }
-    const double r = boundary->rotation();
+    const double r = f.Boundary->rotation();
     const vd::Pt along{std::cos(r), std::sin(r)}, across{-std::sin(r), std::cos(r)};
-    const vd::Pt corner = boundary->insertionPoint() + along * x + across * bottom;
-    for (const std::shared_ptr<vd::RectEnt> &frame : {boundary, background}) {
+    const vd::Pt corner = f.Boundary->insertionPoint() + along * x + across * bottom;
+    for (const std::shared_ptr<vd::RectEnt> &frame : {f.Boundary, f.Background}) {
         if (!frame)
             continue;
         frame->setInsertionPoint(corner);
@@ -211,6 +233,28 @@ void ChangeTextBoxText(vd::Document &drawing, const vd::EntityPtr &primaryPart, 
         frame->setRotation(r);
         frame->update();
     }
+}
+} // namespace
+
+void ChangeTextBoxText(vd::Document &drawing, const vd::EntityPtr &primaryPart, const QString &text)
+{
+    const auto primary = vd::entityCast<vd::TextEnt>(primaryPart);
+    if (!primary || TextBoxRoleOf(*primary) != TextBoxPrimary)
+        return;
+    const LabelFrame frame = LabelFrameOf(drawing, *primary);
+    SetTextBoxText(primary, text);
+    FitLabelFrame(drawing, *primary, frame);
+}
+
+void ChangeTextBoxStyle(vd::Document &drawing, const vd::EntityPtr &primaryPart, const std::function<void(vd::TextEnt &)> &change)
+{
+    const auto primary = vd::entityCast<vd::TextEnt>(primaryPart);
+    if (!primary || TextBoxRoleOf(*primary) != TextBoxPrimary)
+        return;
+    const LabelFrame frame = LabelFrameOf(drawing, *primary);
+    change(*primary);
+    primary->update();
+    FitLabelFrame(drawing, *primary, frame);
 }
 
 void CreateTextBoxParts(vd::Document &drawing, vd::EntityPtr &entity, const DrawingToolInfo &tool, QString &text, long)

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <functional>
+
 #include "platform/vd/vd_document.h"
 
 struct DrawingToolInfo;
@@ -70,10 +72,13 @@ QString MarkTextWordBreaks(const QString &text);
 void SetTextBoxText(const vd::EntityPtr &primary, const QString &text);
 // A label is a box of one line, its frame made to its text (a circuit ID beside its symbol,
 // a report's text on a page): a new text gets a frame of its own, as the label was made, so
-// none of it is cut. Any other box keeps the frame its user drew and wraps the text in it.
+// none of it is cut. A one-line box the user drew wider keeps its frame, grown only where the
+// text needs more; a box of more lines keeps the frame its user drew and wraps the text in it.
 // Sets the text as SetTextBoxText does and fits a label's boundary and background to it;
 // the caller records the parts' undo step and lays the box out.
 void ChangeTextBoxText(vd::Document &drawing, const vd::EntityPtr &primary, const QString &text);
+// The same for a new font, size or style of the box's text, which `change` gives it.
+void ChangeTextBoxStyle(vd::Document &drawing, const vd::EntityPtr &primary, const std::function<void(vd::TextEnt &)> &change);
 
 // The circuit ID text beside a newly placed symbol (main drawing).
 vd::EntityPtr AddCircuitIdTextBox(const vd::Box &symbolBox, const QString &text, long subCategory,

@@ -3,6 +3,7 @@
 #include "document/model/category_layers.h"
 #include "document/model/editing_services.h"
 #include "document/model/main_drawing.h"
+#include "document/model/version_info.h"
 #include "document/model/project_services.h"
 #include "document/model/undo_steps.h"
 #include "libraries/model/graphic_object_files.h"
@@ -533,7 +534,7 @@ vd::EntityPtr DropSmartBlock(const QString &folder, const QString &name, const G
 bool DropLibraryItem(int tab, const QString &tag, double x, double y)
 {
     ProjectServices.LetMessagesRun();
-    if (tag.trimmed().isEmpty())
+    if (tag.trimmed().isEmpty() || RefusedByAccessLevel())
         return false;
     const cFileIO io;
     QString name = io.GetFileName(tag) + QStringLiteral(".vdf");

@@ -167,8 +167,12 @@ long EditSmartBlockTextBox(vd::Document &drawing, const vd::EntityPtr &box)
             continue; // the box took it, so this is never met
         if (numbersOnly)
             text = ShownAsCalculated(*primary, text);
-        SetTextBoxText(primary, text);
         primary->setHorJustify(int(dialog.PRV_ReturnJustify));
+        // An amount is never cut: a box of one line too narrow for it grows.
+        if (numbersOnly)
+            ChangeTextBoxText(drawing, primary, text);
+        else
+            SetTextBoxText(primary, text);
         primary->update();
         UpdateTextBox(drawing, primary, false);
         RecalculateSmartBlock(drawing);

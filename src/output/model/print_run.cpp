@@ -16,6 +16,10 @@
 namespace {
 
 constexpr double FitAllowance = 0.125;
+// What stands past the printable area by less than a printer's dot is not cut off: a sent
+// report's texts are framed 0.001" beyond their own outline, and its headers and page numbers
+// stand at the page's margins, which many printers keep clear.
+constexpr double PrintableAreaTolerance = 0.002;
 constexpr int PrinterNameAttempts = 100;
 const QString Blank = QStringLiteral("\r\n\r\n");
 
@@ -237,7 +241,8 @@ long PrintRun::PrintCategoryPage(long mode, long category, long page)
             if (mode == 1) {
                 bool print = true;
                 bool asked = false;
-                if (!content.isEmpty() && (content.width() > printW || content.height() > printH)) {
+                constexpr double t = PrintableAreaTolerance;
+                if (!content.isEmpty() && (content.width() > printW + t || content.height() > printH + t)) {
                     asked = true;
                     cursor.Default();
                     const long answer = Services.ShowMessage(DocumentSizeQuestion(category), 35,
@@ -273,7 +278,7 @@ long PrintRun::PrintCategoryPage(long mode, long category, long page)
                     }
                 }
                 if (print && !asked && !content.isEmpty()
-                    && (content.xmin < 0 || content.ymin < 0 || content.xmax > printW || content.ymax > printH)) {
+                    && (content.xmin < -t || content.ymin < -t || content.xmax > printW + t || content.ymax > printH + t)) {
                     cursor.Default();
                     const long answer = Services.ShowMessage(PageAlignmentQuestion(category), 35,
                                                              title + QStringLiteral(" Page Alignment"));

@@ -128,19 +128,32 @@ void DrawingView::paintArms(QPainter &p, const QImage &img, const QRect &clip, Q
 {
     const QRgb ground = qrgbOf(m_ctl->doc().palette().rgb(0)) & 0xFFFFFFu;
     const QRgb paper = qrgbOf(m_ctl->doc().palette().rgb(255)) & 0xFFFFFFu;
+    colour &= 0xFFFFFFu;
     const int armGray = qGray(colour);
+    const QRgb none = 0xFF000000u; // no pixel of the arm
+    const auto alike = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 48 && std::abs(qGreen(a) - qGreen(b)) <= 48 && std::abs(qBlue(a) - qBlue(b)) <= 48;
+    };
     // An arm shows on the ground and the paper, and on whatever is far lighter or darker
-    // than itself (a picture's light parts under a dark arm); lines and text, and any
-    // colour near its own, stay as they are drawn.
-    const auto backdrop = [&](QRgb pixel) {
-        pixel &= 0xFFFFFFu;
-        return pixel == ground || pixel == paper || std::abs(qGray(pixel) - armGray) >= 200;
+    // than itself. Where a pixel near its own colour lies in an area (a picture, a fill, a
+    // dense plan: the pixels two either side across the arm alike), the arm shows in black or
+    // white, whichever stands out there; lines and text stay as they are drawn.
+    const auto armColour = [&](QPoint at, bool horizontal) {
+        const QRgb pixel = img.pixel(at) & 0xFFFFFFu;
+        if (pixel == ground || pixel == paper || std::abs(qGray(pixel) - armGray) >= 200)
+            return colour;
+        const QPoint side = horizontal ? QPoint(0, 2) : QPoint(2, 0);
+        const QPoint a = at - side, b = at + side;
+        if (!img.rect().contains(a) || !img.rect().contains(b) || !alike(pixel, img.pixel(a)) || !alike(pixel, img.pixel(b)))
+            return none;
+        if (std::abs(qGray(pixel) - armGray) >= 128)
+            return colour;
+        return qGray(pixel) < 128 ? QRgb(0xFFFFFFu) : QRgb(0);
     };
     const QRect area = clip & img.rect();
     if (area.isEmpty())
         return;
-    p.setPen(QPen(QColor::fromRgb(colour), 0));
-    // The arm's pixels from `from` to `to` along x (or y), in runs of background.
+    // The arm's pixels from `from` to `to` along x (or y), in runs of one colour.
     const auto arm = [&](bool horizontal) {
         const int across = horizontal ? c.y() : c.x();
         if (across < (horizontal ? area.top() : area.left()) || across > (horizontal ? area.bottom() : area.right()))
@@ -149,9 +162,11 @@ void DrawingView::paintArms(QPainter &p, const QImage &img, const QRect &clip, Q
         const int first = int(std::max(double(horizontal ? area.left() : area.top()), std::floor(centre - reach)));
         const int last = int(std::min(double(horizontal ? area.right() : area.bottom()), std::ceil(centre + reach)));
         int run = -1;
+        QRgb runColour = none;
         const auto endRun = [&](int at) {
             if (run < 0)
                 return;
+            p.setPen(QPen(QColor::fromRgb(runColour), 0));
             p.drawLine(horizontal ? QPoint(run, across) : QPoint(across, run),
                        horizontal ? QPoint(at - 1, across) : QPoint(across, at - 1));
             run = -1;
@@ -159,11 +174,12 @@ void DrawingView::paintArms(QPainter &p, const QImage &img, const QRect &clip, Q
         for (int i = first; i <= last; ++i) {
             const QPoint px = horizontal ? QPoint(i, across) : QPoint(across, i);
             // The vertical arm leaves the centre to the horizontal one.
-            const bool shown = !gap.contains(px) && (horizontal || i != c.y()) && backdrop(img.pixel(px));
-            if (shown && run < 0)
-                run = i;
-            else if (!shown)
+            const QRgb shown = gap.contains(px) || (!horizontal && i == c.y()) ? none : armColour(px, horizontal);
+            if (shown != runColour)
                 endRun(i);
+            if (shown != none && run < 0)
+                run = i;
+            runColour = shown;
         }
         endRun(last + 1);
     };

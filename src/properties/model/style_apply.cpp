@@ -253,9 +253,10 @@ void ChangeStyle(vd::TextStyle &style, const FontChangeValue &change)
 }
 
 // The primary texts of the set's text boxes (lines removed first), each changed, laid out
-// again and its parts put back.
+// again and its parts put back. A change of the text's size or style fits a label's frame to
+// the text in it, so none of it is cut.
 template <typename F>
-long ForEachTextBox(vd::SelectionSet &set, F change)
+long ForEachTextBox(vd::SelectionSet &set, F change, bool fitLabels = false)
 {
     vd::Document &doc = MainDrawing();
     RemoveTextBoxLinesFromSelection(set);
@@ -267,7 +268,10 @@ long ForEachTextBox(vd::SelectionSet &set, F change)
         auto text = vd::entityCast<vd::TextEnt>(e);
         if (!text)
             continue;
-        change(*text);
+        if (fitLabels)
+            ChangeTextBoxStyle(doc, e, change);
+        else
+            change(*text);
         UpdateTextBox(doc, e, true);
         AddHandlesToSelection(doc, TextBoxUrlField(*e, 6), set);
         ++n;
@@ -292,7 +296,7 @@ long SetSelectionFont(const FontChangeValue &change, const QString &setName)
                 vd::TextStyle copy = StyleCopy(text.styleName());
                 ChangeStyle(copy, change);
                 text.setStyleName(ResolveTextStyle(copy));
-            });
+            }, true);
         }
         if (first && first->kind() == vd::EntityKind::Dimension) {
             long n = 0;

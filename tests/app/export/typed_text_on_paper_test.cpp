@@ -12,8 +12,11 @@
 #include "libraries/model/text_boxes.h"
 #include "libraries/ui/frm_smart_block_text.h"
 #include "libraries/ui/smart_block_editor.h"
+#include "plan/model/circuit_store.h"
+#include "plan/ui/circuit_commands.h"
 #include "plan/ui/project_tree.h"
 #include "document/model/category_layers.h"
+#include "document/model/editing_services.h"
 #include "inventory/item_classes.h"
 #include "inventory/project/project_inventory.h"
 #include "reports/ui/frm_reports.h"
@@ -23,15 +26,19 @@
 #include "properties/ui/section_dimension.h"
 #include "properties/ui/section_library.h"
 #include "shell/core/log.h"
+#include "shell/core/options.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/window/menu_table.h"
 #include "support/modal_handler.h"
 #include "support/process_until.h"
 #include "support/screenshot.h"
+#include "support/plan_drawing.h"
 #include "support/strip_choice.h"
 #include "support/value_box_input.h"
 #include "support/view_mouse.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -551,6 +558,111 @@ TEST_F(TypedTextOnPaper, ALineBreakTypedInATextBoxStaysALineBreak)
         EXPECT_FALSE(word.contains(QLatin1String("days.Bank")) || word.contains(QLatin1String("receipt.Thank"))) << word.toStdString();
 }
 
+// A circuit's ID label turned bold and larger in the properties pane shows its whole ID on
+// paper. A one-line box the user drew wider than its text keeps its frame when the text is
+// shortened, and grows where a longer text needs more, none of it cut.
+TEST_F(TypedTextOnPaper, ALabelInANewFontShowsItsWholeTextAndADrawnBoxKeepsItsFrame)
+{
+    MainForm->resize(1280, 1024);
+    ASSERT_TRUE(GiveMainWindowTheKeyboard());
+    PropertiesPane *pane = PropertiesWindow();
+    ASSERT_TRUE(pane);
+    const auto pageText = [this](long category, const QString &base) {
+        QString file = ExportPageOne(category, base);
+        if (category == 1) // the floor plans' files are named "Floorplan"
+            file = out() + QLatin1Char('/') + base + QStringLiteral("_Floorplan1.PDF");
+        const std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(file);
+        return doc && doc->numPages() > 0 ? doc->page(0)->text(QRectF()) : QStringLiteral("(no page)");
+    };
+    const auto frameOf = [](const vd::EntityPtr &primary) {
+        return vd::entityCast<vd::RectEnt>(MainDrawing().findByHandle(TextBoxUrlField(*primary, TextBoxBoundaryField)));
+    };
+
+    // The circuit's ID, an outlet put down with the circuit's node clicked, and its label picked.
+    const QString circuit = QStringLiteral("Circuit 1"), id = QStringLiteral("K\u00fcche \u03a9 2");
+    ASSERT_GE(GetCircuitIndex(4, circuit), 0);
+    AddCircuitIdTextBoxOption = 1;
+    ChangeCircuitId(4, circuit, id);
+    QTreeWidgetItem *node = FindCircuitTreeNode(4, circuit);
+    ASSERT_TRUE(node);
+    node->parent()->setExpanded(true);
+    ProjectTreeView *tree = ProjectTree();
+    tree->scrollToItem(node);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center() + QPoint(20, 0));
+    const PageRect plan = PageOne(1);
+    ASSERT_TRUE(PlaceStarterSymbol(QStringLiteral("Duplex Outlet"), {plan.MinX + 4, plan.MinY + 3}));
+    vd::EntityPtr label;
+    for (const vd::EntityPtr &e : MainDrawing().entities())
+        if (TextBoxRoleOf(*e) == TextBoxPrimary && TextBoxUrlField(*e, TextBoxTextField) == id)
+            label = e;
+    ASSERT_TRUE(label);
+    const struct
+    {
+        const char *what;
+        std::function<void()> step;
+    } changes[] = {
+        {"bold", [] {
+             auto *bold = MainForm->findChild<QCheckBox *>(QStringLiteral("ctchkPropertiesFontOptions_0"));
+             ASSERT_TRUE(bold && bold->isVisibleTo(MainForm));
+             QTest::mouseClick(bold, Qt::LeftButton, {}, QPoint(8, bold->height() / 2));
+         }},
+        {"14 points", [] {
+             auto *sizes = MainForm->findChild<QComboBox *>(QStringLiteral("ctcomboPropertiesFontSizes"));
+             ASSERT_TRUE(sizes && sizes->isVisibleTo(MainForm));
+             sizes->setCurrentIndex(sizes->findText(QStringLiteral("14")));
+         }},
+    };
+    int exports = 0;
+    for (const auto &change : changes) {
+        SCOPED_TRACE(change.what);
+        DragOnView(frameOf(label)->bbox().center(), {});
+        ASSERT_EQ(CountSelectionObjects(MainDrawing(), QStringLiteral("0")), 1);
+        change.step();
+        EXPECT_TRUE(pageText(1, QStringLiteral("Label%1").arg(++exports)).contains(id)) << "the whole ID on paper";
+    }
+
+    // A box drawn 3" wide on a Documents page, one line high, with its title.
+    QTreeWidgetItem *documents = TopNode(QStringLiteral("Documents"));
+    ASSERT_TRUE(documents);
+    SelectTreeNode(documents, false);
+    const PageRect page = PageOne(2);
+    DimensionTextControls *text = PropertiesDimensionTextSection();
+    ASSERT_TRUE(text);
+    const auto typeIntoThePane = [&](const QString &typed) {
+        QTest::mouseClick(text->TextBox->viewport(), Qt::LeftButton);
+        ASSERT_TRUE(ProcessUntil([&] { return QApplication::focusWidget() == text->TextBox; }));
+        PressKey(Qt::Key_A, Qt::ControlModifier);
+        TypeWhereTheFocusIs(typed);
+    };
+    ASSERT_TRUE(ChooseFromStrip(QStringLiteral("Text"), QStringLiteral("Text Box")));
+    typeIntoThePane(QStringLiteral("KITCHEN REMODEL"));
+    const vd::Pt a = OnPixel({page.MinX + 1, page.MaxY - 1});
+    ClickView(a);
+    ClickView(OnPixel({a.x + 3, a.y - 0.2}));
+    PressKey(Qt::Key_Escape);
+    PressKey(Qt::Key_Escape);
+    vd::EntityPtr title;
+    for (const vd::EntityPtr &e : MainDrawing().entities())
+        if (TextBoxRoleOf(*e) == TextBoxPrimary && TextBoxUrlField(*e, TextBoxTextField) == QLatin1String("KITCHEN REMODEL"))
+            title = e;
+    ASSERT_TRUE(title);
+    const double drawn = std::fabs(frameOf(title)->width());
+    ASSERT_NEAR(drawn, 3, 0.05);
+    const auto retitle = [&](const QString &typed) {
+        DragOnView(title->bbox().center(), {});
+        ASSERT_TRUE(text->TextBox->isVisibleTo(pane));
+        typeIntoThePane(typed);
+        QTest::mouseClick(text->Apply, Qt::LeftButton);
+        ASSERT_EQ(TextBoxUrlField(*title, TextBoxTextField), typed);
+    };
+    retitle(QStringLiteral("KITCHEN"));
+    EXPECT_DOUBLE_EQ(std::fabs(frameOf(title)->width()), drawn) << "the frame the user drew";
+    const QString longer = QStringLiteral("KITCHEN REMODEL, 12 OAK STREET, SPRINGFIELD");
+    retitle(longer);
+    EXPECT_GT(std::fabs(frameOf(title)->width()), drawn);
+    EXPECT_TRUE(pageText(2, QStringLiteral("Title")).simplified().contains(longer)) << "the whole title on paper";
+}
+
 // A plan of one priced item, reported with a tax typed into the reports window: the tax is
 // reckoned on the sub total as printed, in exact decimals, and half a cent goes up; the window,
 // the CSV file the user saves and the Invoices page the report is sent to print lines that add
@@ -1052,6 +1164,53 @@ TEST_F(TypedTextOnPaper, ASmartBlockAndTheReportOnOnePageAgree)
     EXPECT_TRUE(paper.contains(QLatin1String("Ohio Tax @ 7.25%: $32.63"))) << paper.toStdString();
     EXPECT_EQ(all.count(QStringLiteral("$32.63")), 2) << "the report's tax and the block's: " << paper.toStdString();
     EXPECT_FALSE(paper.contains(QLatin1String("$32.62"))) << paper.toStdString();
+}
+
+// A smart block of the user's own whose amount boxes were drawn narrower than their amounts:
+// the amount typed and the total reckoned show whole on paper, their boxes grown to the left,
+// not "$2,471." for $2,471.75.
+TEST_F(TypedTextOnPaper, ASmartBlocksAmountsShowWholeInNarrowBoxes)
+{
+    ASSERT_TRUE(GiveMainWindowTheKeyboard());
+    const QString folder = InstallUserSmartBlock(QStringLiteral("Narrow"), R"({"Description": "Narrow", "Items": [
+            {"Rect": [0, 0, 4, 1.2], "Width": 0.02, "Fill": 255},
+            {"Text": "Labor:", "At": [0.15, 0.8], "Height": 0.11},
+            {"TextBox": [2.6, 0.7, 0.4, 0.26], "Text": "$9.00", "Height": 0.12, "Align": "right", "Id": 1, "Tab": 1,
+             "Entry": 2, "Decimals": 2, "Currency": true},
+            {"Text": "Total:", "At": [0.15, 0.3], "Height": 0.11},
+            {"TextBox": [2.6, 0.2, 0.4, 0.26], "Text": "", "Height": 0.12, "Align": "right", "Id": 2, "Calc": 1,
+             "Sources": "1", "Decimals": 2, "Currency": true}]})");
+    ASSERT_FALSE(folder.isEmpty());
+    ASSERT_TRUE(ShowTheInvoices());
+    const PageRect page = PageOne(3);
+    QString amount, total;
+    const SmartBlockEdit edit = EditInsertedSmartBlock(
+        folder, QStringLiteral("Narrow"), 1,
+        [](frmBuildingBlockTextInput *dialog) {
+            QLineEdit *box = dialog->NumberBox();
+            EXPECT_TRUE(ProcessUntil([box] { return QApplication::focusWidget() == box; }));
+            TypeWhereTheFocusIs(QStringLiteral("2471.75"));
+            QTest::keyClick(box, Qt::Key_Return);
+            return true;
+        },
+        [&](frmBuildingBlockItemEditor *editor) {
+            amount = BoxText(editor, 1);
+            total = BoxText(editor, 2);
+        },
+        [&](const vd::EntityPtr &block) { // moved onto the middle of the page
+            const vd::Pt from = block->bbox().center(), to{(page.MinX + page.MaxX) / 2, (page.MinY + page.MaxY) / 2};
+            DragOnView(from, {{(from.x + to.x) / 2, (from.y + to.y) / 2}, to}, [&] {
+                return std::abs(MainDrawing().findByHandle(block->handle())->bbox().center().x - to.x) < 0.1;
+            });
+        });
+    ASSERT_TRUE(edit.typed) << "the amount's text never opened";
+    ASSERT_EQ(amount, QStringLiteral("$2,471.75"));
+    ASSERT_EQ(total, QStringLiteral("$2,471.75"));
+    const auto words = Words(ExportPageOne(3, QStringLiteral("Narrow")));
+    QStringList all;
+    for (const auto &w : words)
+        all << w.first;
+    EXPECT_EQ(all.count(QStringLiteral("$2,471.75")), 2) << "the amount and the total: " << all.join(QLatin1Char(' ')).toStdString();
 }
 
 // The smart block editor hands the edited block back through a temporary file: when the

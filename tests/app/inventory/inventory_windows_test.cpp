@@ -1,8 +1,8 @@
 // The inventory windows of the running program under the user's hands: the project inventory
 // and the manager's groups refuse a negative quantity and keep the one in force, the
 // manager's "New Item" opens to a mouse click on an empty sub-category as to the keyboard, an
-// item's cost comes back from the project file as it was typed, and the item editor's rows
-// begin at its top.
+// item's cost comes back from the project file as it was typed, the item editor's rows
+// begin at its top, and the manager's item columns show their whole captions.
 #include "app/startup/startup.h"
 #include "document/model/project_save.h"
 #include "document/model/version_info.h"
@@ -21,10 +21,13 @@
 #include "shell/window/menu_table.h"
 #include "support/modal_handler.h"
 #include "support/screenshot.h"
+#include "support/process_until.h"
 #include "support/started_program.h"
 #include "support/user_input.h"
 
 #include <QAction>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -211,6 +214,35 @@ TEST_F(InventoryWindowsTest, AMouseClickOnAnEmptySubCategoryOpensNewItem)
     EXPECT_TRUE(editorOpened);
     EXPECT_TRUE(user.Titles.contains(QStringLiteral("New Inventory Item"))) << user.Titles.join(", ").toStdString();
     EXPECT_EQ(user.Messages, QStringList());
+}
+
+// Each category the user clicks in the manager lists its items under whole captions: no
+// column is narrower than its caption.
+TEST_F(InventoryWindowsTest, TheManagersItemColumnsShowTheirWholeCaptions)
+{
+    QStringList cut;
+    int categories = 0;
+    AnswerEachWindowOnce user([&](QWidget *window) {
+        if (auto *manager = qobject_cast<frmDatabaseManager *>(window)) {
+            QTreeWidget *tree = manager->Treedb;
+            for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+                ClickRow(tree, tree->topLevelItem(i));
+                ProcessUntil([manager] { return !manager->NodeClickBusy; });
+                ++categories;
+                QHeaderView *header = manager->ctList1->header();
+                const QFontMetrics metrics(header->font());
+                for (int c = 0; c < header->count(); ++c) {
+                    const QString caption = manager->ctList1->headerItem()->text(c);
+                    if (header->sectionSize(c) < metrics.horizontalAdvance(caption))
+                        cut << tree->topLevelItem(i)->text(0) + QStringLiteral(": ") + caption;
+                }
+            }
+        }
+        window->close();
+    });
+    MainForm->MainMenuExecute(MenuId::InventoryManager);
+    EXPECT_GT(categories, 10);
+    EXPECT_EQ(cut.join(QStringLiteral(", ")), QString());
 }
 
 // The item file keeps a cost in a Single, which holds 7 significant digits: a cost it cannot

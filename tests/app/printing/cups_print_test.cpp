@@ -7,12 +7,16 @@
 #include "document/model/page_info.h"
 #include "document/model/project_save.h"
 #include "document/model/page_grid.h"
+#include "inventory/item_classes.h"
+#include "inventory/project/project_inventory.h"
 #include "output/ui/frm_paper_selection.h"
 #include "output/ui/frm_printer_page_selection.h"
 #include "output/ui/printer_setup.h"
 #include "platform/gui/held_disabled.h"
 #include "platform/vd/vd.h"
 #include "platform/view/drawing_control.h"
+#include "reports/ui/frm_reports.h"
+#include "shell/dialogs/message_box.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
 #include "shell/dialogs/dialog_test_util.h"
@@ -357,25 +361,32 @@ protected:
             << "the dialog showed the printer \"" << shownPrinter.toStdString() << "\" when it printed";
     }
 
-    // The printer's output once its job has ended. The print run hands the job to the
-    // scheduler before it returns: a printer without a job has lost it, which fails at once.
-    QByteArray JobOutput(const char *printer)
+    // The printer's output once its job has ended: the job after the `endedBefore` jobs of the
+    // printer that had ended before it (an earlier case's job on the same printer). The print
+    // run hands the job to the scheduler before it returns: a printer without a new job has
+    // lost it, which fails at once.
+    QByteArray JobOutput(const char *printer, qsizetype endedBefore = 0)
     {
-        const QStringList ended{QStringLiteral("completed"), QStringLiteral("canceled"), QStringLiteral("aborted")};
         QStringList states = Server->JobStates(printer);
-        if (states.isEmpty()) {
+        if (states.size() <= endedBefore) {
             ADD_FAILURE() << "no job reached " << printer << "\n" << Server->Report();
             return {};
         }
         const bool done = WaitForScheduler([&] {
             states = Server->JobStates(printer);
-            return std::any_of(states.begin(), states.end(), [&](const QString &s) { return ended.contains(s); });
+            return EndedJobs(states) > endedBefore;
         });
         EXPECT_TRUE(done) << "no job of " << printer << " ended within " << WaitLimitMs / 1000 << " s\n" << Server->Report();
         EXPECT_TRUE(states.contains(QStringLiteral("completed"))) << "a job of " << printer << " did not complete\n"
                                                                    << Server->Report();
         QFile f(Server->Output(printer));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static qsizetype EndedJobs(const QStringList &states)
+    {
+        const QStringList ended{QStringLiteral("completed"), QStringLiteral("canceled"), QStringLiteral("aborted")};
+        return std::count_if(states.begin(), states.end(), [&](const QString &s) { return ended.contains(s); });
     }
 
     TempHome home;
@@ -553,4 +564,69 @@ TEST_F(CupsPrintTest, APrinterPaperChosenByNameComesBackAsThatPaper)
     }
     EXPECT_EQ(shownPaper.toStdString(), borderless.toStdString());
     EXPECT_EQ(setupPaper.toStdString(), borderless.toStdString());
+}
+
+// A report sent to Estimates prints at its margins on the PDF printer, whose paper keeps half
+// an inch clear at the top and the bottom: no page is said to reach past the printable area,
+// and the estimate comes out whole.
+TEST_F(CupsPrintTest, AnEstimatePrintsAtItsMarginsWithoutAQuestion)
+{
+    // The plan uses one item at $12.50, three times.
+    int itemClass = 0;
+    for (int c = 1; c <= 64 && !itemClass; ++c)
+        if (GetInventoryFieldPlacement(c, 1).isValid() && GetInventoryFieldPlacement(c, 14).isValid())
+            itemClass = c;
+    ASSERT_GT(itemClass, 0);
+    ProjectInventoryItem item = BlankProjectItem();
+    item.ItemClass = itemClass;
+    item.RecordVersion = 1;
+    ASSERT_TRUE(SetInventoryItemField(item, itemClass, 1, QStringLiteral("Ceiling box")).ok());
+    ASSERT_TRUE(SetInventoryItemField(item, itemClass, 14, 12.5f).ok());
+    SymbolDBInfo = ProjectItemArray{BlankProjectItem()};
+    SymbolDBInfo.append(item);
+    vd::Document &plan = MainDrawing();
+    auto shape = std::make_shared<vd::RectEnt>();
+    shape->setWidth(1);
+    shape->setHeight(1);
+    plan.blocks().add(QStringLiteral("TEST_ITEM"))->add(shape);
+    auto symbol = vd::entityCast<vd::InsertEnt>(vd::createEntity(vd::EntityKind::Insert, &plan));
+    symbol->setBlockName(QStringLiteral("TEST_ITEM"));
+    symbol->setLayerName(GetCategoryLayerName(1, 4));
+    symbol->setInsertionPoint({2, 10});
+    symbol->setLabel(QStringLiteral("1,4,2,0,0,0,,,0,100,1,1,A,As,0,,,,1,3"));
+    plan.add(symbol);
+
+    // Project Report, File > Send To > Estimates, and the window closed.
+    {
+        bool sent = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *reports = qobject_cast<frmReports *>(modal)) {
+                user.stop();
+                QTimer::singleShot(0, reports, [&, reports] {
+                    reports->RunMenuCommand(101);
+                    reports->close();
+                });
+                user.start(0);
+            } else if (auto *box = qobject_cast<frmMsgBox *>(modal)) {
+                sent = sent || box->windowTitle() == QLatin1String("Report Sent");
+                box->Command1().first()->click();
+            }
+        });
+        user.start(0);
+        MainForm->MainMenuExecute(MenuId::ProjectReport);
+        ASSERT_TRUE(sent);
+    }
+
+    const qsizetype ended = EndedJobs(Server->JobStates(PdfPrinter)); // an earlier case's
+    PrintFirstPage(4, QString::fromLatin1(PdfPrinter), QString(), false);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(", ").toStdString();
+    QByteArray pdf = JobOutput(PdfPrinter, ended);
+    pdf = pdf.mid(std::max<qsizetype>(0, pdf.indexOf("%PDF")));
+    std::unique_ptr<Poppler::Document> doc(Poppler::Document::loadFromData(pdf));
+    ASSERT_TRUE(doc) << "the printer's output is no PDF";
+    const QString text = doc->page(0)->text(QRectF()).simplified();
+    for (const char *word : {"Description", "Material $37.50", "Total: $37.50", "Page 1 of 1"})
+        EXPECT_TRUE(text.contains(QLatin1String(word))) << word << " in " << text.toStdString();
 }

@@ -753,3 +753,31 @@ TEST_F(LayoutsTest, PageButtonsFollowTheProjectsAccessLevels)
     TreeView1_NodeClick(TopNode(QStringLiteral("Documents")));
     EXPECT_EQ(enabled(), std::make_pair(false, false));
 }
+
+// A project set to "Display, No Editing" while a line is picked empties the selection, and the
+// pane shows the window of the tree's node, as a click on it would, not the line's sections
+// with no line behind them.
+TEST_F(LayoutsTest, ASelectionEmptiedByTheAccessLevelLeavesTheNodesWindow)
+{
+    QTreeWidgetItem *floorPlans = TopNode(QStringLiteral("Floor Plans"));
+    ASSERT_TRUE(floorPlans);
+    TreeView1_NodeClick(floorPlans);
+    const QStringList nodeWindow = PlacedSections();
+    const auto title = [] { return MainForm->findChild<QLabel *>(QStringLiteral("lblPropertiesTitle"))->text(); };
+    const QString nodeTitle = title();
+    AddLine({0, 0}, {48, 0});
+    SelectAll();
+    ASSERT_NE(PlacedSections(), nodeWindow) << "the line's sections";
+
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<frmVersionInfo *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        dialog->ctoptEditLevel(1)->setChecked(true); // "Display, No Editing"
+        dialog->OkButton()->click();
+    });
+    MainForm->MainMenuExecute(184);
+    ASSERT_EQ(VersionInfo.EditLockLevel, 1);
+    EXPECT_EQ(CountSelectionObjects(MainDrawing(), QStringLiteral("0")), 0);
+    EXPECT_EQ(PlacedSections(), nodeWindow);
+    EXPECT_EQ(title(), nodeTitle);
+}

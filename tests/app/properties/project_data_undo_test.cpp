@@ -19,6 +19,7 @@
 #include "inventory/retail_pricing.h"
 #include "inventory_ui/frm_item_record_editor.h"
 #include "inventory_ui/frm_project_inventory.h"
+#include "libraries/ui/graphic_object_panels.h"
 #include "plan/model/display_flags.h"
 #include "plan/ui/project_tree.h"
 #include "platform/vd/vd.h"
@@ -32,6 +33,7 @@
 #include "shell/dialogs/message_box.h"
 #include "shell/dialogs/number_input.h"
 #include "shell/dialogs/numeric_edit.h"
+#include "shell/window/canvas_view.h"
 #include "shell/window/frm_main.h"
 #include "support/modal_handler.h"
 #include "support/plan_drawing.h"
@@ -45,6 +47,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -95,6 +98,7 @@ protected:
     {
         DeskProgramTest::PrepareHome();
         SeedStarterInventory();
+        SeedStarterSmartBlocks();
     }
     // A wall and a duplex outlet beside it, saved as a project: what follows is the only change.
     void SetUp() override
@@ -443,13 +447,14 @@ TEST_F(ProjectDataTest, DisplayNoEditingRefusesEveryChangeWithOneMessage)
                                            "'Display, No Editing'.");
     const QString invoices = GetCategoryLayerName(3, 0);
     const auto project = [invoices] {
-        return QStringLiteral("%1 invoice pages, %2 objects; scale %3; %4%; quantities %5; walls %6; undo %7")
+        return QStringLiteral("%1 invoice pages, %2 objects; scale %3; %4%; quantities %5; walls %6; undo %7; %8 in all")
             .arg(PageInfos[3].Rows)
             .arg(EntitiesOnLayer(invoices))
             .arg(ProjectInfo.MeasurementScale)
             .arg(RetailCostPercent.toPlainText(), VersionInfo.InventoryQuantityString)
             .arg(GetSubCategoryFlags(1, 1))
-            .arg(UndoPosition);
+            .arg(UndoPosition)
+            .arg(MainDrawing().count());
     };
     const struct
     {
@@ -484,6 +489,24 @@ TEST_F(ProjectDataTest, DisplayNoEditingRefusesEveryChangeWithOneMessage)
         {"the walls hidden", [] {
              AnswerEachWindowOnce user;
              ClickCheckBox(TreeNode(QStringLiteral("Walls")));
+             return user.Messages;
+         }},
+        {"a smart block dragged from its pane onto the drawing", [] {
+             AnswerEachWindowOnce user;
+             ShowSecondWindowTab(SmartBlocksTab);
+             LibraryPanel *panel = SmartBlocksPanel();
+             EXPECT_TRUE(panel && panel->ItemCount() > 0);
+             if (!panel || panel->ItemCount() == 0)
+                 return user.Messages;
+             QMimeData data;
+             data.setData(LibraryItemMimeType(), (QString::number(SmartBlocksTab) + QLatin1Char('\n') + panel->ItemTag(1)).toUtf8());
+             QWidget *drawing = MainForm->VDPro1()->Widget();
+             const QPointF at(drawing->width() / 2.0, drawing->height() / 2.0);
+             for (QEvent::Type type : {QEvent::DragEnter, QEvent::Drop}) {
+                 QDropEvent e(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier, type);
+                 QApplication::sendEvent(drawing, &e);
+             }
+             ShowSecondWindowTab(0);
              return user.Messages;
          }},
     };

@@ -7,6 +7,7 @@
 #include "document/model/project_info.h"
 #include "document/model/project_services.h"
 #include "document/model/undo_steps.h"
+#include "document/model/version_info.h"
 #include "libraries/model/graphic_object_files.h"
 #include "libraries/model/smart_block_files.h"
 #include "libraries/ui/graphic_object_commands.h"
@@ -87,6 +88,7 @@ protected:
         ProjectInfo.ScaleRatio[0] = 1;
         ProjectInfo.ScaleRatio[1] = 96;
         ProjectInfo.ScaleRatioValue = 1.0 / 96;
+        VersionInfo.EditLockLevel = 2; // the project open for editing
         ProjectServices.ShowMessage = [this](const QString &prompt, long, const QString &title) {
             messages << title + QStringLiteral(": ") + prompt;
             return 1L;

@@ -174,6 +174,34 @@ TEST_F(ViewWidgetTest, PaintShowsTheSurfaceAndTheCrossHairStaysOutOfIt)
     EXPECT_EQ(view.cursorMode(), -1);
 }
 
+// The cross-hair is seen over a dark picture, a grey one and a light one under the whole
+// view, as over the paper; a line along its row is still drawn over it.
+TEST_F(ViewWidgetTest, TheCrossHairIsSeenOverAPictureAndPassesBehindALine)
+{
+    view.setCrossHairSize(20000);
+    const QPoint pointer(60, 80);
+    QEnterEvent enter(pointer, pointer, view.mapToGlobal(QPointF(pointer)));
+    QApplication::sendEvent(&view, &enter);
+    for (const QRgb picture : {rgb(20, 20, 30), rgb(110, 110, 110), rgb(190, 185, 200)}) {
+        SCOPED_TRACE(QString::number(picture, 16).toStdString());
+        const auto area = addFilledRect(view.doc(), {-10, -10}, 120, 120, Color::rgb(qRed(picture), qGreen(picture), qBlue(picture)));
+        const auto line = addLine(view.doc(), {10, 50 - (pointer.y() - 100) / 2.0}, {45, 50 - (pointer.y() - 100) / 2.0},
+                                  Color::rgb(255, 0, 0));
+        view.control().redraw();
+        mouse(QEvent::MouseMove, pointer, Qt::NoButton, Qt::NoButton);
+        const QImage grabbed = view.grab().toImage();
+        ASSERT_EQ(grabbed.pixel(150, 150) & 0xFFFFFF, picture);
+        // Both arms over the picture, off the line.
+        EXPECT_GT(countNot(grabbed, QRect(95, pointer.y(), 100, 1), picture), 90);
+        EXPECT_GT(countNot(grabbed, QRect(pointer.x(), pointer.y() + 5, 1, 110), picture), 100);
+        // The line keeps its colour along the arm.
+        EXPECT_EQ(countColor(grabbed, QRect(px(12, 0).x(), pointer.y(), px(43, 0).x() - px(12, 0).x(), 1), rgb(255, 0, 0)),
+                  px(43, 0).x() - px(12, 0).x());
+        view.doc().erase(area);
+        view.doc().erase(line);
+    }
+}
+
 namespace {
 // Moves and drops outside a real drag do not pass the application's routing.
 struct DropView : DrawingView
