@@ -1,5 +1,6 @@
 #include "app/startup/startup.h"
 
+#include "platform/gui/button_keys.h"
 #include "platform/gui/held_disabled.h"
 #include "platform/gui/key_state.h"
 #include "canvas/model/style_tables.h"
@@ -406,6 +407,8 @@ StartupResult Main(const StartupEnvironment &env)
     ActivityLogNumber = -1;
     AddStartupMessage(QString(), 1);
     CanvasFocusWindow = nullptr;
+    // Before the first window: Enter presses the button with the focus in every one of them.
+    InstallButtonEnterKey();
     // The organizer lists keep each row's code string in the row itself: nothing to clear
     // before their combos are filled.
     // 2.

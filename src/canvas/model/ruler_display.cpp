@@ -7,6 +7,7 @@
 #include "platform/vd/vd_document.h"
 #include "shell/core/unwired_hooks.h"
 
+#include <algorithm>
 #include <cmath>
 
 RulerDisplayServices RulerServices;
@@ -64,6 +65,35 @@ void SetVisibleRuler(long n, bool redraw)
     SaveVisibleRulerSetting(n);
     if (redraw)
         MainView().Redraw();
+}
+
+vd::Box PageViewWindow(const vd::Box &page)
+{
+    vd::Box window = page;
+    if (page.isEmpty() || !page.isFinite())
+        return window;
+    // A ruler's band, tics and labels lie at most its band's width (1 inch) off its scales.
+    constexpr double RulerReach = 1.25;
+    // A ruler stands on the page its origin is on; the page's right and top edges belong to
+    // the pages beside it, whose corners they are.
+    const double tiny = 1e-9 * std::max(page.width(), page.height());
+    const auto onPage = [&](vd::Pt p) {
+        return p.x >= page.xmin - tiny && p.x < page.xmax - tiny && p.y >= page.ymin - tiny && p.y < page.ymax - tiny;
+    };
+    const vd::Box near = page.inflated(RulerReach);
+    for (const long n : {0L, 1L}) {
+        if (!RulerExists(n) || RulerInserts[size_t(n)]->highLight() == 2)
+            continue;
+        const auto ruler = vd::entityCast<vd::InsertEnt>(RulerInserts[size_t(n)]);
+        if (!ruler || !onPage(ruler->insertionPoint()))
+            continue;
+        const vd::Box box = ruler->bbox();
+        if (box.isEmpty() || !box.isFinite() || !box.intersects(near))
+            continue;
+        window.add(vd::Box::of({std::max(box.xmin, near.xmin), std::max(box.ymin, near.ymin)},
+                               {std::min(box.xmax, near.xmax), std::min(box.ymax, near.ymax)}));
+    }
+    return window;
 }
 
 bool IsRulerGridVisibleAtZoom(long n, double factor)

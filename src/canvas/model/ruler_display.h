@@ -49,6 +49,10 @@ long GetRulerHitZone(long n, double x, double y);
 // Moves ruler n onto the page (row, column, from 0) of the category shown: mode 0 the
 // page's corner, 1 inside its margins; rotation 0.
 void AlignRulerToPage(long n, long row, long column, long mode);
+// What a view of a page shows: the page, and the ruler shown when it stands on that page (its
+// origin on the page), with its tics and labels beside the page, so that the view's edge cuts
+// none of them.
+vd::Box PageViewWindow(const vd::Box &page);
 // The drawing's grid snap for mode 0 (off), 2 (page ruler) or 3 (floor-plan ruler): the
 // ruler's tic spacing, origin and rotation. The space bar held means off. Shows the state.
 void SetSnapMode(long mode);

@@ -12,6 +12,9 @@ void BuildRulersForProject()
 {
     BuildPageRuler(GetRulerUrlString(0));
     BuildFloorPlanRuler(GetRulerUrlString(1));
+    // Shown at once: the first view of a category without a stored view (its extents) takes
+    // in the ruler, labels and all, rather than cutting them at the view's edge.
+    SetVisibleRuler(GetVisibleRulerSetting(), false);
 }
 
 void ShowRulersAfterOpen()

@@ -4,7 +4,8 @@
 // written back when it is saved, cleared or the program ends, and rebuilt when what they
 // are drawn from changes (the category shown, the scale ratio, the measurement system).
 
-// Opening: both rulers from the settings file ([Ruler_n] "URL String").
+// Opening: both rulers from the settings file ([Ruler_n] "URL String"), the one of the
+// visible-ruler setting shown, so that the project's first view takes it in.
 void BuildRulersForProject();
 // After opening: each ruler to the back of the draw order (just before the pages), the
 // ruler of the visible-ruler setting shown without a redraw, grid snap off.

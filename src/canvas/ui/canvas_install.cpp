@@ -1,5 +1,7 @@
 #include "canvas/ui/canvas_install.h"
 
+#include "canvas/model/ruler_display.h"
+
 #include "canvas/model/tool_prompts.h"
 
 #include "canvas/model/canvas_input_state.h"
@@ -128,6 +130,10 @@ void InstallDrawingCanvas()
     MainServices.ShowCursorFollowers = ShowCursorFollowers;
     MainServices.SavePageView = [] { SavePageView(CurrentCategory.MainCategory); };
     MainServices.ZoomExtentsKeepingTool = ZoomExtentsKeepingTool;
+    MainServices.PageViewWindow = [](const QRectF &page) {
+        const vd::Box w = PageViewWindow(vd::Box::of({page.left(), page.top()}, {page.right(), page.bottom()}));
+        return QRectF(QPointF(w.xmin, w.ymin), QPointF(w.xmax, w.ymax));
+    };
     MainServices.EraseCrossHairMarker = [] { RemoveCrossHairMarker(); };
     // Moving the columns resizes the canvas: the preview goes before and comes back after.
     Chain(MainServices.ColumnLayoutStarting, [] { HideCursorFollowers(); });

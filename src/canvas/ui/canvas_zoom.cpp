@@ -1,6 +1,7 @@
 #include "canvas/ui/canvas_zoom.h"
 
 #include "canvas/model/canvas_input_state.h"
+#include "canvas/model/ruler_display.h"
 #include "canvas/model/tool_canvas.h"
 #include "canvas/model/tool_engine.h"
 #include "canvas/model/tool_prompts.h"
@@ -93,15 +94,16 @@ void ZoomToSavedWindow(long page)
 {
     if (page <= 0 || size_t(page) >= PageBoundaries.size())
         return;
-    const PageRect r = PageBoundaries[size_t(page)];
+    const PageRect &p = PageBoundaries[size_t(page)];
+    const vd::Box r = PageViewWindow(vd::Box::of({p.MinX, p.MinY}, {p.MaxX, p.MaxY}));
     const frmMain::View before = CurrentView();
     KeepingTheTool([r] {
         if (MainCanvas *c = WindowCanvas())
-            c->ZoomWindow(QPointF(r.MinX, r.MinY), QPointF(r.MaxX, r.MaxY));
+            c->ZoomWindow(QPointF(r.xmin, r.ymin), QPointF(r.xmax, r.ymax));
         else if (vd::DrawingView *v = CanvasView())
-            v->control().zoom(QStringLiteral("W"), {r.MinX, r.MinY}, {r.MaxX, r.MaxY});
+            v->control().zoom(QStringLiteral("W"), {r.xmin, r.ymin}, {r.xmax, r.ymax});
         else
-            MainView().ZoomWindow(QPointF(r.MinX, r.MinY), QPointF(r.MaxX, r.MaxY));
+            MainView().ZoomWindow(QPointF(r.xmin, r.ymin), QPointF(r.xmax, r.ymax));
     });
     const frmMain::View after = CurrentView();
     if (MainForm && (after.Center != before.Center || after.Size != before.Size))

@@ -125,6 +125,9 @@ void AccessLevelCommand(long id)
         }
     }
     SetAccessLevelEffectedControls(v);
+    // A level that allows editing again fills the strip the other levels emptied.
+    if (type == 2 && ProjectEditingAllowed())
+        CommandServices.ShowSelectedNodeLibraries();
     // The sections shown take their enabled state from the levels when they are placed.
     CommandServices.RefreshPropertiesWindow();
 }

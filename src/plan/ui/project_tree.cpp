@@ -827,4 +827,8 @@ void InstallProjectTree()
         if (ProjectTree())
             SelectTreeNode(ProjectTree()->topLevelItem(0), false);
     };
+    CommandServices.ShowSelectedNodeLibraries = [] {
+        if (QTreeWidgetItem *node = SelectedTreeNode())
+            ArrangeLibraryStripForNode(node, NodeTagOf(node));
+    };
 }

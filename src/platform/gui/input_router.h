@@ -27,6 +27,7 @@ class QWindow;
 //   TypingBox Undo and Redo on a box one types into (shell/window/typing_box_keys).
 //   Canvas    the main drawing's keys (canvas/ui/canvas_input).
 //   Dialog    a dialog's own keys and presses (output/ui/frm_export_page_selection).
+//   Button    Enter on a push button with the keyboard presses it (platform/gui/button_keys).
 //   Pane      the properties pane's wheel (properties/ui/properties_pane).
 //   Shell     the main window's watch of the windows that close (shell/window/frm_main).
 // Higher layers add their handler to their slot; nothing changes the order.
@@ -39,6 +40,7 @@ enum class InputSlot
     TypingBox,
     Canvas,
     Dialog,
+    Button,
     Pane,
     Shell,
 };

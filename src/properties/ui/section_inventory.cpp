@@ -519,8 +519,10 @@ void InventoryMainButtonPress()
     if (remove) {
         const QString prompt = mode == 2 ? QStringLiteral("Do you want to delete the main inventory item?")
                                          : QStringLiteral("Do you want to delete the main inventory item from the selected objects?");
-        if (!InventorySectionServices.Ask(prompt, QStringLiteral("Delete Inventory Item")))
+        if (!InventorySectionServices.Ask(prompt, QStringLiteral("Delete Inventory Item"))) {
+            RestoreDrawingFocus();
             return;
+        }
         if (mode == 2) {
             DatabaseFile file = OpenDefaults();
             if (file) {
@@ -556,8 +558,10 @@ void InventoryMainButtonPress()
 
 void InventoryEditButtonPress(long n)
 {
-    if (n < 1 || n >= SymbolDBInfo.size() || RefusedByAccessLevel())
+    if (n < 1 || n >= SymbolDBInfo.size() || RefusedByAccessLevel()) {
+        RestoreDrawingFocus();
         return;
+    }
     CurrentInventoryItem = SymbolDBInfo[n];
     const QString base = GetDelimitedField(CurrentInventoryItem.ItemFileName.trimmed(), 1, QStringLiteral("_"));
     if (InventorySectionServices.EditItem(CurrentInventoryItem.ItemClass, base, n)) {
@@ -574,8 +578,10 @@ void InventoryDeleteAdditionalPress(long n)
     const long mode = SectionMode();
     const QString prompt = mode == 2 ? QStringLiteral("Do you want to delete the additional inventory item?")
                                      : QStringLiteral("Do you want to delete the additional inventory item from the selected objects?");
-    if (!InventorySectionServices.Ask(prompt, QStringLiteral("Delete Inventory Item")))
+    if (!InventorySectionServices.Ask(prompt, QStringLiteral("Delete Inventory Item"))) {
+        RestoreDrawingFocus();
         return;
+    }
     if (mode == 1) {
         // Kept in the project inventory until the project is saved, as for the main item.
         InventoryUndoStep([n] { RemoveAdditionalInventoryOfSelectionSet(n, Set0); });

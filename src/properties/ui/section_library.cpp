@@ -387,7 +387,12 @@ void ctComboLibraryOrganizer_Click(int index)
         LibrarySectionServices.ArrangeMainLibraryByOrganizer(code);
 }
 
-void ctcmdPropertiesBuildingBlockInfo_Click() { LibrarySectionServices.EditSelectedSmartBlock(); }
+void ctcmdPropertiesBuildingBlockInfo_Click()
+{
+    LibrarySectionServices.EditSelectedSmartBlock();
+    // However the editor closed, the arrows move the selection again.
+    LibrarySectionServices.RestoreDrawingFocus();
+}
 
 void ctcmdPropertiesEditBackgroundImage_Click()
 {
@@ -402,6 +407,7 @@ void ctcmdPropertiesEditBackgroundImage_Click()
     // The editor may have rebuilt the pane.
     if (BackgroundImageSection *now = PropertiesBackgroundImage())
         now->ctcmdPropertiesEditBackgroundImage->setEnabled(true);
+    LibrarySectionServices.RestoreDrawingFocus();
 }
 
 void ctchkBackgroundImageVisible_Click()

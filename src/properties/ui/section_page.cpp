@@ -280,6 +280,7 @@ void PropertiesScaleRatioCalculatorClick()
 {
     if (!RefusedByAccessLevel())
         ScaleRatioCalculatorButtonClick();
+    ObjectSectionServices.RestoreDrawingFocus();
 }
 
 void RegisterPageSections()

@@ -153,10 +153,11 @@ ReportSettings ReadReportSettings(int screenWidthPixels, int screenHeightPixels,
         paper.Port = ReadIniSetting(P, QStringLiteral("Port"), QString()).trimmed();
         paper.BinIndex = Whole(P, "Bin Index", 0);
         paper.BinName = ReadIniSetting(P, QStringLiteral("Bin Name"), QString()).trimmed();
-        paper.MarginLeft = float(Number(P, "Margin Left", 0));
-        paper.MarginRight = float(Number(P, "Margin Right", 0));
-        paper.MarginTop = float(Number(P, "Margin Top", 0));
-        paper.MarginBottom = float(Number(P, "Margin Bottom", 0));
+        // A margin that cannot be read gives way to the default paper's, never to the edge.
+        paper.MarginLeft = float(Number(P, "Margin Left", GETPAPERINFOLEFTMARGIN(0)));
+        paper.MarginRight = float(Number(P, "Margin Right", GETPAPERINFORIGHTMARGIN(0)));
+        paper.MarginTop = float(Number(P, "Margin Top", GETPAPERINFOTOPMARGIN(0)));
+        paper.MarginBottom = float(Number(P, "Margin Bottom", GETPAPERINFOBOTTOMMARGIN(0)));
         paper.MinMarginX = float(Number(P, "Margin Minimum X", 0));
         paper.MinMarginY = float(Number(P, "Margin Minimum Y", 0));
         marginsStored = true;

@@ -64,6 +64,7 @@ ShellCommandServices::ShellCommandServices()
     ClearLibraryItemSelection = Stand<>(QStringLiteral("ClearLibraryItemSelection"));
 
     SelectFirstTreeNode = Stand<>(QStringLiteral("Select the first node of the project tree"));
+    ShowSelectedNodeLibraries = Stand<>(QStringLiteral("Show the libraries of the selected tree node"));
 
     ExitDrawingTool = UnwiredDefault([](long mode) { UnwiredHook(QStringLiteral("ExitDrawingTool (%1)").arg(mode)); });
     RefreshDrawingToolProperties = Stand<>(QStringLiteral("SetupDrawingToolProperties"));

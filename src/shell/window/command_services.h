@@ -59,6 +59,8 @@ struct ShellCommandServices
 
     // ---- project tree
     std::function<void()> SelectFirstTreeNode;
+    // The library strip shows the libraries of the node selected in the tree, as a click on it does.
+    std::function<void()> ShowSelectedNodeLibraries;
 
     // ---- drawing tools, rulers
     std::function<void(long mode)> ExitDrawingTool;

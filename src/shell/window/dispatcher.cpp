@@ -74,7 +74,8 @@ void ZoomToPage(long page)
     if (!r || !canvas)
         return;
     const bool modified = frmMain::DocumentModified && frmMain::DocumentModified();
-    canvas->ZoomWindow(r->topLeft(), r->bottomRight());
+    const QRectF window = MainServices.PageViewWindow(*r);
+    canvas->ZoomWindow(window.topLeft(), window.bottomRight());
     MainServices.SetDocumentModified(modified);
 }
 

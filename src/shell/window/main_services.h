@@ -30,6 +30,8 @@ struct MainWindowServices
     std::function<long()> FloorPlanPageCount = [] { return 1L; };
     // Rectangle of page n (1-based) of the current category, in drawing units.
     std::function<std::optional<QRectF>(long page)> PageRectangle = [](long) { return std::optional<QRectF>(); };
+    // What a view of a page shows: the page and what stands beside it for it (the ruler on it).
+    std::function<QRectF(const QRectF &page)> PageViewWindow = [](const QRectF &page) { return page; };
     // Whether floor-plan page n has a background image.
     std::function<bool(long page)> PageHasBackgroundImage = [](long) { return false; };
     // Whether floor-plan page n's background image is shown (false without one).

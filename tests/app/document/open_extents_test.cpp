@@ -1,17 +1,24 @@
 // The first view of a project opened in the running program: the plan's extents, as its
 // objects are drawn (turned and mirrored symbols with text and arcs, texts, arcs, curved
-// polylines), fill the view; frozen layers and hidden objects are left out.
+// polylines), fill the view; frozen layers and hidden objects are left out. The ruler shown is
+// part of what is drawn: its labels are whole in that view and in the view of a page.
 #include "app/startup/startup.h"
+#include "canvas/model/ruler_settings.h"
+#include "document/model/page_grid.h"
 #include "document/model/main_drawing.h"
 #include "document/model/project_save.h"
 #include "document/model/project_services.h"
 #include "document/model/version_info.h"
+#include "document/ui/page_select.h"
+#include "editing/model/undo_history.h"
 #include "platform/vd/vd.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
 #include "support/modal_closer.h"
 #include "support/started_program.h"
 #include "support/startup_home.h"
+#include "support/user_input.h"
+#include "support/view_mouse.h"
 
 #include <QApplication>
 #include <QDir>
@@ -166,4 +173,105 @@ TEST_F(OpenExtentsTest, TheFirstViewOfAnOpenedPlanShowsWhatIsDrawnAndNothingElse
     EXPECT_NEAR(centre.y(), (drawn.ymin + drawn.ymax) / 2, tol);
     EXPECT_GE(MainView().ViewSize(), drawn.height());
     EXPECT_LT(MainView().ViewSize(), 2 * std::max(drawn.width(), drawn.height()));
+}
+
+namespace {
+
+// The labels of the ruler shown that reach past the view's edge, each with its text.
+QStringList RulerLabelsCutByTheView(int *whole)
+{
+    QStringList cut;
+    *whole = 0;
+    const vd::Box view = MainDrawingView()->view().visibleBox();
+    for (const vd::EntityPtr &shown : RulerInserts) {
+        const auto ruler = vd::entityCast<vd::InsertEnt>(shown);
+        if (!ruler || ruler->highLight() == 2)
+            continue;
+        EXPECT_EQ(ruler->rotation(), 0.0);
+        const vd::Block *block = MainDrawing().blocks().find(ruler->blockName());
+        if (!block)
+            continue;
+        for (const vd::EntityPtr &e : block->entities()) {
+            const auto label = vd::entityCast<vd::TextEnt>(e);
+            if (!label)
+                continue;
+            const vd::Box b = label->bbox();
+            const vd::Pt at = ruler->insertionPoint();
+            if (view.contains(vd::Box::of({b.xmin + at.x, b.ymin + at.y}, {b.xmax + at.x, b.ymax + at.y})))
+                ++*whole;
+            else
+                cut << label->textString();
+        }
+    }
+    return cut;
+}
+
+// A left click on page 1's tile of the Quick Page Display.
+void ClickFirstPageTile()
+{
+    vd::DrawingView *tiles = vdPageSelect(0);
+    ASSERT_TRUE(tiles);
+    for (const vd::EntityPtr &e : tiles->doc().entities()) {
+        if (e->label() == QLatin1String("1,1")) {
+            ClickWidget(tiles, tiles->control().toPixel(e->bbox().center()).toPoint());
+            return;
+        }
+    }
+    FAIL() << "no tile of page 1";
+}
+
+} // namespace
+
+// A plan that fills its page, opened: the first view, the view of the page from the menu and
+// from its tile, and the extents, each shows every label of the ruler whole.
+TEST_F(OpenExtentsTest, TheRulersLabelsAreWholeInTheViewsOfAPage)
+{
+    ModalCloser closer; // no message on the way
+    MainForm->MainMenuExecute(MenuId::DefaultNewProject);
+    vd::Document &doc = MainDrawing();
+    ASSERT_GT(PageBoundaries.size(), size_t(1));
+    const PageRect page = PageBoundaries[1];
+    auto plan = vd::entityCast<vd::RectEnt>(vd::createEntity(vd::EntityKind::Rect, &doc));
+    plan->setInsertionPoint({page.MinX, page.MinY});
+    plan->setWidth(page.MaxX - page.MinX);
+    plan->setHeight(page.MaxY - page.MinY);
+    plan->setLabel(QStringLiteral("1,0,-6,0,1"));
+    Add(doc, plan, QStringLiteral("FLOORPLAN"));
+    ProjectZoom[1].ViewSize = NoStoredView; // the project keeps no view: it opens at its extents
+    QString file = QStringLiteral("Filled.vdf"), folder = ProjectsFolder();
+    ASSERT_EQ(SaveFileProcedure(false, folder, file, false, false).Number, 0);
+    MainForm->MainMenuExecute(MenuId::DefaultNewProject);
+
+    const struct
+    {
+        const char *view;
+        std::function<void()> show;
+    } views[] = {
+        {"the first view of the opened project", [&] { OpenProjectFile(folder, QStringLiteral("Filled.vdf")); }},
+        {"Zoom > Zoom To Page > Page 1", [] { MainForm->MainMenuExecute(MenuId::ZoomToPage + 1); }},
+        {"the tile of page 1", [] { ClickFirstPageTile(); }},
+        {"Zoom Extents", [] { MainForm->MainMenuExecute(MenuId::ZoomExtents); }},
+    };
+    for (const auto &v : views) {
+        SCOPED_TRACE(v.view);
+        MainForm->MainMenuExecute(MenuId::ZoomIn); // from another view
+        v.show();
+        ASSERT_EQ(MainForm->windowTitle(), "Quorvel 4.0 [ Filled.vdf ]");
+        EXPECT_EQ(UndoStepCount(), 0);
+        int whole = 0;
+        const QStringList cut = RulerLabelsCutByTheView(&whole);
+        EXPECT_GT(whole, 10) << "the ruler's labels";
+        EXPECT_TRUE(cut.isEmpty()) << "cut by the view's edge: " << cut.join(QStringLiteral(", ")).toStdString();
+        // The page itself is whole too.
+        const vd::Box shown = MainDrawingView()->view().visibleBox();
+        EXPECT_TRUE(shown.contains(vd::Box::of({page.MinX, page.MinY}, {page.MaxX, page.MaxY})));
+    }
+
+    // A hidden ruler is no part of the page's view: the page fills it.
+    MainForm->MainMenuExecute(MenuId::ShowFloorPlanRuler);
+    ASSERT_FALSE(IsRulerShown(0) || IsRulerShown(1));
+    MainForm->MainMenuExecute(MenuId::ZoomToPage + 1);
+    const vd::Box shown = MainDrawingView()->view().visibleBox();
+    EXPECT_NEAR(std::min(shown.width() - (page.MaxX - page.MinX), shown.height() - (page.MaxY - page.MinY)), 0, 1e-6);
+    EXPECT_EQ(closer.Titles, QStringList());
 }

@@ -10,15 +10,19 @@
 #include "canvas/model/tool_record.h"
 #include "document/model/category_layers.h"
 #include "document/model/editing_services.h"
+#include "document/browser/frm_load.h"
 #include "document/model/main_drawing.h"
 #include "editing/ui/nudge_rotate.h"
 #include "canvas/ui/style_picker.h"
+#include "libraries/ui/smart_block_editor.h"
 #include "libraries/ui/symbol_placement_commands.h"
 #include "plan/model/circuit_store.h"
 #include "plan/ui/project_tree.h"
 #include "platform/vd/vd.h"
 #include "editing/model/undo_history.h"
 #include "properties/ui/section_fill.h"
+#include "properties/ui/section_library.h"
+#include "properties/ui/section_pen.h"
 #include "properties/ui/section_position.h"
 #include "properties/ui/section_sizes.h"
 #include "shell/core/delimited.h"
@@ -634,4 +638,126 @@ TEST_F(KeysAfterEnterTest, TheCircuitPanelHandsTheKeysToTheDrawingOnceItHighligh
     const vd::Pt before = Middle(Selected());
     ASSERT_TRUE(TapArrow(Qt::Key_Right));
     EXPECT_GT(Middle(Selected()).x, before.x + 1e-9);
+}
+
+// The pen style picker from the pane, worked with the keys of its buttons: Enter takes the style
+// picked (OK is the window's default), Escape leaves the line as it was, and so does Enter on the
+// Cancel the keys reached.
+TEST_F(KeysAfterEnterTest, ThePenStylePickerTakesTheKeysOfItsButtons)
+{
+    const double f = GetScaleRatioValue();
+    const vd::EntityPtr rectangle = DrawRectangleWithTool({3, 3}, {3 + 60 * f, 3 + 40 * f});
+    ASSERT_TRUE(rectangle);
+    const struct
+    {
+        const char *keys;
+        long sample;
+        const char *button; // the button Tab brings the keyboard to first; none for ""
+        Qt::Key key;
+        bool taken;
+    } cases[] = {
+        {"Enter", 3, "", Qt::Key_Return, true},
+        {"Escape", 5, "", Qt::Key_Escape, false},
+        {"Tab to Cancel, Enter", 5, "Cancel", Qt::Key_Return, false},
+        {"Tab to OK, Enter", 5, "OK", Qt::Key_Return, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keys);
+        PickOnView({3, 3 + 20 * f});
+        ASSERT_EQ(Selected(), rectangle);
+        const long before = rectangle->penStyle();
+        bool left = false; // the keys closed the picker
+        {
+            ModalHandler user([&](QWidget *modal) {
+                auto *picker = qobject_cast<frmDrawingToolOptions *>(modal);
+                if (!picker)
+                    return CloseModal(modal);
+                QApplication::setActiveWindow(picker);
+                auto *display = picker->findChild<vd::DrawingView *>(QStringLiteral("vdproMainDisplay"));
+                ASSERT_TRUE(display);
+                const vd::EntityPtr sample = display->doc().entityAt(int(c.sample - 1));
+                ClickWidget(display, display->control().toPixel(sample->bbox().center()).toPoint());
+                ASSERT_EQ(picker->PRV_ReturnIndex, c.sample);
+                if (*c.button) {
+                    QPushButton *button = picker->Command1(QLatin1String(c.button) == QLatin1String("OK") ? 0 : 1);
+                    for (int tab = 0; tab < 10 && QApplication::focusWidget() != button; ++tab)
+                        KeyToFocus(Qt::Key_Tab);
+                    ASSERT_EQ(QApplication::focusWidget(), button);
+                }
+                ASSERT_TRUE(KeyToFocus(c.key));
+                left = !picker->isVisible();
+            });
+            ClickWidget(PenSections().ctcmdPropertiesPenStyle);
+        }
+        EXPECT_TRUE(left) << "the keys did not close the picker";
+        EXPECT_EQ(rectangle->penStyle(), c.taken ? PenStyleTable[int(c.sample)].StyleId : before);
+        ASSERT_TRUE(GiveMainWindowTheKeyboard());
+    }
+}
+
+namespace {
+
+// The desk with the starter smart blocks at hand.
+class PaneWindowKeysTest : public DeskProgramTest
+{
+protected:
+    void PrepareHome() override
+    {
+        DeskProgramTest::PrepareHome();
+        SeedStarterSmartBlocks();
+    }
+};
+
+} // namespace
+
+// The smart block editor opened from the pane's "Edit Smart Block..." and left with OK or Cancel
+// gives the keys back to the drawing: the arrows move the selection.
+TEST_F(PaneWindowKeysTest, TheSmartBlockEditorLeftGivesTheKeysToTheDrawing)
+{
+    QTreeWidgetItem *invoices = nullptr;
+    for (int i = 0; i < ProjectTree()->topLevelItemCount(); ++i)
+        if (ProjectTree()->topLevelItem(i)->text(0) == QStringLiteral("Invoices"))
+            invoices = ProjectTree()->topLevelItem(i);
+    ASSERT_TRUE(invoices);
+    SelectTreeNode(invoices, false);
+    {
+        bool browsed = false;
+        ModalHandler user([&browsed, this](QWidget *modal) {
+            auto *browser = qobject_cast<frmLoad *>(modal);
+            if (!browser)
+                return CloseModal(modal);
+            browsed = true;
+            browser->SelectFolder(home.file("Documents/Tellmar Software/Quorvel 4.0/Smart Blocks/Headers"));
+            ASSERT_FALSE(browser->FindListedFile(QStringLiteral("Invoice Header")).isEmpty());
+            browser->Command1_Click(0);
+        });
+        MainForm->MainMenuExecute(144); // Insert A Smart Block...
+        ASSERT_TRUE(browsed);
+    }
+    const vd::EntityPtr block = MainDrawing().entityAt(MainDrawing().count() - 1);
+    ASSERT_EQ(block->kind(), vd::EntityKind::Insert);
+
+    for (const int button : {0, 1}) {
+        SCOPED_TRACE(button == 0 ? "OK" : "Cancel");
+        PickOnView(Middle(block));
+        ASSERT_TRUE(Selected());
+        ASSERT_TRUE(PropertiesSmartBlockInfo() && PropertiesSmartBlockInfo()->isVisible());
+        bool edited = false;
+        {
+            ModalHandler user([&edited, button](QWidget *modal) {
+                auto *editor = qobject_cast<frmBuildingBlockItemEditor *>(modal);
+                if (!editor)
+                    return CloseModal(modal);
+                edited = true;
+                ClickWidget(editor->Command1(button));
+            });
+            ClickWidget(PropertiesSmartBlockInfo()->ctcmdPropertiesBuildingBlockInfo); // "Edit Smart Block..."
+        }
+        ASSERT_TRUE(edited);
+        ASSERT_TRUE(GiveMainWindowTheKeyboard());
+        ASSERT_TRUE(Selected());
+        const vd::Pt before = Middle(Selected());
+        ASSERT_TRUE(TapArrow(Qt::Key_Right));
+        EXPECT_GT(Middle(Selected()).x, before.x + 1e-9) << "the arrow did not move the smart block";
+    }
 }

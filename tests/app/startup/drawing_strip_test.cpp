@@ -8,15 +8,19 @@
 #include "document/model/main_drawing.h"
 #include "document/model/project_save.h"
 #include "document/model/version_info.h"
+#include "document/ui/frm_version_info.h"
 #include "plan/ui/project_tree.h"
 #include "properties/ui/section_sizes.h"
 #include "support/modal_closer.h"
+#include "support/modal_handler.h"
 #include "support/started_program.h"
 #include "support/strip_choice.h"
+#include "support/user_input.h"
 #include "support/view_mouse.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTreeWidgetItem>
 
 namespace {
@@ -25,6 +29,23 @@ class DrawingStripTest : public DeskProgramTest
 protected:
     static QTreeWidgetItem *FloorPlans() { return ProjectTree()->topLevelItem(0); }
     static QStringList FloorPlanTools() { return {"Measure", "Dimensions", "Text", "Shapes", "Lines"}; }
+
+    // Tools > Display/Editing Options, the level's option clicked, then OK.
+    static void ChooseEditingLevel(int level)
+    {
+        ModalHandler user([level](QWidget *modal) {
+            auto *dialog = qobject_cast<frmVersionInfo *>(modal);
+            if (!dialog) {
+                CloseModal(modal);
+                return;
+            }
+            QRadioButton *option = dialog->ctoptEditLevel(level);
+            ClickWidget(option, QPoint(6, option->height() / 2)); // on its circle
+            ClickWidget(dialog->OkButton());
+        });
+        MainForm->MainMenuExecute(184);
+        ASSERT_EQ(VersionInfo.EditLockLevel, level);
+    }
 };
 
 QByteArray Bytes(const QString &path)
@@ -162,4 +183,21 @@ TEST_F(DrawingStripTest, ALockedProjectOffersNoToolAndClosesWithoutAQuestion)
     EXPECT_TRUE(MainForm->Unloaded());
     EXPECT_TRUE(boxes.Titles.isEmpty()) << boxes.Titles.join(QStringLiteral("; ")).toStdString();
     EXPECT_EQ(Bytes(path), saved);
+}
+
+// A level that keeps the project from editing empties the strip; the level that allows it again
+// shows the libraries of the node selected, without a click on the tree.
+TEST_F(DrawingStripTest, TheStripComesBackWhenEditingIsAllowedAgain)
+{
+    SelectTreeNode(FindSubCategoryTreeNode(1), false);
+    const QStringList walls = QStringList({"Walls", "Windows", "Doors"}) + FloorPlanTools();
+    ASSERT_EQ(StripCellCaptions(), walls);
+    for (const int locked : {1, 0}) {
+        SCOPED_TRACE(locked == 1 ? "Display, No Editing" : "No Display, No Editing");
+        ChooseEditingLevel(locked);
+        EXPECT_TRUE(StripCellCaptions().isEmpty());
+        ChooseEditingLevel(2);
+        EXPECT_EQ(StripCellCaptions(), walls) << "the strip: " << StripCellCaptions().join(QStringLiteral(", ")).toStdString();
+        EXPECT_TRUE(MainLibraryStrip()->picMainLibScroll()->isVisibleTo(MainForm));
+    }
 }

@@ -36,10 +36,11 @@ struct Damage
     const char *writtenBack;
 };
 
+// A margin refused is the default paper's (Letter's half inch), never the paper's edge.
 const Damage Damages[] = {
-    {"Reports Page Settings", "Margin Left", "nan", "0"},
-    {"Reports Page Settings", "Margin Top", "-9223372036854775808", "0"},
-    {"Reports Page Settings", "Margin Right", "inf", "0"},
+    {"Reports Page Settings", "Margin Left", "nan", "0.5"},
+    {"Reports Page Settings", "Margin Top", "-9223372036854775808", "0.5"},
+    {"Reports Page Settings", "Margin Right", "inf", "0.5"},
     {"Reports", "Font Size", "nan", "8"},
     {"Reports", "Form Left", "1234567890123456789012345678901234567890", ""},
     {"Reports", "Form Top", "inf", ""},

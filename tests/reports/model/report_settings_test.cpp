@@ -83,6 +83,41 @@ TEST_F(ReportSettingsFile, ClampsOnReading)
     }
 }
 
+// A margin that is no finite number the file can hold is refused: the paper keeps the default
+// paper's margin there, not the paper's edge, and the others as stored.
+TEST_F(ReportSettingsFile, ARefusedMarginIsTheDefaultPapers)
+{
+    struct Case
+    {
+        const char *key, *text;
+        double (*defaultMargin)(long);
+        float ReportPaperInfo::*margin;
+    };
+    const Case cases[] = {
+        {"Margin Left", "nan", GETPAPERINFOLEFTMARGIN, &ReportPaperInfo::MarginLeft},
+        {"Margin Right", "inf", GETPAPERINFORIGHTMARGIN, &ReportPaperInfo::MarginRight},
+        {"Margin Top", "1234567890123456789012345678901234567890", GETPAPERINFOTOPMARGIN, &ReportPaperInfo::MarginTop},
+        {"Margin Bottom", "-9223372036854775808", GETPAPERINFOBOTTOMMARGIN, &ReportPaperInfo::MarginBottom},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.text);
+        QByteArray text = "[Reports Page Settings]\nPaper Name=Legal\nPaper Width=8.5\nPaper Height=14\nOrientation=1\n"
+                          "Paper Index=1\n";
+        for (const Case &m : cases)
+            text += QByteArray(m.key) + "=" + (&m == &c ? c.text : "0.75") + "\n";
+        Load(text);
+        const ReportPaperInfo p = ReadReportSettings().Paper;
+        EXPECT_EQ(p.PaperName, "Legal");
+        EXPECT_FLOAT_EQ(p.*c.margin, float(c.defaultMargin(0)));
+        EXPECT_GT(p.*c.margin, 0);
+        for (const Case &m : cases) {
+            if (&m != &c) {
+                EXPECT_FLOAT_EQ(p.*m.margin, 0.75f) << m.key;
+            }
+        }
+    }
+}
+
 TEST_F(ReportSettingsFile, PaperMarginsAndRoundTrip)
 {
     Load("[Reports Page Settings]\nPaper Name=Letter\nPaper Width=8.5\nPaper Height=11\nOrientation=2\n"
