@@ -272,8 +272,11 @@ void ChangeSelectionFont(const QString &one, const QString &group, const FontCha
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const long changed = SetSelectionFont(change, SetZero);
     QApplication::restoreOverrideCursor();
-    if (changed > 0)
+    if (changed > 0) {
+        // A label refitted to its text in the new font shows its new size.
+        ShowSelectionSizesAgain();
         RedrawMainDrawing();
+    }
     AddUndoStepForSelectionSet(CountSelectionObjectsOne() ? one : group, 0, SetZero);
 }
 } // namespace
