@@ -6,6 +6,7 @@
 #include "document/model/main_drawing.h"
 #include "document/model/page_info.h"
 #include "document/model/property_records.h"
+#include "libraries/model/text_boxes.h"
 #include "platform/vd/vd_copy.h"
 #include "platform/view/drawing_control.h"
 #include "shell/core/app_paths.h"
@@ -276,7 +277,9 @@ QString CreateDocumentPage(vd::Document &editor, long page, EditorSourceInfo &so
             if (copy->kind() == vd::EntityKind::Image)
                 LogLine(QStringLiteral("    - Last Type is Image"));
             LogLine(QStringLiteral("    - Set Last.Hightlight"));
-            copy->setHighLight(0);
+            // Shown as the main view shows it at rest: a text box's frame and a transparent
+            // background stay hidden, or they would stand as boxes over the picture.
+            copy->setHighLight(TextBoxPartHiddenAtRest(*copy) ? 2 : 0);
             copy->setShowGrips(false);
             copy->update();
         }

@@ -136,6 +136,7 @@ NudgeRotateHooks::NudgeRotateHooks()
     };
     SelectionRotation = [] { return SummaryRotation; };
     SetSelectionRotation = [](double degrees) { SummaryRotation = degrees; };
+    SelectionSizesChanged = [] {};
 }
 
 void ResetNudgeRotateServices()
@@ -331,6 +332,7 @@ void RotateSelectionSetProcedure(double step, long mode, long keyCode, bool redr
     run.Finish = [setName, done] {
         AddUndoStepForSelectionSet(SelectionStepDescription(MainDrawing(), setName, QStringLiteral("Rotate")),
                                    UndoActionChange, setName);
+        NudgeRotateServices.SelectionSizesChanged();
         done();
     };
     StartKeyRun(std::move(run));

@@ -97,6 +97,8 @@ struct NudgeRotateHooks
     // ---- properties window: the selection summary's rotation (degrees, -999 not set)
     std::function<double()> SelectionRotation;
     std::function<void(double degrees)> SetSelectionRotation;
+    // The selection was turned: sizes it shows that a turn changes (a polyline's extent).
+    std::function<void()> SelectionSizesChanged;
 
     NudgeRotateHooks();
 };

@@ -52,9 +52,7 @@ std::vector<vd::EntityPtr> CopyGraphicObjectParts(vd::Document &main, vd::Docume
     for (const vd::EntityPtr &e : file.entities()) {
         if (parts.empty())
             scaleReference = GETVALUEFROMSTRINGBYPOSITION(e->label(), 12, Comma);
-        const int role = TextBoxRoleOf(*e);
-        if (role == TextBoxBoundary
-            || (role == TextBoxBackground && TextBoxUrlField(*e, TextBoxTransparencyField).trimmed() == QLatin1String("1")))
+        if (TextBoxPartHiddenAtRest(*e))
             e->setHighLight(2);
         e->update();
         vd::EntityPtr copy = vd::copyEntityTo(main, *e);

@@ -294,9 +294,7 @@ ErrorInfo LoadSmartBlockFile(vd::Document &target, vd::Document &scratch, const 
 
                 std::vector<vd::EntityPtr> copies;
                 for (const vd::EntityPtr &e : scratch.entities()) {
-                    const int role = TextBoxRoleOf(*e);
-                    if (role == TextBoxBoundary
-                        || (role == TextBoxBackground && TextBoxUrlField(*e, TextBoxTransparencyField).trimmed() == QLatin1String("1")))
+                    if (TextBoxPartHiddenAtRest(*e))
                         e->setHighLight(2);
                     e->update();
                     // The copy brings its picture, styles and blocks along into the target.

@@ -63,6 +63,13 @@ double TextWidth(const vd::Entity &e)
 
 int TextBoxRoleOf(const vd::Entity &e) { return ISOBJECTPARTOFTEXTBOX(e.url()); }
 
+bool TextBoxPartHiddenAtRest(const vd::Entity &e)
+{
+    const int role = TextBoxRoleOf(e);
+    return role == TextBoxBoundary
+           || (role == TextBoxBackground && TextBoxUrlField(e, TextBoxTransparencyField).trimmed() == QLatin1String("1"));
+}
+
 QString TextBoxUrlField(const vd::Entity &e, int n) { return GetDelimitedField(e.url(), n, Field127); }
 
 void SetTextBoxUrlField(const vd::EntityPtr &e, int n, const QString &value)

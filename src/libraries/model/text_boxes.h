@@ -33,6 +33,9 @@ constexpr int TextBoxIdField = 8;
 constexpr int TextBoxTransparencyField = 4;
 
 int TextBoxRoleOf(const vd::Entity &e);
+// A boundary, or a background its user made transparent: a part not drawn while its box is
+// not picked.
+bool TextBoxPartHiddenAtRest(const vd::Entity &e);
 QString TextBoxUrlField(const vd::Entity &e, int n);
 void SetTextBoxUrlField(const vd::EntityPtr &e, int n, const QString &value);
 

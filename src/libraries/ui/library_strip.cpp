@@ -481,6 +481,9 @@ void ClearMainLibraryHover(long colour)
                 e->setHighLight(0);
         }
     }
+    // No cell hovered (the mouse gone from the strip and its pop-ups, or a pick made): a move
+    // back on the strip, even at the pixel it left from, rests on a cell anew.
+    strip->ForgetLastPoint();
     s.HoverCell = 0;
     s.HoverPosition = 0;
     s.HoverPositionOpen = 0;

@@ -88,6 +88,8 @@ public:
     // Re-arms the leave poll: stopped, 2200 ms, started. The pop-ups call it while the mouse
     // moves over them.
     void ArmLeavePoll();
+    // The next move is taken even at the point of the last one.
+    void ForgetLastPoint() { m_havePoint = false; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

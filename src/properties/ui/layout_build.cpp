@@ -15,6 +15,12 @@ void RowReadout(int row, double value, bool asInches, long conversion, long seco
     SetPropertiesPathLabel(row, DrawingToolReadouts.Size[row]);
 }
 
+void SizeRow(int row, const SelectionInfo &info, std::function<void(const SelectionInfo &info)> fill)
+{
+    fill(info);
+    SetSizeRowFill(row, std::move(fill));
+}
+
 void LayoutBuild::ScaleReference()
 {
     Placed(SetupPropertiesScaleReference(1, 0, true, -1, Top()));

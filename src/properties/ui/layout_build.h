@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <functional>
+
 #include "properties/model/pane_protocol.h"
 #include "properties/model/selection_info.h"
 
@@ -47,3 +49,6 @@ inline long ReadoutConversion(long scaleReference) { return scaleReference == 1 
 // A size read-out into its value row. The row was just placed with an empty value, so the text
 // goes in even when the read-out itself did not change.
 void RowReadout(int row, double value, bool asInches, long conversion, long secondKind = 0, double secondValue = 0);
+// A value row that shows the summary's sizes: filled now, and filled again from the summary
+// when an edit of the pane changes them (ShowSelectionSizesAgain).
+void SizeRow(int row, const SelectionInfo &info, std::function<void(const SelectionInfo &info)> fill);

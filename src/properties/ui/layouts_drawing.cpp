@@ -89,7 +89,10 @@ void SizeRows(LayoutBuild &b, long code, const SelectionInfo &info)
         b.Row(0, code, QStringLiteral("Angle / Length (To Previous Node):"), QString());
         b.Row(1, code, QStringLiteral("Angle / Length (To Next Node):"), QString());
         b.Row(2, code, QStringLiteral("Width / Height (Total Area):"), QString());
-        RowReadout(2, info.Height, true, conv, 1, info.Width);
+        // The polyline's extent follows a turn or a bulge set in the pane.
+        SizeRow(2, info, [](const SelectionInfo &i) {
+            RowReadout(2, i.Height, true, ReadoutConversion(i.ScaleReference), 1, i.Width);
+        });
         break;
     case 109:
     case 110:
@@ -192,8 +195,11 @@ void TextGroup(LayoutBuild &b, long code, const SelectionInfo &info)
     } else if (info.TextBoxTextState >= -1) {
         b.Palette(1, QStringLiteral("Text Color:"), info.FillColor, 1);
         b.Palette(2, QStringLiteral("Back Color:"), info.FillBackColor, 1);
-        b.Row(0, code, QStringLiteral("Width:"), LengthText(info.Width), QStringLiteral("Change Width..."), 16, 225, 1530);
-        b.Row(1, code, QStringLiteral("Height:"), LengthText(info.Height), QStringLiteral("Change Height..."), 16, 225, 1605);
+        b.Row(0, code, QStringLiteral("Width:"), QString(), QStringLiteral("Change Width..."), 16, 225, 1530);
+        b.Row(1, code, QStringLiteral("Height:"), QString(), QStringLiteral("Change Height..."), 16, 225, 1605);
+        // A label is refitted to a new text or font: its frame's size follows.
+        SizeRow(0, info, [](const SelectionInfo &i) { SetPropertiesPathLabel(0, LengthText(i.Width)); });
+        SizeRow(1, info, [](const SelectionInfo &i) { SetPropertiesPathLabel(1, LengthText(i.Height)); });
         b.Placed(SetupPropertiesTextOpaque(1, 0, true, -1, b.Top()));
         b.Placed(SetupPropertiesFont(1, info.TextStyle, true, -1, b.Top()));
         b.Placed(SetupPropertiesDimensionTextInput(1, true, -1, b.Top(), 0));

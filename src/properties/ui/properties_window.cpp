@@ -13,6 +13,7 @@
 #include "plan/ui/project_tree.h"
 #include "platform/qvl/qvl_text.h"
 #include "platform/view/drawing_view.h"
+#include "properties/model/selection_getters.h"
 #include "properties/model/setup_type.h"
 #include "properties/ui/layouts_drawing.h"
 #include "properties/ui/properties_pane.h"
@@ -53,6 +54,7 @@ struct RegisteredSection
 std::vector<RegisteredSection> Sections;
 std::map<PropertiesLayoutRange, PropertiesLayoutBuilder> Builders;
 std::map<int, QPointer<QLabel>> LabelTexts;
+std::map<int, std::function<void(const SelectionInfo &)>> SizeRowFills;
 
 // The order in which a change of setup type hides the sections.
 const char *const HideOrder[] = {
@@ -252,6 +254,19 @@ void RegisterPropertiesLabelText(int row, QLabel *label)
         LabelTexts.erase(row);
 }
 
+void SetSizeRowFill(int row, std::function<void(const SelectionInfo &info)> fill) { SizeRowFills[row] = std::move(fill); }
+
+void ShowSelectionSizesAgain()
+{
+    SelectionInfo &info = CurrentSelectionInfo;
+    if (SizeRowFills.empty() || !info.HasObjects)
+        return;
+    info.Width = GetSelectionWidth(0, QStringLiteral("0"));
+    info.Height = GetSelectionHeight(0, QStringLiteral("0"));
+    for (const auto &[row, fill] : SizeRowFills)
+        fill(info);
+}
+
 void SetPropertiesTitle(const QString &text, long backColour)
 {
     Title = text;
@@ -272,6 +287,7 @@ void SetupPropertiesWindow(long setupType, SelectionInfo &info, bool force)
     const long previousCode = PaneTagSetupType(PaneTag);
     Standard(QStringLiteral("Pre-Setup Type: ") + QString::number(previousCode));
     PaneTag = MakePropertiesPaneTag(setupType, info.SelectionSetId);
+    SizeRowFills.clear();
     if (setupType != previousCode)
         HideAllSections();
     ResetSectionTabOrder();
@@ -441,6 +457,7 @@ void InstallPropertiesWindow()
 
     NudgeRotateServices.SelectionRotation = [] { return CurrentSelectionInfo.Rotation; };
     NudgeRotateServices.SetSelectionRotation = [](double degrees) { CurrentSelectionInfo.Rotation = degrees; };
+    NudgeRotateServices.SelectionSizesChanged = [] { ShowSelectionSizesAgain(); };
 
     const std::function<int()> sectionWidth = PageSelectServices.PropertiesSectionWidth;
     PageSelectServices.PropertiesSectionWidth = [sectionWidth] {

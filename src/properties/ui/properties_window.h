@@ -48,6 +48,12 @@ void ResetPropertiesLayoutBuilders();
 
 // The value label of a value row (lblPropertiesLabelText(row)); nullptr unregisters.
 void RegisterPropertiesLabelText(int row, QLabel *label);
+// How the build shows the summary's sizes in a value row, kept until the next build.
+void SetSizeRowFill(int row, std::function<void(const SelectionInfo &info)> fill);
+// After an edit of the pane changed the selection's sizes as a side effect (a label refitted
+// to a new text or font, a polyline turned or bulged): the summary's sizes read again and the
+// rows that show them filled anew; nothing else of the pane is set again.
+void ShowSelectionSizesAgain();
 
 // ---- the pane services
 void SetPropertiesTitle(const QString &text, long backColour);

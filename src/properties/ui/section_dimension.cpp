@@ -191,7 +191,9 @@ void DimensionApplyChangesClick()
     if (CurrentSelectionInfo.HasObjects) {
         AddUndoStepForSelectionSet(TextLabel(), UndoActionChange, WorkingSet);
         vd::Document &drawing = MainDrawing();
-        SetSelectionTextBoxText(drawing, c->TextBox->toPlainText(), WorkingSet);
+        // A label refitted to its new text shows its new size.
+        if (SetSelectionTextBoxText(drawing, c->TextBox->toPlainText(), WorkingSet) > 0)
+            ShowSelectionSizesAgain();
         QString text = c->DimensionBox->text();
         if (text.isEmpty())
             text = QStringLiteral(" ");

@@ -209,10 +209,7 @@ long SetupPropertiesFont(long mode, const TextStyleInfo &style, bool visible, st
             if (c.ctchkPropertiesFontOptions[k]->checkState() != s)
                 c.ctchkPropertiesFontOptions[k]->setCheckState(s);
         }
-        int nameIndex = style.FontName.trimmed().isEmpty() ? -1 : FindComboItem(c.ctcomboPropertiesFontNames, style.FontName);
-        // A font the system lacks (drawn with a substitute) is still named as the text keeps it.
-        if (nameIndex < 0 && !style.FontName.trimmed().isEmpty())
-            nameIndex = InsertSortedComboItem(c.ctcomboPropertiesFontNames, style.FontName.trimmed());
+        const int nameIndex = FontNameComboItem(c.ctcomboPropertiesFontNames, style.FontName);
         if (c.ctcomboPropertiesFontNames->currentIndex() != nameIndex)
             c.ctcomboPropertiesFontNames->setCurrentIndex(nameIndex);
         const int sizeIndex = style.PointSize == -1 ? -1 : c.ctcomboPropertiesFontSizes->findText(QString::number(style.PointSize));
@@ -272,8 +269,11 @@ void ChangeSelectionFont(const QString &one, const QString &group, const FontCha
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const long changed = SetSelectionFont(change, SetZero);
     QApplication::restoreOverrideCursor();
-    if (changed > 0)
+    if (changed > 0) {
+        // A label refitted to its text in the new font shows its new size.
+        ShowSelectionSizesAgain();
         RedrawMainDrawing();
+    }
     AddUndoStepForSelectionSet(CountSelectionObjectsOne() ? one : group, 0, SetZero);
 }
 } // namespace

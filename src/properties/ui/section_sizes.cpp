@@ -294,6 +294,7 @@ std::optional<QString> TakeTypedBulge()
         };
         AddUndoStepForSelectionSet(label(), UndoActionChange, WorkingSet);
         SetSelectionArcBulge(MainDrawing(), bulge, WorkingSet);
+        ShowSelectionSizesAgain();
         ObjectSectionServices.RedrawMainDrawing();
         AddUndoStepForSelectionSet(label(), UndoActionChange, WorkingSet);
     }

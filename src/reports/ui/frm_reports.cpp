@@ -879,9 +879,9 @@ void frmReports::ShowSettingsInControls()
     UpdateReportHeaderButtons();
     ShowReportPaperInfo();
     ShowReportHeaderName();
-    SelectCombo(m_headerFontName, s.HeaderFont.Name);
+    m_headerFontName->setCurrentIndex(FontNameComboItem(m_headerFontName, s.HeaderFont.Name));
     SelectCombo(m_headerFontSize, QString::number(s.HeaderFont.Size), QStringLiteral("8"));
-    SelectCombo(m_fontName, s.ItemsFont.Name);
+    m_fontName->setCurrentIndex(FontNameComboItem(m_fontName, s.ItemsFont.Name));
     SelectCombo(m_fontSize, QString::number(s.ItemsFont.Size), QStringLiteral("8"));
     m_headerBold->setChecked(s.HeaderFont.Bold);
     m_headerItalic->setChecked(s.HeaderFont.Italic);

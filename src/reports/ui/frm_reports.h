@@ -114,6 +114,8 @@ public:
     QLineEdit *txtTaxLocation() const { return m_taxLocation; }
     QCheckBox *ctchkIncludeTax() const { return m_includeTax; }
     QPushButton *ctcmdSelectHeader() const { return m_selectHeader; }
+    QComboBox *ctcomboHeaderFontNames() const { return m_headerFontName; }
+    QComboBox *ctcomboFontNames() const { return m_fontName; }
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -65,6 +65,14 @@ int InsertSortedComboItem(QComboBox *combo, const QString &text)
     return row;
 }
 
+int FontNameComboItem(QComboBox *combo, const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return -1;
+    const int row = FindComboItem(combo, name);
+    return row >= 0 ? row : InsertSortedComboItem(combo, name.trimmed());
+}
+
 int CountSelectedListRows(const QAbstractItemView *list)
 {
     if (!list || !list->selectionModel())

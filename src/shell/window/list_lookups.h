@@ -20,4 +20,8 @@ int FindListRowByCargo(const QTreeWidget *list, long key, int role = Qt::UserRol
 // Inserts the text before the first item whose upper-cased text is not less than its own
 // (before an equal item), or at the end; returns the index it went to.
 int InsertSortedComboItem(QComboBox *combo, const QString &text);
+// The row of a font name in a list of the system's faces, found as FindComboItem finds it; a
+// face the system lacks (drawn with a substitute) is inserted, so the name shows as it is kept.
+// -1 for a blank name.
+int FontNameComboItem(QComboBox *combo, const QString &name);
 int CountSelectedListRows(const QAbstractItemView *list);

@@ -2,7 +2,8 @@
 // replaced and removed in the background image editor (opened from the Background Image menu),
 // pages dropped with their images in the pane's page count, a paper too small for an image, and
 // the owner's logo. Each is an undo step that gives its pictures back whole, behind the plan,
-// whatever purged the drawing's image table since; a save keeps only the pictures in use.
+// whatever purged the drawing's image table since; a save keeps only the pictures in use. The
+// editor shows the plan over the picture as the main view does.
 #include "app/startup/startup.h"
 #include "background/model/background_images.h"
 #include "background/ui/frm_background_image_editor.h"
@@ -12,6 +13,12 @@
 #include "document/model/undo_steps.h"
 #include "document/ui/frm_set_page_count.h"
 #include "document/ui/frm_version_info.h"
+#include "libraries/model/text_boxes.h"
+#include "plan/model/circuit_store.h"
+#include "plan/ui/circuit_commands.h"
+#include "plan/ui/project_tree.h"
+#include "platform/view/drawing_view.h"
+#include "shell/core/options.h"
 #include "editing/model/undo_history.h"
 #include "output/ui/frm_paper_selection.h"
 #include "platform/vd/vd.h"
@@ -24,6 +31,7 @@
 #include "support/process_until.h"
 #include "support/started_program.h"
 #include "support/user_input.h"
+#include "support/view_mouse.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -387,6 +395,67 @@ TEST_F(PagePicturesTest, ALogoUndoneAfterAPurgeShowsAndASaveKeepsOnlyPicturesInU
         << "the blue logo and the green page image are in no file";
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(PictureColour(project, kept[0]), QStringLiteral("#ff0000"));
+}
+
+// The pixels of a view inside a part of the drawing that are white: a box that hides what lies
+// behind it.
+int WhitePixels(vd::DrawingView *view, const vd::Box &part)
+{
+    const QImage image = view->grab().toImage();
+    const QRect area = QRectF(view->control().toPixel({part.xmin, part.ymax}), view->control().toPixel({part.xmax, part.ymin}))
+                           .toAlignedRect()
+                           .adjusted(1, 1, -1, -1);
+    EXPECT_GT(area.width() * area.height(), 20) << "the part is seen";
+    int white = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.rect().contains(x, y) && QColor(image.pixel(x, y)).lightness() >= 250)
+                ++white;
+    return white;
+}
+
+// A circuit's ID label on a page's picture, as the main view shows it and as the background
+// image editor shows the page: its text over the picture, no box of its own.
+TEST_F(PagePicturesTest, TheEditorShowsALabelOverThePictureAsTheMainViewDoes)
+{
+    SetPageImage(1, red);
+    const auto image = PageImage(1);
+    ASSERT_TRUE(image);
+    const vd::Pt middle = image->bbox().center();
+    const QString circuit = QStringLiteral("Circuit 1");
+    ASSERT_GE(GetCircuitIndex(4, circuit), 0);
+    AddCircuitIdTextBoxOption = 1;
+    ChangeCircuitId(4, circuit, QStringLiteral("13,15 AB"));
+    QTreeWidgetItem *node = FindCircuitTreeNode(4, circuit);
+    ASSERT_TRUE(node);
+    node->parent()->setExpanded(true);
+    ProjectTreeView *tree = ProjectTree();
+    tree->scrollToItem(node);
+    ClickWidget(tree->viewport(), tree->visualItemRect(node).center() + QPoint(20, 0));
+    CentreViewOn(middle);
+    ASSERT_TRUE(PlaceStarterSymbol(QStringLiteral("Duplex Outlet"), middle));
+    vd::EntityPtr frame;
+    for (const vd::EntityPtr &e : MainDrawing().entities())
+        if (TextBoxRoleOf(*e) == TextBoxPrimary)
+            frame = GetTextBoxBoundary(MainDrawing(), e);
+    ASSERT_TRUE(frame);
+    const vd::Box label = frame->bbox();
+    ASSERT_TRUE(image->bbox().contains(label)) << "the label stands on the picture";
+    // The cross-hairs away from it.
+    SendViewMouse(QEvent::MouseMove, MainDrawingView()->control().toWorld(QPointF(10, 10)));
+    MainForm->VDPro1()->Redraw();
+    EXPECT_EQ(WhitePixels(MainDrawingView(), label), 0) << "the main view";
+
+    int inEditor = -1;
+    UserAtWindows user({[&inEditor, &label](QWidget *window) {
+        auto *editor = qobject_cast<frmBackgroundImageEditor *>(window);
+        ASSERT_TRUE(editor);
+        inEditor = WhitePixels(editor->VDPro1(), label);
+        ClickWidget(editor->Command1(1));
+    }});
+    MainForm->MainMenuExecute(291);
+    ASSERT_TRUE(user.AllStepsRun());
+    EXPECT_EQ(inEditor, 0) << "the editor";
 }
 
 } // namespace

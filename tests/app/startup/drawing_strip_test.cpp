@@ -13,10 +13,12 @@
 #include "properties/ui/section_sizes.h"
 #include "support/modal_closer.h"
 #include "support/modal_handler.h"
+#include "support/process_until.h"
 #include "support/started_program.h"
 #include "support/strip_choice.h"
 #include "support/user_input.h"
 #include "support/view_mouse.h"
+#include "support/window_mouse.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -147,6 +149,31 @@ TEST_F(DrawingStripTest, ShapesAndWallsChosenInTheStripDrawWithTheirReadouts)
     ASSERT_GT(MainDrawing().count(), walls);
     EXPECT_EQ(MainDrawing().entityAt(walls)->layerName(), GetCategoryLayerName(1, 1));
     ExitDrawingTool(false);
+}
+
+// A click on a cell opens its pop-up every time, also at the pixel of the click before, once
+// the pop-up has closed behind the mouse gone elsewhere.
+TEST_F(DrawingStripTest, ACellOpensItsPopUpAtEveryClickAlsoAtTheSamePixel)
+{
+    vd::DrawingView *strip = MainLibraryStrip()->VDMainLibrary();
+    QWidget *popup = LibraryPopupWindows()->picLibrary(1);
+    const auto lines = std::find_if(MainLibraryCells.cbegin(), MainLibraryCells.cend(), [](const MainLibraryCell &c) {
+        const auto caption = vd::entityCast<vd::TextEnt>(c.Caption);
+        return c.Position > 0 && caption && caption->textString().trimmed() == QLatin1String("Lines");
+    });
+    ASSERT_NE(lines, MainLibraryCells.cend());
+    const QPoint cell = strip->control().toPixel(lines->Icon->bbox().center()).toPoint();
+    const QPoint canvas = MainDrawingView()->rect().center();
+    // The mouse comes from the drawing, as a hand brings it.
+    SendWindowMouse(MainDrawingView(), canvas, QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+    for (int click = 1; click <= 2; ++click) {
+        SendWindowMouse(strip, cell, QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+        SendWindowMouse(strip, cell, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+        SendWindowMouse(strip, cell, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+        EXPECT_TRUE(ProcessUntil([popup] { return popup->isVisible(); }, 10000)) << "click " << click;
+        SendWindowMouse(MainDrawingView(), canvas, QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+        ASSERT_TRUE(ProcessUntil([popup] { return popup->isHidden(); }, 10000)) << "the mouse gone, after click " << click;
+    }
 }
 
 // A project opened at "Display, No Editing": the strip offers no tool (resting on it opens

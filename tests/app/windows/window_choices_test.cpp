@@ -1,12 +1,14 @@
 // Windows of the started program keep what the user chose however they are closed, also
 // across a restart, and stay usable while they lay out again behind the user's keys.
 #include "reports/ui/frm_reports.h"
+#include "shell/core/settings.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
 #include "support/modal_handler.h"
 #include "support/started_program.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -142,4 +144,24 @@ TEST_F(WindowChoicesTest, ReportsWindowStaysUsableWhenTheTaxBoxesAreLeft)
         Click(w.ctchkIncludeTax());
         EXPECT_TRUE(w.Settings().IncludeTax);
     });
+}
+
+// The font name boxes name the faces the report is drawn in as the settings keep them, also a
+// face this system lacks (Arial, the default, on many), which the report draws with a substitute.
+TEST_F(WindowChoicesTest, ReportsWindowNamesItsFontsAlsoFacesTheSystemLacks)
+{
+    const QString missing = QStringLiteral("Quorvel Absent Face");
+    WriteIniSetting(QStringLiteral("Reports"), QStringLiteral("Font Name"), missing);
+    InReportsWindow([&missing](frmReports &w) {
+        ClickTab(w.PropertiesTabToolBar(), 2);
+        EXPECT_EQ(w.ctcomboHeaderFontNames()->currentText().toStdString(), "Arial");
+        EXPECT_EQ(w.ctcomboFontNames()->currentText().toStdString(), missing.toStdString());
+        int rows = 0;
+        for (int i = 0; i < w.ctcomboFontNames()->count(); ++i)
+            rows += w.ctcomboFontNames()->itemText(i) == missing;
+        EXPECT_EQ(rows, 1);
+    });
+    // Showing them changed nothing.
+    EXPECT_EQ(ReadIniSetting(QStringLiteral("Reports"), QStringLiteral("Header Font Name"), QString()), QStringLiteral("Arial"));
+    EXPECT_EQ(ReadIniSetting(QStringLiteral("Reports"), QStringLiteral("Font Name"), QString()), missing);
 }
