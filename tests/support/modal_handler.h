@@ -13,8 +13,11 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <deque>
 #include <functional>
+#include <memory>
 #include <utility>
+#include <vector>
 
 inline void CloseModal(QWidget *modal)
 {
@@ -107,6 +110,69 @@ private:
     std::function<void(QWidget *)> m_answer;
     QTimer m_timer;
     QList<QPointer<QWidget>> m_seen;
+};
+
+// The user at the windows a command opens, step by step: a message box is read and answered
+// with its first button; any other window gets the next step, once, run from the event loop (so
+// the windows a step opens are answered in turn). A window its step left open, or one that comes
+// when no step is left, is closed.
+class UserAtWindows
+{
+public:
+    using Step = std::function<void(QWidget *)>;
+    explicit UserAtWindows(std::vector<Step> steps) : m_steps(steps.begin(), steps.end())
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Look(); });
+        m_timer.start(0);
+    }
+    QStringList Messages;
+    bool AllStepsRun() const { return m_steps.empty(); }
+
+private:
+    void Look()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        if (auto *box = qobject_cast<frmMsgBox *>(modal)) {
+            if (m_answered == box)
+                return;
+            m_answered = box;
+            Messages << box->windowTitle() + QStringLiteral(": ") + box->Text1()->toPlainText().trimmed();
+            QPointer<frmMsgBox> answered = box;
+            QTimer::singleShot(0, box, [answered] {
+                if (answered)
+                    answered->Command1().first()->click();
+            });
+            return;
+        }
+        for (const auto &[window, finished] : m_handled) {
+            if (window == modal) {
+                if (*finished)
+                    CloseModal(modal);
+                return;
+            }
+        }
+        if (m_steps.empty()) {
+            CloseModal(modal);
+            return;
+        }
+        Step step = m_steps.front();
+        m_steps.pop_front();
+        auto finished = std::make_shared<bool>(false);
+        m_handled.push_back({modal, finished});
+        QPointer<QWidget> window = modal;
+        QTimer::singleShot(0, modal, [step, window, finished] {
+            if (window)
+                step(window);
+            *finished = true;
+        });
+    }
+
+    std::deque<Step> m_steps;
+    std::vector<std::pair<QPointer<QWidget>, std::shared_ptr<bool>>> m_handled;
+    QPointer<QWidget> m_answered;
+    QTimer m_timer;
 };
 
 // The modal window the user works in, once it takes the keys, as the desktop makes the window

@@ -145,7 +145,7 @@ void frmCircuitIDProperties::Setup(const QString &fontName, long fontSize, long 
     PRV_BackgroundColor = backgroundColor;
     PRV_BackgroundType = backgroundType == 0 ? 0 : 1;
 
-    m_fontNames->setCurrentIndex(PRV_FontName.isEmpty() ? -1 : FindComboItem(m_fontNames, PRV_FontName));
+    m_fontNames->setCurrentIndex(FontNameComboItem(m_fontNames, PRV_FontName));
     m_fontSizes->setCurrentIndex(fontSize >= 2 && fontSize <= 100 ? m_fontSizes->findText(QString::number(fontSize)) : -1);
     for (int i = 0; i < 3; ++i)
         ShowColor(i);

@@ -49,51 +49,6 @@
 
 namespace {
 
-// The user at the windows a command opens: a message box is read and answered with its first
-// button; any other window gets the next step, once, from the event loop (so the windows a step
-// opens are answered in turn).
-class UserAtWindows
-{
-public:
-    using Step = std::function<void(QWidget *)>;
-    explicit UserAtWindows(std::vector<Step> steps) : m_steps(steps.begin(), steps.end())
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Look(); });
-        m_timer.start(0);
-    }
-    QStringList Messages;
-    bool AllStepsRun() const { return m_steps.empty(); }
-
-private:
-    void Look()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || m_seen.contains(modal))
-            return;
-        m_seen << modal;
-        if (auto *box = qobject_cast<frmMsgBox *>(modal)) {
-            Messages << box->windowTitle() + QStringLiteral(": ") + box->Text1()->toPlainText().trimmed();
-            QTimer::singleShot(0, box, [box] { box->Command1().first()->click(); });
-            return;
-        }
-        if (m_steps.empty()) {
-            QTimer::singleShot(0, modal, [modal] { CloseModal(modal); });
-            return;
-        }
-        Step step = m_steps.front();
-        m_steps.pop_front();
-        QPointer<QWidget> window = modal;
-        QTimer::singleShot(0, modal, [step, window] {
-            if (window)
-                step(window);
-        });
-    }
-
-    std::deque<Step> m_steps;
-    QList<QPointer<QWidget>> m_seen;
-    QTimer m_timer;
-};
-
 // A path typed into the file browser's name box, then Return.
 UserAtWindows::Step TypePath(const QString &path)
 {

@@ -98,62 +98,6 @@ void Press(Qt::Key key)
         QTest::keyClick(w, key);
 }
 
-// The user at the windows the program opens: a message box is read and answered with its
-// first button; any other window gets the next step, once, run from the event loop (so the
-// windows the step opens are answered in turn). A window its step left open is closed.
-class UserAtWindows
-{
-public:
-    using Step = std::function<void(QWidget *)>;
-    explicit UserAtWindows(std::vector<Step> steps) : m_steps(steps.begin(), steps.end())
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Look(); });
-        m_timer.start(0);
-    }
-    QStringList Messages;
-    bool AllStepsRun() const { return m_steps.empty(); }
-
-private:
-    void Look()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        if (auto *box = qobject_cast<frmMsgBox *>(modal)) {
-            if (m_answered == box)
-                return;
-            m_answered = box;
-            Messages << box->windowTitle() + QStringLiteral(": ") + box->Text1()->toPlainText().trimmed();
-            box->Command1().first()->click();
-            return;
-        }
-        for (const auto &[window, finished] : m_handled) {
-            if (window == modal) {
-                if (*finished)
-                    CloseModal(modal);
-                return;
-            }
-        }
-        if (m_steps.empty()) {
-            CloseModal(modal);
-            return;
-        }
-        Step step = m_steps.front();
-        m_steps.pop_front();
-        auto finished = std::make_shared<bool>(false);
-        m_handled.push_back({modal, finished});
-        QTimer::singleShot(0, modal, [step, modal, finished] {
-            step(modal);
-            *finished = true;
-        });
-    }
-
-    std::deque<Step> m_steps;
-    std::vector<std::pair<QPointer<QWidget>, std::shared_ptr<bool>>> m_handled;
-    QPointer<QWidget> m_answered;
-    QTimer m_timer;
-};
-
 // The direction of a wall's long faces, in degrees from 0 to 180.
 double WallDegrees(const vd::EntityPtr &wall)
 {

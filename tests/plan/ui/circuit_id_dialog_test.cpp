@@ -28,6 +28,14 @@ TEST(CircuitIdDialog, SetupShowsTheStyleAndChangesComeBack)
 
     d.Setup("Arial", 14, 0, 0, 0, 0, 5, 6, 7, 0);
     EXPECT_EQ(d.ctcomboFontSizes()->currentText(), "14");
+    // A face the system lacks shows its name, as it is kept, once however often it is shown.
+    for (int i = 0; i < 2; ++i)
+        d.Setup("Quorvel Absent Face", 14, 0, 0, 0, 0, 5, 6, 7, 0);
+    EXPECT_EQ(d.ctcomboFontNames()->currentText(), "Quorvel Absent Face");
+    int rows = 0;
+    for (int i = 0; i < d.ctcomboFontNames()->count(); ++i)
+        rows += d.ctcomboFontNames()->itemText(i) == "Quorvel Absent Face";
+    EXPECT_EQ(rows, 1);
     EXPECT_TRUE(d.ctoptOpaque(0)->isChecked());
 
     d.PickColor = [](long current) { return current + 10; };
