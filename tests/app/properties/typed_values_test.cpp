@@ -21,6 +21,7 @@
 #include "shell/dialogs/number_input.h"
 #include "shell/dialogs/numeric_edit.h"
 #include "shell/window/frm_main.h"
+#include "support/item_editor.h"
 #include "support/modal_handler.h"
 #include "support/plan_drawing.h"
 #include "support/process_until.h"
@@ -148,23 +149,6 @@ QPushButton *WallSizeButton()
 {
     LabelRowControls *row = PropertiesLabelRow(0);
     return row && row->Button && row->Button->isVisible() ? row->Button : nullptr;
-}
-
-// The item editor's number box on the row of a caption.
-NumericEdit *NumberBoxBeside(const frmDatabaseRecord &editor, const QString &caption)
-{
-    for (size_t i = 1; i < editor.Label1.size(); ++i) {
-        if (editor.Label1[i]->text() != caption)
-            continue;
-        NumericEdit *nearest = nullptr;
-        for (size_t n = 1; n < editor.ctNEdit1.size(); ++n) {
-            const int gap = std::abs(editor.ctNEdit1[n]->geometry().center().y() - editor.Label1[i]->geometry().center().y());
-            if (!nearest || gap < std::abs(nearest->geometry().center().y() - editor.Label1[i]->geometry().center().y()))
-                nearest = editor.ctNEdit1[n];
-        }
-        return nearest;
-    }
-    return nullptr;
 }
 
 // The item editor's text box on the row of a caption.
