@@ -3,12 +3,21 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTreeWidget>
 #include <QWidget>
 #include <QWindow>
 
-// QtGui's own entry for a key from the window system (the one QtTest uses).
-Q_GUI_EXPORT void qt_handleKeyEvent(QWindow *w, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
-                                    const QString &text = QString(), bool autorep = false, ushort count = 1);
+// QtGui's own entry for a key from the window system (the one QtTest uses), declared as QtTest
+// declares it but for its defaults, so that a test may include both.
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow *w, QEvent::Type t, int k, Qt::KeyboardModifiers mods, const QString &text,
+                                    bool autorep, ushort count);
+
+// A key's press or release as the window system gives it to a window.
+inline void WindowKey(QWindow *window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                      const QString &text = QString())
+{
+    qt_handleKeyEvent(window, type, key, modifiers, text, false, 1);
+}
 
 // A key pressed and let go in the widget.
 inline void Key(QWidget *to, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = QString())
@@ -27,8 +36,8 @@ inline bool KeyToFocus(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier
     QWindow *window = focus ? focus->window()->windowHandle() : nullptr;
     if (!window)
         return false;
-    qt_handleKeyEvent(window, QEvent::KeyPress, key, modifiers, text);
-    qt_handleKeyEvent(window, QEvent::KeyRelease, key, modifiers, text);
+    WindowKey(window, QEvent::KeyPress, key, modifiers, text);
+    WindowKey(window, QEvent::KeyRelease, key, modifiers, text);
     QApplication::processEvents();
     return true;
 }
@@ -44,4 +53,12 @@ inline void ClickWidget(QWidget *w, QPoint at = QPoint(-1, -1))
     QApplication::sendEvent(w, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w, &release);
+}
+
+// A left click on a tree's item, on its caption, as the user gives it once it is scrolled into
+// view.
+inline void ClickTreeItem(QTreeWidget *tree, QTreeWidgetItem *item)
+{
+    tree->scrollToItem(item);
+    ClickWidget(tree->viewport(), tree->visualItemRect(item).center() + QPoint(20, 0));
 }

@@ -17,6 +17,7 @@
 #include "support/modal_handler.h"
 #include "support/plan_drawing.h"
 #include "support/started_program.h"
+#include "support/user_input.h"
 #include "support/view_mouse.h"
 
 #include <QApplication>
@@ -36,17 +37,7 @@ class CircuitPaneTest : public DeskProgramTest
 {
 protected:
     // A left click on a node's caption, as the user gives it.
-    static void ClickNode(QTreeWidgetItem *node)
-    {
-        ProjectTreeView *tree = ProjectTree();
-        tree->scrollToItem(node);
-        const QPointF at = tree->visualItemRect(node).center() + QPoint(20, 0);
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent e(type, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(tree->viewport(), &e);
-        }
-    }
+    static void ClickNode(QTreeWidgetItem *node) { ClickTreeItem(ProjectTree(), node); }
 
     // What a label of the pane shows, or "(hidden)".
     static std::string Shown(const char *name)

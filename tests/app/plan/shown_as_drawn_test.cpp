@@ -15,6 +15,7 @@
 #include "support/process_until.h"
 #include "support/started_program.h"
 #include "support/strip_choice.h"
+#include "support/user_input.h"
 #include "support/view_mouse.h"
 
 #include <QApplication>
@@ -49,17 +50,7 @@ protected:
         ASSERT_EQ(SelectedTreeNode(), circuit);
     }
 
-    static void ClickNode(QTreeWidgetItem *node)
-    {
-        ProjectTreeView *tree = ProjectTree();
-        tree->scrollToItem(node);
-        const QPointF at = tree->visualItemRect(node).center() + QPoint(20, 0);
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent e(type, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(tree->viewport(), &e);
-        }
-    }
+    static void ClickNode(QTreeWidgetItem *node) { ClickTreeItem(ProjectTree(), node); }
 
     // The drawing as the screen shows it: the window's pixels once its repaints are made.
     static QImage OnScreen()

@@ -30,10 +30,10 @@ protected:
     static void ZoomInWithWindow()
     {
         QWindow *window = MainForm->windowHandle();
-        qt_handleKeyEvent(window, QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
+        WindowKey(window, QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
         const QPointF m = Middle();
         DragOnView(At(m - QPointF(50, 30)), {At(m), At(m + QPointF(50, 30))});
-        qt_handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
+        WindowKey(window, QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
         QApplication::processEvents();
     }
 };

@@ -384,9 +384,7 @@ TEST_F(PagePicturesTest, TheEditorShowsALabelOverThePictureAsTheMainViewDoes)
     QTreeWidgetItem *node = FindCircuitTreeNode(4, circuit);
     ASSERT_TRUE(node);
     node->parent()->setExpanded(true);
-    ProjectTreeView *tree = ProjectTree();
-    tree->scrollToItem(node);
-    ClickWidget(tree->viewport(), tree->visualItemRect(node).center() + QPoint(20, 0));
+    ClickTreeItem(ProjectTree(), node);
     CentreViewOn(middle);
     ASSERT_TRUE(PlaceStarterSymbol(QStringLiteral("Duplex Outlet"), middle));
     vd::EntityPtr frame;

@@ -43,12 +43,7 @@ struct Edit
 class PaneAfterEditsTest : public DeskProgramTest
 {
 protected:
-    static void ClickNode(QTreeWidgetItem *node)
-    {
-        ProjectTreeView *tree = ProjectTree();
-        tree->scrollToItem(node);
-        ClickWidget(tree->viewport(), tree->visualItemRect(node).center() + QPoint(20, 0));
-    }
+    static void ClickNode(QTreeWidgetItem *node) { ClickTreeItem(ProjectTree(), node); }
     // The value rows as the pane shows them.
     static std::string Rows()
     {

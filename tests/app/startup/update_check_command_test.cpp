@@ -165,8 +165,8 @@ TEST_F(UpdateCheckCommandTest, AServerThatNeverAnswersHoldsNothing)
          }},
         {"Escape",
          [](QWidget *wait) {
-             qt_handleKeyEvent(wait->windowHandle(), QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-             qt_handleKeyEvent(wait->windowHandle(), QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+             WindowKey(wait->windowHandle(), QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             WindowKey(wait->windowHandle(), QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
          }},
         {"the close box", [](QWidget *wait) { wait->windowHandle()->close(); }},
     };
