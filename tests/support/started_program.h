@@ -1,5 +1,6 @@
 #pragma once
 // Only the tests of the whole program include this: it needs the start-up library.
+#include "document/model/project_save.h"
 #include "document/model/project_services.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
@@ -21,6 +22,19 @@ inline bool GiveMainWindowTheKeyboard()
 {
     MainForm->activateWindow();
     return ProcessUntil([] { return QApplication::activeWindow() == MainForm; });
+}
+
+// File > Save As of the project as `name` in `folder`, picked in the file picker as the user
+// picks it; whether the file is there then.
+inline bool SaveProjectFile(const QString &folder, const QString &name)
+{
+    SaveServices.ChooseSaveFile = [folder, name](bool, QString &f, QString &n) {
+        f = folder;
+        n = name;
+        return true;
+    };
+    MainForm->MainMenuExecute(MenuId::SaveProjectAs);
+    return QFileInfo::exists(folder + QLatin1Char('/') + name);
 }
 
 // A test of the started program: a first start in a temporary home on the quiet desktop.

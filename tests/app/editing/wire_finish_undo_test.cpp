@@ -138,15 +138,7 @@ TEST_F(WireFinishUndoTest, UndoAndRedoGiveTheWireBackFinishedWithItsInventoryAnd
         // First, while the plan has no other wire: the cable is the drawn wire's alone when the
         // project is saved (which empties the history).
         {"a straight wire saved while it is drawn, then finished with a right click", "Straight Wire", 2,
-         [folder] {
-             SaveServices.ChooseSaveFile = [folder](bool, QString &f, QString &n) {
-                 f = folder;
-                 n = QStringLiteral("wires.vdf");
-                 return true;
-             };
-             MainForm->MainMenuExecute(MenuId::SaveProjectAs);
-             ASSERT_TRUE(QFileInfo::exists(folder + QStringLiteral("/wires.vdf")));
-         },
+         [folder] { ASSERT_TRUE(SaveProjectFile(folder, QStringLiteral("wires.vdf"))); },
          rightClick,
          {{Qt::Key_Z, 3}, {Qt::Key_Z, 2}, {Qt::Key_Y, 3}, {Qt::Key_Y, 4}}},
         {"a curved wire finished with a right click", "Curved Wire", 1, nullptr, rightClick, back},

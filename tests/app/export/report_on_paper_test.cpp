@@ -6,12 +6,12 @@
 #include "document/model/category_layers.h"
 #include "document/model/project_save.h"
 #include "document/ui/frm_set_page_count.h"
-#include "inventory/item_classes.h"
 #include "inventory/project/project_inventory.h"
 #include "output/ui/frm_printer_page_selection.h"
 #include "plan/ui/project_tree.h"
 #include "reports/ui/frm_reports.h"
 #include "support/modal_handler.h"
+#include "support/project_items.h"
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -55,38 +55,18 @@ protected:
     // item linked as its additional item with that quantity. A plan priced before is replaced.
     static void PriceThePlan(const std::vector<PricedItem> &items)
     {
-        int itemClass = 0;
-        for (int c = 1; c <= 64 && !itemClass; ++c)
-            if (GetInventoryFieldPlacement(c, 1).isValid() && GetInventoryFieldPlacement(c, 14).isValid())
-                itemClass = c;
-        ASSERT_GT(itemClass, 0);
         vd::Document &plan = MainDrawing();
-        const QString layer = GetCategoryLayerName(1, 4);
-        for (const vd::EntityPtr &e : plan.entitiesOnLayer(layer))
+        for (const vd::EntityPtr &e : plan.entitiesOnLayer(GetCategoryLayerName(1, 4)))
             plan.erase(e);
         SymbolDBInfo = ProjectItemArray{BlankProjectItem()};
-        if (!plan.blocks().find(QStringLiteral("TEST_ITEM"))) {
-            auto shape = std::make_shared<vd::RectEnt>();
-            shape->setWidth(1);
-            shape->setHeight(1);
-            plan.blocks().add(QStringLiteral("TEST_ITEM"))->add(shape);
-        }
+        UnitSquareBlock(plan, QStringLiteral("TEST_ITEM"));
         double x = 0;
         for (const PricedItem &priced : items) {
-            ProjectInventoryItem item = BlankProjectItem();
-            item.ItemClass = itemClass;
-            item.RecordVersion = 1;
-            ASSERT_TRUE(SetInventoryItemField(item, itemClass, 1, priced.name).ok());
-            ASSERT_TRUE(SetInventoryItemField(item, itemClass, 14, priced.cost).ok());
-            SymbolDBInfo.append(item);
-            auto symbol = vd::entityCast<vd::InsertEnt>(vd::createEntity(vd::EntityKind::Insert, &plan));
-            symbol->setBlockName(QStringLiteral("TEST_ITEM"));
-            symbol->setLayerName(layer);
-            symbol->setInsertionPoint({x += 2, 10});
-            QStringList label{"1", "4", "2", "0", "0", "0", "", "", "0", "100", "1", "1", "A", "As", "0", "", "", ""};
-            label << QString::number(ItemArrayUpperBound(SymbolDBInfo)) << QString::number(priced.quantity);
-            symbol->setLabel(label.join(QLatin1Char(',')));
-            plan.add(symbol);
+            const auto item = PricedProjectItem(priced.name, priced.cost);
+            ASSERT_TRUE(item);
+            SymbolDBInfo.append(*item);
+            const QString label = AdditionalItemLabel(ItemArrayUpperBound(SymbolDBInfo), priced.quantity);
+            PlacePowerSymbol(plan, QStringLiteral("TEST_ITEM"), label, {x += 2, 10});
         }
     }
 
@@ -124,6 +104,17 @@ protected:
         MainForm->MainMenuExecute(MenuId::ProjectReport);
         EXPECT_EQ(step, 3) << met.join(QLatin1Char('|')).toStdString();
         return met;
+    }
+
+    // Seventy items at $1 to $70 sent to Estimates: two pages, the totals on page 2.
+    void SendATwoPageEstimate()
+    {
+        std::vector<PricedItem> items;
+        for (int i = 1; i <= 70; ++i)
+            items.push_back({QStringLiteral("Item %1").arg(i), float(i), 1});
+        PriceThePlan(items);
+        SendReport(101);
+        ASSERT_EQ(PageInfos[4].Columns * PageInfos[4].Rows, 2);
     }
 
     // The cost accuracy option of the Costs tab, clicked on its caption.
@@ -238,12 +229,7 @@ TEST_F(ReportOnPaper, EveryFigureOfAnInvoiceIsWholeOnPaper)
 TEST_F(ReportOnPaper, EveryPageOfASentReportGoesOutByDefault)
 {
     ASSERT_TRUE(GiveMainWindowTheKeyboard());
-    std::vector<PricedItem> items;
-    for (int i = 1; i <= 70; ++i)
-        items.push_back({QStringLiteral("Item %1").arg(i), float(i), 1});
-    PriceThePlan(items);
-    SendReport(101);
-    ASSERT_EQ(PageInfos[4].Columns * PageInfos[4].Rows, 2);
+    ASSERT_NO_FATAL_FAILURE(SendATwoPageEstimate());
 
     EXPECT_EQ(PrintTicks(4), (std::vector<bool>{true, true}));
     EXPECT_EQ(ExportWithTicks(QStringLiteral("Bid"), 4), (std::vector<bool>{true, true}));
@@ -258,12 +244,7 @@ TEST_F(ReportOnPaper, EveryPageOfASentReportGoesOutByDefault)
 TEST_F(ReportOnPaper, APageTheUserUntickedStaysUnticked)
 {
     ASSERT_TRUE(GiveMainWindowTheKeyboard());
-    std::vector<PricedItem> items;
-    for (int i = 1; i <= 70; ++i)
-        items.push_back({QStringLiteral("Item %1").arg(i), float(i), 1});
-    PriceThePlan(items);
-    SendReport(101);
-    ASSERT_EQ(PageInfos[4].Columns * PageInfos[4].Rows, 2);
+    ASSERT_NO_FATAL_FAILURE(SendATwoPageEstimate());
 
     // Page 2 unticked in each window, where the user unticks it.
     EXPECT_EQ(PrintTicks(4, [](frmPrinterPageSelection &dlg) { dlg.PageCheckBox(4, 2)->click(); }),
@@ -273,13 +254,7 @@ TEST_F(ReportOnPaper, APageTheUserUntickedStaysUnticked)
     EXPECT_FALSE(QFile::exists(Exported(QStringLiteral("First"), "Estimate2")));
 
     const QString folder = ProjectsFolder(), name = QStringLiteral("Kitchen.vdf");
-    SaveServices.ChooseSaveFile = [&](bool, QString &f, QString &n) {
-        f = folder;
-        n = name;
-        return true;
-    };
-    MainForm->MainMenuExecute(MenuId::SaveProjectAs);
-    ASSERT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + name));
+    ASSERT_TRUE(SaveProjectFile(folder, name));
     MainForm->MainMenuExecute(MenuId::DefaultNewProject);
     OpenProjectFile(folder, name);
     ASSERT_EQ(PageInfos[4].Columns * PageInfos[4].Rows, 2);

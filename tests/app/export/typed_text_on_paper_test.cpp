@@ -17,7 +17,6 @@
 #include "plan/ui/project_tree.h"
 #include "document/model/category_layers.h"
 #include "document/model/editing_services.h"
-#include "inventory/item_classes.h"
 #include "inventory/project/project_inventory.h"
 #include "reports/ui/frm_reports.h"
 #include "platform/view/drawing_view.h"
@@ -29,10 +28,12 @@
 #include "shell/core/options.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/window/menu_table.h"
+#include "support/circuit_pick.h"
 #include "support/modal_handler.h"
 #include "support/process_until.h"
 #include "support/screenshot.h"
 #include "support/plan_drawing.h"
+#include "support/project_items.h"
 #include "support/strip_choice.h"
 #include "support/value_box_input.h"
 #include "support/view_mouse.h"
@@ -184,37 +185,18 @@ protected:
     // first plan of the test; a later one prices the same symbol anew).
     static void PriceThePanelUpgrade(float cost)
     {
-        int itemClass = 0;
-        for (int c = 1; c <= 64 && !itemClass; ++c)
-            if (GetInventoryFieldPlacement(c, 1).isValid() && GetInventoryFieldPlacement(c, 14).isValid())
-                itemClass = c;
-        ASSERT_GT(itemClass, 0);
-        ProjectInventoryItem item = BlankProjectItem();
-        item.ItemClass = itemClass;
-        item.RecordVersion = 1;
-        ASSERT_TRUE(SetInventoryItemField(item, itemClass, 1, QStringLiteral("Panel Upgrade")).ok());
-        ASSERT_TRUE(SetInventoryItemField(item, itemClass, 14, cost).ok());
+        const auto item = PricedProjectItem(QStringLiteral("Panel Upgrade"), cost);
+        ASSERT_TRUE(item);
         vd::Document &plan = MainDrawing();
-        if (vd::Block *block = plan.blocks().find(QStringLiteral("TEST_PANEL"))) {
-            Q_UNUSED(block);
-            SymbolDBInfo[ItemArrayUpperBound(SymbolDBInfo)] = item;
+        if (plan.blocks().find(QStringLiteral("TEST_PANEL"))) {
+            SymbolDBInfo[ItemArrayUpperBound(SymbolDBInfo)] = *item;
             return;
         }
         if (SymbolDBInfo.isEmpty())
             SymbolDBInfo.append(BlankProjectItem());
-        SymbolDBInfo.append(item);
-        vd::Block *block = plan.blocks().add(QStringLiteral("TEST_PANEL"));
-        auto shape = std::make_shared<vd::RectEnt>();
-        shape->setWidth(1);
-        shape->setHeight(1);
-        block->add(shape);
-        auto symbol = vd::entityCast<vd::InsertEnt>(vd::createEntity(vd::EntityKind::Insert, &plan));
-        symbol->setBlockName(block->name());
-        symbol->setLayerName(GetCategoryLayerName(1, 4));
-        QStringList label{"1", "4", "2", "0", "0", "0", "", "", "0", "100", "1", "1", "A", "As"};
-        label << QString::number(ItemArrayUpperBound(SymbolDBInfo)) << "" << "" << "" << "" << "";
-        symbol->setLabel(label.join(QLatin1Char(',')));
-        plan.add(symbol);
+        SymbolDBInfo.append(*item);
+        UnitSquareBlock(plan, QStringLiteral("TEST_PANEL"));
+        PlacePowerSymbol(plan, QStringLiteral("TEST_PANEL"), MainItemLabel(ItemArrayUpperBound(SymbolDBInfo)));
     }
 
     // What the customer is shown of a report: page 1 in the reports window, the CSV file saved
@@ -579,16 +561,8 @@ TEST_F(TypedTextOnPaper, ALabelInANewFontShowsItsWholeTextAndADrawnBoxKeepsItsFr
     };
 
     // The circuit's ID, an outlet put down with the circuit's node clicked, and its label picked.
-    const QString circuit = QStringLiteral("Circuit 1"), id = QStringLiteral("K\u00fcche \u03a9 2");
-    ASSERT_GE(GetCircuitIndex(4, circuit), 0);
-    AddCircuitIdTextBoxOption = 1;
-    ChangeCircuitId(4, circuit, id);
-    QTreeWidgetItem *node = FindCircuitTreeNode(4, circuit);
-    ASSERT_TRUE(node);
-    node->parent()->setExpanded(true);
-    ProjectTreeView *tree = ProjectTree();
-    tree->scrollToItem(node);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center() + QPoint(20, 0));
+    const QString id = QStringLiteral("K\u00fcche \u03a9 2");
+    ASSERT_NO_FATAL_FAILURE(PickCircuitWithId(QStringLiteral("Circuit 1"), id));
     const PageRect plan = PageOne(1);
     ASSERT_TRUE(PlaceStarterSymbol(QStringLiteral("Duplex Outlet"), {plan.MinX + 4, plan.MinY + 3}));
     vd::EntityPtr label;

@@ -22,6 +22,7 @@
 #include "support/modal_handler.h"
 #include "support/screenshot.h"
 #include "support/process_until.h"
+#include "support/project_items.h"
 #include "support/started_program.h"
 #include "support/user_input.h"
 
@@ -74,6 +75,23 @@ void TypeKeys(QWidget *to, const QString &keys)
             Qt::NoModifier, QString(ch));
 }
 
+// The user at Project Inventory: the first item clicked and Edit The Information pressed;
+// `edit` answers the item editor. Any other window is closed.
+std::function<void(QWidget *)> EditFirstProjectItem(const std::function<void(frmDatabaseRecord &)> &edit)
+{
+    return [edit](QWidget *window) {
+        if (auto *project = qobject_cast<frmProjectInventory *>(window)) {
+            ClickRow(project->ctlistItems, project->ctlistItems->topLevelItem(0));
+            ClickToolButton(project->cttbToolbar, project->ToolbarButton[8]); // Edit The Information
+            project->close();
+        } else if (auto *editor = qobject_cast<frmDatabaseRecord *>(window)) {
+            edit(*editor);
+        } else {
+            window->close();
+        }
+    };
+}
+
 class InventoryWindowsTest : public StartedProgramTest
 {
 protected:
@@ -109,14 +127,7 @@ struct NegativeThenGood
 
 TEST_F(InventoryWindowsTest, TheProjectInventoryRefusesANegativeQuantityAndKeepsTheOneInForce)
 {
-    ProjectInventoryItem item;
-    ClearProjectItem(item);
-    item.ItemClass = 1;
-    item.RecordVersion = 1;
-    item.ItemName.set(QStringLiteral("Permit"));
-    const long index = AddProjectInventoryItem(item);
-    VersionInfo.InventoryIndexString = QString::number(index);
-    VersionInfo.InventoryQuantityString = QStringLiteral("3");
+    ListProjectItem(QStringLiteral("Permit"), QStringLiteral("3"));
 
     NegativeThenGood typed;
     QString shownAtTheEnd;
@@ -267,28 +278,20 @@ TEST_F(InventoryWindowsTest, AnItemCostComesBackAsTypedOrIsRefusedAtSave)
     // what the box showed on opening is kept.
     QString shown;
     const auto editRetailCost = [&](const QStringList &typed) {
-        AnswerEachWindowOnce user([&](QWidget *window) {
-            if (auto *project = qobject_cast<frmProjectInventory *>(window)) {
-                ClickRow(project->ctlistItems, project->ctlistItems->topLevelItem(0));
-                ClickToolButton(project->cttbToolbar, project->ToolbarButton[8]); // Edit The Information
-                project->close();
-            } else if (auto *editor = qobject_cast<frmDatabaseRecord *>(window)) {
-                NumericEdit *retail = editor->ctNEdit1[2];
-                shown = retail->text();
-                for (const QString &cost : typed) {
-                    ClickWidget(retail);
-                    Key(retail, Qt::Key_A, Qt::ControlModifier);
-                    TypeKeys(retail, cost);
-                    ClickWidget(editor->Command1[0]); // Save
-                }
-                if (editor->isVisible())
-                    ClickWidget(editor->Command1[0]);
-                if (editor->isVisible()) // still refused: the test fails on the messages, not waiting
-                    ClickWidget(editor->Command1[1]);
-            } else {
-                window->close();
+        AnswerEachWindowOnce user(EditFirstProjectItem([&](frmDatabaseRecord &editor) {
+            NumericEdit *retail = editor.ctNEdit1[2];
+            shown = retail->text();
+            for (const QString &cost : typed) {
+                ClickWidget(retail);
+                Key(retail, Qt::Key_A, Qt::ControlModifier);
+                TypeKeys(retail, cost);
+                ClickWidget(editor.Command1[0]); // Save
             }
-        });
+            if (editor.isVisible())
+                ClickWidget(editor.Command1[0]);
+            if (editor.isVisible()) // still refused: the test fails on the messages, not waiting
+                ClickWidget(editor.Command1[1]);
+        }));
         MainForm->MainMenuExecute(181);
         return user.Messages;
     };
@@ -310,13 +313,7 @@ TEST_F(InventoryWindowsTest, AnItemCostComesBackAsTypedOrIsRefusedAtSave)
 
     // Saved with the project and read back from its file.
     const QString folder = ProjectsFolder(), name = QStringLiteral("Costs.vdf");
-    SaveServices.ChooseSaveFile = [&](bool, QString &f, QString &n) {
-        f = folder;
-        n = name;
-        return true;
-    };
-    MainForm->MainMenuExecute(MenuId::SaveProjectAs);
-    ASSERT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + name));
+    ASSERT_TRUE(SaveProjectFile(folder, name));
     ClearProjectItem(SymbolDBInfo[index]);
     OpenProjectFile(folder, name);
     index = long(LeadingNumber(VersionInfo.InventoryIndexString));
@@ -330,33 +327,18 @@ TEST_F(InventoryWindowsTest, AnItemCostComesBackAsTypedOrIsRefusedAtSave)
 // top of the window, Item Name first, no wider from the top than the rows are apart.
 TEST_F(InventoryWindowsTest, TheItemEditorBeginsWithItemNameAtItsTop)
 {
-    ProjectInventoryItem item;
-    ClearProjectItem(item);
-    item.ItemClass = 1;
-    item.RecordVersion = 1;
-    item.ItemName.set(QStringLiteral("Condenser"));
-    const long index = AddProjectInventoryItem(item);
-    VersionInfo.InventoryIndexString = QString::number(index);
-    VersionInfo.InventoryQuantityString = QStringLiteral("1");
+    ListProjectItem(QStringLiteral("Condenser"), QStringLiteral("1"));
 
     int nameTop = -1, nameLabelTop = -1, rowsApart = -1;
-    AnswerEachWindowOnce user([&](QWidget *window) {
-        if (auto *project = qobject_cast<frmProjectInventory *>(window)) {
-            ClickRow(project->ctlistItems, project->ctlistItems->topLevelItem(0));
-            ClickToolButton(project->cttbToolbar, project->ToolbarButton[8]); // Edit The Information
-            project->close();
-        } else if (auto *editor = qobject_cast<frmDatabaseRecord *>(window)) {
-            if (editor->Label1.size() > 2 && editor->Label1[1]->text() == QLatin1String("Item Name:")) {
-                nameTop = editor->Text1[1]->y();
-                nameLabelTop = editor->Label1[1]->y();
-                rowsApart = editor->Label1[2]->y() - editor->Label1[1]->y();
-            }
-            SaveScreenshot(editor, QStringLiteral("item-editor.png"));
-            ClickWidget(editor->Command1[1]); // Cancel
-        } else {
-            window->close();
+    AnswerEachWindowOnce user(EditFirstProjectItem([&](frmDatabaseRecord &editor) {
+        if (editor.Label1.size() > 2 && editor.Label1[1]->text() == QLatin1String("Item Name:")) {
+            nameTop = editor.Text1[1]->y();
+            nameLabelTop = editor.Label1[1]->y();
+            rowsApart = editor.Label1[2]->y() - editor.Label1[1]->y();
         }
-    });
+        SaveScreenshot(&editor, QStringLiteral("item-editor.png"));
+        ClickWidget(editor.Command1[1]); // Cancel
+    }));
     MainForm->MainMenuExecute(181);
     EXPECT_TRUE(user.Titles.contains(QStringLiteral("Edit Inventory Item"))) << user.Titles.join(", ").toStdString();
     ASSERT_GT(rowsApart, 0) << "the Item Name row shown";

@@ -7,7 +7,6 @@
 #include "document/model/page_info.h"
 #include "document/model/project_save.h"
 #include "document/model/page_grid.h"
-#include "inventory/item_classes.h"
 #include "inventory/project/project_inventory.h"
 #include "output/ui/frm_paper_selection.h"
 #include "output/ui/frm_printer_page_selection.h"
@@ -21,6 +20,7 @@
 #include "shell/window/menu_table.h"
 #include "shell/dialogs/dialog_test_util.h"
 #include "support/process_until.h"
+#include "support/project_items.h"
 #include "support/startup_home.h"
 #include "support/user_input.h"
 
@@ -572,29 +572,12 @@ TEST_F(CupsPrintTest, APrinterPaperChosenByNameComesBackAsThatPaper)
 TEST_F(CupsPrintTest, AnEstimatePrintsAtItsMarginsWithoutAQuestion)
 {
     // The plan uses one item at $12.50, three times.
-    int itemClass = 0;
-    for (int c = 1; c <= 64 && !itemClass; ++c)
-        if (GetInventoryFieldPlacement(c, 1).isValid() && GetInventoryFieldPlacement(c, 14).isValid())
-            itemClass = c;
-    ASSERT_GT(itemClass, 0);
-    ProjectInventoryItem item = BlankProjectItem();
-    item.ItemClass = itemClass;
-    item.RecordVersion = 1;
-    ASSERT_TRUE(SetInventoryItemField(item, itemClass, 1, QStringLiteral("Ceiling box")).ok());
-    ASSERT_TRUE(SetInventoryItemField(item, itemClass, 14, 12.5f).ok());
-    SymbolDBInfo = ProjectItemArray{BlankProjectItem()};
-    SymbolDBInfo.append(item);
+    const auto item = PricedProjectItem(QStringLiteral("Ceiling box"), 12.5f);
+    ASSERT_TRUE(item);
+    SymbolDBInfo = ProjectItemArray{BlankProjectItem(), *item};
     vd::Document &plan = MainDrawing();
-    auto shape = std::make_shared<vd::RectEnt>();
-    shape->setWidth(1);
-    shape->setHeight(1);
-    plan.blocks().add(QStringLiteral("TEST_ITEM"))->add(shape);
-    auto symbol = vd::entityCast<vd::InsertEnt>(vd::createEntity(vd::EntityKind::Insert, &plan));
-    symbol->setBlockName(QStringLiteral("TEST_ITEM"));
-    symbol->setLayerName(GetCategoryLayerName(1, 4));
-    symbol->setInsertionPoint({2, 10});
-    symbol->setLabel(QStringLiteral("1,4,2,0,0,0,,,0,100,1,1,A,As,0,,,,1,3"));
-    plan.add(symbol);
+    UnitSquareBlock(plan, QStringLiteral("TEST_ITEM"));
+    PlacePowerSymbol(plan, QStringLiteral("TEST_ITEM"), AdditionalItemLabel(1, 3), {2, 10});
 
     // Project Report, File > Send To > Estimates, and the window closed.
     {

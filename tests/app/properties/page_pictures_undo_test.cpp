@@ -27,6 +27,7 @@
 #include "shell/dialogs/message_box.h"
 #include "shell/window/frm_main.h"
 #include "support/modal_handler.h"
+#include "support/circuit_pick.h"
 #include "support/plan_drawing.h"
 #include "support/process_until.h"
 #include "support/started_program.h"
@@ -377,14 +378,7 @@ TEST_F(PagePicturesTest, TheEditorShowsALabelOverThePictureAsTheMainViewDoes)
     const auto image = PageImage(1);
     ASSERT_TRUE(image);
     const vd::Pt middle = image->bbox().center();
-    const QString circuit = QStringLiteral("Circuit 1");
-    ASSERT_GE(GetCircuitIndex(4, circuit), 0);
-    AddCircuitIdTextBoxOption = 1;
-    ChangeCircuitId(4, circuit, QStringLiteral("13,15 AB"));
-    QTreeWidgetItem *node = FindCircuitTreeNode(4, circuit);
-    ASSERT_TRUE(node);
-    node->parent()->setExpanded(true);
-    ClickTreeItem(ProjectTree(), node);
+    ASSERT_NO_FATAL_FAILURE(PickCircuitWithId(QStringLiteral("Circuit 1"), QStringLiteral("13,15 AB")));
     CentreViewOn(middle);
     ASSERT_TRUE(PlaceStarterSymbol(QStringLiteral("Duplex Outlet"), middle));
     vd::EntityPtr frame;

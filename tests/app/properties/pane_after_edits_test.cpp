@@ -16,6 +16,7 @@
 #include "properties/ui/section_sizes.h"
 #include "shell/core/options.h"
 #include "shell/window/frm_main.h"
+#include "support/circuit_pick.h"
 #include "support/plan_drawing.h"
 #include "support/started_program.h"
 #include "support/user_input.h"
@@ -43,7 +44,6 @@ struct Edit
 class PaneAfterEditsTest : public DeskProgramTest
 {
 protected:
-    static void ClickNode(QTreeWidgetItem *node) { ClickTreeItem(ProjectTree(), node); }
     // The value rows as the pane shows them.
     static std::string Rows()
     {
@@ -103,14 +103,7 @@ protected:
 // rows show its new frame.
 TEST_F(PaneAfterEditsTest, TheSizeRowsShowALabelRefittedToANewTextOrSize)
 {
-    const QString circuit = QStringLiteral("Circuit 1");
-    ASSERT_GE(GetCircuitIndex(4, circuit), 0);
-    AddCircuitIdTextBoxOption = 1;
-    ChangeCircuitId(4, circuit, QStringLiteral("7"));
-    QTreeWidgetItem *node = FindCircuitTreeNode(4, circuit);
-    ASSERT_TRUE(node);
-    node->parent()->setExpanded(true);
-    ClickNode(node);
+    ASSERT_NO_FATAL_FAILURE(PickCircuitWithId(QStringLiteral("Circuit 1"), QStringLiteral("7")));
     ASSERT_TRUE(PlaceStarterSymbol(QStringLiteral("Duplex Outlet"), {4, 4}));
     QString handle;
     for (const vd::EntityPtr &e : MainDrawing().entities())

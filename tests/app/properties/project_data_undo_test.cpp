@@ -39,6 +39,7 @@
 #include "support/modal_handler.h"
 #include "support/plan_drawing.h"
 #include "support/process_until.h"
+#include "support/project_items.h"
 #include "support/started_program.h"
 #include "support/user_input.h"
 #include "support/view_mouse.h"
@@ -222,13 +223,7 @@ QStringList InProjectInventory(int position, const std::function<void(QWidget *)
 // An item of the project item list, as the tests of the window give it.
 void ListOneProjectItem()
 {
-    ProjectInventoryItem item;
-    ClearProjectItem(item);
-    item.ItemClass = 1;
-    item.RecordVersion = 1;
-    item.ItemName.set(QStringLiteral("Permit"));
-    VersionInfo.InventoryIndexString = QString::number(AddProjectInventoryItem(item));
-    VersionInfo.InventoryQuantityString = QStringLiteral("3");
+    ListProjectItem(QStringLiteral("Permit"), QStringLiteral("3"));
 }
 
 long EntitiesOnLayer(const QString &layer) { return long(MainDrawing().entitiesOnLayer(layer).size()); }

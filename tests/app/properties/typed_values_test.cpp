@@ -196,6 +196,20 @@ QDoubleSpinBox *TaxBoxOnTheCostsTab(QWidget *window)
     return spin && spin->isVisible() ? spin : nullptr;
 }
 
+// The reports window made active and its tax box, on the Costs tab, given `inForce` as the tax
+// in force and clicked into; nullptr when the box is not there.
+QDoubleSpinBox *ClickTaxBox(QWidget *window, double inForce)
+{
+    Activate(window);
+    QDoubleSpinBox *spin = TaxBoxOnTheCostsTab(window);
+    if (!spin)
+        return nullptr;
+    spin->setValue(inForce);
+    auto *box = spin->findChild<QLineEdit *>();
+    ClickAt(box, box->rect().center());
+    return spin;
+}
+
 // The item editor of a new item of `category`, from the inventory manager; the step sees the
 // messages shown so far. Returns every message shown.
 QStringList InItemEditorOf(const QString &category,
@@ -689,14 +703,11 @@ TEST_F(TypedValuesTest, TheTaxPercentageIsTakenAsTypedOrRefused)
         double tax = -1, settings = -1;
         QStringList *messages = nullptr;
         UserAtWindows user({[&](QWidget *window) {
-            Activate(window);
-            QDoubleSpinBox *spin = TaxBoxOnTheCostsTab(window);
-            ASSERT_TRUE(spin);
             auto *reports = qobject_cast<frmReports *>(window);
             ASSERT_TRUE(reports);
-            spin->setValue(6.5); // the tax in force
+            QDoubleSpinBox *spin = ClickTaxBox(window, 6.5);
+            ASSERT_TRUE(spin);
             auto *box = spin->findChild<QLineEdit *>();
-            ClickAt(box, box->rect().center());
             Type(QString::fromLatin1(r.keys));
             typed = box->text();
             Press(Qt::Key_Tab);
@@ -813,12 +824,9 @@ TEST_F(TypedValuesTest, LeavingTheTaxBoxAnyWayTakesTheNumberTypedOrRefusesIt)
             UserAtWindows user({[&](QWidget *window) {
                 auto *reports = qobject_cast<frmReports *>(window);
                 ASSERT_TRUE(reports);
-                Activate(window);
-                QDoubleSpinBox *spin = TaxBoxOnTheCostsTab(window);
+                QDoubleSpinBox *spin = ClickTaxBox(window, 6.5);
                 ASSERT_TRUE(spin);
-                spin->setValue(6.5); // the tax in force
                 auto *box = spin->findChild<QLineEdit *>();
-                ClickAt(box, box->rect().center());
                 if (keys.isEmpty())
                     Press(Qt::Key_Delete);
                 else
@@ -958,12 +966,9 @@ TEST_F(TypedValuesTest, ATaxSteppedInItsBoxIsTheValueInForce)
         UserAtWindows user({[&](QWidget *window) {
             auto *reports = qobject_cast<frmReports *>(window);
             ASSERT_TRUE(reports);
-            Activate(window);
-            QDoubleSpinBox *spin = TaxBoxOnTheCostsTab(window);
+            QDoubleSpinBox *spin = ClickTaxBox(window, 6.5);
             ASSERT_TRUE(spin);
-            spin->setValue(6.5);
             auto *box = spin->findChild<QLineEdit *>();
-            ClickAt(box, box->rect().center());
             Press(Qt::Key_Up);
             Press(Qt::Key_Up);
             stepped = box->text();

@@ -21,6 +21,7 @@
 #include "shell/window/dispatcher.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
+#include "support/started_program.h"
 #include "support/startup_home.h"
 
 #include <QApplication>
@@ -558,13 +559,7 @@ TEST_F(StartupTest, TheLastProjectAtAPathWithAccentsOpensBesideACodePageLine)
     ASSERT_EQ(Main(env), StartupResult::Running);
     const QString folder = home.file("Projekte/Élan € – Süd"), name = QStringLiteral("Café €.vdf");
     ASSERT_TRUE(QDir().mkpath(folder));
-    SaveServices.ChooseSaveFile = [&](bool, QString &f, QString &n) {
-        f = folder;
-        n = name;
-        return true;
-    };
-    MainForm->MainMenuExecute(MenuId::SaveProjectAs);
-    ASSERT_TRUE(QFileInfo::exists(folder + "/" + name));
+    ASSERT_TRUE(SaveProjectFile(folder, name));
     MainForm->close();
     delete MainForm;
     MainForm = nullptr;
@@ -604,13 +599,7 @@ TEST_F(StartupTest, ASettingsFileInUtf16ReadsAndOneThatCannotBeReadIsKept)
     ASSERT_EQ(Main(env), StartupResult::Running);
     const QString folder = home.file("Projects"), name = QStringLiteral("Kitchen.vdf");
     ASSERT_TRUE(QDir().mkpath(folder));
-    SaveServices.ChooseSaveFile = [&](bool, QString &f, QString &n) {
-        f = folder;
-        n = name;
-        return true;
-    };
-    MainForm->MainMenuExecute(MenuId::SaveProjectAs);
-    ASSERT_TRUE(QFileInfo::exists(folder + "/" + name));
+    ASSERT_TRUE(SaveProjectFile(folder, name));
     MainForm->close();
     delete MainForm;
     MainForm = nullptr;

@@ -5,7 +5,6 @@
 #include "canvas/model/ruler_settings.h"
 #include "document/model/category_layers.h"
 #include "document/model/main_drawing.h"
-#include "inventory/item_classes.h"
 #include "inventory/project/project_inventory.h"
 #include "platform/vd/vd.h"
 #include "platform/view/drawing_view.h"
@@ -15,7 +14,8 @@
 #include "shell/window/frm_main.h"
 #include "shell/window/main_services.h"
 #include "shell/window/menu_table.h"
-#include "support/modal_handler.h"
+#include "support/project_items.h"
+#include "support/reports_window.h"
 #include "support/started_program.h"
 
 #include <QFile>
@@ -68,33 +68,15 @@ protected:
     // Nine priced items on the plan, each a line of the itemized report.
     static void PlaceNineItems()
     {
-        int itemClass = 0;
-        for (int c = 1; c <= 64 && !itemClass; ++c)
-            if (GetInventoryFieldPlacement(c, 1).isValid() && GetInventoryFieldPlacement(c, 14).isValid())
-                itemClass = c;
-        ASSERT_GT(itemClass, 0);
         vd::Document &plan = MainDrawing();
-        vd::Block *block = plan.blocks().add(QStringLiteral("TEST_ITEM"));
-        auto shape = std::make_shared<vd::RectEnt>();
-        shape->setWidth(1);
-        shape->setHeight(1);
-        block->add(shape);
+        UnitSquareBlock(plan, QStringLiteral("TEST_ITEM"));
         if (SymbolDBInfo.isEmpty())
             SymbolDBInfo.append(BlankProjectItem());
         for (int n = 1; n <= 9; ++n) {
-            ProjectInventoryItem item = BlankProjectItem();
-            item.ItemClass = itemClass;
-            item.RecordVersion = 1;
-            ASSERT_TRUE(SetInventoryItemField(item, itemClass, 1, QStringLiteral("Item %1").arg(n)).ok());
-            ASSERT_TRUE(SetInventoryItemField(item, itemClass, 14, float(10 * n)).ok());
-            SymbolDBInfo.append(item);
-            auto symbol = vd::entityCast<vd::InsertEnt>(vd::createEntity(vd::EntityKind::Insert, &plan));
-            symbol->setBlockName(block->name());
-            symbol->setLayerName(GetCategoryLayerName(1, 4));
-            QStringList label{"1", "4", "2", "0", "0", "0", "", "", "0", "100", "1", "1", "A", "As"};
-            label << QString::number(ItemArrayUpperBound(SymbolDBInfo)) << "" << "" << "" << "" << "";
-            symbol->setLabel(label.join(QLatin1Char(',')));
-            plan.add(symbol);
+            const auto item = PricedProjectItem(QStringLiteral("Item %1").arg(n), float(10 * n));
+            ASSERT_TRUE(item);
+            SymbolDBInfo.append(*item);
+            PlacePowerSymbol(plan, QStringLiteral("TEST_ITEM"), MainItemLabel(ItemArrayUpperBound(SymbolDBInfo)));
         }
     }
 
@@ -113,24 +95,14 @@ TEST_F(DamagedSettingsTest, AreRefusedOnReadingAndNeverWrittenBack)
     long pages = 0;
     QStringList pageOne;
     QRect window, screen;
-    bool opened = false;
-    ModalHandler handler([&](QWidget *modal) {
-        auto *reports = qobject_cast<frmReports *>(modal);
-        if (!reports) {
-            CloseModal(modal);
-            return;
-        }
-        opened = true;
-        pages = reports->PageCount();
-        for (const vd::EntityPtr &e : reports->VDPro1()->doc().entitiesOnLayer(QStringLiteral("Page_1")))
+    ASSERT_TRUE(InReportsWindow([&](frmReports &reports) {
+        pages = reports.PageCount();
+        for (const vd::EntityPtr &e : reports.VDPro1()->doc().entitiesOnLayer(QStringLiteral("Page_1")))
             if (auto t = vd::entityCast<vd::TextEnt>(e))
                 pageOne << t->textString();
-        window = reports->frameGeometry();
-        screen = reports->screen()->availableGeometry();
-        reports->close();
-    });
-    MainForm->MainMenuExecute(MenuId::ProjectReport);
-    ASSERT_TRUE(opened);
+        window = reports.frameGeometry();
+        screen = reports.screen()->availableGeometry();
+    }));
 
     EXPECT_EQ(pages, 1);
     EXPECT_TRUE(pageOne.contains(QStringLiteral("Item 9"))) << "page 1: " << pageOne.join(QLatin1Char('|')).toStdString();

@@ -4,7 +4,7 @@
 #include "shell/core/settings.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
-#include "support/modal_handler.h"
+#include "support/reports_window.h"
 #include "support/started_program.h"
 
 #include <QCheckBox>
@@ -19,33 +19,11 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
 
 class WindowChoicesTest : public StartedProgramTest
 {
 protected:
-    // Reports on the main menu; `work` gets the window once it is up and active.
-    static void InReportsWindow(const std::function<void(frmReports &)> &work)
-    {
-        bool opened = false;
-        ModalHandler handler([&](QWidget *modal) {
-            auto *reports = qobject_cast<frmReports *>(modal);
-            if (!reports) {
-                CloseModal(modal);
-                return;
-            }
-            opened = true;
-            QApplication::setActiveWindow(reports);
-            work(*reports);
-            if (reports->isVisible())
-                reports->close();
-        });
-        MainForm->MainMenuExecute(MenuId::ProjectReport);
-        EXPECT_TRUE(opened);
-    }
-
     void Restart()
     {
         MainForm->close();
