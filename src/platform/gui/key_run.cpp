@@ -207,8 +207,7 @@ void KeyRunTick()
     EndKeyRun();
 }
 
-namespace {
-bool Decide(const QEvent &event)
+bool KeyRunSees(const QEvent &event)
 {
     if (S.At == Phase::None)
         return false;
@@ -260,6 +259,3 @@ bool Decide(const QEvent &event)
         return false;
     }
 }
-} // namespace
-
-bool KeyRunSees(const QEvent &event) { return Decide(event); }
