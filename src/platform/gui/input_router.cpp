@@ -20,8 +20,12 @@ struct Entry
     InputHandler Handler;
     QPointer<QObject> Owner;
     bool Owned = false;
-    bool Gone = false;
+    // Taken away before its owner's end (RemoveInputHandlers).
+    bool Removed = false;
 };
+
+// An owner gone takes its handlers with it.
+bool Alive(const Entry &e) { return !e.Removed && (!e.Owned || e.Owner); }
 
 std::array<std::vector<std::shared_ptr<Entry>>, SlotCount> &Slots()
 {
@@ -132,14 +136,12 @@ std::vector<std::shared_ptr<Entry>> Handlers()
 {
     std::vector<std::shared_ptr<Entry>> all;
     for (auto &slot : Slots()) {
-        slot.erase(std::remove_if(slot.begin(), slot.end(), [](const std::shared_ptr<Entry> &e) { return e->Gone; }),
+        slot.erase(std::remove_if(slot.begin(), slot.end(), [](const std::shared_ptr<Entry> &e) { return !Alive(*e); }),
                    slot.end());
         all.insert(all.end(), slot.begin(), slot.end());
     }
     return all;
 }
-
-bool Alive(const Entry &e) { return !e.Gone && (!e.Owned || e.Owner); }
 
 void Notify(RoutedInput &input)
 {
@@ -171,12 +173,6 @@ void AddInputHandler(InputSlot slot, QObject *owner, InputHandler handler)
     entry->Handler = std::move(handler);
     entry->Owner = owner;
     entry->Owned = owner != nullptr;
-    if (owner) {
-        QObject::connect(owner, &QObject::destroyed, [weak = std::weak_ptr<Entry>(entry)] {
-            if (const auto e = weak.lock())
-                e->Gone = true;
-        });
-    }
     Slots()[size_t(slot)].push_back(std::move(entry));
 }
 
@@ -185,7 +181,7 @@ void RemoveInputHandlers(const QObject *owner)
     for (auto &slot : Slots())
         for (const auto &entry : slot)
             if (entry->Owned && entry->Owner == owner)
-                entry->Gone = true;
+                entry->Removed = true;
 }
 
 const RoutedInput *RoutedNow(const QEvent &event)
