@@ -10,11 +10,6 @@
 
 #include <algorithm>
 
-namespace {
-// A missing value, or one that is no whole number the file holds (logged), is the default.
-long ReadLong(const QString &section, const QString &key, long fallback) { return ReadSettingWhole(section, key, fallback); }
-} // namespace
-
 QSize PlacementScreenSize()
 {
     if (MaxScreenSize.Width > 0 && MaxScreenSize.Height > 0)
@@ -29,14 +24,15 @@ FormPlacement ReadFormPlacement(const QString &section, double widthFraction, do
     const QSize screen = PlacementScreenSize();
     const long sw = long(screen.width()) * TwipsPerPixel, sh = long(screen.height()) * TwipsPerPixel;
     FormPlacement p;
-    p.Maximized = ReadLong(section, QStringLiteral("Form Maximized"), 0) != 0;
-    long width = ReadLong(section, QStringLiteral("Form Width"), long(widthFraction * double(sw)));
+    // A missing value, or one that is no whole number the file holds (logged), is the default.
+    p.Maximized = ReadSettingWhole(section, QStringLiteral("Form Maximized"), 0) != 0;
+    long width = ReadSettingWhole(section, QStringLiteral("Form Width"), long(widthFraction * double(sw)));
     width = std::max(std::min(width, sw), 200 * TwipsPerPixel);
-    long height = ReadLong(section, QStringLiteral("Form Height"), long(heightFraction * double(sh)));
+    long height = ReadSettingWhole(section, QStringLiteral("Form Height"), long(heightFraction * double(sh)));
     height = std::min(std::max(height, 200 * TwipsPerPixel), sh);
-    long left = ReadLong(section, QStringLiteral("Form Left"), (sw - width) / 2);
+    long left = ReadSettingWhole(section, QStringLiteral("Form Left"), (sw - width) / 2);
     left = std::max(std::min(left, sw - 1800), 1800 - width);
-    long top = ReadLong(section, QStringLiteral("Form Top"), (sh - height) / 2);
+    long top = ReadSettingWhole(section, QStringLiteral("Form Top"), (sh - height) / 2);
     top = std::max(std::min(top, sh - 1800), 1800 - height);
     p.Twips = QRect(int(left), int(top), int(width), int(height));
     return p;

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <tuple>
 
 std::array<PageInfo, PageCategoryCount + 1> PageInfos;
 
@@ -302,12 +303,13 @@ ProjectDatum PageSetupData(long category) { return {QStringLiteral("Page Setup")
 ProjectDatum BackgroundImageShownData(long page) { return {QStringLiteral("Background Image Shown"), QString::number(page)}; }
 
 namespace {
-template <typename Stream, typename Info>
-void PageInfoFields(Stream &s, Info &i)
+// A page setup's fields in the order its state keeps them.
+template <typename Info>
+auto PageInfoFields(Info &i)
 {
-    s >> i.Columns >> i.Rows >> i.PrinterName >> i.PrinterPort >> i.PaperBinIndex >> i.PaperBinName >> i.Orientation
-        >> i.PaperIndex >> i.PaperName >> i.PaperWidth >> i.PaperHeight >> i.TopMargin >> i.BottomMargin >> i.LeftMargin
-        >> i.RightMargin >> i.MinMarginX >> i.MinMarginY >> i.PageSelectionBits >> i.ExportSelectionBits;
+    return std::tie(i.Columns, i.Rows, i.PrinterName, i.PrinterPort, i.PaperBinIndex, i.PaperBinName, i.Orientation,
+                    i.PaperIndex, i.PaperName, i.PaperWidth, i.PaperHeight, i.TopMargin, i.BottomMargin, i.LeftMargin,
+                    i.RightMargin, i.MinMarginX, i.MinMarginY, i.PageSelectionBits, i.ExportSelectionBits);
 }
 } // namespace
 
@@ -316,10 +318,7 @@ QString PageInfoState(const PageInfo &info)
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setFloatingPointPrecision(QDataStream::SinglePrecision);
-    out << info.Columns << info.Rows << info.PrinterName << info.PrinterPort << info.PaperBinIndex << info.PaperBinName
-        << info.Orientation << info.PaperIndex << info.PaperName << info.PaperWidth << info.PaperHeight << info.TopMargin
-        << info.BottomMargin << info.LeftMargin << info.RightMargin << info.MinMarginX << info.MinMarginY
-        << info.PageSelectionBits << info.ExportSelectionBits;
+    std::apply([&out](const auto &...field) { (out << ... << field); }, PageInfoFields(info));
     return QString::fromLatin1(bytes);
 }
 
@@ -329,7 +328,7 @@ bool PageInfoFromState(const QString &state, PageInfo &info)
     QDataStream in(bytes);
     in.setFloatingPointPrecision(QDataStream::SinglePrecision);
     PageInfo read;
-    PageInfoFields(in, read);
+    std::apply([&in](auto &...field) { (in >> ... >> field); }, PageInfoFields(read));
     if (in.status() != QDataStream::Ok)
         return false;
     info = read;

@@ -150,7 +150,6 @@ bool GripDrag::Begin(vd::Document &drawing, const vd::EntityPtr &entity, long gr
     m_scaleReference = MeasuringScaleReference(m_label);
     m_savedPen = entity->penColor();
     m_start = m_last = start;
-    m_moved = false;
     m_begun = true;
 
     entity->setShowGrips(false);
@@ -350,7 +349,6 @@ void GripDrag::Step(vd::Pt p)
         return;
     const vd::Pt delta = p - m_last;
     m_last = p;
-    m_moved = p != m_start;
     switch (m_kind) {
     case GripKind::Wall: {
         const auto rect = As<vd::RectEnt>(m_copy);
@@ -485,7 +483,7 @@ void GripDrag::Step(vd::Pt p)
 
 void GripDrag::Finish(const QString &setName)
 {
-    if (!m_begun || !m_moved)
+    if (!m_begun || !Moved())
         return;
     const vd::EntityPtr &e = m_entity;
     switch (m_kind) {
@@ -628,7 +626,7 @@ void GripDrag::Restore()
     if (!m_begun || !m_entity)
         return;
     if (m_kind == GripKind::TextBox) {
-        if (m_moved)
+        if (Moved())
             m_boundary->setHighLight(1);
         m_boundary->setShowGrips(true);
         m_boundary->update();

@@ -58,7 +58,7 @@ public:
 
     GripKind Kind() const { return m_kind; }
     // The cursor is away from where it was pressed: a drag back there changes nothing.
-    bool Moved() const { return m_moved; }
+    bool Moved() const { return m_last != m_start; }
     vd::Pt LastPoint() const { return m_last; }
     long Grip() const { return m_grip; }
     const vd::EntityPtr &Entity() const { return m_entity; }
@@ -83,7 +83,6 @@ private:
     QString m_label;
     vd::Pt m_start;
     vd::Pt m_last;
-    bool m_moved = false;
     bool m_begun = false;
     vd::EntityPtr m_copy;
     vd::EntityPtr m_outline;

@@ -164,21 +164,23 @@ QHash<const QArrayData *, KeptText> &KeptPictures()
     return *kept;
 }
 const QArrayData *BufferOf(const QByteArray &b) { return const_cast<QByteArray &>(b).data_ptr().d_ptr(); }
-void KeepPictureBytes(const QByteArray &b)
+
+// One more pack keeps the buffer (none for a text or picture without one), or one less.
+void KeepBuffer(QHash<const QArrayData *, KeptText> &kept, const QArrayData *d, size_t bytes)
 {
-    if (const QArrayData *d = BufferOf(b)) {
-        KeptText &k = KeptPictures()[d];
+    if (d) {
+        KeptText &k = kept[d];
         ++k.packs;
-        k.bytes = size_t(b.capacity()) + 32;
+        k.bytes = bytes;
     }
 }
-void ForgetPictureBytes(const QByteArray &b)
+void ForgetBuffer(QHash<const QArrayData *, KeptText> &kept, const QArrayData *d)
 {
-    QHash<const QArrayData *, KeptText> &kept = KeptPictures();
-    const auto it = kept.find(BufferOf(b));
+    const auto it = kept.find(d);
     if (it != kept.end() && --it->packs == 0)
         kept.erase(it);
 }
+void KeepPictureBytes(const QByteArray &b) { KeepBuffer(KeptPictures(), BufferOf(b), size_t(b.capacity()) + 32); }
 
 size_t XPropsBytes(const vd::XPropList &l)
 {
@@ -203,24 +205,13 @@ UndoItemPack::UndoItemPack(const UndoItemPack &o)
 
 UndoItemPack::~UndoItemPack()
 {
-    QHash<const QArrayData *, KeptText> &kept = KeptTexts();
-    for (const QString &s : m_texts) {
-        const auto it = kept.find(BufferOf(s));
-        if (it != kept.end() && --it->packs == 0)
-            kept.erase(it);
-    }
+    for (const QString &s : m_texts)
+        ForgetBuffer(KeptTexts(), BufferOf(s));
     for (const UndoPicture &p : m_pictures)
-        ForgetPictureBytes(p.Data);
+        ForgetBuffer(KeptPictures(), BufferOf(p.Data));
 }
 
-void UndoItemPack::keepText(const QString &s)
-{
-    if (const QArrayData *d = BufferOf(s)) {
-        KeptText &k = KeptTexts()[d];
-        ++k.packs;
-        k.bytes = size_t(s.capacity()) * 2 + 32;
-    }
-}
+void UndoItemPack::keepText(const QString &s) { KeepBuffer(KeptTexts(), BufferOf(s), size_t(s.capacity()) * 2 + 32); }
 
 namespace {
 size_t HistoryOnlyBytes(const QHash<const QArrayData *, KeptText> &kept)
