@@ -57,10 +57,9 @@ std::vector<vd::EntityPtr> OversizedBackgroundImages(float usableWidth, float us
 namespace {
 // The category's pages laid out again from its page setup: the paper rectangles, the rulers
 // that size themselves by the paper, the page selectors, the page counts and paper in the
-// properties window, and (Floor Plans, when `images`) the background images moved with their
-// pages and those of pages that went deleted. `oldBoundaries` are the pages of the category
-// shown before the change.
-void LayOutCategoryPages(long category, const std::vector<PageRect> &oldBoundaries, long oldPageCount, bool images)
+// properties window, and (Floor Plans, when `oldBoundaries` are given: the pages of the
+// category shown before the change) the background images moved with their pages.
+void LayOutCategoryPages(long category, const std::vector<PageRect> *oldBoundaries)
 {
     const PageInfo &info = PageInfos[size_t(category)];
     const bool shown = category == CurrentCategory.MainCategory;
@@ -90,11 +89,8 @@ void LayOutCategoryPages(long category, const std::vector<PageRect> &oldBoundari
     SetPageOutlinePosition(1, GetPageTileHandle(1, std::min<long>(page, long(info.Columns) * info.Rows)));
     SetPropertiesPageSelectionWidth();
 
-    if (images && category == 1 && shown) {
-        if (long(info.Columns) * info.Rows < oldPageCount)
-            ProjectServices.DeletePageBackgroundImages();
-        ProjectServices.AlignBackgroundImagesWithPages(oldBoundaries);
-    }
+    if (oldBoundaries && category == 1 && shown)
+        ProjectServices.AlignBackgroundImagesWithPages(*oldBoundaries);
     if (shown && category == RulerCategory()) {
         // The new paper is shown whole, and that is the category's view from now on.
         MainView().ZoomExtents();
@@ -102,8 +98,6 @@ void LayOutCategoryPages(long category, const std::vector<PageRect> &oldBoundari
     }
     ObjectSectionServices.RedrawMainDrawing();
 }
-
-long PageCount(long category) { return long(PageInfos[size_t(category)].Columns) * PageInfos[size_t(category)].Rows; }
 } // namespace
 
 void RestorePageSetup(long category, const PageInfo &info)
@@ -111,11 +105,9 @@ void RestorePageSetup(long category, const PageInfo &info)
     if (category < 1 || category > PageCategoryCount)
         return;
     LogLine(QStringLiteral("Restore Page Setup: category ") + QString::number(category));
-    const std::vector<PageRect> oldBoundaries = CopyPageRectArray(PageBoundaries);
-    const long oldPageCount = PageCount(category);
     PageInfos[size_t(category)] = info;
     // The images stay: the step that changed the setup holds them and puts each back itself.
-    LayOutCategoryPages(category, oldBoundaries, oldPageCount, false);
+    LayOutCategoryPages(category, nullptr);
 }
 
 void InstallPageSetupUndo()
@@ -188,7 +180,6 @@ void ChangeCategoryPaperProcedure(long category)
     }
 
     const std::vector<PageRect> oldBoundaries = CopyPageRectArray(PageBoundaries);
-    const long oldPageCount = PageCount(category);
     ProjectDataUndoStep(QStringLiteral("Change Paper"), {PageSetupData(category)}, [&] {
         info.PrinterName = chosen.PrinterName.trimmed();
         info.PrinterPort = chosen.PrinterPort.trimmed();
@@ -207,7 +198,7 @@ void ChangeCategoryPaperProcedure(long category)
         info.MinMarginY = chosen.MinMarginY;
         LogLine(QStringLiteral("    - paper: ") + info.PaperName + QStringLiteral(", orientation ")
                 + QString::number(info.Orientation));
-        LayOutCategoryPages(category, oldBoundaries, oldPageCount, true);
+        LayOutCategoryPages(category, &oldBoundaries);
     });
     LogLine(QStringLiteral("Exit Change Category Paper Procedure"));
 }

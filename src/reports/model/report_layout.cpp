@@ -188,6 +188,13 @@ struct TooManyPages
 {
 };
 
+// A row's figures as its line shows them.
+struct RowFigures
+{
+    bool listed = false; // the row has a line: every row of an itemized report, a summary's labor
+    QString quantity, unit, total;
+};
+
 class ReportBuilder
 {
 public:
@@ -214,6 +221,7 @@ private:
     std::shared_ptr<vd::LineEnt> addLine(vd::Pt a, vd::Pt b);
     void newPage();
     void placeHeaderBlock();
+    void priceRows();
     void fitFigureColumns();
     QString fitCaptionedAmount(double width, const QString &caption, const QString &amount);
     std::pair<double, double> blockSize(const vd::InsertEnt &ins) const;
@@ -234,6 +242,8 @@ private:
     bool m_headerRefused = false;
     std::vector<std::shared_ptr<vd::TextEnt>> m_pageNumbers;
     std::shared_ptr<vd::LineEnt> m_slot7Divider;
+    std::vector<RowFigures> m_figures; // by row, as m_rows
+    Decimal m_material;                // the rows that are no labor
 };
 
 std::shared_ptr<vd::TextEnt> ReportBuilder::addText(const QString &style, double height, const QString &text, vd::Pt at,
@@ -308,24 +318,16 @@ void ReportBuilder::placeHeaderBlock()
 // Only a font too large for the paper leaves a figure column short, and its figures cut.
 void ReportBuilder::fitFigureColumns()
 {
-    const int decimals = m_s.CostAccuracy == 1 ? 3 : 2;
     std::array<QSet<QString>, 8> figures;
-    Decimal material;
-    for (long j = 1; j < m_rows.size(); ++j) {
-        const ReportRow &row = m_rows[j];
-        const Decimal unit = ReportUnitPrice(row, m_s.CostType, m_s.CostAccuracy);
-        const Decimal total = Decimal(row.Quantity) * unit;
-        const bool labor = row.Name.toUpper().contains(QLatin1String("LABOR"));
-        if (itemized() || labor) {
-            figures[0].insert(FormatReportQuantity(row.Quantity));
-            figures[6].insert(FormatReportMoney(unit, decimals));
-            figures[7].insert(FormatReportMoney(total, decimals));
+    for (const RowFigures &f : m_figures) {
+        if (f.listed) {
+            figures[0].insert(f.quantity);
+            figures[6].insert(f.unit);
+            figures[7].insert(f.total);
         }
-        if (!labor)
-            material += total;
     }
     if (!itemized())
-        figures[7].insert(FormatReportMoney(material));
+        figures[7].insert(FormatReportMoney(m_material));
 
     // A figure's cell leaves this much of its column beside the text; a hair more, so that
     // the width taken off again is no less than the figure.
@@ -358,6 +360,24 @@ void ReportBuilder::fitFigureColumns()
     for (int k : {6, 0, 7})
         giveBack(k, 0);
     w[3] = takesPart(3) ? std::max(0.0, rest) : 0.0;
+}
+
+// Each row's figures and the material, reckoned once for the columns and the pages.
+void ReportBuilder::priceRows()
+{
+    const int decimals = m_s.CostAccuracy == 1 ? 3 : 2;
+    m_figures.assign(size_t(m_rows.size()), RowFigures{});
+    for (long j = 1; j < m_rows.size(); ++j) {
+        const ReportRow &row = m_rows[j];
+        const Decimal unit = ReportUnitPrice(row, m_s.CostType, m_s.CostAccuracy);
+        const Decimal total = Decimal(row.Quantity) * unit;
+        const bool labor = row.Name.toUpper().contains(QLatin1String("LABOR"));
+        if (itemized() || labor)
+            m_figures[size_t(j)] = {true, FormatReportQuantity(row.Quantity), FormatReportMoney(unit, decimals),
+                                    FormatReportMoney(total, decimals)};
+        if (!labor)
+            m_material += total;
+    }
 }
 
 // A totals line fitted to its width: the caption is shortened, the amount stays whole.
@@ -459,6 +479,7 @@ ReportLayoutResult ReportBuilder::run()
                     pad;
         w[size_t(k)] = std::min(wk, W / n);
     }
+    priceRows();
     fitFigureColumns();
     x[0] = L + b;
     double acc = L;
@@ -472,36 +493,30 @@ ReportLayoutResult ReportBuilder::run()
         c[size_t(k)] = x[size_t(k)] - P + w[size_t(k)] / 2;
 
     try {
-        Decimal material;
         newPage();
         y = y - 1.0 / 32;
         for (long j = 1; j < m_rows.size(); ++j) {
+            const RowFigures &f = m_figures[size_t(j)];
+            if (!f.listed)
+                continue;
             const ReportRow &row = m_rows[j];
-            const Decimal unit = ReportUnitPrice(row, m_s.CostType, m_s.CostAccuracy);
-            const Decimal total = Decimal(row.Quantity) * unit;
-            const bool labor = row.Name.toUpper().contains(QLatin1String("LABOR"));
-            if (itemized() || labor) {
-                if (!(yB + 1.0 / 16 < y - hB)) {
-                    newPage();
-                    y = y - 1.0 / 32;
-                }
-                y = y - hB - 1.0 / 32;
-                const int decimals = m_s.CostAccuracy == 1 ? 3 : 2;
-                auto cell = [&](int k, const QString &text, double fit, vd::Pt at, int just, long color) {
-                    if (takesPart(k))
-                        addText(ItemsStyle, itemsHeight, FitTextToColumnWidth(m_doc, ItemsStyle, itemsHeight, fit, text),
-                                at, just, color);
-                };
-                cell(0, FormatReportQuantity(row.Quantity), w[0] - b - P, {c[0], y}, 6, m_s.TextColor);
-                cell(1, row.Manufacturer, w[1] - 0.25, {x[1], y}, 0, m_s.TextColor);
-                cell(2, row.Model, w[2] - 0.25, {x[2], y}, 0, m_s.TextColor);
-                cell(3, row.Name, w[3] - 0.25, {x[3], y}, 0, m_s.TextColor);
-                cell(4, row.Type, w[4] - 0.25, {x[4], y}, 0, m_s.TextColor);
-                cell(6, FormatReportMoney(unit, decimals), w[6] - 0.25, {x[7] - 0.125, y}, 2, m_s.TotalsColor);
-                cell(7, FormatReportMoney(total, decimals), w[7] - P - b, {x[8] - b, y}, 2, m_s.TotalsColor);
+            if (!(yB + 1.0 / 16 < y - hB)) {
+                newPage();
+                y = y - 1.0 / 32;
             }
-            if (!labor)
-                material += total;
+            y = y - hB - 1.0 / 32;
+            auto cell = [&](int k, const QString &text, double fit, vd::Pt at, int just, long color) {
+                if (takesPart(k))
+                    addText(ItemsStyle, itemsHeight, FitTextToColumnWidth(m_doc, ItemsStyle, itemsHeight, fit, text), at,
+                            just, color);
+            };
+            cell(0, f.quantity, w[0] - b - P, {c[0], y}, 6, m_s.TextColor);
+            cell(1, row.Manufacturer, w[1] - 0.25, {x[1], y}, 0, m_s.TextColor);
+            cell(2, row.Model, w[2] - 0.25, {x[2], y}, 0, m_s.TextColor);
+            cell(3, row.Name, w[3] - 0.25, {x[3], y}, 0, m_s.TextColor);
+            cell(4, row.Type, w[4] - 0.25, {x[4], y}, 0, m_s.TextColor);
+            cell(6, f.unit, w[6] - 0.25, {x[7] - 0.125, y}, 2, m_s.TotalsColor);
+            cell(7, f.total, w[7] - P - b, {x[8] - b, y}, 2, m_s.TotalsColor);
         }
 
         if (!itemized()) {
@@ -514,7 +529,7 @@ ReportLayoutResult ReportBuilder::run()
                     FitTextToColumnWidth(m_doc, ItemsStyle, itemsHeight, w[3] - 0.25, QStringLiteral("Material")),
                     {x[3], y}, 0, m_s.TextColor);
             addText(ItemsStyle, itemsHeight,
-                    FitTextToColumnWidth(m_doc, ItemsStyle, itemsHeight, w[7] - P - b, FormatReportMoney(material)),
+                    FitTextToColumnWidth(m_doc, ItemsStyle, itemsHeight, w[7] - P - b, FormatReportMoney(m_material)),
                     {x[8] - b, y}, 2, m_s.TotalsColor);
         }
 
