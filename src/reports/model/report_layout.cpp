@@ -367,6 +367,7 @@ void ReportBuilder::priceRows()
 {
     const int decimals = m_s.CostAccuracy == 1 ? 3 : 2;
     m_figures.assign(size_t(m_rows.size()), RowFigures{});
+    m_material = Decimal();
     for (long j = 1; j < m_rows.size(); ++j) {
         const ReportRow &row = m_rows[j];
         const Decimal unit = ReportUnitPrice(row, m_s.CostType, m_s.CostAccuracy);
