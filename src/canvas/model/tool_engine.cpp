@@ -107,7 +107,7 @@ vd::Pt DrawnMousePoint(double x, double y)
     return {x, y};
 }
 
-// The cross-hair marker again at the last mouse position after a redraw wiped it.
+// The cross-hair marker shown again at the last mouse position after a redraw.
 void DrawMarkerAgain()
 {
     ToolCanvas &c = Canvas();

@@ -8,9 +8,6 @@
 
 #include <QCursor>
 
-#include <algorithm>
-#include <cmath>
-
 DrawingViewToolCanvas::DrawingViewToolCanvas(vd::DrawingView *view) : m_view(view) {}
 
 vd::Document &DrawingViewToolCanvas::Drawing() { return m_view->doc(); }
@@ -73,8 +70,8 @@ ToolFrameKey DrawingViewToolCanvas::FrameKey()
 
 void DrawingViewToolCanvas::BeginFrame()
 {
-    // The figures of a frame (the marker alone is some forty pieces) would each queue a
-    // repaint of their area; one repaint of the window is cheaper.
+    // The figures of a frame would each queue a repaint of their area; one repaint of the
+    // window is cheaper.
     if (m_frames++ == 0 && m_view) {
         m_updatesWere = m_view->updatesEnabled();
         m_view->setUpdatesEnabled(false);
@@ -100,15 +97,15 @@ void DrawingViewToolCanvas::DrawCrossHairMarker(double x, double y, bool exclusi
     if (again && m_view->markerShown()) {
         m_view->hideMarker();
     } else {
-        m_drawnGap = QRect();
+        QRect gap;
         if (!m_gap.isEmpty() && m_gap.isFinite())
-            m_drawnGap = RectInView(QRectF(view.toPixel({m_gap.xmin, m_gap.ymax}), view.toPixel({m_gap.xmax, m_gap.ymin})), size)
-                             .adjusted(-1, -1, 1, 1);
+            gap = RectInView(QRectF(view.toPixel({m_gap.xmin, m_gap.ymax}), view.toPixel({m_gap.xmax, m_gap.ymin})), size)
+                      .adjusted(-1, -1, 1, 1);
         // Painted over the surface by the view, behind what is drawn: a wire drawn along an
         // arm shows as it is. The arms reach across the window.
         const quint32 colour = quint32(TranslateColor(CrossHairMarker.Color)) & 0xFFFFFFu;
         m_view->showMarker({x, y}, qRgb(int(colour & 255), int((colour >> 8) & 255), int((colour >> 16) & 255)),
-                           MarkerSizeFactor, m_drawnGap);
+                           MarkerSizeFactor, gap);
     }
     // The surface is left copying, as after a figure of its own in exclusive-or.
     if (exclusiveOr)

@@ -1,6 +1,5 @@
 #pragma once
 #include <QPointer>
-#include <QRect>
 
 #include "canvas/model/tool_canvas.h"
 
@@ -51,5 +50,4 @@ private:
     int m_frames = 0;
     bool m_updatesWere = true;
     vd::Box m_gap;
-    QRect m_drawnGap; // pixels the shown marker left out
 };

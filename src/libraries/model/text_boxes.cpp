@@ -125,6 +125,15 @@ void SetTextBoxText(const vd::EntityPtr &primary, const QString &text)
 }
 
 namespace {
+// A text's line height, from a text with an ascender and a descender; the text is left holding it.
+double ProbeLineHeight(vd::TextEnt &text)
+{
+    text.setTextString(QStringLiteral("_^"));
+    text.update();
+    const vd::Box line = text.bbox();
+    return line.isEmpty() ? text.height() : std::fabs(line.ymax - line.ymin);
+}
+
 // A text as the box's primary draws it, unturned: its line height, the widest of its
 // paragraphs and the height of the first.
 struct TextBoxTextSize
@@ -142,10 +151,7 @@ TextBoxTextSize MeasureTextBoxText(vd::Document &drawing, const vd::TextEnt &pri
     if (!probe)
         return size;
     probe->setRotation(0);
-    probe->setTextString(QStringLiteral("_^"));
-    probe->update();
-    const vd::Box line = probe->bbox();
-    size.LineHeight = line.isEmpty() ? probe->height() : std::fabs(line.ymax - line.ymin);
+    size.LineHeight = ProbeLineHeight(*probe);
     const QStringList paragraphs = TextBoxLineEnds(text).split(QStringLiteral("\r\n"));
     size.Lines = paragraphs.size();
     for (qsizetype p = 0; p < paragraphs.size(); ++p) {
@@ -177,9 +183,7 @@ KeptEdge KeptEdgeOf(const vd::TextEnt &primary)
         return KeptEdge::Centre;
     return KeptEdge::Left;
 }
-} // namespace
 
-namespace {
 // A box's frame as it stands before its text or its style changes.
 struct LabelFrame
 {
@@ -245,12 +249,7 @@ void FitLabelFrame(vd::Document &drawing, const vd::TextEnt &primary, const Labe
 
 void ChangeTextBoxText(vd::Document &drawing, const vd::EntityPtr &primaryPart, const QString &text)
 {
-    const auto primary = vd::entityCast<vd::TextEnt>(primaryPart);
-    if (!primary || TextBoxRoleOf(*primary) != TextBoxPrimary)
-        return;
-    const LabelFrame frame = LabelFrameOf(drawing, *primary);
-    SetTextBoxText(primary, text);
-    FitLabelFrame(drawing, *primary, frame);
+    ChangeTextBoxStyle(drawing, primaryPart, [&](vd::TextEnt &) { SetTextBoxText(primaryPart, text); });
 }
 
 void ChangeTextBoxStyle(vd::Document &drawing, const vd::EntityPtr &primaryPart, const std::function<void(vd::TextEnt &)> &change)
@@ -398,11 +397,7 @@ void UpdateTextBox(vd::Document &drawing, const vd::EntityPtr &part, bool)
     const double x0 = box.xmin, y0 = box.ymin, y1 = box.ymax;
     const double w = std::fabs(boundary->width()), h = std::fabs(boundary->height());
 
-    // Line height from a text with an ascender and a descender.
-    primary->setTextString(QStringLiteral("_^"));
-    primary->update();
-    const vd::Box probe = primary->bbox();
-    const double lineHeight = probe.isEmpty() ? primary->height() : std::fabs(probe.ymax - probe.ymin);
+    const double lineHeight = ProbeLineHeight(*primary);
     primary->setTextString(QString());
     primary->setHighLight(2);
 

@@ -420,6 +420,7 @@ void PolylineEnt::setShownCornerCut(double cut)
 }
 
 namespace {
+// Not kPi: the value curved wires have always been rounded with, so their arcs come out the same.
 constexpr double CornerPi = 3.14159265358979;
 
 // The turn from angle `from` to angle `to`, reduced into [0, 2 pi).

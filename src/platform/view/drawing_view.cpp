@@ -153,7 +153,7 @@ void DrawingView::paintArms(QPainter &p, const QImage &img, const QRect &clip, Q
     const QRect area = clip & img.rect();
     if (area.isEmpty())
         return;
-    // The arm's pixels from `from` to `to` along x (or y), in runs of one colour.
+    // The arm's pixels in the area along x (or y), painted in runs of one colour.
     const auto arm = [&](bool horizontal) {
         const int across = horizontal ? c.y() : c.x();
         if (across < (horizontal ? area.top() : area.left()) || across > (horizontal ? area.bottom() : area.right()))

@@ -77,8 +77,7 @@ public:
     // The drawing tools' cross-hair marker (a tool draws its own cross-hair): through a
     // drawing point, in a colour, each arm reaching `reach` pixels from it, the pixels of
     // `gap` left out. Like the cursor's cross-hair it is painted over the surface, never
-    // into it, and only where the surface shows the background: what is drawn along an
-    // arm shows as it is.
+    // into it, and behind what is drawn (paintArms): what is drawn along an arm shows as it is.
     void showMarker(Pt at, QRgb colour, double reach, const QRect &gap);
     void hideMarker();
     bool markerShown() const { return m_marker.shown; }
@@ -131,8 +130,9 @@ private:
     void moveCursorPixel(QPointF pos);
     QRect crossHairRect(QPointF pos) const;
     void updateMarker();
-    // A cross-hair's arms through pixel c, reaching `reach` pixels each way, painted in
-    // `colour` on the pixels of `clip` where the surface `img` shows the background.
+    // A cross-hair's arms through pixel c, reaching `reach` pixels each way, painted on the
+    // pixels of `clip` where the surface `img` shows the background or an area, never over a
+    // line or a text drawn there.
     void paintArms(QPainter &p, const QImage &img, const QRect &clip, QPoint c, double reach, QRgb colour,
                    const QRect &gap) const;
 
