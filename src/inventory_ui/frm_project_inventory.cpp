@@ -3,7 +3,6 @@
 #include "inventory_ui/frm_group_browser.h"
 
 #include "canvas/model/canvas_input_state.h"
-#include "document/model/main_drawing.h"
 #include "document/model/project_inventory.h"
 #include "document/model/undo_steps.h"
 #include "document/model/version_info.h"
@@ -88,7 +87,6 @@ ProjectInventoryServicesT::ProjectInventoryServicesT()
         value = dialog.PRV_ReturnValue;
         return true;
     };
-    MarkModified = [] { MainDrawing().setModified(true); };
 }
 
 void ResetProjectInventoryServices()
@@ -311,11 +309,6 @@ long frmProjectInventory::Ask(const QString &prompt, long flags, const QString &
     return InventoryManagerServices.ShowMessage(prompt, flags, title);
 }
 
-void frmProjectInventory::MarkModified()
-{
-    ProjectInventoryServices.MarkModified();
-}
-
 void frmProjectInventory::cttbToolbar_ButtonClick(int position)
 {
     int command = 0;
@@ -353,7 +346,6 @@ void frmProjectInventory::cttbToolbar_ButtonClick(int position)
             // unlinked until the project is saved, so a redo links it again.
             ProjectDataUndoStep(QStringLiteral("Add Project Item"), {ProjectItemListData()},
                                 [&] { AddItemToProjectList(items, indexes, quantities, CurrentInventoryItem, 1); });
-            MarkModified();
         }
         BuildProjectInventoryList();
         break;
@@ -371,7 +363,6 @@ void frmProjectInventory::cttbToolbar_ButtonClick(int position)
                     for (long n = 2; n <= ItemArrayUpperBound(group); ++n)
                         AddItemToProjectList(items, indexes, quantities, group[n], group[n].Long9);
                 });
-                MarkModified();
             }
         }
         BuildProjectInventoryList();
@@ -404,7 +395,6 @@ void frmProjectInventory::cttbToolbar_ButtonClick(int position)
                    == MsgResultYes) {
             cttbToolbar_ButtonClick(99);
         }
-        MarkModified();
         break;
     }
     case 5: {
@@ -412,7 +402,6 @@ void frmProjectInventory::cttbToolbar_ButtonClick(int position)
         if (selected.size() != 1)
             break;
         EditSelectedItem(selected.first());
-        MarkModified();
         break;
     }
     case 6: {
@@ -434,7 +423,6 @@ void frmProjectInventory::cttbToolbar_ButtonClick(int position)
         if (current >= ctlistItems->topLevelItemCount())
             current = ctlistItems->topLevelItemCount() - 1;
         SetCurrentRow(current);
-        MarkModified();
         break;
     }
     case 7: {
@@ -458,7 +446,6 @@ void frmProjectInventory::cttbToolbar_ButtonClick(int position)
             Ask(QStringLiteral("An error occurred while trying to update the selected items from the database. One "
                                "or more items may not have been updated"),
                 MsgExclamation, QStringLiteral("Update Error"));
-        MarkModified();
         break;
     }
     case 8: {

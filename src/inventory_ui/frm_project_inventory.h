@@ -33,8 +33,6 @@ struct ProjectInventoryServicesT
     std::function<QString()> ChooseGroup;
     // The quantity dialog: false when cancelled.
     std::function<bool(const QVariant &initial, double &value)> AskQuantity;
-    // Marks the project document modified.
-    std::function<void()> MarkModified;
 
     ProjectInventoryServicesT();
 };
@@ -99,7 +97,6 @@ private:
     void RememberPlacement();
     void AddToList(const ProjectInventoryItem &item, long quantity);
     long Ask(const QString &prompt, long flags, const QString &title) const;
-    void MarkModified();
     void Unload();
     QVector<long> SelectedIndexes() const;
     bool m_unloaded = false;

@@ -93,7 +93,12 @@ public:
             Titles << modal->windowTitle();
             if (auto *box = qobject_cast<frmMsgBox *>(modal)) {
                 Messages << box->windowTitle() + QStringLiteral(": ") + box->Text1()->toPlainText().trimmed();
-                QTimer::singleShot(0, box, [box] { box->Command1().first()->click(); });
+                QTimer::singleShot(0, box, [this, box] {
+                    if (AnswerMessage)
+                        AnswerMessage(box);
+                    else
+                        box->Command1().first()->click();
+                });
                 return;
             }
             QPointer<QWidget> window = modal;
@@ -105,6 +110,8 @@ public:
         m_timer.start(0);
     }
     QStringList Titles, Messages;
+    // How a message box is answered, when not with its first button.
+    std::function<void(QWidget *)> AnswerMessage;
 
 private:
     std::function<void(QWidget *)> m_answer;

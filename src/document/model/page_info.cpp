@@ -282,9 +282,13 @@ void ValidatePageSelectionBits()
     }
 }
 
+namespace {
+long PagesOf(const PageInfo &info) { return std::max(0L, long(info.Columns)) * std::max(0L, long(info.Rows)); }
+} // namespace
+
 void SelectGainedPages(PageInfo &info, long pagesBefore)
 {
-    const long pages = std::max(0L, long(info.Columns)) * std::max(0L, long(info.Rows));
+    const long pages = PagesOf(info);
     long print = info.PageSelectionBits, exportBits = info.ExportSelectionBits;
     for (int j = 1; j <= MaxCategoryPages; ++j) {
         if (j > pages) {
@@ -297,6 +301,24 @@ void SelectGainedPages(PageInfo &info, long pagesBefore)
     }
     info.PageSelectionBits = qint32(print);
     info.ExportSelectionBits = qint32(exportBits);
+}
+
+void KeepTicksOfPagesKept(const PageInfo &now, PageInfo &restored)
+{
+    const long kept = std::min({PagesOf(now), PagesOf(restored), long(MaxCategoryPages)});
+    long print = restored.PageSelectionBits, exportBits = restored.ExportSelectionBits;
+    for (int j = 1; j <= kept; ++j) {
+        if (EXAMINEBIT(now.PageSelectionBits, j))
+            SETBIT(print, j);
+        else
+            CLEARBIT(print, j);
+        if (EXAMINEBIT(now.ExportSelectionBits, j))
+            SETBIT(exportBits, j);
+        else
+            CLEARBIT(exportBits, j);
+    }
+    restored.PageSelectionBits = qint32(print);
+    restored.ExportSelectionBits = qint32(exportBits);
 }
 
 ProjectDatum PageSetupData(long category) { return {QStringLiteral("Page Setup"), QString::number(category)}; }

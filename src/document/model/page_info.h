@@ -74,6 +74,10 @@ void ValidatePageSelectionBits();
 // printing and for export (a page made for the customer goes out with the others unless the
 // user unticks it), the pages it kept keep their ticks, and the bits of pages it lost are cleared.
 void SelectGainedPages(PageInfo &info, long pagesBefore);
+// A page setup put back (an undo, a redo) over the one in force, `now`: the pages both have
+// keep the ticks for printing and export they have now (the print and export windows' choice,
+// which no undo takes back); the pages only `restored` has get the ticks it kept for them.
+void KeepTicksOfPagesKept(const PageInfo &now, PageInfo &restored);
 
 // A category's page setup as the undo history names it and keeps it (its keeper is the
 // properties window's page section, which lays the pages out again when it is put back).

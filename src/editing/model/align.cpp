@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -26,8 +27,15 @@ double Edge(const vd::Box &b, AlignSide side)
     return 0;
 }
 
-// Edges this part of their size apart are one edge: far below anything a plan shows.
-constexpr double AlignedTolerance = 1e-9;
+// An edge computed from a turned or moved shape comes out a rounding off the one it was put
+// at: a few units in the last place of the numbers it comes from. Anything more is the user's
+// (a pixel at the deepest zoom, ten million inches from the origin, is 100,000 of them).
+bool AlignedAlready(double d, double extreme, const vd::Box &b)
+{
+    const double size = std::max({1.0, std::fabs(extreme), std::fabs(b.xmin), std::fabs(b.xmax), std::fabs(b.ymin),
+                                  std::fabs(b.ymax)});
+    return std::fabs(d) <= 16 * std::numeric_limits<double>::epsilon() * size;
+}
 
 bool Smallest(AlignSide side) { return side == AlignSide::Left || side == AlignSide::Bottom; }
 
@@ -49,7 +57,9 @@ bool AlignSelection(vd::Document &drawing, vd::SelectionSet &set, AlignSide side
     if (set.count() < 2)
         return false;
     const bool smallest = Smallest(side);
-    double extreme = smallest ? 999999.0 : -999999.0;
+    // From infinity: a plan may lie past any bound a number could give.
+    const double none = smallest ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
+    double extreme = none;
     for (const vd::EntityPtr &e : set.items()) {
         if (!e || !e->isInDocument())
             continue;
@@ -59,6 +69,8 @@ bool AlignSelection(vd::Document &drawing, vd::SelectionSet &set, AlignSide side
         const double v = Edge(b, side);
         extreme = smallest ? std::min(extreme, v) : std::max(extreme, v);
     }
+    if (extreme == none)
+        return false;
 
     const QString setName = set.name();
     const auto description = [&] {
@@ -79,10 +91,8 @@ bool AlignSelection(vd::Document &drawing, vd::SelectionSet &set, AlignSide side
         const vd::Box b = e->bbox();
         if (b.isEmpty())
             continue;
-        // An edge computed from a turned or moved shape comes out a rounding off the one it was
-        // put at: such an object is aligned already and stays as it is.
         const double d = extreme - Edge(b, side);
-        if (std::fabs(d) <= AlignedTolerance * std::max(1.0, std::fabs(extreme)))
+        if (AlignedAlready(d, extreme, b))
             continue;
         if (!moved)
             AddUndoStepForSelectionSet(description(), UndoActionChange, setName);

@@ -591,13 +591,11 @@ bool CaptureAndAppend(const vd::EntityPtr &object, long stepId)
 
 void KeepWithinMemoryBudget();
 
-// Numbers within this part of their size are the same: a change that small is rounding (an
-// object moved away and back), never the user's.
-constexpr double UnchangedTolerance = 1e-9;
-
 // The pair ending the history changes no object: a change whose "after" entry holds the same
-// objects as its "before", alike but for rounding. Entries without objects, creations and
-// deletions change what their items do not show.
+// objects as its "before", bit for bit. However small, a difference is the user's (a pixel at
+// the deepest zoom of objects far from the origin): what moved and came back by rounding is
+// for its command to say (a drag back where it began takes itself back). Entries without
+// objects, creations and deletions change what their items do not show.
 bool LastPairChangesNothing()
 {
     if (UndoStepsUpperBound() < 2 || UndoStepsUpperBound() % 2 != 0)
@@ -606,7 +604,7 @@ bool LastPairChangesNothing()
     if (before.Action != UndoActionChange || after.Action != UndoActionChange || !before.Items || !after.Items
         || before.Items->count() == 0)
         return false;
-    return before.Items == after.Items || after.Items->sameWithin(*before.Items, UnchangedTolerance);
+    return before.Items == after.Items;
 }
 
 // The last entry is recorded: its items packed tight, shared with the entry before it when

@@ -30,8 +30,8 @@
 // budget (the setting "Undo Memory Limit MB") the oldest steps are dropped, the last step
 // always kept. Until then Undo and Redo pass it by, and a step dropped before it is complete
 // (a drag taken back) leaves the history as it was. A pair of changes whose "after" entry
-// holds its objects as the "before" entry holds them, but for rounding, is no step: it goes
-// as soon as it is recorded.
+// holds its objects as the "before" entry holds them, bit for bit, is no step: it goes as
+// soon as it is recorded. Any other difference, however small, is a change.
 //
 // Other subsystems record through document/model/undo_steps.h (AddUndoStepForObject,
 // AddUndoStepForSelectionSet); the circuit routines append their own items with

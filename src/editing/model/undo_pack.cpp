@@ -665,47 +665,7 @@ size_t UndoItemPack::memoryBytes() const
     return n;
 }
 
-namespace {
-bool Near(double a, double b, double tolerance)
-{
-    return IsBits(a, std::bit_cast<quint64>(b)) || std::fabs(a - b) <= tolerance * std::max({1.0, std::fabs(a), std::fabs(b)});
-}
-
-// Two snapshots of one object alike but for rounding: b's numbers near a's are taken as a's,
-// and what is left must be equal.
-bool AlikeWithin(const UndoItem &a, UndoItem b, double tolerance)
-{
-    const auto take = [tolerance](double from, double &to) {
-        if (Near(from, to, tolerance))
-            to = from;
-    };
-    take(a.HatchScale, b.HatchScale);
-    take(a.HatchAngle, b.HatchAngle);
-    take(a.PenWidth, b.PenWidth);
-    take(a.Rotation, b.Rotation);
-    take(a.Scale, b.Scale);
-    take(a.YScale, b.YScale);
-    take(a.Radius, b.Radius);
-    take(a.MajorLength, b.MajorLength);
-    take(a.MinorLength, b.MinorLength);
-    take(a.MajorAngle, b.MajorAngle);
-    take(a.StartAngle, b.StartAngle);
-    take(a.EndAngle, b.EndAngle);
-    take(a.Width, b.Width);
-    take(a.Height, b.Height);
-    if (a.Points.size() == b.Points.size()) {
-        for (size_t i = 0; i < a.Points.size(); ++i) {
-            for (size_t k = 0; k < 3; ++k)
-                take(a.Points[i][k], b.Points[i][k]);
-        }
-    }
-    return a == b;
-}
-} // namespace
-
-bool UndoItemPack::sameAs(const UndoItemPack &o) const { return sameWithin(o, -1); }
-
-bool UndoItemPack::sameWithin(const UndoItemPack &o, double tolerance) const
+bool UndoItemPack::sameAs(const UndoItemPack &o) const
 {
     if (m_heads.size() != o.m_heads.size() || m_texts.size() != o.m_texts.size() || m_xprops.size() != o.m_xprops.size()
         || m_pictures != o.m_pictures || !m_others.empty() || !o.m_others.empty())
@@ -715,14 +675,7 @@ bool UndoItemPack::sameWithin(const UndoItemPack &o, double tolerance) const
         const Head &a = m_heads[i], &b = o.m_heads[i];
         if (a.handle != b.handle)
             return false;
-        if (a.size == b.size && std::memcmp(m_bytes.data() + a.offset, o.m_bytes.data() + b.offset, a.size) == 0)
-            continue;
-        if (tolerance < 0)
-            return false;
-        UndoItem mine, theirs;
-        read(i, 0, mine);
-        o.read(i, 0, theirs);
-        if (!AlikeWithin(mine, theirs, tolerance))
+        if (a.size != b.size || std::memcmp(m_bytes.data() + a.offset, o.m_bytes.data() + b.offset, a.size) != 0)
             return false;
     }
     // Items alike byte for byte name texts and properties by their place in the tables.

@@ -51,11 +51,9 @@ public:
     // The same for the pictures of image entities and of project data: a picture's bytes
     // count once they are the history's alone (the image table dropped them).
     static size_t keptPictureBytes();
-    // The same items, bit for bit (texts and properties by value).
+    // The same items, bit for bit (texts and properties by value): however small, a
+    // difference in a number is a change.
     bool sameAs(const UndoItemPack &o) const;
-    // The same items but for numbers that differ by at most `tolerance` of their size (at
-    // least of 1); texts and properties by value. Only the items whose bytes differ are read.
-    bool sameWithin(const UndoItemPack &o, double tolerance) const;
 
 private:
     struct Head

@@ -86,6 +86,7 @@ struct MoveDrag
     void Pass();
     void Drop();
     void TakeBack();
+    void ReturnObjects();
 };
 
 // The end of a move or a turn with the mouse, dropped or taken back.
@@ -136,6 +137,14 @@ void MoveDrag::Pass()
 void MoveDrag::Drop()
 {
     LogLine(QStringLiteral("  - Main loop exit"));
+    // Dropped where it was pressed, the drag moved nothing, whatever rounding its passes left
+    // in the objects: it is taken back, no step, and nothing snaps.
+    if (Last == Start) {
+        LogLine(QStringLiteral("    - Dropped where it began"));
+        ReturnObjects();
+        EndOfMove();
+        return;
+    }
     vd::Document &drawing = MainDrawing();
     // Dropped: a wall snaps to its neighbours, a symbol goes against the one wall near it.
     // The step's "after" entry is taken once that is done, so that a redo gives back the
@@ -162,6 +171,14 @@ void MoveDrag::TakeBack()
 {
     LogLine(QStringLiteral("  - Main loop exit"));
     LogLine(QStringLiteral("    - Taken back with Escape"));
+    ReturnObjects();
+    EndOfMove();
+}
+
+// The objects back where they were, the step's "before" entry dropped, the modified mark as
+// it was.
+void MoveDrag::ReturnObjects()
+{
     if (Moved) {
         vd::Document &drawing = MainDrawing();
         if (Before.SinglePlace)
@@ -172,7 +189,6 @@ void MoveDrag::TakeBack()
             DropPendingUndoStep();
         drawing.setModified(Before.WasModified);
     }
-    EndOfMove();
 }
 
 struct RotateDrag
@@ -182,6 +198,7 @@ struct RotateDrag
     vd::EntityPtr Single;
     vd::Pt Centre;
     vd::Pt LastCursor;
+    double StartAngle = 0;
     double LastAngle = 0;
     double Turn = 0; // the whole turn so far
     bool Turned = false;
@@ -190,6 +207,7 @@ struct RotateDrag
     void Pass();
     void Drop();
     void TakeBack();
+    void ReturnObjects();
 };
 
 void EndOfRotate() { EndOfDrag(QStringLiteral("Exit Rotate Selection Set With Mouse")); }
@@ -230,15 +248,27 @@ void RotateDrag::Pass()
 
 void RotateDrag::Drop()
 {
-    if (Turned)
+    // Turned back to where it pointed at the press, and not round a whole turn, the drag
+    // turned nothing, whatever rounding its passes left in the objects: it is taken back.
+    if (Turned && LastAngle == StartAngle && std::fabs(Turn) < 180) {
+        LogLine(QStringLiteral("    - Dropped where it began"));
+        ReturnObjects();
+    } else if (Turned) {
         RecordDropUndoStep(SelectionStepDescription(MainDrawing(), SetName, QStringLiteral("Rotate")), SetName,
                            Before.WasModified);
+    }
     EndOfRotate();
 }
 
 void RotateDrag::TakeBack()
 {
     LogLine(QStringLiteral("    - Taken back with Escape"));
+    ReturnObjects();
+    EndOfRotate();
+}
+
+void RotateDrag::ReturnObjects()
+{
     if (Turned) {
         vd::Document &drawing = MainDrawing();
         if (Before.SinglePlace)
@@ -252,7 +282,6 @@ void RotateDrag::TakeBack()
         DropPendingUndoStep();
         drawing.setModified(Before.WasModified);
     }
-    EndOfRotate();
 }
 } // namespace
 
@@ -363,7 +392,7 @@ void RotateSelectionSetWithMouse(const QString &setName)
         rotate->Single = set->at(0);
     rotate->Centre = {box.xmin + (box.xmax - box.xmin) / 2, box.ymin + (box.ymax - box.ymin) / 2};
     rotate->LastCursor = MouseDragServices.CursorPoint();
-    rotate->LastAngle = DirectionDegrees(rotate->Centre, rotate->LastCursor);
+    rotate->StartAngle = rotate->LastAngle = DirectionDegrees(rotate->Centre, rotate->LastCursor);
 
     DragState drag;
     drag.Widget = MouseDragServices.Widget();

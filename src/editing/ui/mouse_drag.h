@@ -15,7 +15,9 @@ class QWidget;
 //
 // Each drag is a drag state (platform/gui/drag_state.h) started at the press: it follows the
 // canvas's moves, the release ends it, and Escape takes it back (the objects go back where
-// they were and no undo step stays).
+// they were and no undo step stays). A drag dropped where it began (a move at its press
+// point, a turn pointing where it pointed at the press) is taken back the same way: the
+// rounding its passes left is no change of the user's.
 
 // The drag from the press at (x, y); with `recordUndo` the move is one undo step
 // ("<kind> Move" / "Group Move").
@@ -48,8 +50,8 @@ void ResetMouseDragServices();
 
 // The "before" entry a drag recorded is taken off again: the history is as it was.
 void DropPendingUndoStep();
-// The drop's "after" entry: the step, or none when the drag changed nothing (it ended where it
-// began), which leaves the project's modified mark as it was before the drag.
+// The drop's "after" entry: the step, or none when the objects are bit for bit as they were
+// (a wall the snap put back on its place), which leaves the project's modified mark as it was.
 void RecordDropUndoStep(const QString &description, const QString &setName, bool wasModified);
 
 // Puts the mouse drags and the grip reshaping behind the canvas input.

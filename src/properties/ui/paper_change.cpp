@@ -112,23 +112,22 @@ void RestorePageSetup(long category, const PageInfo &info)
 
 void InstallPageSetupUndo()
 {
-    // The pages ticked for printing and export are the print and export windows' choice, no
-    // step: a page setup put back keeps the pages ticked since, those it still has.
+    // The state keeps the ticks of every page for printing and export. Put back, a page the
+    // category gains comes with the ticks it had then (ticked as when it was first made, or as
+    // the user left it before it went); a page it has all along keeps its ticks as they are, as
+    // the print and export windows set them, which no undo takes back.
     SetProjectDataKeeper(PageSetupData(0).Kind, {[](const QString &part) {
                                                      const long c = part.toLong();
                                                      if (c < 1 || c > PageCategoryCount)
                                                          return QString();
-                                                     PageInfo info = PageInfos[size_t(c)];
-                                                     info.PageSelectionBits = info.ExportSelectionBits = 0;
-                                                     return PageInfoState(info);
+                                                     return PageInfoState(PageInfos[size_t(c)]);
                                                  },
                                                  [](const QString &part, const QString &state) {
                                                      const long c = part.toLong();
                                                      PageInfo info;
                                                      if (c < 1 || c > PageCategoryCount || !PageInfoFromState(state, info))
                                                          return;
-                                                     info.PageSelectionBits = PageInfos[size_t(c)].PageSelectionBits;
-                                                     info.ExportSelectionBits = PageInfos[size_t(c)].ExportSelectionBits;
+                                                     KeepTicksOfPagesKept(PageInfos[size_t(c)], info);
                                                      RestorePageSetup(c, info);
                                                  }});
 }

@@ -3,6 +3,7 @@
 // steps to redo; a drag that ends where it began and a command run again on objects it already
 // put in place record nothing.
 #include "app/startup/startup.h"
+#include "canvas/model/tool_canvas.h"
 #include "canvas/model/tool_record.h"
 #include "document/model/editing_services.h"
 #include "document/model/main_drawing.h"
@@ -181,4 +182,73 @@ TEST_F(DragUndoStepTest, WhatChangesNothingRecordsNothing)
         EXPECT_EQ(Offered(MenuId::Undo).toStdString(), undo.toStdString());
         EXPECT_FALSE(MainDrawing().modified());
     }
+}
+
+// Lines ten million inches from the origin, at the deepest zoom: a drag of one pixel, and an
+// Align Left of edges one pixel apart, are steps that mark the project modified; a drag back
+// to its start and the Align run again record nothing.
+TEST_F(DragUndoStepTest, APixelFarFromTheOriginIsAChange)
+{
+    const vd::Pt far{1e7, 1e7};
+    DrawLine(far + vd::Pt{-1, 0}, far + vd::Pt{1, 0});
+    DrawLine(far + vd::Pt{-1, 0.02}, far + vd::Pt{1, 0.02});
+    const std::vector<vd::EntityPtr> lines = Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_FALSE(MainDrawing().settings().gridSnap);
+    // Zoom In until the view goes no deeper, then the lines brought into it.
+    const auto pixel = [] { return MainToolCanvas().PixelSize(); };
+    for (double was = 0; pixel() != was;) {
+        was = pixel();
+        MainForm->MainMenuExecute(MenuId::ZoomIn);
+    }
+    ASSERT_LT(pixel(), 0.001);
+    CentreViewOn(far + vd::Pt{0, 0.01});
+    const vd::Pt onePixel{pixel(), 0};
+    const auto grab = [](const vd::EntityPtr &line) { return OnPixel(Along(line, 0.5)); };
+    const auto selectAll = [] { MainForm->MainMenuExecute(MenuId::SelectAll); };
+
+    const struct
+    {
+        const char *what;
+        std::function<void()> act;
+        bool step;
+    } rows[] = {
+        {"both lines dragged a pixel",
+         [&] {
+             selectAll();
+             DragOnView(grab(lines[0]), {grab(lines[0]) + onePixel});
+         },
+         true},
+        {"both lines dragged away and back",
+         [&] { DragOnView(grab(lines[0]), {grab(lines[0]) + onePixel * 3, grab(lines[0]) - onePixel, grab(lines[0])}); },
+         false},
+        {"the second line dragged a pixel",
+         [&] {
+             Pick(Along(lines[1], 0.5));
+             DragOnView(grab(lines[1]), {grab(lines[1]) + onePixel});
+         },
+         true},
+        {"Align Left of edges a pixel apart",
+         [&] {
+             selectAll();
+             MainForm->MainMenuExecute(AlignLeft);
+         },
+         true},
+        {"Align Left again", [] { MainForm->MainMenuExecute(AlignLeft); }, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        const long steps = UndoStepCount();
+        const vd::Pt first = Start(lines[0]), second = Start(lines[1]);
+        MainDrawing().setModified(false);
+        row.act();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_FALSE(DragGoing());
+        EXPECT_EQ(UndoStepCount(), steps + (row.step ? 1 : 0));
+        EXPECT_EQ(MainDrawing().modified(), row.step);
+        EXPECT_EQ(Start(lines[0]) != first || Start(lines[1]) != second, row.step) << "the lines moved";
+    }
+    // The left edges meet where the first line was dragged to.
+    EXPECT_NEAR(Start(lines[0]).x, far.x - 1 + pixel(), pixel() / 4);
+    EXPECT_NEAR(Start(lines[1]).x, Start(lines[0]).x, pixel() / 4);
 }

@@ -12,6 +12,7 @@
 #include "reports/ui/frm_reports.h"
 #include "support/modal_handler.h"
 #include "support/project_items.h"
+#include "support/user_input.h"
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -145,15 +146,24 @@ protected:
         return ticks;
     }
 
-    // File > Print, left with Cancel: the ticks of a category as the window showed them, once
-    // `work` did what the user does there.
-    static std::vector<bool> PrintTicks(long category, const std::function<void(frmPrinterPageSelection &)> &work = {})
+    static QCheckBox *TickOf(const frmPrinterPageSelection &window, long category, long page)
+    {
+        return window.PageCheckBox(category, page);
+    }
+    static QCheckBox *TickOf(const frmExportPageSelection &window, long category, long page)
+    {
+        return window.PageCheck(category, page);
+    }
+    // The window of a command (File > Print, File > Export > as PDF), left with Cancel: the
+    // ticks of a category as it showed them, once `work` did what the user does there.
+    template <typename Window>
+    static std::vector<bool> TicksIn(long command, long category, const std::function<void(Window &)> &work)
     {
         std::vector<bool> ticks;
         bool seen = false;
         QTimer user;
         QObject::connect(&user, &QTimer::timeout, [&] {
-            auto *dlg = qobject_cast<frmPrinterPageSelection *>(ModalTakingKeys());
+            auto *dlg = qobject_cast<Window *>(ModalTakingKeys());
             if (!dlg) {
                 if (QWidget *other = ModalTakingKeys())
                     CloseModal(other);
@@ -162,16 +172,51 @@ protected:
             if (seen || !dlg->Command1(1)->isEnabled()) // its strips are built once it is shown
                 return;
             seen = true;
-            for (long p = 1; p <= MaxCategoryPages && dlg->PageCheckBox(category, p); ++p)
-                ticks.push_back(dlg->PageCheckBox(category, p)->isChecked());
+            for (long p = 1; p <= MaxCategoryPages && TickOf(*dlg, category, p); ++p)
+                ticks.push_back(TickOf(*dlg, category, p)->isChecked());
             if (work)
                 work(*dlg);
             QTimer::singleShot(0, dlg, [dlg] { dlg->Command1(1)->click(); });
         });
         user.start(0);
-        MainForm->MainMenuExecute(MenuId::Print);
+        MainForm->MainMenuExecute(command);
         EXPECT_TRUE(seen);
         return ticks;
+    }
+    // File > Print, left with Cancel.
+    static std::vector<bool> PrintTicks(long category, const std::function<void(frmPrinterPageSelection &)> &work = {})
+    {
+        return TicksIn(MenuId::Print, category, work);
+    }
+    // File > Export > as PDF, left with Cancel.
+    static std::vector<bool> ExportTicks(long category, const std::function<void(frmExportPageSelection &)> &work = {})
+    {
+        return TicksIn(114, category, work);
+    }
+
+    // The Estimates picked in the project tree and their pages set in the properties pane's
+    // "Add / Remove Pages...": `pages` of them, one below the other.
+    static void SetEstimatePages(int pages)
+    {
+        QTreeWidget *tree = ProjectTree();
+        QTreeWidgetItem *estimates = nullptr;
+        for (int i = 0; tree && i < tree->topLevelItemCount(); ++i)
+            if (tree->topLevelItem(i)->text(0) == QLatin1String("Estimates"))
+                estimates = tree->topLevelItem(i);
+        ASSERT_TRUE(estimates);
+        TreeView1_NodeClick(estimates);
+        auto *addPages = MainForm->findChild<QPushButton *>(QStringLiteral("ctcmdSetPageCount"));
+        ASSERT_TRUE(addPages && addPages->isVisible());
+        ModalHandler answer([pages](QWidget *modal) {
+            auto *dlg = qobject_cast<frmSetPageCount *>(modal);
+            if (!dlg)
+                return CloseModal(modal);
+            dlg->ctComboPageCount()->setCurrentIndex(pages - 1);
+            dlg->ctcomboLayout()->setCurrentIndex(0); // "Vertically"
+            dlg->Command1(0)->click();
+        });
+        QTest::mouseClick(addPages, Qt::LeftButton);
+        ASSERT_EQ(PageInfos[4].Columns * PageInfos[4].Rows, pages) << answer.Titles.join(QLatin1Char('|')).toStdString();
     }
 
     // The words of every page of an exported PDF file, in reading order.
@@ -266,31 +311,58 @@ TEST_F(ReportOnPaper, APageTheUserUntickedStaysUnticked)
     EXPECT_TRUE(QFile::exists(Exported(QStringLiteral("Again"), "Estimate1")));
     EXPECT_FALSE(QFile::exists(Exported(QStringLiteral("Again"), "Estimate2")));
 
-    // "Add / Remove Pages..." of the Estimates: three pages, one below the other.
-    QTreeWidget *tree = ProjectTree();
-    QTreeWidgetItem *estimates = nullptr;
-    for (int i = 0; tree && i < tree->topLevelItemCount(); ++i)
-        if (tree->topLevelItem(i)->text(0) == QLatin1String("Estimates"))
-            estimates = tree->topLevelItem(i);
-    ASSERT_TRUE(estimates);
-    TreeView1_NodeClick(estimates);
-    auto *addPages = MainForm->findChild<QPushButton *>(QStringLiteral("ctcmdSetPageCount"));
-    ASSERT_TRUE(addPages && addPages->isVisible());
-    {
-        ModalHandler answer([](QWidget *modal) {
-            auto *dlg = qobject_cast<frmSetPageCount *>(modal);
-            if (!dlg)
-                return CloseModal(modal);
-            dlg->ctComboPageCount()->setCurrentIndex(2);
-            dlg->ctcomboLayout()->setCurrentIndex(0); // "Vertically"
-            dlg->Command1(0)->click();
-        });
-        QTest::mouseClick(addPages, Qt::LeftButton);
-        ASSERT_EQ(PageInfos[4].Columns * PageInfos[4].Rows, 3) << answer.Titles.join(QLatin1Char('|')).toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(SetEstimatePages(3));
     const std::vector<bool> grown{true, false, true};
     EXPECT_EQ(PrintTicks(4), grown);
     EXPECT_EQ(ExportWithTicks(QStringLiteral("Grown"), 4), grown);
+}
+
+// Ctrl+Z and Ctrl+Y of a page count set in the properties pane, and of the report sent, give
+// back each page with the ticks for printing and export it had: a page brought back by an
+// undo as the user left it, a page a redo brings back ticked as when it was first made. A page
+// kept all along keeps the ticks the print window gave it since: no undo takes them back.
+TEST_F(ReportOnPaper, UndoAndRedoGiveBackThePagesWithTheirTicks)
+{
+    ASSERT_TRUE(GiveMainWindowTheKeyboard());
+    ASSERT_NO_FATAL_FAILURE(SendATwoPageEstimate());
+    const auto key = [](int k) {
+        ASSERT_TRUE(GiveMainWindowTheKeyboard());
+        ASSERT_TRUE(KeyToFocus(k, Qt::ControlModifier));
+    };
+    // A page unticked in the print window and in the export window.
+    const auto untick = [](long page) {
+        PrintTicks(4, [page](frmPrinterPageSelection &dlg) { dlg.PageCheckBox(4, page)->click(); });
+        ExportTicks(4, [page](frmExportPageSelection &dlg) { dlg.PageCheck(4, page)->click(); });
+    };
+    const auto undo = [&] { key(Qt::Key_Z); };
+    const auto redo = [&] { key(Qt::Key_Y); };
+    using Ticks = std::vector<bool>;
+    const struct
+    {
+        const char *what;
+        std::function<void()> act;
+        Ticks ticks; // for printing and for export
+    } steps[] = {
+        {"page 2 unticked", [&] { untick(2); }, {true, false}},
+        {"three pages", [] { SetEstimatePages(3); }, {true, false, true}},
+        {"the three pages undone", undo, {true, false}},
+        {"and redone", redo, {true, false, true}},
+        {"one page", [] { SetEstimatePages(1); }, {true}},
+        {"the one page undone", undo, {true, false, true}},
+        {"page 1 unticked", [&] { untick(1); }, {false, false, true}},
+        {"the one page redone", redo, {false}},
+        {"and undone", undo, {false, false, true}},
+        {"the three pages undone again", undo, {false, false}},
+        {"the report sent undone", undo, {false}},
+        {"and redone", redo, {false, true}},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(PrintTicks(4), step.ticks);
+        EXPECT_EQ(ExportTicks(4), step.ticks);
+    }
 }
 
 } // namespace

@@ -614,3 +614,30 @@ TEST_F(DragTest, CtrlRHeldWithAClickTurnsTheSelectionAndAloneOpensTheReport)
         << "Ctrl+R opened no report";
     EXPECT_EQ(windows.Titles.size(), 1) << windows.Titles.join(QStringLiteral(", ")).toStdString();
 }
+
+// A turn with the mouse brought back to where it pointed at the press turns nothing, however
+// the turns on the way rounded: no undo step, the project left unmarked, the plan where it was.
+TEST_F(DragTest, ATurnBroughtBackToWhereItBeganIsNoStep)
+{
+    MainForm->MainMenuExecute(MenuId::SelectAll);
+    ASSERT_GE(Selected(), 2);
+    const vd::Box outlet = Outlet()->bbox(), wall = Wall()->bbox();
+    const long steps = UndoPosition;
+    const QString offered = UndoAction()->text();
+    MainDrawing().setModified(false);
+    const QPoint from = Screen(outlet.center()), away = from + QPoint(60, 60);
+    Play({Key("Control_L", true), Key("r", true), PointerTo(from, QApplication::doubleClickInterval() + 200), Button(1, true),
+          PointerTo(from + QPoint(0, 60), 40), PointerTo(away, 40), PointerTo(away)},
+         away, {PointerTo(from + QPoint(30, 0), 40), PointerTo(from, 40), Button(1, false, 40), Key("r", false),
+                Key("Control_L", false)});
+    ASSERT_TRUE(Outlet() && Wall());
+    EXPECT_EQ(UndoPosition, steps) << "a step was recorded";
+    EXPECT_EQ(UndoAction()->text().toStdString(), offered.toStdString());
+    EXPECT_FALSE(MainDrawing().modified());
+    for (const auto &[now, was] : {std::pair{Outlet()->bbox(), outlet}, std::pair{Wall()->bbox(), wall}}) {
+        EXPECT_NEAR(now.xmin, was.xmin, 1e-9);
+        EXPECT_NEAR(now.ymin, was.ymin, 1e-9);
+        EXPECT_NEAR(now.xmax, was.xmax, 1e-9);
+        EXPECT_NEAR(now.ymax, was.ymax, 1e-9);
+    }
+}

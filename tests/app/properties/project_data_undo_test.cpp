@@ -198,8 +198,9 @@ QStringList SendReportTo(long command)
 }
 
 // The project inventory window with its first row clicked and a toolbar button pressed;
-// the messages shown.
-QStringList InProjectInventory(int position, const std::function<void(QWidget *)> &dialog = PressButton(QStringLiteral("OK")))
+// the messages shown, each answered by `question` (by default with its first button).
+QStringList InProjectInventory(int position, const std::function<void(QWidget *)> &dialog = PressButton(QStringLiteral("OK")),
+                               const std::function<void(QWidget *)> &question = {})
 {
     AnswerEachWindowOnce user([&](QWidget *window) {
         if (auto *project = qobject_cast<frmProjectInventory *>(window)) {
@@ -215,6 +216,7 @@ QStringList InProjectInventory(int position, const std::function<void(QWidget *)
         }
         dialog(window);
     });
+    user.AnswerMessage = question;
     MainForm->MainMenuExecute(181);
     EXPECT_EQ(user.Titles.value(0), QStringLiteral("Project Inventory"));
     return user.Messages;
@@ -227,6 +229,12 @@ void ListOneProjectItem()
 }
 
 long EntitiesOnLayer(const QString &layer) { return long(MainDrawing().entitiesOnLayer(layer).size()); }
+
+// The pages of a category ticked for printing and for export, as bits.
+QString Ticks(long category)
+{
+    return QStringLiteral("ticks %1/%2").arg(PageInfos[size_t(category)].PageSelectionBits).arg(PageInfos[size_t(category)].ExportSelectionBits);
+}
 
 // The texts standing on a layer, in drawing order.
 QString TextsOnLayer(const QString &layer)
@@ -344,7 +352,8 @@ TEST_F(ProjectDataTest, EveryEditOfTheProjectsDataIsAStepAndAChange)
              ClickWidget(page->SetPageCount);
          },
          [paper] {
-             return QStringLiteral("%1x%2, %3 rectangles").arg(PageInfos[1].Rows).arg(PageInfos[1].Columns).arg(EntitiesOnLayer(paper));
+             return QStringLiteral("%1x%2, %3 rectangles, ").arg(PageInfos[1].Rows).arg(PageInfos[1].Columns).arg(EntitiesOnLayer(paper))
+                    + Ticks(1);
          }},
         {"the symbols' pen size", [] { PickNothing(); },
          [] {
@@ -368,7 +377,9 @@ TEST_F(ProjectDataTest, EveryEditOfTheProjectsDataIsAStepAndAChange)
         {"the walls hidden", {}, [] { ClickCheckBox(TreeNode(QStringLiteral("Walls"))); },
          [] { return QString::number(GetSubCategoryFlags(1, 1)); }},
         {"a report sent to the estimates", {}, [] { SendReportTo(101); },
-         [estimates] { return QStringLiteral("%1 pages, %2 objects").arg(PageInfos[4].Rows).arg(EntitiesOnLayer(estimates)); }},
+         [estimates] {
+             return QStringLiteral("%1 pages, %2 objects, ").arg(PageInfos[4].Rows).arg(EntitiesOnLayer(estimates)) + Ticks(4);
+         }},
         // The estimates sent above, and a second outlet since: the report sent again replaces
         // them, and the undo gives them back.
         {"a report sent over the estimates",
@@ -396,6 +407,75 @@ TEST_F(ProjectDataTest, EveryEditOfTheProjectsDataIsAStepAndAChange)
         Redo();
         EXPECT_EQ(r.state(), after);
     }
+}
+
+// The project inventory window, worked as the user works it, marks the project modified only
+// when its data changes: an item's edit cancelled or saved as it was, No to its questions and a
+// quantity left as it was record no step and leave the project unmarked; a real edit of the
+// item is one step and marks it.
+TEST_F(ProjectDataTest, TheProjectInventoryWindowMarksTheProjectOnlyOnAChange)
+{
+    PickOutlet();
+    const long n = MainItem();
+    ASSERT_GE(n, 1);
+    VersionInfo.InventoryIndexString = QString::number(n);
+    VersionInfo.InventoryQuantityString = QStringLiteral("2");
+    // The item editor the window's Edit opens: `work` done there.
+    const auto inEditor = [](const std::function<void(frmDatabaseRecord &)> &work) {
+        return [work](QWidget *window) {
+            auto *editor = qobject_cast<frmDatabaseRecord *>(window);
+            ASSERT_TRUE(editor) << window->windowTitle().toStdString();
+            work(*editor);
+        };
+    };
+    // The quantity dialog given `typed`.
+    const auto quantity = [](const QString &typed) {
+        return [typed](QWidget *window) {
+            auto *dialog = qobject_cast<frmNumberInput *>(window);
+            ASSERT_TRUE(dialog) << window->windowTitle().toStdString();
+            TypeInto(dialog->ctNEdit1(), typed);
+            Key(dialog->ctNEdit1(), Qt::Key_Return);
+        };
+    };
+    const struct
+    {
+        const char *what;
+        int button;
+        std::function<void(QWidget *)> answer;
+        bool changes;
+    } rows[] = {
+        {"an item's edit cancelled", 8, inEditor([](frmDatabaseRecord &editor) {
+             TypeInto(NumberBoxBeside(editor, QStringLiteral("My Cost:")), QStringLiteral("12.34"));
+             ClickWidget(editor.Command1[1]);
+         }),
+         false},
+        {"an item saved as it was", 8, inEditor([](frmDatabaseRecord &editor) { ClickWidget(editor.Command1[0]); }), false},
+        {"No to deleting the item", 10, CloseModal, false},
+        {"No to deleting it for a quantity of zero", 6, quantity(QStringLiteral("0")), false},
+        {"the quantity it has", 6, quantity(QStringLiteral("2")), false},
+        {"No to updating it from the database", 12, CloseModal, false},
+        {"an item's cost changed", 8, inEditor([](frmDatabaseRecord &editor) {
+             TypeInto(NumberBoxBeside(editor, QStringLiteral("My Cost:")), QStringLiteral("12.34"));
+             ClickWidget(editor.Command1[0]);
+         }),
+         true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        MainForm->MainMenuExecute(MenuId::SaveProject);
+        ASSERT_FALSE(MainDrawing().modified());
+        ASSERT_EQ(UndoPosition, 0) << "a save ends the history";
+        const QString cost = MyCost(n), list = VersionInfo.InventoryIndexString + '/' + VersionInfo.InventoryQuantityString;
+        // Every question is answered No.
+        const QStringList met = InProjectInventory(row.button, row.answer, PressButton(QStringLiteral("No")));
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(VersionInfo.InventoryIndexString + '/' + VersionInfo.InventoryQuantityString, list) << met.join('|').toStdString();
+        EXPECT_EQ(MyCost(n) != cost, row.changes);
+        EXPECT_EQ(MainDrawing().modified(), row.changes);
+        EXPECT_EQ(UndoPosition, row.changes ? 1 : 0) << UndoCommandCaption().toStdString();
+    }
+    EXPECT_EQ(MyCost(n), QStringLiteral("12.34"));
+    EXPECT_TRUE(UndoCommandCaption().startsWith(QStringLiteral("Undo Edit Project Item"))) << UndoCommandCaption().toStdString();
 }
 
 // A project set to "Display, No Editing" and opened again refuses every command that would

@@ -451,9 +451,10 @@ TEST_F(UndoHistoryTest, RecordingAfterTwoUndosDiscardsBothRedoStepsAndTheirItems
     EXPECT_EQ(UndoStepsUpperBound(), 4);
 }
 
-// A change whose objects come out as they went in, but for rounding, is no step: the history,
-// Redo included, stays as it was. What the objects do not show (an entry without objects, a
-// creation, the scale ratio recorded beside them) is a step all the same.
+// A change whose objects come out bit for bit as they went in is no step: the history, Redo
+// included, stays as it was. Any other change is one, however small. What the objects do not
+// show (an entry without objects, a creation, the scale ratio recorded beside them) is a step
+// all the same.
 TEST_F(UndoHistoryTest, AChangeThatLeavesItsObjectsAsTheyWereIsNoStep)
 {
     const auto line = vd::entityCast<vd::LineEnt>(vd::createEntity(vd::EntityKind::Line, &doc()));
@@ -481,6 +482,7 @@ TEST_F(UndoHistoryTest, AChangeThatLeavesItsObjectsAsTheyWereIsNoStep)
                  line->move({0, 0}, d);
          }), false},
         {"moved a millionth", changeOf([&] { line->move({0, 0}, {1e-6, 0}); }), true},
+        {"moved a trillionth", changeOf([&] { line->move({0, 0}, {0, 1e-12}); }), true},
         {"its label changed", changeOf([&] { line->setLabel("1,0,-1,1"); }), true},
         {"a creation", [&] {
              AddUndoStepForObject("Add Line", UndoActionCreation, line);

@@ -1,9 +1,11 @@
 #include "inventory_ui/frm_project_inventory.h"
 #include "inventory_ui/project_item_list.h"
 
+#include "document/model/main_drawing.h"
 #include "document/model/project_services.h"
 #include "document/model/version_info.h"
 #include "inventory/group_files.h"
+#include "inventory/project/project_inventory.h"
 #include "inventory_fixture.h"
 #include "shell/dialogs/message_box.h"
 
@@ -22,9 +24,13 @@ protected:
     {
         InventoryFixture::SetUp();
         ResetProjectInventoryServices();
+        // The project's own inventory, whose states the undo history keeps: an edit that
+        // changes them marks the project modified, one that does not leaves it unmarked.
+        ResetProjectServices();
+        InstallProjectInventory();
         items = ProjectItemArray{BlankProjectItem()};
         ProjectInventoryServices.Items = [this]() -> ProjectItemArray & { return items; };
-        ProjectInventoryServices.MarkModified = [this] { ++modified; };
+        MainDrawing().setModified(false);
         ProjectInventoryServices.RefreshPropertiesWindow = [this] { ++refreshed; };
         VersionInfo.InventoryIndexString.clear();
         VersionInfo.InventoryQuantityString.clear();
@@ -34,6 +40,8 @@ protected:
     {
         project.reset();
         ResetProjectInventoryServices();
+        ResetProjectServices();
+        items = ProjectItemArray{BlankProjectItem()};
         VersionInfo.InventoryIndexString.clear();
         VersionInfo.InventoryQuantityString.clear();
         InventoryFixture::TearDown();
@@ -67,8 +75,15 @@ protected:
         VersionInfo.InventoryQuantityString = quantities;
     }
 
-    ProjectItemArray items;
-    int modified = 0;
+    // Whether the project was marked modified since the last look.
+    static bool Marked()
+    {
+        const bool marked = MainDrawing().modified();
+        MainDrawing().setModified(false);
+        return marked;
+    }
+
+    ProjectItemArray &items = SymbolDBInfo;
     int refreshed = 0;
     std::unique_ptr<frmProjectInventory> project;
 };
@@ -178,13 +193,13 @@ TEST_F(ProjectInventoryTest, AddingAnItemFromTheManagerRaisesTheQuantityOfAListe
     project->cttbToolbar_ButtonClick(3);
     EXPECT_EQ(VersionInfo.InventoryQuantityString, QStringLiteral("3"));
     EXPECT_EQ(Cell(0, 0), QStringLiteral("3"));
-    EXPECT_EQ(modified, 1);
+    EXPECT_TRUE(Marked());
 
     chosen = false;
     project->cttbToolbar_ButtonClick(3);
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(VersionInfo.InventoryQuantityString, QStringLiteral("3"));
-    EXPECT_EQ(modified, 1);
+    EXPECT_FALSE(Marked());
 }
 
 TEST_F(ProjectInventoryTest, AddingAGroupAddsItsAdditionalItemsWithTheirQuantities)
@@ -204,7 +219,7 @@ TEST_F(ProjectInventoryTest, AddingAGroupAddsItsAdditionalItemsWithTheirQuantiti
     EXPECT_EQ(VersionInfo.InventoryIndexString, QStringLiteral("1;2"));
     EXPECT_EQ(VersionInfo.InventoryQuantityString, QStringLiteral("7;1"));
     EXPECT_EQ(List().topLevelItemCount(), 2);
-    EXPECT_EQ(modified, 1);
+    EXPECT_TRUE(Marked());
     EXPECT_TRUE(messages.isEmpty());
 
     QFile damaged(path);
@@ -216,7 +231,7 @@ TEST_F(ProjectInventoryTest, AddingAGroupAddsItsAdditionalItemsWithTheirQuantiti
     EXPECT_EQ(messages[0], QStringLiteral("Inventory Group: An error occurred while trying to open the inventory "
                                           "group 'Kit'."));
     EXPECT_EQ(VersionInfo.InventoryQuantityString, QStringLiteral("7;1"));
-    EXPECT_EQ(modified, 1);
+    EXPECT_FALSE(Marked());
 }
 
 TEST_F(ProjectInventoryTest, TheQuantityDialogOffersTheSharedQuantityOnly)
@@ -235,6 +250,7 @@ TEST_F(ProjectInventoryTest, TheQuantityDialogOffersTheSharedQuantityOnly)
     project->cttbToolbar_ButtonClick(6);
     EXPECT_EQ(offered.toString(), QString());
     EXPECT_EQ(VersionInfo.InventoryQuantityString, QStringLiteral("9;9;9"));
+    EXPECT_TRUE(Marked());
 
     List(QStringLiteral("1;2;3"), QStringLiteral("2;2;5"));
     project->BuildProjectInventoryList();
@@ -242,7 +258,13 @@ TEST_F(ProjectInventoryTest, TheQuantityDialogOffersTheSharedQuantityOnly)
     project->cttbToolbar_ButtonClick(6);
     EXPECT_EQ(offered.toDouble(), 2.0);
     EXPECT_EQ(VersionInfo.InventoryQuantityString, QStringLiteral("9;9;5"));
-    EXPECT_EQ(modified, 2);
+    EXPECT_TRUE(Marked());
+    // The quantity the rows have already changes nothing.
+    SelectRows({0, 1});
+    project->cttbToolbar_ButtonClick(6);
+    EXPECT_EQ(offered.toDouble(), 9.0);
+    EXPECT_EQ(VersionInfo.InventoryQuantityString, QStringLiteral("9;9;5"));
+    EXPECT_FALSE(Marked());
 }
 
 TEST_F(ProjectInventoryTest, AZeroQuantityNeverStoresZeroButAsksToDelete)
@@ -258,6 +280,7 @@ TEST_F(ProjectInventoryTest, AZeroQuantityNeverStoresZeroButAsksToDelete)
     answer = MsgResultNo;
     project->cttbToolbar_ButtonClick(6);
     EXPECT_EQ(VersionInfo.InventoryQuantityString, QStringLiteral("2;3"));
+    EXPECT_FALSE(Marked());
     answer = MsgResultYes;
     project->cttbToolbar_ButtonClick(6);
     // Only the row goes: B keeps its number until the project is saved.
@@ -285,7 +308,7 @@ TEST_F(ProjectInventoryTest, DeletingTheLastRowKeepsTheCurrentRowOnTheNewLast)
     ASSERT_EQ(ItemArrayUpperBound(items), 3);
     EXPECT_EQ(items[2].ItemName.trimmed(), QStringLiteral("B"));
     EXPECT_EQ(project->CurrentRow(), 0);
-    EXPECT_EQ(modified, 1);
+    EXPECT_TRUE(Marked());
 }
 
 TEST_F(ProjectInventoryTest, RefreshingFromTheDatabaseReplacesFoundItemsAndReportsMissingOnes)
@@ -323,7 +346,7 @@ TEST_F(ProjectInventoryTest, WritingBackUpdatesTheDatabaseRecordAndRefreshesTheP
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored[0].ItemName.trimmed(), QStringLiteral("Edited"));
     EXPECT_EQ(refreshed, 1);
-    EXPECT_EQ(modified, 0);
+    EXPECT_FALSE(Marked());
     EXPECT_EQ(messages.size(), 1);
 
     // An item whose stored file name leaves the database folder is never opened.
@@ -363,7 +386,7 @@ TEST_F(ProjectInventoryTest, ADoubleClickEditsTheItemUnlessShiftOrCtrlIsHeld)
     EXPECT_EQ(edits, 1);
     EXPECT_EQ(items[1].ItemName.trimmed(), QStringLiteral("Renamed"));
     EXPECT_EQ(Cell(0, 1), QStringLiteral("Renamed"));
-    EXPECT_EQ(modified, 1);
+    EXPECT_TRUE(Marked());
 }
 
 TEST_F(ProjectInventoryTest, PlacementIsSavedInItsOwnSection)
