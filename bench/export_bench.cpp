@@ -107,18 +107,18 @@ QString PdfLacks(const QString &path)
     return bench::ShowsSomething(page->renderToImage(dpi, dpi)) ? QString() : QStringLiteral("the PDF's page shows nothing");
 }
 
-// A picture of the size asked for (the longer side) that shows something.
-QString PictureLacks(const QString &path, int longer)
+// A picture of the height asked for that shows something.
+QString PictureLacks(const QString &path, int height)
 {
     const QImage image(path);
     if (image.isNull())
         return QStringLiteral("%1 does not open").arg(QFileInfo(path).fileName());
-    if (std::max(image.width(), image.height()) != longer)
-        return QStringLiteral("%1 is %2 x %3 pixels, not %4 on its longer side")
+    if (image.height() != height)
+        return QStringLiteral("%1 is %2 x %3 pixels, not %4 high")
             .arg(QFileInfo(path).fileName())
             .arg(image.width())
             .arg(image.height())
-            .arg(longer);
+            .arg(height);
     return bench::ShowsSomething(image) ? QString() : QStringLiteral("%1 shows nothing").arg(QFileInfo(path).fileName());
 }
 
