@@ -15,14 +15,20 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QtEndian>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <poppler-qt6.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -83,12 +89,84 @@ double Seconds(const std::function<bool()> &f, bool &ok, double *cpu = nullptr)
 
 double FileMb(const QString &path) { return QFileInfo(path).size() / 1e6; }
 
+// The files read back by readers the writers did not write: each says what it lacks, or "".
+
+// One page that a PDF reader draws, and something on it.
+QString PdfLacks(const QString &path)
+{
+    const std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(path);
+    if (!pdf || pdf->isLocked())
+        return QStringLiteral("the PDF does not open");
+    if (pdf->numPages() != 1)
+        return QStringLiteral("the PDF has %1 pages, not one").arg(pdf->numPages());
+    const std::unique_ptr<Poppler::Page> page = pdf->page(0);
+    const QSizeF points = page ? page->pageSizeF() : QSizeF();
+    if (points.isEmpty())
+        return QStringLiteral("the PDF's page has no size");
+    const double dpi = 72.0 * 800.0 / std::max(points.width(), points.height());
+    return bench::ShowsSomething(page->renderToImage(dpi, dpi)) ? QString() : QStringLiteral("the PDF's page shows nothing");
+}
+
+// A picture of the height asked for that shows something.
+QString PictureLacks(const QString &path, int height)
+{
+    const QImage image(path);
+    if (image.isNull())
+        return QStringLiteral("%1 does not open").arg(QFileInfo(path).fileName());
+    if (image.height() != height)
+        return QStringLiteral("%1 is %2 x %3 pixels, not %4 high")
+            .arg(QFileInfo(path).fileName())
+            .arg(image.width())
+            .arg(image.height())
+            .arg(height);
+    return bench::ShowsSomething(image) ? QString() : QStringLiteral("%1 shows nothing").arg(QFileInfo(path).fileName());
+}
+
+// A metafile whose records fill the file, as its header counts them: the header first, the
+// end record last, and at least one drawing record for each of `entities`.
+QString EmfLacks(const QString &path, int entities)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("the EMF does not open");
+    const QByteArray bytes = f.readAll();
+    const auto u32 = [&](qsizetype at) {
+        quint32 v = 0;
+        std::memcpy(&v, bytes.constData() + at, 4);
+        return qFromLittleEndian(v);
+    };
+    if (bytes.size() < 88 || u32(0) != 1 || bytes.mid(40, 4) != QByteArray(" EMF"))
+        return QStringLiteral("the EMF has no header");
+    qsizetype at = 0;
+    quint32 records = 0, last = 0;
+    while (at + 8 <= bytes.size()) {
+        const quint32 size = u32(at + 4);
+        if (size < 8 || size % 4 != 0 || at + qsizetype(size) > bytes.size())
+            return QStringLiteral("the EMF's record %1 has the size %2").arg(records).arg(size);
+        last = u32(at);
+        at += size;
+        ++records;
+    }
+    if (at != bytes.size() || u32(48) != quint32(bytes.size()) || u32(52) != records)
+        return QStringLiteral("the EMF's %1 records of %2 bytes are not what its header counts (%3 of %4)")
+            .arg(records)
+            .arg(bytes.size())
+            .arg(u32(52))
+            .arg(u32(48));
+    if (last != 14)
+        return QStringLiteral("the EMF does not end with its end record");
+    if (records < quint32(entities))
+        return QStringLiteral("the EMF holds %1 records for %2 entities").arg(records).arg(entities);
+    return QString();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     bench::UseOffscreenUnlessSet();
     QApplication app(argc, argv);
+    bench::Name() = "export_bench";
     std::vector<int> sizes;
     QString keep;
     bool pdfOnly = false;
@@ -145,6 +223,13 @@ int main(int argc, char **argv)
                 return WriteVectorPage(doc, w, h, toPoints, base + QStringLiteral(".pdf"), lib, services).Description.isEmpty();
             },
             ok[0], &pdfCpu);
+        const auto written = [&](bool done, const QString &lacks, const char *what) {
+            bench::Check(done && lacks.isEmpty(), QStringLiteral("the %1 of %2 entities: %3")
+                                                      .arg(QString::fromLatin1(what))
+                                                      .arg(doc.count())
+                                                      .arg(done ? lacks : QStringLiteral("the writer reported a fault")));
+        };
+        written(ok[0], PdfLacks(base + QStringLiteral(".pdf")), "PDF");
         if (pdfOnly) {
             std::printf("%10d %9.2f %9.1f   (processor %.2f s)\n", doc.count(), pdf, FileMb(base + QStringLiteral(".pdf")),
                         pdfCpu);
@@ -158,11 +243,13 @@ int main(int argc, char **argv)
                 return WriteVectorPage(doc, w, h, toPoints, base + QStringLiteral(".emf"), lib).Description.isEmpty();
             },
             ok[3]);
-        std::printf("%10d %9.2f %9.1f %9.2f %9.2f %9.2f %8s%s\n", doc.count(), pdf, FileMb(base + QStringLiteral(".pdf")),
-                    png, gif, emf, previous > 0 ? qPrintable(QString::number(pdf / previous, 'f', 1)) : "-",
-                    ok[0] && ok[1] && ok[2] && ok[3] ? "" : "  (a file failed)");
+        written(ok[1], PictureLacks(base + QStringLiteral(".png"), 2000), "PNG");
+        written(ok[2], PictureLacks(base + QStringLiteral(".gif"), 2000), "GIF");
+        written(ok[3], EmfLacks(base + QStringLiteral(".emf"), doc.count()), "EMF");
+        std::printf("%10d %9.2f %9.1f %9.2f %9.2f %9.2f %8s\n", doc.count(), pdf, FileMb(base + QStringLiteral(".pdf")), png,
+                    gif, emf, previous > 0 ? qPrintable(QString::number(pdf / previous, 'f', 1)) : "-");
         std::fflush(stdout);
         previous = pdf;
     }
-    return 0;
+    return bench::ExitCode();
 }

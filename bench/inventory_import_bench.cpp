@@ -54,6 +54,7 @@ int main(int argc, char **argv)
                           "94000 items) and prints the time of the merge.\n"))
         return 0;
     QCoreApplication app(argc, argv);
+    bench::Name() = "inventory_import_bench";
     InitInventoryCategoryNames();
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)
@@ -71,8 +72,8 @@ int main(int argc, char **argv)
         const QByteArray file = ItemFile(n);
         if (!Write(database + QStringLiteral("/RECEPTACLES.zqi"), file)
             || !Write(package + QStringLiteral("/RECEPTACLES.zqi"), file)) {
-            std::fprintf(stderr, "cannot write the files\n");
-            return 1;
+            bench::Check(false, QStringLiteral("the files were not written in %1").arg(dir.path()));
+            return bench::ExitCode();
         }
         long processed = 0, added = 0;
         QElapsedTimer t;
@@ -81,11 +82,40 @@ int main(int argc, char **argv)
         InventoryImportReport report;
         const long result = ImportInventoryDatabase(package, database, quiet, processed, added, false, &report);
         const qint64 ms = t.elapsed();
-        if (result != 0 || report.MergedFiles.size() != 1) {
-            std::fprintf(stderr, "the import failed (%ld, %ld files, %d failed)\n", result, processed, int(report.FailedFiles.size()));
-            return 1;
-        }
+        // The one file merged, every item found in the database's file, none added and the file
+        // left as it was.
+        const QString held = database + QStringLiteral("/RECEPTACLES.zqi");
+        const auto bytesHeld = [&held] {
+            QFile f(held);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        if (!bench::Check(result == 0 && report.MergedFiles.size() == 1 && report.FailedFiles.empty() && added == 0
+                              && bytesHeld() == file,
+                          QStringLiteral("the import of %1 items again ended with %2: %3 files merged, %4 failed, %5 "
+                                         "items added, the database's file %6")
+                              .arg(n)
+                              .arg(result)
+                              .arg(report.MergedFiles.size())
+                              .arg(report.FailedFiles.size())
+                              .arg(added)
+                              .arg(bytesHeld() == file ? "as it was" : "changed")))
+            return bench::ExitCode();
+        // The items were looked up, not passed by: a package with one item more adds that one.
+        const QByteArray more = ItemFile(n + 1);
+        long addedMore = 0;
+        InventoryImportReport reportMore;
+        const bool wrote = Write(package + QStringLiteral("/RECEPTACLES.zqi"), more);
+        const long resultMore = ImportInventoryDatabase(package, database, quiet, processed, addedMore, false, &reportMore);
+        if (!bench::Check(wrote && resultMore == 0 && addedMore == 1 && bytesHeld().size() == more.size(),
+                          QStringLiteral("a package of %1 items, one new, added %2 (ended with %3), the database's file "
+                                         "of %4 bytes (the package's %5)")
+                              .arg(n + 1)
+                              .arg(addedMore)
+                              .arg(resultMore)
+                              .arg(bytesHeld().size())
+                              .arg(more.size())))
+            return bench::ExitCode();
         std::printf("| %d | %ld | %lld |\n", n, added, ms);
     }
-    return 0;
+    return bench::ExitCode();
 }

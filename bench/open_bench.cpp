@@ -8,16 +8,19 @@
 #include "started_program.h"
 #include "synthetic_plan.h"
 
+#include "canvas/ui/canvas_input.h"
 #include "document/model/main_drawing.h"
 #include "document/model/project_save.h"
 #include "document/model/project_services.h"
 #include "shell/core/log.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
+#include "platform/view/drawing_view.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -129,7 +132,8 @@ int main(int argc, char **argv)
     bench::UseOffscreenUnlessSet();
     QTemporaryDir home;
     bench::UseHome(home);
-    QApplication app(argc, argv);
+    RoutingApplication app(argc, argv);
+    bench::Name() = "open_bench";
     std::vector<int> sizes;
     int rounds = 3;
     bench::ReadSizes(argc, argv, sizes, rounds, {10000, 100000, 500000});
@@ -143,12 +147,13 @@ int main(int argc, char **argv)
         // The project: the blank project template with the plan drawn into it, saved.
         bench::Run(MenuId::BlankProject);
         QApplication::processEvents();
-        bench::BuildSyntheticPlan(MainDrawing(), target);
+        const bench::PlanStats plan = bench::BuildSyntheticPlan(MainDrawing(), target);
         QString folder = keep.isEmpty() ? projects.path() : QDir(keep).absolutePath(), name = QStringLiteral("Open %1.vdf").arg(target);
         if (!SaveFileProcedure(false, folder, name, false, false).ok()) {
-            std::fprintf(stderr, "open_bench: the project of %d entities was not saved\n", target);
+            std::fprintf(stderr, "open_bench: FAILED: the project of %d entities was not saved\n", target);
             return 1;
         }
+        const int saved = MainDrawing().count(); // with what the save adds (the version record)
         ProjectServices.ChooseProjectFile = [&](bool, QString &f, QString &n) {
             f = folder;
             n = name;
@@ -166,7 +171,7 @@ int main(int argc, char **argv)
                 const qint64 from = Clock.nsecsElapsed();
                 tool.start(vdftool, {QStringLiteral("validate"), QDir(folder).filePath(name)});
                 if (!tool.waitForFinished(-1) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
-                    std::fprintf(stderr, "open_bench: vdftool validate failed: %s\n", tool.readAllStandardError().constData());
+                    std::fprintf(stderr, "open_bench: FAILED: vdftool validate failed: %s\n", tool.readAllStandardError().constData());
                     return 1;
                 }
                 validated.push_back((Clock.nsecsElapsed() - from) / 1e6);
@@ -195,6 +200,23 @@ int main(int argc, char **argv)
             for (const auto &line : Lines)
                 if (line.second.startsWith(QLatin1String("  - removed: ")))
                     orphans = line.second.mid(13);
+            // The open checked: the project saved, less the orphans, each step of the table
+            // met in the log, the file's name in the caption and the plan on the screen.
+            const int unlabelled = (plan.objects / 20) * 3;
+            if (!bench::Check(orphans.toInt() == unlabelled && entities + unlabelled == saved,
+                              QStringLiteral("the open gave %1 objects of the %2 saved, %3 orphan objects removed of the plan's %4 unlabelled")
+                                  .arg(entities)
+                                  .arg(saved)
+                                  .arg(orphans)
+                                  .arg(unlabelled)))
+                return bench::ExitCode();
+            for (const Step &s : Steps)
+                bench::Check(steps.count(QString::fromLatin1(s.name)) && steps[QString::fromLatin1(s.name)].size() == size_t(round + 1),
+                             QStringLiteral("the activity log did not show the step \"%1\" (\"%2\")").arg(s.name, s.line));
+            bench::Check(MainForm->windowTitle().contains(QFileInfo(name).completeBaseName()),
+                         QStringLiteral("the caption \"%1\" does not name the project opened").arg(MainForm->windowTitle()));
+            vd::DrawingView *view = MainCanvasInput() ? MainCanvasInput()->View() : nullptr;
+            bench::Check(view && bench::ShowsSomething(view->grab().toImage()), QStringLiteral("the drawing shows nothing after the open"));
         }
         // The synthetic plan's dimensions and circles carry no label (no drawing tool makes
         // such an object): 3 of every room's 20 are removed as orphans, and nothing else.
@@ -224,5 +246,5 @@ int main(int argc, char **argv)
     LogObserver = nullptr;
     delete MainForm;
     MainForm = nullptr;
-    return 0;
+    return bench::ExitCode();
 }

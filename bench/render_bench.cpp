@@ -112,6 +112,7 @@ void RunOne(int target)
     ctl.redraw();
     s.screenImage();
     const double coldMs = cold.nsecsElapsed() / 1e6;
+    bench::Check(bench::ShowsSomething(s.screenImage()), QStringLiteral("the redraw of %1 entities shows nothing").arg(stats.entities));
     // The floor: exactly the primitives the renderer drew, replayed by QPainter. Full
     // redraws and floors alternate, so other load on the machine hits both alike.
     vd::PrimitiveRecorder rec;
@@ -120,6 +121,8 @@ void RunOne(int target)
     s.screenImage();
     ctl.renderer().setRecorder(nullptr);
     const vd::Renderer::Stats rs = ctl.renderer().lastStats();
+    bench::Check(rec.size() > 0 && rs.entities > 0,
+                 QStringLiteral("the redraw of %1 entities drew %2 of them in %3 primitives").arg(stats.entities).arg(rs.entities).arg(rec.size()));
     QImage floorImg(1280, 1024, QImage::Format_RGB32);
     std::vector<double> full, floor;
     for (int run = 0; run < 21; ++run) {
@@ -131,6 +134,7 @@ void RunOne(int target)
         }, 1));
     }
     const double fullMs = Median(full), floorMs = Median(floor);
+    bench::Check(bench::ShowsSomething(floorImg), QStringLiteral("the primitives replayed show nothing"));
 
     const double zoomedMs = AfterZoomMs(ctl, 11);
 
@@ -148,11 +152,12 @@ void RunOne(int target)
     ctl.redraw();
     s.screenImage();
     const double pageMs = TimeMs([&] { ctl.redraw(); s.screenImage(); }, 15);
+    bench::Check(bench::ShowsSomething(s.screenImage()), QStringLiteral("the view of one page shows nothing"));
 
     // One preview frame at the extents: the snapshot back, then a see-through rubber band
     // and its cross-hair in exclusive-or, as a window drag draws them.
     ctl.zoom(QStringLiteral("e"));
-    s.screenImage();
+    const QImage plan = s.screenImage().copy();
     s.takeSnapshot();
     auto band = std::static_pointer_cast<vd::RectEnt>(vd::createEntity(vd::EntityKind::Rect, &ctl.doc()));
     band->setPenColor(vd::Color::index(2));
@@ -178,10 +183,21 @@ void RunOne(int target)
         s.drawLine({c.x, c.y - arm}, {c.x, c.y + arm});
         s.setRasterMode(vd::RenderSurface::kCopy);
     }, 200);
+    bench::Check(s.screenImage() != plan, QStringLiteral("the preview frame drew nothing over the plan"));
+    s.restoreSnapshot();
+    bench::Check(s.screenImage() == plan, QStringLiteral("the snapshot did not take the preview frame away"));
 
     // The extents into a 2000-pixel picture (the longer side).
     const bool wide = stats.width >= stats.height;
     const QSize picSize = wide ? QSize(2000, int(2000 * stats.height / stats.width)) : QSize(int(2000 * stats.width / stats.height), 2000);
+    const QImage picture = ctl.renderExtents(picSize, false);
+    bench::Check(picture.size() == picSize && bench::ShowsSomething(picture),
+                 QStringLiteral("the %1 x %2 picture of the extents is %3 x %4 and shows %5")
+                     .arg(picSize.width())
+                     .arg(picSize.height())
+                     .arg(picture.width())
+                     .arg(picture.height())
+                     .arg(bench::ShowsSomething(picture) ? "something" : "nothing"));
     const double bitmapMs = TimeMs([&] { ctl.renderExtents(picSize, false); }, 5);
     const double bitmapAaMs = TimeMs([&] { ctl.renderExtents(picSize, true); }, 3);
 
@@ -202,6 +218,7 @@ int main(int argc, char **argv)
         return 0;
     bench::UseOffscreenUnlessSet();
     QApplication app(argc, argv);
+    bench::Name() = "render_bench";
     const QStringList args = app.arguments().mid(1);
     if (args.value(0) == QLatin1String("--save")) {
         if (args.size() < 3) {
@@ -224,7 +241,8 @@ int main(int argc, char **argv)
         ctl.surface().screenImage();
         const int runs = std::max(1, args.value(2).toInt());
         std::printf("%d entities: %d redraws after a zoom, median %.1f ms\n", stats.entities, runs, AfterZoomMs(ctl, runs));
-        return 0;
+        bench::Check(bench::ShowsSomething(ctl.surface().screenImage()), QStringLiteral("the redraw shows nothing"));
+        return bench::ExitCode();
     }
     std::printf("| entities | first redraw ms | full redraw ms | floor ms | full / floor | after a zoom ms | after a zoom / floor | without level of detail ms | one page ms | preview frame ms | 2000-pixel picture ms (plain / antialiased) |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
@@ -236,5 +254,5 @@ int main(int argc, char **argv)
         sizes = {10000, 50000, 100000};
     for (int n : sizes)
         RunOne(n);
-    return 0;
+    return bench::ExitCode();
 }

@@ -68,6 +68,11 @@ void Run(const Case &c, int planEntities)
     SetProject(c.metric, c.ratio);
     RebuildRuler(c.ruler, c.settings);
     const int before = doc.count();
+    const auto count = [&](const QString &name) {
+        const vd::Block *block = doc.blocks().find(name + QString::number(c.ruler));
+        return block ? block->count() : 0;
+    };
+    const int firstTics = count(QStringLiteral("RULERGRID_")), firstMarks = count(QStringLiteral("RULER_"));
     std::vector<double> times;
     for (int i = 0; i < 21; ++i) {
         QElapsedTimer clock;
@@ -76,14 +81,25 @@ void Run(const Case &c, int planEntities)
         times.push_back(clock.nsecsElapsed() / 1e6);
     }
     const vd::Block *ruler = doc.blocks().find(QStringLiteral("RULER_") + QString::number(c.ruler));
-    const vd::Block *grid = doc.blocks().find(QStringLiteral("RULERGRID_") + QString::number(c.ruler));
     long labels = 0;
-    for (const vd::EntityPtr &e : ruler->entities())
-        labels += e->kind() == vd::EntityKind::Text ? 1 : 0;
-    std::printf("| %s | %d | %d | %d | %ld | %.1f |\n", c.name, planEntities, grid->count(), ruler->count(), labels,
-                Median(times));
-    if (doc.count() != before)
-        std::printf("   (entity count changed: %d -> %d)\n", before, doc.count());
+    if (ruler)
+        for (const vd::EntityPtr &e : ruler->entities())
+            labels += e->kind() == vd::EntityKind::Text ? 1 : 0;
+    // Each rebuild gives the ruler the first build gave, with tics and labels, and puts back
+    // only what it took away.
+    const int tics = count(QStringLiteral("RULERGRID_")), marks = count(QStringLiteral("RULER_"));
+    bench::Check(firstTics > 0 && labels > 0 && tics == firstTics && marks == firstMarks && doc.count() == before,
+                 QStringLiteral("%1: the rebuilds gave %2 tics and %3 ruler entities (%4 labels) after %5 and %6, and %7 "
+                                "entities in the drawing of %8")
+                     .arg(QString::fromLatin1(c.name))
+                     .arg(tics)
+                     .arg(marks)
+                     .arg(labels)
+                     .arg(firstTics)
+                     .arg(firstMarks)
+                     .arg(doc.count())
+                     .arg(before));
+    std::printf("| %s | %d | %d | %d | %ld | %.1f |\n", c.name, planEntities, tics, marks, labels, Median(times));
 }
 
 } // namespace
@@ -95,6 +111,7 @@ int main(int argc, char **argv)
         return 0;
     bench::UseOffscreenUnlessSet();
     QApplication app(argc, argv);
+    bench::Name() = "ruler_bench";
     vd::installViewServices(); // the labels are measured with the real font metrics
 
     // The largest paper of the table, in the Floor Plans page setup (auto size takes it).
@@ -135,5 +152,5 @@ int main(int argc, char **argv)
         Run(c, 0);
     Run(cases[4], 50000);
     Run(cases[0], 50000);
-    return 0;
+    return bench::ExitCode();
 }

@@ -22,6 +22,7 @@ int main(int argc, char **argv)
                           "prints the time of loading it and of reading the program's keys from it.\n"))
         return 0;
     QCoreApplication app(argc, argv);
+    bench::Name() = "settings_bench";
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes.push_back(std::atoi(argv[i]));
@@ -36,8 +37,9 @@ int main(int argc, char **argv)
             text += "Extra Key " + QByteArray::number(i) + "=" + QByteArray::number(i) + "\r\n";
         text += "[Drawing Tool Options]\r\nPen Color=12\r\n";
         QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
-            return 1;
+        if (!bench::Check(f.open(QIODevice::WriteOnly) && f.write(text) == text.size(),
+                          QStringLiteral("the settings file was not written in %1").arg(dir.path())))
+            return bench::ExitCode();
         f.close();
         ResetOptionsToDefaults();
         RealScreenSize = {1280, 1024};
@@ -48,7 +50,16 @@ int main(int argc, char **argv)
         const qint64 load = t.elapsed();
         t.restart();
         GetRegistryInfo();
-        std::printf("| %d | %lld | %lld |\n", n, load, t.elapsed());
+        const qint64 table = t.elapsed();
+        // Every key read: the last extra key from the file in memory, and the program's own key
+        // after them into its table.
+        const QString last = ReadIniSetting(QStringLiteral("Settings"), QStringLiteral("Extra Key %1").arg(n - 1), QString());
+        bench::Check(last == QString::number(n - 1) && DrawingToolDefaults.PenColor == 12,
+                     QStringLiteral("of %1 keys the last read \"%2\", and the pen colour %3 (12 written)")
+                         .arg(n)
+                         .arg(last)
+                         .arg(DrawingToolDefaults.PenColor));
+        std::printf("| %d | %lld | %lld |\n", n, load, table);
     }
-    return 0;
+    return bench::ExitCode();
 }

@@ -2,6 +2,7 @@
 // The started program for the benchmarks that go through its menus: a home of its own, the
 // sizes and rounds of the command line, the start itself and the "median (min to max)" line.
 #include "app/startup/startup.h"
+#include "platform/gui/input_router.h"
 #include "shell/window/frm_main.h"
 
 #include <QApplication>
@@ -44,8 +45,14 @@ inline void ReadSizes(int argc, char **argv, std::vector<int> &sizes, int &round
 }
 
 // Starts the program with its main window shown at 1280 x 1000; false (and a line on stderr) when it did not.
+// The application must be the one the program runs (RoutingApplication, made in main): in any
+// other the user's input reaches none of the program's handlers.
 inline bool StartProgram(const char *bench)
 {
+    if (!dynamic_cast<RoutingApplication *>(QCoreApplication::instance())) {
+        std::fprintf(stderr, "%s: the program needs its own application (RoutingApplication) to take input\n", bench);
+        return false;
+    }
     StartupEnvironment env;
     env.screenSize = [] { return ScreenSize{1280, 1024}; };
     env.systemMessage = [](const QString &title, const QString &text) {

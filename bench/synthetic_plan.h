@@ -12,6 +12,7 @@ namespace bench {
 struct PlanStats
 {
     int entities = 0;
+    int objects = 0; // drawn on thawed layers (all but the property records)
     double width = 0, height = 0; // drawing inches
 };
 
@@ -60,13 +61,14 @@ inline PlanStats BuildSyntheticPlan(vd::Document &doc, int target)
             wall->setFillMode(1);
             doc.add(wall);
         }
-        // 4 wires with bulges.
+        // 4 sweeping wires: their arcs are kept as drawn (a curved wire's are the program's
+        // own rounding of its corners, which an undo makes again).
         for (int w = 0; w < 4; ++w) {
             auto wire = vd::entityCast<vd::PolylineEnt>(vd::createEntity(vd::EntityKind::Polyline, &doc));
             const double y = y0 + 30 + 20 * w;
             wire->setVertices({{x0 + 20, y, 0.3}, {x0 + 60, y + 10, -0.2}, {x0 + 100, y, 0.25}, {x0 + 120, y + 5, 0}});
             wire->setLayerName(QStringLiteral("POWER"));
-            wire->setLabel(QStringLiteral("1,4,254,1,1,,,,0,100,,,Wire,Wires,,,Circuit 1"));
+            wire->setLabel(QStringLiteral("1,4,254,3,1,,,,0,100,,,Wire,Wires,,,Circuit 1"));
             doc.add(wire);
         }
         // 7 symbol inserts.
@@ -116,6 +118,7 @@ inline PlanStats BuildSyntheticPlan(vd::Document &doc, int target)
     }
     PlanStats stats;
     stats.entities = doc.count();
+    stats.objects = rooms * 20;
     stats.width = columns * room;
     stats.height = std::ceil(double(rooms) / columns) * room;
     return stats;

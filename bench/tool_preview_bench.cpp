@@ -41,9 +41,11 @@ Figures Measure(std::vector<double> t)
 }
 
 // Frames of a tool from a first click at `from`, the cursor wandering over `span`.
-Figures Frames(vd::DrawingView &view, long tool, long mode, vd::Pt from, double span, int frames)
+Figures Frames(vd::DrawingView &view, long tool, long mode, vd::Pt from, double span, int frames, const char *name)
 {
     ExitDrawingTool(false);
+    QCoreApplication::processEvents();
+    const QImage before = view.grab().toImage();
     StartDrawingTool(tool, mode);
     DrawingToolInitialize(mode, from.x, from.y, 1, 0, QStringLiteral("FLOORPLAN"));
     view.surface().screenImage();
@@ -60,6 +62,8 @@ Figures Frames(vd::DrawingView &view, long tool, long mode, vd::Pt from, double 
         if (i >= 10) // the first frames warm the caches
             t.push_back(ms);
     }
+    // The window shows the tool's figure: what the frames drew is on screen.
+    bench::Check(view.grab().toImage() != before, QStringLiteral("the %1's frames showed nothing").arg(QString::fromLatin1(name)));
     ExitDrawingTool(false);
     return Measure(t);
 }
@@ -79,14 +83,18 @@ void RunOne(int target)
     struct Tool
     {
         long tool, mode, fill;
+        const char *name;
     };
-    const Tool tools[] = {{ToolRectangle, 0, 0}, {ToolRectangle, 0, 1}, {ToolCircle, ModeSnap90, 0}, {ToolLine, ModeSnap15, 0},
-                          {ToolDimension, ModeFree, 0}};
+    const Tool tools[] = {{ToolRectangle, 0, 0, "rectangle"},
+                          {ToolRectangle, 0, 1, "filled rectangle"},
+                          {ToolCircle, ModeSnap90, 0, "circle in its square"},
+                          {ToolLine, ModeSnap15, 0, "line"},
+                          {ToolDimension, ModeFree, 0, "dimension"}};
     std::vector<Figures> whole, page;
     const vd::Pt origin{stats.width * 0.2, stats.height * 0.2};
     for (const Tool &t : tools) {
         ActiveDrawingTool.FillMode = t.fill;
-        whole.push_back(Frames(view, t.tool, t.mode, origin, std::min(stats.width, stats.height), 200));
+        whole.push_back(Frames(view, t.tool, t.mode, origin, std::min(stats.width, stats.height), 200, t.name));
     }
 
     const vd::Pt mid{stats.width / 2, stats.height / 2};
@@ -94,7 +102,7 @@ void RunOne(int target)
     view.surface().screenImage();
     for (const Tool &t : tools) {
         ActiveDrawingTool.FillMode = t.fill;
-        page.push_back(Frames(view, t.tool, t.mode, {mid.x - 150, mid.y - 150}, 400, 200));
+        page.push_back(Frames(view, t.tool, t.mode, {mid.x - 150, mid.y - 150}, 400, 200, t.name));
     }
 
     std::printf("| %d |", stats.entities);
@@ -114,6 +122,7 @@ int main(int argc, char **argv)
         return 0;
     bench::UseOffscreenUnlessSet();
     QApplication app(argc, argv);
+    bench::Name() = "tool_preview_bench";
     InitPenStyleTable();
     InitHatchPatternTable();
     InitilizeDrawingToolValues();
@@ -130,5 +139,5 @@ int main(int argc, char **argv)
         sizes = {10000, 50000, 100000};
     for (int n : sizes)
         RunOne(n);
-    return 0;
+    return bench::ExitCode();
 }

@@ -48,8 +48,8 @@ int SaveOnly(int target, const QString &path)
 {
     vd::Document doc;
     const bench::PlanStats stats = bench::BuildSyntheticPlan(doc, target);
-    if (!vd::saveDrawing(doc, path).ok())
-        return 2;
+    if (!bench::Check(vd::saveDrawing(doc, path).ok(), QStringLiteral("the plan was not saved to %1").arg(path)))
+        return bench::ExitCode();
     std::printf("%d entities in %s\n", stats.entities, qPrintable(path));
     return 0;
 }
@@ -61,8 +61,8 @@ int OpenOnly(const QString &path, int times)
     for (int run = 0; run < times; ++run) {
         QElapsedTimer t;
         t.start();
-        if (!vd::openDrawing(doc, path).ok())
-            return 3;
+        if (!bench::Check(vd::openDrawing(doc, path).ok(), QStringLiteral("%1 did not open").arg(path)))
+            return bench::ExitCode();
         best = std::min(best, t.nsecsElapsed() / 1e6);
     }
     std::printf("%d entities opened in %.0f ms, peak memory %.0f MB\n", doc.count(), best, PeakMemoryKb() / 1024.0);
@@ -82,8 +82,8 @@ int RunOne(int target)
         for (int run = 0; run < 5; ++run) {
             QElapsedTimer t;
             t.start();
-            if (!vd::saveDrawing(doc, path).ok())
-                return 2;
+            if (!bench::Check(vd::saveDrawing(doc, path).ok(), QStringLiteral("the plan was not saved")))
+                return bench::ExitCode();
             saveMs = std::min(saveMs, t.nsecsElapsed() / 1e6);
         }
     }
@@ -94,34 +94,45 @@ int RunOne(int target)
     for (int run = 0; run < 5; ++run) {
         QElapsedTimer t;
         t.start();
-        if (!vd::openDrawing(doc, path).ok())
-            return 3;
+        if (!bench::Check(vd::openDrawing(doc, path).ok(), QStringLiteral("the saved plan did not open")))
+            return bench::ExitCode();
         openMs = std::min(openMs, t.nsecsElapsed() / 1e6);
     }
+    bench::Check(doc.count() == stats.entities,
+                 QStringLiteral("the plan opened with %1 entities of the %2 saved").arg(doc.count()).arg(stats.entities));
 
     QRandomGenerator rng(42);
     doc.entityAtPoint({1, 1}, 0.5); // builds the index
     std::vector<double> picks;
+    int hits = 0;
     for (int i = 0; i < 20000; ++i) {
         const vd::Pt p{rng.generateDouble() * stats.width, rng.generateDouble() * stats.height};
         QElapsedTimer pt;
         pt.start();
-        doc.entityAtPoint(p, 0.5);
+        const bool hit = doc.entityAtPoint(p, 0.5) != nullptr;
         picks.push_back(pt.nsecsElapsed() / 1e3);
+        hits += hit ? 1 : 0;
     }
+    // A room's walls at its edges: a point of the room's edge picks one.
+    const bool wall = doc.entityAtPoint({1, 72}, 0.5) != nullptr;
+    bench::Check(hits > 0 && wall, QStringLiteral("no pick found an entity (%1 of 20,000 random points, a wall %2)")
+                                       .arg(hits)
+                                       .arg(wall ? "found" : "not found"));
     std::vector<double> crossings;
+    int crossed = 0;
     for (int i = 0; i < 50; ++i) {
         const double x = rng.generateDouble() * stats.width, y = rng.generateDouble() * stats.height;
         vd::SelectionSet *set = doc.sets().open(QStringLiteral("bench"));
         set->clear();
         QElapsedTimer ct;
         ct.start();
-        set->selectCrossing({x, y}, {x + 432, y + 432}); // about a 3 x 3 room window
+        crossed += set->selectCrossing({x, y}, {x + 432, y + 432}); // about a 3 x 3 room window
         crossings.push_back(ct.nsecsElapsed() / 1e6);
     }
+    bench::Check(crossed > 0, QStringLiteral("no crossing window selected anything"));
     std::printf("| %d | %.0f | %.0f | %.1f | %.0f | %.2f | %.3f |\n", stats.entities, saveMs, openMs,
                 QFileInfo(path).size() / 1048576.0, PeakMemoryKb() / 1024.0, Median(picks), Median(crossings));
-    return 0;
+    return bench::ExitCode();
 }
 } // namespace
 
@@ -133,6 +144,7 @@ int main(int argc, char **argv)
                           "       vd_model_bench --open FILE [TIMES]\nOpens FILE once or TIMES times: the best open time and peak memory.\n"))
         return 0;
     QCoreApplication app(argc, argv);
+    bench::Name() = "vd_model_bench";
     if (argc == 4 && std::strcmp(argv[1], "--save") == 0)
         return SaveOnly(QString::fromLocal8Bit(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]));
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--open") == 0)
@@ -150,6 +162,8 @@ int main(int argc, char **argv)
         const QList<QByteArray> lines = p.readAllStandardOutput().split('\n');
         std::printf("%s\n", lines.value(2).constData());
         std::fflush(stdout);
+        bench::Check(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
+                     QStringLiteral("the run of %1 entities failed (%2)").arg(n).arg(p.exitCode()));
     }
-    return 0;
+    return bench::ExitCode();
 }

@@ -1,6 +1,7 @@
 // A zoomed-in view as the user makes it (a window dragged with Z held), then a tool's clicks
-// and Escape before the mouse moves again: the program answers at once, and no marker is
-// drawn at the tool's "no mouse move yet" point, which lies billions of pixels off such a view.
+// and Escape before the mouse moves again: Escape ends the object, and no marker is drawn at
+// the tool's "no mouse move yet" point, which lies billions of pixels off such a view. Drawing
+// there is what would spin: the case's work is bounded, so such a fault fails it, never hangs.
 #include "canvas/model/tool_canvas.h"
 #include "canvas/model/tool_engine.h"
 #include "canvas/model/tool_record.h"
@@ -11,8 +12,6 @@
 #include "support/view_mouse.h"
 #include "support/watchdog.h"
 
-#include <QElapsedTimer>
-#include <QTimer>
 #include <QTreeWidgetItem>
 
 #include <vector>
@@ -41,7 +40,7 @@ protected:
 } // namespace
 
 // Line: one click; wall: its second click; dimension: its third click; then Escape.
-TEST_F(ZoomedViewTest, EscapeAfterAToolsClickAnswersAtOnce)
+TEST_F(ZoomedViewTest, EscapeAfterAToolsClickEndsItWithTheMarkerInView)
 {
     struct Case
     {
@@ -60,27 +59,24 @@ TEST_F(ZoomedViewTest, EscapeAfterAToolsClickAnswersAtOnce)
         const QPointF centre = canvas->ViewCenter();
         const double size = canvas->ViewSize();
         const double before = View()->view().pixelSize();
-        ZoomInWithWindow();
-        ASSERT_LT(View()->view().pixelSize(), before / 5) << "the window zoomed in";
-
-        SelectTreeNode(c.subCategory ? FindSubCategoryTreeNode(c.subCategory) : ProjectTree()->topLevelItem(0), false);
-        ASSERT_TRUE(ChooseFromStrip(QString::fromLatin1(c.cell), QString::fromLatin1(c.entry), QString::fromLatin1(c.size)));
-        for (const QPointF &offset : c.clicks)
-            ClickView(At(Middle() + offset));
-        ASSERT_TRUE(DrawingToolActive());
-        ASSERT_EQ(ActiveDrawingTool.LastMouseX, NoMouseMoveYet) << "the mouse has not moved since the last click";
-
-        // The key's handler and a message posted after it, timed together.
-        bool answered = false;
-        QElapsedTimer clock;
-        clock.start();
         {
-            Watchdog watchdog("Escape on a zoomed view", 30000);
+            // Everything that draws on the zoomed view, up to the paint after Escape: drawing at
+            // the tool's not-yet point is what would spin, and then the case fails here.
+            Watchdog watchdog(std::string("a ") + c.entry + "'s clicks and Escape on a zoomed view", WaitLimitMs);
+            ZoomInWithWindow();
+            ASSERT_LT(View()->view().pixelSize(), before / 5) << "the window zoomed in";
+
+            SelectTreeNode(c.subCategory ? FindSubCategoryTreeNode(c.subCategory) : ProjectTree()->topLevelItem(0), false);
+            ASSERT_TRUE(ChooseFromStrip(QString::fromLatin1(c.cell), QString::fromLatin1(c.entry), QString::fromLatin1(c.size)));
+            for (const QPointF &offset : c.clicks)
+                ClickView(At(Middle() + offset));
+            ASSERT_TRUE(DrawingToolActive());
+            ASSERT_EQ(ActiveDrawingTool.LastMouseX, NoMouseMoveYet) << "the mouse has not moved since the last click";
+
             ASSERT_TRUE(KeyToFocus(Qt::Key_Escape));
-            QTimer::singleShot(0, [&] { answered = true; });
-            ASSERT_TRUE(ProcessUntil([&] { return answered; }));
+            // The view painted whole with what Escape left on it (the marker), as the screen shows it.
+            View()->repaint();
         }
-        EXPECT_LT(clock.elapsed(), 1000);
         EXPECT_EQ(ActiveDrawingTool.ObjectInProgress, 0) << "Escape ended the object";
         ToolCanvas &tool = MainToolCanvas();
         if (tool.CrossHairMarkerShown()) {

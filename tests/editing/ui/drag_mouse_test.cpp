@@ -12,8 +12,13 @@
 #include "plan/model/wall_snap_table.h"
 #include "plan/model/walls.h"
 #include "platform/gui/drag_state.h"
+#include "platform/gui/key_state.h"
 #include "platform/vd/vd.h"
 #include "shell/core/options.h"
+#include "support/process_until.h"
+#include "support/user_input.h"
+
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -101,7 +106,7 @@ protected:
     }
 
     // The press (`press` starts the drag), the cursor through `path`, then the release or,
-    // with `escape`, Escape.
+    // with `escape`, Escape pressed on the keyboard.
     void Drag(const std::function<void()> &press, bool escape = false)
     {
         released = false;
@@ -112,10 +117,29 @@ protected:
         }
         released = true;
         if (escape)
-            CancelDrag();
+            PressEscape();
         else
             EndDrag();
         EXPECT_FALSE(DragGoing());
+    }
+
+    // The drags hold the mouse in a window shown for them, where the keyboard's keys go.
+    void DragInAWindow()
+    {
+        InstallKeyStateTracker();
+        window = std::make_unique<QWidget>();
+        window->resize(200, 150);
+        window->show();
+        ASSERT_TRUE(ProcessUntil([this] { return window->windowHandle()->isExposed(); }));
+        MouseDragServices.Widget = [this] { return window.get(); };
+    }
+
+    // Escape as the keyboard gives it, through the input router: to the drag's window.
+    void PressEscape()
+    {
+        ASSERT_TRUE(window) << "the drags are in no window (DragInAWindow)";
+        WindowKey(window->windowHandle(), QEvent::KeyPress, Qt::Key_Escape);
+        WindowKey(window->windowHandle(), QEvent::KeyRelease, Qt::Key_Escape);
     }
 
     vd::Pt cursor;
@@ -124,6 +148,7 @@ protected:
     bool shiftAtRelease = false;
     bool released = false;
     std::vector<bool> editMenu;
+    std::unique_ptr<QWidget> window; // see DragInAWindow
 
 private:
     bool m_auto = true;
@@ -338,10 +363,11 @@ TEST_F(MouseDragTest, TheCanvasHookReshapesAndDragsASymbolPressedOnItsInsertionP
     EXPECT_TRUE(Entries().at(0).endsWith(" Move")) << Entries().at(0).toStdString();
 }
 
-// Escape in the middle of a drag puts everything back where it was: no step is left, the
+// Escape pressed in the middle of a drag puts everything back where it was: no step is left, the
 // steps before it keep their caption, and the drawing is as unchanged as it was.
 TEST_F(MouseDragTest, EscapeTakesEveryDragBack)
 {
+    DragInAWindow();
     const auto done = AddRect({50, 50}, 1, 1, "Rectangle", false);
     AddUndoStepForObject("Rectangle Move", UndoActionChange, done);
     AddUndoStepForObject("Rectangle Move", UndoActionChange, done);
