@@ -386,7 +386,8 @@ void frmLoad::Setup(QWidget *hwnd, long setupCode, QString &temp_path, QString &
     }
 
     // 9. View style, buttons, layout, then modal.
-    m_viewStyle = int(ReadBrowserLong(QStringLiteral("ViewStyle"), 1, 1, 5));
+    // 0 is the plain list, chosen by no button.
+    m_viewStyle = int(ReadBrowserLong(QStringLiteral("ViewStyle"), 1, 0, 5));
     UpdateButtons();
     m_layoutReady = true;
     Layout();
