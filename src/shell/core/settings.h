@@ -31,8 +31,7 @@ struct SettingRange
 // The one reader of a number kept in the settings file. A key missing or blank gives `def`
 // unsaid; a text that is no such number ("nan", "inf", "abc", out of range) is refused: `def`
 // is used, the activity log says so once a session, and the file keeps the text as it is
-// until the setting is changed in the program (WriteIniSetting writes the value used back as
-// nothing).
+// until the setting is changed in the program.
 double ReadSetting(const QString &section, const QString &key, double def, const SettingRange &range);
 double ReadSettingNumber(const QString &section, const QString &key, double def, double lo, double hi);
 long ReadSettingWhole(const QString &section, const QString &key, long def, long lo, long hi);
@@ -42,6 +41,8 @@ long ReadSettingWhole(const QString &section, const QString &key, long def, long
 void NoteRefusedSetting(const QString &section, const QString &key, const QString &used);
 // The activity log's line for a stored value refused, and the value used instead.
 void LogRefusedSetting(const QString &key, const QString &stored, const QString &why, const QString &used);
+// Writes a key; one refused this session keeps the user's text while `value` is the value
+// used in its place.
 void WriteIniSetting(const QString &section, const QString &key, const QString &value);
 
 // The settings file in memory; loaded by LoadSettingsFile, saved after each write unless a
