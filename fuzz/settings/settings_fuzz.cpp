@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the settings readers: the first byte chooses a settings file
 // (read into the key table, the report settings and typed values, then written back) or an
 // update server's answer. The readers must neither crash nor keep a number that is not
-// finite.
+// finite, nor one outside its key's range.
 
 #include "reports/model/report_settings.h"
 #include "shell/core/app_paths.h"
@@ -62,6 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         GetRegistryInfo();
         Check(std::isfinite(DrawingToolDefaults.PenWidth) && std::isfinite(WindowPlacement.Left)
               && std::isfinite(WindowPlacement.Top) && std::isfinite(ObjectDefaultSettings[4].ScalePercent));
+        // Every number in force is one its key can hold.
+        for (const SettingKey &k : NumericSettingKeys()) {
+            const double v = SettingInForce(k.Section, k.Key).toDouble();
+            Check(std::isfinite(v) && v >= k.Range.Lo && v <= k.Range.Hi);
+        }
         ReportWindowPlacement placement;
         ReadReportSettings(1280, 1024, &placement);
         for (const QString &key : SettingsFile().keys(QStringLiteral("Settings"))) {

@@ -53,11 +53,11 @@ QSize ScreenPixels()
     return screen ? screen->geometry().size() : QSize(1024, 768);
 }
 
-// A setting read as a whole number; one that is not (logged) gives the fallback.
+// A setting read as a whole number up to `most`; one refused (logged) gives the fallback.
 template <typename T>
-void ReadNumber(const QString &key, T &field, double fallback)
+void ReadNumber(const QString &key, T &field, double fallback, long most = 32767)
 {
-    field = T(ReadSettingWhole(kSection, key, long(std::lround(fallback))));
+    field = T(ReadSettingWhole(kSection, key, long(std::lround(fallback)), 0, most));
 }
 
 QFrame *MakeFrame(QWidget *parent)
@@ -450,37 +450,13 @@ void frmDatabaseManager::LoadInventoryDatabase(long setupType)
 void frmDatabaseManager::LoadManagerSettings()
 {
     const QSize screen = ScreenPixels();
-    const long screenW = long(screen.width()) * DialogTwipsPerPixel;
-    const long screenH = long(screen.height()) * DialogTwipsPerPixel;
-
-    ReadNumber(QStringLiteral("Form Maximized"), FormMaximized, 1);
+    const WindowPlace place = ReadWindowPlaceOnScreen(kSection, 0.75, 0.75, true);
+    FormMaximized = place.Maximized ? 1 : 0;
     LastCategorySelected = ReadIniSetting(kSection, QStringLiteral("Last Category Selected"), QString()).trimmed();
-    ReadNumber(QStringLiteral("Search Visible"), SearchVisible, 0);
+    ReadNumber(QStringLiteral("Search Visible"), SearchVisible, 0, 1);
     SearchText = ReadIniSetting(kSection, QStringLiteral("Search Text"), QString());
 
-    long width = 0, height = 0, left = 0, top = 0;
-    ReadNumber(QStringLiteral("Form Width"), width, 0.75 * double(screenW));
-    if (width > screenW)
-        width = screenW;
-    if (width < 200 * DialogTwipsPerPixel)
-        width = 200 * DialogTwipsPerPixel;
-    ReadNumber(QStringLiteral("Form Height"), height, 0.75 * double(screenH));
-    if (height < 200 * DialogTwipsPerPixel)
-        height = 200 * DialogTwipsPerPixel;
-    if (height > screenH)
-        height = screenH;
-    ReadNumber(QStringLiteral("Form Left"), left, double((screenW - width) / 2));
-    if (left > screenW - 1800)
-        left = screenW - 1800;
-    if (left < 1800 - width)
-        left = 1800 - width;
-    ReadNumber(QStringLiteral("Form Top"), top, double((screenH - height) / 2));
-    if (top > screenH - 1800)
-        top = screenH - 1800;
-    if (top < 1800 - height)
-        top = 1800 - height;
-    WindowBounds = QRect(int(left), int(top), int(width), int(height));
-
+    // Fitted to the window where the panels are laid out.
     ReadNumber(QStringLiteral("Vertical Divider"), DividerVertical0, screen.width() / 3);
     ReadNumber(QStringLiteral("Vertical Divider 2"), DividerVertical1, screen.width() / 3);
     ReadNumber(QStringLiteral("Horizontal Divider"), DividerHorizontal0, screen.height() / 2);
@@ -488,37 +464,24 @@ void frmDatabaseManager::LoadManagerSettings()
 
     const bool ready = FormReady;
     FormReady = false;
-    setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-    KeepOnScreen(this);
+    // Maximized at the end of Setup, once the lists are loaded.
+    PlaceWindow(*this, {place.Pixels, false});
     FormReady = ready;
 }
 
 void frmDatabaseManager::SaveManagerSettings()
 {
-    WriteIniSetting(kSection, QStringLiteral("Form Maximized"), isMaximized() ? QStringLiteral("1") : QStringLiteral("0"));
+    WriteWindowPlace(kSection, ShownPlace(*this));
     QStringList shown;
     GetTreeNodePath(SelectedNode(), shown, 0);
     WriteIniSetting(kSection, QStringLiteral("Last Category Selected"), SelectedNode() ? JoinCategoryPath(shown) : QString());
     WriteIniSetting(kSection, QStringLiteral("Search Visible"), QString::number(SearchVisible));
     WriteIniSetting(kSection, QStringLiteral("Search Text"), SearchText.trimmed());
-    WriteIniSetting(kSection, QStringLiteral("Form Width"), QString::number(WindowBounds.width()));
-    WriteIniSetting(kSection, QStringLiteral("Form Height"), QString::number(WindowBounds.height()));
-    WriteIniSetting(kSection, QStringLiteral("Form Left"), QString::number(WindowBounds.left()));
-    WriteIniSetting(kSection, QStringLiteral("Form Top"), QString::number(WindowBounds.top()));
     WriteIniSetting(kSection, QStringLiteral("Vertical Divider"), QString::number(DividerVertical0));
     if (SetupType == 0)
         WriteIniSetting(kSection, QStringLiteral("Vertical Divider 2"), QString::number(DividerVertical1));
     WriteIniSetting(kSection, QStringLiteral("Horizontal Divider"), QString::number(DividerHorizontal0));
     WriteIniSetting(kSection, QStringLiteral("Horizontal Divider Groups"), QString::number(DividerGroups));
-}
-
-void frmDatabaseManager::RememberBounds()
-{
-    if (isMaximized() || isMinimized() || isFullScreen())
-        return;
-    const QRect g = geometry();
-    WindowBounds = QRect(g.x() * DialogTwipsPerPixel, g.y() * DialogTwipsPerPixel, g.width() * DialogTwipsPerPixel,
-                         g.height() * DialogTwipsPerPixel);
 }
 
 // ---- Select Item, closing
@@ -630,15 +593,8 @@ void frmDatabaseManager::showEvent(QShowEvent *event)
 void frmDatabaseManager::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    RememberBounds();
     if (FormReady)
         ArrangePanels();
-}
-
-void frmDatabaseManager::moveEvent(QMoveEvent *event)
-{
-    QDialog::moveEvent(event);
-    RememberBounds();
 }
 
 void frmDatabaseManager::ShowMessage(const QString &prompt, long flags, const QString &title) const

@@ -80,7 +80,6 @@ public:
     long CurrentItemClass = 0;
     bool NodeClickBusy = false;
     QString LastCategorySelected;
-    QRect WindowBounds; // twips, the last normal placement
     long FormMaximized = 1;
     long SearchVisible = 0;
     QString SearchText;
@@ -213,7 +212,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -229,7 +227,6 @@ Q_SIGNALS:
 private:
     void BuildControls();
     ButtonStrip *MakeStrip(QWidget *parent, const std::vector<std::pair<int, QString>> &buttons);
-    void RememberBounds();
     void UnloadWindow();
     void DragDivider(QWidget *divider, const QPoint &grab);
     int BottomLine() const;

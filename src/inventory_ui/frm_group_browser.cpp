@@ -224,41 +224,19 @@ void frmInventoryGroupBrowser::done(int result)
     QDialog::done(result);
 }
 
-// Placement in twips in the settings file, kept on the screen.
+// The place kept in the settings file, shown on the screen.
 void frmInventoryGroupBrowser::LoadWindowSettings()
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QSize pixels = screen ? screen->availableGeometry().size() : QSize(1024, 768);
-    const long screenW = long(pixels.width()) * DialogTwipsPerPixel;
-    const long screenH = long(pixels.height()) * DialogTwipsPerPixel;
-    const long minimum = 200L * DialogTwipsPerPixel;
-    auto read = [](const char *key, double fallback) {
-        return ReadSettingWhole(Section, QString::fromLatin1(key), long(fallback));
-    };
-    long width = qMax(qMin(read("Form Width", 0.5 * double(screenW)), screenW), minimum);
-    long height = qMin(qMax(read("Form Height", 0.75 * double(screenH)), minimum), screenH);
-    long left = read("Form Left", double(screenW - width) / 2);
-    left = qMax(qMin(left, screenW - 1800), 1800 - width);
-    long top = read("Form Top", double(screenH - height) / 2);
-    top = qMax(qMin(top, screenH - 1800), 1800 - height);
-    setGeometry(TwipsToPixels(left), TwipsToPixels(top), qMax(400, TwipsToPixels(width)), qMax(388, TwipsToPixels(height)));
-    KeepOnScreen(this);
-    if (read("Form Maximized", 0) != 0)
-        setWindowState(windowState() | Qt::WindowMaximized);
+    PlaceWindow(*this, ReadWindowPlaceOnScreen(Section, 0.5, 0.75));
     // The divider's top in pixels; a fifth and more of the height by default.
     m_dividerTop = int(ReadSettingWhole(Section, QStringLiteral("Horizontal Divider Groups"),
-                                        long(double(this->height()) / 2.5), 0, 100000));
+                                        long(double(this->height()) / 2.5), 0, 32767));
     PlaceDivider();
 }
 
 void frmInventoryGroupBrowser::SaveWindowSettings()
 {
-    const QRect g = isMaximized() ? normalGeometry() : geometry();
-    WriteIniSetting(Section, QStringLiteral("Form Width"), QString::number(g.width() * DialogTwipsPerPixel));
-    WriteIniSetting(Section, QStringLiteral("Form Height"), QString::number(g.height() * DialogTwipsPerPixel));
-    WriteIniSetting(Section, QStringLiteral("Form Left"), QString::number(g.left() * DialogTwipsPerPixel));
-    WriteIniSetting(Section, QStringLiteral("Form Top"), QString::number(g.top() * DialogTwipsPerPixel));
-    WriteIniSetting(Section, QStringLiteral("Form Maximized"), isMaximized() ? QStringLiteral("1") : QStringLiteral("0"));
+    WriteWindowPlace(Section, ShownPlace(*this));
     WriteIniSetting(Section, QStringLiteral("Horizontal Divider Groups"), QString::number(DividerTop()));
 }
 

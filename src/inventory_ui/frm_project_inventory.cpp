@@ -47,14 +47,6 @@ namespace {
 const QString kSection = QStringLiteral("Project Inventory");
 const QString kSep = QStringLiteral(";");
 
-QSize ScreenPixels()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : QSize(1024, 768);
-}
-
-long ReadLong(const QString &key, double fallback) { return ReadSettingWhole(kSection, key, std::lround(fallback)); }
-
 ProjectItemArray &LocalItems()
 {
     static ProjectItemArray items;
@@ -529,46 +521,10 @@ void frmProjectInventory::Timer1_Timer()
 
 void frmProjectInventory::LoadWindowSettings()
 {
-    const QSize screen = ScreenPixels();
-    const long screenW = long(screen.width()) * DialogTwipsPerPixel;
-    const long screenH = long(screen.height()) * DialogTwipsPerPixel;
-    const long minimum = 200L * DialogTwipsPerPixel;
-
-    FormMaximized = ReadLong(QStringLiteral("Form Maximized"), 0);
-    long width = ReadLong(QStringLiteral("Form Width"), 0.75 * double(screenW));
-    width = qMax(qMin(width, screenW), minimum);
-    long height = ReadLong(QStringLiteral("Form Height"), 0.75 * double(screenH));
-    height = qMin(qMax(height, minimum), screenH);
-    long left = ReadLong(QStringLiteral("Form Left"), double(screenW - width) / 2);
-    left = qMax(qMin(left, screenW - 1800), 1800 - width);
-    long top = ReadLong(QStringLiteral("Form Top"), double(screenH - height) / 2);
-    top = qMax(qMin(top, screenH - 1800), 1800 - height);
-    WindowBounds = QRect(int(left), int(top), int(width), int(height));
-    setGeometry(TwipsToPixels(left), TwipsToPixels(top), qMax(400, TwipsToPixels(width)),
-                qMax(388, TwipsToPixels(height)));
-    KeepOnScreen(this);
-    if (FormMaximized != 0)
-        setWindowState(windowState() | Qt::WindowMaximized);
+    PlaceWindow(*this, ReadWindowPlaceOnScreen(kSection, 0.75, 0.75));
 }
 
-void frmProjectInventory::SaveWindowSettings()
-{
-    WriteIniSetting(kSection, QStringLiteral("Form Width"), QString::number(WindowBounds.width()));
-    WriteIniSetting(kSection, QStringLiteral("Form Height"), QString::number(WindowBounds.height()));
-    WriteIniSetting(kSection, QStringLiteral("Form Left"), QString::number(WindowBounds.left()));
-    WriteIniSetting(kSection, QStringLiteral("Form Top"), QString::number(WindowBounds.top()));
-    WriteIniSetting(kSection, QStringLiteral("Form Maximized"), isMaximized() ? QStringLiteral("1")
-                                                                              : QStringLiteral("0"));
-}
-
-void frmProjectInventory::RememberPlacement()
-{
-    if (isMaximized() || isMinimized() || !isVisible())
-        return;
-    const QRect g = geometry();
-    WindowBounds = QRect(g.left() * DialogTwipsPerPixel, g.top() * DialogTwipsPerPixel,
-                         g.width() * DialogTwipsPerPixel, g.height() * DialogTwipsPerPixel);
-}
+void frmProjectInventory::SaveWindowSettings() { WriteWindowPlace(kSection, ShownPlace(*this)); }
 
 void frmProjectInventory::LayoutControls()
 {
@@ -587,13 +543,6 @@ void frmProjectInventory::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     LayoutControls();
-    RememberPlacement();
-}
-
-void frmProjectInventory::moveEvent(QMoveEvent *event)
-{
-    QDialog::moveEvent(event);
-    RememberPlacement();
 }
 
 void frmProjectInventory::Unload()

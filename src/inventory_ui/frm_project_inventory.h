@@ -82,19 +82,15 @@ public:
 
     long ZeroCostColor = 0;
     long CostColor = 0;
-    QRect WindowBounds; // twips, the last normal placement
-    long FormMaximized = 0;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 public Q_SLOTS:
 
 private:
     void LayoutControls();
-    void RememberPlacement();
     void AddToList(const ProjectInventoryItem &item, long quantity);
     long Ask(const QString &prompt, long flags, const QString &title) const;
     void Unload();

@@ -17,6 +17,7 @@
 #include "shell/core/options.h"
 #include "shell/core/product_info.h"
 #include "shell/core/settings.h"
+#include "shell/dialogs/dialog_util.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/dialogs/splash.h"
 #include "document/model/project_files.h"
@@ -591,7 +592,7 @@ StartupResult Main(const StartupEnvironment &env)
     if (!starter.ok() && starter.Number != PlatformError::FileNotFound)
         notInPlace << QStringLiteral("The starter inventory: ") + starter.Description;
     // 25.
-    if (ReadSettingNumber(QStringLiteral("Settings"), QStringLiteral("Create Record Ids"), 1, -1e9, 1e9) != 0) {
+    if (ReadSettingWhole(QStringLiteral("Settings"), QStringLiteral("Create Record Ids"), 1, 0, 1) != 0) {
         Log(QStringLiteral("Create record id number in db files"));
         WriteIniSetting(QStringLiteral("Settings"), QStringLiteral("Create Record Ids"), QStringLiteral("0"));
         // A database this start made from the starter inventory has every id already (the
@@ -608,8 +609,9 @@ StartupResult Main(const StartupEnvironment &env)
     MainForm->setAttribute(Qt::WA_DeleteOnClose, false);
     MainForm->Tag = QStringLiteral("1");
     WindowPlacement.Width = 1024 * TwipsPerPixel;
-    MainForm->setGeometry(int(WindowPlacement.Left / TwipsPerPixel), int(WindowPlacement.Top / TwipsPerPixel),
-                          1024, int(WindowPlacement.Height / TwipsPerPixel));
+    PlaceWindow(*MainForm, {QRect(int(WindowPlacement.Left / TwipsPerPixel), int(WindowPlacement.Top / TwipsPerPixel),
+                                  1024, int(WindowPlacement.Height / TwipsPerPixel)),
+                            false});
     // 27. to 37.
     Log(QStringLiteral("Build menu"));
     MainForm->BuildMenu();

@@ -3,7 +3,6 @@
 #include "background/model/background_images.h"
 #include "background/model/editor_page.h"
 #include "background/ui/frm_pdf_page_select.h"
-#include "background/ui/window_placement.h"
 #include "canvas/model/tool_services.h"
 #include "document/browser/image_picker.h"
 #include "document/model/category_layers.h"
@@ -21,6 +20,7 @@
 #include "shell/core/numbers.h"
 #include "shell/core/options.h"
 #include "shell/core/settings.h"
+#include "shell/dialogs/dialog_util.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/dialogs/value_box.h"
 #include "shell/window/colors.h"
@@ -532,13 +532,9 @@ void frmBackgroundImageEditor::Setup(long pageNumber)
     LogLine(QStringLiteral("      - Set Mousepointer"));
     LogLine(QStringLiteral("      - Set IgnoreLockLayers"));
     LogLine(QStringLiteral("      - GetAppConfigInfo"));
-    const FormPlacement placement = ReadFormPlacement(kSection, 0.75, 0.75);
-    m_placement = placement.Twips;
-    ApplyFormPlacement(*this, placement);
+    PlaceWindow(*this, ReadWindowPlaceOnScreen(kSection, 0.75, 0.75));
     m_setupDone = true;
     LogLine(QStringLiteral("      - SetWindowState"));
-    if (placement.Maximized)
-        setWindowState(windowState() | Qt::WindowMaximized);
     LogLine(QStringLiteral("      - Set page/col/row"));
     m_page = pageNumber;
     FloorPlanPageColumnRow(pageNumber, m_column, m_row);
@@ -555,7 +551,7 @@ void frmBackgroundImageEditor::Setup(long pageNumber)
         BackgroundEditorServices.ShowMessage(error, MsgInformation, QStringLiteral("  Background Image Error"));
     }
     if (PRV_RetSourceImageDPI == 0)
-        PRV_RetSourceImageDPI = ReadSettingWhole(kSection, QStringLiteral("DPI"), 150);
+        PRV_RetSourceImageDPI = long(ReadSetting(kSection, QStringLiteral("DPI"), 150, {96, 300, true, false, {96, 150, 200, 250, 300}}));
     LogLine(QStringLiteral("      - DPI setting: %1").arg(PRV_RetSourceImageDPI));
     LogLine(QStringLiteral("      - MoveAllCategoryPagesToBack"));
     MoveAllCategoryPagesToBack(Drawing());
@@ -593,22 +589,13 @@ void frmBackgroundImageEditor::Setup(long pageNumber)
 
 void frmBackgroundImageEditor::SaveAppConfigInfo()
 {
-    FormPlacement p;
-    p.Twips = m_placement;
-    p.Maximized = isMaximized();
-    SaveFormPlacement(kSection, p);
+    WriteWindowPlace(kSection, ShownPlace(*this));
     WriteIniSetting(kSection, QStringLiteral("DPI"), QString::number(PRV_RetSourceImageDPI));
     for (int i = 0; i < 6; ++i) {
         const bool shown = !m_layers[size_t(i)]->isEnabled() || m_layers[size_t(i)]->isChecked();
         WriteIniSetting(kSection, GetCategoryLayerName(1, i) + QStringLiteral(" Checkbox"),
                         shown ? QStringLiteral("True") : QStringLiteral("False"));
     }
-}
-
-void frmBackgroundImageEditor::RememberPlacement()
-{
-    if (m_setupDone && !isMaximized() && !isMinimized())
-        m_placement = WindowTwips(*this);
 }
 
 void frmBackgroundImageEditor::showEvent(QShowEvent *e)
@@ -625,15 +612,8 @@ void frmBackgroundImageEditor::showEvent(QShowEvent *e)
 void frmBackgroundImageEditor::resizeEvent(QResizeEvent *e)
 {
     QDialog::resizeEvent(e);
-    RememberPlacement();
     if (m_progress->isVisible())
         ShowProgressLabel(true, m_progress->text(), m_progress->width() * 15, m_progress->height() * 15);
-}
-
-void frmBackgroundImageEditor::moveEvent(QMoveEvent *e)
-{
-    QDialog::moveEvent(e);
-    RememberPlacement();
 }
 
 void frmBackgroundImageEditor::reject()

@@ -148,14 +148,12 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
-    void moveEvent(QMoveEvent *e) override;
     void reject() override;
 
 private:
     void BuildWindow();
     QWidget *BuildPanel();
     void SaveAppConfigInfo();
-    void RememberPlacement();
     double PixelSize() const;
     void Redraw();
     void SetLayerShown(int index, bool shown);
@@ -174,7 +172,6 @@ private:
     bool m_activated = false;
     bool m_setupDone = false;
     bool m_clockwise = false;
-    QRect m_placement;
     // The previous view for "Zoom Previous": size, centre x, centre y; size 0 for none.
     std::array<double, 3> m_editorView{0, 0, 0};
 

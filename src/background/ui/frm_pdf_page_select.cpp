@@ -1,10 +1,10 @@
 #include "background/ui/frm_pdf_page_select.h"
 
 #include "background/model/background_images.h"
-#include "background/ui/window_placement.h"
 #include "platform/gui/key_state.h"
 #include "shell/core/log.h"
 #include "shell/core/settings.h"
+#include "shell/dialogs/dialog_util.h"
 #include "shell/window/colors.h"
 
 #include <QApplication>
@@ -158,10 +158,7 @@ frmPDFPageSelect::frmPDFPageSelect(QWidget *parent) : QDialog(parent)
 frmPDFPageSelect::~frmPDFPageSelect()
 {
     if (m_setupDone) {
-        FormPlacement p;
-        p.Twips = m_placement;
-        p.Maximized = isMaximized();
-        SaveFormPlacement(kSection, p);
+        WriteWindowPlace(kSection, ShownPlace(*this));
         if (m_showDpi)
             WriteIniSetting(kSection, QStringLiteral("Image DPI"), QString::number(PRV_RetDPI));
     }
@@ -189,14 +186,11 @@ long frmPDFPageSelect::Setup(const QString &fileName, bool showDpi)
         m_pdf->setRenderHint(Poppler::Document::Antialiasing, true);
         m_pdf->setRenderHint(Poppler::Document::TextAntialiasing, true);
         LogLine(QStringLiteral("    - GetAppConfigInfo"));
-        const FormPlacement placement = ReadFormPlacement(kSection, 0.5, 0.6);
-        PRV_RetDPI = std::clamp(ReadSettingWhole(kSection, QStringLiteral("Image DPI"), 96), 96L, 300L);
+        const WindowPlace place = ReadWindowPlaceOnScreen(kSection, 0.5, 0.6);
+        PRV_RetDPI = ReadSettingWhole(kSection, QStringLiteral("Image DPI"), 96, 96, 300);
         LogLine(QStringLiteral("    - Move Form"));
-        m_placement = placement.Twips;
-        ApplyFormPlacement(*this, placement);
+        PlaceWindow(*this, place);
         LogLine(QStringLiteral("    - Set WindowState"));
-        if (placement.Maximized)
-            setWindowState(windowState() | Qt::WindowMaximized);
         m_setupDone = true;
         PRV_RetPageNumber = 1;
         m_dpiRow->setVisible(showDpi);
@@ -304,12 +298,6 @@ void frmPDFPageSelect::reject()
 
 void frmPDFPageSelect::CloseFile() { m_pdf.reset(); }
 
-void frmPDFPageSelect::RememberPlacement()
-{
-    if (!isMaximized() && !isMinimized() && m_setupDone)
-        m_placement = WindowTwips(*this);
-}
-
 void frmPDFPageSelect::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
@@ -322,16 +310,9 @@ void frmPDFPageSelect::showEvent(QShowEvent *e)
 void frmPDFPageSelect::resizeEvent(QResizeEvent *e)
 {
     QDialog::resizeEvent(e);
-    RememberPlacement();
     // Rendered once the border is let go, not on every step of a drag.
     if (m_activated)
         m_timer->start();
-}
-
-void frmPDFPageSelect::moveEvent(QMoveEvent *e)
-{
-    QDialog::moveEvent(e);
-    RememberPlacement();
 }
 
 void frmPDFPageSelect::Timer1_Timer()

@@ -56,20 +56,17 @@ public:
 protected:
     void resizeEvent(QResizeEvent *e) override;
     void showEvent(QShowEvent *e) override;
-    void moveEvent(QMoveEvent *e) override;
     void reject() override;
 
 private:
     void Command1_Click(int index);
     void CloseFile();
-    void RememberPlacement();
     void Timer1_Timer();
 
     std::unique_ptr<Poppler::Document> m_pdf;
     bool m_showDpi = false;
     bool m_activated = false;
     bool m_setupDone = false;
-    QRect m_placement; // twips
     QRect m_pageRect;
     QLabel *m_preview = nullptr;
     QLabel *m_progress = nullptr;

@@ -89,6 +89,20 @@ double PlaceNumber(const QString &s, const PlaceField &f)
     return v >= f.Lo && v <= f.Hi ? v : 0.0; // NaN fails both
 }
 
+// The numbers of a ruler's string the settings file keeps, each refused as the settings' reader
+// refuses a number: its flags (0 or 1), colour indexes, place and turn.
+struct NumberField
+{
+    int Field;
+    double Lo, Hi;
+    const char *What;
+};
+constexpr NumberField NumberFields[] = {
+    {2, 0, 1, "lock"},          {3, 0, 1, "size to the view"}, {4, 0, 1, "solid background"}, {5, 0, 1, "grid"},
+    {12, 0, 254, "colour"},     {13, 0, 254, "colour"},        {14, 0, 254, "colour"},            {15, 0, 254, "colour"},
+    {16, -PlaceLimit, PlaceLimit, "place"}, {17, -PlaceLimit, PlaceLimit, "place"}, {18, 0, TwoPi, "turn"},
+    {19, 0, 1, "tic marks"}};
+
 QString TargetString(const QString &target, bool *isIndex, long *index)
 {
     const QString t = target.trimmed();
@@ -129,20 +143,26 @@ QString GetRulerUrlString(long n)
     QString value = ReadIniSetting(QStringLiteral("Ruler_") + QString::number(n), QStringLiteral("URL String"), fallback);
     if (!IsValidRulerString(value))
         return fallback;
-    // A place or turn refused is not built, nor written back with the ruler's string.
-    for (const PlaceField &f : PlaceFields) {
+    // A number refused is not built: the default ruler's stands in, and the file keeps the
+    // string as it is until the ruler is changed.
+    bool refused = false;
+    for (const NumberField &f : NumberFields) {
         const QString text = GetDelimitedField(value, f.Field, Comma);
         bool ok = false;
         const double v = text.trimmed().toDouble(&ok);
-        if (text.trimmed().isEmpty() || (ok && v >= f.Lo && v <= f.Hi))
+        const bool whole = f.Field >= 16 || v == std::floor(v); // flags and colours are whole
+        if (text.trimmed().isEmpty() || (ok && whole && v >= f.Lo && v <= f.Hi))
             continue;
+        const QString used = GetDelimitedField(fallback, f.Field, Comma);
         LogRefusedSetting(QStringLiteral("URL String"), text,
                           QStringLiteral("is not a number from %1 to %2 for the ruler's %3")
-                              .arg(RulerNumberText(f.Lo), RulerNumberText(f.Hi),
-                                   f.Field == 18 ? QStringLiteral("turn") : QStringLiteral("place")),
-                          QStringLiteral("0"));
-        SetDataStringField(value, f.Field, QStringLiteral("0"), Comma);
+                              .arg(RulerNumberText(f.Lo), RulerNumberText(f.Hi), QLatin1String(f.What)),
+                          used);
+        SetDataStringField(value, f.Field, used, Comma);
+        refused = true;
     }
+    if (refused)
+        NoteRefusedSetting(QStringLiteral("Ruler_") + QString::number(n), QStringLiteral("URL String"), value);
     return value;
 }
 

@@ -44,7 +44,10 @@ constexpr int ComboWidth = 220;
 constexpr int NameBoxHeight = 21;
 constexpr int DefaultColumnWidths[4] = {300, 100, 200, 200};
 
-long ReadBrowserLong(const QString &key, long defaultValue) { return ReadSettingWhole(Section, key, defaultValue); }
+long ReadBrowserLong(const QString &key, long defaultValue, long lo, long hi)
+{
+    return ReadSettingWhole(Section, key, defaultValue, lo, hi);
+}
 
 void WriteBrowserLong(const QString &key, long value) { WriteIniSetting(Section, key, SettingText(value)); }
 
@@ -324,9 +327,9 @@ void frmLoad::Setup(QWidget *hwnd, long setupCode, QString &temp_path, QString &
     Q_UNUSED(hwnd)
     Q_UNUSED(setupCode)
     Q_UNUSED(disable_windows)
-    // 1. Size.
-    const long widthTwips = std::max(ReadBrowserLong(QStringLiteral("FormWidth"), 10785), 7500L);
-    const long heightTwips = std::max(ReadBrowserLong(QStringLiteral("FormHeight"), 10065), 6000L);
+    // 1. Size: not below the window's least, and saved as shown.
+    const long widthTwips = std::max(ReadBrowserLong(QStringLiteral("FormWidth"), 10785, 1, 2147483647L), 7500L);
+    const long heightTwips = std::max(ReadBrowserLong(QStringLiteral("FormHeight"), 10065, 1, 2147483647L), 6000L);
     if (QScreen *screen = QGuiApplication::primaryScreen())
         setMaximumWidth(screen->geometry().width() + 8);
     resize(int(widthTwips / TwipsPerPixel), int(heightTwips / TwipsPerPixel));
@@ -379,12 +382,12 @@ void frmLoad::Setup(QWidget *hwnd, long setupCode, QString &temp_path, QString &
     m_strip[1]->setVisible(list);
     if (m_mode == ModeTreeAndFiles) {
         const int minTop = GetMinDividerTop(), maxTop = GetMaxDividerTop();
-        m_dividerTop = int(std::max(ReadBrowserLong(QStringLiteral("DividerTop"), minTop + (maxTop - minTop) / 2), 85L));
+        m_dividerTop = int(std::max(ReadBrowserLong(QStringLiteral("DividerTop"), minTop + (maxTop - minTop) / 2, 0, 32767), 85L));
     }
 
     // 9. View style, buttons, layout, then modal.
-    const long style = ReadBrowserLong(QStringLiteral("ViewStyle"), 1);
-    m_viewStyle = style > 5 || style < 1 ? 0 : int(style);
+    // 0 is the plain list, chosen by no button.
+    m_viewStyle = int(ReadBrowserLong(QStringLiteral("ViewStyle"), 1, 0, 5));
     UpdateButtons();
     m_layoutReady = true;
     Layout();
@@ -813,8 +816,7 @@ void frmLoad::SaveColumnWidths()
 void frmLoad::LoadColumnWidths()
 {
     for (int c = 0; c < 4; ++c) {
-        const long w = ReadBrowserLong(QStringLiteral("Column %1 Width").arg(c), DefaultColumnWidths[c]);
-        m_details->setColumnWidth(c, int(std::clamp(w, 0L, 5000L)));
+        m_details->setColumnWidth(c, int(ReadBrowserLong(QStringLiteral("Column %1 Width").arg(c), DefaultColumnWidths[c], 0, 5000)));
     }
 }
 

@@ -383,8 +383,7 @@ void frmObjectSnapInfoSetup::Setup()
     LogLine(QStringLiteral("frmObjectSnapInfoSetup Setup"));
     m_symbols.assign(1, WallSnapSymbolEntry());
 
-    const double width = ReadSettingNumber(SettingsSection, WallWidthKey, 6, -1e6, 1e6);
-    m_wallWidth = std::clamp(width, MinWallWidth, MaxInches);
+    m_wallWidth = ReadSettingNumber(SettingsSection, WallWidthKey, 6, MinWallWidth, MaxInches);
 
     EnableSettings(false);
 

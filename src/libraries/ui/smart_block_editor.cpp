@@ -100,11 +100,6 @@ bool IsHiddenTextBoxPart(const vd::Entity &e)
            || (role == TextBoxBackground && TextBoxUrlField(e, TextBoxTransparencyField).trimmed() == QLatin1String("1"));
 }
 
-long ReadLong(const QString &key, double defaultValue)
-{
-    return ReadSettingWhole(Section, key, std::lround(defaultValue));
-}
-
 bool BlockInUse(const vd::Document &drawing, const QString &name)
 {
     const QString upper = name.toUpper();
@@ -230,33 +225,19 @@ vd::Document &frmBuildingBlockItemEditor::EditorDrawing() { return m_view->doc()
 
 void frmBuildingBlockItemEditor::LoadSettings()
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QSize pixels = screen ? screen->availableGeometry().size() : QSize(1280, 1024);
-    const long sw = long(pixels.width()) * DialogTwipsPerPixel, sh = long(pixels.height()) * DialogTwipsPerPixel;
-    m_maximized = ReadLong(QStringLiteral("Form Maximized"), 0) != 0;
-    long width = std::max(std::min(ReadLong(QStringLiteral("Form Width"), 0.75 * sw), sw), 200L * DialogTwipsPerPixel);
-    long height = std::min(std::max(ReadLong(QStringLiteral("Form Height"), 0.75 * sh), 200L * DialogTwipsPerPixel), sh);
-    long left = ReadLong(QStringLiteral("Form Left"), double(sw - width) / 2);
-    left = std::max(std::min(left, sw - 1800), 1800 - width);
-    long top = ReadLong(QStringLiteral("Form Top"), double(sh - height) / 2);
-    top = std::max(std::min(top, sh - 1800), 1800 - height);
-    m_memory.SymbolSubCategory = ReadLong(QStringLiteral("Symbol Selection SubCat"), 0);
+    const WindowPlace place = ReadWindowPlaceOnScreen(Section, 0.75, 0.75);
+    // Maximized once shown (showEvent).
+    m_maximized = place.Maximized;
+    m_memory.SymbolSubCategory = ReadSettingWhole(Section, QStringLiteral("Symbol Selection SubCat"), 0, 0, 32767);
     m_memory.SymbolText = ReadIniSetting(Section, QStringLiteral("Symbol Selection SubCatDesc"), QString());
-    m_lastSymbolType = ReadLong(QStringLiteral("Last Symbol Type Used"), 0) != 0 ? 1 : 0;
-    m_bounds = QRect(int(left), int(top), int(width), int(height));
-    setGeometry(TwipsToPixels(left), TwipsToPixels(top), std::max(TwipsToPixels(width), 400),
-                std::max(TwipsToPixels(height), 500));
-    KeepOnScreen(this);
+    m_lastSymbolType = ReadSettingWhole(Section, QStringLiteral("Last Symbol Type Used"), 0, 0, 1);
+    PlaceWindow(*this, {place.Pixels, false});
 }
 
 void frmBuildingBlockItemEditor::SaveSettings()
 {
     m_settingsSaved = true;
-    WriteIniSetting(Section, QStringLiteral("Form Maximized"), isMaximized() ? QStringLiteral("1") : QStringLiteral("0"));
-    WriteIniSetting(Section, QStringLiteral("Form Width"), QString::number(m_bounds.width()));
-    WriteIniSetting(Section, QStringLiteral("Form Height"), QString::number(m_bounds.height()));
-    WriteIniSetting(Section, QStringLiteral("Form Left"), QString::number(m_bounds.left()));
-    WriteIniSetting(Section, QStringLiteral("Form Top"), QString::number(m_bounds.top()));
+    WriteWindowPlace(Section, ShownPlace(*this));
     WriteIniSetting(Section, QStringLiteral("Symbol Selection SubCat"), QString::number(m_memory.SymbolSubCategory));
     WriteIniSetting(Section, QStringLiteral("Symbol Selection SubCatDesc"), m_memory.SymbolText);
     WriteIniSetting(Section, QStringLiteral("Last Symbol Type Used"), QString::number(m_lastSymbolType));
@@ -357,9 +338,6 @@ void frmBuildingBlockItemEditor::showEvent(QShowEvent *event)
 void frmBuildingBlockItemEditor::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    if (!isMaximized() && isVisible())
-        m_bounds = QRect(x() * DialogTwipsPerPixel, y() * DialogTwipsPerPixel, width() * DialogTwipsPerPixel,
-                         height() * DialogTwipsPerPixel);
     LayoutControls();
 }
 

@@ -123,7 +123,6 @@ private:
     bool m_mainHookWasSuspended = false;
     bool m_closing = false;
     bool m_settingsSaved = false;
-    QRect m_bounds; // twips, last recorded while not maximized
     bool m_maximized = false;
 };
 

@@ -16,15 +16,15 @@ namespace {
 const QString PdfSection = QStringLiteral("PDF Export Settings");
 const QString ExportSection = QStringLiteral("Export Settings");
 
-long ReadLong(const QString &section, const QString &key, long defaultValue)
+// A whole number from lo to hi; anything else is the default (logged).
+long ReadLong(const QString &section, const QString &key, long defaultValue, long lo, long hi)
 {
-    // A decimal text counts by its whole part; anything else is the default (logged).
-    return long(std::trunc(ReadSettingNumber(section, key, double(defaultValue), -2147483647.0, 2147483647.0)));
+    return ReadSettingWhole(section, key, defaultValue, lo, hi);
 }
 
 long ReadFlag(const QString &section, const QString &key, long defaultValue = 0)
 {
-    return std::clamp(ReadLong(section, key, defaultValue), 0L, 1L);
+    return ReadLong(section, key, defaultValue, 0, 1);
 }
 
 QString ReadText(const QString &section, const QString &key, const QString &defaultValue = QString())
@@ -200,7 +200,7 @@ PdfExportSettings ReadPdfExportSettings()
     s.PermissionFormFields = ReadFlag(S, QStringLiteral("Permission Form Fields"));
     s.PermissionNotes = ReadFlag(S, QStringLiteral("Permission Notes"));
     s.PermissionPrint = ReadFlag(S, QStringLiteral("Permission Print"));
-    s.EncryptionLevel = std::clamp(ReadLong(S, QStringLiteral("Encryption Level"), 1), 1L, 4L);
+    s.EncryptionLevel = ReadLong(S, QStringLiteral("Encryption Level"), 1, 1, 4);
     return s;
 }
 
@@ -235,9 +235,9 @@ ExportChoices ReadExportChoices()
     ExportChoices c;
     const QString &S = ExportSection;
     c.ImageFormat = ReadText(S, QStringLiteral("Image Format"));
-    c.ImageHeight = std::clamp(ReadLong(S, QStringLiteral("Image Height"), 2000), 25L, 4000L);
-    c.ImageQuality = std::clamp(ReadLong(S, QStringLiteral("Image Quality"), 75), 1L, 100L);
-    c.CreateZipFile = std::clamp(ReadLong(S, QStringLiteral("Create Zip File"), 0), 0L, 1L);
+    c.ImageHeight = ReadLong(S, QStringLiteral("Image Height"), 2000, 25, 4000);
+    c.ImageQuality = ReadLong(S, QStringLiteral("Image Quality"), 75, 1, 100);
+    c.CreateZipFile = ReadFlag(S, QStringLiteral("Create Zip File"));
     c.OpenFolder = ReadFlag(S, QStringLiteral("Open Folder"));
     c.DeleteExportFiles = ReadFlag(S, QStringLiteral("Delete Export Files"));
     return c;
@@ -259,12 +259,10 @@ void WriteExportChoices(const ExportChoices &c, bool imageSetup)
 
 void ReadExportHighlight(long &category, long &page)
 {
-    category = ReadLong(ExportSection, QStringLiteral("Page Highlight Category"), 1);
-    // Only 1 to 6 are ever stored; anything else is a damaged entry.
-    if (category < 1 || category > PageCategoryCount)
-        category = 1;
-    page = ReadLong(ExportSection, QStringLiteral("Page Highlight Page Number"), 1);
-    if (page < 1 || page > CategoryPageCount(category))
+    category = ReadLong(ExportSection, QStringLiteral("Page Highlight Category"), 1, 1, PageCategoryCount);
+    // A page the project does not have (any more) gives its first.
+    page = ReadLong(ExportSection, QStringLiteral("Page Highlight Page Number"), 1, 1, 32767);
+    if (page > CategoryPageCount(category))
         page = 1;
 }
 

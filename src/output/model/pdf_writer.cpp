@@ -138,9 +138,7 @@ long PdfRun::FontId(const QString &pdfName) const
 
 void PdfRun::Fonts()
 {
-    // Only 1 embeds; any other value counts as 0.
-    const long embed = ReadIniSetting(QStringLiteral("PDF Export Settings"), QStringLiteral("Embed Fonts"),
-                                      QStringLiteral("0")).trimmed() == QLatin1String("1") ? 1 : 0;
+    const long embed = ReadSettingWhole(QStringLiteral("PDF Export Settings"), QStringLiteral("Embed Fonts"), 0, 0, 1);
     for (const auto &style : m_page.textStyles()) {
         const QString name = GetPDFFontName(style->fontName(), style->flags() & 2, style->flags() & 4);
         if (FontId(name) == 0)

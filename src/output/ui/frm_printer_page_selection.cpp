@@ -265,11 +265,10 @@ void frmPrinterPageSelection::showEvent(QShowEvent *event)
         return;
     m_activated = true;
     SetupControls(m_setupType);
-    long category = ReadSettingWhole(SettingsSection, QStringLiteral("Page Highlight Category"), 1);
-    long page = ReadSettingWhole(SettingsSection, QStringLiteral("Page Highlight Page Number"), 1);
-    if (category < 1 || category > PageCategoryCount)
-        category = 1;
-    if (page <= 0 || page > PageCount(category))
+    const long category = ReadSettingWhole(SettingsSection, QStringLiteral("Page Highlight Category"), 1, 1, PageCategoryCount);
+    // A page the project does not have (any more) gives its first.
+    long page = ReadSettingWhole(SettingsSection, QStringLiteral("Page Highlight Page Number"), 1, 1, 32767);
+    if (page > PageCount(category))
         page = 1;
     HighlightPrintPage(category, page);
 }

@@ -101,8 +101,9 @@ void FillPageCombo(QComboBox *combo, long count, const QString &key)
     combo->clear();
     for (long i = 1; i <= count; ++i)
         combo->addItem(QString::number(i));
-    const long stored = ReadSettingWhole(PageRulerSection(), key, 1);
-    combo->setCurrentIndex(stored < 1 || stored > combo->count() ? 0 : int(stored - 1));
+    // A page the project does not have (any more) gives its first.
+    const long stored = ReadSettingWhole(PageRulerSection(), key, 1, 1, 32767);
+    combo->setCurrentIndex(stored > combo->count() ? 0 : int(stored - 1));
     SetGuard(combo, QString());
 }
 

@@ -16,24 +16,34 @@ QString Text(const QString &section, const char *key, const QString &def = QStri
     return v.trimmed().isEmpty() ? def : v;
 }
 
-// A number key: missing or empty gives the default, and so does (logged) a text that is not a
-// finite number of a sane size; the readers' own limits follow. A paper measure in inches.
+// A number key: missing or empty gives the default, and so does (logged) a text that is no
+// number in the key's range. A paper measure in inches, up to 100 feet.
 double Number(const QString &section, const char *key, double def)
 {
-    return ReadSettingNumber(section, QString::fromLatin1(key), def, -1e6, 1e6);
+    return ReadSettingNumber(section, QString::fromLatin1(key), def, 0, 1200);
 }
 
-// A rate key read from its text as the decimal it was written as; missing, empty or no
-// number gives 0. Earlier builds kept the rate in a Single and wrote it widened
-// ("6.349999904632568" for a typed 6.35): that reads as the number typed.
+// A rate key from -99.999 to 99.999, read from its text as the decimal it was written as;
+// missing or empty gives 0, and so does (logged) a text refused. Earlier builds kept the rate
+// in a Single and wrote it widened ("6.349999904632568" for a typed 6.35): that reads as the
+// number typed.
 Decimal Rate(const QString &section, const char *key)
 {
-    const QString v = ReadIniSetting(section, QString::fromLatin1(key), QString());
-    return Decimal::FromTextOfSingle(v).value_or(Decimal());
+    const QString name = QString::fromLatin1(key);
+    if (ReadSettingNumber(section, name, 0, -99.999, 99.999) == 0)
+        return Decimal();
+    const Decimal rate = Decimal::FromTextOfSingle(ReadIniSetting(section, name, QString())).value_or(Decimal());
+    const Decimal most = Decimal::FromText(u"99.999").value();
+    return rate < -most || rate > most ? Decimal() : rate;
 }
 
-long Whole(const QString &section, const char *key, long def) { return ReadSettingWhole(section, QString::fromLatin1(key), def); }
-bool Flag(const QString &section, const char *key, bool def) { return Whole(section, key, def ? 1 : 0) != 0; }
+long Whole(const QString &section, const char *key, long def, long lo = -2147483647L, long hi = 2147483647L)
+{
+    return ReadSettingWhole(section, QString::fromLatin1(key), def, lo, hi);
+}
+bool Flag(const QString &section, const char *key, bool def) { return Whole(section, key, def ? 1 : 0, 0, 1) != 0; }
+// A colour as the file keeps it, up to white in RGB.
+long Color(const QString &section, const char *key) { return Whole(section, key, 0, 0, 0xFFFFFF); }
 
 ReportFont ReadFont(const char *prefix)
 {
@@ -43,9 +53,7 @@ ReportFont ReadFont(const char *prefix)
     f.Name = Text(ReportsSection, key("Font Name").constData(), QStringLiteral("Arial")).trimmed();
     if (f.Name.isEmpty())
         f.Name = QStringLiteral("Arial");
-    f.Size = Whole(ReportsSection, key("Font Size").constData(), 8);
-    if (f.Size < 2 || f.Size > 72)
-        f.Size = 8;
+    f.Size = Whole(ReportsSection, key("Font Size").constData(), 8, 2, 72);
     f.Bold = Flag(ReportsSection, key("Font Bold").constData(), false);
     f.Italic = Flag(ReportsSection, key("Font Italic").constData(), false);
     return f;
@@ -102,42 +110,33 @@ ReportSettings ReadReportSettings(int screenWidthPixels, int screenHeightPixels,
     const QString &S = ReportsSection;
     if (placement) {
         ReportWindowPlacement &p = *placement;
-        const long sw = long(screenWidthPixels) * 15, sh = long(screenHeightPixels) * 15;
-        p.Maximized = Flag(S, "Form Maximized", false);
-        p.Width = std::max(std::min(Whole(S, "Form Width", long(sw * 0.75)), sw), 500L * 15);
-        p.Height = std::min(std::max(Whole(S, "Form Height", long(sh * 0.75)), 625L * 15), sh);
-        p.Left = Whole(S, "Form Left", (sw - p.Width) / 2);
-        p.Left = std::max(std::min(p.Left, sw - 1800), 1800 - p.Width);
-        p.Top = Whole(S, "Form Top", (sh - p.Height) / 2);
-        p.Top = std::max(std::min(p.Top, sh - 1800), 1800 - p.Height);
-        p.Divider = Whole(S, "Vertical Divider 1", screenWidthPixels - 400);
+        p.Place = ReadWindowPlace(S, QSize(screenWidthPixels, screenHeightPixels),
+                                  QSize(screenWidthPixels * 3 / 4, screenHeightPixels * 3 / 4));
+        // Fitted to the screen as the window lays out its panes.
+        p.Divider = Whole(S, "Vertical Divider 1", screenWidthPixels - 400, 0, 32767);
         p.Divider = std::max(std::min(p.Divider, long(screenWidthPixels) - 100), long(screenWidthPixels) - 600);
     }
 
     ReportSettings s;
-    s.ReportType = Whole(S, "Report Type", 0);
+    s.ReportType = Whole(S, "Report Type", 0, 0, 1);
     s.HeaderBlockPath = ReadIniSetting(S, QStringLiteral("Header Block Path"), QString()).trimmed();
     s.IncludePageNumbers = Flag(S, "Include Page Numbers", true);
-    s.TextColor = Whole(S, "Text Color", 0);
-    s.TotalsColor = Whole(S, "Totals Color", 0);
+    s.TextColor = Color(S, "Text Color");
+    s.TotalsColor = Color(S, "Totals Color");
     s.ShowBorder = Flag(S, "Show Border", true);
     s.HeaderFirstPage = Flag(S, "Header First Page", true);
-    s.CostType = Whole(S, "Cost Type", 2);
-    if (s.CostType < 1 || s.CostType > 2)
-        s.CostType = 2;
+    s.CostType = Whole(S, "Cost Type", 2, 1, 2);
     const std::array<bool, ReportColumnSlots> defaults{true, false, false, true, false, false, true, true};
     for (int k = 0; k < ReportColumnSlots; ++k)
         s.Columns[size_t(k)] = ColumnKeys[k] ? Flag(S, ColumnKeys[k], defaults[size_t(k)]) : false;
-    s.CostAccuracy = Whole(S, "Cost Accuracy Type", 0);
+    s.CostAccuracy = Whole(S, "Cost Accuracy Type", 0, 0, 1);
     s.IncludeTax = Flag(S, "Include Tax", false);
     s.TaxLocation = ReadIniSetting(S, QStringLiteral("Tax Location"), QString());
     if (s.TaxLocation.size() > 20)
         s.TaxLocation.clear();
     s.TaxValue = Rate(S, "Tax Value");
-    if (s.TaxValue < Decimal::FromText(u"-99.999").value() || s.TaxValue > Decimal::FromText(u"99.999").value())
-        s.TaxValue = 0;
     s.ItemsFont = ReadFont("");
-    s.HeaderTextColor = Whole(S, "Header Text Color", 0);
+    s.HeaderTextColor = Color(S, "Header Text Color");
     s.HeaderFont = ReadFont("Header ");
 
     const QString &P = PageSection;
@@ -147,7 +146,7 @@ ReportSettings ReadReportSettings(int screenWidthPixels, int screenHeightPixels,
     if (!paper.PaperName.isEmpty()) {
         paper.Width = float(Number(P, "Paper Width", 0));
         paper.Height = float(Number(P, "Paper Height", 0));
-        paper.Orientation = Whole(P, "Orientation", 0);
+        paper.Orientation = Whole(P, "Orientation", 0, 0, 2);
         paper.PaperIndex = Whole(P, "Paper Index", 0);
         paper.PrinterName = ReadIniSetting(P, QStringLiteral("Printer Name"), QString()).trimmed();
         paper.Port = ReadIniSetting(P, QStringLiteral("Port"), QString()).trimmed();
@@ -171,11 +170,7 @@ void WriteReportSettings(const ReportSettings &s, const ReportWindowPlacement &p
     SettingsWriteBatch batch;
     const QString &S = ReportsSection;
     auto num = [&](const char *key, long v) { WriteIniSetting(S, QString::fromLatin1(key), SettingText(v)); };
-    num("Form Maximized", p.Maximized ? 1 : 0);
-    num("Form Width", p.Width);
-    num("Form Height", p.Height);
-    num("Form Left", p.Left);
-    num("Form Top", p.Top);
+    WriteWindowPlace(S, p.Place);
     num("Vertical Divider 1", p.Divider);
     num("Report Type", s.ReportType);
     WriteIniSetting(S, QStringLiteral("Header Block Path"), s.HeaderBlockPath);

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/decimal.h"
+#include "shell/core/window_place.h"
 
 #include <QString>
 
@@ -60,13 +61,12 @@ struct ReportSettings
 // Window placement of "Reports" (twips; divider in pixels), read with the settings.
 struct ReportWindowPlacement
 {
-    bool Maximized = false;
-    long Width = 0, Height = 0, Left = 0, Top = 0; // twips
-    long Divider = 0;                              // pixels
+    WindowPlace Place;
+    long Divider = 0; // pixels
 };
 
-// Reads both sections with their defaults and clamps (screen size in pixels for the
-// placement). Nothing is reported: a missing or unreadable key gives its default.
+// Reads both sections with their defaults (screen size in pixels for the placement): a key
+// missing gives its default, one refused its default too, logged (ReadSetting).
 ReportSettings ReadReportSettings(int screenWidthPixels = 1280, int screenHeightPixels = 1024,
                                   ReportWindowPlacement *placement = nullptr);
 // Writes every key of both sections (one save of the settings file).

@@ -557,24 +557,14 @@ void frmReports::LoadReportSettings()
 {
     const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize(1280, 1024);
     m_settings = ReadReportSettings(screen.width(), screen.height(), &m_placement);
-    setGeometry(int(m_placement.Left / 15), int(m_placement.Top / 15), int(m_placement.Width / 15),
-                int(m_placement.Height / 15));
-    KeepOnScreen(this);
-    if (m_placement.Maximized)
-        setWindowState(windowState() | Qt::WindowMaximized);
-    const int right = std::clamp(int(m_placement.Width / 15) - int(m_placement.Divider), 300, 600);
+    PlaceWindow(*this, m_placement.Place);
+    const int right = std::clamp(m_placement.Place.Pixels.width() - int(m_placement.Divider), 300, 600);
     m_splitter->setSizes({std::max(200, width() - right), right});
 }
 
 void frmReports::SaveReportSettings()
 {
-    m_placement.Maximized = isMaximized();
-    if (!isMaximized()) {
-        m_placement.Left = x() * 15;
-        m_placement.Top = y() * 15;
-        m_placement.Width = width() * 15;
-        m_placement.Height = height() * 15;
-    }
+    m_placement.Place = ShownPlace(*this);
     m_placement.Divider = m_splitter->sizes().value(0);
     WriteReportSettings(m_settings, m_placement);
 }

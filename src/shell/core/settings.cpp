@@ -10,8 +10,10 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -104,6 +106,14 @@ QString UnwrittenWhy;
 // For the user, once: the file that could not be read and where it is kept.
 QString SettingsNotice;
 bool BatchDirty = false;
+// The keys whose stored text was refused this session: the text as the file holds it and the
+// value used instead. The file keeps that text while the value written is the one used.
+struct RefusedText
+{
+    QString Stored;
+    QString Used;
+};
+QHash<QString, RefusedText> Refused;
 
 bool IsNumericText(const QString &text)
 {
@@ -112,15 +122,13 @@ bool IsNumericText(const QString &text)
     return ok;
 }
 
-// Whole-number conversion as the settings are read: rounding halves to the even number.
-// Only for values that fit a 32-bit whole number (see FitsTarget).
-long RoundToLong(double v) { return long(std::nearbyint(v)); }
 } // namespace
 
 IniFile &SettingsFile() { return TheSettings; }
 
 void LoadSettingsFile(const QString &path)
 {
+    Refused.clear();
     UnwrittenWhy.clear();
     SettingsNotice.clear();
     const ErrorInfo e = TheSettings.load(path);
@@ -239,27 +247,100 @@ void LogRefusedSetting(const QString &key, const QString &stored, const QString 
     LogLine(QStringLiteral("    - Setting \"%1\": \"%2\" %3; %4 is used").arg(key, stored.left(60), why, used));
 }
 
-double ReadSettingNumber(const QString &section, const QString &key, double def, double lo, double hi)
+namespace {
+
+QString RefusedId(const QString &section, const QString &key)
 {
-    const QString stored = TheSettings.value(section, key).trimmed();
-    if (stored.isEmpty())
+    return section.trimmed().toLower() + QLatin1Char('\n') + key.trimmed().toLower();
+}
+
+// The same value: the same text, or numbers equal as a Single keeps them (the value used may
+// come back through a Single or another spelling: "45" and "45.0").
+bool SameValue(const QString &a, const QString &b)
+{
+    if (a.trimmed() == b.trimmed())
+        return true;
+    bool okA = false, okB = false;
+    const double x = a.trimmed().toDouble(&okA), y = b.trimmed().toDouble(&okB);
+    return okA && okB && std::isfinite(x) && std::isfinite(y)
+           && std::fabs(x - y) <= 1e-6 * std::max({1.0, std::fabs(x), std::fabs(y)});
+}
+
+// Logs the refusal once a session for each text, and keeps the text out of the writes.
+void Refuse(const QString &section, const QString &key, const QString &stored, const QString &why, const QString &used)
+{
+    const QString id = RefusedId(section, key);
+    const auto it = Refused.constFind(id);
+    if (it == Refused.cend() || it->Stored != stored)
+        LogRefusedSetting(key, stored, why, used);
+    Refused.insert(id, {stored, used});
+}
+
+QString RangeText(const SettingRange &range)
+{
+    if (!range.Only.empty()) {
+        QStringList values;
+        for (long v : range.Only)
+            values << SettingText(v);
+        return QStringLiteral("one of ") + values.join(QStringLiteral(", "));
+    }
+    return QStringLiteral("%1 from %2 to %3")
+        .arg(range.Whole ? QStringLiteral("a whole number") : QStringLiteral("a number"), SettingText(range.Lo),
+             SettingText(range.Hi));
+}
+
+// Within a range's ends as their shortest text gives them back (0.1 / 72 read from its text).
+bool Within(double v, double lo, double hi)
+{
+    const auto slack = [](double end) { return 1e-12 * std::max(1.0, std::fabs(end)); };
+    return v >= lo - slack(lo) && v <= hi + slack(hi);
+}
+} // namespace
+
+double ReadSetting(const QString &section, const QString &key, double def, const SettingRange &range)
+{
+    const QString stored = TheSettings.value(section, key);
+    if (stored.trimmed().isEmpty())
         return def;
     bool ok = false;
-    const double v = stored.toDouble(&ok);
-    if (ok && std::isfinite(v) && v >= lo && v <= hi)
-        return v;
-    LogRefusedSetting(key, stored, QStringLiteral("is not a number from %1 to %2").arg(SettingText(lo), SettingText(hi)),
-                      SettingText(def));
+    const double v = stored.trimmed().toDouble(&ok);
+    const bool number = ok && std::isfinite(v) && (!range.Whole || v == std::floor(v));
+    const bool inRange = number && Within(v, range.Lo, range.Hi);
+    if (inRange
+        && (range.Only.empty() || std::find(range.Only.begin(), range.Only.end(), long(v)) != range.Only.end()))
+        return std::clamp(v, range.Lo, range.Hi);
+    if (number && v > range.Hi && range.AboveGivesHighest) {
+        Refuse(section, key, stored, QStringLiteral("is above the highest, %1").arg(SettingText(range.Hi)),
+               SettingText(range.Hi));
+        return range.Hi;
+    }
+    Refuse(section, key, stored, QStringLiteral("is not ") + RangeText(range), SettingText(def));
     return def;
+}
+
+double ReadSettingNumber(const QString &section, const QString &key, double def, double lo, double hi)
+{
+    return ReadSetting(section, key, def, {lo, hi});
 }
 
 long ReadSettingWhole(const QString &section, const QString &key, long def, long lo, long hi)
 {
-    return std::lround(ReadSettingNumber(section, key, double(def), double(lo), double(hi)));
+    return long(ReadSetting(section, key, double(def), {double(lo), double(hi), true}));
+}
+
+void NoteRefusedSetting(const QString &section, const QString &key, const QString &used)
+{
+    Refused.insert(RefusedId(section, key), {TheSettings.value(section, key), used});
 }
 
 void WriteIniSetting(const QString &section, const QString &key, const QString &value)
 {
+    // A refused text stays in the file until the setting is changed in the program.
+    if (const auto it = Refused.find(RefusedId(section, key)); it != Refused.end()) {
+        if (SameValue(value, it->Used) && TheSettings.value(section, key) == it->Stored)
+            return;
+        Refused.erase(it);
+    }
     TheSettings.setValue(section, key, value);
     if (BatchDepth > 0)
         BatchDirty = true;
@@ -275,162 +356,137 @@ QString SettingText(bool value) { return value ? QStringLiteral("True") : QStrin
 // ---- the table of keys -------------------------------------------------------------------
 
 namespace {
-enum class Kind { Text, Flag, Number, Whole, Decimal };
-
 using Target = std::variant<QString *, bool *, long *, double *, float *>;
 
+// One key the settings file keeps: a text, a flag ("True" or "False"), or a number read through
+// ReadSetting with its default and range (a whole number for a long).
 struct Key
 {
     QString section;
     QString key;
-    Kind kind;
-    std::function<QString()> defaultText;
     Target target;
-    std::function<void()> limit; // applied right after reading
+    std::function<QString()> defaultText;  // texts and flags
+    std::function<double()> defaultNumber; // numbers
+    SettingRange range;
+    std::function<void()> after; // what follows from the value read (paths, style bits)
     bool written = true;
     bool read = true;
-    bool logsItself = false; // its limit logs what it does not take
 };
+
+bool IsNumber(const Key &k)
+{
+    return !std::holds_alternative<QString *>(k.target) && !std::holds_alternative<bool *>(k.target);
+}
 
 std::function<QString()> Fixed(const QString &text)
 {
     return [text] { return text; };
 }
 
-// Whole numbers are 32-bit in the file; decimals must be finite and fit their type.
-template <typename T> bool FitsTarget(double v)
+Key TextKey(const QString &section, const QString &key, QString *target, std::function<QString()> def,
+            std::function<void()> after = {})
 {
-    if (!std::isfinite(v))
-        return false;
-    if constexpr (std::is_same_v<T, long>)
-        return std::fabs(v) <= 2147483647.0;
-    else if constexpr (std::is_same_v<T, float>)
-        return std::fabs(v) <= double(std::numeric_limits<float>::max());
-    else
-        return true;
+    return {section, key, target, std::move(def), {}, {}, std::move(after)};
 }
 
-template <typename T> void Store(T *target, double v)
+Key FlagKey(const QString &section, const QString &key, bool *target, bool def)
 {
-    if constexpr (std::is_same_v<T, long>)
-        *target = RoundToLong(v);
-    else
-        *target = T(v);
+    return {section, key, target, Fixed(SettingText(def)), {}, {}, {}};
 }
 
-double NumberOfText(Kind kind, const QString &text, bool &ok)
+template <typename T>
+Key NumberKey(const QString &section, const QString &key, T *target, std::function<double()> def, SettingRange range)
 {
-    if (kind == Kind::Number) {
-        ok = true;
-        return LeadingNumber(text);
-    }
-    return text.trimmed().toDouble(&ok);
+    range.Whole = std::is_same_v<T, long>;
+    return {section, key, target, {}, std::move(def), std::move(range), {}};
+}
+template <typename T>
+Key NumberKey(const QString &section, const QString &key, T *target, double def, double lo, double hi)
+{
+    return NumberKey(section, key, target, [def] { return def; }, SettingRange{lo, hi});
 }
 
-QString KeyText(const Key &k);
+Key Unwritten(Key k)
+{
+    k.written = false;
+    return k;
+}
 
 void ReadKey(const Key &k)
 {
-    const QString stored = TheSettings.value(k.section, k.key);
-    const QString text = stored.isEmpty() ? k.defaultText() : stored;
     std::visit(
         [&](auto *target) {
             using T = std::remove_pointer_t<decltype(target)>;
-            if constexpr (std::is_same_v<T, QString>) {
-                *target = text;
-            } else if constexpr (std::is_same_v<T, bool>) {
-                *target = text == QLatin1String("True");
+            if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, bool>) {
+                const QString stored = TheSettings.value(k.section, k.key);
+                const QString text = stored.isEmpty() ? k.defaultText() : stored;
+                if constexpr (std::is_same_v<T, QString>)
+                    *target = text;
+                else
+                    *target = text == QLatin1String("True");
             } else {
-                bool ok = false;
-                const double v = NumberOfText(k.kind, text, ok);
-                if (ok && FitsTarget<T>(v)) {
-                    Store(target, v);
-                } else if (ok) {
-                    // Infinite, NaN or too large for the type: the key's default.
-                    const double d = NumberOfText(k.kind, k.defaultText(), ok);
-                    Store(target, ok && FitsTarget<T>(d) ? d : 0.0);
-                    if (!k.logsItself)
-                        LogRefusedSetting(k.key, stored, QStringLiteral("is not a finite number the setting can hold"),
-                                          KeyText(k));
-                } else if (!stored.isEmpty() && !k.logsItself) {
-                    // Not a number: the target keeps its value.
-                    LogRefusedSetting(k.key, stored, QStringLiteral("is not a number"), KeyText(k));
-                }
+                *target = T(ReadSetting(k.section, k.key, k.defaultNumber(), k.range));
             }
         },
         k.target);
-    if (k.limit)
-        k.limit();
+    if (k.after)
+        k.after();
 }
 
 QString KeyText(const Key &k)
 {
     return std::visit(
         [](auto *target) -> QString {
-            using T = std::remove_pointer_t<decltype(target)>;
-            if constexpr (std::is_same_v<T, QString>)
+            if constexpr (std::is_same_v<std::remove_pointer_t<decltype(target)>, QString>)
                 return *target;
-            else if constexpr (std::is_same_v<T, bool>)
-                return SettingText(*target);
-            else if constexpr (std::is_same_v<T, long>)
-                return SettingText(*target);
             else
                 return SettingText(*target);
         },
         k.target);
 }
 
-template <typename T> std::function<void()> ClampTo(T *v, T lo, T hi)
+// The tool text styles as the file keeps them: a key for each style bit and the size in
+// points; the style takes them when its size has been read.
+const char *const StyleBitKeys[] = {"Bold", "Italic", "Underline", "Strikeout"};
+struct StyleKeysRead
 {
-    return [=] { *v = std::clamp(*v, lo, hi); };
-}
-template <typename T> std::function<void()> OutsideGives(T *v, T lo, T hi, T reset)
+    std::array<long, 4> Bits{};
+    long Points = 0;
+};
+std::array<StyleKeysRead, 2> StylesRead;
+
+void AddToolTextStyleKeys(std::vector<Key> &keys, const QString &prefix, StyleKeysRead &read,
+                          ToolTextStyleSettings &style, long defaultPoints, double *height)
 {
-    return [=] {
-        if (*v < lo || *v > hi)
-            *v = reset;
+    const QString T = QStringLiteral("Drawing Tool Options");
+    // Written from the style itself, which the tools change (WriteToolTextStyle).
+    for (int i = 0; i < 4; ++i)
+        keys.push_back(Unwritten(NumberKey(T, prefix + " TextStyle " + StyleBitKeys[i], &read.Bits[size_t(i)], 0, 0, 1)));
+    keys.push_back(Unwritten(TextKey(T, prefix + " TextStyle Font Name", &style.FontName, Fixed("Arial"))));
+    Key size = Unwritten(NumberKey(T, prefix + " TextStyle Font Size", &read.Points, double(defaultPoints), 2, 100));
+    size.after = [&read, &style, height] {
+        style.Flags = 0;
+        for (int i = 0; i < 4; ++i)
+            if (read.Bits[size_t(i)] == 1)
+                SETBIT(style.Flags, i + 1);
+        style.Height = read.Points * 0.013888888888888888;
+        if (height)
+            *height = style.Height;
     };
+    keys.push_back(size);
 }
 
-// "Undo Memory Limit MB" as the file holds it: anything not taken as it is, is logged with
-// the value used instead (a missing key is the default, and not logged).
-void LimitUndoMemory(const QString &section, const QString &key)
-{
-    if (!TheSettings.contains(section, key))
-        return;
-    const QString stored = TheSettings.value(section, key);
-    bool ok = false;
-    const double v = stored.trimmed().toDouble(&ok);
-    QString why;
-    if (!ok || !std::isfinite(v) || v != std::floor(v) || v < 1) {
-        UndoMemoryLimitMB = DefaultUndoMemoryLimitMB;
-        why = QStringLiteral("is not a whole number of MB from 1 to %1").arg(MaxUndoMemoryLimitMB);
-    } else if (v > double(MaxUndoMemoryLimitMB)) {
-        UndoMemoryLimitMB = MaxUndoMemoryLimitMB;
-        why = QStringLiteral("is above the highest limit");
-    } else {
-        UndoMemoryLimitMB = RoundToLong(v);
-        return;
-    }
-    LogLine(QStringLiteral("    - Setting \"%1\": \"%2\" %3; %4 MB is used")
-                .arg(key, stored, why)
-                .arg(UndoMemoryLimitMB));
-}
-
-double ScreenTwipsWidth() { return double(RealScreenSize.Width) * TwipsPerPixel; }
-double ScreenTwipsHeight() { return double(RealScreenSize.Height) * TwipsPerPixel; }
-
-// MRU keys, [Settings], [Default Settings], [Drawing Tool Options] and [Circuit Id Text],
-// in reading order.
+// The MRU keys, [Settings], [Default Settings], [Drawing Tool Options], [Circuit Id Text]
+// and the owner's flag bits, in reading order.
 std::vector<Key> MainKeys()
 {
     std::vector<Key> keys;
     const auto addMru = [&](const QString &section, MRUEntry *list, int count) {
         for (int n = 1; n <= count; ++n) {
             const QString num = QString::number(n);
-            keys.push_back({section, QStringLiteral("Description ") + num, Kind::Text, Fixed(""), &list[n - 1].Description, {}});
-            keys.push_back({section, QStringLiteral("File Name ") + num, Kind::Text, Fixed(""), &list[n - 1].FileName, {}});
-            keys.push_back({section, QStringLiteral("File Path ") + num, Kind::Text, Fixed(""), &list[n - 1].FilePath, {}});
+            keys.push_back(TextKey(section, QStringLiteral("Description ") + num, &list[n - 1].Description, Fixed("")));
+            keys.push_back(TextKey(section, QStringLiteral("File Name ") + num, &list[n - 1].FileName, Fixed("")));
+            keys.push_back(TextKey(section, QStringLiteral("File Path ") + num, &list[n - 1].FilePath, Fixed("")));
         }
     };
     addMru(QStringLiteral("MRUs"), ProjectMRUList.data(), ProjectMRUCount);
@@ -438,214 +494,131 @@ std::vector<Key> MainKeys()
 
     const QString S = QStringLiteral("Settings");
     const auto docs = [](const QString &sub) { return [sub] { return AppendToPath(DocumentsProgramFolder, sub); }; };
-    keys.push_back({S, "Edit Menu Select Specific Type", Kind::Text, Fixed(""), &LastSelectByTypeText,
-                    [] { LastSelectByTypeText = LastSelectByTypeText.trimmed(); }});
-    keys.push_back({S, "Project Path", Kind::Text, docs("Project Samples"), &CurrentProjectFolder, {}});
-    keys.push_back({S, "Image Path", Kind::Text, [] { return DocumentsProgramFolder; }, &ImagePath, {}});
-    keys.push_back({S, "Logo Path", Kind::Text, [] { return DocumentsProgramFolder; }, &LogoPath, {}});
-    keys.push_back({S, "Smart Block Path", Kind::Text, docs("Smart Blocks"), &SmartBlockPath, {}});
-    keys.push_back({S, "Background Image Path", Kind::Text, [] { return DocumentsProgramFolder; }, &BackgroundImagePath, {}});
-    keys.push_back({S, "Export Path", Kind::Text, docs("Exported"), &ExportFolderPath, {}});
-    keys.push_back({S, "CSV Path", Kind::Text, docs("Exported"), &CSVPath, {}});
-    keys.push_back({S, "Smart Block File Name", Kind::Text, Fixed(""), &SmartBlockFileName, {}});
-    keys.push_back({S, "Snippet Path", Kind::Text, docs("Snippets"), &SnippetPath, {}});
-    keys.push_back({S, "Graphic Object Path", Kind::Text, docs("Graphic Objects"), &GraphicObjectPath, {}});
-    keys.push_back({S, "Inventory Path", Kind::Text, [] { return AppendToPath(DocumentsMakerFolder, "Quorvel Inventory"); },
-                    &InventoryPath, [] {
-                        DatabasePath = AppendToPath(InventoryPath, "Database");
-                        InventoryGroupsPath = AppendToPath(InventoryPath, "Inventory Groups");
-                        DatabaseTempPath = AppendToPath(DatabasePath, "Temp");
-                    }});
-    keys.push_back({S, "Inventory Import Path", Kind::Text,
-                    [] { return AppendToPath(DocumentsMakerFolder, "Quorvel 3.0/Program Files/Database"); },
-                    &InventoryImportPath, {}});
-    keys.push_back({S, "Image Browse File Ext", Kind::Text, Fixed("All Picture Files"), &ImageBrowseFileExt, {}});
-    keys.push_back({S, "BB Image Browse File Ext", Kind::Text, Fixed("All Picture Files"), &BBImageBrowseFileExt, {}});
-    keys.push_back({S, "Rebuild Libraries Flag", Kind::Number, Fixed("0"), &RebuildLibrariesFlag, [] {
-                        if (RebuildLibrariesFlag != 0)
-                            RebuildLibrariesFlag = 1;
-                    }, false});
-    keys.push_back({S, "Inventory Detailed View", Kind::Number, Fixed("0"), &InventoryDetailedView,
-                    OutsideGives(&InventoryDetailedView, 0L, 1L, 0L)});
-    keys.push_back({S, "Vertical Divider 0", Kind::Number, Fixed("215"), &VerticalDivider0,
-                    [] { VerticalDivider0 = std::max(VerticalDivider0, 0L); }});
-    keys.push_back({S, "Horizontal Divider 0", Kind::Number, Fixed("250"), &HorizontalDivider0,
-                    [] { HorizontalDivider0 = std::max(HorizontalDivider0, 200L); }});
-    keys.push_back({S, "Form Height", Kind::Whole, Fixed("8490"), &WindowPlacement.Height, [] {
-                        long &h = WindowPlacement.Height;
-                        if (h > ScreenTwipsHeight())
-                            h = long(ScreenTwipsHeight()) - 600;
-                        h = std::max(h, 546 * TwipsPerPixel);
-                    }});
-    keys.push_back({S, "Form Width", Kind::Whole, Fixed("10815"), &WindowPlacement.Width, [] {
-                        long &w = WindowPlacement.Width;
-                        if (w > ScreenTwipsWidth())
-                            w = long(ScreenTwipsWidth()) - 600;
-                        w = std::max(w, 514 * TwipsPerPixel);
-                    }});
-    keys.push_back({S, "Form Left", Kind::Decimal, Fixed("1500"), &WindowPlacement.Left, [] {
-                        double &l = WindowPlacement.Left;
-                        l = std::min(l, ScreenTwipsWidth() - 1500);
-                        l = std::max(l, 1500.0 - WindowPlacement.Width);
-                    }});
-    keys.push_back({S, "Form Top", Kind::Decimal, Fixed("1500"), &WindowPlacement.Top, [] {
-                        double &t = WindowPlacement.Top;
-                        t = std::min(t, ScreenTwipsHeight() - 3000);
-                        t = std::max(t, 1500.0 - WindowPlacement.Height);
-                    }});
-    keys.push_back({S, "Window State", Kind::Whole, Fixed("2"), &WindowPlacement.WindowState,
-                    OutsideGives(&WindowPlacement.WindowState, 0L, 2L, 2L)});
-    keys.push_back({S, "Vertical Divider 1", Kind::Number, [] { return QString::number(MaxScreenSize.Width - 320); },
-                    &VerticalDivider1, [] {
-                        VerticalDivider1 = std::min(VerticalDivider1, MaxScreenSize.Width - 320);
-                        VerticalDivider1 = std::max(VerticalDivider1, VerticalDivider0 + 50);
-                    }});
-    keys.push_back({S, "Auto Rotate Objects To Wall", Kind::Flag, Fixed("True"), &AutoRotateObjectsToWall, {}});
-    Key space{S, "Auto Space Objects From Wall", Kind::Flag, Fixed("True"), &AutoSpaceObjectsFromWall, [] {}};
-    keys.push_back(space);
-    keys.push_back({S, "Auto Snap Wall To Wall", Kind::Flag, Fixed("True"), &AutoSnapWallToWall, {}});
-    Key fill{S, "Wall Fill Type", Kind::Whole, Fixed("0"), &WallFillType, {}};
+    const auto programDocs = [] { return DocumentsProgramFolder; };
+    keys.push_back(TextKey(S, "Edit Menu Select Specific Type", &LastSelectByTypeText, Fixed(""),
+                           [] { LastSelectByTypeText = LastSelectByTypeText.trimmed(); }));
+    keys.push_back(TextKey(S, "Project Path", &CurrentProjectFolder, docs("Project Samples")));
+    keys.push_back(TextKey(S, "Image Path", &ImagePath, programDocs));
+    keys.push_back(TextKey(S, "Logo Path", &LogoPath, programDocs));
+    keys.push_back(TextKey(S, "Smart Block Path", &SmartBlockPath, docs("Smart Blocks")));
+    keys.push_back(TextKey(S, "Background Image Path", &BackgroundImagePath, programDocs));
+    keys.push_back(TextKey(S, "Export Path", &ExportFolderPath, docs("Exported")));
+    keys.push_back(TextKey(S, "CSV Path", &CSVPath, docs("Exported")));
+    keys.push_back(TextKey(S, "Smart Block File Name", &SmartBlockFileName, Fixed("")));
+    keys.push_back(TextKey(S, "Snippet Path", &SnippetPath, docs("Snippets")));
+    keys.push_back(TextKey(S, "Graphic Object Path", &GraphicObjectPath, docs("Graphic Objects")));
+    keys.push_back(TextKey(S, "Inventory Path", &InventoryPath,
+                           [] { return AppendToPath(DocumentsMakerFolder, "Quorvel Inventory"); }, [] {
+                               DatabasePath = AppendToPath(InventoryPath, "Database");
+                               InventoryGroupsPath = AppendToPath(InventoryPath, "Inventory Groups");
+                               DatabaseTempPath = AppendToPath(DatabasePath, "Temp");
+                           }));
+    keys.push_back(TextKey(S, "Inventory Import Path", &InventoryImportPath,
+                           [] { return AppendToPath(DocumentsMakerFolder, "Quorvel 3.0/Program Files/Database"); }));
+    keys.push_back(TextKey(S, "Image Browse File Ext", &ImageBrowseFileExt, Fixed("All Picture Files")));
+    keys.push_back(TextKey(S, "BB Image Browse File Ext", &BBImageBrowseFileExt, Fixed("All Picture Files")));
+    keys.push_back(Unwritten(NumberKey(S, "Rebuild Libraries Flag", &RebuildLibrariesFlag, 0, 0, 1)));
+    keys.push_back(NumberKey(S, "Inventory Detailed View", &InventoryDetailedView, 0, 0, 1));
+    // Dividers and the main window's place are fitted to the window and the screen where they
+    // are shown (ResizeFormObjects, PlaceWindow), and written where they were shown.
+    keys.push_back(NumberKey(S, "Vertical Divider 0", &VerticalDivider0, 215, 0, 32767));
+    keys.push_back(NumberKey(S, "Horizontal Divider 0", &HorizontalDivider0, 250, 200, 32767));
+    keys.push_back(NumberKey(S, "Form Height", &WindowPlacement.Height, 8490, 0, 2147483647));
+    keys.push_back(NumberKey(S, "Form Width", &WindowPlacement.Width, 10815, 0, 2147483647));
+    keys.push_back(NumberKey(S, "Form Left", &WindowPlacement.Left, 1500, -2147483647, 2147483647));
+    keys.push_back(NumberKey(S, "Form Top", &WindowPlacement.Top, 1500, -2147483647, 2147483647));
+    keys.push_back(NumberKey(S, "Window State", &WindowPlacement.WindowState, 2, 0, 2));
+    keys.push_back(NumberKey(S, "Vertical Divider 1", &VerticalDivider1,
+                             [] { return double(std::max(MaxScreenSize.Width - 320, 0L)); }, {0, 32767}));
+    keys.push_back(FlagKey(S, "Auto Rotate Objects To Wall", &AutoRotateObjectsToWall, true));
+    keys.push_back(FlagKey(S, "Auto Space Objects From Wall", &AutoSpaceObjectsFromWall, true));
+    keys.push_back(FlagKey(S, "Auto Snap Wall To Wall", &AutoSnapWallToWall, true));
+    Key fill = NumberKey(S, "Wall Fill Type", &WallFillType, 0, 0, 0);
     fill.read = false;
     keys.push_back(fill);
-    keys.push_back({S, "Load Last Project", Kind::Flag, Fixed("True"), &LoadLastProjectOnStart, {}});
-    keys.push_back({S, "Check For Updates On Start Up", Kind::Flag, Fixed("True"), &CheckForUpdatesOnStart, {}});
-    keys.push_back({S, "Create All Logs", Kind::Whole, Fixed("0"), &CreateAllLogs, [] {
-                        if (CreateAllLogs != 0)
-                            CreateAllLogs = 1;
-                    }});
-    keys.push_back({S, "Keyboard R Rotate Value", Kind::Number, Fixed("45"), &RKeyRotateStep,
-                    OutsideGives(&RKeyRotateStep, 0.0f, 180.0f, 45.0f)});
-    keys.push_back({S, "Show Drawing Tool Tips", Kind::Number, Fixed("1"), &DrawingToolTipsMode,
-                    ClampTo(&DrawingToolTipsMode, 0L, 2L)});
-    keys.push_back({S, "Properties Positioning Distance Type", Kind::Number, Fixed("0"), &PositionStepMode,
-                    OutsideGives(&PositionStepMode, 0L, 1L, 0L)});
-    keys.push_back({S, "Properties Positioning Distance Scale Reference", Kind::Number, Fixed("0"),
-                    &CustomPositionDistanceReference, OutsideGives(&CustomPositionDistanceReference, 0L, 1L, 0L)});
-    keys.push_back({S, "Properties Positioning Distance", Kind::Number, Fixed("1"), &CustomPositionDistance, [] {
-                        if (CustomPositionDistance <= 0 || CustomPositionDistance > 1200)
-                            CustomPositionDistance = 1;
-                    }});
-    keys.push_back({S, "Properties Angle Direction", Kind::Number, Fixed("1"), &PropertiesAngleDirection,
-                    ClampTo(&PropertiesAngleDirection, -1L, 1L)});
-    keys.push_back({S, "Scale Ratio Calculator Distance", Kind::Decimal, Fixed("120"), &ScaleRatioCalculatorDistance,
-                    ClampTo(&ScaleRatioCalculatorDistance, 1.0, 12000.0), false});
-    keys.push_back({S, "Undo Memory Limit MB", Kind::Whole, [] { return SettingText(DefaultUndoMemoryLimitMB); },
-                    &UndoMemoryLimitMB, [S] { LimitUndoMemory(S, QStringLiteral("Undo Memory Limit MB")); }, true, true,
-                    true});
+    keys.push_back(FlagKey(S, "Load Last Project", &LoadLastProjectOnStart, true));
+    keys.push_back(FlagKey(S, "Check For Updates On Start Up", &CheckForUpdatesOnStart, true));
+    keys.push_back(NumberKey(S, "Create All Logs", &CreateAllLogs, 0, 0, 1));
+    keys.push_back(NumberKey(S, "Keyboard R Rotate Value", &RKeyRotateStep, 45, 0, 180));
+    keys.push_back(NumberKey(S, "Show Drawing Tool Tips", &DrawingToolTipsMode, 1, 0, 2));
+    keys.push_back(NumberKey(S, "Properties Positioning Distance Type", &PositionStepMode, 0, 0, 1));
+    keys.push_back(NumberKey(S, "Properties Positioning Distance Scale Reference", &CustomPositionDistanceReference, 0, 0, 1));
+    keys.push_back(NumberKey(S, "Properties Positioning Distance", &CustomPositionDistance, 1, 0.001, 1200));
+    keys.push_back(NumberKey(S, "Properties Angle Direction", &PropertiesAngleDirection, [] { return 1.0; },
+                             {-1, 1, true, false, {-1, 1}}));
+    keys.push_back(Unwritten(NumberKey(S, "Scale Ratio Calculator Distance", &ScaleRatioCalculatorDistance, 120, 1, 12000)));
+    // A limit asked above the highest gets the highest.
+    keys.push_back(NumberKey(S, "Undo Memory Limit MB", &UndoMemoryLimitMB, [] { return double(DefaultUndoMemoryLimitMB); },
+                             {1, double(MaxUndoMemoryLimitMB), true, true}));
+    // Written where the toolbar changes it.
+    keys.push_back(Unwritten(NumberKey(S, "Cursor Size", &CursorSize, 1, 0, 1)));
 
     const QString D = QStringLiteral("Default Settings");
-    keys.push_back({D, "Wall Size", Kind::Decimal, Fixed("6"), &ObjectDefaultSettings[1].WallSize,
-                    ClampTo(&ObjectDefaultSettings[1].WallSize, 0.125, 24.0)});
-    keys.push_back({D, "Wall Length", Kind::Decimal, Fixed("120"), &ObjectDefaultSettings[1].WallLength,
-                    ClampTo(&ObjectDefaultSettings[1].WallLength, 6.0, 1200.0)});
-    keys.push_back({D, "Wall Color", Kind::Whole, Fixed("1"), &ObjectDefaultSettings[1].Color,
-                    OutsideGives(&ObjectDefaultSettings[1].Color, 1L, 255L, 1L)});
-    // Angles are taken modulo a turn where they are used; a value beyond a turn is damage.
-    keys.push_back({D, "Wall Angle", Kind::Decimal, Fixed("0"), &ObjectDefaultSettings[1].Angle,
-                    OutsideGives(&ObjectDefaultSettings[1].Angle, -360.0, 360.0, 0.0)});
+    ObjectDefault &wall = ObjectDefaultSettings[1];
+    keys.push_back(NumberKey(D, "Wall Size", &wall.WallSize, 6, 0.125, 24));
+    keys.push_back(NumberKey(D, "Wall Length", &wall.WallLength, 120, 6, 1200));
+    keys.push_back(NumberKey(D, "Wall Color", &wall.Color, 1, 1, 255));
+    keys.push_back(NumberKey(D, "Wall Angle", &wall.Angle, 0, -360, 360));
     const char *const subNames[] = {"", "", "Appliance", "Plumbing", "Power", "Structured"};
     for (int sub = 2; sub <= 5; ++sub) {
         const QString name = QString::fromLatin1(subNames[sub]);
-        long *color = &ObjectDefaultSettings[sub].Color;
-        keys.push_back({D, name + " Color", Kind::Whole, Fixed("1"), color, OutsideGives(color, 1L, 255L, 1L)});
-        double *angle = &ObjectDefaultSettings[sub].Angle;
-        keys.push_back({D, name + " Angle", Kind::Decimal, Fixed("0"), angle, OutsideGives(angle, -360.0, 360.0, 0.0)});
-        if (sub >= 4) {
-            double *scale = &ObjectDefaultSettings[sub].ScalePercent;
-            keys.push_back({D, name + " Scale Percent", Kind::Decimal, Fixed("100"), scale, [scale] {
-                                if (*scale <= 0)
-                                    *scale = 1;
-                                if (*scale > 1000)
-                                    *scale = 1000;
-                            }});
-        }
+        ObjectDefault &o = ObjectDefaultSettings[size_t(sub)];
+        keys.push_back(NumberKey(D, name + " Color", &o.Color, 1, 1, 255));
+        keys.push_back(NumberKey(D, name + " Angle", &o.Angle, 0, -360, 360));
+        if (sub >= 4)
+            keys.push_back(NumberKey(D, name + " Scale Percent", &o.ScalePercent, 100, 1, 1000));
     }
-    keys.push_back({D, "Drawing Tool Line Wall Alignment", Kind::Decimal, Fixed("0"), &WallFlipped,
-                    OutsideGives(&WallFlipped, 0.0, 1.0, 0.0)});
-    keys.push_back({D, "Drawing Tool Line Wall Size", Kind::Decimal, Fixed("6"), &WallToolSize,
-                    ClampTo(&WallToolSize, 0.125, 24.0)});
+    keys.push_back(NumberKey(D, "Drawing Tool Line Wall Alignment", &WallFlipped, 0, 0, 1));
+    keys.push_back(NumberKey(D, "Drawing Tool Line Wall Size", &WallToolSize, 6, 0.125, 24));
 
     const QString T = QStringLiteral("Drawing Tool Options");
     DrawingToolSettings &t = DrawingToolDefaults;
-    keys.push_back({T, "Wire Bulge", Kind::Decimal, Fixed("0.25"), &t.WireBulge, ClampTo(&t.WireBulge, 0.0, 1.0), false});
-    keys.push_back({T, "Arc Bulge", Kind::Decimal, Fixed("0.25"), &t.ArcBulge, ClampTo(&t.ArcBulge, 0.0, 1.0)});
-    keys.push_back({T, "Pen Color", Kind::Whole, Fixed("1"), &t.PenColor, ClampTo(&t.PenColor, 1L, 255L)});
-    keys.push_back({T, "Pen Style", Kind::Whole, Fixed("1"), &t.PenStyle, ClampTo(&t.PenStyle, 1L, 25L)});
-    keys.push_back({T, "Pen Width", Kind::Decimal, [] { return SettingText(0.5 * 0.013888889); }, &t.PenWidth,
-                    ClampTo(&t.PenWidth, 0.1 * 0.013888889, 72 * 0.013888889)});
-    keys.push_back({T, "Fill Back Color", Kind::Whole, Fixed("9"), &t.FillBackColor, ClampTo(&t.FillBackColor, 1L, 255L)});
-    keys.push_back({T, "Fill Hatch Name", Kind::Text, Fixed("Solid"), &t.HatchName, [] {
-                        if (DrawingToolDefaults.HatchName.trimmed().isEmpty())
-                            DrawingToolDefaults.HatchName = QStringLiteral("Solid");
-                    }});
-    keys.push_back({T, "Fill Hatch Angle", Kind::Decimal, Fixed("0"), &t.HatchAngle,
-                    OutsideGives(&t.HatchAngle, 0.0, 359.99, 0.0)});
-    keys.push_back({T, "Set Fill Hatch Angle", Kind::Number, Fixed("0"), &t.SetFillHatchAngle,
-                    OutsideGives(&t.SetFillHatchAngle, 0.0, 359.99, 0.0)});
-    keys.push_back({T, "Fill Hatch Scale Percent", Kind::Whole, Fixed("25"), &t.HatchScalePercent,
-                    OutsideGives(&t.HatchScalePercent, 1L, 100L, 25L)});
-    keys.push_back({T, "Set Fill Hatch Scale Percent", Kind::Whole, Fixed("25"), &t.SetFillHatchScalePercent,
-                    OutsideGives(&t.SetFillHatchScalePercent, 1L, 100L, 25L)});
-    keys.push_back({T, "Fill Color", Kind::Whole, Fixed("1"), &t.FillColor, ClampTo(&t.FillColor, 1L, 255L)});
-    keys.push_back({T, "Fill Mode", Kind::Whole, Fixed("0"), &t.FillMode, ClampTo(&t.FillMode, 0L, 1L)});
-    keys.push_back({T, "Text Back Color", Kind::Whole, Fixed("255"), &t.TextBackColor, ClampTo(&t.TextBackColor, 1L, 255L)});
-    keys.push_back({T, "Scale Reference", Kind::Whole, Fixed("1"), &t.ScaleReference, ClampTo(&t.ScaleReference, 0L, 1L)});
-    keys.push_back({T, "Include Wall Dimension", Kind::Whole, Fixed("1"), &t.IncludeWallDimension,
-                    ClampTo(&t.IncludeWallDimension, 0L, 2L)});
-    // Text style keys are handled apart (bits and points), see ReadToolTextStyle.
-    keys.push_back({T, "Text Horizontal Align", Kind::Whole, Fixed("0"), &t.TextHorizontalAlign, [] {
-                        long &align = DrawingToolDefaults.TextHorizontalAlign;
-                        if (align != 0 && align != 2 && align != 6)
-                            align = 0;
-                    }});
-    keys.push_back({T, "Text Vertical Align", Kind::Whole, Fixed("0"), &t.TextVerticalAlign,
-                    OutsideGives(&t.TextVerticalAlign, 0L, 2L, 0L)});
-    keys.push_back({T, "Rotation Value", Kind::Decimal, Fixed("0"), &t.RotationValue,
-                    OutsideGives(&t.RotationValue, 0.0, 6.28318530717958, 0.0)});
+    keys.push_back(Unwritten(NumberKey(T, "Wire Bulge", &t.WireBulge, 0.25, 0, 1)));
+    keys.push_back(NumberKey(T, "Arc Bulge", &t.ArcBulge, 0.25, 0, 1));
+    keys.push_back(NumberKey(T, "Pen Color", &t.PenColor, 1, 1, 255));
+    keys.push_back(NumberKey(T, "Pen Style", &t.PenStyle, 1, 1, 25));
+    keys.push_back(NumberKey(T, "Pen Width", &t.PenWidth, 0.5 * 0.013888889, 0.1 * 0.013888889, 72 * 0.013888889));
+    keys.push_back(NumberKey(T, "Fill Back Color", &t.FillBackColor, 9, 1, 255));
+    keys.push_back(TextKey(T, "Fill Hatch Name", &t.HatchName, Fixed("Solid"), [] {
+        if (DrawingToolDefaults.HatchName.trimmed().isEmpty())
+            DrawingToolDefaults.HatchName = QStringLiteral("Solid");
+    }));
+    keys.push_back(NumberKey(T, "Fill Hatch Angle", &t.HatchAngle, 0, 0, 359.99));
+    keys.push_back(NumberKey(T, "Set Fill Hatch Angle", &t.SetFillHatchAngle, 0, 0, 359.99));
+    keys.push_back(NumberKey(T, "Fill Hatch Scale Percent", &t.HatchScalePercent, 25, 1, 100));
+    keys.push_back(NumberKey(T, "Set Fill Hatch Scale Percent", &t.SetFillHatchScalePercent, 25, 1, 100));
+    keys.push_back(NumberKey(T, "Fill Color", &t.FillColor, 1, 1, 255));
+    keys.push_back(NumberKey(T, "Fill Mode", &t.FillMode, 0, 0, 1));
+    keys.push_back(NumberKey(T, "Text Back Color", &t.TextBackColor, 255, 1, 255));
+    keys.push_back(NumberKey(T, "Scale Reference", &t.ScaleReference, 1, 0, 1));
+    keys.push_back(NumberKey(T, "Include Wall Dimension", &t.IncludeWallDimension, 1, 0, 2));
+    keys.push_back(NumberKey(T, "Text Horizontal Align", &t.TextHorizontalAlign, [] { return 0.0; },
+                             {0, 6, true, false, {0, 2, 6}}));
+    keys.push_back(NumberKey(T, "Text Vertical Align", &t.TextVerticalAlign, 0, 0, 2));
+    keys.push_back(NumberKey(T, "Rotation Value", &t.RotationValue, 0, 0, 6.28318530717958));
+    AddToolTextStyleKeys(keys, QStringLiteral("Text"), StylesRead[0], t.TextStyle, 8, nullptr);
+    AddToolTextStyleKeys(keys, QStringLiteral("Dimension"), StylesRead[1], t.DimensionTextStyle, 6, &t.DimensionTextHeight);
 
     const QString C = QStringLiteral("Circuit Id Text");
     CircuitIdTextStyleInfo &c = CircuitIdTextStyle;
-    keys.push_back({C, "Border Color", Kind::Whole, Fixed("1"), &c.BorderColor, ClampTo(&c.BorderColor, 1L, 255L)});
-    keys.push_back({C, "Text Color", Kind::Whole, Fixed("1"), &c.TextColor, ClampTo(&c.TextColor, 1L, 255L)});
-    keys.push_back({C, "Background Color", Kind::Whole, Fixed("255"), &c.BackgroundColor, ClampTo(&c.BackgroundColor, 1L, 255L)});
-    keys.push_back({C, "Background Type", Kind::Whole, Fixed("1"), &c.BackgroundType, OutsideGives(&c.BackgroundType, 0L, 1L, 0L)});
-    keys.push_back({C, "Text TextStyle Font Name", Kind::Text, Fixed("Arial"), &c.FontName, [] {
-                        if (CircuitIdTextStyle.FontName.trimmed().isEmpty())
-                            CircuitIdTextStyle.FontName = QStringLiteral("Arial");
-                    }});
-    keys.push_back({C, "Text TextStyle Font Size", Kind::Whole, Fixed("8"), &c.FontSize, ClampTo(&c.FontSize, 2L, 100L)});
-    keys.push_back({C, "Text TextStyle Bold", Kind::Whole, Fixed("0"), &c.Bold, OutsideGives(&c.Bold, 0L, 1L, 0L)});
-    keys.push_back({C, "Text TextStyle Italic", Kind::Whole, Fixed("0"), &c.Italic, OutsideGives(&c.Italic, 0L, 1L, 0L)});
-    keys.push_back({C, "Text TextStyle Underline", Kind::Whole, Fixed("0"), &c.Underline, OutsideGives(&c.Underline, 0L, 1L, 0L)});
-    keys.push_back({C, "Text TextStyle Strikeout", Kind::Whole, Fixed("0"), &c.Strikeout, OutsideGives(&c.Strikeout, 0L, 1L, 0L)});
-    keys.push_back({C, "Add Text Box", Kind::Number, Fixed("1"), &AddCircuitIdTextBoxOption, [] {
-                        if (AddCircuitIdTextBoxOption != 0)
-                            AddCircuitIdTextBoxOption = 1;
-                    }});
+    keys.push_back(NumberKey(C, "Border Color", &c.BorderColor, 1, 1, 255));
+    keys.push_back(NumberKey(C, "Text Color", &c.TextColor, 1, 1, 255));
+    keys.push_back(NumberKey(C, "Background Color", &c.BackgroundColor, 255, 1, 255));
+    keys.push_back(NumberKey(C, "Background Type", &c.BackgroundType, 1, 0, 1));
+    keys.push_back(TextKey(C, "Text TextStyle Font Name", &c.FontName, Fixed("Arial"), [] {
+        if (CircuitIdTextStyle.FontName.trimmed().isEmpty())
+            CircuitIdTextStyle.FontName = QStringLiteral("Arial");
+    }));
+    keys.push_back(NumberKey(C, "Text TextStyle Font Size", &c.FontSize, 8, 2, 100));
+    keys.push_back(NumberKey(C, "Text TextStyle Bold", &c.Bold, 0, 0, 1));
+    keys.push_back(NumberKey(C, "Text TextStyle Italic", &c.Italic, 0, 0, 1));
+    keys.push_back(NumberKey(C, "Text TextStyle Underline", &c.Underline, 0, 0, 1));
+    keys.push_back(NumberKey(C, "Text TextStyle Strikeout", &c.Strikeout, 0, 0, 1));
+    keys.push_back(NumberKey(C, "Add Text Box", &AddCircuitIdTextBoxOption, 1, 0, 1));
+    // Written after the owner's texts.
+    keys.push_back(Unwritten(NumberKey(QStringLiteral("Owner Info"), "Flag Bits", &OwnerInfoDefaults.FlagBits, 0,
+                                       -2147483647, 2147483647)));
     return keys;
-}
-
-const char *const StyleBitKeys[] = {"Bold", "Italic", "Underline", "Strikeout"};
-
-void ReadToolTextStyle(const QString &prefix, ToolTextStyleSettings &style, long defaultPoints)
-{
-    const QString T = QStringLiteral("Drawing Tool Options");
-    long flags = 0;
-    for (int i = 0; i < 4; ++i) {
-        long bit = 0;
-        Key k{T, prefix + " TextStyle " + StyleBitKeys[i], Kind::Whole, Fixed("0"), &bit, ClampTo(&bit, 0L, 1L)};
-        ReadKey(k);
-        if (bit == 1)
-            SETBIT(flags, i + 1);
-    }
-    style.Flags = flags;
-    Key font{T, prefix + " TextStyle Font Name", Kind::Text, Fixed("Arial"), &style.FontName, {}};
-    ReadKey(font);
-    long points = defaultPoints;
-    Key size{T, prefix + " TextStyle Font Size", Kind::Whole, Fixed(QString::number(defaultPoints)), &points,
-             ClampTo(&points, 2L, 100L)};
-    ReadKey(size);
-    style.Height = points * 0.013888888888888888;
 }
 
 void WriteToolTextStyle(const QString &prefix, const ToolTextStyleSettings &style, double height)
@@ -667,16 +640,16 @@ void ReadPrinterSection(int category)
     CategoryPrinterInfo &p = CategoryPrinterSettings[category];
     p = CategoryPrinterInfo{};
     const QString S = PrinterSection(category);
-    ReadKey({S, "Name", Kind::Text, Fixed(""), &p.PrinterName, {}});
+    ReadKey(TextKey(S, "Name", &p.PrinterName, Fixed("")));
     if (p.PrinterName.trimmed().isEmpty())
         return;
-    ReadKey({S, "Paper Width", Kind::Decimal, Fixed("0"), &p.PaperWidth, {}});
-    ReadKey({S, "Paper Height", Kind::Decimal, Fixed("0"), &p.PaperHeight, {}});
-    ReadKey({S, "Orientation", Kind::Whole, Fixed("0"), &p.Orientation, {}});
-    ReadKey({S, "Paper Index", Kind::Whole, Fixed("0"), &p.PaperIndex, {}});
-    ReadKey({S, "Paper Name", Kind::Text, Fixed("0"), &p.PaperName, {}});
-    ReadKey({S, "Bin Index", Kind::Whole, Fixed("0"), &p.BinIndex, {}});
-    ReadKey({S, "Bin Name", Kind::Text, Fixed("0"), &p.BinName, {}});
+    ReadKey(NumberKey(S, "Paper Width", &p.PaperWidth, 0, 0, 1200));
+    ReadKey(NumberKey(S, "Paper Height", &p.PaperHeight, 0, 0, 1200));
+    ReadKey(NumberKey(S, "Orientation", &p.Orientation, 0, 0, 2));
+    ReadKey(NumberKey(S, "Paper Index", &p.PaperIndex, 0, -2147483647, 2147483647));
+    ReadKey(TextKey(S, "Paper Name", &p.PaperName, Fixed("0")));
+    ReadKey(NumberKey(S, "Bin Index", &p.BinIndex, 0, -2147483647, 2147483647));
+    ReadKey(TextKey(S, "Bin Name", &p.BinName, Fixed("0")));
     // A page of more than 100 feet or an orientation other than portrait (1) or landscape (2)
     // is damage, not a printer's paper.
     const auto paperSize = [](float v) { return v >= 1 && v <= 1200; };
@@ -685,12 +658,12 @@ void ReadPrinterSection(int category)
         p.PrinterName.clear();
         return;
     }
-    ReadKey({S, "Margin Left", Kind::Decimal, Fixed("0"), &p.MarginLeft, {}});
-    ReadKey({S, "Margin Right", Kind::Decimal, Fixed("0"), &p.MarginRight, {}});
-    ReadKey({S, "Margin Top", Kind::Decimal, Fixed("0"), &p.MarginTop, {}});
-    ReadKey({S, "Margin Bottom", Kind::Decimal, Fixed("0"), &p.MarginBottom, {}});
-    ReadKey({S, "Margin Minimum X", Kind::Decimal, Fixed("0"), &p.MarginMinimumX, {}});
-    ReadKey({S, "Margin Minimum Y", Kind::Decimal, Fixed("0"), &p.MarginMinimumY, {}});
+    // Margins are fitted to the paper below, as the page setup fits them.
+    for (const auto &[key, margin] : {std::pair{"Margin Left", &p.MarginLeft}, std::pair{"Margin Right", &p.MarginRight},
+                                      std::pair{"Margin Top", &p.MarginTop}, std::pair{"Margin Bottom", &p.MarginBottom},
+                                      std::pair{"Margin Minimum X", &p.MarginMinimumX},
+                                      std::pair{"Margin Minimum Y", &p.MarginMinimumY}})
+        ReadKey(NumberKey(S, QString::fromLatin1(key), margin, 0, 0, 1200));
     const float thirdW = p.PaperWidth / 3, thirdH = p.PaperHeight / 3;
     p.MarginMinimumX = std::clamp(p.MarginMinimumX, 0.0f, thirdW);
     // The minimum Y is limited by a third of the width, as stored files expect.
@@ -751,13 +724,6 @@ void GetRegistryInfo()
                                   QStringLiteral("Default New Project.vdf")};
         }
     }
-    ReadToolTextStyle(QStringLiteral("Text"), DrawingToolDefaults.TextStyle, 8);
-    ReadToolTextStyle(QStringLiteral("Dimension"), DrawingToolDefaults.DimensionTextStyle, 6);
-    DrawingToolDefaults.DimensionTextHeight = DrawingToolDefaults.DimensionTextStyle.Height;
-
-    Key cursor{QStringLiteral("Settings"), "Cursor Size", Kind::Whole, Fixed("1"), &CursorSize,
-               OutsideGives(&CursorSize, 0L, 1L, 1L)};
-    ReadKey(cursor);
 
     for (int category = 1; category <= 6; ++category)
         ReadPrinterSection(category);
@@ -769,8 +735,23 @@ void GetRegistryInfo()
             v = v.left(k.limit).trimmed();
         OwnerInfoDefaults.*(k.field) = v;
     }
-    Key flags{O, "Flag Bits", Kind::Number, Fixed("0"), &OwnerInfoDefaults.FlagBits, {}};
-    ReadKey(flags);
+}
+
+std::vector<SettingKey> NumericSettingKeys()
+{
+    std::vector<SettingKey> out;
+    for (const Key &k : MainKeys())
+        if (k.read && IsNumber(k))
+            out.push_back({k.section, k.key, k.defaultNumber(), k.range});
+    return out;
+}
+
+QString SettingInForce(const QString &section, const QString &key)
+{
+    for (const Key &k : MainKeys())
+        if (RefusedId(k.section, k.key) == RefusedId(section, key))
+            return KeyText(k);
+    return QString();
 }
 
 ErrorInfo SaveRegistryInfo()
@@ -780,6 +761,7 @@ ErrorInfo SaveRegistryInfo()
         bool toolStylesWritten = false;
         for (const Key &k : MainKeys()) {
             if (k.section == QLatin1String("Circuit Id Text") && !toolStylesWritten) {
+                // The styles as the tools left them.
                 WriteToolTextStyle(QStringLiteral("Text"), DrawingToolDefaults.TextStyle, DrawingToolDefaults.TextStyle.Height);
                 WriteToolTextStyle(QStringLiteral("Dimension"), DrawingToolDefaults.DimensionTextStyle,
                                    DrawingToolDefaults.DimensionTextHeight);

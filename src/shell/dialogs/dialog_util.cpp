@@ -1,5 +1,7 @@
 #include "shell/dialogs/dialog_util.h"
 
+#include "shell/core/app_paths.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -91,6 +93,39 @@ void KeepOnScreen(QWidget *window, bool framed)
                        PlaceSpan(g.y(), size.height(), area.y(), area.height(), title, side), size.width(), size.height());
     if (placed != g)
         window->setGeometry(placed);
+}
+
+void PlaceWindow(QWidget &window, const WindowPlace &place)
+{
+    window.setGeometry(QRect(place.Pixels.topLeft(), place.Pixels.size().expandedTo(window.minimumSize())));
+    KeepOnScreen(&window);
+    if (place.Maximized)
+        window.setWindowState(window.windowState() | Qt::WindowMaximized);
+}
+
+QSize PlacementScreenSize()
+{
+    if (MaxScreenSize.Width > 0 && MaxScreenSize.Height > 0)
+        return QSize(int(MaxScreenSize.Width), int(MaxScreenSize.Height));
+    if (const QScreen *s = QGuiApplication::primaryScreen())
+        return s->availableGeometry().size();
+    return QSize(1280, 1024);
+}
+
+WindowPlace ReadWindowPlaceOnScreen(const QString &section, double widthFraction, double heightFraction,
+                                    bool maximizedByDefault)
+{
+    const QSize screen = PlacementScreenSize();
+    return ReadWindowPlace(section, screen,
+                           QSize(int(widthFraction * screen.width()), int(heightFraction * screen.height())),
+                           maximizedByDefault);
+}
+
+WindowPlace ShownPlace(const QWidget &window)
+{
+    const bool maximized = window.isMaximized();
+    const QRect normal = window.normalGeometry();
+    return {maximized && normal.isValid() ? normal : window.geometry(), maximized};
 }
 
 namespace {

@@ -2,6 +2,8 @@
 #include <QFont>
 #include <QString>
 
+#include "shell/core/window_place.h"
+
 #include <functional>
 
 class QDialog;
@@ -35,6 +37,20 @@ void CentreOnScreen(QWidget *window, bool framed = true);
 // screen), as a placement kept in the settings may put it off: cut to the screen's available
 // area (not below its least size) and moved in, room kept for its title bar when `framed`.
 void KeepOnScreen(QWidget *window, bool framed = true);
+
+// Every window that keeps its place shows it so: at the place read (ReadWindowPlace), not
+// below the window's least size, brought wholly onto the screen (KeepOnScreen), maximized
+// when kept so. Call before the window is shown.
+void PlaceWindow(QWidget &window, const WindowPlace &place);
+// The screen, in pixels, a kept place is read against (its default size and centre).
+QSize PlacementScreenSize();
+// The place kept in `section` (ReadWindowPlace) on that screen, its default size the
+// fractions of it given.
+WindowPlace ReadWindowPlaceOnScreen(const QString &section, double widthFraction, double heightFraction,
+                                    bool maximizedByDefault = false);
+// Where the window is shown, to be written back (WriteWindowPlace): its place on the screen,
+// or while maximized the place it goes back to, never the place read before it was shown.
+WindowPlace ShownPlace(const QWidget &window);
 
 // Runs `save` each time the dialog closes, whichever way: a button's accept or reject,
 // Escape, the title bar's close box, close() or the window's own Exit. Escape and the

@@ -309,6 +309,8 @@ bool frmMain::QueryUnload()
 
 void frmMain::Unload()
 {
+    // The place saved is where the window is shown, not the place read at the start.
+    KeepPlacement();
     // Told once: the later writes of the exit fail for the same cause and are only logged.
     const ErrorInfo saved = SaveRegistryInfo();
     if (!saved.ok())
@@ -612,15 +614,14 @@ void frmMain::ApplySizeLimits()
 
 void frmMain::KeepPlacement()
 {
-    if (windowState() == Qt::WindowNoState) {
-        const QRect g = geometry();
-        WindowPlacement.Left = double(g.x()) * TwipsPerPixel;
-        WindowPlacement.Top = double(g.y()) * TwipsPerPixel;
-        WindowPlacement.Width = long(g.width()) * TwipsPerPixel;
-        WindowPlacement.Height = long(g.height()) * TwipsPerPixel;
-    }
-    if (!isMinimized())
-        WindowPlacement.WindowState = isMaximized() ? 2 : 0;
+    if (isMinimized())
+        return;
+    const WindowPlace shown = ShownPlace(*this);
+    WindowPlacement.Left = double(shown.Pixels.x()) * TwipsPerPixel;
+    WindowPlacement.Top = double(shown.Pixels.y()) * TwipsPerPixel;
+    WindowPlacement.Width = long(shown.Pixels.width()) * TwipsPerPixel;
+    WindowPlacement.Height = long(shown.Pixels.height()) * TwipsPerPixel;
+    WindowPlacement.WindowState = shown.Maximized ? 2 : 0;
 }
 
 void frmMain::moveEvent(QMoveEvent *event)

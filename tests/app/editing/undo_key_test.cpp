@@ -25,6 +25,7 @@
 #include "support/view_mouse.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
@@ -303,6 +304,54 @@ TEST_F(UndoKeyTest, TheKeysStayWithTheDrawingWhileRTurnsTheSelection)
     EXPECT_NEAR(std::remainder(degrees() - once, 360.0), 0, 1e-6);
     Press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_NEAR(std::remainder(degrees() - placed, 360.0), 0, 1e-6);
+}
+
+namespace {
+
+const QString ProgramFiles = QStringLiteral("Documents/Tellmar Software/Quorvel 4.0/Program Files");
+
+// The R key's angle in the settings file as no number.
+class RotateValueNotANumberTest : public UndoKeyTest
+{
+protected:
+    void PrepareHome() override
+    {
+        UndoKeyTest::PrepareHome();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const QString folder = home.file(ProgramFiles);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QByteArray text = "[Settings]\r\nKeyboard R Rotate Value=nan\r\n";
+        QFile file(folder + QStringLiteral("/Library.dat"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(text), text.size());
+    }
+};
+
+} // namespace
+
+// R turns the selection by the default 45 degrees, the activity log names the value refused,
+// and the settings written at the exit keep the user's text.
+TEST_F(RotateValueNotANumberTest, RTurnsTheSelectionByTheDefaultAngle)
+{
+    const vd::EntityPtr outlet = PlaceAndPickOutlet();
+    ASSERT_TRUE(outlet);
+    const auto degrees = [&] { return RadiansToDegrees(vd::entityCast<vd::InsertEnt>(outlet)->rotation()); };
+    const double placed = degrees();
+    PressAndLetGo(Qt::Key_R);
+    EXPECT_NEAR(std::fabs(std::remainder(degrees() - placed, 360.0)), 45, 1e-6);
+
+    QFile log(home.file(ProgramFiles + QStringLiteral("/QVL4 Activity Log File.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromLocal8Bit(log.readAll())
+                    .contains(QStringLiteral("    - Setting \"Keyboard R Rotate Value\": \"nan\" is not a number from 0 to 180; 45 is used")));
+
+    ModalHandler noSave(PressButton(QStringLiteral("No"))); // the plan's changes are not saved
+    MainForm->close();
+    ASSERT_TRUE(MainForm->Unloaded());
+    QFile settings(home.file(ProgramFiles + QStringLiteral("/Library.dat")));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(settings.readAll().contains("\r\nKeyboard R Rotate Value=nan\r\n"));
 }
 
 TEST_F(UndoKeyTest, CtrlERepeatsTheTypeChosenInAnEarlierSessionBeforeTheMenuWasOpened)

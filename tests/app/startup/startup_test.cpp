@@ -158,7 +158,8 @@ TEST_F(StartupTest, FirstStartCreatesFoldersLogsAndWritesSettingsAtExit)
     const IniFile written(programFiles() + "/Library.dat");
     EXPECT_EQ(written.value("Settings", "Load Last Project"), "False");
     EXPECT_EQ(written.value("Settings", "Create Record Ids"), "0");
-    EXPECT_EQ(written.value("Settings", "Form Width"), QString::number(1024 * 15));
+    // Where the window was shown: over the whole screen's width.
+    EXPECT_EQ(written.value("Settings", "Form Width"), QString::number(1280 * 15));
     delete MainForm;
     MainForm = nullptr;
 

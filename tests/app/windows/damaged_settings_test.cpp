@@ -1,11 +1,13 @@
 // A settings file damaged by hand or by an earlier build: numbers that are no finite numbers, or
 // none the file can hold. Each is refused as it is read, and the activity log names it: the
-// report lays out on its one page, the reports window opens on the screen, and what the window
-// writes back is the default, never the damage.
+// report lays out on its one page, the reports window opens on the screen, and the file keeps
+// what the user wrote until the setting is changed. A window kept off the screens is shown on
+// the screen, and saves where it was shown.
 #include "canvas/model/ruler_settings.h"
 #include "document/model/category_layers.h"
 #include "document/model/main_drawing.h"
 #include "inventory/project/project_inventory.h"
+#include "inventory_ui/frm_project_inventory.h"
 #include "platform/vd/vd.h"
 #include "platform/view/drawing_view.h"
 #include "reports/ui/frm_reports.h"
@@ -14,6 +16,7 @@
 #include "shell/window/frm_main.h"
 #include "shell/window/main_services.h"
 #include "shell/window/menu_table.h"
+#include "support/modal_handler.h"
 #include "support/project_items.h"
 #include "support/reports_window.h"
 #include "support/started_program.h"
@@ -22,6 +25,7 @@
 #include <QScreen>
 
 #include <cstdlib>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -29,24 +33,34 @@ namespace {
 
 const QString ProgramFiles = QStringLiteral("Documents/Tellmar Software/Quorvel 4.0/Program Files");
 
+// Wholly on the screen along each way it fits; too large, from the screen's edge.
+bool OnScreen(const QRect &window, const QRect &screen)
+{
+    const auto shown = [](int from, int size, int start, int length) {
+        return size <= length ? from >= start && from + size <= start + length : std::abs(from - start) <= 8;
+    };
+    return shown(window.x(), window.width(), screen.x(), screen.width())
+           && shown(window.y(), window.height(), screen.y(), screen.height());
+}
+
 struct Damage
 {
     const char *section, *key, *text;
-    // What the window writes back; "" for a placement, which only has to put the window on the screen.
-    const char *writtenBack;
+    // A place: the window saves where it was shown, which may be the default place (then the
+    // file keeps the text) or one moved onto the screen.
+    bool place;
 };
 
-// A margin refused is the default paper's (Letter's half inch), never the paper's edge.
 const Damage Damages[] = {
-    {"Reports Page Settings", "Margin Left", "nan", "0.5"},
-    {"Reports Page Settings", "Margin Top", "-9223372036854775808", "0.5"},
-    {"Reports Page Settings", "Margin Right", "inf", "0.5"},
-    {"Reports", "Font Size", "nan", "8"},
-    {"Reports", "Form Left", "1234567890123456789012345678901234567890", ""},
-    {"Reports", "Form Top", "inf", ""},
-    {"Reports", "Form Width", "-9223372036854775808", ""},
-    {"Reports", "Form Height", "nan", ""},
-    {"Settings", "Form Left", "inf", nullptr}, // the main window's: read at the start only
+    {"Reports Page Settings", "Margin Left", "nan", false},
+    {"Reports Page Settings", "Margin Top", "-9223372036854775808", false},
+    {"Reports Page Settings", "Margin Right", "inf", false},
+    {"Reports", "Font Size", "nan", false},
+    {"Reports", "Form Left", "1234567890123456789012345678901234567890", true},
+    {"Reports", "Form Top", "inf", true},
+    {"Reports", "Form Width", "-9223372036854775808", true},
+    {"Reports", "Form Height", "nan", true},
+    {"Settings", "Form Left", "inf", false}, // the main window's, written at the exit
 };
 
 class DamagedSettingsTest : public StartedProgramTest
@@ -89,7 +103,7 @@ protected:
 
 } // namespace
 
-TEST_F(DamagedSettingsTest, AreRefusedOnReadingAndNeverWrittenBack)
+TEST_F(DamagedSettingsTest, AreRefusedOnReadingAndStayInTheFileAsWritten)
 {
     PlaceNineItems();
     long pages = 0;
@@ -106,12 +120,7 @@ TEST_F(DamagedSettingsTest, AreRefusedOnReadingAndNeverWrittenBack)
 
     EXPECT_EQ(pages, 1);
     EXPECT_TRUE(pageOne.contains(QStringLiteral("Item 9"))) << "page 1: " << pageOne.join(QLatin1Char('|')).toStdString();
-    // Wholly on the screen along each way it fits; too large, from the screen's edge.
-    const auto shown = [](int from, int size, int start, int length) {
-        return size <= length ? from >= start && from + size <= start + length : std::abs(from - start) <= 8;
-    };
-    EXPECT_TRUE(shown(window.x(), window.width(), screen.x(), screen.width())
-                && shown(window.y(), window.height(), screen.y(), screen.height()))
+    EXPECT_TRUE(OnScreen(window, screen))
         << "the window at " << window.x() << "," << window.y() << " " << window.width() << "x" << window.height()
         << " is off the screen of " << screen.width() << "x" << screen.height();
 
@@ -121,17 +130,14 @@ TEST_F(DamagedSettingsTest, AreRefusedOnReadingAndNeverWrittenBack)
         SCOPED_TRACE(std::string(d.section) + " / " + d.key + " = " + d.text);
         EXPECT_TRUE(log.contains(QStringLiteral("    - Setting \"%1\": \"%2\" is not ").arg(QLatin1String(d.key), QLatin1String(d.text).left(60))))
             << "the log does not name it";
-        if (!d.writtenBack)
-            continue;
         const QString back = written.value(QLatin1String(d.section), QLatin1String(d.key));
-        if (*d.writtenBack) {
-            EXPECT_EQ(back, QLatin1String(d.writtenBack));
-        } else {
-            bool ok = false;
-            const long twips = back.toLong(&ok);
-            // On the screen (a window wider than the screen has its frame at the screen's edge).
-            EXPECT_TRUE(ok && twips >= -15L * 8 && twips <= 15L * 4000) << back.toStdString();
-        }
+        if (back == QLatin1String(d.text))
+            continue;
+        ASSERT_TRUE(d.place) << "written over: " << back.toStdString();
+        bool ok = false;
+        const long twips = back.toLong(&ok);
+        // On the screen (a window wider than the screen has its frame at the screen's edge).
+        EXPECT_TRUE(ok && twips >= -15L * 8 && twips <= 15L * 4000) << back.toStdString();
     }
 }
 
@@ -165,7 +171,7 @@ protected:
 
 // A ruler whose place or turn in the settings is no finite number, or lies farther off than any
 // plan, stands at its default place and turn instead, where the view shows it; the log names
-// each number refused, and the settings get the default place back.
+// each number refused, and the settings keep the string as the user wrote it.
 TEST_F(DamagedRulerSettingsTest, ARulerPlacedByNoFiniteNumberStandsAtItsDefaultPlace)
 {
     QFile logFile(home.file(ProgramFiles + QStringLiteral("/QVL4 Activity Log File.log")));
@@ -187,6 +193,77 @@ TEST_F(DamagedRulerSettingsTest, ARulerPlacedByNoFiniteNumberStandsAtItsDefaultP
     for (int n = 0; n < 2; ++n) {
         const QString back = written.value(QStringLiteral("Ruler_%1").arg(n), QStringLiteral("URL String"));
         for (int field = 16; field <= 18; ++field)
-            EXPECT_EQ(GetDelimitedField(back, field, QStringLiteral(",")).toStdString(), "0") << back.toStdString();
+            EXPECT_EQ(GetDelimitedField(back, field, QStringLiteral(",")).toStdString(), DamagedRulerPlaces[n][field - 16])
+                << back.toStdString();
     }
+}
+
+namespace {
+
+// The project inventory's place as a larger desktop or a screen since taken away left it: far
+// off to the right and below.
+constexpr long OffLeft = 400000, OffTop = 300000;
+
+class OffScreenPlaceTest : public StartedProgramTest
+{
+protected:
+    void PrepareHome() override
+    {
+        const QString folder = home.file(ProgramFiles);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QByteArray text = "[Project Inventory]\r\nForm Left=" + QByteArray::number(qlonglong(OffLeft))
+                                + "\r\nForm Top=" + QByteArray::number(qlonglong(OffTop))
+                                + "\r\nForm Width=9000\r\nForm Height=6000\r\nForm Maximized=0\r\n";
+        QFile file(folder + QStringLiteral("/Library.dat"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(text), text.size());
+    }
+    // Additional Inventory For This Project on the main menu; `work` gets the window, which is
+    // closed after it. Whether it opened.
+    static bool InProjectInventory(const std::function<void(frmProjectInventory &)> &work)
+    {
+        bool opened = false;
+        ModalHandler handler([&](QWidget *modal) {
+            if (auto *project = qobject_cast<frmProjectInventory *>(modal)) {
+                opened = true;
+                work(*project);
+                project->close();
+            } else {
+                CloseModal(modal);
+            }
+        });
+        MainForm->MainMenuExecute(181);
+        return opened;
+    }
+    QPoint SavedCorner() const
+    {
+        const IniFile written(home.file(ProgramFiles + QStringLiteral("/Library.dat")));
+        return {written.value(QStringLiteral("Project Inventory"), QStringLiteral("Form Left")).toInt(),
+                written.value(QStringLiteral("Project Inventory"), QStringLiteral("Form Top")).toInt()};
+    }
+};
+
+} // namespace
+
+// Opened from the menu, the window is shown on the screen; closed, it saves where it was shown,
+// and next time where the user moved it.
+TEST_F(OffScreenPlaceTest, AWindowKeptOffTheScreensIsShownOnItAndSavesWhereItWasShown)
+{
+    QRect shown, screen;
+    ASSERT_TRUE(InProjectInventory([&](frmProjectInventory &project) {
+        shown = project.geometry();
+        screen = project.screen()->availableGeometry();
+    }));
+    EXPECT_TRUE(OnScreen(shown, screen))
+        << "shown at " << shown.x() << "," << shown.y() << " on a screen of " << screen.width() << "x" << screen.height();
+    EXPECT_EQ(SavedCorner(), shown.topLeft() * 15) << "saved " << SavedCorner().x() << "," << SavedCorner().y();
+
+    // Moved by the user, it is saved there.
+    const QPoint moved = screen.topLeft() + QPoint(20, 30);
+    ASSERT_TRUE(InProjectInventory([&](frmProjectInventory &project) {
+        project.move(moved);
+        shown = project.geometry();
+    }));
+    EXPECT_EQ(SavedCorner(), shown.topLeft() * 15);
+    EXPECT_NE(SavedCorner(), QPoint(int(OffLeft), int(OffTop)));
 }

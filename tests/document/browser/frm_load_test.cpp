@@ -459,9 +459,10 @@ TEST_F(FrmLoadTest, ViewStyleSetting)
     {
         const char *stored;
         int viewStyle, button, fileStyle;
+        bool refused = false; // the default is used, and the file keeps the text
     };
     for (const Case &c : {Case{nullptr, 1, 1, 0}, Case{"2", 2, 2, 1}, Case{"4", 4, 4, 3}, Case{"5", 5, 5, 4},
-                          Case{"7", 0, 0, 3}, Case{"0", 0, 0, 3}, Case{"-1", 0, 0, 3}}) {
+                          Case{"7", 1, 1, 0, true}, Case{"0", 0, 0, 3}, Case{"-1", 1, 1, 0, true}}) {
         SettingsFile().removeKey(QStringLiteral("Browser"), QStringLiteral("ViewStyle"));
         if (c.stored)
             WriteIniSetting(QStringLiteral("Browser"), QStringLiteral("ViewStyle"), QString::fromLatin1(c.stored));
@@ -479,7 +480,8 @@ TEST_F(FrmLoadTest, ViewStyleSetting)
         EXPECT_EQ(viewStyle, c.viewStyle) << what;
         EXPECT_EQ(button, c.button) << what;
         EXPECT_EQ(fileStyle, c.fileStyle) << what;
-        EXPECT_EQ(Setting(QStringLiteral("ViewStyle")), QString::number(c.viewStyle)) << what;
+        EXPECT_EQ(Setting(QStringLiteral("ViewStyle")), c.refused ? QString::fromLatin1(c.stored) : QString::number(c.viewStyle))
+            << what;
     }
 }
 

@@ -392,7 +392,7 @@ TEST_F(ProjectInventoryTest, ADoubleClickEditsTheItemUnlessShiftOrCtrlIsHeld)
 TEST_F(ProjectInventoryTest, PlacementIsSavedInItsOwnSection)
 {
     Open();
-    project->WindowBounds = QRect(1500, 1200, 9000, 7500);
+    project->setGeometry(100, 80, 600, 500); // where the user put it
     project->close();
     EXPECT_EQ(ReadIniSetting(QStringLiteral("Project Inventory"), QStringLiteral("Form Width"), QString()),
               QStringLiteral("9000"));

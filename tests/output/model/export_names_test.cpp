@@ -92,7 +92,9 @@ TEST_F(ExportNamesTest, ExistingFilesAndTheOverwriteQuestion)
     EXPECT_EQ(CategoryPagesSelectedText(0), QStringLiteral("0 Pages Selected"));
 }
 
-TEST_F(ExportNamesTest, SettingsAreClampedAndPasswordsNeverStored)
+// A number out of its range is refused: the default is used, and the file keeps the text until
+// the setting is changed.
+TEST_F(ExportNamesTest, SettingsOutOfRangeAreRefusedAndPasswordsNeverStored)
 {
     const QString pdf = QStringLiteral("PDF Export Settings");
     const QString exp = QStringLiteral("Export Settings");
@@ -104,19 +106,23 @@ TEST_F(ExportNamesTest, SettingsAreClampedAndPasswordsNeverStored)
     WriteIniSetting(exp, QStringLiteral("Create Zip File"), QStringLiteral("-3"));
 
     PdfExportSettings s = ReadPdfExportSettings();
-    EXPECT_EQ(s.EmbedFonts, 1);
-    EXPECT_EQ(s.EncryptionLevel, 4);
+    EXPECT_EQ(s.EmbedFonts, 0);
+    EXPECT_EQ(s.EncryptionLevel, 1);
     EXPECT_EQ(s.Creator, DefaultPdfCreator());
     EXPECT_EQ(s.Producer, QStringLiteral("Tellmar Software, Inc"));
     ExportChoices c = ReadExportChoices();
-    EXPECT_EQ(c.ImageHeight, 25);
-    EXPECT_EQ(c.ImageQuality, 100);
+    EXPECT_EQ(c.ImageHeight, 2000);
+    EXPECT_EQ(c.ImageQuality, 75);
     EXPECT_EQ(c.CreateZipFile, 0);
 
     s.Author = QStringLiteral("  Ann  ");
     WritePdfExportSettings(s);
     EXPECT_EQ(ReadIniSetting(pdf, QStringLiteral("Author"), QStringLiteral("x")), QStringLiteral("Ann"));
     EXPECT_EQ(ReadIniSetting(pdf, QStringLiteral("Master Password"), QStringLiteral("none")), QStringLiteral("none"));
+    EXPECT_EQ(ReadIniSetting(pdf, QStringLiteral("Encryption Level"), QString()), QStringLiteral("9"));
+    s.EncryptionLevel = 3; // changed in the program: written
+    WritePdfExportSettings(s);
+    EXPECT_EQ(ReadIniSetting(pdf, QStringLiteral("Encryption Level"), QString()), QStringLiteral("3"));
 }
 
 TEST_F(ExportNamesTest, TheHighlightedPageFallsBackToPageOne)

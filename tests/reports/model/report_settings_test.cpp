@@ -43,7 +43,7 @@ TEST_F(ReportSettingsFile, DefaultsWithoutSections)
     EXPECT_FLOAT_EQ(s.Paper.Width, float(GETPAPERINFOWIDTH(0, 1)));
     EXPECT_EQ(s.Paper.Orientation, 1);
     EXPECT_FLOAT_EQ(s.Paper.MarginLeft, float(GETPAPERINFOLEFTMARGIN(0)));
-    EXPECT_EQ(p.Width, long(1280 * 15 * 0.75));
+    EXPECT_EQ(p.Place.Pixels, QRect(160, 128, 960, 768)); // three quarters of the screen, centred
     EXPECT_EQ(p.Divider, 1280 - 400);
 }
 
@@ -144,7 +144,7 @@ TEST_F(ReportSettingsFile, PaperMarginsAndRoundTrip)
     s.TaxValue = *Decimal::FromText(u"6.35");
     s.HeaderBlockPath = QStringLiteral("/x/Header.vdf");
     ReportWindowPlacement p;
-    p.Width = 12000;
+    p.Place.Pixels = QRect(10, 20, 800, 700);
     WriteReportSettings(s, p);
     LoadSettingsFile(path);
     const ReportSettings back = ReadReportSettings();

@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 
 #include <cmath>
+#include <functional>
 
 #include "support/file_size_limit.h"
 #include <QTemporaryDir>
@@ -79,33 +80,121 @@ TEST_F(SettingsTest, DefaultsWithoutAFile)
     EXPECT_NEAR(DrawingToolDefaults.TextStyle.Height, 8.0 / 72, 1e-12);
 }
 
-TEST_F(SettingsTest, ClampsOnReading)
+// What is not refused is still fitted as it is read: a flag's text, the owner's card to its
+// lengths, the tool text style's bits.
+TEST_F(SettingsTest, TextsAndStyleBitsAreTakenAsTheyAreRead)
 {
-    Load("[Settings]\nKeyboard R Rotate Value=200\nProperties Positioning Distance=0\nShow Drawing Tool Tips=7\n"
-         "Auto Rotate Objects To Wall=true\nForm Top=-999999\nForm Height=8490\nVertical Divider 0=-5\n"
-         "Horizontal Divider 0=10\nUndo Memory Limit MB=0\n"
-         "[Drawing Tool Options]\nFill Mode=3\nFill Color=77\nText Back Color=0\nPen Style=abc\n"
-         "Text TextStyle Bold=1\nText TextStyle Strikeout=5\nText TextStyle Font Size=500\n"
-         "Text Horizontal Align=3\n"
+    Load("[Settings]\nAuto Rotate Objects To Wall=true\n"
+         "[Drawing Tool Options]\nText TextStyle Bold=1\nText TextStyle Strikeout=1\nText TextStyle Font Size=100\n"
+         "Dimension TextStyle Italic=1\nDimension TextStyle Font Size=12\n"
          "[Owner Info]\nDesigner Name=" + QString(80, 'd') + "\nPhone=" + QString(40, '5') + "\n");
-    EXPECT_EQ(RKeyRotateStep, 45.0f);
-    EXPECT_EQ(CustomPositionDistance, 1.0);
-    EXPECT_EQ(DrawingToolTipsMode, 2);
     EXPECT_FALSE(AutoRotateObjectsToWall);
     EXPECT_FALSE(AutoSpaceObjectsFromWall); // not read while rotation is off
-    EXPECT_EQ(WindowPlacement.Top, 1500.0 - 8490);
-    EXPECT_EQ(VerticalDivider0, 0);
-    EXPECT_EQ(HorizontalDivider0, 200);
-    EXPECT_EQ(UndoMemoryLimitMB, DefaultUndoMemoryLimitMB);
-    EXPECT_EQ(DrawingToolDefaults.FillMode, 1);
-    EXPECT_EQ(DrawingToolDefaults.FillColor, 77);
-    EXPECT_EQ(DrawingToolDefaults.TextBackColor, 1);
-    EXPECT_EQ(DrawingToolDefaults.PenStyle, 1); // not a number: keeps its value
-    EXPECT_EQ(DrawingToolDefaults.TextStyle.Flags, 2 | 16); // bold is bit 1; strike-out 5 clamps to 1: bit 4
+    EXPECT_EQ(DrawingToolDefaults.TextStyle.Flags, 2 | 16); // bold is bit 1, strike-out bit 4
     EXPECT_NEAR(DrawingToolDefaults.TextStyle.Height, 100 / 72.0, 1e-12);
-    EXPECT_EQ(DrawingToolDefaults.TextHorizontalAlign, 0);
+    EXPECT_EQ(DrawingToolDefaults.DimensionTextStyle.Flags, 4);
+    EXPECT_NEAR(DrawingToolDefaults.DimensionTextHeight, 12 / 72.0, 1e-12);
     EXPECT_EQ(OwnerInfoDefaults.DesignerName.size(), 70);
     EXPECT_EQ(OwnerInfoDefaults.Phone.size(), 30);
+}
+
+// Every number the settings file keeps in the main table, as a user may leave it: each value
+// refused gives the key's default, is named in the activity log, and stays in the file as the
+// user wrote it when the program writes its settings; a blank is the default, unsaid. The keys
+// come from the table itself, so a key added later is covered.
+TEST_F(SettingsTest, EveryNumberRefusedGivesItsDefaultIsLoggedAndStaysInTheFile)
+{
+    static QStringList logged;
+    LogObserver = [](long, const QString &text) { logged << text; };
+    const std::vector<SettingKey> keys = NumericSettingKeys();
+    ASSERT_GT(keys.size(), 70u);
+    const auto same = [](const QString &a, double b) {
+        bool ok = false;
+        const double v = a.toDouble(&ok);
+        return ok && std::fabs(v - b) <= 1e-6 * std::max(1.0, std::fabs(b));
+    };
+    // A value the key can hold other than its default.
+    const auto good = [](const SettingKey &k) {
+        const SettingRange &r = k.Range;
+        if (!r.Only.empty())
+            return double(r.Only.front() != long(k.Default) ? r.Only.front() : r.Only.back());
+        return k.Default != r.Lo ? r.Lo : r.Hi;
+    };
+    enum class Taken { Refused, Blank, Good };
+    const struct
+    {
+        const char *name;
+        std::function<QString(const SettingKey &)> text;
+        Taken taken;
+    } columns[] = {
+        {"nan", [](const SettingKey &) { return QStringLiteral("nan"); }, Taken::Refused},
+        {"inf", [](const SettingKey &) { return QStringLiteral("inf"); }, Taken::Refused},
+        {"-inf", [](const SettingKey &) { return QStringLiteral("-inf"); }, Taken::Refused},
+        {"abc", [](const SettingKey &) { return QStringLiteral("abc"); }, Taken::Refused},
+        {"40 digits", [](const SettingKey &) { return QString(40, QLatin1Char('9')); }, Taken::Refused},
+        {"below", [](const SettingKey &k) { return SettingText(k.Range.Lo - 1); }, Taken::Refused},
+        {"above", [](const SettingKey &k) { return SettingText(k.Range.Hi + 1); }, Taken::Refused},
+        {"blank", [](const SettingKey &) { return QString(); }, Taken::Blank},
+        {"good", [&](const SettingKey &k) { return SettingText(good(k)); }, Taken::Good},
+    };
+    for (const auto &column : columns) {
+        SCOPED_TRACE(column.name);
+        ResetOptionsToDefaults();
+        logged.clear();
+        IniFile file;
+        for (const SettingKey &k : keys)
+            file.setValue(k.Section, k.Key, column.text(k));
+        Load(file.toText());
+        ASSERT_TRUE(SaveRegistryInfo().ok());
+        const IniFile written(path);
+        for (const SettingKey &k : keys) {
+            SCOPED_TRACE((k.Section + " / " + k.Key).toStdString());
+            const QString text = column.text(k);
+            const QString line = QStringLiteral("    - Setting \"%1\": \"%2\" ").arg(k.Key, text.left(60));
+            const QStringList lines = logged.filter(line);
+            const QString inForce = SettingInForce(k.Section, k.Key);
+            if (column.taken == Taken::Good) {
+                EXPECT_TRUE(same(inForce, good(k))) << inForce.toStdString();
+                EXPECT_TRUE(same(written.value(k.Section, k.Key), good(k)));
+                EXPECT_EQ(lines, QStringList());
+                continue;
+            }
+            // A limit asked above the highest gets the highest, logged as such.
+            const bool highest = (column.name == std::string("above") || column.name == std::string("40 digits"))
+                                 && k.Range.AboveGivesHighest;
+            const double used = highest ? k.Range.Hi : k.Default;
+            EXPECT_TRUE(same(inForce, used)) << inForce.toStdString();
+            if (column.taken == Taken::Blank) {
+                EXPECT_EQ(logged.filter(QStringLiteral("    - Setting \"%1\"").arg(k.Key)), QStringList());
+                const QString back = written.value(k.Section, k.Key);
+                EXPECT_TRUE(back.isEmpty() || same(back, used)) << back.toStdString();
+                continue;
+            }
+            ASSERT_FALSE(lines.isEmpty()) << "not logged";
+            EXPECT_TRUE(lines[0].startsWith(line + (highest ? "is above the highest" : "is not ")))
+                << lines[0].toStdString();
+            EXPECT_TRUE(lines[0].endsWith(QStringLiteral("; %1 is used").arg(SettingText(used)))) << lines[0].toStdString();
+            EXPECT_EQ(written.value(k.Section, k.Key), text) << "the file lost the text as written";
+        }
+    }
+    LogObserver = nullptr;
+}
+
+// A refused text stays in the file only until the setting is changed in the program.
+TEST_F(SettingsTest, ARefusedTextGivesWayToTheValueSetInTheProgram)
+{
+    Load("[Settings]\nKeyboard R Rotate Value=nan\nShow Drawing Tool Tips=inf\n");
+    EXPECT_EQ(RKeyRotateStep, 45.0f);
+    EXPECT_EQ(DrawingToolTipsMode, 1);
+    RKeyRotateStep = 15;
+    ASSERT_TRUE(SaveRegistryInfo().ok());
+    IniFile written(path);
+    EXPECT_EQ(written.value("Settings", "Keyboard R Rotate Value"), "15");
+    EXPECT_EQ(written.value("Settings", "Show Drawing Tool Tips"), "inf");
+    // Set back to what was used in its place, it is the user's value now.
+    RKeyRotateStep = 45;
+    ASSERT_TRUE(SaveRegistryInfo().ok());
+    EXPECT_EQ(IniFile(path).value("Settings", "Keyboard R Rotate Value"), "45");
 }
 
 // "Undo Memory Limit MB" as a user may leave it in the file: a value that is not taken as it
@@ -122,16 +211,16 @@ TEST_F(SettingsTest, AnUndoMemoryLimitNotTakenAsItIsIsLoggedWithTheValueUsed)
         const char *why;    // nullptr: nothing logged
     } rows[] = {
         {nullptr, DefaultUndoMemoryLimitMB, nullptr},
-        {"", DefaultUndoMemoryLimitMB, "is not a whole number of MB from 1 to 16384"},
-        {"lots", DefaultUndoMemoryLimitMB, "is not a whole number of MB from 1 to 16384"},
-        {"0", DefaultUndoMemoryLimitMB, "is not a whole number of MB from 1 to 16384"},
-        {"-1", DefaultUndoMemoryLimitMB, "is not a whole number of MB from 1 to 16384"},
-        {"0.6", DefaultUndoMemoryLimitMB, "is not a whole number of MB from 1 to 16384"},
-        {"1.5", DefaultUndoMemoryLimitMB, "is not a whole number of MB from 1 to 16384"},
-        {"abc", DefaultUndoMemoryLimitMB, "is not a whole number of MB from 1 to 16384"},
-        {"20000", MaxUndoMemoryLimitMB, "is above the highest limit"},
-        {"1048576", MaxUndoMemoryLimitMB, "is above the highest limit"},
-        {"1e30", MaxUndoMemoryLimitMB, "is above the highest limit"},
+        {"", DefaultUndoMemoryLimitMB, nullptr},
+        {"lots", DefaultUndoMemoryLimitMB, "is not a whole number from 1 to 16384"},
+        {"0", DefaultUndoMemoryLimitMB, "is not a whole number from 1 to 16384"},
+        {"-1", DefaultUndoMemoryLimitMB, "is not a whole number from 1 to 16384"},
+        {"0.6", DefaultUndoMemoryLimitMB, "is not a whole number from 1 to 16384"},
+        {"1.5", DefaultUndoMemoryLimitMB, "is not a whole number from 1 to 16384"},
+        {"abc", DefaultUndoMemoryLimitMB, "is not a whole number from 1 to 16384"},
+        {"20000", MaxUndoMemoryLimitMB, "is above the highest, 16384"},
+        {"1048576", MaxUndoMemoryLimitMB, "is above the highest, 16384"},
+        {"1e30", MaxUndoMemoryLimitMB, "is above the highest, 16384"},
         {"1", 1, nullptr},
         {"512", 512, nullptr},
         {"16384", 16384, nullptr},
@@ -149,9 +238,12 @@ TEST_F(SettingsTest, AnUndoMemoryLimitNotTakenAsItIsIsLoggedWithTheValueUsed)
             continue;
         }
         ASSERT_EQ(lines.size(), 1) << logged.join('\n').toStdString();
-        EXPECT_EQ(lines[0], QStringLiteral("    - Setting \"%1\": \"%2\" %3; %4 MB is used")
+        EXPECT_EQ(lines[0], QStringLiteral("    - Setting \"%1\": \"%2\" %3; %4 is used")
                                 .arg(key, QString::fromLatin1(r.stored), QString::fromLatin1(r.why))
                                 .arg(r.used));
+        // What is used is not written in place of what the user asked.
+        ASSERT_TRUE(SaveRegistryInfo().ok());
+        EXPECT_EQ(IniFile(path).value("Settings", key), QString::fromLatin1(r.stored));
     }
     LogObserver = nullptr;
 }
@@ -232,7 +324,7 @@ TEST_F(SettingsTest, FailedWriteKeepsOldFile)
 }
 
 // NaN, infinite and too large numbers never reach the records (nor a saved project): each
-// key gets its default, then its limits.
+// key gets its default, and the file keeps what the user wrote.
 TEST_F(SettingsTest, NumbersThatAreNotFiniteOrTooLargeGiveTheDefault)
 {
     Load("[Drawing Tool Options]\nPen Width=nan\nArc Bulge=inf\nPen Color=1e300\nFill Hatch Scale Percent=-1e30\n"
@@ -249,10 +341,10 @@ TEST_F(SettingsTest, NumbersThatAreNotFiniteOrTooLargeGiveTheDefault)
     EXPECT_EQ(t.HatchScalePercent, 25);
     EXPECT_EQ(t.RotationValue, 0.0);
     EXPECT_EQ(WindowPlacement.Width, 10815);
+    EXPECT_EQ(WindowPlacement.Left, 1500);
     EXPECT_EQ(VerticalDivider0, 215);
     EXPECT_EQ(RKeyRotateStep, 45.0f);
     EXPECT_EQ(WindowPlacement.WindowState, 2);
-    EXPECT_TRUE(std::isfinite(WindowPlacement.Left));
     EXPECT_EQ(ObjectDefaultSettings[4].ScalePercent, 100);
     EXPECT_EQ(ObjectDefaultSettings[1].Color, 1);
     EXPECT_EQ(ObjectDefaultSettings[1].WallSize, 6);
@@ -262,16 +354,14 @@ TEST_F(SettingsTest, NumbersThatAreNotFiniteOrTooLargeGiveTheDefault)
     EXPECT_EQ(GetIniValue("", "Owner Info", "Huge", 3, type, 0, 10).toDouble(), 3);
 
     ASSERT_TRUE(SaveRegistryInfo().ok());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray written = f.readAll().toLower();
-    EXPECT_FALSE(written.contains("=nan")) << written.constData();
-    EXPECT_FALSE(written.contains("inf\r")) << written.constData();
-
+    const IniFile written(path);
+    EXPECT_EQ(written.value("Drawing Tool Options", "Pen Width"), "nan");
+    EXPECT_EQ(written.value("Settings", "Form Width"), "9e18");
+    EXPECT_EQ(written.value("Owner Info", "Flag Bits"), "1e99");
 }
 
 // Keys without a limit of their own get a sane one: a huge wall length or a paper of a
-// thousand miles is damage, and is neither kept nor written back.
+// thousand miles is damage, and is neither kept nor written over.
 TEST_F(SettingsTest, EveryNumericKeyHasARange)
 {
     Load("[Default Settings]\nWall Length=1e+308\nWall Size=0.001\nWall Angle=7200\nPower Angle=-1e300\n"
@@ -281,24 +371,22 @@ TEST_F(SettingsTest, EveryNumericKeyHasARange)
          "Paper Index=1\nBin Index=7\n"
          "[Documents Printer Settings]\nName=Desk\nPaper Width=8.5\nPaper Height=11\nOrientation=9\n"
          "Paper Index=1\nBin Index=7\n");
-    EXPECT_EQ(ObjectDefaultSettings[1].WallLength, 1200);
-    EXPECT_EQ(ObjectDefaultSettings[1].WallSize, 0.125);
+    EXPECT_EQ(ObjectDefaultSettings[1].WallLength, 120);
+    EXPECT_EQ(ObjectDefaultSettings[1].WallSize, 6);
     EXPECT_EQ(ObjectDefaultSettings[1].Angle, 0);
     EXPECT_EQ(ObjectDefaultSettings[4].Angle, 0);
     EXPECT_EQ(WallFlipped, 0);
-    EXPECT_EQ(RebuildLibrariesFlag, 1);
+    EXPECT_EQ(RebuildLibrariesFlag, 0);
     EXPECT_TRUE(CategoryPrinterSettings[1].PrinterName.isEmpty());
     EXPECT_TRUE(CategoryPrinterSettings[2].PrinterName.isEmpty());
 
     ASSERT_TRUE(SaveRegistryInfo().ok());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray written = f.readAll();
-    EXPECT_FALSE(written.contains("e+308")) << written.constData();
-    EXPECT_TRUE(written.contains("Wall Length=1200")) << written.constData();
+    const IniFile written(path);
+    EXPECT_EQ(written.value("Default Settings", "Wall Length"), "1e+308");
+    EXPECT_EQ(written.value("Default Settings", "Wall Size"), "0.001");
+    EXPECT_EQ(written.value("Floor Plans Printer Settings", "Paper Width"), "1e30");
 }
 
-// Lookups go by index: a large file reads in one pass and keeps its order and first spelling.
 TEST(IniFileTest, ManyKeysKeepOrderAndTheLastValue)
 {
     QString text = "[Big]\n";
