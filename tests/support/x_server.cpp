@@ -282,3 +282,18 @@ bool FocusXWindow(unsigned long window)
     XSync(d, False);
     return true;
 }
+
+unsigned long OtherProgramXWindow()
+{
+    static Window window = 0;
+    Display *d = Server().Input;
+    if (!d)
+        return 0;
+    if (!window) {
+        window = XCreateSimpleWindow(d, DefaultRootWindow(d), 1500, 1150, 60, 30, 0, 0, 0);
+        XMapRaised(d, window);
+        // With no window manager the window is shown once the server has the request.
+        XSync(d, False);
+    }
+    return window;
+}

@@ -48,3 +48,6 @@ bool SyncXServer();
 QPoint XPointerPlace();
 // Gives a window the keyboard as a window manager does (the tests' server has none).
 bool FocusXWindow(unsigned long window);
+// A small window of another program (the tests' own connection), shown in the screen's corner
+// away from the program's windows; 0 without the server.
+unsigned long OtherProgramXWindow();

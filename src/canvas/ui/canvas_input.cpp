@@ -59,7 +59,7 @@ CanvasInput *AttachCanvasInput(vd::DrawingView *view)
     DetachCanvasInput();
     if (!view)
         return nullptr;
-    TheInput = new CanvasInput(view, view);
+    TheInput = new InputOwner<CanvasInput>(view, view);
     return TheInput;
 }
 
@@ -69,7 +69,7 @@ void DetachCanvasInput()
     TheInput = nullptr;
 }
 
-CanvasInput::CanvasInput(vd::DrawingView *view, QObject *parent)
+CanvasInput::CanvasInput(const InputOwnerKey &key, vd::DrawingView *view, QObject *parent)
     : QObject(parent), m_view(view), m_canvas(std::make_unique<DrawingViewToolCanvas>(view))
 {
     InstallKeyStateTracker();
@@ -81,7 +81,7 @@ CanvasInput::CanvasInput(vd::DrawingView *view, QObject *parent)
     connect(view, &vd::DrawingView::wheel, this, &CanvasInput::VDPro1_MouseWheel);
     connect(view, &vd::DrawingView::pan, this, &CanvasInput::VDPro1_Pan);
     connect(view, &vd::DrawingView::doubleClick, this, &CanvasInput::VDPro1_DoubleClick);
-    AddInputHandler(InputSlot::Canvas, this, [this](RoutedInput &input) { return KeysSee(input); });
+    AddInputHandler(InputSlot::Canvas, key, this, [this](RoutedInput &input) { return KeysSee(input); });
 }
 
 CanvasInput::~CanvasInput()
@@ -307,7 +307,7 @@ void CanvasInput::Pick(const vd::ViewMouseEvent &e)
         }
     }
 
-    vd::EntityPtr hit = ctl.entityAtPoint(at);
+    vd::EntityPtr hit = PickObjectAt(doc, at, ctl.pickTolerance());
     // A click inside a shown ruler's rectangle reaches what lies beneath it.
     if (hit) {
         const int ruler = CanvasServices.RulerNumberOf(hit);
@@ -315,7 +315,7 @@ void CanvasInput::Pick(const vd::ViewMouseEvent &e)
             vd::ModifiedGuard keep(doc);
             const int visibility = hit->highLight();
             hit->setHighLight(2);
-            const vd::EntityPtr beneath = ctl.entityAtPoint(at);
+            const vd::EntityPtr beneath = PickObjectAt(doc, at, ctl.pickTolerance());
             hit->setHighLight(visibility != 0 ? 1 : 0);
             hit = beneath;
         }
@@ -401,6 +401,14 @@ void CanvasInput::VDPro1_MouseMove(const vd::ViewMouseEvent &e)
     DragMoved();
 }
 
+void CanvasInput::SpaceBarIs(bool held)
+{
+    if (held == SpaceBarHeld)
+        return;
+    SpaceBarHeld = held;
+    SetGridSnapForCursor();
+}
+
 void CanvasInput::ShowMouseMove(const vd::ViewMouseEvent &e)
 {
     if (MouseMoveSuppressed || !m_view)
@@ -476,7 +484,7 @@ void CanvasInput::VDPro1_DoubleClick(const vd::ViewMouseEvent &e)
     }
     if (selected != 1)
         return;
-    const vd::EntityPtr under = m_view->control().entityAtPoint({e.x, e.y});
+    const vd::EntityPtr under = PickObjectAt(doc, {e.x, e.y}, m_view->control().pickTolerance());
     if (!under || ISOBJECTAWALL(under->label()))
         return;
     if (under->kind() == vd::EntityKind::Polyline) {
@@ -555,11 +563,7 @@ bool CanvasInput::WinHook1_KeyDown(int key, int shift)
                 return false;
         }
         CanvasFocusWindow = QApplication::focusWidget();
-        const bool space = key == VK::Space ? true : GETKEYSTATE(VK::Space) != 0;
-        if (space != SpaceBarHeld) {
-            SpaceBarHeld = space;
-            SetGridSnapForCursor();
-        }
+        SpaceBarIs(key == VK::Space || GETKEYSTATE(VK::Space) != 0);
         // Keys with Ctrl (Undo, Redo, Open Project) belong to the menu, which has run them already.
         if (shift & 2)
             return false;
@@ -629,12 +633,8 @@ bool CanvasInput::WinHook1_KeyDown(int key, int shift)
 
 void CanvasInput::WinHook1_KeyUp(int key, int)
 {
-    if (key != VK::Space)
-        return;
-    if (SpaceBarHeld) {
-        SpaceBarHeld = false;
-        SetGridSnapForCursor();
-    }
+    if (key == VK::Space)
+        SpaceBarIs(false);
 }
 
 bool CanvasInput::HoldReportKey(const QKeyEvent &k)
@@ -682,6 +682,14 @@ InputVerdict CanvasInput::KeysSee(RoutedInput &input)
             }
         }
     }
+    // The main window gets the keyboard back, or the program loses it: Space is as the key state
+    // has it now (read where it is exact; forgotten while the program has not the keyboard), as
+    // its release or its press may have gone to another window.
+    if ((type == QEvent::WindowActivate && input.Target && input.Target == MainWindow())
+        || type == QEvent::ApplicationDeactivate) {
+        SpaceBarIs(GETKEYSTATE(VK::Space) != 0);
+        return InputVerdict::Pass;
+    }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
         return InputVerdict::Pass;
     // Only keys typed in the main window, where they go first: the widget with the focus.
@@ -694,10 +702,8 @@ InputVerdict CanvasInput::KeysSee(RoutedInput &input)
     auto *k = static_cast<QKeyEvent *>(event);
     if (IsKeyRepeat(*k)) {
         // The release of a repeat that came unmarked went by as the key's release.
-        if (type == QEvent::KeyPress && VirtualKeyFromQtKey(k->key()) == VK::Space && !SpaceBarHeld) {
-            SpaceBarHeld = true;
-            SetGridSnapForCursor();
-        }
+        if (type == QEvent::KeyPress && VirtualKeyFromQtKey(k->key()) == VK::Space)
+            SpaceBarIs(true);
         return InputVerdict::Pass;
     }
     const int key = VirtualKeyFromQtKey(k->key());

@@ -28,8 +28,9 @@ class CanvasInput : public QObject
 {
     Q_OBJECT
 public:
-    // Connects the view's events and puts the key hook in its slot of the input router.
-    explicit CanvasInput(vd::DrawingView *view, QObject *parent = nullptr);
+    // Connects the view's events and puts the key hook in its slot of the input router; made as
+    // an InputOwner<CanvasInput> (AttachCanvasInput).
+    CanvasInput(const InputOwnerKey &key, vd::DrawingView *view, QObject *parent = nullptr);
     ~CanvasInput() override;
 
     vd::DrawingView *View() const { return m_view; }
@@ -63,6 +64,8 @@ private:
     void SelectionChanged();
     void EditPolylineVertex(const vd::ViewMouseEvent &e);
     void SetGridSnapForCursor();
+    // Space held suspends the grid snap; the snap follows the key at once.
+    void SpaceBarIs(bool held);
     QWidget *MainWindow() const;
     bool CanvasHasFocus() const;
     // Ctrl+R on a selection in the drawing: true when it waits for R's release (see KeysSee).

@@ -283,6 +283,31 @@ long RulerIndexOfObject(const vd::EntityPtr &object)
     return -1;
 }
 
+namespace {
+// The item types of inserts that come from no symbol library.
+constexpr long SmartBlockItemType = 10101, GraphicObjectItemType = 10201;
+
+bool IsLibrarySymbol(const vd::EntityPtr &e)
+{
+    if (e->kind() != vd::EntityKind::Insert)
+        return false;
+    const long itemType = LabelNumber(*e, 3);
+    return itemType > 0 && itemType != SmartBlockItemType && itemType != GraphicObjectItemType && RulerIndexOfObject(e) < 0;
+}
+} // namespace
+
+vd::EntityPtr PickObjectAt(const vd::Document &drawing, vd::Pt at, double tolerance)
+{
+    const std::vector<vd::EntityPtr> hits = drawing.entitiesAtPoint(at, tolerance);
+    const bool inSymbol = std::any_of(hits.begin(), hits.end(), [at](const vd::EntityPtr &e) {
+        return IsLibrarySymbol(e) && e->hitTest(at, 0);
+    });
+    for (const vd::EntityPtr &e : hits)
+        if (!inSymbol || ISOBJECTAWIRE(e->label()) == 0)
+            return e;
+    return nullptr;
+}
+
 bool IsClosedShapeType(const QString &typeName)
 {
     static const QStringList closed{QStringLiteral("VDRECT"),    QStringLiteral("VDBOX"),      QStringLiteral("VDCIRCLE"),

@@ -62,6 +62,15 @@ bool GetDrawingModifiedFlag();
 void UpdateToolbarButtonsForSelectionSet();
 void CreateEditMenuSelectSpecificType();
 
+// What a press at `at` picks in the drawing: the topmost object within `tolerance` of it (on a
+// thawed, unlocked layer, not hidden), except that inside the box of a library symbol (a
+// device, a door, a fixture) a wire gives way: a wire ending at the symbol or passing through
+// it is picked on its line away from the box, the symbol by its body. Text boxes, walls, a
+// symbol under another and the rest keep the topmost. Graphic objects, smart blocks and the
+// rulers are no library symbols: a wire across them stays the topmost. None when nothing is
+// there. Every press on the drawing picks through it.
+vd::EntityPtr PickObjectAt(const vd::Document &drawing, vd::Pt at, double tolerance);
+
 // Ruler and grid inserts by their block names "RULER_n" / "RULERGRID_n": 0 the page
 // ruler, 1 the floor-plan ruler, -1 anything else.
 long RulerIndexOfObject(const vd::EntityPtr &object);

@@ -10,7 +10,7 @@
 void ShowExportDialog(long setupType, const QString &baseName, long exportBits)
 {
     WriteLog(StandardLog(), QStringLiteral("Show Export Dialog"));
-    frmExportPageSelection dialog(QApplication::activeWindow());
+    InputOwner<frmExportPageSelection> dialog(QApplication::activeWindow());
     dialog.Setup(setupType, baseName, exportBits);
     CentreOnScreen(&dialog);
     dialog.exec();

@@ -84,7 +84,7 @@ QLineEdit *Box(int maxLength)
 
 } // namespace
 
-frmExportPageSelection::frmExportPageSelection(QWidget *parent) : QDialog(parent)
+frmExportPageSelection::frmExportPageSelection(const InputOwnerKey &key, QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Export"));
     setFont(DialogFont(8.25));
@@ -170,12 +170,12 @@ frmExportPageSelection::frmExportPageSelection(QWidget *parent) : QDialog(parent
     m_option[0]->setChecked(true);
     // Its keys and presses, where they enter the program: its page strips, its password and
     // file name boxes, and Escape while the export runs.
-    AddInputHandler(InputSlot::Dialog, this, [this](RoutedInput &input) {
+    AddInputHandler(InputSlot::Dialog, key, this, [this](RoutedInput &input) {
         return input.Target && eventFilter(input.Target, input.Event) ? InputVerdict::Take : InputVerdict::Pass;
     });
 }
 
-frmExportPageSelection::~frmExportPageSelection() { RemoveInputHandlers(this); }
+frmExportPageSelection::~frmExportPageSelection() = default;
 
 void frmExportPageSelection::SetupRunServices()
 {

@@ -8,6 +8,7 @@
 
 #include "output/model/export_names.h"
 #include "output/model/export_run.h"
+#include "platform/gui/input_router.h"
 #include "platform/gui/paint_pace.h"
 
 #include <QTimer>
@@ -40,7 +41,9 @@ class frmExportPageSelection : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmExportPageSelection(QWidget *parent = nullptr);
+    // Made as an InputOwner<frmExportPageSelection>: its keys and presses come through the
+    // input router.
+    explicit frmExportPageSelection(const InputOwnerKey &key, QWidget *parent = nullptr);
     ~frmExportPageSelection() override;
 
     void Setup(long setupType, const QString &baseFileName, long imageFormatBits);

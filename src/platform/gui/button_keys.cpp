@@ -32,5 +32,5 @@ void InstallButtonEnterKey()
     if (installed)
         return;
     installed = true;
-    AddInputHandler(InputSlot::Button, nullptr, ButtonSees);
+    AddInputHandler(InputSlot::Button, ButtonSees);
 }

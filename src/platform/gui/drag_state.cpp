@@ -177,7 +177,7 @@ void StartDrag(DragState drag)
     S.HadWidget = !S.Drag.Widget.isNull();
     if (!Installed) {
         Installed = true;
-        AddInputHandler(InputSlot::Drag, nullptr, DragSees);
+        AddInputHandler(InputSlot::Drag, DragSees);
     }
     if (S.Drag.Widget && S.Drag.Widget->isVisible())
         S.Drag.Widget->grabMouse();

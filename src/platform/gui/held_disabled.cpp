@@ -52,7 +52,7 @@ void InstallInputHold()
     if (installed)
         return;
     installed = true;
-    AddInputHandler(InputSlot::Hold, nullptr, HoldSees);
+    AddInputHandler(InputSlot::Hold, HoldSees);
 }
 
 class InputHold : public QObject

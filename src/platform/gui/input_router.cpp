@@ -18,14 +18,13 @@ constexpr size_t SlotCount = size_t(InputSlot::Shell) + 1;
 struct Entry
 {
     InputHandler Handler;
-    QPointer<QObject> Owner;
-    bool Owned = false;
-    // Taken away before its owner's end (RemoveInputHandlers).
+    // None for a handler added for good.
+    const QObject *Owner = nullptr;
+    // Taken away as its owner's destructor began.
     bool Removed = false;
 };
 
-// An owner gone takes its handlers with it.
-bool Alive(const Entry &e) { return !e.Removed && (!e.Owned || e.Owner); }
+bool Alive(const Entry &e) { return !e.Removed; }
 
 std::array<std::vector<std::shared_ptr<Entry>>, SlotCount> &Slots()
 {
@@ -167,20 +166,30 @@ InputVerdict Route(RoutedInput &input)
 
 } // namespace
 
-void AddInputHandler(InputSlot slot, QObject *owner, InputHandler handler)
+namespace {
+void Add(InputSlot slot, const QObject *owner, InputHandler handler)
 {
     auto entry = std::make_shared<Entry>();
     entry->Handler = std::move(handler);
     entry->Owner = owner;
-    entry->Owned = owner != nullptr;
     Slots()[size_t(slot)].push_back(std::move(entry));
 }
+} // namespace
 
-void RemoveInputHandlers(const QObject *owner)
+void AddInputHandler(InputSlot slot, InputHandler handler) { Add(slot, nullptr, std::move(handler)); }
+
+void AddInputHandler(InputSlot slot, const InputOwnerKey &, QObject *owner, InputHandler handler)
 {
+    Add(slot, owner, std::move(handler));
+}
+
+void input_router_detail::StopInputHandlers(const QObject *owner)
+{
+    // An event being routed holds its own list of the handlers: each is asked whether it is
+    // still there before it is called.
     for (auto &slot : Slots())
         for (const auto &entry : slot)
-            if (entry->Owned && entry->Owner == owner)
+            if (entry->Owner == owner)
                 entry->Removed = true;
 }
 

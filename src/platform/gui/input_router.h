@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
 class QWindow;
 
@@ -77,11 +78,37 @@ enum class InputVerdict
 
 using InputHandler = std::function<InputVerdict(RoutedInput &input)>;
 
-// Adds a handler to its slot, after those already there, for as long as `owner` lives (for
-// good without an owner).
-void AddInputHandler(InputSlot slot, QObject *owner, InputHandler handler);
-// Takes away the owner's handlers at once (an owner whose destructor has begun).
-void RemoveInputHandlers(const QObject *owner);
+// Adds a handler to its slot, after those already there, for good.
+void AddInputHandler(InputSlot slot, InputHandler handler);
+
+// A handler that calls on an object stops as the object's destructor begins: the object is made
+// as an InputOwner<T>, the most derived class, whose destructor takes its handlers away before
+// T's own destructor runs (which may hide or delete widgets, and so send notices). The key
+// proves it: T's constructors take it first, and only InputOwner makes one.
+class InputOwnerKey
+{
+public:
+    InputOwnerKey(const InputOwnerKey &) = delete;
+    InputOwnerKey &operator=(const InputOwnerKey &) = delete;
+
+private:
+    InputOwnerKey() = default;
+    template<class T> friend class InputOwner;
+};
+
+// Adds a handler of `owner`, the InputOwner being made, to its slot after those already there.
+void AddInputHandler(InputSlot slot, const InputOwnerKey &key, QObject *owner, InputHandler handler);
+
+namespace input_router_detail {
+void StopInputHandlers(const QObject *owner);
+}
+
+template<class T> class InputOwner final : public T
+{
+public:
+    template<class... Args> explicit InputOwner(Args &&...args) : T(InputOwnerKey(), std::forward<Args>(args)...) {}
+    ~InputOwner() override { input_router_detail::StopInputHandlers(this); }
+};
 
 // The routed event `event` is, while it is being routed or delivered; none otherwise.
 const RoutedInput *RoutedNow(const QEvent &event);

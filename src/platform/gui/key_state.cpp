@@ -26,6 +26,10 @@ std::array<quint64, 256> DownSince{};
 // Without detectable auto-repeat: time of the key's last unmarked release that may have been
 // a repeat's (0 none); a press with that time is its repeat.
 std::array<quint64, 256> RepeatableRelease{};
+// Keys found down when a window of the program was activated: pressed while another window had
+// the keyboard. The next press of such a key may be one made just after, its event still on its
+// way behind the activation: it is taken as a press, not as a repeat.
+std::bitset<256> PressedElsewhere;
 bool Detectable = false;
 bool XButtonsWatched = false;
 bool Installed = false;
@@ -58,7 +62,7 @@ bool PressIsRepeat(const QKeyEvent &k, int key)
     if (!ValidKey(key))
         return false;
     if (Detectable)
-        return KeysDown.test(size_t(key));
+        return KeysDown.test(size_t(key)) && !PressedElsewhere.test(size_t(key));
     return k.timestamp() != 0 && k.timestamp() == RepeatableRelease[size_t(key)];
 }
 
@@ -95,7 +99,23 @@ void NoteModifiers(const QKeyEvent &k)
 void ForgetHeldKeys()
 {
     KeysDown.reset();
+    PressedElsewhere.reset();
     Checked = {};
+}
+
+// The keys held as the X server has them: a key pressed or let go while another window had
+// the keyboard never came to the program.
+void ReadXKeysDown()
+{
+    std::vector<int> down;
+    if (!XKeysDown(down))
+        return;
+    std::bitset<256> held;
+    for (const int key : down)
+        if (const int vk = VirtualKeyFromQtKey(key); ValidKey(vk))
+            held.set(size_t(vk));
+    PressedElsewhere = held & ~KeysDown;
+    KeysDown = held;
 }
 
 // Takes a key event into the state, once, as the router hands it over, and gives the input its
@@ -118,6 +138,7 @@ void Note(const QKeyEvent &k, RoutedInput &input)
         const size_t i = size_t(key);
         if (press) {
             input.KeyRepeat = PressIsRepeat(k, key);
+            PressedElsewhere.reset(i);
             if (!input.KeyRepeat)
                 DownSince[i] = stamp;
             SetKeyDown(key, true);
@@ -186,9 +207,12 @@ InputVerdict KeysSee(RoutedInput &input)
         break;
     case QEvent::WindowActivate:
         // A window of the program active again (the program itself among them): the buttons
-        // are asked of the server once, as a release may have gone elsewhere meanwhile.
-        if (XButtonsWatched && input.Target && input.Target->isWindow())
+        // and the keys are asked of the server once, as a release may have gone elsewhere
+        // meanwhile, and a key may have been pressed there.
+        if (XButtonsWatched && input.Target && input.Target->isWindow()) {
             ReadXPointerButtons();
+            ReadXKeysDown();
+        }
         ButtonsMayBeUp();
         break;
     case QEvent::MouseButtonRelease:
@@ -323,7 +347,7 @@ void InstallKeyStateTracker()
     if (!qApp || Installed)
         return;
     Installed = true;
-    AddInputHandler(InputSlot::Keys, nullptr, KeysSee);
+    AddInputHandler(InputSlot::Keys, KeysSee);
     Detectable = XSetDetectableKeyRepeat();
     XButtonsWatched = WatchXPointerButtons([] { ButtonsMayBeUp(); });
     const int delay = XKeyRepeatDelayMs();
@@ -344,6 +368,7 @@ void WhenMouseButtonsUp(std::function<void()> step)
 void ResetKeyState()
 {
     KeysDown.reset();
+    PressedElsewhere.reset();
     // A reset forgets the times too, or keys stamped before it would hide later ones.
     KeyStamps.fill(0);
     ModifierStamp = 0;

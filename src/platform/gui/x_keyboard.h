@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 
 // What the X server does with the keyboard, when the program runs on one (the xcb platform).
 // Each call is one round trip: start-up asks once.
@@ -9,3 +10,7 @@
 bool XSetDetectableKeyRepeat();
 // The delay (ms) after which a held key starts to repeat; 0 when not on X.
 int XKeyRepeatDelayMs();
+// The keys down now, by the server's key map, as Qt names them: the keys the program tells
+// apart (letters, digits, function keys, modifiers, Space, Enter, the arrows and the editing
+// keys). False when not on X.
+bool XKeysDown(std::vector<int> &qtKeys);

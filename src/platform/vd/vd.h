@@ -25,7 +25,8 @@
 //   doc.moveBefore(e, ref), moveAfter, sendToBack, bringToFront
 //   doc.explode(e) -> appended parts (insert, dimension, polyline)
 //   doc.purge("TEXTSTYLES" | "DIMSTYLES" | "BLOCKS" | "IMAGES" | "LAYERS" | "ALL")
-//   doc.extents(), doc.entityAtPoint(p, tol), doc.queryBox(box), doc.crossing(box, filter)
+//   doc.extents(), doc.entityAtPoint(p, tol), doc.entitiesAtPoint(p, tol), doc.queryBox(box),
+//   doc.crossing(box, filter)
 // Entities (vd_entity.h): createEntity(EntityKind::Rect, &doc), createEntityByTypeName("VDBOX")
 //   common: typeName() "VDLINE"..., handle(), layerName(), label(), url(), toolTip(),
 //   penColor() (Color: index, RGB, BYLAYER, BYBLOCK), penStyle(), penWidth(), lineWeight(),

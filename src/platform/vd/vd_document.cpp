@@ -671,10 +671,10 @@ Box Document::extents() const
     return box;
 }
 
-EntityPtr Document::entityAtPoint(Pt p, double tolerance) const
+template<typename Hit> void Document::forEachHit(Pt p, double tolerance, Hit hit) const
 {
     if (!p.isFinite())
-        return nullptr;
+        return;
     tolerance = std::fabs(tolerance);
     flushIndex();
     std::vector<Entity *> cands = m_index->query(Box::of(p, p).inflated(tolerance));
@@ -685,10 +685,29 @@ EntityPtr Document::entityAtPoint(Pt p, double tolerance) const
         const Layer *l = e->layer();
         if (l && (l->frozen() || l->locked()))
             continue;
-        if (e->hitTest(p, tolerance))
-            return e->shared_from_this();
+        if (e->hitTest(p, tolerance) && !hit(e->shared_from_this()))
+            return;
     }
-    return nullptr;
+}
+
+EntityPtr Document::entityAtPoint(Pt p, double tolerance) const
+{
+    EntityPtr top;
+    forEachHit(p, tolerance, [&top](EntityPtr e) {
+        top = std::move(e);
+        return false;
+    });
+    return top;
+}
+
+std::vector<EntityPtr> Document::entitiesAtPoint(Pt p, double tolerance) const
+{
+    std::vector<EntityPtr> hits;
+    forEachHit(p, tolerance, [&hits](EntityPtr e) {
+        hits.push_back(std::move(e));
+        return true;
+    });
+    return hits;
 }
 
 std::vector<EntityPtr> Document::queryBox(const Box &box) const

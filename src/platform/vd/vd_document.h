@@ -206,6 +206,8 @@ public:
     Box extents() const;
     // Topmost entity at p on a thawed, unlocked layer with HighLight not 2; nullptr when none.
     EntityPtr entityAtPoint(Pt p, double tolerance) const;
+    // Every entity entityAtPoint would take at p, topmost first.
+    std::vector<EntityPtr> entitiesAtPoint(Pt p, double tolerance) const;
     // Entities whose box meets the box, in draw order (index query, no exact test).
     std::vector<EntityPtr> queryBox(const Box &box) const;
     // Entities on thawed, unlocked layers inside or crossing the box, in draw order.
@@ -275,6 +277,9 @@ private:
     void compact() const;
     void renumber() const;
     void flushIndex() const;
+    // Calls hit(entity) for each entity entityAtPoint would take at p, topmost first, while it
+    // returns true.
+    template<typename Hit> void forEachHit(Pt p, double tolerance, Hit hit) const;
     void notifyDocumentChanged();
     void resetTables();
     bool placeAt(const EntityPtr &e, qint64 slot);

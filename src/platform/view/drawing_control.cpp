@@ -40,10 +40,9 @@ bool DrawingControl::zoom(const QString &mode, double value)
 
 bool DrawingControl::zoom(const QString &mode, Pt corner1, Pt corner2) { return m_view.zoom(mode, &m_doc, corner1, corner2); }
 
-EntityPtr DrawingControl::entityAtPoint(Pt p, double pickPixels) const
-{
-    return m_doc.entityAtPoint(p, std::fabs(pickPixels) * m_view.pixelSize());
-}
+double DrawingControl::pickTolerance(double pickPixels) const { return std::fabs(pickPixels) * m_view.pixelSize(); }
+
+EntityPtr DrawingControl::entityAtPoint(Pt p, double pickPixels) const { return m_doc.entityAtPoint(p, pickTolerance(pickPixels)); }
 
 EntityPtr DrawingControl::entityAtPixel(QPointF pixel, double pickPixels) const
 {
@@ -52,7 +51,7 @@ EntityPtr DrawingControl::entityAtPixel(QPointF pixel, double pickPixels) const
 
 int DrawingControl::gripAt(const Entity &e, Pt p, double pickPixels) const
 {
-    return e.gripAt(p, std::fabs(pickPixels) * m_view.pixelSize());
+    return e.gripAt(p, pickTolerance(pickPixels));
 }
 
 QImage DrawingControl::renderRegion(Pt corner1, Pt corner2, QSize size, bool antialias)

@@ -57,6 +57,8 @@ public:
     // never) within `pickPixels` of the point; filled shapes, texts and pictures are hit
     // inside, inserts inside their turned box. nullptr when none.
     static constexpr double kPickPixels = 4;
+    // The pick distance in drawing units.
+    double pickTolerance(double pickPixels = kPickPixels) const;
     EntityPtr entityAtPoint(Pt p, double pickPixels = kPickPixels) const;
     EntityPtr entityAtPixel(QPointF pixel, double pickPixels = kPickPixels) const;
     // Index of the entity's grip under the point (-1 none), within the grip's size.

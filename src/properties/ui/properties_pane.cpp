@@ -105,7 +105,7 @@ long RunSectionProtocol(PropertiesSection &section, const SectionCall &call)
     return section.Bottom();
 }
 
-PropertiesPane::PropertiesPane(QWidget *parent) : QWidget(parent)
+PropertiesPane::PropertiesPane(const InputOwnerKey &key, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("PropertiesPane"));
 
@@ -161,7 +161,7 @@ PropertiesPane::PropertiesPane(QWidget *parent) : QWidget(parent)
     }
     // The wheel scrolls the pane; a combo or spin box under the cursor takes it only once it
     // has the focus (seen here before the box itself, for every box a section makes).
-    AddInputHandler(InputSlot::Pane, this, [this](RoutedInput &input) {
+    AddInputHandler(InputSlot::Pane, key, this, [this](RoutedInput &input) {
         const QEvent::Type type = input.Event->type();
         const bool taken = (type == QEvent::Wheel || type == QEvent::Polish) && input.Target
                            && eventFilter(input.Target, input.Event);

@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+#include "platform/gui/input_router.h"
+
 class QLabel;
 class QScrollBar;
 class QToolButton;
@@ -73,7 +75,8 @@ class PropertiesPane : public QWidget
 {
     Q_OBJECT
 public:
-    explicit PropertiesPane(QWidget *parent);
+    // Made as an InputOwner<PropertiesPane>: its wheel comes through the input router.
+    PropertiesPane(const InputOwnerKey &key, QWidget *parent);
 
     QWidget *picPropertiesToolBar() const { return m_toolbarHolder; }
     QToolButton *GoToMainButton() const { return m_goToMain; }

@@ -192,7 +192,7 @@ PropertiesPane *PropertiesWindow() { return Pane; }
 PropertiesPane *MakePropertiesPane(QWidget *parent)
 {
     ReleasePropertiesPane();
-    Pane = new PropertiesPane(parent);
+    Pane = new InputOwner<PropertiesPane>(parent);
     Pane->GoToMainClicked = GoToMainPropertiesClick;
     Pane->StackResized = [] {
         const long code = GetCurrentPropertiesSetupType();

@@ -578,7 +578,7 @@ void MakeValueBox(QLineEdit *box, ValueBoxKind kind)
     static bool routed = false;
     if (!routed) {
         routed = true;
-        AddInputHandler(InputSlot::ValueBox, nullptr, [](RoutedInput &input) {
+        AddInputHandler(InputSlot::ValueBox, [](RoutedInput &input) {
             const QEvent::Type type = input.Event->type();
             if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
                 return InputVerdict::Pass;

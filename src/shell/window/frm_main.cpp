@@ -48,10 +48,10 @@ constexpr int StatusWidths[3] = {390, 100, 360};
 class ModalCloseActivation : public QObject
 {
 public:
-    explicit ModalCloseActivation(QWidget *main) : QObject(main), m_main(main)
+    ModalCloseActivation(const InputOwnerKey &key, QWidget *main) : QObject(main), m_main(main)
     {
         connect(qApp, &QGuiApplication::focusWindowChanged, this, &ModalCloseActivation::FocusWindowChanged);
-        AddInputHandler(InputSlot::Shell, this, [this](RoutedInput &input) {
+        AddInputHandler(InputSlot::Shell, key, this, [this](RoutedInput &input) {
             if (input.Event->type() == QEvent::Hide && input.Target)
                 Hidden(input.Target);
             return InputVerdict::Pass;
@@ -250,7 +250,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     for (QFrame *box : m_status)
         AddFocusReturn(box);
     connect(qApp, &QApplication::focusChanged, this, &frmMain::FocusChanged);
-    new ModalCloseActivation(this);
+    new InputOwner<ModalCloseActivation>(this);
 
     ApplySizeLimits();
     resize(1024, 768);

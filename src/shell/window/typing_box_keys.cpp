@@ -59,7 +59,10 @@ long UndoRedoKey(const QKeyEvent &key)
 class TypingBoxKeys : public QObject
 {
 public:
-    using QObject::QObject;
+    TypingBoxKeys(const InputOwnerKey &key, QObject *parent) : QObject(parent)
+    {
+        AddInputHandler(InputSlot::TypingBox, key, this, [this](RoutedInput &input) { return Sees(input); });
+    }
 
     InputVerdict Sees(RoutedInput &input)
     {
@@ -143,6 +146,5 @@ void InstallTypingBoxKeys()
 {
     if (Keys || !qApp)
         return;
-    Keys = new TypingBoxKeys(qApp);
-    AddInputHandler(InputSlot::TypingBox, Keys, [keys = Keys.data()](RoutedInput &input) { return keys->Sees(input); });
+    Keys = new InputOwner<TypingBoxKeys>(qApp);
 }

@@ -2,7 +2,8 @@
 // the presses, moves and releases go through it (XTest) with keys typed in between, each script
 // played by the server on its own clock whatever the program does meanwhile. A drag lasts from
 // its press to its release: keys typed during it start nothing, Escape takes it back, and the
-// release (or the window lost) ends it with one undo step. The cases judge what the hands did
+// release (or the window lost) ends it with one undo step. Space and the other keys are as they
+// stand when the keyboard comes back from another window. The cases judge what the hands did
 // to the plan and its history, never a time.
 #include "canvas/model/canvas_input_state.h"
 #include "canvas/model/tool_canvas.h"
@@ -10,6 +11,7 @@
 #include "document/model/main_drawing.h"
 #include "document/model/object_kind.h"
 #include "editing/model/undo_history.h"
+#include "platform/gui/key_state.h"
 #include "platform/vd/vd.h"
 #include "platform/view/drawing_view.h"
 #include "shell/core/numbers.h"
@@ -25,6 +27,7 @@
 #include "support/x_server.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QKeyEvent>
@@ -188,6 +191,10 @@ protected:
     }
 
     static QAction *UndoAction() { return MainForm->commandbarMainMenu()->FindControl(MenuId::Undo)->Action; }
+    // What the status bar says of the grid snap.
+    static std::string SnapShown() { return MainForm->lblStatus(2)->text().toStdString(); }
+    static constexpr const char *SnapOn = "Snap: Enabled   (space bar temporarily disables)";
+    static constexpr const char *SnapOff = "Snap: Disabled";
     static long Selected() { return CountSelectionObjects(MainDrawing(), WorkingSet); }
 
     InputSeen seen;
@@ -296,10 +303,8 @@ TEST_F(DragTest, KeysInTheMiddleOfADragStartNothingAndEscapeTakesItBack)
 TEST_F(DragTest, SpaceHeldInAMoveDragSuspendsTheGridSnap)
 {
     MainForm->MainMenuExecute(MenuId::ShowPageRuler);
-    const QLabel *status = MainForm->lblStatus(2);
-    const auto shown = [status] { return status->text().toStdString(); };
-    const std::string on = "Snap: Enabled   (space bar temporarily disables)";
-    const std::string off = "Snap: Disabled";
+    const auto shown = SnapShown;
+    const std::string on = SnapOn, off = SnapOff;
     // The steps, then a click of the right button, which a drag swallows: once it has come, so
     // has every step before it.
     const auto inDrag = [this](const std::vector<XHandStep> &steps) {
@@ -369,6 +374,88 @@ TEST_F(DragTest, SpaceHeldInAMoveDragSuspendsTheGridSnap)
         EXPECT_EQ(shown(), on);
         EXPECT_TRUE(grid.gridSnap);
     }
+}
+
+// Space goes down and up where the keyboard is: held on the drawing and let go while another
+// window has the keyboard (another program's or one of the program's own), the snap is back
+// once the drawing's window has the keyboard again; pressed in that other window and still held
+// when the keyboard comes back, it suspends the snap as if pressed on the drawing, until it is
+// let go there. The key is read as it is when the keyboard comes back.
+TEST_F(DragTest, TheSnapFollowsSpaceAsItIsWhenTheKeyboardComesBack)
+{
+    MainForm->MainMenuExecute(MenuId::ShowPageRuler);
+    const auto shown = SnapShown;
+    const std::string on = SnapOn, off = SnapOff;
+    // A held key does not repeat: only its press and its release tell of it.
+    ASSERT_TRUE(SetXKeyRepeat(false));
+    const QPoint over = Screen(Outlet()->bbox().center()) + QPoint(0, -120);
+    ASSERT_TRUE(MoveXPointer(over));
+    ASSERT_TRUE(ProcessUntil([this, over] { return seen.LastMove == over; })) << "the pointer is not on the drawing";
+    ASSERT_EQ(shown(), on) << "no grid snap over the page ruler";
+
+    QDialog own(MainForm);
+    own.setWindowTitle(QStringLiteral("Another window of the program"));
+    own.setGeometry(1400, 1000, 120, 80);
+    own.show();
+    ASSERT_TRUE(ProcessUntil([&own] { return own.windowHandle() && own.windowHandle()->isExposed(); }));
+    const auto space = [](bool down) { return std::vector<XHandStep>{Key("space", down)}; };
+    const struct
+    {
+        const char *name;
+        unsigned long window;
+        // The program's own window gets the key; another program's, nothing the program sees.
+        QWidget *widget;
+    } elsewhere[] = {{"another program's window", OtherProgramXWindow(), nullptr},
+                     {"a window of the program", own.winId(), &own}};
+    for (const auto &other : elsewhere) {
+        SCOPED_TRACE(other.name);
+        ASSERT_NE(other.window, 0u);
+        // The key's change there has come: the program's window has it, the server has done it.
+        const auto keyThere = [&other](bool down) {
+            if (other.widget)
+                return ProcessUntil([down] { return (GETKEYSTATE(VK::Space) != 0) == down; });
+            return SyncXServer();
+        };
+        const auto keyboardTo = [](unsigned long window, QWidget *widget) {
+            return FocusXWindow(window) && ProcessUntil([widget] { return QApplication::activeWindow() == widget; });
+        };
+
+        // Held on the drawing, let go elsewhere.
+        ASSERT_TRUE(SendXHands(space(true)));
+        ASSERT_TRUE(ProcessUntil([&] { return shown() == off; })) << "Space held on the drawing";
+        ASSERT_TRUE(keyboardTo(other.window, other.widget));
+        ASSERT_TRUE(SendXHands(space(false)));
+        ASSERT_TRUE(keyThere(false));
+        ASSERT_TRUE(keyboardTo(MainForm->winId(), MainForm));
+        EXPECT_EQ(shown(), on) << "Space let go elsewhere";
+        EXPECT_TRUE(MainDrawing().settings().gridSnap);
+
+        // Pressed elsewhere, held as the keyboard comes back, let go on the drawing.
+        ASSERT_TRUE(keyboardTo(other.window, other.widget));
+        ASSERT_TRUE(SendXHands(space(true)));
+        ASSERT_TRUE(keyThere(true));
+        ASSERT_TRUE(keyboardTo(MainForm->winId(), MainForm));
+        EXPECT_EQ(shown(), off) << "Space held as the keyboard came back";
+        EXPECT_FALSE(MainDrawing().settings().gridSnap);
+        ASSERT_TRUE(SendXHands(space(false)));
+        EXPECT_TRUE(ProcessUntil([&] { return shown() == on; })) << "Space let go on the drawing";
+        EXPECT_TRUE(MainDrawing().settings().gridSnap);
+    }
+}
+
+// A key pressed as the keyboard comes back is a press of its own, though the keys held are read
+// when the keyboard comes back, before its press has come: Delete deletes the picked outlet.
+TEST_F(DragTest, AKeyPressedAsTheKeyboardComesBackActs)
+{
+    ASSERT_TRUE(SetXKeyRepeat(false));
+    Click(Outlet()->bbox().center());
+    ASSERT_EQ(Selected(), 1) << "the outlet was not picked";
+    ASSERT_TRUE(FocusXWindow(OtherProgramXWindow()));
+    ASSERT_TRUE(ProcessUntil([] { return QApplication::activeWindow() == nullptr; }));
+    // The press is on its way while the program takes the keyboard back.
+    ASSERT_TRUE(FocusXWindow(MainForm->winId()));
+    ASSERT_TRUE(SendXHands({Key("Delete", true, 0), Key("Delete", false, 300)}));
+    EXPECT_TRUE(ProcessUntil([] { return !Outlet(); })) << "Delete did nothing";
 }
 
 // The window hidden while the button is down ends the drag as its release would: the outlet

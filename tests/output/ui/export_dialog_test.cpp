@@ -74,7 +74,7 @@ protected:
     std::unique_ptr<frmExportPageSelection> Open(long setupType, const QString &name = QStringLiteral("Kitchen.vdf"),
                                                  long bits = -1)
     {
-        auto dlg = std::make_unique<frmExportPageSelection>();
+        auto dlg = std::make_unique<InputOwner<frmExportPageSelection>>();
         dlg->ShowMessage = [this](const QString &prompt, long, const QString &title) {
             messages << title + QStringLiteral(": ") + prompt;
             return answer;

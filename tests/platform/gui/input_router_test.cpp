@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // A widget that writes down the keys it gets and leaves them to its parent.
@@ -31,6 +35,43 @@ protected:
     }
 };
 
+// Handlers owned as the program's own are: made through InputOwner.
+class Handlers : public QObject
+{
+public:
+    using List = std::vector<std::pair<InputSlot, InputHandler>>;
+    Handlers(const InputOwnerKey &key, List handlers)
+    {
+        for (auto &[slot, handler] : handlers)
+            AddInputHandler(slot, key, this, std::move(handler));
+    }
+};
+
+// A window whose own end hides or deletes another window, as a widget's destructor may (a child
+// window closed, a pane taken down): the window's Hide notice comes while it is ending.
+class EndsAnother : public QWidget
+{
+public:
+    EndsAnother(const InputOwnerKey &key, std::function<void()> end, bool &ending, QStringList &seen)
+        : m_end(std::move(end)), m_ending(ending)
+    {
+        AddInputHandler(InputSlot::Shell, key, this, [&ending, &seen](RoutedInput &input) {
+            if (input.Event->type() == QEvent::Hide && input.Target && input.Target->objectName() == QLatin1String("other"))
+                seen << (ending ? QStringLiteral("ending") : QStringLiteral("alive"));
+            return InputVerdict::Pass;
+        });
+    }
+    ~EndsAnother() override
+    {
+        m_ending = true;
+        m_end();
+    }
+
+private:
+    std::function<void()> m_end;
+    bool &m_ending;
+};
+
 } // namespace
 
 TEST(InputRouter, EachKeyReachesTheHandlersOnceInTheOrderOfTheirSlots)
@@ -44,7 +85,6 @@ TEST(InputRouter, EachKeyReachesTheHandlersOnceInTheOrderOfTheirSlots)
     inner->setFocus();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-    QObject owner;
     QStringList seen;
     InputVerdict holdSays = InputVerdict::Pass;
     const auto note = [&seen](const char *slot, const RoutedInput &input) {
@@ -52,13 +92,17 @@ TEST(InputRouter, EachKeyReachesTheHandlersOnceInTheOrderOfTheirSlots)
             seen << QString::fromLatin1(slot) + QLatin1Char(' ') + (input.Target ? input.Target->objectName() : QString());
     };
     // Added in the reverse order of their slots: the slot decides, not the order of adding.
-    AddInputHandler(InputSlot::Canvas, &owner, [&](RoutedInput &input) {
-        note("canvas", input);
-        return InputVerdict::Pass;
-    });
-    AddInputHandler(InputSlot::Hold, &owner, [&](RoutedInput &input) {
-        note("hold", input);
-        return input.Event->type() == QEvent::KeyPress ? holdSays : InputVerdict::Pass;
+    InputOwner<Handlers> owner(Handlers::List{
+        {InputSlot::Canvas,
+         [&](RoutedInput &input) {
+             note("canvas", input);
+             return InputVerdict::Pass;
+         }},
+        {InputSlot::Hold,
+         [&](RoutedInput &input) {
+             note("hold", input);
+             return input.Event->type() == QEvent::KeyPress ? holdSays : InputVerdict::Pass;
+         }},
     });
 
     const struct
@@ -95,5 +139,48 @@ TEST(InputRouter, EachKeyReachesTheHandlersOnceInTheOrderOfTheirSlots)
         row.key();
         EXPECT_EQ(seen, row.seen);
         EXPECT_EQ(inner->Got + window.Got, row.got);
+    }
+}
+
+// An owner's handlers stop as its destructor begins: a window its destructor hides or deletes
+// sends its Hide notice to the handlers still there (another owner's), never to the ending one.
+TEST(InputRouter, AnOwnerGetsNoCallOnceItsDestructorBegan)
+{
+    const struct
+    {
+        const char *name;
+        bool deletes;
+    } rows[] = {{"hidden in the destructor", false}, {"deleted in the destructor", true}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto *other = new QWidget;
+        other->setObjectName(QStringLiteral("other"));
+        other->resize(40, 40);
+        other->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(other));
+        bool ending = false;
+        QStringList seen, stillThere;
+        InputOwner<Handlers> witness(Handlers::List{{InputSlot::Pane, [&stillThere](RoutedInput &input) {
+                                                         if (input.Event->type() == QEvent::Hide && input.Target
+                                                             && input.Target->objectName() == QLatin1String("other"))
+                                                             stillThere << QStringLiteral("hidden");
+                                                         return InputVerdict::Pass;
+                                                     }}});
+        const std::function<void()> end = [other, deletes = row.deletes] {
+            if (deletes)
+                delete other;
+            else
+                other->hide();
+        };
+        auto *owner = new InputOwner<EndsAnother>(end, ending, seen);
+        // While it lives it sees the window hidden.
+        other->hide();
+        other->show();
+        ASSERT_EQ(seen.join(QLatin1Char(' ')).toStdString(), "alive");
+        delete owner;
+        EXPECT_EQ(stillThere.size(), 2) << "the destructor sent no Hide";
+        EXPECT_EQ(seen.join(QLatin1Char(' ')).toStdString(), "alive");
+        if (!row.deletes)
+            delete other;
     }
 }
