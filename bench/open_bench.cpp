@@ -196,11 +196,11 @@ int main(int argc, char **argv)
                 if (line.second.startsWith(QLatin1String("  - removed: ")))
                     orphans = line.second.mid(13);
         }
-        // The synthetic plan's dimensions and circles carry no label (no drawing tool makes
-        // such an object): 3 of every room's 20 are removed as orphans, and nothing else.
-        std::printf("\n%d entities after the open (%d made; %s orphan objects removed, the plan has %d unlabelled), "
-                    "%d rounds, ms median (min to max)\n\n",
-                    entities, target, qPrintable(orphans), std::max(1, target / 20) * 3, rounds);
+        // Every object of the synthetic plan is labelled as the drawing tools label it: an
+        // open keeps them all (an orphan removed would be told as damage).
+        std::printf("\n%d entities after the open (%d made; %s orphan objects removed), %d rounds, ms median (min to "
+                    "max)\n\n",
+                    entities, target, qPrintable(orphans), rounds);
         std::printf("| step | ms |\n|---|---|\n");
         for (const QString &step : order)
             std::printf("| %s | %s |\n", qPrintable(step), qPrintable(bench::Spread(steps[step], true)));
