@@ -99,8 +99,8 @@ void NoteDrawingDamage(const std::vector<vd::Damage> &found)
 QString ProjectDamageMessage(const QString &fileName, size_t shown)
 {
     QString text = QStringLiteral("\"%1\" is damaged: some of what it holds cannot be drawn, printed or priced as it "
-                                  "is stored (numbers that are not numbers, infinite or far beyond any plan). This was "
-                                  "done:")
+                                  "is stored (numbers that are not numbers, infinite or far beyond any plan, or parts "
+                                  "that belong to nothing). This was done:")
                        .arg(fileName);
     text += QStringLiteral("\n");
     for (size_t i = 0; i < Found.size() && i < shown; ++i)
