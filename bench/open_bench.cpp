@@ -147,7 +147,7 @@ int main(int argc, char **argv)
         // The project: the blank project template with the plan drawn into it, saved.
         bench::Run(MenuId::BlankProject);
         QApplication::processEvents();
-        const bench::PlanStats plan = bench::BuildSyntheticPlan(MainDrawing(), target);
+        bench::BuildSyntheticPlan(MainDrawing(), target);
         QString folder = keep.isEmpty() ? projects.path() : QDir(keep).absolutePath(), name = QStringLiteral("Open %1.vdf").arg(target);
         if (!SaveFileProcedure(false, folder, name, false, false).ok()) {
             std::fprintf(stderr, "open_bench: FAILED: the project of %d entities was not saved\n", target);
@@ -200,15 +200,14 @@ int main(int argc, char **argv)
             for (const auto &line : Lines)
                 if (line.second.startsWith(QLatin1String("  - removed: ")))
                     orphans = line.second.mid(13);
-            // The open checked: the project saved, less the orphans, each step of the table
-            // met in the log, the file's name in the caption and the plan on the screen.
-            const int unlabelled = (plan.objects / 20) * 3;
-            if (!bench::Check(orphans.toInt() == unlabelled && entities + unlabelled == saved,
-                              QStringLiteral("the open gave %1 objects of the %2 saved, %3 orphan objects removed of the plan's %4 unlabelled")
+            // The open checked: the project saved, whole (its plan is labelled as the tools
+            // label it, so nothing is an orphan), each step of the table met in the log, the
+            // file's name in the caption and the plan on the screen.
+            if (!bench::Check(orphans.toInt() == 0 && entities == saved,
+                              QStringLiteral("the open gave %1 objects of the %2 saved, %3 orphan objects removed")
                                   .arg(entities)
                                   .arg(saved)
-                                  .arg(orphans)
-                                  .arg(unlabelled)))
+                                  .arg(orphans.isEmpty() ? QStringLiteral("0") : orphans)))
                 return bench::ExitCode();
             for (const Step &s : Steps)
                 bench::Check(steps.count(QString::fromLatin1(s.name)) && steps[QString::fromLatin1(s.name)].size() == size_t(round + 1),
@@ -218,11 +217,11 @@ int main(int argc, char **argv)
             vd::DrawingView *view = MainCanvasInput() ? MainCanvasInput()->View() : nullptr;
             bench::Check(view && bench::ShowsSomething(view->grab().toImage()), QStringLiteral("the drawing shows nothing after the open"));
         }
-        // The synthetic plan's dimensions and circles carry no label (no drawing tool makes
-        // such an object): 3 of every room's 20 are removed as orphans, and nothing else.
-        std::printf("\n%d entities after the open (%d made; %s orphan objects removed, the plan has %d unlabelled), "
-                    "%d rounds, ms median (min to max)\n\n",
-                    entities, target, qPrintable(orphans), std::max(1, target / 20) * 3, rounds);
+        // Every object of the synthetic plan is labelled as the drawing tools label it: an
+        // open keeps them all (an orphan removed would be told as damage).
+        std::printf("\n%d entities after the open (%d made; %s orphan objects removed), %d rounds, ms median (min to "
+                    "max)\n\n",
+                    entities, target, qPrintable(orphans), rounds);
         std::printf("| step | ms |\n|---|---|\n");
         for (const QString &step : order)
             std::printf("| %s | %s |\n", qPrintable(step), qPrintable(bench::Spread(steps[step], true)));

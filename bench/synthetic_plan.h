@@ -1,6 +1,7 @@
 #pragma once
 // A synthetic floor plan for the benchmarks: rooms on a grid, each with walls, wires with
 // bulges, symbol inserts of about 50 blocks, texts and dimensions, plus property records.
+// Every object is labelled as the program labels it, so an open keeps them all.
 #include "platform/vd/vd.h"
 
 #include <QString>
@@ -97,12 +98,14 @@ inline PlanStats BuildSyntheticPlan(vd::Document &doc, int target)
             dim->setDefPoint2({x0 + room, y0 - 10 + d * 5});
             dim->setLinePosition({x0, y0 - 20});
             dim->setLayerName(QStringLiteral("WALLS"));
+            dim->setLabel(QStringLiteral("1,1,-10,0,0,1,1,0,0,0,0,1,,,0,,,100,")); // as the dimension tool labels it
             doc.add(dim);
         }
         auto circle = vd::entityCast<vd::CircleEnt>(vd::createEntity(vd::EntityKind::Circle, &doc));
         circle->setCenterPoint({x0 + 72, y0 + 72});
         circle->setRadius(8);
         circle->setLayerName(QStringLiteral("FLOORPLAN"));
+        circle->setLabel(QStringLiteral("1,0,-4,0,0,1,1,0,0,0,0,1,,,0,,,100,")); // as the circle tool labels it
         doc.add(circle);
         made += 20;
     }

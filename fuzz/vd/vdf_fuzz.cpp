@@ -1,6 +1,7 @@
 // Fuzzes the drawing file reader. The first byte chooses the mode: raw bytes as a file,
 // or the rest of the input put into one chunk of a valid file with a correct checksum,
-// so mutations reach the payload decoders instead of stopping at the checksum.
+// so mutations reach the payload decoders instead of stopping at the checksum. A drawing read
+// whole holds no damaged number: a second look finds nothing to repair.
 #include "platform/vd/vd.h"
 #include "seed_drawing.h"
 
@@ -9,6 +10,12 @@
 #include <cstdint>
 
 namespace {
+void ReadWhole(vd::Document &doc, const QByteArray &file)
+{
+    if (vd::readDrawing(doc, file).ok() && !vd::repairDamage(doc).empty())
+        __builtin_trap();
+}
+
 void AppendChunk(QByteArray &out, const QByteArray &tag, quint32 flags, const QByteArray &payload)
 {
     QByteArray head = tag.left(4).leftJustified(4, ' ');
@@ -33,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray input(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     vd::Document doc;
     if (data[0] < fuzzseed::kFirstChunkMode) {
-        vd::readDrawing(doc, input);
+        ReadWhole(doc, input);
         return 0;
     }
     // Rebuild the seed with chunk k's payload replaced by the input (unpacked).
@@ -46,6 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         else
             AppendChunk(file, c.info.tag, c.info.flags, c.payload);
     }
-    vd::readDrawing(doc, file);
+    ReadWhole(doc, file);
     return 0;
 }

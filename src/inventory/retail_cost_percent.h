@@ -7,3 +7,5 @@
 // to 0, and the main-menu command sets it (0 to 300, rounded to 2 decimals).
 // GetRetailCost reads it at every call.
 extern Decimal RetailCostPercent;
+// The largest percentage the command sets; an open repairs a larger one to 0.
+constexpr double RetailCostPercentMost = 300;

@@ -9,6 +9,7 @@
 #include "libraries/ui/library_strip.h"
 #include "libraries/ui/library_strip_model.h"
 #include "libraries/ui/symbol_placement_commands.h"
+#include "shell/core/numbers.h"
 #include "support/library_entry.h"
 #include "support/view_mouse.h"
 
@@ -38,6 +39,18 @@ inline std::vector<vd::EntityPtr> DrawWallWithTool(vd::Pt a, vd::Pt b)
     for (long n = before; n < MainDrawing().count(); ++n)
         if (MainDrawing().entityAt(n)->typeName() == QStringLiteral("VDPOLYLINE"))
             walls.push_back(MainDrawing().entityAt(n));
+    return walls;
+}
+
+// A room of four walls drawn with the wall tool, counter-clockwise from its lower-left corner
+// `o`, `width` by `depth` real inches at the project's scale ratio; the walls each stored.
+inline std::vector<std::vector<vd::EntityPtr>> DrawRoomWithTool(vd::Pt o, double width, double depth)
+{
+    const double f = GetScaleRatioValue();
+    const vd::Pt corners[] = {o, {o.x + width * f, o.y}, {o.x + width * f, o.y + depth * f}, {o.x, o.y + depth * f}};
+    std::vector<std::vector<vd::EntityPtr>> walls;
+    for (int i = 0; i < 4; ++i)
+        walls.push_back(DrawWallWithTool(corners[i], corners[(i + 1) % 4]));
     return walls;
 }
 

@@ -1,7 +1,8 @@
 // vdftool: looks into drawing files and converts them between .vdf and the JSON twin.
 //
 //   vdftool dump FILE                 layers, styles, images, blocks and entities
-//   vdftool validate FILE             checks a file; exit code 0 when it reads cleanly
+//   vdftool validate FILE             checks a file; exit code 0 when it reads cleanly, with
+//                                     no damaged number (vd_damage.h)
 //   vdftool tojson IN.vdf OUT.json    lossless conversion to JSON
 //   vdftool fromjson IN.json OUT.vdf  and back
 //   vdftool topdf FILE.vdf CATEGORY PAGE OUT.pdf
@@ -168,10 +169,16 @@ int validate(const QString &path)
     QFile file(path);
     const QStringList nonFinite = !opened.allNumbersFinite && file.open(QIODevice::ReadOnly) ? nonFiniteNumbers(file.readAll())
                                                                                             : QStringList();
-    if (!nonFinite.isEmpty()) {
-        // Reading replaces them, but the file itself is damaged.
-        for (const QString &where : nonFinite)
-            err() << path << ": a number that is not finite: " << where << "\n";
+    // Reading repairs or drops them, but the file itself is damaged.
+    for (const QString &where : nonFinite)
+        err() << path << ": a number that is not finite: " << where << "\n";
+    for (const Damage &d : doc.readDamage()) {
+        const QString object = !d.entity ? d.table
+            : d.entity->typeName() + QLatin1Char(' ') + d.entity->handle()
+                + (d.block.isEmpty() ? QString() : QStringLiteral(" in block \"%1\"").arg(d.block));
+        err() << path << ": damaged: " << object << ": " << d.doneText() << "\n";
+    }
+    if (!nonFinite.isEmpty() || !doc.readDamage().empty()) {
         err().flush();
         return 1;
     }

@@ -202,7 +202,8 @@ int RemoveRulersFromDrawing(vd::Document &drawing)
 QByteArray ProjectFileBytes(const vd::Document &drawing)
 {
     vd::Document copy;
-    const vd::FileResult r = vd::readDrawing(copy, vd::writeDrawing(drawing));
+    // Taken as it is: the next open judges what it holds.
+    const vd::FileResult r = vd::readDrawing(copy, vd::writeDrawing(drawing), vd::ReadDamage::Keep);
     if (!r.ok())
         throw vd::DrawError(vd::DrawError::ObjectMissing,
                             QStringLiteral("The drawing could not be copied for saving: ") + r.detail);

@@ -6,6 +6,7 @@
 #include "canvas/model/tool_services.h"
 #include "document/model/category_layers.h"
 #include "document/model/main_drawing.h"
+#include "document/model/project_damage.h"
 #include "document/model/project_services.h"
 #include "document/model/undo_steps.h"
 #include "platform/qvl/qvl_text.h"
@@ -724,17 +725,22 @@ long RemoveOrphanDrawingObjects(vd::Document &drawing)
 {
     LogLine(QStringLiteral("Remove Orphan Drawing Objects"));
     std::vector<vd::EntityPtr> doomed;
+    // Each is told with the open's other repairs.
+    const auto drop = [&doomed](const vd::EntityPtr &e, const QString &why) {
+        NoteProjectDamage(DamagedObjectText(e), QStringLiteral("dropped: ") + why);
+        doomed.push_back(e);
+    };
     for (int i = drawing.count() - 1; i >= 0; --i) {
         const vd::EntityPtr e = drawing.entityAt(i);
         const bool text = e->kind() == vd::EntityKind::Text;
         const QString label = e->label();
         if (!text) {
             if (label.trimmed().isEmpty()) {
-                doomed.push_back(e);
+                drop(e, QStringLiteral("it belongs to no category (its label is empty)"));
                 continue;
             }
             if (EmptyAmongFirstThreeFields(label)) {
-                doomed.push_back(e);
+                drop(e, QStringLiteral("its label names no category"));
                 continue;
             }
         }
@@ -742,7 +748,7 @@ long RemoveOrphanDrawingObjects(vd::Document &drawing)
         if (!e->url().isEmpty() && TextBoxRoleOf(*e) == TextBoxSecondary) {
             const vd::EntityPtr primary = ByHandle(drawing, GetObjectDataField(*e, false));
             if (!primary || !HandleList(TextBoxUrlField(*primary, TextBoxLinesField)).contains(e->handle()))
-                doomed.push_back(e);
+                drop(e, QStringLiteral("a part of a text box that is gone"));
         }
     }
     drawing.beginBulk();

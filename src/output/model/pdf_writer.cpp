@@ -222,7 +222,7 @@ bool PdfRun::OutlineSettings(const vd::Entity &e, quint32 color, const Context &
         return false;
     // No width is the device's thinnest line, drawn in full at any resolution as the screen
     // draws it one pixel wide (a tenth of a point would print faint).
-    const double width = e.penWidth() * ctx.scale;
+    const double width = vd::drawnPenWidth(e.penWidth()) * ctx.scale;
     m_pdf.SetLineWidth(width > 0 && std::isfinite(width) ? width : 0);
     QString dash = PdfDashPattern(e.penStyle());
     if (dash.isEmpty()) {

@@ -55,12 +55,17 @@
 //   setRasterWriter(...) lets the rendering layer serve saveAs("x.png").
 // Geometry (vd_geom.h): Pt, Box, Affine2D (the factory's matrix), bulge <-> arc,
 //   intersections, distance, direction, polar.
+// Damage (vd_damage.h): every read ends with repairDamage(doc): objects whose place or size
+//   is no number or beyond kMaxCoordinate are dropped, other such numbers (pen width beyond
+//   kMaxPenWidth, bulge, rotation, scales, hatch, styles, settings) get their defaults;
+//   doc.readDamage() lists what was done. drawnPenWidth(w) is the width every renderer draws.
 // Errors (vd_core.h): DrawError {number(), description()} for missing objects and bad
 //   indexes; FileError codes 2..29 (27..29 ours: checksum, damaged content, newer version).
 // Text measurement (vd_core.h): setTextMetrics(...) installs the real font metrics; the
 //   model's default is a fixed-advance measurer.
 #include "platform/vd/vd_copy.h"
 #include "platform/vd/vd_core.h"
+#include "platform/vd/vd_damage.h"
 #include "platform/vd/vd_document.h"
 #include "platform/vd/vd_entity.h"
 #include "platform/vd/vd_file.h"

@@ -1,6 +1,7 @@
 #pragma once
 // The drawing document: entities in draw order, tables, selection sets, current
 // settings, the modified flag, handles, the spatial index, purge, explode and files.
+#include "platform/vd/vd_damage.h"
 #include "platform/vd/vd_entity.h"
 #include "platform/vd/vd_palette.h"
 #include "platform/vd/vd_tables.h"
@@ -239,6 +240,9 @@ public:
     int lastFileError() const { return m_lastFileError; }
     const QString &lastFileErrorDetail() const { return m_lastFileErrorDetail; }
     void setLastFileError(int code, const QString &detail);
+    // What the last read of a file into this document found damaged and repaired or dropped
+    // (repairDamage, vd_damage.h); empty for a sound file.
+    const std::vector<Damage> &readDamage() const { return m_readDamage; }
 
     // ---- observers ----
     void addObserver(DocumentObserver *o);
@@ -306,6 +310,7 @@ private:
     quint64 m_derivedGen = 1;
     int m_lastFileError = 0;
     QString m_lastFileErrorDetail;
+    std::vector<Damage> m_readDamage;
     int m_bulk = 0;
     int m_bulkLayerRemovals = 0;
     // The last layer ensureLayer found, and the layer table's generation then.

@@ -234,8 +234,9 @@ public:
         const QCborValue &v = m_slots[size_t(k)];
         if (v.isUndefined())
             return def;
+        // A number that is no number is kept as read: repairDamage judges it with the rest.
         if (v.isDouble())
-            return std::isfinite(v.toDouble()) ? v.toDouble() : def;
+            return v.toDouble();
         if (v.isInteger())
             return double(v.toInteger());
         fail(QStringLiteral("field %1 is not a number").arg(k));
@@ -309,12 +310,9 @@ public:
         return v.toByteArray();
     }
     static bool num(const QCborValue &v) { return v.isDouble() || v.isInteger(); }
-    // A number that is not finite reads as 0 (the writer never stores one).
-    static double numVal(const QCborValue &v)
-    {
-        const double d = v.isDouble() ? v.toDouble() : double(v.toInteger());
-        return std::isfinite(d) ? d : 0.0;
-    }
+    // As stored, also when it is no number (the writer never stores one; repairDamage
+    // judges what a damaged file holds).
+    static double numVal(const QCborValue &v) { return v.isDouble() ? v.toDouble() : double(v.toInteger()); }
     std::vector<Vertex> vertices(int k) const
     {
         const QCborValue &raw = m_slots[size_t(k)];
@@ -372,7 +370,7 @@ public:
         double d;
         if (!c.number(d))
             throw cbor::Unusual{};
-        return std::isfinite(d) ? d : def;
+        return d;
     }
     qint64 integer(int k, qint64 def, qint64 lo, qint64 hi) const
     {
@@ -408,7 +406,7 @@ public:
         double x, y;
         if (c.head(n) != cbor::Array || n != 2 || !c.number(x) || !c.number(y))
             throw cbor::Unusual{};
-        return {finiteOr0(x), finiteOr0(y)};
+        return {x, y};
     }
     Color color(int k, Color def) const
     {
@@ -429,13 +427,11 @@ public:
         for (Vertex &v : vs) {
             if (!c.number(v.x) || !c.number(v.y) || !c.number(v.bulge))
                 throw cbor::Unusual{};
-            v = {finiteOr0(v.x), finiteOr0(v.y), finiteOr0(v.bulge)};
         }
         return vs;
     }
     cbor::Cursor at(int k) const { return {m_slots[size_t(k)], m_end}; }
     cbor::StringCache &strings() const { return m_strings; }
-    static double finiteOr0(double d) { return std::isfinite(d) ? d : 0.0; }
 
 private:
     const unsigned char *m_end;
@@ -475,8 +471,9 @@ struct FileCodec
         qint64 expectedEntities = -1;
         QSet<QString> layerNames, textStyleNames, dimStyleNames, blockNames, imageNames;
         bool sawHead = false;
-        bool nonFinite = false; // a number that is not finite was seen (and replaced)
+        bool nonFinite = false; // a number that is not finite was seen (damage, see repairDamage)
         bool inSlabs = false;   // a large drawing's entities: made in slabs
+        ReadDamage damage = ReadDamage::Repair;
     };
     static EntityPtr readEntity(Ctx &ctx, const QCborValue &v, const Where &where);
     template <class Reader>
@@ -495,7 +492,7 @@ struct FileCodec
     static void addTopLevel(Ctx &ctx, const EntityPtr &e);
     static void begin(Ctx &ctx);
     static void finish(Ctx &ctx);
-    static bool read(Document &doc, const QByteArray &data);
+    static bool read(Document &doc, const QByteArray &data, ReadDamage damage);
     static void readJson(Document &doc, const QJsonObject &json);
 };
 
@@ -940,7 +937,6 @@ void FileCodec::readXprops(XPropList &l, const FastMapReader &r)
         case XCode::Double:
             if (!c.number(p.m_d[0]))
                 throw cbor::Unusual{};
-            p.m_d[0] = FastMapReader::finiteOr0(p.m_d[0]);
             break;
         case XCode::Point:
             if (c.head(parts) != cbor::Array || parts != 3)
@@ -948,7 +944,6 @@ void FileCodec::readXprops(XPropList &l, const FastMapReader &r)
             for (double &d : p.m_d) {
                 if (!c.number(d))
                     throw cbor::Unusual{};
-                d = FastMapReader::finiteOr0(d);
             }
             break;
         default: {
@@ -1330,6 +1325,9 @@ void FileCodec::finish(Ctx &ctx)
     for (const auto &b : doc.m_blocks)
         for (const EntityPtr &e : b->entities())
             e->m_layerGen = doc.m_layers.m_gen;
+    // Every read of a file passes here: no document holds a number it cannot draw, save or price.
+    if (ctx.damage == ReadDamage::Repair)
+        doc.m_readDamage = repairDamage(doc);
     ++doc.m_derivedGen;
     doc.m_byLayerValid = false;
     doc.m_index->markAllDirty();
@@ -1591,10 +1589,11 @@ bool FileCodec::readList(Ctx &ctx, const QByteArray &payload, const QString &whe
 }
 
 // Returns whether every number in the file was seen to be finite.
-bool FileCodec::read(Document &doc, const QByteArray &data)
+bool FileCodec::read(Document &doc, const QByteArray &data, ReadDamage damage)
 {
     const QList<Chunk> chunks = parseContainer(data, true, nullptr, nullptr, nullptr);
     Ctx ctx{doc, {}, {}, 1, -1, {}, {}, {}, {}, {}, false};
+    ctx.damage = damage;
     begin(ctx);
     // The order, repeats and unknown chunks were checked when the container was split.
     int imageNo = 0;
@@ -1987,7 +1986,7 @@ bool looksLikeJson(const QByteArray &data)
 
 } // namespace
 
-FileResult readDrawing(Document &doc, const QByteArray &data)
+FileResult readDrawing(Document &doc, const QByteArray &data, ReadDamage damage)
 {
     if (looksLikeJson(data)) {
         QJsonParseError err;
@@ -1999,7 +1998,7 @@ FileResult readDrawing(Document &doc, const QByteArray &data)
         return drawingFromJson(doc, jd.object());
     }
     bool allFinite = false;
-    FileResult r = guarded(doc, [&] { allFinite = FileCodec::read(doc, data); });
+    FileResult r = guarded(doc, [&] { allFinite = FileCodec::read(doc, data, damage); });
     r.allNumbersFinite = r.ok() && allFinite;
     return r;
 }

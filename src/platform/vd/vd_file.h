@@ -40,18 +40,24 @@ struct FileResult
     int code = FileError::None;
     QString detail;
     // Reading: true only when every number in the file was seen and each was finite (one
-    // that is not reads as the field's default; nonFiniteNumbers says where).
+    // that is not is repaired or its object dropped, see vd_damage.h; nonFiniteNumbers says
+    // where it stands in the file).
     bool allNumbersFinite = false;
     bool ok() const { return code == FileError::None; }
 };
 
 // Reading. On failure the document is left empty. Text starting with "{" is read as JSON.
-FileResult readDrawing(Document &doc, const QByteArray &data);
+// Every read ends with repairDamage (vd_damage.h); doc.readDamage() lists what it did.
+// What a read does with damaged numbers: repairs them (every file the program opens), or
+// keeps them as written (a copy of a document made through its bytes, which must be the
+// document as it is).
+enum class ReadDamage { Repair, Keep };
+FileResult readDrawing(Document &doc, const QByteArray &data, ReadDamage damage = ReadDamage::Repair);
 FileResult openDrawing(Document &doc, const QString &path);
 // Writing: deterministic bytes (the same document gives the same file), atomic save.
 // A number that is not finite (NaN, infinite) is refused: writeDrawing throws DrawError,
-// saveDrawing returns FileError::BadContent. Reading takes such a number as the field's
-// default.
+// saveDrawing returns FileError::BadContent. Reading judges such a number as damage
+// (vd_damage.h).
 QByteArray writeDrawing(const Document &doc);
 FileResult saveDrawing(const Document &doc, const QString &path);
 

@@ -226,7 +226,7 @@ void RenderSurface::drawEntity(const Entity &e)
         return;
     }
     const ViewMapping vm = m_view.mapping();
-    const double pen = e.penWidth() * vm.scale;
+    const double pen = vd::drawnPenWidth(e.penWidth()) * vm.scale;
     const int grow = 4 + int(std::min(std::isfinite(pen) ? pen : 0.0, 4096.0));
     const QRectF r = QRectF(vm.map({b.xmin, b.ymax}), vm.map({b.xmax, b.ymin})).normalized();
     changed(RectInView(r, size()).adjusted(-grow, -grow, grow, grow).intersected(QRect(QPoint(0, 0), size())));

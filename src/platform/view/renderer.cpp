@@ -940,7 +940,7 @@ struct Renderer::Impl : public DocumentObserver
         const int lt = e.penStyle();
         if (lt == LineTypeId::Invisible)
             return false;
-        double w = e.penWidth() * ctx.scale;
+        double w = drawnPenWidth(e.penWidth()) * ctx.scale;
         if (!(w >= 1.5) || !std::isfinite(w))
             w = 0;
         w = std::min(w, 4096.0);
@@ -1520,8 +1520,7 @@ struct Renderer::Impl : public DocumentObserver
                     continue;
             }
             bl.items.push_back(e.get());
-            if (std::isfinite(e->penWidth()))
-                bl.maxPen = std::max(bl.maxPen, e->penWidth());
+            bl.maxPen = std::max(bl.maxPen, drawnPenWidth(e->penWidth()));
         }
         bl.box = b.bbox();
         return bl;

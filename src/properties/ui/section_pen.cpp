@@ -57,6 +57,9 @@ const char *const PointSizes[] = {".1", ".25", ".5", "1",  "2",  "3",  "4",  "5"
                                   "8",  "9",   "10", "12", "14", "16", "18", "20", "24", "26",
                                   "28", "30",  "32", "34", "36", "38", "42", "44", "46", "48"};
 
+// The widest pen in points.
+constexpr double MaxPointSize = vd::kMaxPenWidth * 72;
+
 constexpr long WallTool = 15;
 constexpr long TextBoxTool = 7;
 constexpr long LineTool = 1;
@@ -407,8 +410,9 @@ std::optional<QString> TakeTypedPointSize()
     // A point size as typed, or nothing: never one read by its leading digits.
     QString problem;
     const std::optional<double> points = TypedNumber(combo->currentText(), QStringLiteral("point size"), &problem);
-    if (!points || *points < 0)
-        return RefusalMessage(problem, QStringLiteral("Type a point size such as 2 or .25."));
+    // No wider than the widest pen a drawing keeps: a file read holds none wider.
+    if (!points || *points < 0 || *points > MaxPointSize)
+        return RefusalMessage(problem, QStringLiteral("Type a point size from 0 to %1, such as 2 or .25.").arg(MaxPointSize));
     const double width = PointTextPenWidth(combo->currentText());
     if (ToolActive()) {
         ActiveDrawingTool.PenWidth = width;

@@ -269,7 +269,7 @@ void RetailCostPercentageCommand()
         dialog.Setup(QStringLiteral("Set 'Retail Cost' Calculation Percentage"), 4800, 2700,
                      QStringLiteral(" Enter The New Percentage:"), RetailCostPercent.toFixedText(2),
                      frmNumberInput::NumberFormatDecimal, true, 3, 2, 780, true, 2);
-        constexpr double Least = 0, Most = 300;
+        constexpr double Least = 0, Most = RetailCostPercentMost;
         dialog.ctNEdit1()->setRange(Least, Most);
         dialog.exec();
         if (dialog.PRV_Canceled)

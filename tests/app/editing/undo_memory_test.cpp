@@ -107,9 +107,7 @@ TEST_F(UndoMemoryTest, EveryKindOfAPlanComesBackExactlyThroughNudgesUndoneAndRed
     const double f = GetScaleRatioValue();
     const PageRect page = PageBoundaries[1];
     const vd::Pt o{page.MinX + 2, page.MinY + 2};
-    const vd::Pt corners[] = {o, {o.x + 144 * f, o.y}, {o.x + 144 * f, o.y + 120 * f}, {o.x, o.y + 120 * f}};
-    for (int i = 0; i < 4; ++i)
-        DrawWallWithTool(corners[i], corners[(i + 1) % 4]);
+    DrawRoomWithTool(o, 144, 120);
     const long beforeDoor = MainDrawing().count();
     const vd::EntityPtr door = PlaceStarterSymbol(QStringLiteral("Door 32"), {o.x + 50 * f, o.y});
     ASSERT_TRUE(door);

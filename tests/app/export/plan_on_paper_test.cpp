@@ -133,9 +133,7 @@ TEST_F(PlanOnPaper, WallsDoorsAndWindowsPrintAsDarkAsOnScreen)
     const double f = GetScaleRatioValue();
     const PageRect page = PageBoundaries[1];
     const vd::Pt o{page.MinX + 2, page.MinY + 2};
-    const vd::Pt corners[] = {o, {o.x + 144 * f, o.y}, {o.x + 144 * f, o.y + 120 * f}, {o.x, o.y + 120 * f}};
-    for (int i = 0; i < 4; ++i)
-        Wall(corners[i], corners[(i + 1) % 4]);
+    DrawRoomWithTool(o, 144, 120);
     ASSERT_EQ(Walls().size(), 4u);
     const vd::EntityPtr door = Place(QStringLiteral("Door 32"), {o.x + 50 * f, o.y});
     ASSERT_TRUE(door);

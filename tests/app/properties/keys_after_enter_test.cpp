@@ -40,6 +40,7 @@
 #include "support/window_mouse.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -329,6 +330,35 @@ TEST_F(KeysAfterEnterTest, TakenValuesGiveTheKeysToTheDrawingRefusedOnesBackToTh
 // A box and its set button are one: a value typed and tabbed onto the button is still being
 // typed, and leaving the button (Tab on, a click elsewhere) takes it or refuses it, so the
 // object and the box agree. Tabbing back from the button to the box goes on with the typing.
+// The point size box takes no pen wider than the widest a drawing keeps (72 points), which an
+// open of the project would tell as damage; the widest it takes.
+TEST_F(KeysAfterEnterTest, APointSizeWiderThanTheWidestPenIsRefused)
+{
+    const double f = GetScaleRatioValue();
+    const vd::EntityPtr rectangle = DrawRectangleWithTool({3, 3}, {3 + 60 * f, 3 + 40 * f});
+    ASSERT_TRUE(rectangle);
+    PickOnView({3, 3 + 20 * f});
+    ASSERT_EQ(Selected(), rectangle);
+    const double before = rectangle->penWidth();
+    QLineEdit *box = PenSections().ctcomboLineSize->lineEdit();
+    ASSERT_TRUE(box->isVisible());
+    {
+        ModalHandler boxes;
+        TypeInto(box, QStringLiteral("73"));
+        ASSERT_TRUE(KeyToFocus(Qt::Key_Return));
+        EXPECT_EQ(boxes.Messages, QStringList{"Point Size: Type a point size from 0 to 72, such as 2 or .25."});
+    }
+    EXPECT_EQ(Selected()->penWidth(), before);
+    ASSERT_TRUE(GiveMainWindowTheKeyboard());
+    TypeInto(box, QStringLiteral("72"));
+    {
+        ModalHandler boxes;
+        ASSERT_TRUE(KeyToFocus(Qt::Key_Return));
+        EXPECT_EQ(boxes.Messages, QStringList());
+    }
+    EXPECT_NEAR(Selected()->penWidth(), vd::kMaxPenWidth, 1e-7);
+}
+
 TEST_F(KeysAfterEnterTest, AValueTabbedOntoItsSetButtonIsTakenOrRefusedWhenTheButtonIsLeft)
 {
     const double f = GetScaleRatioValue();

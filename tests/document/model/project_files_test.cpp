@@ -285,7 +285,13 @@ TEST_F(ProjectFilesTest, RepairsOnOpen)
         Record(doc, "DOCUMENTPROPERTIES")->xprops().setValue("PAGECOLUMNS", 0);
         Record(doc, "DOCUMENTPROPERTIES")->xprops().setValue("PAPERNAME", QString("A4"));
         Record(doc, "DOCUMENTPROPERTIES")->xprops().setValue("PAPERWIDTH", 8.27);
+        Record(doc, "ESTIMATEPROPERTIES")->xprops().setValue("PAPERWIDTH", 1e39);
+        Record(doc, "ESTIMATEPROPERTIES")->xprops().setValue("PAPERNAME", QString("Huge"));
     });
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
     ASSERT_TRUE(Open(path).ok());
     EXPECT_EQ(ProjectInfo.ScaleRatio[0], 1);
     EXPECT_EQ(ProjectInfo.ScaleRatio[1], 1);
@@ -306,7 +312,23 @@ TEST_F(ProjectFilesTest, RepairsOnOpen)
     EXPECT_EQ(PageInfos[2].Columns, 1);
     EXPECT_EQ(PageInfos[2].PaperName, "A4"); // a page record keeps its paper
     EXPECT_EQ(Record("DOCUMENTPROPERTIES")->xprops().find("PAGECOLUMNS")->toInt(), 1);
-    EXPECT_FALSE(MainDrawing().modified());
+    EXPECT_EQ(PageInfos[4].PaperWidth, 8.5f);
+    EXPECT_EQ(Record("ESTIMATEPROPERTIES")->xprops().find("PAPERNAME")->toText(), "Generic Letter");
+
+    // Every repair is told at once, and the project is left for the user to save.
+    ASSERT_EQ(messages.size(), 1);
+    const QString &shown = messages[0];
+    for (const char *line : {"\n- Scale ratio: repaired: a part of it was 0; now 1:1",
+                             "\n- Page setup of Documents: repaired: it had no pages; now 1 page",
+                             "\n- Page setup of Invoices: made again: it was missing; now 1 page of Generic Letter",
+                             "\n- Page setup of Estimates: repaired: its paper size or margins are not numbers of a paper; "
+                             "now Generic Letter",
+                             "\n- Page setup of Labels: repaired: it had no pages; now 1 page"})
+        EXPECT_TRUE(shown.contains(line)) << line << "\n" << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith("Damaged Project: \"repair.vdf\" is damaged")) << shown.toStdString();
+    EXPECT_TRUE(MainDrawing().modified());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
 }
 
 TEST_F(ProjectFilesTest, ProjectInventoryKeysAreKeptWhileOpen)

@@ -5,6 +5,7 @@
 #include "canvas/model/style_tables.h"
 #include "canvas/model/tool_record.h"
 #include "document/model/main_drawing.h"
+#include "document/model/project_damage.h"
 #include "platform/vd/vd.h"
 #include "shell/core/delimited.h"
 
@@ -326,7 +327,21 @@ TEST_F(TextBoxTest, OrphansGoAfterLoading)
     auto record = vd::createEntity(vd::EntityKind::Rect, &doc());
     record->setLabel("VERSIONINFOPROPERTIES");
     doc().add(record);
+    ClearProjectDamage();
     EXPECT_EQ(RemoveOrphanDrawingObjects(doc()), 3);
     EXPECT_EQ(doc().count(), box + 1);
     EXPECT_TRUE(record->isInDocument());
+
+    // Each is told with the open's other repairs.
+    QStringList told;
+    for (const ProjectDamage &d : ProjectDamageFound())
+        told << d.Object + ": " + d.Done;
+    EXPECT_EQ(told, QStringList({QStringLiteral("Line on layer \"0\" (handle %1): dropped: its label names no category")
+                                     .arg(gap->handle()),
+                                 QStringLiteral("Line on layer \"0\" (handle %1): dropped: it belongs to no category (its "
+                                                "label is empty)")
+                                     .arg(bare->handle()),
+                                 QStringLiteral("Text Box on layer \"0\" (handle %1): dropped: a part of a text box that "
+                                                "is gone")
+                                     .arg(stray->handle())}));
 }

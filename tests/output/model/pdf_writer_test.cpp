@@ -116,16 +116,26 @@ TEST_F(PdfWriterTest, LinesWithoutAWidthAreHairlinesWithTheirDashPattern)
     auto thin = AddLine({0, 0}, {72, 0});
     auto hidden = AddLine({0, 10}, {72, 10});
     hidden->setPenStyle(103);
-    hidden->setPenWidth(2);
+    hidden->setPenWidth(0.5);
     auto solid = AddLine({0, 20}, {72, 20});
     solid->setPenStyle(0);
     auto dotted = AddLine({0, 30}, {72, 30});
     dotted->setPenStyle(2); // the screen's dots, a point for a pixel
     ASSERT_TRUE(Write().ok());
     EXPECT_EQ(Only(*log, {"Page", "Width", "Dash", "NoDash", "Line"}),
-              QStringList({"Page 612 792", "Width 0", "NoDash", "Line 0 0 72 0", "Width 2", "Dash 18 9",
+              QStringList({"Page 612 792", "Width 0", "NoDash", "Line 0 0 72 0", "Width 0.5", "Dash 18 9",
                            "Line 0 10 72 10", "Width 0", "NoDash", "Line 0 20 72 20", "Width 0", "Dash 2 2",
                            "Line 0 30 72 30"}));
+
+    // A pen wider than the widest a drawing keeps is drawn at the widest, not across the page.
+    page.erase(thin);
+    page.erase(hidden);
+    page.erase(solid);
+    page.erase(dotted);
+    AddLine({0, 40}, {72, 40})->setPenWidth(1.2e39);
+    log->clear();
+    ASSERT_TRUE(Write().ok());
+    EXPECT_EQ(Only(*log, {"Width"}), QStringList({"Width 1"}));
 }
 
 TEST_F(PdfWriterTest, ArcsAreHandedOverInTheLibrarysAngles)

@@ -98,7 +98,7 @@ void buildSampleDocument(Document &doc)
     int n = 0;
     auto line = make<LineEnt>(doc, EntityKind::Line);
     line->setStartPoint({-1.5, 2.25});
-    line->setEndPoint({1e300, -0.1});
+    line->setEndPoint({9.87654321e9, -0.1});
     line->setPenColor(Color::index(0));
     commonProps(*line, ++n);
     doc.add(line);
@@ -202,10 +202,11 @@ void buildSampleDocument(Document &doc)
     ins->setHighLight(1);
     doc.add(ins);
 
-    // Extreme and negative-zero values survive too (non-finite ones are refused).
+    // The extremes a drawing holds and negative zero survive too (non-finite ones are
+    // refused, and a read drops what lies beyond them).
     auto odd = make<LineEnt>(doc, EntityKind::Line);
     odd->setStartPoint({-0.0, std::numeric_limits<double>::denorm_min()});
-    odd->setEndPoint({std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest()});
+    odd->setEndPoint({kMaxCoordinate, -kMaxCoordinate});
     odd->setLayerName(QStringLiteral("Rgb"));
     doc.add(odd);
 

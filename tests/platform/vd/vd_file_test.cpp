@@ -52,6 +52,7 @@ TEST_F(VdfFile, SavesAndReopensEveryField)
     Document back;
     ASSERT_TRUE(back.open(path("a.vdf"))) << back.lastFileErrorDetail().toStdString();
     EXPECT_FALSE(back.modified());
+    EXPECT_TRUE(back.readDamage().empty()); // the extremes a drawing holds are no damage
     expectSameDocument(doc, back);
 
     // The same document gives the same bytes (library files record their sizes).
@@ -297,8 +298,8 @@ QByteArray withPayload(const QByteArray &good, const QByteArray &tag, const QByt
 
 } // namespace
 
-// A NaN or infinite number never reaches a file; one in a damaged file reads as the field's
-// default and is reported by the file check.
+// A NaN or infinite number never reaches a file; one in a damaged file is damage the read
+// repairs or drops (repairDamage), and the file check reports where it stands.
 TEST_F(VdfFile, NumbersThatAreNotFiniteAreRefusedAndReported)
 {
     Document one;
@@ -324,10 +325,9 @@ TEST_F(VdfFile, NumbersThatAreNotFiniteAreRefusedAndReported)
     EXPECT_EQ(found, QStringList{"ENTS item 0, field 8"}); // the first of each item
     Document back;
     ASSERT_TRUE(readDrawing(back, bad).ok());
-    ASSERT_EQ(back.count(), 1);
-    auto read = std::static_pointer_cast<LineEnt>(back.entityAt(0));
-    EXPECT_TRUE(std::isfinite(read->penWidth()));
-    EXPECT_TRUE(std::isfinite(read->startPoint().y));
+    EXPECT_EQ(back.count(), 0);
+    ASSERT_EQ(back.readDamage().size(), 1u);
+    EXPECT_EQ(back.readDamage()[0].doneText(), "dropped: start point is infinite");
     EXPECT_NO_THROW(writeDrawing(back));
 
     // The reader tells when every number was finite, so the file check looks for them only

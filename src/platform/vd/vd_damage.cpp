@@ -1,0 +1,383 @@
+#include "platform/vd/vd_damage.h"
+
+#include "platform/vd/vd_document.h"
+#include "platform/vd/vd_tables.h"
+
+#include <QVariantList>
+
+#include <cmath>
+#include <functional>
+
+namespace vd {
+
+namespace {
+
+QString numberText(double v) { return QString::number(v, 'g', 6); }
+
+// Why a number is damaged, as the report says it.
+QString fault(double v)
+{
+    if (std::isnan(v))
+        return QStringLiteral("is not a number");
+    if (std::isinf(v))
+        return QStringLiteral("is infinite");
+    return QStringLiteral("is %1, far beyond any plan").arg(numberText(v));
+}
+
+// Each object's damaged numbers, seen one by one. A number that places or sizes the object
+// loses it (it cannot be drawn anywhere); any other is given its default. The checks cost
+// only comparisons while the numbers are sound: texts are made for damage alone.
+class Check
+{
+public:
+    // A number that places or sizes the object; `zero` sets it to 0, which is done instead
+    // of dropping an object that keeps data (a record of the project).
+    template <class Zero>
+    void place(const QString &name, double v, Zero &&zero)
+    {
+        if (isSaneNumber(v))
+            return;
+        note(m_lost, name + QLatin1Char(' ') + fault(v));
+        m_zeros.emplace_back(std::forward<Zero>(zero));
+    }
+    template <class Zero>
+    void place(const QString &name, Pt p, Zero &&zero)
+    {
+        place(name, isSaneNumber(p.x) ? p.y : p.x, std::forward<Zero>(zero));
+    }
+    // Any other number: given `def` when damaged.
+    template <class E>
+    void repair(E &e, const QString &name, double (E::*get)() const, void (E::*set)(double), double def)
+    {
+        const double v = (e.*get)();
+        if (isSaneNumber(v))
+            return;
+        (e.*set)(def);
+        fixed(name + QLatin1Char(' ') + fault(v), def);
+    }
+    // A number given `now` in its place.
+    void fixed(const QString &what, double now) { fixedText(what + QStringLiteral(": now ") + numberText(now)); }
+    void fixedText(const QString &line) { note(m_fixed, line); }
+
+    bool damaged() const { return !m_lost.lines.isEmpty() || !m_fixed.lines.isEmpty(); }
+    bool loses() const { return !m_lost.lines.isEmpty(); }
+    // Keeps the object with the numbers that placed it at 0.
+    void keepAtZero()
+    {
+        for (const auto &zero : m_zeros)
+            zero();
+        Lines kept;
+        for (const QString &line : m_lost.lines)
+            kept.lines << line + QStringLiteral(": now 0");
+        kept.more = m_lost.more;
+        for (const QString &line : m_fixed.lines)
+            note(kept, line);
+        kept.more += m_fixed.more;
+        m_fixed = kept;
+        m_lost = Lines();
+    }
+    QStringList what() const { return loses() ? m_lost.text() : m_fixed.text(); }
+
+private:
+    // At most a few lines an object: a polyline of a thousand broken corners says so in one.
+    struct Lines
+    {
+        QStringList lines;
+        int more = 0;
+        QStringList text() const { return more ? lines + QStringList{QStringLiteral("and %1 more").arg(more)} : lines; }
+    };
+    static void note(Lines &to, const QString &line)
+    {
+        if (to.lines.size() < 3)
+            to.lines << line;
+        else
+            ++to.more;
+    }
+    Lines m_lost, m_fixed;
+    std::vector<std::function<void()>> m_zeros;
+};
+
+// The widest pen a file holds as sound: the point size box gives 72 points as 1.000000008
+// inches (points times 0.013888889).
+constexpr double kWidestPenRead = kMaxPenWidth * (1 + 1e-7);
+
+// A pen's width clamped to the pens there are; the report's line, "" for a sound width.
+QString clampPen(double &pen)
+{
+    if (pen >= 0 && pen <= kWidestPenRead)
+        return QString();
+    const double was = pen;
+    pen = drawnPenWidth(was);
+    const QString why = std::isfinite(was) && was > kWidestPenRead
+        ? QStringLiteral("is %1 inches, wider than the widest pen").arg(numberText(was))
+        : std::isfinite(was) ? QStringLiteral("is below 0") : fault(was);
+    return QStringLiteral("pen width %1: now %2 points").arg(why, numberText(pen * 72));
+}
+
+// The pen, the hatch and the extended properties, which every kind has.
+void checkCommon(Entity &e, Check &c)
+{
+    double pen = e.penWidth();
+    const QString penLine = clampPen(pen);
+    if (!penLine.isEmpty()) {
+        e.setPenWidth(pen);
+        c.fixedText(penLine);
+    }
+    c.repair(e, QStringLiteral("hatch scale"), &Entity::hatchScale, &Entity::setHatchScale, 1.0);
+    c.repair(e, QStringLiteral("hatch angle"), &Entity::hatchAngle, &Entity::setHatchAngle, 0.0);
+    // Extended properties hold the project's data (masks, counts, view places): only a
+    // number that is no number at all is damage here; each record judges its own ranges.
+    const std::vector<XProp> &items = e.xprops().items();
+    for (size_t i = 0; i < items.size(); ++i) {
+        const XProp &p = items[i];
+        if (p.code() != XCode::Double && p.code() != XCode::Point)
+            continue;
+        const Pt3 v = p.code() == XCode::Point ? p.toPoint() : Pt3{p.toDouble(), 0, 0};
+        const double bad = !std::isfinite(v[0]) ? v[0] : !std::isfinite(v[1]) ? v[1] : v[2];
+        if (std::isfinite(bad))
+            continue;
+        const QString name = QStringLiteral("value \"%1\" ").arg(p.name()) + fault(bad);
+        if (p.code() == XCode::Point)
+            e.xprops().setValueAt(int(i), QVariantList{std::isfinite(v[0]) ? v[0] : 0.0, std::isfinite(v[1]) ? v[1] : 0.0,
+                                                       std::isfinite(v[2]) ? v[2] : 0.0});
+        else
+            e.xprops().setValueAt(int(i), 0.0);
+        c.fixed(name, 0);
+    }
+}
+
+// The one table of what each kind's numbers mean: which place or size it, which are repaired.
+void checkGeometry(Entity &e, Check &c)
+{
+    const QString rotation = QStringLiteral("rotation");
+    switch (e.kind()) {
+    case EntityKind::Line: {
+        auto &l = static_cast<LineEnt &>(e);
+        c.place(QStringLiteral("start point"), l.startPoint(), [&l] { l.setStartPoint(Pt{}); });
+        c.place(QStringLiteral("end point"), l.endPoint(), [&l] { l.setEndPoint(Pt{}); });
+        break;
+    }
+    case EntityKind::Polyline: {
+        auto &p = static_cast<PolylineEnt &>(e);
+        const std::vector<Vertex> &vs = p.vertices();
+        bool bulges = false;
+        for (size_t i = 0; i < vs.size(); ++i) {
+            const Vertex &v = vs[i];
+            if (!isSaneNumber(v.x) || !isSaneNumber(v.y)) {
+                c.place(QStringLiteral("corner %1").arg(i + 1), v.pt(), [&p, i] {
+                    std::vector<Vertex> all = p.vertices();
+                    all[i].x = isSaneNumber(all[i].x) ? all[i].x : 0;
+                    all[i].y = isSaneNumber(all[i].y) ? all[i].y : 0;
+                    p.setVertices(std::move(all));
+                });
+            }
+            bulges = bulges || !isSaneNumber(v.bulge);
+        }
+        if (bulges) {
+            std::vector<Vertex> all = vs;
+            for (size_t i = 0; i < all.size(); ++i) {
+                if (isSaneNumber(all[i].bulge))
+                    continue;
+                c.fixed(QStringLiteral("curve after corner %1 ").arg(i + 1) + fault(all[i].bulge), 0);
+                all[i].bulge = 0;
+            }
+            p.setVertices(std::move(all));
+        }
+        break;
+    }
+    case EntityKind::Rect:
+    case EntityKind::Image: {
+        auto &r = static_cast<RectEnt &>(e);
+        c.place(QStringLiteral("corner"), r.insertionPoint(), [&r] { r.setInsertionPoint(Pt{}); });
+        c.place(QStringLiteral("width"), r.width(), [&r] { r.setWidth(0); });
+        c.place(QStringLiteral("height"), r.height(), [&r] { r.setHeight(0); });
+        c.repair(r, rotation, &RectEnt::rotation, &RectEnt::setRotation, 0.0);
+        break;
+    }
+    case EntityKind::Circle: {
+        auto &ci = static_cast<CircleEnt &>(e);
+        c.place(QStringLiteral("centre"), ci.centerPoint(), [&ci] { ci.setCenterPoint(Pt{}); });
+        c.place(QStringLiteral("radius"), ci.radius(), [&ci] { ci.setRadius(0); });
+        break;
+    }
+    case EntityKind::Arc: {
+        // Its ends are where it is: an arc without them is no arc.
+        auto &a = static_cast<ArcEnt &>(e);
+        c.place(QStringLiteral("centre"), a.centerPoint(), [&a] { a.setCenterPoint(Pt{}); });
+        c.place(QStringLiteral("radius"), a.radius(), [&a] { a.setRadius(0); });
+        c.place(QStringLiteral("start angle"), a.startAngle(), [&a] { a.setStartAngle(0); });
+        c.place(QStringLiteral("end angle"), a.endAngle(), [&a] { a.setEndAngle(0); });
+        break;
+    }
+    case EntityKind::Ellipse: {
+        auto &el = static_cast<EllipseEnt &>(e);
+        c.place(QStringLiteral("centre"), el.centerPoint(), [&el] { el.setCenterPoint(Pt{}); });
+        c.place(QStringLiteral("major axis"), el.majorLength(), [&el] { el.setMajorLength(0); });
+        c.place(QStringLiteral("minor axis"), el.minorLength(), [&el] { el.setMinorLength(0); });
+        c.repair(el, QStringLiteral("axis angle"), &EllipseEnt::majorAngle, &EllipseEnt::setMajorAngle, 0.0);
+        // Both ends 0 is the whole ellipse.
+        if (!isSaneNumber(el.startAngle()) || !isSaneNumber(el.endAngle())) {
+            const double bad = isSaneNumber(el.startAngle()) ? el.endAngle() : el.startAngle();
+            el.setStartAngle(0);
+            el.setEndAngle(0);
+            c.fixed(QStringLiteral("end angle ") + fault(bad) + QStringLiteral(", the whole ellipse is shown"), 0);
+        }
+        break;
+    }
+    case EntityKind::Text: {
+        auto &t = static_cast<TextEnt &>(e);
+        c.place(QStringLiteral("position"), t.insertionPoint(), [&t] { t.setInsertionPoint(Pt{}); });
+        static const double defaultHeight = TextEnt().height();
+        c.repair(t, QStringLiteral("text height"), &TextEnt::height, &TextEnt::setHeight, defaultHeight);
+        c.repair(t, rotation, &TextEnt::rotation, &TextEnt::setRotation, 0.0);
+        break;
+    }
+    case EntityKind::Dimension: {
+        auto &d = static_cast<DimensionEnt &>(e);
+        c.place(QStringLiteral("first point"), d.defPoint1(), [&d] { d.setDefPoint1(Pt{}); });
+        c.place(QStringLiteral("second point"), d.defPoint2(), [&d] { d.setDefPoint2(Pt{}); });
+        c.place(QStringLiteral("line position"), d.linePosition(), [&d] { d.setLinePosition(Pt{}); });
+        c.repair(d, rotation, &DimensionEnt::rotation, &DimensionEnt::setRotation, 0.0);
+        break;
+    }
+    case EntityKind::Insert: {
+        auto &in = static_cast<InsertEnt &>(e);
+        c.place(QStringLiteral("position"), in.insertionPoint(), [&in] { in.setInsertionPoint(Pt{}); });
+        c.repair(in, QStringLiteral("horizontal scale"), &InsertEnt::xScale, &InsertEnt::setXScale, 1.0);
+        c.repair(in, QStringLiteral("vertical scale"), &InsertEnt::yScale, &InsertEnt::setYScale, 1.0);
+        c.repair(in, rotation, &InsertEnt::rotation, &InsertEnt::setRotation, 0.0);
+        break;
+    }
+    }
+}
+
+// Checks one object; a damage report when it was repaired or is to be dropped.
+bool checkEntity(const EntityPtr &e, const QString &block, Damage &out)
+{
+    Check c;
+    checkGeometry(*e, c);
+    checkCommon(*e, c);
+    if (!c.damaged())
+        return false;
+    // An object that keeps data is kept: its place matters to no one.
+    if (c.loses() && !e->xprops().isEmpty())
+        c.keepAtZero();
+    out = Damage{c.loses(), e, block, QString(), c.what()};
+    return true;
+}
+
+// A table's number given its default when damaged.
+void tableNumber(QStringList &what, const QString &name, double &v, double def)
+{
+    if (isSaneNumber(v))
+        return;
+    what << name + QLatin1Char(' ') + fault(v) + QStringLiteral(": now ") + numberText(def);
+    v = def;
+}
+
+void checkTables(Document &doc, std::vector<Damage> &found)
+{
+    const auto report = [&found](const QString &table, const QStringList &what) {
+        if (!what.isEmpty())
+            found.push_back(Damage{false, nullptr, QString(), table, what});
+    };
+    CurrentSettings &s = doc.settings();
+    const CurrentSettings def;
+    QStringList what;
+    const QString penLine = clampPen(s.penWidth);
+    if (!penLine.isEmpty())
+        what << penLine;
+    static const struct
+    {
+        const char *name;
+        double CurrentSettings::*number;
+    } settings[] = {{"text height", &CurrentSettings::textHeight},    {"grid spacing", &CurrentSettings::gridSpacingX},
+                    {"grid spacing", &CurrentSettings::gridSpacingY}, {"grid base", &CurrentSettings::gridBaseX},
+                    {"grid base", &CurrentSettings::gridBaseY},       {"grid angle", &CurrentSettings::gridAngle}};
+    for (const auto &n : settings)
+        tableNumber(what, QString::fromLatin1(n.name), s.*n.number, def.*n.number);
+    report(QStringLiteral("the drawing's settings"), what);
+
+    for (const auto &t : doc.textStyles()) {
+        TextStyle &style = *t;
+        what.clear();
+        double height = style.height();
+        tableNumber(what, QStringLiteral("height"), height, 0);
+        if (!what.isEmpty())
+            style.setHeight(height);
+        report(QStringLiteral("text style \"%1\"").arg(style.name()), what);
+    }
+    static const struct
+    {
+        const char *name;
+        double (DimStyle::*get)() const;
+        void (DimStyle::*set)(double);
+    } dimensions[] = {{"text height", &DimStyle::textHeight, &DimStyle::setTextHeight},
+                      {"arrow size", &DimStyle::arrowSize, &DimStyle::setArrowSize},
+                      {"extension line offset", &DimStyle::extOffset, &DimStyle::setExtOffset},
+                      {"extension line overshoot", &DimStyle::extOvershoot, &DimStyle::setExtOvershoot},
+                      {"text gap", &DimStyle::textGap, &DimStyle::setTextGap}};
+    for (const auto &d : doc.dimStyles()) {
+        DimStyle &style = *d;
+        const DimStyle fresh(style.name());
+        what.clear();
+        for (const auto &n : dimensions) {
+            double v = (style.*n.get)();
+            if (isSaneNumber(v))
+                continue;
+            tableNumber(what, QString::fromLatin1(n.name), v, (fresh.*n.get)());
+            (style.*n.set)(v);
+        }
+        report(QStringLiteral("dimension style \"%1\"").arg(style.name()), what);
+    }
+}
+
+} // namespace
+
+QString Damage::doneText() const
+{
+    return (dropped ? QStringLiteral("dropped: ") : QStringLiteral("repaired: ")) + what.join(QStringLiteral("; "));
+}
+
+std::vector<Damage> repairDamage(Document &doc)
+{
+    std::vector<Damage> found;
+    checkTables(doc, found);
+    for (const auto &b : doc.blocks()) {
+        Block &block = *b;
+        const Pt base = block.basePoint();
+        if (!isSaneNumber(base.x) || !isSaneNumber(base.y)) {
+            block.setBasePoint(Pt{});
+            found.push_back(Damage{false, nullptr, QString(), QStringLiteral("block \"%1\"").arg(block.name()),
+                                   {QStringLiteral("base point ") + fault(isSaneNumber(base.x) ? base.y : base.x)
+                                    + QStringLiteral(": now 0, 0")}});
+        }
+        std::vector<EntityPtr> lost;
+        for (const EntityPtr &e : block.entities()) {
+            Damage d;
+            if (!checkEntity(e, block.name(), d))
+                continue;
+            if (d.dropped)
+                lost.push_back(e);
+            found.push_back(std::move(d));
+        }
+        for (const EntityPtr &e : lost)
+            block.remove(e);
+    }
+    std::vector<EntityPtr> lost;
+    const int count = doc.count();
+    for (int i = 0; i < count; ++i) {
+        const EntityPtr e = doc.entityAt(i);
+        Damage d;
+        if (!checkEntity(e, QString(), d))
+            continue;
+        if (d.dropped)
+            lost.push_back(e);
+        found.push_back(std::move(d));
+    }
+    for (const EntityPtr &e : lost)
+        doc.erase(e);
+    return found;
+}
+
+} // namespace vd

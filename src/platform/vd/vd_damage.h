@@ -1,0 +1,54 @@
+#pragma once
+// Damaged numbers in a drawing read from a file: numbers that are no numbers (NaN), infinite
+// or far beyond any plan, which no view, page or price could use. Every read of a drawing
+// ends with repairDamage: an object whose place or size is damaged is dropped, any other
+// damaged number is set to its default, and each object so treated is reported.
+#include "platform/vd/vd_entity.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace vd {
+
+class Document;
+
+// The largest coordinate or size a drawing holds, in inches (about 250,000 km): beyond any
+// plan at any scale ratio and beyond what the farthest view out shows (a million inches a
+// pixel), yet small enough that a view's arithmetic on it stays exact to a pixel.
+constexpr double kMaxCoordinate = 1e10;
+// The widest pen, in inches (72 points): above the widest pens the program offers (48
+// points in the point size list, 0.7 inch for the symbols' pen size).
+constexpr double kMaxPenWidth = 1.0;
+
+// Whether a number of an object's geometry is one a drawing can hold.
+inline bool isSaneNumber(double v) { return v >= -kMaxCoordinate && v <= kMaxCoordinate; }
+// A pen's width as it is drawn: 0 (the thinnest line) for one that is not a number or not
+// above 0, at most kMaxPenWidth.
+inline double drawnPenWidth(double inches)
+{
+    if (!(inches > 0))
+        return 0.0;
+    return inches < kMaxPenWidth ? inches : kMaxPenWidth;
+}
+
+// One object, style or setting found damaged, and what was done.
+struct Damage
+{
+    bool dropped = false;     // the object was taken out; otherwise its numbers were repaired
+    EntityPtr entity;         // the object (a dropped one stays readable here); null for a table
+    QString block;            // the block the object belongs to; "" for the drawing's own
+    QString table;            // for a style or the settings: "text style \"STANDARD\"", ...
+    QStringList what;         // each damaged number and what it became ("pen width is 1.2e+39: now 1")
+    // "dropped: corner 1 is not a number" or "repaired: pen width ...; rotation ...".
+    QString doneText() const;
+};
+
+// Checks every number of the document's objects (those of its blocks too), their extended
+// properties, the block base points, the text and dimension styles and the settings; repairs
+// or drops what is damaged and returns what it did, in file order (nothing for a sound
+// drawing). Reading a drawing runs it; Document::readDamage() keeps the result.
+std::vector<Damage> repairDamage(Document &doc);
+
+} // namespace vd
