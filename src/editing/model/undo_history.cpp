@@ -255,15 +255,14 @@ void FinishTextBox(const UndoItem &item, const vd::EntityPtr &text, bool recreat
     if (recreated && boundary && background) {
         UndoHistoryServices.LinkTextBoxParts(text, boundary, background);
         const QString t = text->handle(), r = boundary->handle(), b = background->handle();
-        auto &ofText = changes[text->handleValue()], &ofBoundary = changes[boundary->handleValue()],
-             &ofBackground = changes[background->handleValue()];
-        ofText.push_back({2, r});
-        ofText.push_back({7, b});
-        ofText.push_back({8, t});
-        ofBoundary.push_back({2, t});
-        ofBoundary.push_back({3, b});
-        ofBackground.push_back({2, t});
-        ofBackground.push_back({3, r});
+        // One key at a time: a QHash moves its values when a new key makes it grow.
+        auto add = [&changes](const vd::EntityPtr &e, std::initializer_list<std::pair<int, QString>> fields) {
+            auto &of = changes[e->handleValue()];
+            of.insert(of.end(), fields);
+        };
+        add(text, {{2, r}, {7, b}, {8, t}});
+        add(boundary, {{2, t}, {3, b}});
+        add(background, {{2, t}, {3, r}});
     }
     if (boundary) {
         boundary->setHighLight(2);
