@@ -84,8 +84,8 @@ bool AlignSelection(vd::Document &drawing, vd::SelectionSet &set, AlignSide side
         const double d = extreme - Edge(b, side);
         if (std::fabs(d) <= AlignedTolerance * std::max(1.0, std::fabs(extreme)))
             continue;
-        if (!moved)
-            AddUndoStepForSelectionSet(description(), UndoActionChange, setName);
+        if (!moved && !OpenUndoStepForSelectionSet(description(), UndoActionChange, setName))
+            return false;
         moved = true;
         if (progress)
             progress();
