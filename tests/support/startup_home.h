@@ -3,10 +3,18 @@
 #include "app/startup/startup.h"
 #include "platform/qvl/qvl_text.h"
 #include "shell/core/log.h"
+#include "shell/core/settings.h"
 #include "support/temp_home.h"
 
+#include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QSet>
+#include <QTcpServer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,3 +60,48 @@ inline void ForgetStartupHome()
     SetCommandLineForSwitches(QString());
 }
 
+
+// The update check asks a port of this machine where nothing listens: refused at once.
+inline void PointUpdateCheckAtNothing()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost)) {
+        ADD_FAILURE() << "no free port for the update check";
+        return;
+    }
+    const quint16 port = probe.serverPort();
+    probe.close();
+    WriteIniSetting(QStringLiteral("Settings"), QStringLiteral("Update Server"), QStringLiteral("http://127.0.0.1:%1").arg(port));
+}
+
+// While it lives, the desktop's requests to open an address of any scheme (help pages, folders,
+// mail) go to the receiver's slot open(QUrl): no browser starts in a test.
+class AddressesTo
+{
+public:
+    explicit AddressesTo(QObject *receiver)
+    {
+        for (const char *scheme : Schemes)
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), receiver, "open");
+    }
+    ~AddressesTo()
+    {
+        for (const char *scheme : Schemes)
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    AddressesTo(const AddressesTo &) = delete;
+    AddressesTo &operator=(const AddressesTo &) = delete;
+
+private:
+    static constexpr const char *Schemes[] = {"http", "https", "file", "mailto"};
+};
+
+// The windows shown now (those start-up leaves), to tell the ones a command leaves open.
+inline QSet<QWidget *> VisibleWindows()
+{
+    QSet<QWidget *> shown;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            shown.insert(w);
+    return shown;
+}

@@ -271,6 +271,8 @@ bool RemovePageBackgroundImage(long row, long column)
     if (!old || old->isErased())
         return false;
     const UndoGroup step(QStringLiteral("Remove Background Image"));
+    if (step.Refused())
+        return false;
     RemoveRecordedImage(MainDrawing(), old, QStringLiteral("Remove Background Image"));
     return true;
 }
@@ -279,11 +281,13 @@ void PlacePageBackgroundImage(long column, long row, const QString &clippedPath,
                               double clippedWidth, const QString &sourcePath, double sourceX, double sourceY,
                               double sourceWidth, double sourceRotation, long pdfPage, long dpi)
 {
-    BackgroundImageServices.EnableImageButton(false);
     vd::Document &drawing = MainDrawing();
     // The old image going and the new one coming are one step.
     const QString description = QStringLiteral("Set Background Image");
     const UndoGroup step(description);
+    if (step.Refused())
+        return;
+    BackgroundImageServices.EnableImageButton(false);
     const long page = FloorPlanPageNumber(column, row);
     const BackgroundImageRecord record{sourcePath, sourceX, sourceY, sourceWidth, sourceRotation, pdfPage, dpi};
     if (SameAsPageImage(drawing, row, column, clippedPath, clippedX, clippedY, clippedWidth, record)) {

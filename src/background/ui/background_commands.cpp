@@ -85,9 +85,8 @@ void InstallBackgroundImages()
     MainServices.PageHasBackgroundImage = [](long page) { return PageHasBackgroundImage(page); };
     MainServices.PageBackgroundImageShown = [](long page) { return PageBackgroundImageShown(page); };
     CommandServices.ToggleBackgroundImageShown = [](long page) {
-        if (!RefusedByAccessLevel())
-            ProjectDataUndoStep(QStringLiteral("Show Background Image"), {BackgroundImageShownData(page)},
-                                [page] { SetPageBackgroundImageShown(page, !PageBackgroundImageShown(page)); });
+        ProjectDataUndoStep(QStringLiteral("Show Background Image"), {BackgroundImageShownData(page)},
+                            [page] { SetPageBackgroundImageShown(page, !PageBackgroundImageShown(page)); });
     };
     SetProjectDataKeeper(BackgroundImageShownData(0).Kind,
                          {[](const QString &part) {

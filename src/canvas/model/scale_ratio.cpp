@@ -7,6 +7,7 @@
 #include "canvas/model/tool_services.h"
 #include "document/model/main_drawing.h"
 #include "document/model/project_info.h"
+#include "document/model/version_info.h"
 #include "shell/core/log.h"
 
 #include <QString>
@@ -47,17 +48,21 @@ void SetProjectScaleRatio(long n)
         LogLine(QStringLiteral("    - not a scale ratio; the project keeps 1:") + QString::number(ProjectInfo.ScaleRatio[1]));
         return;
     }
+    // The ratio it has already changes nothing.
+    if (n == ProjectInfo.ScaleRatio[1]) {
+        LogLine(QStringLiteral("    - the project has this ratio already"));
+        return;
+    }
+    if (RefusedByAccessLevel())
+        return;
     const double oldRatio = ProjectInfo.ScaleRatioValue;
     // One undo step takes the objects and the ratio back together, so that no step
     // recorded before it comes back at a size of the other ratio.
-    const bool changed = n != ProjectInfo.ScaleRatio[1];
-    if (changed)
-        ToolServices.RecordScaleRatioChange(ProjectInfo.ScaleRatio[1]);
+    ToolServices.RecordScaleRatioChange(ProjectInfo.ScaleRatio[1]);
     SetRatioNumbers(n);
 
     ToolServices.RescaleDrawingObjects(oldRatio, ProjectInfo.ScaleRatioValue);
-    if (changed)
-        ToolServices.RecordScaleRatioChange(n);
+    ToolServices.RecordScaleRatioChange(n);
     ShowNewScaleRatio();
 }
 

@@ -6,6 +6,7 @@
 #include "canvas/model/tool_snap.h"
 #include "canvas/model/text_dim_styles.h"
 #include "document/model/undo_steps.h"
+#include "document/model/version_info.h"
 #include "platform/qvl/geometry.h"
 #include "platform/qvl/measure.h"
 #include "shell/core/delimited.h"
@@ -360,6 +361,13 @@ void DrawingToolAddPoint(long, long, double x, double y)
         return;
 
     const long type = t.ToolType;
+    // A tool makes its object once the gate lets it, and ends when refused. The measuring
+    // tools make none (the scale calculator's new ratio passes the gate of its own step).
+    const bool measures = type == ToolScaleCalculator || (type >= ToolLengthMeasure && type <= ToolSymbolSizeMeasure);
+    if (!measures && RefusedByAccessLevel()) {
+        ExitDrawingTool(true);
+        return;
+    }
     const DrawingToolExtension *ext = DrawingToolExtensionOf(type);
     const vd::EntityPtr e = t.ToolEntity;
     const vd::Color pen = vd::Color::index(int(t.PenColor));

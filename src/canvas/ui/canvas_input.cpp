@@ -112,7 +112,9 @@ void CanvasInput::VDPro1_MouseDown(const vd::ViewMouseEvent &e)
         MiddleButtonPan();
         return;
     }
-    if (VersionInfo.EditLockLevel < 2 || SymbolCursorStarting)
+    // Under an access level that keeps the project from changes the user still picks,
+    // measures and zooms: what would change passes the gate of its undo step.
+    if (SymbolCursorStarting)
         return;
     const ToolTreeNode node = ToolServices.SelectedTreeNode();
 
@@ -474,7 +476,7 @@ void CanvasInput::VDPro1_Pan(vd::ViewPanEvent *e)
 
 void CanvasInput::VDPro1_DoubleClick(const vd::ViewMouseEvent &e)
 {
-    if (!m_view || VersionInfo.EditLockLevel < 2)
+    if (!m_view)
         return;
     vd::Document &doc = m_view->doc();
     const long selected = CountSelectionObjects(doc, QStringLiteral("0"));
@@ -520,7 +522,8 @@ void CanvasInput::EditPolylineVertex(const vd::ViewMouseEvent &e)
         if (segment < 0)
             return;
         const QString description = kind + QStringLiteral(" Vertex Insertion");
-        AddUndoStepForObject(description, UndoActionChange, pl, step, 0);
+        if (!OpenUndoStepForObject(description, UndoActionChange, pl, step))
+            return;
         pl->insertVertex(segment + 1, {e.x, e.y, 0});
         AddUndoStepForObject(description, UndoActionChange, pl, step, 0);
     } else {
@@ -528,7 +531,8 @@ void CanvasInput::EditPolylineVertex(const vd::ViewMouseEvent &e)
         if (pl->vertexCount() <= 2)
             return;
         const QString description = kind + QStringLiteral(" Vertex Deletion");
-        AddUndoStepForObject(description, UndoActionChange, pl, step, 0);
+        if (!OpenUndoStepForObject(description, UndoActionChange, pl, step))
+            return;
         pl->removeVertex(grip);
         AddUndoStepForObject(description, UndoActionChange, pl, step, 0);
     }
@@ -609,7 +613,11 @@ bool CanvasInput::WinHook1_KeyDown(int key, int shift)
             return false;
         }
         if (key == VK::Delete) {
-            const bool copyEnabled = MainForm && MainForm->ctToolBar1() ? MainForm->ctToolBar1()->IsEnabled(8) : selected > 0;
+            // Delete acts where Copy would; where the access level greys Copy it acts on any
+            // selection, and the delete's undo step says why it is refused.
+            const bool copyEnabled = MainForm && MainForm->ctToolBar1() && ProjectEditingAllowed()
+                                         ? MainForm->ctToolBar1()->IsEnabled(8)
+                                         : selected > 0;
             const bool rulerSelected = selected > 0 && CanvasServices.RulerNumberOf(selection->at(0)) >= 0;
             if (copyEnabled && !CanvasServices.FocusInPropertiesField() && !rulerSelected) {
                 CanvasServices.DeleteProcedure(QStringLiteral("0"));

@@ -139,6 +139,8 @@ long DefaultAddTextBoxToSelection(const QString &setName, const vd::EntityPtr &p
     if (!set || !primary)
         return 0;
     const long before = set->count();
+    // The selection's look is no change of the project.
+    vd::ModifiedGuard keep(doc);
     const vd::EntityPtr background = doc.findByHandle(GetObjectDataField(*primary, true).trimmed());
     const vd::EntityPtr boundary = doc.findByHandle(GetObjectDataField(*primary, false).trimmed());
     if (background) {
@@ -178,7 +180,7 @@ long DefaultRemoveTextBoxFromSelection(vd::SelectionSet &set, const vd::EntityPt
     if (const vd::EntityPtr background = doc.findByHandle(GetObjectDataField(*primary, true).trimmed())) {
         set.remove(background);
         if (background->highLight() == 1)
-            background->setHighLight(UrlField(*background, 4) == QLatin1String("1") ? 2 : 0);
+            background->setHighLight(RestingHighLight(*background));
     }
     if (const vd::EntityPtr boundary = doc.findByHandle(GetObjectDataField(*primary, false).trimmed())) {
         set.remove(boundary);
@@ -481,6 +483,15 @@ long RemoveObjectFromSelectionSet(vd::Document &drawing, const vd::EntityPtr &ob
 CurvedWiresLeftOpen::CurvedWiresLeftOpen(QSet<const vd::Entity *> wires) { WiresLeftOpen = std::move(wires); }
 CurvedWiresLeftOpen::~CurvedWiresLeftOpen() { WiresLeftOpen.clear(); }
 
+int RestingHighLight(const vd::Entity &object)
+{
+    if (object.url().startsWith(QLatin1String("TEXTBOX BOUNDRY")))
+        return 2;
+    if (object.url().startsWith(QLatin1String("TEXTBOX BACKGROUND")))
+        return UrlField(object, 4) == QLatin1String("1") ? 2 : 0;
+    return 0;
+}
+
 long RemoveAllObjectsFromSelectionSet(const QString &setName, bool invalidate)
 {
     vd::SelectionSet *set = MainDrawing().sets().find(setName);
@@ -491,19 +502,18 @@ long RemoveAllObjectsFromSelectionSet(const QString &setName, bool invalidate)
     const long count = set->count();
     Repaint repaint;
     const bool eachArea = invalidate || count <= LookAreasLimit;
+    // Only the look changes: a text box's boundary hidden again is no change of the project.
+    vd::ModifiedGuard keep(MainDrawing());
     for (const vd::EntityPtr &e : set->items()) {
-        const QString &url = e->url();
-        if (url.startsWith(QLatin1String("TEXTBOX BOUNDRY"))) {
+        if (e->url().startsWith(QLatin1String("TEXTBOX BOUNDRY"))) {
             e->setShowGrips(false);
             e->setHighLight(2);
-        } else if (url.startsWith(QLatin1String("TEXTBOX BACKGROUND"))) {
+        } else if (e->url().startsWith(QLatin1String("TEXTBOX BACKGROUND"))) {
             if (e->highLight() == 1)
-                e->setHighLight(UrlField(*e, 4) == QLatin1String("1") ? 2 : 0);
+                e->setHighLight(RestingHighLight(*e));
         } else {
-            if (IsCurvedWire(*e) && e->isInDocument() && !WiresLeftOpen.contains(e.get())) {
-                vd::ModifiedGuard keep(MainDrawing());
+            if (IsCurvedWire(*e) && e->isInDocument() && !WiresLeftOpen.contains(e.get()))
                 SelectionServices.SmoothCurvedWire(e);
-            }
             e->setShowGrips(false);
             // Objects hidden meanwhile (a hidden circuit) stay hidden.
             if (e->highLight() == 1)

@@ -34,6 +34,10 @@ long RemoveObjectFromSelectionSet(vd::Document &drawing, const vd::EntityPtr &ob
 // empties the set; the number it held (0 for a set that does not exist). For "0" the
 // selection summary is reset first. With `invalidate` each object's area is drawn again.
 long RemoveAllObjectsFromSelectionSet(const QString &setName, bool invalidate);
+// The look a selected object (HighLight 1) has at rest: a text box's boundary is hidden (2),
+// its background hidden when transparent, anything else shown (0). The selection's look is
+// no part of the project: it neither marks the project modified nor goes into its file.
+int RestingHighLight(const vd::Entity &object);
 // While one lives, emptying a selection leaves these curved wires open instead of rounding
 // them: an undo that restores them from their snapshots straight after would only take the
 // rounding back again.

@@ -208,10 +208,11 @@ QByteArray ProjectFileBytes(const vd::Document &drawing)
         throw vd::DrawError(vd::DrawError::ObjectMissing,
                             QStringLiteral("The drawing could not be copied for saving: ") + r.detail);
     copy.beginBulk();
-    // The selection's look is not part of the project (hidden objects, 2, are).
+    // The selection's look is not part of the project (hidden objects, 2, are): a selected
+    // text box keeps its boundary hidden.
     copy.forEach([](const vd::EntityPtr &e) {
         if (e->highLight() == 1)
-            e->setHighLight(0);
+            e->setHighLight(RestingHighLight(*e));
     });
     // Nor are the sharp corners of the curved wires it holds open for editing: they are
     // stored rounded, as at rest.

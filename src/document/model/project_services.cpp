@@ -76,6 +76,7 @@ ProjectDocumentServices::ProjectDocumentServices()
 
     ShowProjectSplash = Stand("Project splash");
     ApplyAccessLevels = Stand("SetPasswordMenu, SetAccessMenuLevel, SetAccessLevelEffectedControls");
+    ChangeRefused = Stand("The properties pane filled again with what the project holds");
 
     AddToMRU = UnwiredDefault([](bool isTemplate, const QString &folder, const QString &fileName) {
         UnwiredHook(QStringLiteral("AddToMRU (%1, %2)").arg(isTemplate ? QStringLiteral("templates") : QStringLiteral("projects"),

@@ -85,6 +85,9 @@ struct ProjectDocumentServices
     std::function<void()> ShowProjectSplash;
     // Password menu, access menu level and the controls the levels govern.
     std::function<void()> ApplyAccessLevels;
+    // A change was refused (RefusedByAccessLevel, version_info.h): the windows show again what
+    // the project holds, so a box, a check or an option the user changed goes back.
+    std::function<void()> ChangeRefused;
 
     // ---- recent files
     std::function<void(bool isTemplate, const QString &folder, const QString &fileName)> AddToMRU;

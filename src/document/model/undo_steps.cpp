@@ -1,6 +1,7 @@
 #include "document/model/undo_steps.h"
 
 #include "document/model/main_drawing.h"
+#include "document/model/version_info.h"
 #include "shell/core/log.h"
 #include "shell/core/unwired_hooks.h"
 
@@ -94,15 +95,15 @@ std::function<void()> &GroupCloser()
 }
 } // namespace
 
-UndoGroup::UndoGroup(const QString &description)
+UndoGroup::UndoGroup(const QString &description) : m_refused(RefusedByAccessLevel())
 {
-    if (GroupOpener())
+    if (!m_refused && GroupOpener())
         GroupOpener()(description);
 }
 
 UndoGroup::~UndoGroup()
 {
-    if (GroupCloser())
+    if (!m_refused && GroupCloser())
         GroupCloser()();
 }
 
@@ -152,6 +153,41 @@ long AddUndoStepForObject(const QString &description, long action, const vd::Ent
     if (Recorder())
         Recorder()(description, action, object, stepId);
     return stepId;
+}
+
+bool OpenUndoStepForObject(const QString &description, long action, const vd::EntityPtr &object, long &stepId)
+{
+    if (RefusedByAccessLevel())
+        return false;
+    AddUndoStepForObject(description, action, object, stepId);
+    return true;
+}
+
+bool OpenUndoStepForObject(const QString &description, long action, const vd::EntityPtr &object)
+{
+    long stepId = 0;
+    return OpenUndoStepForObject(description, action, object, stepId);
+}
+
+bool OpenUndoStepForSelectionSet(const QString &description, long action, const QString &setName, long *stepId)
+{
+    if (RefusedByAccessLevel())
+        return false;
+    const long id = AddUndoStepForSelectionSet(description, action, setName);
+    if (stepId)
+        *stepId = id;
+    return true;
+}
+
+bool OpenUndoStepForObjects(const QString &description, long action, const std::vector<vd::EntityPtr> &objects,
+                            long *stepId)
+{
+    if (RefusedByAccessLevel())
+        return false;
+    const long id = AddUndoStepForObjects(description, action, objects);
+    if (stepId)
+        *stepId = id;
+    return true;
 }
 
 bool UndoPicture::operator==(const UndoPicture &o) const
@@ -234,6 +270,8 @@ void RestoreProjectData(const ProjectDataState &state)
 bool ProjectDataUndoStep(const QString &description, const std::vector<ProjectDatum> &parts,
                          const std::function<void()> &edit)
 {
+    if (RefusedByAccessLevel())
+        return false;
     std::vector<ProjectDataState> before;
     before.reserve(parts.size());
     for (const ProjectDatum &d : parts)

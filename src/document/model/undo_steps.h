@@ -30,6 +30,22 @@ long AddUndoStepForObject(const QString &description, long action, const vd::Ent
                           long newId = 0);
 long AddUndoStepForObject(const QString &description, long action, const vd::EntityPtr &object);
 
+// ---- The gate of every change
+// Every change of the project opens through the gate (RefusedByAccessLevel, version_info.h)
+// before it changes anything: its "before" entry (OpenUndoStepFor...), an UndoGroup (a
+// creation, an action of several pairs), a ProjectDataUndoStep, an undo or a redo. Under an
+// access level that keeps the project from changes the opening is refused with the one message
+// naming the level and records nothing; the caller then changes nothing and ends the action
+// there (a key's run or a drag ends at once), so the history, the selection and the modified
+// mark stay as they were.
+// A change's "before" entry, as AddUndoStepFor... records it, once the gate lets the change go
+// on; false (nothing recorded) when it does not.
+[[nodiscard]] bool OpenUndoStepForObject(const QString &description, long action, const vd::EntityPtr &object,
+                                         long &stepId);
+[[nodiscard]] bool OpenUndoStepForObject(const QString &description, long action, const vd::EntityPtr &object);
+[[nodiscard]] bool OpenUndoStepForSelectionSet(const QString &description, long action, const QString &setName,
+                                               long *stepId = nullptr);
+
 // The same for every object of a named selection set of the main drawing, in the set's
 // order; returns the step's id (0 from the logging default).
 using UndoSetRecorder = std::function<long(const QString &description, long action, const QString &setName)>;
@@ -41,11 +57,14 @@ long AddUndoStepForSelectionSet(const QString &description, long action, const Q
 using UndoObjectsRecorder = std::function<long(const QString &description, long action, const std::vector<vd::EntityPtr> &objects)>;
 void SetUndoObjectsRecorder(UndoObjectsRecorder recorder);
 long AddUndoStepForObjects(const QString &description, long action, const std::vector<vd::EntityPtr> &objects);
+[[nodiscard]] bool OpenUndoStepForObjects(const QString &description, long action,
+                                          const std::vector<vd::EntityPtr> &objects, long *stepId = nullptr);
 
 // One user action is one undo step: the pairs recorded while a group is open (a door, the
 // walls it cuts and the section a split leaves) make one step, which undo takes back whole
 // and redo makes again, shown as "Undo <description>". A group opened inside another joins
-// the outer one. Without the history a group does nothing.
+// the outer one. Without the history a group does nothing. A group opens through the gate:
+// a refused group opens nothing, and its action changes nothing.
 class UndoGroup
 {
 public:
@@ -53,6 +72,10 @@ public:
     ~UndoGroup();
     UndoGroup(const UndoGroup &) = delete;
     UndoGroup &operator=(const UndoGroup &) = delete;
+    [[nodiscard]] bool Refused() const { return m_refused; }
+
+private:
+    bool m_refused = false;
 };
 void SetUndoGroupRecorder(std::function<void(const QString &description)> open, std::function<void()> close);
 
@@ -113,14 +136,15 @@ ProjectDataState CaptureProjectData(const ProjectDatum &datum);
 // modified (the replay of a step).
 void RestoreProjectData(const ProjectDataState &state);
 
-// An edit of project data is an undo step like any other: `edit` runs, and when the parts
-// named changed, their states before and after it are recorded as one pair under
-// "<description>" (within an open UndoGroup the pair joins the group's step) and the project
-// is marked modified. Returns whether anything changed.
+// An edit of project data is an undo step like any other: once the gate lets it go on, `edit`
+// runs, and when the parts named changed, their states before and after it are recorded as one
+// pair under "<description>" (within an open UndoGroup the pair joins the group's step) and the
+// project is marked modified. Returns whether anything changed (false when refused).
 bool ProjectDataUndoStep(const QString &description, const std::vector<ProjectDatum> &parts,
                          const std::function<void()> &edit);
-// The pair itself, from states taken before and after an edit made elsewhere (only the parts
-// whose state changed are kept); marks the project modified when one did.
+// The pair itself, from states taken before and after an edit made elsewhere, which opened
+// through the gate (only the parts whose state changed are kept); marks the project modified
+// when one did.
 bool RecordProjectDataChange(const QString &description, const std::vector<ProjectDataState> &before,
                              const std::vector<ProjectDataState> &after);
 // The history's recorder of one entry of such a pair (without it the entry is only logged).

@@ -256,5 +256,6 @@ bool RefusedByAccessLevel()
     if (ProjectEditingAllowed())
         return false;
     ProjectServices.ShowMessage(RefusedByAccessLevelMessage(), 64 /* information */, QStringLiteral("Editing Not Allowed"));
+    ProjectServices.ChangeRefused();
     return true;
 }

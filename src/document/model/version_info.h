@@ -22,7 +22,9 @@ struct VersionInfoRecord
 {
     float FileVersion = CurrentFileVersion;
     QString DesignPlatform = QStringLiteral("2");
-    long EditLockLevel = 0;
+    // "Display, Editing" until a project's file says otherwise: no project is kept from changes
+    // by a record that was never read.
+    long EditLockLevel = 2;
     long PrintLockLevel = 0;
     long ExportLockLevel = 0;
     QString OwnerName, OwnerCompany;
@@ -45,8 +47,11 @@ extern VersionInfoRecord VersionInfo;
 // The project may be changed: its editing level is neither "No Display, No Editing" (0) nor
 // "Display, No Editing" (1).
 bool ProjectEditingAllowed();
-// Every command that would change a project its level keeps from changes is refused, with
-// one message naming the level (through ProjectServices.ShowMessage): true when refused.
+// The one decision of the gate every change of the project passes (undo_steps.h: the opening
+// of a step, an undo, a redo) and of the few places that refuse before a window opens or a
+// greyed command runs: under a level that keeps the project from changes it shows one message
+// naming the level (through ProjectServices.ShowMessage) and answers true. Selecting, zooming,
+// panning, reports, printing, export and saving pass no gate.
 bool RefusedByAccessLevel();
 QString RefusedByAccessLevelMessage();
 
@@ -65,8 +70,8 @@ extern ProjectZoomTable ProjectZoom;
 // Pen size of the sized Power and Structured symbols.
 extern float SymbolsPointSize;
 
-// Texts empty except DesignPlatform and the two inventory strings; levels, flags and
-// extras 0; FileVersion 1.2.
+// Texts empty except DesignPlatform and the two inventory strings; the editing level 2, the
+// other levels, flags and extras 0; FileVersion 1.2.
 void ResetVersionInfo(VersionInfoRecord &record);
 void ResetProjectZoom(ProjectZoomTable &table);
 

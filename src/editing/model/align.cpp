@@ -94,8 +94,8 @@ bool AlignSelection(vd::Document &drawing, vd::SelectionSet &set, AlignSide side
         const double d = extreme - Edge(b, side);
         if (AlignedAlready(d, extreme, b))
             continue;
-        if (!moved)
-            AddUndoStepForSelectionSet(description(), UndoActionChange, setName);
+        if (!moved && !OpenUndoStepForSelectionSet(description(), UndoActionChange, setName))
+            return false;
         moved = true;
         if (progress)
             progress();

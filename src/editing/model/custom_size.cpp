@@ -10,6 +10,7 @@
 #include "document/model/main_drawing.h"
 #include "document/model/object_kind.h"
 #include "document/model/undo_steps.h"
+#include "document/model/version_info.h"
 #include "libraries/model/text_boxes.h"
 #include "platform/qvl/measure.h"
 #include "platform/qvl/qvl_text.h"
@@ -438,7 +439,11 @@ void RunSetterCommand(const Selection &s, const SetterCommand &c, int readout, s
         for (const vd::EntityPtr &e : companions)
             set->add(e);
     }
-    AddUndoStepForSelectionSet(c.Description, UndoActionChange, undoSet);
+    if (!OpenUndoStepForSelectionSet(c.Description, UndoActionChange, undoSet)) {
+        if (!companions.empty())
+            s.drawing.sets().remove(undoSet);
+        return;
+    }
     for (const vd::EntityPtr &e : Objects(s))
         c.Apply(e, *value);
     CustomSizeServices.RecomputeCommonValue(c.Recompute, c.RecomputeKind);
@@ -462,7 +467,8 @@ void RunTextBoxCommand(const Selection &s, int sub)
     }
     const QString description = (s.group ? QStringLiteral("Text Box Group ") : QStringLiteral("Text Box ")) +
                                 SizeWord(sub) + QStringLiteral(" Change");
-    AddUndoStepForSelectionSet(description, UndoActionChange, kSet);
+    if (!OpenUndoStepForSelectionSet(description, UndoActionChange, kSet))
+        return;
     // The secondary lines leave the set while the boxes are laid out; each box brings its
     // new lines back.
     RemoveTextBoxLinesFromSelection(*s.set);
@@ -493,7 +499,8 @@ void RunGraphicObjectCommand(const Selection &s, int sub)
         return;
     }
     const QString description = s.group ? QStringLiteral("Group Size Change") : s.kind + QStringLiteral(" Size Change");
-    AddUndoStepForSelectionSet(description, UndoActionChange, kSet);
+    if (!OpenUndoStepForSelectionSet(description, UndoActionChange, kSet))
+        return;
     bool limited = false;
     for (const vd::EntityPtr &e : Objects(s)) {
         const double v = LabelFlagIsTrue(*e, 15) ? *value * GetScaleRatioValue() : *value;
@@ -538,7 +545,8 @@ void RunRulerCommand(int sub)
     if (!value)
         return;
     const QString description = QStringLiteral("Ruler Size Change");
-    AddUndoStepForSelectionSet(description, UndoActionChange, kSet);
+    if (!OpenUndoStepForSelectionSet(description, UndoActionChange, kSet))
+        return;
     SetRulerProperty(ruler, textId, SEPARATEMEASUREMENTSINTEXTSTRING(text));
     SetPropertyReadout(sub, GetRulerProperty(ruler, lengthId).toDouble(), true, 0);
     RebuildRuler(ruler, QString());
@@ -587,7 +595,11 @@ bool RunImageCommand(const Selection &s)
     }
 
     const QString description = s.group ? QStringLiteral("Group Image Change") : QStringLiteral("Image Change");
-    AddUndoStepForSelectionSet(description, UndoActionChange, kSet);
+    if (!OpenUndoStepForSelectionSet(description, UndoActionChange, kSet)) {
+        if (!rendered.isEmpty())
+            DeleteFileProcedure(rendered);
+        return true;
+    }
     ImagePath = QFileInfo(chosen).absolutePath();
     long errors = 0;
     for (const vd::EntityPtr &e : objects)
@@ -626,6 +638,12 @@ void CustomeSizeProcedure(long command, long subCommand, std::optional<double> v
         return;
     }
     const CustomSizeValue size = sub == 0 ? CustomSizeValue::Width : CustomSizeValue::Height;
+    // A change of the selection is refused before its window opens; the wall tool's size
+    // belongs to the tool.
+    if (command != 17 && RefusedByAccessLevel()) {
+        LogLine(QStringLiteral("Exit custome size procedure"));
+        return;
+    }
     const QString sizeDescription =
         (s.group ? QStringLiteral("Group ") : s.kind + QStringLiteral(" ")) + SizeWord(sub) + QStringLiteral(" Change");
     const auto kindOr = [&s](const QString &one, const QString &group) { return s.group ? group : one; };

@@ -109,7 +109,9 @@ void DeleteProcedure(const QString &setName)
     vd::SelectionSet *set = doc.sets().find(setName);
     bool progress = false;
     if (set && set->count() > 0) {
-        AddUndoStepForSelectionSet(DeleteUndoDescription(), UndoActionDeletion, WorkingSetName);
+        // Refused, the selection stays as it was.
+        if (!OpenUndoStepForSelectionSet(DeleteUndoDescription(), UndoActionDeletion, WorkingSetName))
+            return;
 
         // The set keeps naming the objects after they are erased (the "after" entry).
         const std::vector<vd::EntityPtr> objects = set->items();

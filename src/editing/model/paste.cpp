@@ -467,6 +467,10 @@ void PasteProcedure(vd::Document &clipboard, vd::Document &mainDrawing, long mai
         return done();
     }
 
+    // The objects come in as one step.
+    const UndoGroup step(QStringLiteral("Paste"));
+    if (step.Refused())
+        return done();
     ClearSelection(1);
 
     // The destination's state is read with the circuit only: a sub-category's own caption

@@ -361,6 +361,10 @@ void InsertSnippetObjects(vd::Document &snippet, vd::Document &mainDrawing, long
     }
     const auto targetOf = [&](const vd::Entity &e) { return ownTargets ? OwnTarget(e) : destination; };
 
+    // The circuits the objects bring with them and the objects are one step.
+    std::optional<UndoGroup> step(std::in_place, QStringLiteral("Paste"));
+    if (step->Refused())
+        return;
     ClearSelection(1);
 
     bool repaired = false;
@@ -369,8 +373,6 @@ void InsertSnippetObjects(vd::Document &snippet, vd::Document &mainDrawing, long
 
     vd::SelectionSet *pasted = mainDrawing.sets().open(PastedSetName);
     pasted->clear();
-    // The circuits the objects bring with them and the objects are one step.
-    std::optional<UndoGroup> step(std::in_place, QStringLiteral("Paste"));
     try {
         // Blocks the main drawing lacks (a block of the same name there is kept as it is).
         ReconcileCopiedBlocks(mainDrawing, snippet, CopyMissingBlocks(mainDrawing, snippet));

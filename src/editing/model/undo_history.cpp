@@ -11,6 +11,7 @@
 #include "document/model/project_services.h"
 #include "document/model/property_records.h"
 #include "document/model/undo_steps.h"
+#include "document/model/version_info.h"
 #include "editing/model/paste.h"
 #include "editing/model/undo_pack.h"
 #include "libraries/model/text_boxes.h"
@@ -1272,7 +1273,8 @@ long AddUndoItem(UndoItem item)
 
 void UndoRedo(long step, long direction)
 {
-    if (step < 1 || step > UndoStepCount())
+    // An undo or a redo changes the project as any edit does.
+    if (step < 1 || step > UndoStepCount() || RefusedByAccessLevel())
         return;
     // Recorded after this, in a group still open, is another step.
     Group.FirstEntry = 0;

@@ -87,14 +87,17 @@ void ResizeObjectWithGrips(const vd::EntityPtr &entity, long gripIndex)
     ToolCanvas &canvas = MainToolCanvas();
     auto run = std::make_shared<GripDragRun>();
     run->WasModified = drawing.modified();
+    run->Description = GetObjectKindName(entity) + QStringLiteral(" Resize");
+    // Refused, no drag begins.
+    if (!OpenUndoStepForSelectionSet(run->Description, UndoActionChange, WorkingSet)) {
+        LogLine(QStringLiteral("Exit Resize Object With Grips"));
+        return;
+    }
     run->WasSuppressed = MouseMoveSuppressed;
     MouseMoveSuppressed = true;
 
     canvas.SetRasterMode(13);
     canvas.Refresh();
-
-    run->Description = GetObjectKindName(entity) + QStringLiteral(" Resize");
-    AddUndoStepForSelectionSet(run->Description, UndoActionChange, WorkingSet);
 
     if (!run->Drag.Begin(drawing, entity, gripIndex, MouseDragServices.CursorPoint())) {
         DropPendingUndoStep();

@@ -9,6 +9,7 @@
 #include "document/model/main_drawing.h"
 #include "document/model/object_kind.h"
 #include "document/model/undo_steps.h"
+#include "document/model/version_info.h"
 #include "editing/model/grips.h"
 #include "editing/model/undo_history.h"
 #include "editing/ui/grips_mouse.h"
@@ -114,12 +115,16 @@ void MoveDrag::Pass()
     if (p == Last)
         return;
     if (!Moved) {
+        // Refused, the drag ends at its first movement.
+        const QString description = SelectionStepDescription(drawing, WorkingSet, QStringLiteral("Move"));
+        if (RecordUndo ? !OpenUndoStepForSelectionSet(description, UndoActionChange, WorkingSet)
+                       : RefusedByAccessLevel()) {
+            EndDrag();
+            return;
+        }
         Before.WasModified = drawing.modified();
         if (Single)
             Before.SinglePlace = PlaceOf(Single);
-        if (RecordUndo)
-            AddUndoStepForSelectionSet(SelectionStepDescription(drawing, WorkingSet, QStringLiteral("Move")),
-                                       UndoActionChange, WorkingSet);
     }
     Moved = true;
     if (vd::SelectionSet *now = drawing.sets().find(WorkingSet)) {
@@ -149,7 +154,8 @@ void MoveDrag::Drop()
     // Dropped: a wall snaps to its neighbours, a symbol goes against the one wall near it.
     // The step's "after" entry is taken once that is done, so that a redo gives back the
     // shape the user saw.
-    if (!MouseDragServices.ShiftDown() && CountSelectionObjects(drawing, WorkingSet) == 1 && Single) {
+    // A press let go where it was moves nothing.
+    if (Moved && !MouseDragServices.ShiftDown() && CountSelectionObjects(drawing, WorkingSet) == 1 && Single) {
         if (IsWall) {
             SnapMovedWallToWall(Single);
         } else if (Record->SnapEnabled != 0) {
@@ -219,11 +225,15 @@ void RotateDrag::Pass()
     const double angle = DirectionDegrees(Centre, p);
     if (angle != LastAngle) {
         if (!Turned) {
+            // Refused, the drag ends at its first movement.
+            if (!OpenUndoStepForSelectionSet(SelectionStepDescription(drawing, SetName, QStringLiteral("Rotate")),
+                                             UndoActionChange, SetName)) {
+                EndDrag();
+                return;
+            }
             Before.WasModified = drawing.modified();
             if (Single)
                 Before.SinglePlace = PlaceOf(Single);
-            AddUndoStepForSelectionSet(SelectionStepDescription(drawing, SetName, QStringLiteral("Rotate")),
-                                       UndoActionChange, SetName);
         }
         Turned = true;
         if (vd::SelectionSet *now = drawing.sets().find(SetName)) {
@@ -290,8 +300,9 @@ MouseDragHooks::MouseDragHooks()
     CursorPoint = [] { return MainToolCanvas().CursorPoint(); };
     ShiftDown = [] { return GETKEYSTATE(VK::Shift) != 0; };
     EnableEditMenu = [](bool enabled) {
+        // Given back at a drag's end only where the access level offers it.
         if (CommandBars *menu = MainForm ? MainForm->commandbarMainMenu() : nullptr)
-            menu->SetEnabled(MenuId::Edit, enabled);
+            menu->SetEnabled(MenuId::Edit, enabled && ProjectEditingAllowed());
     };
     Widget = []() -> QWidget * {
         CanvasInput *input = MainCanvasInput();

@@ -11,6 +11,7 @@
 #include "document/model/editing_services.h"
 #include "document/model/main_drawing.h"
 #include "document/model/object_kind.h"
+#include "document/model/page_grid.h"
 #include "document/model/undo_steps.h"
 #include "editing/model/bulk_scope.h"
 #include "editing/model/corner_geometry.h"
@@ -177,7 +178,12 @@ void MoveSelectionSetProcedure(long direction, double step, long keyCode, double
         return;
     }
 
-    AddUndoStepForSelectionSet(SelectionStepDescription(drawing, setName, QStringLiteral("Move")), UndoActionChange, setName);
+    // Refused, no run begins: a held key shows the one message.
+    if (!OpenUndoStepForSelectionSet(SelectionStepDescription(drawing, setName, QStringLiteral("Move")), UndoActionChange,
+                                     setName)) {
+        exit();
+        return;
+    }
     LogLine(QStringLiteral("  - Main loop enter"));
     const double dx = direction == NudgeLeft ? -step : (direction == NudgeRight ? step : 0.0);
     const double dy = direction == NudgeUp ? step : (direction == NudgeDown ? -step : 0.0);
@@ -308,7 +314,12 @@ void RotateSelectionSetProcedure(double step, long mode, long keyCode, bool redr
     const vd::Box box = set->bbox();
     const double cx = box.xmin + (box.xmax - box.xmin) / 2;
     const double cy = box.ymin + (box.ymax - box.ymin) / 2;
-    AddUndoStepForSelectionSet(SelectionStepDescription(drawing, setName, QStringLiteral("Rotate")), UndoActionChange, setName);
+    // Refused, no run begins: a held key shows the one message.
+    if (!OpenUndoStepForSelectionSet(SelectionStepDescription(drawing, setName, QStringLiteral("Rotate")),
+                                     UndoActionChange, setName)) {
+        done();
+        return;
+    }
 
     KeyRun run;
     run.Key = int(keyCode);
@@ -436,14 +447,22 @@ double PositionToolbarStep()
     return MainToolCanvas().PixelSize();
 }
 
+namespace {
+// The order the plan is drawn in is kept with the project: an undo step, its state the
+// objects' handles in drawing order.
+ProjectDatum DrawOrderData() { return {QStringLiteral("Draw Order"), QString()}; }
+} // namespace
+
 void PositionToolbarButtonDown(long button)
 {
     if (button >= NudgeLeft && button <= NudgeDown) {
         const double step = PositionToolbarStep();
         MoveSelectionSetProcedure(button, step, 0, 0.5, std::min(step, 0.35), WorkingSet);
     } else if (button == 6 || button == 7) {
-        ChangeSelectionSetOrder(MainDrawing(), button == 7, QString());
-        RedrawMainDrawing();
+        const QString description = button == 7 ? QStringLiteral("Move Backward") : QStringLiteral("Move Forward");
+        if (ProjectDataUndoStep(description, {DrawOrderData()},
+                                [button] { ChangeSelectionSetOrder(MainDrawing(), button == 7, QString()); }))
+            RedrawMainDrawing();
     }
 }
 
@@ -488,4 +507,22 @@ void InstallNudgeRotate()
     CanvasServices.StartKeyboardMoveObjects = [](int key) { StartKeyboardMoveObjects(key); };
     CanvasServices.RotateProcedure = [](double step, int key) { RotateProcedure(step, key, true, true); };
     RulerServices.ResetRotationReadout = [] { AddRotationOffset(false, 0, true); };
+    SetProjectDataKeeper(DrawOrderData().Kind, {[](const QString &) {
+                                                    QStringList handles;
+                                                    for (const vd::EntityPtr &e : MainDrawing().entities())
+                                                        handles << e->handle();
+                                                    return handles.join(QLatin1Char(','));
+                                                },
+                                                [](const QString &, const QString &state) {
+                                                    // Sent to the back in the order kept: objects
+                                                    // made since stay in front of them.
+                                                    vd::Document &drawing = MainDrawing();
+                                                    std::vector<vd::EntityPtr> order;
+                                                    for (const QString &h : state.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                                                        if (const vd::EntityPtr e = drawing.findByHandle(h))
+                                                            order.push_back(e);
+                                                    drawing.sendToBack(order);
+                                                    MoveAllCategoryPagesToBack(drawing);
+                                                    RedrawMainDrawing();
+                                                }});
 }

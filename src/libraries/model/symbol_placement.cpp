@@ -216,10 +216,13 @@ vd::EntityPtr AddSymbolCopy(vd::Document &drawing, const QString &librariesFolde
         return nullptr;
     LogLine(QStringLiteral("Add New Symbol Procedure:"));
     LogLine(QStringLiteral("  - treenode name: ") + circuitName);
-    SymbolPlacementModelServices.ApplySymbolDefaultInventory(cursor);
     const QString name = GetDelimitedField(cursor->label(), 13, Comma).trimmed();
-    // The symbol, the walls a door or a window cuts and the circuit ID text are one step.
+    // The symbol, its inventory, the walls a door or a window cuts and the circuit ID text
+    // are one step.
     const UndoGroup step(QStringLiteral("Add ") + name);
+    if (step.Refused())
+        return nullptr;
+    SymbolPlacementModelServices.ApplySymbolDefaultInventory(cursor);
 
     vd::EntityPtr added;
     if (s.MainCategory == 1 && s.SubCategory == 1 && s.ItemType == 1) {

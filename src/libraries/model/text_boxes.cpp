@@ -5,6 +5,7 @@
 #include "canvas/model/tool_record.h"
 #include "canvas/model/tool_services.h"
 #include "document/model/category_layers.h"
+#include "document/model/editing_services.h"
 #include "document/model/main_drawing.h"
 #include "document/model/project_damage.h"
 #include "document/model/project_services.h"
@@ -526,6 +527,8 @@ long AddTextBoxToSelection(const QString &setName, const vd::EntityPtr &primary,
     if (!set)
         return 0;
     const int before = set->count();
+    // The selection's look is no change of the project.
+    vd::ModifiedGuard keep(drawing);
     if (const vd::EntityPtr background = ByHandle(drawing, TextBoxUrlField(*primary, TextBoxBackgroundField))) {
         set->add(background);
         set->setShowGrips(false);
@@ -557,7 +560,9 @@ long RemoveTextBoxFromSelection(vd::SelectionSet &set, const vd::EntityPtr &prim
 {
     if (!primary)
         return 0;
-    const vd::Document &drawing = *primary->document();
+    vd::Document &drawing = *primary->document();
+    // The selection's look is no change of the project.
+    vd::ModifiedGuard keep(drawing);
     const int before = set.count();
     set.remove(primary);
     for (const QString &h : HandleList(TextBoxUrlField(*primary, TextBoxLinesField)))
@@ -566,7 +571,7 @@ long RemoveTextBoxFromSelection(vd::SelectionSet &set, const vd::EntityPtr &prim
     if (const vd::EntityPtr background = ByHandle(drawing, TextBoxUrlField(*primary, TextBoxBackgroundField))) {
         set.remove(background);
         if (background->highLight() == 1)
-            background->setHighLight(TextBoxUrlField(*background, TextBoxTransparencyField).trimmed() == QLatin1String("1") ? 2 : 0);
+            background->setHighLight(RestingHighLight(*background));
     }
     if (const vd::EntityPtr boundary = ByHandle(drawing, TextBoxUrlField(*primary, TextBoxBoundaryField))) {
         set.remove(boundary);

@@ -3,6 +3,8 @@
 #include "canvas/model/canvas_input_state.h"
 #include "document/model/main_drawing.h"
 #include "document/model/project_services.h"
+#include "document/model/undo_steps.h"
+#include "document/model/version_info.h"
 #include "libraries/model/library_build.h"
 #include "libraries/model/smart_block_calc.h"
 #include "libraries/model/smart_block_files.h"
@@ -761,7 +763,8 @@ void EditSelectedSmartBlock()
     if (!set || set->count() < 1)
         return;
     const auto insert = vd::entityCast<vd::InsertEnt>(set->at(0));
-    if (!insert || !insert->isInDocument())
+    // Refused before its window opens.
+    if (!insert || !insert->isInDocument() || RefusedByAccessLevel())
         return;
     LogLine(QStringLiteral("Edit Selected Smart Block"));
     const bool suppressed = MouseMoveSuppressed;
@@ -773,9 +776,12 @@ void EditSelectedSmartBlock()
         QApplication::restoreOverrideCursor();
         SmartBlockEditorHooks.RunEditor(editor);
         if (editor.PRV_Cancel == 0) {
+            // The edited block is an undo step: the old block stays in the table for its undo.
+            const QString description = QStringLiteral("Edit Smart Block");
+            AddUndoStepForObject(description, UndoActionChange, insert);
             insert->setBlockName(editor.PRV_RetBlockName);
             insert->update();
-            drawing.setModified(true);
+            AddUndoStepForObject(description, UndoActionChange, insert);
             RedrawMainDrawing();
         }
     }

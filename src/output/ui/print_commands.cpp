@@ -4,6 +4,7 @@
 
 #include "output/model/printer_access.h"
 #include "output/ui/frm_printer_page_selection.h"
+#include "output/ui/page_choice.h"
 #include "output/ui/printer_qt.h"
 #include "output/ui/printer_setup.h"
 #include "shell/core/log.h"
@@ -15,6 +16,7 @@ void ShowPrintDialog(long setupType)
 {
     WriteLog(StandardLog(), QStringLiteral("Show Print Dialog"));
     RefreshInstalledPrinters();
+    const WindowPageChoice choice;
     frmPrinterPageSelection dialog(QApplication::activeWindow());
     dialog.Setup(setupType);
     CentreOnScreen(&dialog);

@@ -2,6 +2,7 @@
 
 #include "document/model/main_drawing.h"
 #include "document/model/undo_steps.h"
+#include "document/model/version_info.h"
 #include "platform/qvl/qvl_text.h"
 #include "platform/vd/vd_document.h"
 #include "shell/core/delimited.h"
@@ -87,6 +88,11 @@ void AddCircuit(long subCategory, const QString &name, const QString &organizerC
 {
     LogLine(QStringLiteral("Add Circuit"));
     LogLine(QStringLiteral("  - circuit name: ") + name);
+    // A circuit the user adds passes the gate (the replay of a step adds one unrecorded).
+    if (recordUndo && RefusedByAccessLevel()) {
+        LogLine(QStringLiteral("Exit add circuit"));
+        return;
+    }
     const long before = GetTotalCircuits(subCategory);
     const QString tag = CREATEDELIMITEDSTRING(
         QStringLiteral(","), {QStringLiteral("1"), QString::number(subCategory), QStringLiteral("0"), QString::number(before + 2),

@@ -613,7 +613,8 @@ long CutWallForObject(const vd::EntityPtr &wall, const vd::EntityPtr &symbol, vd
     long step = 0;
     if (W.xmin < S.xmin && S.xmax < W.xmax) {
         // Split: the wall keeps the part beyond the symbol, a new section takes the rest.
-        AddUndoStepForObject(resize, UndoActionChange, wall, step);
+        if (!OpenUndoStepForObject(resize, UndoActionChange, wall, step))
+            return 0;
         const auto section = vd::entityCast<vd::PolylineEnt>(wall->clone());
         moveEnd(*poly, {0, 4, 3}, S.xmax);
         AddUndoStepForObject(resize, UndoActionChange, wall, step);
@@ -627,12 +628,14 @@ long CutWallForObject(const vd::EntityPtr &wall, const vd::EntityPtr &symbol, vd
         AddUndoStepForObject(added, UndoActionCreation, section, sectionStep);
     } else if (W.xmin < S.xmin) {
         // The symbol covers the wall's far end.
-        AddUndoStepForObject(resize, UndoActionChange, wall, step);
+        if (!OpenUndoStepForObject(resize, UndoActionChange, wall, step))
+            return 0;
         moveEnd(*poly, {1, 2}, S.xmin);
         AddUndoStepForObject(resize, UndoActionChange, wall, step);
     } else if (S.xmax < W.xmax) {
         // The symbol covers the wall's start.
-        AddUndoStepForObject(resize, UndoActionChange, wall, step);
+        if (!OpenUndoStepForObject(resize, UndoActionChange, wall, step))
+            return 0;
         moveEnd(*poly, {0, 4, 3}, S.xmax);
         AddUndoStepForObject(resize, UndoActionChange, wall, step);
     } else {

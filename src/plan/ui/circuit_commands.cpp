@@ -194,7 +194,7 @@ QString CircuitIdInvalidCharacters()
 void ChangeCircuitId(long subCategory, const QString &name, const QString &id)
 {
     const vd::EntityPtr record = CircuitRecordEntity(subCategory);
-    if (!record)
+    if (!record || RefusedByAccessLevel())
         return;
     // The circuit's ID text boxes: item type -7, their primary text carrying the text.
     std::vector<vd::EntityPtr> labels;
@@ -286,8 +286,12 @@ void ChangeCircuitName(long subCategory, const QString &oldName, const QString &
     LogLine(QStringLiteral("Change Circuit Name:"));
     LogLine(QStringLiteral("  - old name: ") + oldName);
     LogLine(QStringLiteral("  - new name: ") + newName);
-    SelectCircuitObjects(subCategory, oldName, CircuitSelectAllItems, QString());
     const QString description = QStringLiteral("Circuit Name Change");
+    // The objects and the circuit's entry are one step.
+    const UndoGroup step(description);
+    if (step.Refused())
+        return;
+    SelectCircuitObjects(subCategory, oldName, CircuitSelectAllItems, QString());
     const long before = AddUndoStepForSelectionSet(description, UndoActionChange, WorkingSet);
     AddRenameUndoItems(before, subCategory, oldName, newName);
 
@@ -313,6 +317,9 @@ void DuplicateCircuit(long subCategory, const QString &oldName, const QString &n
     if (GetCategoryLayerName(1, subCategory).isEmpty())
         return;
     LogLine(QStringLiteral("Duplicate Circuit: ") + oldName + QStringLiteral(" -> ") + newName);
+    const UndoGroup step(QStringLiteral("Duplicate Circuit"));
+    if (step.Refused())
+        return;
     SelectCircuitObjects(subCategory, oldName, CircuitSelectAllItems, QString());
     vd::Document &doc = MainDrawing();
     const std::vector<vd::EntityPtr> items = WorkingSelection().items();
@@ -365,6 +372,9 @@ void DeleteCircuit(long subCategory, const QString &name)
     LogLine(QString());
     LogLine(QStringLiteral("Delete Circuit"));
     LogLine(QStringLiteral("  - ") + name);
+    const UndoGroup step(QStringLiteral("Delete Circuit"));
+    if (step.Refused())
+        return;
     SelectCircuitObjects(subCategory, name, CircuitSelectAllItems, QString());
     // Before and after: the set still names the objects when the second step is taken.
     for (int i = 0; i < 2; ++i) {

@@ -228,8 +228,8 @@ bool HandleCheckChange(QTreeWidgetItem *node)
     if (t.MainCategory != 1 || t.SubCategory < 1 || t.SubCategory > 5)
         return false;
     TreeTagScope busy(QStringLiteral("-1"));
+    // Refused before the selection goes, the box shows the flag the project keeps.
     if (RefusedByAccessLevel()) {
-        // The box shows the flag the project keeps.
         SetTreeFloorPlanCheckboxes();
         return true;
     }
@@ -707,18 +707,21 @@ void LayerControlCheckChanged(int index, long value)
 {
     if (index < 0 || index > 2)
         return;
+    QTreeWidgetItem *node = SelectedTreeNode();
+    const NodeTagInfo t = node && !NodeTag(node).isEmpty() ? NodeTagOf(node) : NodeTagInfo{};
+    const bool flags = node && !NodeTag(node).isEmpty() && t.MainCategory == 1 && t.SubCategory >= 1 && t.SubCategory <= 5;
+    // Refused before the selection goes, the boxes show the flags the project keeps.
+    if (flags && RefusedByAccessLevel()) {
+        SetTreeFloorPlanCheckboxes();
+        RefreshPropertiesForSelectedNode();
+        return;
+    }
     if (!SelectionEmpty())
         CanvasServices.ClearSelection(0);
     ExitDrawingTool(false);
-    QTreeWidgetItem *node = SelectedTreeNode();
-    if (!node || NodeTag(node).isEmpty())
+    if (!flags)
         return;
-    const NodeTagInfo t = NodeTagOf(node);
-    if (t.MainCategory != 1 || t.SubCategory < 1 || t.SubCategory > 5)
-        return;
-    // Refused, the boxes show the flags the project keeps.
-    if (!RefusedByAccessLevel())
-        SetDisplayFlagAsStep(t.MainCategory, t.SubCategory, t.Index, node->text(0), index, value);
+    SetDisplayFlagAsStep(t.MainCategory, t.SubCategory, t.Index, node->text(0), index, value);
     SetTreeFloorPlanCheckboxes();
     RefreshPropertiesForSelectedNode();
 }

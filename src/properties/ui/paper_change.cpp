@@ -156,6 +156,8 @@ void ChangeCategoryPaperProcedure(long category)
 
     // The paper, and the background images it has no room for, are one step.
     const UndoGroup step(QStringLiteral("Change Paper"));
+    if (step.Refused())
+        return;
     if (category == 1) {
         const std::vector<vd::EntityPtr> oversized = OversizedBackgroundImages(usableWidth, usableHeight);
         if (!oversized.empty()) {

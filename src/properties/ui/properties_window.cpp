@@ -33,6 +33,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 #include <map>
@@ -420,6 +421,14 @@ void InstallPropertiesWindow()
     };
 
     CommandServices.RefreshPropertiesWindow = RefreshPropertiesWindow;
+    // Filled anew once the refused handler has returned: the control that asked may be one
+    // of the pane's own.
+    ProjectServices.ChangeRefused = [] {
+        QTimer::singleShot(0, Pane.data(), [] {
+            AnalyzeSelectionSet(QStringLiteral("0"));
+            RefreshPropertiesWindow();
+        });
+    };
     CommandServices.ShowSelectionProperties = [](long category, long subCategory, long itemType) {
         AnalyzeSelectionSet(QStringLiteral("0"));
         // Nothing selected (a cancelled insert): the pane shows the tree's node again.

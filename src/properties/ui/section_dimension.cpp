@@ -189,7 +189,9 @@ void DimensionApplyChangesClick()
     if (!c)
         return;
     if (CurrentSelectionInfo.HasObjects) {
-        AddUndoStepForSelectionSet(TextLabel(), UndoActionChange, WorkingSet);
+        // Refused, the typed text stays pending.
+        if (!OpenUndoStepForSelectionSet(TextLabel(), UndoActionChange, WorkingSet))
+            return;
         vd::Document &drawing = MainDrawing();
         // A label refitted to its new text shows its new size.
         if (SetSelectionTextBoxText(drawing, c->TextBox->toPlainText(), WorkingSet) > 0)
@@ -214,10 +216,17 @@ void DimensionDisplayClick(int index)
     DimensionTextControls *c = PropertiesDimensionTextSection();
     if (!c || !CurrentSelectionInfo.HasObjects)
         return;
+    // What the dimensions show is kept with them: an undo step.
+    const QString label = CountSelectionObjects(MainDrawing(), WorkingSet) == 1
+                              ? QStringLiteral("Dimension Display Change")
+                              : QStringLiteral("Group Dimension Display Change");
+    if (!OpenUndoStepForSelectionSet(label, UndoActionChange, WorkingSet))
+        return;
     Select(index);
     const QString text = c->DimensionBox->text();
     SetSelectionDimensionDisplay(MainDrawing(), index, c->Apply->isVisible() ? &text : nullptr, GetScaleRatioValue(),
                                  WorkingSet);
+    AddUndoStepForSelectionSet(label, UndoActionChange, WorkingSet);
     ObjectSectionServices.RedrawMainDrawing();
     c->Apply->hide();
     ObjectSectionServices.RestoreDrawingFocus();

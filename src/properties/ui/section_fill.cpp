@@ -8,6 +8,7 @@
 #include "document/model/editing_services.h"
 #include "document/model/main_drawing.h"
 #include "document/model/undo_steps.h"
+#include "document/model/version_info.h"
 #include "editing/model/corner_geometry.h"
 #include "platform/gui/held_disabled.h"
 #include "platform/gui/key_run.h"
@@ -439,7 +440,8 @@ void ctoptFilled_Click(int n)
     if (!s.HasObjects)
         return;
     const QString label = SelectionChangeLabel(QStringLiteral(" Fill Change"), QStringLiteral("Group Fill Change"), QStringLiteral("0"));
-    AddUndoStepForSelectionSet(label, 0, QStringLiteral("0"));
+    if (!OpenUndoStepForSelectionSet(label, 0, QStringLiteral("0")))
+        return;
     vd::SelectionSet *set = MainDrawing().sets().find(QStringLiteral("0"));
     const bool single = set && set->count() == 1;
     if (n == 1) {
@@ -469,6 +471,11 @@ void ctcmdPropertiesFillType_Click()
 {
     WriteLog(StandardLog(), QStringLiteral("Change Fill Type"));
     const bool tool = DrawingToolActive();
+    // A change of the selection is refused before the styles window opens.
+    if (!tool && CurrentSelectionInfo.HasObjects && RefusedByAccessLevel()) {
+        WriteLog(StandardLog(), QStringLiteral("Exit change fill type"));
+        return;
+    }
     long current = 0;
     if (tool)
         current = std::max(FindHatchPatternIndex(ActiveDrawingTool.FillHatchName), 1);
@@ -515,7 +522,8 @@ std::optional<QString> TakeTypedFillAngle()
         RedrawToolRubberBand();
     } else if (CurrentSelectionInfo.HasObjects) {
         const QString label = CountSelectionObjectsLabel(QStringLiteral("Hatch Angle Change"), QStringLiteral("Group Hatch Angle Change"));
-        AddUndoStepForSelectionSet(label, 0, QStringLiteral("0"));
+        if (!OpenUndoStepForSelectionSet(label, 0, QStringLiteral("0")))
+            return std::nullopt;
         CurrentSelectionInfo.HatchAngle = v;
         SetSelectionHatchAngle(v, false, QStringLiteral("0"));
         RedrawMainDrawing();
@@ -549,6 +557,12 @@ void cttbFillAngle_Press(int b, bool repeat)
     static const double Steps[] = {0, 1, 15, 22.5, 45, 90, 180};
     const double s = b >= 1 && b <= 6 ? Steps[b] : 0;
     const int d = W.Direction;
+    // The turns of the selection's hatch while the button is held are one undo step; refused,
+    // no run begins.
+    const QString label = CountSelectionObjectsLabel(QStringLiteral("Hatch Angle Change"), QStringLiteral("Group Hatch Angle Change"));
+    const bool selection = !DrawingToolActive() && CountSelectionObjects(MainDrawing(), QStringLiteral("0")) > 0;
+    if (KeyRunGoing() || (selection && !OpenUndoStepForSelectionSet(label, 0, QStringLiteral("0"))))
+        return;
     // While the button is held the angle steps on: a run of the left mouse button.
     KeyRun run;
     run.Key = 0;
@@ -579,6 +593,8 @@ void cttbFillAngle_Press(int b, bool repeat)
             RedrawMainDrawing();
         }
     };
+    if (selection)
+        run.Finish = [label] { AddUndoStepForSelectionSet(label, 0, QStringLiteral("0")); };
     StartKeyRun(std::move(run));
 }
 
@@ -597,7 +613,8 @@ void ctslideHatchScale_Change()
     } else if (CurrentSelectionInfo.HasObjects) {
         SelectionInfo &s = CurrentSelectionInfo;
         const QString label = CountSelectionObjectsLabel(QStringLiteral("Hatch Scale Change"), QStringLiteral("Group Hatch Scale Change"));
-        AddUndoStepForSelectionSet(label, 0, QStringLiteral("0"));
+        if (!OpenUndoStepForSelectionSet(label, 0, QStringLiteral("0")))
+            return;
         s.HatchScale = GetHatchScaleFromSlider(p, s.HatchBlock);
         s.HatchScaleIndex = p;
         SetSelectionHatchScale(p, QStringLiteral("0"));

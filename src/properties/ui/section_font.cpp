@@ -265,7 +265,8 @@ namespace {
 void ChangeSelectionFont(const QString &one, const QString &group, const FontChangeValue &change)
 {
     const QString label = CountSelectionObjectsOne() ? one : group;
-    AddUndoStepForSelectionSet(label, 0, SetZero);
+    if (!OpenUndoStepForSelectionSet(label, 0, SetZero))
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const long changed = SetSelectionFont(change, SetZero);
     QApplication::restoreOverrideCursor();
@@ -373,10 +374,11 @@ void ctoptPropertiesHJustify_Click(int k)
     } else if (CurrentSelectionInfo.HasObjects) {
         const QString one = QStringLiteral("Text Horizontal Alignment Change");
         const QString group = QStringLiteral("Group Text Horizontal Alignment Change");
-        AddUndoStepForSelectionSet(CountSelectionObjectsOne() ? one : group, 0, SetZero);
-        if (SetSelectionTextAlignment(true, Codes[k], SetZero) > 0)
-            RedrawMainDrawing();
-        AddUndoStepForSelectionSet(CountSelectionObjectsOne() ? one : group, 0, SetZero);
+        if (OpenUndoStepForSelectionSet(CountSelectionObjectsOne() ? one : group, 0, SetZero)) {
+            if (SetSelectionTextAlignment(true, Codes[k], SetZero) > 0)
+                RedrawMainDrawing();
+            AddUndoStepForSelectionSet(CountSelectionObjectsOne() ? one : group, 0, SetZero);
+        }
     }
     RestoreDrawingFocus();
 }
@@ -391,10 +393,11 @@ void ctoptPropertiesVJustify_Click(int k)
     } else if (CurrentSelectionInfo.HasObjects) {
         const QString one = QStringLiteral("Text Vertical Alignment Change");
         const QString group = QStringLiteral("Group Text Vetical Alignment Change");
-        AddUndoStepForSelectionSet(CountSelectionObjectsOne() ? one : group, 0, SetZero);
-        if (SetSelectionTextAlignment(false, k, SetZero) > 0)
-            RedrawMainDrawing();
-        AddUndoStepForSelectionSet(CountSelectionObjectsOne() ? one : group, 0, SetZero);
+        if (OpenUndoStepForSelectionSet(CountSelectionObjectsOne() ? one : group, 0, SetZero)) {
+            if (SetSelectionTextAlignment(false, k, SetZero) > 0)
+                RedrawMainDrawing();
+            AddUndoStepForSelectionSet(CountSelectionObjectsOne() ? one : group, 0, SetZero);
+        }
     }
     RestoreDrawingFocus();
 }
@@ -407,12 +410,13 @@ void ctoptOpaque_Click(int k)
     if (DrawingToolActive()) {
         ActiveDrawingTool.TextOpaque = k;
     } else if (CurrentSelectionInfo.HasObjects) {
-        CurrentSelectionInfo.TextBoxOpaque = k;
         const QString label = SelectionChangeLabel(QStringLiteral(" Opaque Change"), QStringLiteral("Group Opaque Change"), SetZero);
-        AddUndoStepForSelectionSet(label, 0, SetZero);
-        SetSelectionTextBoxOpaque(k, SetZero);
-        RedrawMainDrawing();
-        AddUndoStepForSelectionSet(label, 0, SetZero);
+        if (OpenUndoStepForSelectionSet(label, 0, SetZero)) {
+            CurrentSelectionInfo.TextBoxOpaque = k;
+            SetSelectionTextBoxOpaque(k, SetZero);
+            RedrawMainDrawing();
+            AddUndoStepForSelectionSet(label, 0, SetZero);
+        }
     }
     RestoreDrawingFocus();
 }

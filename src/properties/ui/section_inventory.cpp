@@ -94,6 +94,8 @@ void Reanalyse() { AnalyzeSelectionSet(Set0); }
 // first, then the step records the labels as they were and as they became.
 void InventoryUndoStep(const std::function<void()> &edit)
 {
+    if (RefusedByAccessLevel())
+        return;
     const vd::SelectionSet *set = MainDrawing().sets().find(Set0);
     const std::vector<vd::EntityPtr> objects = set ? set->items() : std::vector<vd::EntityPtr>();
     std::vector<QString> before;
@@ -125,6 +127,16 @@ void Finish()
 {
     RefreshPropertiesWindow();
     RestoreDrawingFocus();
+}
+
+// A change of the selection's inventory is refused before its window or question opens (the
+// cursor symbol's defaults are the program's).
+bool SelectionChangeRefused()
+{
+    if (SectionMode() != 1 || !RefusedByAccessLevel())
+        return false;
+    RestoreDrawingFocus();
+    return true;
 }
 
 // Writes an item as the cursor symbol's main entry, over its main entry when it has one.
@@ -513,6 +525,8 @@ long SetupPropertiesDbInfo(long mode, const QString &categoryKey, long mainItem,
 
 void InventoryMainButtonPress()
 {
+    if (SelectionChangeRefused())
+        return;
     const long mode = SectionMode();
     const bool remove = Section && Section->ctcmdPropertiesdbInfo
                         && Section->ctcmdPropertiesdbInfo->text().contains(QLatin1String("Delete"));
@@ -575,6 +589,8 @@ void InventoryEditButtonPress(long n)
 
 void InventoryDeleteAdditionalPress(long n)
 {
+    if (SelectionChangeRefused())
+        return;
     const long mode = SectionMode();
     const QString prompt = mode == 2 ? QStringLiteral("Do you want to delete the additional inventory item?")
                                      : QStringLiteral("Do you want to delete the additional inventory item from the selected objects?");
@@ -768,6 +784,8 @@ bool ApplyGroup(bool replace)
 void InventoryToolbarPress(int button)
 {
     if (Section && Section->Button(button) && !Section->Button(button)->isEnabled())
+        return;
+    if (button != 8 && button != 9 && SelectionChangeRefused())
         return;
     switch (button) {
     case 1:

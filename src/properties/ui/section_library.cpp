@@ -416,13 +416,6 @@ void ctchkBackgroundImageVisible_Click()
     if (!s || !s->VisibleTag.isEmpty())
         return;
     const vd::EntityPtr image = HighlightedPageImage();
-    if (image && RefusedByAccessLevel()) {
-        // The box shows the state the project keeps.
-        s->VisibleTag = QStringLiteral("1");
-        s->ctchkBackgroundImageVisible->setChecked(image->highLight() == 0);
-        s->VisibleTag.clear();
-        return;
-    }
     LibrarySectionServices.SetWaitCursor(true);
     if (image) {
         long row = 0, column = 0;

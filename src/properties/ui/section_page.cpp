@@ -249,8 +249,9 @@ void SetPageCountClick()
         {
             // The grid with the background images it moves and deletes: one step.
             const UndoGroup step(QStringLiteral("Page Count"));
-            ProjectDataUndoStep(QStringLiteral("Page Count"), {PageSetupData(category)},
-                                [&] { result = SetPageGrid(dialog.PRV_RowNumber, dialog.PRV_ColNumber, category); });
+            if (!step.Refused())
+                ProjectDataUndoStep(QStringLiteral("Page Count"), {PageSetupData(category)},
+                                    [&] { result = SetPageGrid(dialog.PRV_RowNumber, dialog.PRV_ColNumber, category); });
         }
         if (result == 0) {
             SetPageOutlinePosition(1, GetPageTileHandle(1, page));

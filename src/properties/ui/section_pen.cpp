@@ -357,6 +357,9 @@ void ctcmdPropertiesPenStyle_Click()
         current = CurrentSelectionInfo.PenStyle;
     else
         return;
+    // A change of the selection is refused before the styles window opens.
+    if (!tool && RefusedByAccessLevel())
+        return;
     const long index = StyleSectionServices.PickStyle(frmDrawingToolOptions::PenStyles, current);
     if (index > 0) {
         if (tool) {
@@ -419,7 +422,8 @@ std::optional<QString> TakeTypedPointSize()
         RedrawToolRubberBand();
     } else if (SelectionHasObjects()) {
         const QString label = Label(QStringLiteral(" Point Size Change"), QStringLiteral("Group Point Size Change"));
-        UndoStep(label);
+        if (!OpenUndoStepForSelectionSet(label, 0, QStringLiteral("0")))
+            return std::nullopt;
         SetSelectionPenWidth(width, QStringLiteral("0"));
         UndoStep(label);
         RedrawMainDrawing();
@@ -521,10 +525,12 @@ void ctcmdPropertiesColors_Click(int n)
     static const long RulerProps[4] = {RulerId::BackgroundColor, RulerId::LabelColor, RulerId::GridColor, RulerId::TicColor};
     const QString colourLabel = target == 1 ? Label(QStringLiteral(" Color Change"), QStringLiteral("Group Color Change")) : QString();
 
-    // Before.
-    if (target == 1)
-        UndoStep(colourLabel);
-    else if (target == 0)
+    // Before: a change of the selection is refused before the colours window opens.
+    if (target == 1 && !OpenUndoStepForSelectionSet(colourLabel, 0, QStringLiteral("0"))) {
+        MouseMoveSuppressed = suspended;
+        return;
+    }
+    if (target == 0)
         UpdateDrawingToolRubberBand(t.ToolType, t.ToolMode, t.LastMouseX, t.LastMouseY, true);
     else if (target == 2 && !wallTool)
         CanvasServices.MoveNewSymbol(true);

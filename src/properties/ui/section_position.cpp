@@ -42,6 +42,9 @@
 #include <cmath>
 
 ObjectSectionHooks ObjectSectionServices;
+// 0 between drags, 1 while a drag's step is open, -1 while a typed value or a step of the slider
+// without a drag is taken, -2 once a drag was refused (its further moves change nothing until it
+// is let go).
 long ScaleSliderUndoState = 0;
 
 ObjectSectionHooks::ObjectSectionHooks()
@@ -741,12 +744,20 @@ void PropertiesScaleSliderChange(double value)
         }
         NudgeRotateServices.DrawCursorSymbol(insert);
         MainToolCanvas().SetRasterMode(13);
-    } else if (HasWorkingObjects()) {
-        if (ScaleSliderUndoState == 0) {
-            ScaleSliderUndoState = 1;
-            AddUndoStepForSelectionSet(QStringLiteral("Scale"), UndoActionChange, WorkingSet);
-        } else if (ScaleSliderUndoState == -1) {
-            AddUndoStepForSelectionSet(QStringLiteral("Scale"), UndoActionChange, WorkingSet);
+    } else if (HasWorkingObjects() && ScaleSliderUndoState != -2) {
+        // A step of the slider that no drag holds (its keys, a click on its groove) is a step of
+        // its own, as a typed value is.
+        const bool dragged = c && c->Slider->isSliderDown();
+        if (ScaleSliderUndoState == 0 && !dragged)
+            ScaleSliderUndoState = -1;
+        if (ScaleSliderUndoState == 0 || ScaleSliderUndoState == -1) {
+            if (!OpenUndoStepForSelectionSet(QStringLiteral("Scale"), UndoActionChange, WorkingSet)) {
+                ScaleSliderUndoState = dragged ? -2 : 0;
+                WriteLog(StandardLog(), QStringLiteral("Exit properties slide scale change"));
+                return;
+            }
+            if (ScaleSliderUndoState == 0)
+                ScaleSliderUndoState = 1;
         }
         SetSelectionInsertScale(MainDrawing(), value, WorkingSet);
         AnalyzeSelectionSet(WorkingSet);

@@ -220,11 +220,12 @@ void ScaleReferenceClick(int index)
         }
     } else if (CurrentSelectionInfo.HasObjects) {
         SelectionInfo &info = CurrentSelectionInfo;
-        info.ScaleReference = index;
         const auto label = [] {
             return OneObject() ? SetKindName() + QStringLiteral(" Scale Type Change") : QStringLiteral("Group Scale Type Change");
         };
-        AddUndoStepForSelectionSet(label(), UndoActionChange, WorkingSet);
+        if (!OpenUndoStepForSelectionSet(label(), UndoActionChange, WorkingSet))
+            return;
+        info.ScaleReference = index;
         SetSelectionScaleReference(MainDrawing(), index, WorkingSet);
         AddUndoStepForSelectionSet(label(), UndoActionChange, WorkingSet);
         if (info.Width > 0)
@@ -292,7 +293,8 @@ std::optional<QString> TakeTypedBulge()
             return OneObject() ? SetKindName() + QStringLiteral(" Bulge Change")
                                : QStringLiteral("Group ") + SetKindName() + QStringLiteral(" Bulge Change");
         };
-        AddUndoStepForSelectionSet(label(), UndoActionChange, WorkingSet);
+        if (!OpenUndoStepForSelectionSet(label(), UndoActionChange, WorkingSet))
+            return std::nullopt;
         SetSelectionArcBulge(MainDrawing(), bulge, WorkingSet);
         ShowSelectionSizesAgain();
         ObjectSectionServices.RedrawMainDrawing();

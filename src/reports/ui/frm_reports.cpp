@@ -75,6 +75,11 @@ ReportWindowServicesT::ReportWindowServicesT()
                               const QString &headerDescription, const ReportSettings &settings) {
         // One undo step: the category's objects deleted, its page setup, the report's objects.
         // What the category held is recorded once the user let it go (the objects are kept).
+        // Refused before the question whether the pages may be replaced.
+        const QString description = QStringLiteral("Send To ") + SendToCategoryName(category);
+        const UndoGroup step(description);
+        if (step.Refused())
+            return;
         vd::Document &main = MainDrawing();
         const QString layer = GetCategoryLayerName(category, 0);
         const std::vector<vd::EntityPtr> held = main.entitiesOnLayer(layer);
@@ -84,8 +89,6 @@ ReportWindowServicesT::ReportWindowServicesT()
                                         return ReportWindowServices.ShowMessage(prompt, flags, title);
                                     }))
             return;
-        const QString description = QStringLiteral("Send To ") + SendToCategoryName(category);
-        const UndoGroup step(description);
         if (!held.empty()) {
             for (int i = 0; i < 2; ++i)
                 AddUndoStepForObjects(description, UndoActionDeletion, held);
@@ -337,9 +340,6 @@ void frmReports::BuildToolbar()
 
 void frmReports::RunMenuCommand(long id)
 {
-    // Sending a report changes the project's pages.
-    if (id >= 101 && id <= 103 && RefusedByAccessLevel())
-        return;
     switch (id) {
     case 101: ReportWindowServices.SendReportToCategory(4, m_preview->doc(), m_pageCount, m_headerBlock, m_headerDescription, m_settings); break;
     case 102: ReportWindowServices.SendReportToCategory(3, m_preview->doc(), m_pageCount, m_headerBlock, m_headerDescription, m_settings); break;

@@ -292,8 +292,9 @@ void frmMain::CommandExecuted(MenuItem *item)
 {
     if (!isEnabled() || !item)
         return;
-    // A project kept from changes says so for every command that would change it, whether
-    // its item is offered (the measurement settings) or greyed (the Edit menu, reached by a key).
+    // A project kept from changes says so for a command its level greys (the Edit menu,
+    // reached by a key) or that opens a window first; the others meet the gate of their undo
+    // step.
     if (CommandChangesProject(item->Id) && CommandServices.RefusedByAccessLevel()) {
         SetOptionsMenu(); // a refused option's check mark goes back
         RestoreDrawingFocus();

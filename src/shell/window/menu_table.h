@@ -27,11 +27,12 @@ struct MenuItemDef
 const std::vector<MenuItemDef> &MainMenuTable();
 // The row of an id, or nullptr.
 const MenuItemDef *FindMenuItemDef(long id);
-// The commands that change the project (its objects or its own data), which a project whose
-// access level keeps it from changes refuses: the Edit menu's edits, the project's retail
-// percentage, the measurement settings and the wall fill. The owner's card, the access
-// levels and the passwords stay open to their own passwords; the background image commands
-// refuse in their own procedure, which the properties window reaches too.
+// The commands that change the project and that the dispatcher refuses before their handler
+// runs where the access level keeps the project from changes: the Edit menu's edits (greyed at
+// that level, their keys still say why), the project's retail percentage (a window first), the
+// measurement settings and the wall fill (their check marks go back). Every other change is
+// refused at the gate of its undo step (undo_steps.h); the owner's card, the access levels and
+// the passwords stay open to their own passwords.
 bool CommandChangesProject(long id);
 
 // Ids used by code.

@@ -35,6 +35,7 @@
 #include "shell/window/menu_table.h"
 #include "platform/gui/paint_pace.h"
 #include "shell/window/progress_bar.h"
+#include "support/access_levels.h"
 #include "support/plan_drawing.h"
 #include "support/process_until.h"
 #include "support/started_program.h"
@@ -440,6 +441,48 @@ TEST_F(KeyboardTest, AHeldKeyIsOneRunAndOneUndoStep)
     EXPECT_GT(Turned(), 45 + 1e-6) << "it did not turn on while held";
     MainForm->MainMenuExecute(MenuId::Undo);
     EXPECT_NEAR(std::fmod(RotationOf(Outlet()) - angle + 720.0, 360.0), 0, 1e-6) << "one undo takes the hold back";
+}
+
+// Under "Display, No Editing" a held arrow or R is refused once: one message, shown while the
+// key is down and read once it is let go, however long the server repeats it; the outlet stays
+// as it was, with no undo step and the project not marked modified.
+TEST_F(KeyboardTest, AHeldKeyOnAProjectKeptFromChangesIsRefusedOnce)
+{
+    ASSERT_TRUE(SetXKeyRepeat(true, 250, 30));
+    ChooseEditingLevel(1);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(SaveProjectFile(ProjectsFolder(), QStringLiteral("kept.vdf")));
+    ASSERT_FALSE(MainDrawing().modified());
+    // Picking stays allowed.
+    Pick();
+    for (const char *key : {"Right", "r"}) {
+        SCOPED_TRACE(key);
+        const vd::Box box = Outlet()->bbox();
+        const double turn = RotationOf(Outlet());
+        QStringList messages;
+        const KeyPlayer player(keys, {{{{key, true}, {key, false, 1500}}}});
+        ASSERT_FALSE(player.Broken());
+        // The user reads the message once the key is up.
+        QTimer reader;
+        QObject::connect(&reader, &QTimer::timeout, [&] {
+            auto *message = qobject_cast<frmMsgBox *>(QApplication::activeModalWidget());
+            if (!message || !player.Through())
+                return;
+            messages << message->windowTitle() + QStringLiteral(": ") + message->Text1()->toPlainText();
+            message->Command1().first()->click();
+        });
+        reader.start(10);
+        ASSERT_TRUE(ProcessUntil([&] { return player.Through() && !QApplication::activeModalWidget(); }, KeysWaitMs));
+        ASSERT_EQ(messages.size(), 1) << messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Editing Not Allowed: This project cannot be changed")))
+            << messages[0].toStdString();
+        EXPECT_TRUE(Outlet()->bbox() == box) << "the outlet moved";
+        EXPECT_EQ(RotationOf(Outlet()), turn) << "the outlet turned";
+        EXPECT_EQ(UndoStepCount(), 0);
+        EXPECT_FALSE(MainDrawing().modified());
+        ASSERT_TRUE(GiveMainWindowTheKeyboard());
+        MainDrawingView()->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 // A menu opened and closed again, with Escape or a click elsewhere, leaves the keys where they

@@ -18,6 +18,7 @@
 #include "libraries/ui/symbol_placement_commands.h"
 #include "plan/model/circuit_store.h"
 #include "plan/ui/project_tree.h"
+#include "platform/gui/key_run.h"
 #include "platform/vd/vd.h"
 #include "editing/model/undo_history.h"
 #include "properties/ui/section_fill.h"
@@ -48,6 +49,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -327,9 +329,6 @@ TEST_F(KeysAfterEnterTest, TakenValuesGiveTheKeysToTheDrawingRefusedOnesBackToTh
     }
 }
 
-// A box and its set button are one: a value typed and tabbed onto the button is still being
-// typed, and leaving the button (Tab on, a click elsewhere) takes it or refuses it, so the
-// object and the box agree. Tabbing back from the button to the box goes on with the typing.
 // The point size box takes no pen wider than the widest a drawing keeps (72 points), which an
 // open of the project would tell as damage; the widest it takes.
 TEST_F(KeysAfterEnterTest, APointSizeWiderThanTheWidestPenIsRefused)
@@ -359,6 +358,26 @@ TEST_F(KeysAfterEnterTest, APointSizeWiderThanTheWidestPenIsRefused)
     EXPECT_NEAR(Selected()->penWidth(), vd::kMaxPenWidth, 1e-7);
 }
 
+// A press on a button of the fill angle turns the hatch as one undo step, which Undo takes back.
+TEST_F(KeysAfterEnterTest, AFillAngleButtonTurnsTheHatchAsOneUndoStep)
+{
+    const double f = GetScaleRatioValue();
+    HatchedRectangle({3 + 200 * f, 3 + 20 * f}, {3 + 260 * f, 3 + 80 * f});
+    const vd::EntityPtr rectangle = Selected();
+    ASSERT_TRUE(rectangle);
+    const double angle = rectangle->hatchAngle();
+    const long steps = UndoPosition;
+    ClickWidget(FillSections().cttbFillAngle[4]); // 45 degrees
+    ASSERT_TRUE(ProcessUntil([] { return !KeyRunGoing(); }));
+    EXPECT_NE(rectangle->hatchAngle(), angle);
+    EXPECT_EQ(UndoPosition, steps + 1);
+    MainForm->MainMenuExecute(MenuId::Undo);
+    EXPECT_DOUBLE_EQ(rectangle->hatchAngle(), angle);
+}
+
+// A box and its set button are one: a value typed and tabbed onto the button is still being
+// typed, and leaving the button (Tab on, a click elsewhere) takes it or refuses it, so the
+// object and the box agree. Tabbing back from the button to the box goes on with the typing.
 TEST_F(KeysAfterEnterTest, AValueTabbedOntoItsSetButtonIsTakenOrRefusedWhenTheButtonIsLeft)
 {
     const double f = GetScaleRatioValue();
@@ -741,7 +760,8 @@ protected:
 } // namespace
 
 // The smart block editor opened from the pane's "Edit Smart Block..." and left with OK or Cancel
-// gives the keys back to the drawing: the arrows move the selection.
+// gives the keys back to the drawing: the arrows move the selection. Its OK is one undo step,
+// which gives the smart block its own block back.
 TEST_F(PaneWindowKeysTest, TheSmartBlockEditorLeftGivesTheKeysToTheDrawing)
 {
     QTreeWidgetItem *invoices = nullptr;
@@ -766,12 +786,14 @@ TEST_F(PaneWindowKeysTest, TheSmartBlockEditorLeftGivesTheKeysToTheDrawing)
     }
     const vd::EntityPtr block = MainDrawing().entityAt(MainDrawing().count() - 1);
     ASSERT_EQ(block->kind(), vd::EntityKind::Insert);
+    const QString original = vd::entityCast<vd::InsertEnt>(block)->blockName();
 
     for (const int button : {0, 1}) {
         SCOPED_TRACE(button == 0 ? "OK" : "Cancel");
         PickOnView(Middle(block));
         ASSERT_TRUE(Selected());
         ASSERT_TRUE(PropertiesSmartBlockInfo() && PropertiesSmartBlockInfo()->isVisible());
+        const long steps = UndoPosition;
         bool edited = false;
         {
             ModalHandler user([&edited, button](QWidget *modal) {
@@ -784,10 +806,15 @@ TEST_F(PaneWindowKeysTest, TheSmartBlockEditorLeftGivesTheKeysToTheDrawing)
             ClickWidget(PropertiesSmartBlockInfo()->ctcmdPropertiesBuildingBlockInfo); // "Edit Smart Block..."
         }
         ASSERT_TRUE(edited);
+        EXPECT_EQ(UndoPosition, steps + (button == 0 ? 1 : 0)) << "undo steps of the editor";
         ASSERT_TRUE(GiveMainWindowTheKeyboard());
         ASSERT_TRUE(Selected());
         const vd::Pt before = Middle(Selected());
         ASSERT_TRUE(TapArrow(Qt::Key_Right));
         EXPECT_GT(Middle(Selected()).x, before.x + 1e-9) << "the arrow did not move the smart block";
     }
+    // The two moves and the edit taken back.
+    for (int n = 0; n < 3; ++n)
+        MainForm->MainMenuExecute(MenuId::Undo);
+    EXPECT_EQ(vd::entityCast<vd::InsertEnt>(block)->blockName(), original);
 }

@@ -35,6 +35,7 @@
 #include "shell/dialogs/numeric_edit.h"
 #include "shell/window/canvas_view.h"
 #include "shell/window/frm_main.h"
+#include "support/access_levels.h"
 #include "support/item_editor.h"
 #include "support/modal_handler.h"
 #include "support/plan_drawing.h"
@@ -483,16 +484,8 @@ TEST_F(ProjectDataTest, TheProjectInventoryWindowMarksTheProjectOnlyOnAChange)
 TEST_F(ProjectDataTest, DisplayNoEditingRefusesEveryChangeWithOneMessage)
 {
     ListOneProjectItem();
-    {
-        AnswerEachWindowOnce user([](QWidget *window) {
-            auto *dialog = qobject_cast<frmVersionInfo *>(window);
-            ASSERT_TRUE(dialog);
-            dialog->ctoptEditLevel(1)->click();
-            dialog->OkButton()->click();
-        });
-        MainForm->MainMenuExecute(184); // Display/Editing Options...
-    }
-    ASSERT_EQ(VersionInfo.EditLockLevel, 1);
+    ChooseEditingLevel(1);
+    ASSERT_FALSE(HasFatalFailure());
     MainForm->MainMenuExecute(MenuId::SaveProject);
     {
         AnswerEachWindowOnce user;

@@ -43,7 +43,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -381,25 +380,13 @@ protected:
         CopyTree(QCoreApplication::applicationDirPath() + QStringLiteral("/..") + installed,
                  home.file(QStringLiteral("share/Tellmar Software/Quorvel 4.0")));
         env = QuietStartupEnvironment();
-        for (const char *scheme : {"http", "https", "file", "mailto"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &urls, "open");
         ASSERT_EQ(Main(env), StartupResult::Running);
         ASSERT_NE(MainForm, nullptr);
-        // The update check asks a port where nothing listens: refused at once.
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-        const quint16 port = probe.serverPort();
-        probe.close();
-        WriteIniSetting(QStringLiteral("Settings"), QStringLiteral("Update Server"),
-                        QStringLiteral("http://127.0.0.1:%1").arg(port));
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                startupWindows.insert(w);
+        PointUpdateCheckAtNothing();
+        startupWindows = VisibleWindows();
     }
     void TearDown() override
     {
-        for (const char *scheme : {"http", "https", "file", "mailto"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
         delete MainForm;
         MainForm = nullptr;
         ForgetStartupHome();
@@ -912,6 +899,7 @@ protected:
     TempHome home;
     StartupEnvironment env;
     UrlCatcher urls;
+    AddressesTo addresses{&urls};
     DialogAnswerer answers;
     QSet<QWidget *> startupWindows;
 };
