@@ -10,6 +10,7 @@
 #include "editing/model/selectable_layers.h"
 #include "editing/model/selection.h"
 #include "platform/qvl/qvl_text.h"
+#include "platform/text_numbers.h"
 #include "shell/core/delimited.h"
 #include "shell/core/log.h"
 #include "shell/core/options.h"
@@ -138,12 +139,13 @@ long GetObjectTypeList(long mainCategory, std::vector<ObjectTypeRecord> &records
     QSet<QString> seen;
     // Objects of one kind share their label: a label met before adds nothing new, and the
     // fields of a large plan are read once per kind, not once per object.
-    QSet<QString> labelsMet;
+    TextNumbers labelsMet;
     MainDrawing().forEach([&](const vd::EntityPtr &e) {
         const QString &label = e->label();
-        if (label.isEmpty() || labelsMet.contains(label))
+        bool added = false;
+        labelsMet.number(label, &added);
+        if (!added)
             return;
-        labelsMet.insert(label);
         if (Number(label, 1) != mainCategory)
             return;
         ObjectTypeRecord r = RecordOf(mainCategory, label);

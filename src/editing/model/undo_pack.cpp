@@ -2,6 +2,8 @@
 
 #include "editing/model/undo_history.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -193,11 +195,10 @@ size_t XPropsBytes(const vd::XPropList &l)
 } // namespace
 
 UndoItemPack::UndoItemPack(const UndoItemPack &o)
-    : m_heads(o.m_heads), m_bytes(o.m_bytes), m_texts(o.m_texts), m_textIndex(o.m_textIndex),
-      m_textsByValue(o.m_textsByValue), m_recent(o.m_recent), m_held(o.m_held), m_xprops(o.m_xprops),
-      m_pictures(o.m_pictures), m_others(o.m_others), m_memory(o.m_memory)
+    : m_heads(o.m_heads), m_bytes(o.m_bytes), m_texts(o.m_texts), m_xprops(o.m_xprops), m_pictures(o.m_pictures),
+      m_others(o.m_others), m_memory(o.m_memory)
 {
-    for (const QString &s : m_texts)
+    for (const QString &s : m_texts.texts())
         keepText(s);
     for (const UndoPicture &p : m_pictures)
         KeepPictureBytes(p.Data);
@@ -205,7 +206,7 @@ UndoItemPack::UndoItemPack(const UndoItemPack &o)
 
 UndoItemPack::~UndoItemPack()
 {
-    for (const QString &s : m_texts)
+    for (const QString &s : m_texts.texts())
         ForgetBuffer(KeptTexts(), BufferOf(s));
     for (const UndoPicture &p : m_pictures)
         ForgetBuffer(KeptPictures(), BufferOf(p.Data));
@@ -249,40 +250,12 @@ void UndoItemPack::reserve(size_t n)
 
 quint32 UndoItemPack::text(const QString &s)
 {
-    if (s.isEmpty())
-        return 0;
-    // Each text is kept once, found first by its storage (the entities of a kind share one
-    // label), then by its value.
-    const TextKey key{s.constData(), s.size()};
-    Recent &recent = m_recent[(quintptr(key.data) >> 4) % m_recent.size()];
-    if (recent.key == key)
-        return recent.ref;
-    const auto it = m_textIndex.constFind(key);
-    if (it != m_textIndex.cend()) {
-        recent = {key, it.value()};
-        return it.value();
-    }
-    quint32 &ref = m_textsByValue[s];
-    if (ref == 0) {
-        m_texts.push_back(s);
+    // Each text is kept once (the entities of a kind share one label).
+    bool added = false;
+    const quint32 ref = m_texts.number(s, &added);
+    if (added)
         keepText(s);
-        ref = quint32(m_texts.size());
-    }
-    // A key is the address of a text: that text is held while the entry is built, so that no
-    // other text comes to be kept at the same address meanwhile.
-    if (m_texts[ref - 1].constData() != key.data)
-        m_held.push_back(s);
-    m_textIndex.insert(key, ref);
-    recent = {key, ref};
     return ref;
-}
-
-void UndoItemPack::forgetTextIndex()
-{
-    m_textIndex = QHash<TextKey, quint32>();
-    m_textsByValue = QHash<QString, quint32>();
-    m_recent.fill(Recent());
-    m_held = std::vector<QString>();
 }
 
 void UndoItemPack::append(const UndoItem &item)
@@ -296,9 +269,9 @@ void UndoItemPack::append(const UndoItem &item)
 void UndoItemPack::replace(size_t i, const UndoItem &item)
 {
     // The old bytes stay unused: a stored data string changes only after a text box came back.
-    forgetTextIndex();
+    m_texts.forgetIndex();
     pack(item, m_heads[i]);
-    forgetTextIndex();
+    m_texts.forgetIndex();
     m_memory = 0;
 }
 
@@ -501,7 +474,7 @@ void UndoItemPack::read(size_t i, long stepId, UndoItem &item) const
         item.Handle = UndoHandle(head.handle);
         return;
     }
-    const auto textAt = [this](quint64 ref) { return ref == 0 ? QString() : m_texts[ref - 1]; };
+    const auto textAt = [this](quint64 ref) { return ref == 0 ? QString() : m_texts.text(quint32(ref)); };
     const int code = r.byte();
     const auto kind = vd::EntityKind(code);
     const quint32 flags = quint32(r.var());
@@ -635,12 +608,11 @@ void UndoItemPack::read(size_t i, long stepId, UndoItem &item) const
 
 void UndoItemPack::finish()
 {
-    forgetTextIndex();
     m_heads.shrink_to_fit();
     // Copied into less room only when that saves much: fresh memory costs a nudge time too.
     if (m_bytes.capacity() - m_bytes.size() > m_bytes.size() / 8)
         m_bytes.shrink_to_fit();
-    m_texts.shrink_to_fit();
+    m_texts.finish();
     m_xprops.shrink_to_fit();
     m_pictures.shrink_to_fit();
     m_memory = 0;
@@ -651,9 +623,8 @@ size_t UndoItemPack::memoryBytes() const
     if (m_memory != 0)
         return m_memory;
     size_t n = sizeof(UndoItemPack) + m_heads.capacity() * sizeof(Head) + m_bytes.capacity()
-               + m_texts.capacity() * sizeof(QString) + m_xprops.capacity() * sizeof(vd::XPropList)
-               + m_others.capacity() * sizeof(m_others[0]) + size_t(m_textIndex.capacity()) * (sizeof(TextKey) + 8)
-               + size_t(m_textsByValue.capacity()) * (sizeof(QString) + 8);
+               + m_texts.texts().capacity() * sizeof(QString) + m_xprops.capacity() * sizeof(vd::XPropList)
+               + m_others.capacity() * sizeof(m_others[0]) + m_texts.indexBytes();
     for (const vd::XPropList &l : m_xprops)
         n += XPropsBytes(l);
     n += m_pictures.capacity() * sizeof(UndoPicture);
@@ -667,7 +638,7 @@ size_t UndoItemPack::memoryBytes() const
 
 bool UndoItemPack::sameAs(const UndoItemPack &o) const
 {
-    if (m_heads.size() != o.m_heads.size() || m_texts.size() != o.m_texts.size() || m_xprops.size() != o.m_xprops.size()
+    if (m_heads.size() != o.m_heads.size() || m_texts.count() != o.m_texts.count() || m_xprops.size() != o.m_xprops.size()
         || m_pictures != o.m_pictures || !m_others.empty() || !o.m_others.empty())
         return false;
     // The items first: a step that moved its objects differs at the first one.
@@ -679,10 +650,8 @@ bool UndoItemPack::sameAs(const UndoItemPack &o) const
             return false;
     }
     // Items alike byte for byte name texts and properties by their place in the tables.
-    for (size_t i = 0; i < m_texts.size(); ++i) {
-        if (m_texts[i] != o.m_texts[i])
-            return false;
-    }
+    if (m_texts.texts() != o.m_texts.texts())
+        return false;
     for (size_t i = 0; i < m_xprops.size(); ++i) {
         if (!(m_xprops[i] == o.m_xprops[i]))
             return false;

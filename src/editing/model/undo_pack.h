@@ -1,13 +1,12 @@
 #pragma once
-#include <QHash>
 #include <QString>
 
-#include <array>
 #include <cstddef>
 #include <memory>
 #include <vector>
 
 #include "document/model/undo_steps.h"
+#include "platform/text_numbers.h"
 #include "platform/vd/vd_xprop.h"
 
 struct UndoItem;
@@ -62,33 +61,14 @@ private:
         quint32 offset = 0;
         quint32 size = 0;
     };
-    struct TextKey
-    {
-        const QChar *data = nullptr;
-        qsizetype size = 0;
-        bool operator==(const TextKey &) const = default;
-    };
-    // The texts met last, by where they are kept (a plan's objects repeat a few).
-    struct Recent
-    {
-        TextKey key;
-        quint32 ref = 0;
-    };
-    friend size_t qHash(const TextKey &k, size_t seed) { return qHashMulti(seed, quintptr(k.data), k.size); }
-
     quint32 text(const QString &s);
     quint32 picture(const UndoPicture &p);
     void keepText(const QString &s);
-    void forgetTextIndex();
     void pack(const UndoItem &item, Head &head);
 
     std::vector<Head> m_heads;
     std::vector<unsigned char> m_bytes;
-    std::vector<QString> m_texts;           // index + 1 in the bytes, 0 for an empty text
-    QHash<TextKey, quint32> m_textIndex;    // while the entry is built: by the text's storage,
-    QHash<QString, quint32> m_textsByValue; // and by its value
-    std::array<Recent, 64> m_recent{};
-    std::vector<QString> m_held; // texts whose address is a key, while the entry is built
+    TextNumbers m_texts; // their numbers in the bytes (0 an empty text); found while the entry is built
     std::vector<vd::XPropList> m_xprops;    // of the entities that have any
     std::vector<UndoPicture> m_pictures;    // of the items that name any
     std::vector<std::shared_ptr<const UndoItem>> m_others; // circuit entries, names, tree captions, scale ratios

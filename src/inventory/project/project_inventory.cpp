@@ -9,12 +9,11 @@
 #include "inventory/retail_pricing.h"
 #include "inventory/text_forms.h"
 #include "platform/decimal.h"
+#include "platform/text_numbers.h"
 #include "shell/core/app_paths.h"
 #include "shell/core/delimited.h"
 #include "shell/core/log.h"
 #include "shell/core/options.h"
-
-#include <QHash>
 
 #include <cmath>
 #include <cstring>
@@ -166,13 +165,17 @@ std::vector<vd::EntityPtr> LinkableEntities()
     std::vector<vd::EntityPtr> out;
     // Whether an object links depends on its label and on its being an insert; objects of
     // one kind share their label, so each label is read once, not once per object.
-    QHash<QString, bool> known[2];
+    TextNumbers labels[2];
+    std::vector<signed char> links[2]; // by the label's number: 1 links, 0 not, -1 not read yet
     MainDrawing().forEach([&](const vd::EntityPtr &e) {
-        QHash<QString, bool> &labels = known[e->kind() == vd::EntityKind::Insert ? 1 : 0];
-        auto it = labels.constFind(e->label());
-        if (it == labels.constEnd())
-            it = labels.insert(e->label(), HoldsInventoryLinks(*e));
-        if (*it)
+        const int kind = e->kind() == vd::EntityKind::Insert ? 1 : 0;
+        const quint32 n = labels[kind].number(e->label());
+        if (n >= links[kind].size())
+            links[kind].resize(n + 1, -1);
+        signed char &holds = links[kind][n];
+        if (holds < 0)
+            holds = HoldsInventoryLinks(*e) ? 1 : 0;
+        if (holds)
             out.push_back(e);
     });
     return out;
@@ -333,13 +336,16 @@ void RemoveInvalidIndexes(long logNumber)
     struct Mended
     {
         QString label;
+        bool changed = false;
         QStringList lines;
     };
-    QHash<QString, Mended> mended;
+    TextNumbers labels;
+    std::vector<Mended> mended{Mended()}; // by the label's number (an empty label has nothing to mend)
     for (const vd::EntityPtr &e : LinkableEntities()) {
         const QString before = e->label();
-        auto known = mended.constFind(before);
-        if (known == mended.constEnd()) {
+        bool added = false;
+        const quint32 n = labels.number(before, &added);
+        if (added) {
             Mended m;
             const auto note = [&](const QString &line) { m.lines << line; };
             const long main = LabelFieldValue(GetEntityLabelField(*e, MainInventoryField));
@@ -362,12 +368,13 @@ void RemoveInvalidIndexes(long logNumber)
                 SetEntityLabelField(*e, AdditionalQuantityField, quantities);
             }
             m.label = e->label();
-            known = mended.insert(before, m);
-        } else if (known->label != before) {
-            e->setLabel(known->label);
+            m.changed = m.label != before;
+            mended.push_back(m);
+        } else if (mended[n].changed) {
+            e->setLabel(mended[n].label);
             e->update();
         }
-        for (const QString &line : known->lines)
+        for (const QString &line : mended[n].lines)
             Log(logNumber, line);
     }
     Log(logNumber, QStringLiteral("RemoveInvalidSymboldbInfoArrayIndexs Exit"));

@@ -1,6 +1,8 @@
 #include "platform/vd/vd_document.h"
 
+#include "platform/text_numbers.h"
 #include "platform/vd/vd_spatial.h"
+#include "platform/wide_registers.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -231,6 +233,7 @@ void Document::layerIndexRemove(Entity *e, const QString &layer)
         return;
     }
     auto it = m_byLayer.find(nameKey(layer));
+    ReleaseWideRegisters(); // the per-layer lists hash a name per object changed
     if (it == m_byLayer.end())
         return;
     auto pos = std::lower_bound(it->begin(), it->end(), e, [](const Entity *a, const Entity *b) { return a->m_pos < b->m_pos; });
@@ -248,6 +251,7 @@ void Document::entityLayerChanged(Entity *e, const QString &oldLayer)
     if (!m_byLayerValid)
         return;
     std::vector<Entity *> &v = m_byLayer[nameKey(e->m_layer)];
+    ReleaseWideRegisters();
     v.insert(std::lower_bound(v.begin(), v.end(), e, [](const Entity *a, const Entity *b) { return a->m_pos < b->m_pos; }), e);
 }
 
@@ -382,8 +386,10 @@ QString Document::add(const EntityPtr &e)
     e->m_pos = qint64(m_entities.size());
     m_entities.push_back(e);
     m_byHandle.insert(e->m_handle, e.get());
-    if (m_byLayerValid)
+    if (m_byLayerValid) {
         m_byLayer[nameKey(e->m_layer)].push_back(e.get());
+        ReleaseWideRegisters();
+    }
     m_index->markDirty(e.get());
     m_modified = true;
     for (DocumentObserver *o : m_observers)
@@ -440,16 +446,25 @@ std::vector<EntityPtr> Document::entities() const
 std::vector<EntityPtr> Document::entitiesOnLayer(const QString &layer) const
 {
     if (!m_byLayerValid) {
-        // Group by the name as written (cheap to hash), then fold spellings together.
-        QHash<QString, std::vector<Entity *>> exact;
-        for (const EntityPtr &e : m_entities)
-            if (e)
-                exact[e->m_layer].push_back(e.get());
+        // Group by the name as written (the objects of a layer share it), then fold
+        // spellings together.
+        TextNumbers names;
+        std::vector<std::vector<Entity *>> exact(1);
+        for (const EntityPtr &e : m_entities) {
+            if (!e)
+                continue;
+            const quint32 n = names.number(e->m_layer);
+            if (n >= exact.size())
+                exact.resize(n + 1);
+            exact[n].push_back(e.get());
+        }
         m_byLayer.clear();
-        for (auto it = exact.begin(); it != exact.end(); ++it) {
-            std::vector<Entity *> &dst = m_byLayer[nameKey(it.key())];
+        for (quint32 n = 0; n < exact.size(); ++n) {
+            if (exact[n].empty())
+                continue;
+            std::vector<Entity *> &dst = m_byLayer[nameKey(n == 0 ? QString() : names.text(n))];
             const bool merge = !dst.empty();
-            dst.insert(dst.end(), it->begin(), it->end());
+            dst.insert(dst.end(), exact[n].begin(), exact[n].end());
             if (merge)
                 std::sort(dst.begin(), dst.end(), [](const Entity *a, const Entity *b) { return a->m_pos < b->m_pos; });
         }
@@ -457,6 +472,7 @@ std::vector<EntityPtr> Document::entitiesOnLayer(const QString &layer) const
     }
     std::vector<EntityPtr> out;
     auto it = m_byLayer.constFind(nameKey(layer.trimmed()));
+    ReleaseWideRegisters(); // the name was hashed
     if (it == m_byLayer.constEnd())
         return out;
     // Order within a layer follows the draw order: appends keep it, moves invalidate it.
@@ -567,6 +583,7 @@ bool Document::placeGroup(const std::vector<EntityPtr> &group, bool atBack)
                     mine.push_back(members[j].second);
             list.insert(atBack ? list.begin() : list.end(), mine.begin(), mine.end());
         }
+        ReleaseWideRegisters();
     }
     m_modified = true;
     notifyDocumentChanged();

@@ -1,5 +1,6 @@
 #include "platform/vd/vd_tables.h"
 #include "platform/save_file.h"
+#include "platform/wide_registers.h"
 
 #include "platform/vd/vd_document.h"
 
@@ -35,9 +36,10 @@ template <class T> T *NamedTable<T>::find(const QString &name) const
         ascii = c < 128;
         folded[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
     }
-    if (ascii)
-        return m_byName.value(QString::fromRawData(reinterpret_cast<const QChar *>(folded), n), nullptr);
-    return m_byName.value(nameKey(name), nullptr);
+    T *found = ascii ? m_byName.value(QString::fromRawData(reinterpret_cast<const QChar *>(folded), n), nullptr)
+                     : m_byName.value(nameKey(name), nullptr);
+    ReleaseWideRegisters(); // hashed once per object drawn or measured
+    return found;
 }
 
 template <class T> int NamedTable<T>::indexOf(const QString &name) const

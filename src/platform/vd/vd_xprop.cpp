@@ -1,5 +1,7 @@
 #include "platform/vd/vd_xprop.h"
 
+#include "platform/wide_registers.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -369,7 +371,9 @@ int XPropList::indexOf(const QString &name) const
     }
     if (!m_indexValid)
         rebuildIndex();
-    return m_index.value(nameKey(name), -1);
+    const int i = m_index.value(nameKey(name), -1);
+    ReleaseWideRegisters(); // records are read per object: a wire's circuit, an item's keys
+    return i;
 }
 
 const XProp *XPropList::find(const QString &name) const

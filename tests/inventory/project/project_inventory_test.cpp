@@ -211,6 +211,11 @@ TEST_F(ProjectInventory, RepairAfterLoadDropsLinksPastTheCount)
         AddProjectInventoryItem(Item(QString::number(i)));
     vd::EntityPtr high = AddObject(SymbolLabel("7"));
     vd::EntityPtr lists = AddObject(SymbolLabel("5", "Power", "2;9;4", "1;3;2"));
+    // Objects of one kind: the label shared, and the same label kept apart (as typed again).
+    vd::EntityPtr sharing = AddObject(lists->label());
+    const QString apart = SymbolLabel("5", "Power", "2;9;4", "1;3;2");
+    ASSERT_NE(apart.constData(), lists->label().constData());
+    vd::EntityPtr typedAgain = AddObject(apart);
     VersionInfo.InventoryIndexString = QStringLiteral("6;1;8");
     VersionInfo.InventoryQuantityString = QStringLiteral("1;2;3");
     const QString logPath = home.file("repair.log");
@@ -218,9 +223,11 @@ TEST_F(ProjectInventory, RepairAfterLoadDropsLinksPastTheCount)
 
     RemoveInvalidSymboldbInfoArrayIndexs(3);
     EXPECT_EQ(Field(high, 15), "");
-    EXPECT_EQ(Field(lists, 15), "5");
-    EXPECT_EQ(Field(lists, 19), "2;4");
-    EXPECT_EQ(Field(lists, 20), "1;2");
+    for (const vd::EntityPtr &e : {lists, sharing, typedAgain}) {
+        EXPECT_EQ(Field(e, 15), "5");
+        EXPECT_EQ(Field(e, 19), "2;4");
+        EXPECT_EQ(Field(e, 20), "1;2");
+    }
     EXPECT_EQ(VersionInfo.InventoryIndexString, "1");
     EXPECT_EQ(VersionInfo.InventoryQuantityString, "2");
 
@@ -232,6 +239,7 @@ TEST_F(ProjectInventory, RepairAfterLoadDropsLinksPastTheCount)
                              "    - Invalid main inventory index found: 7",
                              "    - Invalid additional inentory index found: 9", "RemoveInvalidSymboldbInfoArrayIndexs Exit"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(line))) << line;
+    EXPECT_EQ(text.count(QStringLiteral("    - Invalid additional inentory index found: 9")), 3); // one per object
     ResetLogTable();
 }
 
