@@ -363,26 +363,32 @@ void ctComboLibraryOrganizer_Click(int index)
     LogLine(QStringLiteral("Library organizer change: ") + text);
 
     vd::Document &drawing = MainDrawing();
-    if (index == 4 || index == 5) {
-        // Only an existing circuit takes the choice: a sub-category node must not add a
-        // circuit entry named after itself.
-        if (!CircuitExists(node.SubCategory, text)) {
-            LogLine(QStringLiteral("    - No circuit '") + text + QStringLiteral("': organizer not stored"));
-            return;
-        }
-        SetObjectXProperty(GetMainPropertyObjectProcedure(drawing, GetCircuitPropertiesID(node.SubCategory)), text, code,
-                           false, CircuitOrganizerCodePart, CircuitRecordDelimiter());
-    } else {
-        const vd::EntityPtr record =
-            GetMainPropertyObjectProcedure(drawing, GetSubCategoryPropertiesName(node.MainCategory, node.SubCategory));
-        if (!record) {
-            LogLine(QStringLiteral("    - No sub-category record: organizer not stored"));
-            return;
-        }
-        SetObjectXProperty(record, QStringLiteral("1"), code, false, 2, RecordPartDelimiter());
+    const bool ofCircuit = index == 4 || index == 5;
+    // Only an existing circuit takes the choice: a sub-category node must not add a circuit
+    // entry named after itself.
+    if (ofCircuit && !CircuitExists(node.SubCategory, text)) {
+        LogLine(QStringLiteral("    - No circuit '") + text + QStringLiteral("': organizer not stored"));
+        return;
     }
+    const vd::EntityPtr record =
+        ofCircuit ? GetMainPropertyObjectProcedure(drawing, GetCircuitPropertiesID(node.SubCategory))
+                  : GetMainPropertyObjectProcedure(drawing, GetSubCategoryPropertiesName(node.MainCategory, node.SubCategory));
+    if (!record) {
+        LogLine(QStringLiteral("    - No record: organizer not stored"));
+        return;
+    }
+    // The choice is kept with the project: one undo step of its record, through the gate
+    // that keeps a protected project as it is (a refusal shows the stored choice again).
+    const QString step = QStringLiteral("Library Organizer");
+    long stepId = 0;
+    if (!OpenUndoStepForObject(step, UndoActionChange, record, stepId))
+        return;
+    if (ofCircuit)
+        SetObjectXProperty(record, text, code, false, CircuitOrganizerCodePart, CircuitRecordDelimiter());
+    else
+        SetObjectXProperty(record, QStringLiteral("1"), code, false, 2, RecordPartDelimiter());
+    AddUndoStepForObject(step, UndoActionChange, record, stepId);
     s->StoredCode[size_t(index)] = code;
-    drawing.setModified(true);
     if (LibrarySectionServices.NodeVisible(node.MainCategory, node.SubCategory, node.Index, text))
         LibrarySectionServices.ArrangeMainLibraryByOrganizer(code);
 }

@@ -699,9 +699,23 @@ TEST_F(LayoutsTest, CircuitOrganizerBoxShowsTheCircuitsOrganizerAfterTheLibraryO
     // The circuit has chosen none: it shows "All", as when it is selected anew.
     openAndCloseOrganizer();
     EXPECT_EQ(box->currentText().trimmed(), "All");
-    // A choice made in the box stays through the window too.
+    // A choice made in the box is kept with the project, one undo step that marks it
+    // changed, and stays through the window too.
+    MainDrawing().setModified(false);
+    const long steps = UndoPosition;
     box->setCurrentIndex(box->findText(QStringLiteral("Kitchen"), Qt::MatchStartsWith));
     box->activated(box->currentIndex());
+    EXPECT_EQ(UndoPosition, steps + 1);
+    EXPECT_TRUE(MainDrawing().modified());
+    // Undo takes it back, Redo makes it again.
+    MainForm->MainMenuExecute(MenuId::Undo);
+    SelectTreeNode(power, false);
+    SelectTreeNode(power->child(0), false);
+    EXPECT_EQ(box->currentText().trimmed(), "All");
+    MainForm->MainMenuExecute(MenuId::Redo);
+    SelectTreeNode(power, false);
+    SelectTreeNode(power->child(0), false);
+    EXPECT_EQ(box->currentText().trimmed(), "Kitchen");
     openAndCloseOrganizer();
     EXPECT_EQ(box->currentText().trimmed(), "Kitchen");
     EXPECT_EQ(windows, (QStringList{"frmLibraryManager", "frmLibraryManager"}));
