@@ -4,10 +4,15 @@
 // stamps each event with its own time and repeats a held key. Only the programs that link
 // tests/support/x_server.cpp have it; their application then runs on it (the xcb platform).
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
+#include <cstddef>
 #include <vector>
 
+// Starts the server and points the application, not made yet, at it (the shared test main does
+// this for the programs that link this file).
+void StartTestXServer();
 // Why the server could not be had; empty while it runs.
 QString TestXServerTrouble();
 
@@ -48,3 +53,34 @@ bool SyncXServer();
 QPoint XPointerPlace();
 // Gives a window the keyboard as a window manager does (the tests' server has none).
 bool FocusXWindow(unsigned long window);
+
+// What the program sent its X server between two marks and was answered, as a remote display
+// carries it: requests, their bytes, the pixels of the images put (through the socket or shared
+// memory) and the replies, each a round trip the program may have waited for.
+struct XTraffic
+{
+    unsigned Requests = 0;
+    unsigned long long Bytes = 0;
+    unsigned long long ImagePixels = 0;
+    unsigned Replies = 0;
+    // Where each image went, in its window's pixels.
+    std::vector<QRect> Puts;
+};
+// Counts the program's traffic: its connection passes through a proxy of the tests' own.
+class XTrafficMeter
+{
+public:
+    XTrafficMeter();
+    // Why nothing can be counted; empty when it counts.
+    QString Trouble() const { return m_trouble; }
+    // Marks the program's request stream now: what it sends from here on is counted.
+    void Start();
+    // What the program sent since Start() and was answered, once the server has answered all of
+    // it (a bounded wait).
+    bool Since(XTraffic &out);
+
+private:
+    QString m_trouble;
+    std::size_t m_from = 0;
+    bool m_started = false;
+};
