@@ -3,8 +3,8 @@
 // whole plan in view and at about one page, with the cursor's cross-hair, a drawing tool's marker
 // and a rectangle's rubber band: what one motion costs the window system, counted by a proxy on
 // the program's connection (X requests, bytes, pixels of the images put, replies: each a round
-// trip), and the time from the move handed to the server to its paint in the window (median and
-// 95th percentile, milliseconds). It checks its work: every move came and was painted, the plan
+// trip, Qt's own waits for the server to read shared memory counted apart), and the time from the
+// move handed to the server to its paint in the window (median and 95th percentile, milliseconds). It checks its work: every move came and was painted, the plan
 // was not rendered again, and the window shows what a full repaint shows.
 //   pointer_motion_bench            10,000, 50,000 and 100,000 entities
 //   pointer_motion_bench N ...      the given sizes
@@ -43,7 +43,7 @@ double At(std::vector<double> v, double q)
 struct Row
 {
     double requests = 0, bytes = 0, pixels = 0, ms = 0, ms95 = 0;
-    unsigned replies = 0;
+    unsigned replies = 0, waits = 0;
     int moves = 0;
 };
 
@@ -89,7 +89,8 @@ Row Walk(vd::DrawingView &view, WidgetSeen &seen, XTrafficMeter &meter, int coun
         bytes.push_back(double(t.Bytes));
         pixels.push_back(double(t.ImagePixels));
         ms.push_back(took);
-        row.replies += t.Replies;
+        row.replies += t.Replies - t.InputFocusReplies;
+        row.waits += t.InputFocusReplies;
         ++row.moves;
     }
     if (view.surface().baseImage().cacheKey() != picture)
@@ -108,8 +109,8 @@ Row Walk(vd::DrawingView &view, WidgetSeen &seen, XTrafficMeter &meter, int coun
 
 void Print(int entities, const char *zoom, const char *pointer, const Row &r)
 {
-    std::printf("| %d | %s | %s | %.0f | %.0f | %.0f | %u / %d | %.2f / %.2f |\n", entities, zoom, pointer, r.requests, r.bytes,
-                r.pixels, r.replies, r.moves, r.ms, r.ms95);
+    std::printf("| %d | %s | %s | %.0f | %.0f | %.0f | %u, %u / %d | %.2f / %.2f |\n", entities, zoom, pointer, r.requests,
+                r.bytes, r.pixels, r.replies, r.waits, r.moves, r.ms, r.ms95);
     std::fflush(stdout);
 }
 
@@ -177,7 +178,7 @@ int main(int argc, char **argv)
     CrossHairMarker.Color = RGBValue(0, 0, 255);
     std::printf("Images %s; 40 moves a row; medians a move\n\n",
                 qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM") ? "through the socket" : "in shared memory");
-    std::printf("| entities | view | pointer | requests | bytes | pixels | replies / moves | ms to the paint, median / 95th |\n");
+    std::printf("| entities | view | pointer | requests | bytes | pixels | replies, Qt's waits / moves | ms to the paint, median / 95th |\n");
     std::printf("|---|---|---|---|---|---|---|---|\n");
     std::fflush(stdout);
     std::vector<int> sizes;

@@ -118,6 +118,7 @@ struct XProxy::State
         Reader Up, Down;
         bool Little = true;
         unsigned Sequence = 0; // of the client's last request, 16 bits as the server counts
+        std::vector<unsigned char> Opcodes = std::vector<unsigned char>(0x10000); // of each request, by sequence
     };
     std::vector<std::unique_ptr<Pair>> Pairs;
 
@@ -136,6 +137,7 @@ struct XProxy::State
     {
         const Pair *On;
         unsigned Sequence;
+        unsigned char Opcode; // of the request answered
     };
     std::vector<Reply> Replies;
 
@@ -175,6 +177,7 @@ struct XProxy::State
     {
         const unsigned char *h = r.Head;
         p.Sequence = (p.Sequence + 1) & 0xFFFF;
+        p.Opcodes[p.Sequence] = h[0];
         const std::lock_guard<std::mutex> hold(Lock);
         if (h[0] == 127) { // NoOperation
             Marks.push_back({&p, p.Sequence, Total, Puts.size()});
@@ -246,8 +249,9 @@ struct XProxy::State
                 // A reply, and a generic event, say how much more follows their 32 bytes.
                 r.Total = kind == 1 || (kind & 0x7F) == 35 ? 32 + 4 * Long(r.Head + 4, p.Little) : 32;
                 if (kind == 1) {
+                    const unsigned sequence = Word(r.Head + 2, p.Little);
                     const std::lock_guard<std::mutex> hold(Lock);
-                    Replies.push_back({&p, Word(r.Head + 2, p.Little)});
+                    Replies.push_back({&p, sequence, p.Opcodes[sequence]});
                 }
             }
             r.Left = r.Total - r.Have;
@@ -412,29 +416,37 @@ int XProxy::Start(int serverDisplay, int shmOpcode)
     return -1;
 }
 
-std::size_t XProxy::MarksPassed() const
+long XProxy::MarkWithSequence(unsigned sequence) const
 {
     const std::lock_guard<std::mutex> hold(m_state->Lock);
-    return m_state->Marks.size();
+    const auto &marks = m_state->Marks;
+    for (std::size_t i = marks.size(); i-- > 0;)
+        if (marks[i].Sequence == (sequence & 0xFFFF))
+            return long(i);
+    return -1;
 }
 
-XTraffic XProxy::Between(std::size_t from, std::size_t to) const
+XTraffic XProxy::Between(long from, long to) const
 {
     const State &s = *m_state;
     const std::lock_guard<std::mutex> hold(s.Lock);
     XTraffic t;
-    if (from >= s.Marks.size() || to >= s.Marks.size() || s.Marks[from].On != s.Marks[to].On)
+    const auto count = long(s.Marks.size());
+    if (from < 0 || to < from || to >= count || s.Marks[std::size_t(from)].On != s.Marks[std::size_t(to)].On)
         return t;
-    const State::Mark &a = s.Marks[from], &b = s.Marks[to];
+    const State::Mark &a = s.Marks[std::size_t(from)], &b = s.Marks[std::size_t(to)];
     t.Requests = b.At.Requests - a.At.Requests;
     t.Bytes = b.At.Bytes - a.At.Bytes;
     t.ImagePixels = b.At.ImagePixels - a.At.ImagePixels;
     t.Puts.assign(s.Puts.begin() + std::ptrdiff_t(a.Puts), s.Puts.begin() + std::ptrdiff_t(b.Puts));
     // Sequence numbers count on in 16 bits.
     const unsigned span = (b.Sequence - a.Sequence) & 0xFFFF;
-    t.Replies = unsigned(std::count_if(s.Replies.begin(), s.Replies.end(), [&](const State::Reply &r) {
+    for (const State::Reply &r : s.Replies) {
         const unsigned after = (r.Sequence - a.Sequence) & 0xFFFF;
-        return r.On == a.On && after > 0 && after < span;
-    }));
+        if (r.On == a.On && after > 0 && after < span) {
+            ++t.Replies;
+            t.InputFocusReplies += r.Opcode == 43; // GetInputFocus
+        }
+    }
     return t;
 }

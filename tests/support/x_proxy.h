@@ -21,12 +21,12 @@ public:
     // (-1 without). The display number, or -1 when it cannot listen.
     int Start(int serverDisplay, int shmOpcode);
 
-    // A request of no operation is a mark in the program's request stream (the program itself
-    // sends none): the marks it has passed so far.
-    std::size_t MarksPassed() const;
-    // What passed between two marks: requests (the marks left out), their bytes, the pixels of
-    // the images put, and the replies to the requests in between.
-    XTraffic Between(std::size_t from, std::size_t to) const;
+    // A request of no operation is a mark in a client's request stream: the last mark passed
+    // with this sequence number (its low 16 bits, as the server counts), or -1.
+    long MarkWithSequence(unsigned sequence) const;
+    // What passed between two marks: requests (marks left out), their bytes, the pixels of the
+    // images put and where they went, and the replies to the requests in between.
+    XTraffic Between(long from, long to) const;
 
 private:
     struct State;

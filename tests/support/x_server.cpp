@@ -310,13 +310,12 @@ xcb_connection_t *ProgramConnection()
     return x11 ? x11->connection() : nullptr;
 }
 
-// A mark in the program's request stream, where the proxy sees it; its number.
-std::size_t SendMark()
+// A mark in the program's request stream, where the proxy sees it; its sequence number.
+unsigned SendMark()
 {
-    static std::size_t sent = 0;
-    xcb_no_operation(ProgramConnection());
+    const unsigned sequence = xcb_no_operation(ProgramConnection()).sequence;
     xcb_flush(ProgramConnection());
-    return sent++;
+    return sequence;
 }
 } // namespace
 
@@ -340,7 +339,7 @@ bool XTrafficMeter::Since(XTraffic &out)
 {
     if (!m_trouble.isEmpty() || !m_started)
         return false;
-    const std::size_t to = SendMark();
+    const unsigned to = SendMark();
     // A round trip after the mark: once it is answered, so is every request before it.
     xcb_connection_t *program = ProgramConnection();
     const unsigned sequence = xcb_get_input_focus(program).sequence;
@@ -356,9 +355,13 @@ bool XTrafficMeter::Since(XTraffic &out)
                     free(error);
                 }
             }
-            return answered && Server().Proxy.MarksPassed() > to;
+            return answered;
         }))
         return false;
-    out = Server().Proxy.Between(m_from, to);
+    // Every request before the round trip has passed the proxy.
+    const long from = Server().Proxy.MarkWithSequence(m_from), till = Server().Proxy.MarkWithSequence(to);
+    if (from < 0 || till <= from)
+        return false;
+    out = Server().Proxy.Between(from, till);
     return true;
 }

@@ -7,7 +7,6 @@
 #include <QRect>
 #include <QString>
 
-#include <cstddef>
 #include <vector>
 
 // Starts the server and points the application, not made yet, at it (the shared test main does
@@ -63,6 +62,9 @@ struct XTraffic
     unsigned long long Bytes = 0;
     unsigned long long ImagePixels = 0;
     unsigned Replies = 0;
+    // Of them, replies to GetInputFocus: the round trip Qt makes to wait for the server (with
+    // shared memory, before it paints into an image the server may still be reading).
+    unsigned InputFocusReplies = 0;
     // Where each image went, in its window's pixels.
     std::vector<QRect> Puts;
 };
@@ -81,6 +83,6 @@ public:
 
 private:
     QString m_trouble;
-    std::size_t m_from = 0;
+    unsigned m_from = 0; // the sequence number of the mark at the start
     bool m_started = false;
 };

@@ -29,11 +29,8 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QTimer>
-#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -43,11 +40,12 @@
 namespace {
 
 // What one move cost: the median of each count over the moves (the pixels put on the drawing
-// and beside it), and the replies to them all.
+// and beside it), and the replies to them all (those Qt waits on before it paints into shared
+// memory apart).
 struct MoveCost
 {
     double Requests = 0, Bytes = 0, Pixels = 0, OnTheDrawing = 0;
-    unsigned Replies = 0;
+    unsigned Replies = 0, PaintWaits = 0;
     int Moves = 0;
 };
 
@@ -57,7 +55,7 @@ double Median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// A wall along the drawing's bottom and a duplex outlet above it, picked.
+// A wall along the drawing's bottom and a duplex outlet above it, drawn and placed as a user does.
 class PointerMotionTest : public DeskProgramTest
 {
 protected:
@@ -123,7 +121,7 @@ protected:
         std::vector<double> requests, bytes, pixels, drawing;
         const QRect onWindow(view->mapTo(MainForm, QPoint(0, 0)), view->size());
         MoveCost cost;
-        for (int i = 1; i <= count; ++i) {
+        for (int i = 1; i <= count && !HasFatalFailure(); ++i) {
             meter.Start();
             MoveTo(from + i * step);
             XTraffic t;
@@ -138,7 +136,8 @@ protected:
             for (const QRect &r : t.Puts)
                 on += double((r & onWindow).width()) * (r & onWindow).height();
             drawing.push_back(on);
-            cost.Replies += t.Replies;
+            cost.Replies += t.Replies - t.InputFocusReplies;
+            cost.PaintWaits += t.InputFocusReplies;
             ++cost.Moves;
         }
         cost.Requests = Median(requests);
@@ -193,10 +192,12 @@ protected:
             MoveTo(from);
         Settle();
         const Shown before = OnScreen();
-        for (int i = 1; i <= 8; ++i)
+        for (int i = 1; i <= 8 && !HasFatalFailure(); ++i)
             MoveTo(from + QPoint(-17 * i, 11 * i));
         MoveTo(from);
         Settle();
+        if (HasFatalFailure())
+            return;
         const Shown shown = OnScreen();
         view->repaint();
         const Shown whole = OnScreen();
@@ -228,8 +229,9 @@ protected:
 // A move costs the strips its cross-hair leaves and enters (and a rubber band's old and new
 // outlines) on the drawing, and beside it the read-outs that follow the pointer, with and without
 // a drawing tool, on a small and a big plan, zoomed out and in: never the window, never a render
-// of the plan, never a request waiting for a reply (with shared memory Qt waits once a paint for
-// the server to have read the last one: at most that).
+// of the plan, never a request waiting for a reply. With shared memory, Qt itself waits for the
+// server to have read the last picture before it paints into it again (a GetInputFocus): left
+// out there, and none at all without shared memory.
 TEST_F(PointerMotionTest, AMoveRepaintsTheStripsItsCrossHairLeavesAndEnters)
 {
     const long w = view->width(), h = view->height();
@@ -288,9 +290,14 @@ TEST_F(PointerMotionTest, AMoveRepaintsTheStripsItsCrossHairLeavesAndEnters)
                 EXPECT_LE(cost.OnTheDrawing, onTheDrawing) << "pixels put on the drawing a move, which has " << w * h;
                 EXPECT_LE(cost.Pixels - cost.OnTheDrawing, beside) << "pixels put beside the drawing a move";
                 EXPECT_LE(cost.Bytes, 4 * (onTheDrawing + beside) + 2048) << "bytes sent a move";
-                EXPECT_LE(cost.Replies, Shm() ? unsigned(cost.Moves) : 0u) << "replies to " << cost.Moves << " moves";
-                std::printf("%s: %.0f requests, %.0f bytes, %.0f pixels (%.0f on the drawing) a move; %u replies to %d moves\n",
-                            row.c_str(), cost.Requests, cost.Bytes, cost.Pixels, cost.OnTheDrawing, cost.Replies, cost.Moves);
+                EXPECT_EQ(cost.Replies, 0u) << "replies to " << cost.Moves << " moves";
+                if (!Shm()) {
+                    EXPECT_EQ(cost.PaintWaits, 0u) << "waits for the server to read shared memory, with none";
+                }
+                std::printf("%s: %.0f requests, %.0f bytes, %.0f pixels (%.0f on the drawing) a move; %u replies and %u waits "
+                            "before a paint to %d moves\n",
+                            row.c_str(), cost.Requests, cost.Bytes, cost.Pixels, cost.OnTheDrawing, cost.Replies,
+                            cost.PaintWaits, cost.Moves);
                 if (tool == 2 || (tool == 1 && zoomedIn))
                     LeaveTheTool();
             }
@@ -319,9 +326,7 @@ TEST_F(PointerMotionTest, TheDrawingOnTheScreenAfterMovesIsAFullRepaint)
     ASSERT_TRUE(ProcessUntil([] { return QApplication::activePopupWidget() != nullptr; })) << "the menu did not open";
     const QWidget *menu = QApplication::activePopupWidget();
     ASSERT_TRUE(menu->frameGeometry().intersects(QRect(view->mapToGlobal(QPoint(0, 0)), view->size())))
-        << "the menu is not over the drawing: " << menu->frameGeometry().x() << "," << menu->frameGeometry().y() << " "
-        << menu->frameGeometry().width() << "x" << menu->frameGeometry().height() << " view at " << view->mapToGlobal(QPoint(0, 0)).x()
-        << "," << view->mapToGlobal(QPoint(0, 0)).y() << " " << title->text().toStdString();
+        << "the menu is not over the drawing";
     ASSERT_TRUE(MoveXPointer(menu->mapToGlobal(menu->rect().center())));
     ASSERT_TRUE(SendXKeys({{"Escape", true}, {"Escape", false, 40}}));
     ASSERT_TRUE(ProcessUntil([] { return QApplication::activePopupWidget() == nullptr; })) << "the menu stayed";
