@@ -2,7 +2,8 @@
 // The X server of a test program of its own (Xvfb on a free display, in a temporary folder),
 // and keys and pointer moves given through it (XTest) as a user's hands give them: the server
 // stamps each event with its own time and repeats a held key. Only the programs that link
-// tests/support/x_server.cpp have it; their application then runs on it (the xcb platform).
+// tests/support/x_server.cpp (and x_proxy.cpp) have it; their application then runs on it (the
+// xcb platform), its connection passing through a proxy that counts what it sends (XTrafficMeter).
 #include <QPoint>
 #include <QRect>
 #include <QString>
