@@ -1,9 +1,11 @@
 #include "support/x_server.h"
 
 #include "support/process_until.h"
+#include "support/x_proxy.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QDir>
@@ -22,10 +24,14 @@
 #include <cstdlib>
 #include <memory>
 
+#include <QtGui/qguiapplication_platform.h>
+
 // After the Qt headers: Xlib's macros would clash with Qt's names.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 namespace {
 
@@ -38,6 +44,9 @@ struct XServer
     // be asleep in the server until a step's delay has gone by.
     Display *Waker = nullptr;
     QString Trouble = QStringLiteral("the X server was not started");
+    // The program's connection, through a proxy that counts its requests.
+    XProxy Proxy;
+    bool Proxied = false;
 
     ~XServer()
     {
@@ -122,6 +131,17 @@ struct XServer
             return false;
         }
         Waker = XOpenDisplay(display.constData());
+        // The program connects through the proxy, the tests' own connections straight.
+        int shm = -1;
+        if (!XQueryExtension(Input, "MIT-SHM", &shm, &event, &error))
+            shm = -1;
+        const int proxied = Proxy.Start(number.toInt(), shm);
+        if (proxied < 0) {
+            Trouble = QStringLiteral("no display for the proxy to the X server");
+            return false;
+        }
+        Proxied = true;
+        qputenv("DISPLAY", ':' + QByteArray::number(proxied));
         Trouble.clear();
         return true;
     }
@@ -296,4 +316,67 @@ unsigned long OtherProgramXWindow()
         XSync(d, False);
     }
     return window;
+}
+
+namespace {
+xcb_connection_t *ProgramConnection()
+{
+    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// A mark in the program's request stream, where the proxy sees it; its sequence number.
+unsigned SendMark()
+{
+    const unsigned sequence = xcb_no_operation(ProgramConnection()).sequence;
+    xcb_flush(ProgramConnection());
+    return sequence;
+}
+} // namespace
+
+XTrafficMeter::XTrafficMeter()
+{
+    if (!Server().Proxied)
+        m_trouble = TestXServerTrouble();
+    else if (!ProgramConnection())
+        m_trouble = QStringLiteral("the program is not on the X server");
+}
+
+void XTrafficMeter::Start()
+{
+    if (!m_trouble.isEmpty())
+        return;
+    m_from = SendMark();
+    m_started = true;
+}
+
+bool XTrafficMeter::Since(XTraffic &out)
+{
+    if (!m_trouble.isEmpty() || !m_started)
+        return false;
+    const unsigned to = SendMark();
+    // A round trip after the mark: once it is answered, so is every request before it.
+    xcb_connection_t *program = ProgramConnection();
+    const unsigned sequence = xcb_get_input_focus(program).sequence;
+    xcb_flush(program);
+    bool answered = false;
+    if (!ProcessUntil([&] {
+            if (!answered) {
+                void *reply = nullptr;
+                xcb_generic_error_t *error = nullptr;
+                if (xcb_poll_for_reply(program, sequence, &reply, &error)) {
+                    answered = true;
+                    free(reply);
+                    free(error);
+                }
+            }
+            return answered;
+        }))
+        return false;
+    // Every request before the round trip has passed the proxy.
+    const long from = Server().Proxy.MarkWithSequence(m_from), till = Server().Proxy.MarkWithSequence(to);
+    if (from < 0 || till <= from)
+        return false;
+    out = Server().Proxy.Between(from, till);
+    return true;
 }

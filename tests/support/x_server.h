@@ -2,12 +2,17 @@
 // The X server of a test program of its own (Xvfb on a free display, in a temporary folder),
 // and keys and pointer moves given through it (XTest) as a user's hands give them: the server
 // stamps each event with its own time and repeats a held key. Only the programs that link
-// tests/support/x_server.cpp have it; their application then runs on it (the xcb platform).
+// tests/support/x_server.cpp (and x_proxy.cpp) have it; their application then runs on it (the
+// xcb platform), its connection passing through a proxy that counts what it sends (XTrafficMeter).
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <vector>
 
+// Starts the server and points the application, not made yet, at it (the shared test main does
+// this for the programs that link this file).
+void StartTestXServer();
 // Why the server could not be had; empty while it runs.
 QString TestXServerTrouble();
 
@@ -51,3 +56,37 @@ bool FocusXWindow(unsigned long window);
 // A small window of another program (the tests' own connection), shown in the screen's corner
 // away from the program's windows; 0 without the server.
 unsigned long OtherProgramXWindow();
+
+// What the program sent its X server between two marks and was answered, as a remote display
+// carries it: requests, their bytes, the pixels of the images put (through the socket or shared
+// memory) and the replies, each a round trip the program may have waited for.
+struct XTraffic
+{
+    unsigned Requests = 0;
+    unsigned long long Bytes = 0;
+    unsigned long long ImagePixels = 0;
+    unsigned Replies = 0;
+    // Of them, replies to GetInputFocus: the round trip Qt makes to wait for the server (with
+    // shared memory, before it paints into an image the server may still be reading).
+    unsigned InputFocusReplies = 0;
+    // Where each image went, in its window's pixels.
+    std::vector<QRect> Puts;
+};
+// Counts the program's traffic: its connection passes through a proxy of the tests' own.
+class XTrafficMeter
+{
+public:
+    XTrafficMeter();
+    // Why nothing can be counted; empty when it counts.
+    QString Trouble() const { return m_trouble; }
+    // Marks the program's request stream now: what it sends from here on is counted.
+    void Start();
+    // What the program sent since Start() and was answered, once the server has answered all of
+    // it (a bounded wait).
+    bool Since(XTraffic &out);
+
+private:
+    QString m_trouble;
+    unsigned m_from = 0; // the sequence number of the mark at the start
+    bool m_started = false;
+};

@@ -54,10 +54,6 @@ public:
     // Renders an entity's area again from the document.
     virtual void Invalidate(const vd::Entity &e) = 0;
     virtual ToolFrameKey FrameKey() = 0;
-    // Around the drawing of one preview frame: the window repaints once for the whole
-    // frame instead of once for every figure drawn (calls nest).
-    virtual void BeginFrame() {}
-    virtual void EndFrame() {}
 
     // The drawing control's own cursor: 0 its cross-hair, -1 none (the tools draw theirs).
     virtual void SetCursorMode(int mode) = 0;

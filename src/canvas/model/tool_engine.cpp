@@ -585,7 +585,6 @@ void UpdateDrawingToolRubberBand(long tool, long mode, double givenX, double giv
     ToolCanvas &c = Canvas();
     const vd::Pt drawn = DrawnMousePoint(givenX, givenY);
     const double x = drawn.x, y = drawn.y;
-    c.BeginFrame();
     c.SetCursorMode(-1);
     if (c.CrossHairMarkerShown())
         RemoveCrossHairMarker();
@@ -624,7 +623,6 @@ void UpdateDrawingToolRubberBand(long tool, long mode, double givenX, double giv
         c.DrawCrossHairMarker(x, y, true);
         c.Refresh();
     }
-    c.EndFrame();
     NoteFrame();
 }
 

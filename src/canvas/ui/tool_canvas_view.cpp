@@ -47,9 +47,7 @@ void DrawingViewToolCanvas::Redraw()
     m_view->update();
 }
 
-// What was drawn has asked the window to repaint its areas already: only bring the surface
-// up to date, so a frame repaints the figures and the marker, not the whole window.
-void DrawingViewToolCanvas::Refresh() { m_view->surface().screenImage(); }
+void DrawingViewToolCanvas::Refresh() { m_view->surface().refresh(); }
 
 void DrawingViewToolCanvas::Invalidate(const vd::Entity &e) { m_view->surface().invalidate(e); }
 
@@ -66,22 +64,6 @@ ToolFrameKey DrawingViewToolCanvas::FrameKey()
     // The picture under the previews: a new one whenever the drawing is rendered again.
     key.Picture = m_view->surface().baseImage().cacheKey();
     return key;
-}
-
-void DrawingViewToolCanvas::BeginFrame()
-{
-    // The figures of a frame would each queue a repaint of their area; one repaint of the
-    // window is cheaper.
-    if (m_frames++ == 0 && m_view) {
-        m_updatesWere = m_view->updatesEnabled();
-        m_view->setUpdatesEnabled(false);
-    }
-}
-
-void DrawingViewToolCanvas::EndFrame()
-{
-    if (m_frames > 0 && --m_frames == 0 && m_view && m_updatesWere)
-        m_view->setUpdatesEnabled(true); // repaints the window
 }
 
 void DrawingViewToolCanvas::SetCursorMode(int mode) { m_view->setCursorMode(mode); }

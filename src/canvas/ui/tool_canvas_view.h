@@ -32,8 +32,6 @@ public:
     void Refresh() override;
     void Invalidate(const vd::Entity &e) override;
     ToolFrameKey FrameKey() override;
-    void BeginFrame() override;
-    void EndFrame() override;
     void SetCursorMode(int mode) override;
     void RefreshMouseCursor() override;
     void DrawCrossHairMarker(double x, double y, bool exclusiveOr) override;
@@ -47,7 +45,5 @@ public:
 
 private:
     QPointer<vd::DrawingView> m_view;
-    int m_frames = 0;
-    bool m_updatesWere = true;
     vd::Box m_gap;
 };

@@ -487,10 +487,10 @@ void SetPageStatusLabel(long page, double x, double y)
 {
     if (!MainForm)
         return;
-    if (QLabel *label = MainForm->lblStatus(0)) {
+    // Painted with the drawing's own repaint of the move: a paint forced at once would be a
+    // frame of its own for the window system.
+    if (QLabel *label = MainForm->lblStatus(0))
         label->setText(PageStatusText(page, x, y));
-        label->repaint();
-    }
     if (MainServices.DrawingToolActive() || PageSelectServices.SymbolPlacementActive())
         return;
     auto *canvas = MainForm->VDPro1() ? qobject_cast<vd::DrawingView *>(MainForm->VDPro1()->Widget()) : nullptr;

@@ -640,7 +640,6 @@ void GripDrag::Restore()
 
 bool DrawGripDragStep(ToolCanvas &canvas, GripDrag &drag, vd::Pt p, bool previewShown)
 {
-    canvas.BeginFrame();
     if (drag.DrawsOverSnapshot()) {
         if (previewShown)
             canvas.RestoreSnapshot();
@@ -658,7 +657,6 @@ bool DrawGripDragStep(ToolCanvas &canvas, GripDrag &drag, vd::Pt p, bool preview
             canvas.DrawEntity(*e);
     }
     canvas.SetRasterMode(13);
-    canvas.EndFrame();
     canvas.Refresh();
     return true;
 }

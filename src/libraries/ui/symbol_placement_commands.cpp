@@ -383,7 +383,6 @@ void MoveNewSymbol(bool eraseOnly)
     ToolCanvas &c = Canvas();
     const vd::Pt point = c.CursorPoint();
 
-    c.BeginFrame();
     const int previous = c.SetRasterMode(10);
     if (c.CrossHairMarkerShown())
         RemoveCrossHairMarker();
@@ -393,7 +392,6 @@ void MoveNewSymbol(bool eraseOnly)
     s.CursorDrawn = false;
     if (eraseOnly || !cursor) {
         c.SetRasterMode(13);
-        c.EndFrame();
         c.Refresh();
         Q_UNUSED(previous)
         return;
@@ -405,7 +403,6 @@ void MoveNewSymbol(bool eraseOnly)
     DrawCursorSymbol(c, *cursor);
     s.CursorDrawn = true;
     c.SetRasterMode(13);
-    c.EndFrame();
     c.Refresh();
     LogDetail(QStringLiteral("Exit move new symbol"));
 }
@@ -433,14 +430,12 @@ void AddNewSymbolProcedure(double x, double y, const QString &circuitName)
     const vd::Pt marker = c.CrossHairMarkerPoint();
     c.Redraw();
     c.EraseCrossHairMarker(false);
-    c.BeginFrame();
     DrawCursorSymbol(c, *s.CursorInsert);
     c.SetRasterMode(7);
     s.CursorDrawn = true;
     c.SetCrossHairMarkerGap(s.CursorInsert->bbox());
     c.DrawCrossHairMarker(marker.x, marker.y, true);
     c.SetRasterMode(13);
-    c.EndFrame();
     c.Refresh();
     LogLine(QStringLiteral("Exit add new symbol procedure"));
 }

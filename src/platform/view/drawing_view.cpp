@@ -13,6 +13,12 @@
 
 namespace vd {
 
+namespace {
+// Qt hands a drawing call of more than about 96 rows to its worker threads, whatever its width:
+// for a strip one pixel wide, the hand-over costs many times the drawing.
+constexpr int kPieceRows = 64;
+} // namespace
+
 int viewButton(Qt::MouseButton b)
 {
     switch (b) {
@@ -52,15 +58,23 @@ void DrawingView::setCursorMode(int mode)
 {
     if (mode == m_cursorMode)
         return;
+    // Only the cursor's cross-hair shows or goes.
+    const bool shown = m_cursorMode == 0;
     m_cursorMode = mode;
     updateCursorShape();
-    update();
+    if (shown != (m_cursorMode == 0))
+        updateArms(m_ctl->cursorPixel().toPoint(), m_crossHair);
 }
 
 void DrawingView::setCrossHairSize(int pixels)
 {
-    m_crossHair = std::max(pixels, 1);
-    update();
+    pixels = std::max(pixels, 1);
+    if (pixels == m_crossHair)
+        return;
+    // The longer arms, both the old ones and the new.
+    updateCrossHair(m_ctl->cursorPixel(), m_ctl->cursorPixel());
+    m_crossHair = pixels;
+    updateCrossHair(m_ctl->cursorPixel(), m_ctl->cursorPixel());
 }
 
 void DrawingView::updateCursorShape()
@@ -68,24 +82,22 @@ void DrawingView::updateCursorShape()
     setCursor(m_cursorMode == 0 || m_cursorMode == -1 ? Qt::BlankCursor : Qt::ArrowCursor);
 }
 
-QRect DrawingView::crossHairRect(QPointF pos) const
+void DrawingView::updateArms(QPoint c, double reach)
 {
-    const int s = m_crossHair;
-    const QPoint p = pos.toPoint();
-    return QRect(p.x() - s - 1, p.y() - s - 1, 2 * s + 3, 2 * s + 3);
+    // The pixels paintArms paints, one row and one column, within the window: a cross-hair
+    // that moves costs the strips it leaves and enters, never the window.
+    const int r = int(std::min(std::ceil(std::max(reach, 0.0)), 1e6));
+    update(QRect(c.x() - r, c.y(), 2 * r + 1, 1) & rect());
+    update(QRect(c.x(), c.y() - r, 1, 2 * r + 1) & rect());
 }
 
 void DrawingView::updateCrossHair(QPointF oldPos, QPointF newPos)
 {
     if (m_cursorMode != 0)
         return;
-    // Only the two arms, not their square: a large cross-hair spans the whole window.
-    for (QPointF p : {oldPos, newPos}) {
-        const QRect r = crossHairRect(p);
-        const QPoint c = p.toPoint();
-        update(QRect(r.left(), c.y() - 1, r.width(), 3));
-        update(QRect(c.x() - 1, r.top(), 3, r.height()));
-    }
+    updateArms(oldPos.toPoint(), m_crossHair);
+    if (newPos != oldPos)
+        updateArms(newPos.toPoint(), m_crossHair);
 }
 
 void DrawingView::moveCursorPixel(QPointF pos)
@@ -110,17 +122,20 @@ void DrawingView::hideMarker()
     m_marker.shown = false;
 }
 
+bool DrawingView::markerPixel(QPoint &c) const
+{
+    const QPointF p = m_ctl->toPixel(m_marker.at);
+    if (!m_marker.shown || !std::isfinite(p.x()) || !std::isfinite(p.y()) || std::fabs(p.x()) >= 1e6 || std::fabs(p.y()) >= 1e6)
+        return false;
+    c = p.toPoint();
+    return true;
+}
+
 void DrawingView::updateMarker()
 {
-    if (!m_marker.shown)
-        return;
-    const QPointF c = m_ctl->toPixel(m_marker.at);
-    if (!std::isfinite(c.x()) || !std::isfinite(c.y()))
-        return;
-    // Whole rows and columns of the window: arms are clipped to it when painted.
-    const QPoint p(int(std::clamp(c.x(), -1.0, double(width()))), int(std::clamp(c.y(), -1.0, double(height()))));
-    update(QRect(0, p.y() - 1, width(), 3));
-    update(QRect(p.x() - 1, 0, 3, height()));
+    QPoint c;
+    if (markerPixel(c))
+        updateArms(c, m_marker.reach);
 }
 
 void DrawingView::paintArms(QPainter &p, const QImage &img, const QRect &clip, QPoint c, double reach, QRgb colour,
@@ -175,7 +190,7 @@ void DrawingView::paintArms(QPainter &p, const QImage &img, const QRect &clip, Q
             const QPoint px = horizontal ? QPoint(i, across) : QPoint(across, i);
             // The vertical arm leaves the centre to the horizontal one.
             const QRgb shown = gap.contains(px) || (!horizontal && i == c.y()) ? none : armColour(px, horizontal);
-            if (shown != runColour)
+            if (shown != runColour || (!horizontal && i - run >= kPieceRows))
                 endRun(i);
             if (shown != none && run < 0)
                 run = i;
@@ -193,18 +208,22 @@ void DrawingView::paintEvent(QPaintEvent *e)
     const QImage &img = m_ctl->surface().screenImage();
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect &r : e->region())
-        p.drawImage(r.topLeft(), img, r);
+    for (const QRect &r : e->region()) {
+        // A narrow strip in pieces of a few dozen rows, as the arms are drawn.
+        const int rows = r.width() <= kPieceRows ? kPieceRows : r.height();
+        for (int top = r.top(); top <= r.bottom(); top += rows) {
+            const QRect piece(r.left(), top, r.width(), std::min(rows, r.bottom() - top + 1));
+            p.drawImage(piece.topLeft(), img, piece);
+        }
+    }
     // The cross-hairs pass behind what is drawn: an object along an arm is never hidden or
     // recoloured by it.
     p.setRenderHint(QPainter::Antialiasing, false);
     const QRgb ground = qrgbOf(m_ctl->doc().palette().rgb(0));
-    if (m_marker.shown) {
-        const QPointF c = m_ctl->toPixel(m_marker.at);
-        if (std::isfinite(c.x()) && std::isfinite(c.y()) && std::fabs(c.x()) < 1e6 && std::fabs(c.y()) < 1e6)
-            for (const QRect &r : e->region())
-                paintArms(p, img, r, c.toPoint(), m_marker.reach, m_marker.colour, m_marker.gap);
-    }
+    QPoint marker;
+    if (markerPixel(marker))
+        for (const QRect &r : e->region())
+            paintArms(p, img, r, marker, m_marker.reach, m_marker.colour, m_marker.gap);
     if (m_cursorMode == 0 && m_inside) {
         // In the background's opposite colour, as the window's own cursor shows.
         const QRgb colour = ~ground & 0xFFFFFFu;

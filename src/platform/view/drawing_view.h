@@ -125,10 +125,13 @@ private:
     void syncViewport() { if (m_ctl->viewportSize() != size()) m_ctl->setViewportSize(size()); }
     ViewMouseEvent makeEvent(QPointF pos, int button, Qt::KeyboardModifiers mods) const;
     void updateCursorShape();
+    // Repaints the row and the column of a cross-hair's arms through pixel c.
+    void updateArms(QPoint c, double reach);
     void updateCrossHair(QPointF oldPos, QPointF newPos);
     // The cursor's pixel moved there: its cross-hair is painted anew where it was and is.
     void moveCursorPixel(QPointF pos);
-    QRect crossHairRect(QPointF pos) const;
+    // The pixel the marker is painted through; false while it is hidden or far off the view.
+    bool markerPixel(QPoint &c) const;
     void updateMarker();
     // A cross-hair's arms through pixel c, reaching `reach` pixels each way, painted on the
     // pixels of `clip` where the surface `img` shows the background or an area, never over a

@@ -7,7 +7,9 @@
 #include <QElapsedTimer>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace vd {
 
@@ -73,6 +75,15 @@ void RenderSurface::changed(const QRect &r)
         onUpdate(r);
 }
 
+void RenderSurface::noteScreenChange(const QRegion &r)
+{
+    if (m_snapshot.isNull())
+        return;
+    m_offSnapshot += r;
+    if (m_offSnapshot.rectCount() > kMaxDirtyRects)
+        m_offSnapshot = m_offSnapshot.boundingRect();
+}
+
 void RenderSurface::ground(QImage &img, const QRect &clip)
 {
     QPainter p(&img);
@@ -107,6 +118,7 @@ void RenderSurface::ensureFresh()
                 sp.drawImage(r.topLeft(), m_base, r);
             }
             sp.end();
+            noteScreenChange(dirty);
             changed(dirty.boundingRect());
         }
         return;
@@ -158,6 +170,7 @@ void RenderSurface::ensureFresh()
     m_baseOy = vm.oy;
     m_stale = false;
     m_dirty = QRegion();
+    noteScreenChange(full);
     changed(full);
 }
 
@@ -179,11 +192,7 @@ void RenderSurface::redraw()
     changed(QRect(QPoint(0, 0), size()));
 }
 
-void RenderSurface::refresh()
-{
-    ensureFresh();
-    changed(QRect(QPoint(0, 0), size()));
-}
+void RenderSurface::refresh() { ensureFresh(); }
 
 void RenderSurface::invalidate(const Box &area)
 {
@@ -207,8 +216,29 @@ void RenderSurface::invalidate(const Entity &e) { invalidate(e.bbox()); }
 void RenderSurface::drawEntity(const Entity &e)
 {
     ensureFresh();
-    QPainter p(&m_screen);
+    const Box b = e.bbox();
+    QRect area(QPoint(0, 0), m_screen.size());
+    if (!b.isEmpty() && b.isFinite()) {
+        const ViewMapping vm = m_view.mapping();
+        const double pen = vd::drawnPenWidth(e.penWidth()) * vm.scale;
+        const int grow = 4 + int(std::min(std::isfinite(pen) ? pen : 0.0, 4096.0));
+        const QRectF r = QRectF(vm.map({b.xmin, b.ymax}), vm.map({b.xmax, b.ymin})).normalized();
+        area &= RectInView(r, m_screen.size()).adjusted(-grow, -grow, grow, grow);
+    }
+    if (area.isEmpty())
+        return;
     const bool exclusive = m_mode == kXor || m_mode == kNotXor;
+    // An exclusive-or figure is drawn on its own first, so that only the pixels it changes are
+    // shown again: the outline of a rubber band costs its edges, not the box they enclose.
+    if (exclusive && m_scratch.size() != m_screen.size())
+        m_scratch = QImage(m_screen.size(), QImage::Format_RGB32);
+    QImage &target = exclusive ? m_scratch : m_screen;
+    if (exclusive)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            std::fill_n(reinterpret_cast<quint32 *>(m_scratch.scanLine(y)) + area.left(), area.width(), 0xFF000000u);
+    QPainter p(&target);
+    // Nothing beyond the area is shown again, so nothing beyond it is drawn.
+    p.setClipRect(area);
     if (exclusive)
         p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     if (m_mode == kNotXor) {
@@ -220,16 +250,63 @@ void RenderSurface::drawEntity(const Entity &e)
         m_renderer.renderEntity(p, e, m_view.mapping(), m_options, exclusive);
     }
     p.end();
-    const Box b = e.bbox();
-    if (b.isEmpty() || !b.isFinite()) {
-        changed(QRect(QPoint(0, 0), size()));
-        return;
+    const QRegion shown = exclusive ? applyExclusive(area) : QRegion(area);
+    noteScreenChange(shown);
+    for (const QRect &r : shown)
+        changed(r);
+}
+
+QRegion RenderSurface::applyExclusive(const QRect &area)
+{
+    // Bands of a few rows; in each, the columns that changed, runs a few pixels apart joined.
+    constexpr int kBand = 8, kJoin = 8, kMaxRects = 256;
+    QRegion shown;
+    std::vector<unsigned char> columns(size_t(area.width()));
+    for (int top = area.top(); top <= area.bottom(); top += kBand) {
+        const int bottom = std::min(top + kBand - 1, area.bottom());
+        std::fill(columns.begin(), columns.end(), 0);
+        int first = -1, last = -1;
+        for (int y = top; y <= bottom; ++y) {
+            const auto *src = reinterpret_cast<const quint32 *>(m_scratch.constScanLine(y)) + area.left();
+            auto *dst = reinterpret_cast<quint32 *>(m_screen.scanLine(y)) + area.left();
+            bool any = false;
+            for (int x = 0; x < area.width(); ++x) {
+                const quint32 v = src[x] & 0x00FFFFFFu;
+                if (!v)
+                    continue;
+                dst[x] ^= v;
+                columns[size_t(x)] = 1;
+                any = true;
+            }
+            if (any) {
+                first = first < 0 ? y : first;
+                last = y;
+            }
+        }
+        if (first < 0)
+            continue;
+        for (int x = 0; x < area.width();) {
+            if (!columns[size_t(x)]) {
+                ++x;
+                continue;
+            }
+            int end = x, gap = 0;
+            for (int i = x + 1; i < area.width() && gap <= kJoin; ++i) {
+                if (columns[size_t(i)]) {
+                    end = i;
+                    gap = 0;
+                } else {
+                    ++gap;
+                }
+            }
+            shown += QRect(area.left() + x, first, end - x + 1, last - first + 1);
+            x = end + 1;
+        }
     }
-    const ViewMapping vm = m_view.mapping();
-    const double pen = vd::drawnPenWidth(e.penWidth()) * vm.scale;
-    const int grow = 4 + int(std::min(std::isfinite(pen) ? pen : 0.0, 4096.0));
-    const QRectF r = QRectF(vm.map({b.xmin, b.ymax}), vm.map({b.xmax, b.ymin})).normalized();
-    changed(RectInView(r, size()).adjusted(-grow, -grow, grow, grow).intersected(QRect(QPoint(0, 0), size())));
+    // Each part is a request of its own to the window system: past a few hundred, their bounds.
+    if (shown.rectCount() > kMaxRects)
+        shown = shown.boundingRect();
+    return shown;
 }
 
 void RenderSurface::drawLine(Pt from, Pt to)
@@ -249,6 +326,7 @@ void RenderSurface::takeSnapshot()
 {
     ensureFresh();
     m_snapshot = m_screen.copy();
+    m_offSnapshot = QRegion();
 }
 
 void RenderSurface::restoreSnapshot()
@@ -256,13 +334,22 @@ void RenderSurface::restoreSnapshot()
     ensureFresh();
     if (m_snapshot.isNull())
         return;
+    // Elsewhere the screen shows the snapshot still: a frame over it costs the figures it
+    // takes away, not the window.
+    const QRegion back = m_offSnapshot.intersected(QRect(QPoint(0, 0), size()));
+    m_offSnapshot = QRegion();
     QPainter p(&m_screen);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(QPoint(0, 0), m_snapshot);
-    p.end();
-    changed(QRect(QPoint(0, 0), size()));
+    for (const QRect &r : back) {
+        p.drawImage(r.topLeft(), m_snapshot, r);
+        changed(r);
+    }
 }
 
-void RenderSurface::releaseSnapshot() { m_snapshot = QImage(); }
+void RenderSurface::releaseSnapshot()
+{
+    m_snapshot = QImage();
+    m_offSnapshot = QRegion();
+}
 
 } // namespace vd

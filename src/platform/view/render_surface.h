@@ -46,13 +46,13 @@ public:
     // Screen snapshot: a copy of the screen image, and back.
     void takeSnapshot();
     bool hasSnapshot() const { return !m_snapshot.isNull(); }
-    // Copies the snapshot onto the screen (nothing without one).
+    // Copies the snapshot onto the screen where the screen changed since (nothing without one).
     void restoreSnapshot();
     void releaseSnapshot();
 
     // Regenerates from the document at the next use: every preview is wiped.
     void redraw();
-    // Shows what was drawn (asks the window to repaint).
+    // Brings the screen up to date; each figure drawn has asked the window to repaint its area.
     void refresh();
     // Renders an area of the base again and shows it (previews there are wiped).
     void invalidate(const Box &area);
@@ -76,6 +76,11 @@ private:
     void renderBase(QImage &img, const QRect &clip);
     void ground(QImage &img, const QRect &clip);
     void changed(const QRect &r);
+    // Applies the exclusive-or figure drawn on the scratch image within `area` to the screen;
+    // the pixels it changed, in a few rectangles.
+    QRegion applyExclusive(const QRect &area);
+    // The screen changed there since the snapshot was taken.
+    void noteScreenChange(const QRegion &r);
 
     Document &m_doc;
     ViewState &m_view;
@@ -87,8 +92,10 @@ private:
     double m_penWidth = 0;
 
     QImage m_base, m_screen, m_snapshot;
+    QImage m_scratch; // an exclusive-or figure on its own, before it goes onto the screen
     bool m_stale = true;     // the base must be rendered again
     QRegion m_dirty;         // areas of the base to render again
+    QRegion m_offSnapshot;   // where the screen may differ from the snapshot
     // The view the base was rendered for.
     double m_baseScale = 0, m_baseOx = 0, m_baseOy = 0;
     double m_lastRenderMs = 0;
