@@ -1462,6 +1462,18 @@ void DropLastUndoStep()
     NotifyHistoryChanged();
 }
 
+bool TakeBackLastUndoEntry()
+{
+    // A "before" entry begins a pair: it stands at an odd place.
+    const long entry = UndoStepsUpperBound();
+    if (entry < 1 || entry % 2 == 0)
+        return false;
+    QSet<QString> circuitKeys; // a change put back leaves the circuits' counts as they were
+    ReplayEntry(entry, 0, false, circuitKeys);
+    DropLastUndoStep();
+    return true;
+}
+
 void DropLastUndoStepItems()
 {
     // An entry keeps its own items: they went with it.

@@ -187,12 +187,17 @@ void MoveDrag::ReturnObjects()
 {
     if (Moved) {
         vd::Document &drawing = MainDrawing();
-        if (Before.SinglePlace)
+        // Put back as the step's "before" entry holds them: a move back by the whole distance
+        // would leave its rounding in every object.
+        if (Before.SinglePlace) {
             PutBack(Single, *Before.SinglePlace);
-        else
+            if (RecordUndo)
+                DropPendingUndoStep();
+        } else if (!RecordUndo || !TakeBackLastUndoEntry()) {
             TranslateSelectionSet(drawing, Start.x - Last.x, Start.y - Last.y, WorkingSet);
-        if (RecordUndo)
-            DropPendingUndoStep();
+            if (RecordUndo)
+                DropPendingUndoStep();
+        }
         drawing.setModified(Before.WasModified);
     }
 }
@@ -281,15 +286,19 @@ void RotateDrag::ReturnObjects()
 {
     if (Turned) {
         vd::Document &drawing = MainDrawing();
-        if (Before.SinglePlace)
+        // Put back as the step's "before" entry holds them: a turn back by the whole turn
+        // would leave its rounding in every object.
+        if (Before.SinglePlace) {
             PutBack(Single, *Before.SinglePlace);
-        else
+            DropPendingUndoStep();
+        } else if (!TakeBackLastUndoEntry()) {
             RotateItems(drawing, -Turn, true, Centre.x, Centre.y, SetName, true, false);
+            DropPendingUndoStep();
+        }
         if (Group)
             AddRotationOffset(true, -Turn, true);
         else if (Single)
             ShowAngleReadout(RadiansToDegrees(GETVALUEFROMSTRINGBYPOSITION(Single->label(), 9, Comma)));
-        DropPendingUndoStep();
         drawing.setModified(Before.WasModified);
     }
 }

@@ -62,11 +62,11 @@ void Pick(vd::Pt at)
 }
 
 // The left button pressed on the selected line's body, the pointer moved away with it and
-// Escape pressed before the button is let go.
+// Escape pressed before the button is let go: the line is back bit for bit.
 void MoveAndEscape(const vd::EntityPtr &line)
 {
     const vd::Pt grab = OnPixel(Along(line, 0.3));
-    const vd::Pt was = Start(line);
+    const vd::Pt was = Start(line), wasEnd = End(line);
     MainDrawingView()->setFocus(Qt::OtherFocusReason);
     SendViewMouse(QEvent::MouseMove, grab);
     SendViewMouse(QEvent::MouseButtonPress, grab, Qt::LeftButton);
@@ -76,8 +76,11 @@ void MoveAndEscape(const vd::EntityPtr &line)
     ASSERT_TRUE(KeyToFocus(Qt::Key_Escape));
     EXPECT_FALSE(DragGoing());
     SendViewMouse(QEvent::MouseButtonRelease, grab + vd::Pt{0.6, 0.4}, Qt::LeftButton);
-    EXPECT_NEAR(Start(line).x, was.x, 1e-9);
-    EXPECT_NEAR(Start(line).y, was.y, 1e-9);
+    // Bit for bit where it was, not moved back with the rounding of the way there and back.
+    EXPECT_EQ(Start(line).x, was.x);
+    EXPECT_EQ(Start(line).y, was.y);
+    EXPECT_EQ(End(line).x, wasEnd.x);
+    EXPECT_EQ(End(line).y, wasEnd.y);
 }
 
 // A press and a release on the selected line's end grip, the pointer still.

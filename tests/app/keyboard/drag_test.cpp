@@ -703,12 +703,14 @@ TEST_F(DragTest, CtrlRHeldWithAClickTurnsTheSelectionAndAloneOpensTheReport)
 }
 
 // A turn with the mouse brought back to where it pointed at the press turns nothing, however
-// the turns on the way rounded: no undo step, the project left unmarked, the plan where it was.
+// the turns on the way rounded: no undo step, the project left unmarked, the plan bit for bit
+// where it was.
 TEST_F(DragTest, ATurnBroughtBackToWhereItBeganIsNoStep)
 {
     MainForm->MainMenuExecute(MenuId::SelectAll);
     ASSERT_GE(Selected(), 2);
     const vd::Box outlet = Outlet()->bbox(), wall = Wall()->bbox();
+    const QString outletLabel = Outlet()->label(), wallLabel = Wall()->label();
     const long steps = UndoPosition;
     const QString offered = UndoAction()->text();
     MainDrawing().setModified(false);
@@ -722,9 +724,11 @@ TEST_F(DragTest, ATurnBroughtBackToWhereItBeganIsNoStep)
     EXPECT_EQ(UndoAction()->text().toStdString(), offered.toStdString());
     EXPECT_FALSE(MainDrawing().modified());
     for (const auto &[now, was] : {std::pair{Outlet()->bbox(), outlet}, std::pair{Wall()->bbox(), wall}}) {
-        EXPECT_NEAR(now.xmin, was.xmin, 1e-9);
-        EXPECT_NEAR(now.ymin, was.ymin, 1e-9);
-        EXPECT_NEAR(now.xmax, was.xmax, 1e-9);
-        EXPECT_NEAR(now.ymax, was.ymax, 1e-9);
+        EXPECT_EQ(now.xmin, was.xmin);
+        EXPECT_EQ(now.ymin, was.ymin);
+        EXPECT_EQ(now.xmax, was.xmax);
+        EXPECT_EQ(now.ymax, was.ymax);
     }
+    EXPECT_EQ(Outlet()->label(), outletLabel);
+    EXPECT_EQ(Wall()->label(), wallLabel);
 }
