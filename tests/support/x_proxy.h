@@ -8,6 +8,11 @@
 #include <cstddef>
 #include <memory>
 
+// GetScreenSaver, which the program never sends: the tests' own round trip on the program's
+// connection (x_server.cpp waits with it for the server to have done what the program sent). It
+// is counted neither as a request nor as a reply.
+constexpr unsigned char kTestsRoundTripOpcode = 108;
+
 class XProxy
 {
 public:
@@ -24,7 +29,7 @@ public:
     // A request of no operation is a mark in a client's request stream: the last mark passed
     // with this sequence number (its low 16 bits, as the server counts), or -1.
     long MarkWithSequence(unsigned sequence) const;
-    // What passed between two marks: requests (marks left out), their bytes, the pixels of the
+    // What passed between two marks: requests (marks and the tests' round trips left out), their bytes, the pixels of the
     // images put and where they went, and the replies to the requests in between.
     XTraffic Between(long from, long to) const;
 

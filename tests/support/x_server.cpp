@@ -180,6 +180,39 @@ void KeepServerAwake(unsigned long scriptMs)
         timer->start();
 }
 
+xcb_connection_t *ProgramConnection()
+{
+    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The hands act on what the screen shows: what the program has already asked of the server (a
+// closed menu's grab let go, a window shown) is done before the next input comes. The program's
+// requests pass the proxy and the tests' input does not: without this, on a busy machine, a key
+// would overtake the ungrab of a menu just closed and go to the menu. Only the server's answer is
+// awaited, not the program's loop; the proxy leaves the round trip out of what it counts.
+void AfterTheProgramsRequests()
+{
+    xcb_connection_t *program = ProgramConnection();
+    if (!program || xcb_connection_has_error(program))
+        return;
+    const unsigned sequence = xcb_get_screen_saver(program).sequence;
+    static_assert(XCB_GET_SCREEN_SAVER == kTestsRoundTripOpcode);
+    xcb_flush(program);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 10000 && !xcb_connection_has_error(program)) {
+        void *reply = nullptr;
+        xcb_generic_error_t *error = nullptr;
+        if (xcb_poll_for_reply(program, sequence, &reply, &error)) {
+            free(reply);
+            free(error);
+            return;
+        }
+        usleep(500);
+    }
+}
+
 } // namespace
 
 // Called by the shared main before the application connects to a display.
@@ -189,6 +222,7 @@ QString TestXServerTrouble() { return Server().Trouble; }
 
 bool SendXKeys(const std::vector<XKeyStep> &steps)
 {
+    AfterTheProgramsRequests();
     Display *d = Server().Input;
     if (!d)
         return false;
@@ -225,6 +259,7 @@ bool SetXKeyRepeat(bool on, int delayMs, int intervalMs)
 
 bool MoveXPointer(QPoint global)
 {
+    // A move alone presses nothing, and what it costs is timed from here: no round trip first.
     Display *d = Server().Input;
     if (!d)
         return false;
@@ -236,6 +271,7 @@ bool MoveXPointer(QPoint global)
 
 bool ClickXPointer(QPoint global, unsigned button)
 {
+    AfterTheProgramsRequests();
     if (!MoveXPointer(global))
         return false;
     Display *d = Server().Input;
@@ -248,6 +284,7 @@ bool ClickXPointer(QPoint global, unsigned button)
 
 bool SendXHands(const std::vector<XHandStep> &steps)
 {
+    AfterTheProgramsRequests();
     Display *d = Server().Input;
     if (!d)
         return false;
@@ -319,12 +356,6 @@ unsigned long OtherProgramXWindow()
 }
 
 namespace {
-xcb_connection_t *ProgramConnection()
-{
-    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
 // A mark in the program's request stream, where the proxy sees it; its sequence number.
 unsigned SendMark()
 {

@@ -457,6 +457,9 @@ TEST_F(KeyboardTest, AHeldKeyOnAProjectKeptFromChangesIsRefusedOnce)
     Pick();
     for (const char *key : {"Right", "r"}) {
         SCOPED_TRACE(key);
+        // The keyboard back on the drawing after the access window and each message.
+        ASSERT_TRUE(GiveMainWindowTheKeyboard());
+        MainDrawingView()->setFocus(Qt::OtherFocusReason);
         const vd::Box box = Outlet()->bbox();
         const double turn = RotationOf(Outlet());
         QStringList messages;
@@ -480,8 +483,6 @@ TEST_F(KeyboardTest, AHeldKeyOnAProjectKeptFromChangesIsRefusedOnce)
         EXPECT_EQ(RotationOf(Outlet()), turn) << "the outlet turned";
         EXPECT_EQ(UndoStepCount(), 0);
         EXPECT_FALSE(MainDrawing().modified());
-        ASSERT_TRUE(GiveMainWindowTheKeyboard());
-        MainDrawingView()->setFocus(Qt::OtherFocusReason);
     }
 }
 
