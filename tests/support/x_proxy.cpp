@@ -250,8 +250,8 @@ struct XProxy::State
                 const unsigned kind = r.Head[0];
                 // A reply, and a generic event, say how much more follows their 32 bytes.
                 r.Total = kind == 1 || (kind & 0x7F) == 35 ? 32 + 4 * Long(r.Head + 4, p.Little) : 32;
-                if (kind == 1 && p.Opcodes[Word(r.Head + 2, p.Little)] != kTestsRoundTripOpcode) {
-                    const unsigned sequence = Word(r.Head + 2, p.Little);
+                const unsigned sequence = Word(r.Head + 2, p.Little);
+                if (kind == 1 && p.Opcodes[sequence] != kTestsRoundTripOpcode) {
                     const std::lock_guard<std::mutex> hold(Lock);
                     Replies.push_back({&p, sequence, p.Opcodes[sequence]});
                 }

@@ -29,8 +29,9 @@ public:
     // A request of no operation is a mark in a client's request stream: the last mark passed
     // with this sequence number (its low 16 bits, as the server counts), or -1.
     long MarkWithSequence(unsigned sequence) const;
-    // What passed between two marks: requests (marks and the tests' round trips left out), their bytes, the pixels of the
-    // images put and where they went, and the replies to the requests in between.
+    // What passed between two marks: requests (marks and the tests' round trips left out), their
+    // bytes, the pixels of the images put and where they went, and the replies to the requests in
+    // between.
     XTraffic Between(long from, long to) const;
 
 private:

@@ -1462,7 +1462,7 @@ void DropLastUndoStep()
     NotifyHistoryChanged();
 }
 
-bool TakeBackLastUndoEntry()
+bool PutBackLastUndoEntry()
 {
     // A "before" entry begins a pair: it stands at an odd place.
     const long entry = UndoStepsUpperBound();
@@ -1470,7 +1470,6 @@ bool TakeBackLastUndoEntry()
         return false;
     QSet<QString> circuitKeys; // a change put back leaves the circuits' counts as they were
     ReplayEntry(entry, 0, false, circuitKeys);
-    DropLastUndoStep();
     return true;
 }
 

@@ -189,15 +189,12 @@ void MoveDrag::ReturnObjects()
         vd::Document &drawing = MainDrawing();
         // Put back as the step's "before" entry holds them: a move back by the whole distance
         // would leave its rounding in every object.
-        if (Before.SinglePlace) {
+        if (Before.SinglePlace)
             PutBack(Single, *Before.SinglePlace);
-            if (RecordUndo)
-                DropPendingUndoStep();
-        } else if (!RecordUndo || !TakeBackLastUndoEntry()) {
+        else if (!RecordUndo || !PutBackLastUndoEntry())
             TranslateSelectionSet(drawing, Start.x - Last.x, Start.y - Last.y, WorkingSet);
-            if (RecordUndo)
-                DropPendingUndoStep();
-        }
+        if (RecordUndo)
+            DropPendingUndoStep();
         drawing.setModified(Before.WasModified);
     }
 }
@@ -288,17 +285,15 @@ void RotateDrag::ReturnObjects()
         vd::Document &drawing = MainDrawing();
         // Put back as the step's "before" entry holds them: a turn back by the whole turn
         // would leave its rounding in every object.
-        if (Before.SinglePlace) {
+        if (Before.SinglePlace)
             PutBack(Single, *Before.SinglePlace);
-            DropPendingUndoStep();
-        } else if (!TakeBackLastUndoEntry()) {
+        else if (!PutBackLastUndoEntry())
             RotateItems(drawing, -Turn, true, Centre.x, Centre.y, SetName, true, false);
-            DropPendingUndoStep();
-        }
         if (Group)
             AddRotationOffset(true, -Turn, true);
         else if (Single)
             ShowAngleReadout(RadiansToDegrees(GETVALUEFROMSTRINGBYPOSITION(Single->label(), 9, Comma)));
+        DropPendingUndoStep();
         drawing.setModified(Before.WasModified);
     }
 }
