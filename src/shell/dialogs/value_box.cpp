@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSpinBox>
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -472,6 +474,10 @@ private:
     // was refused.
     bool LeavingBy(QObject *from, QEvent *event)
     {
+        // The press of an Escape whose shortcut check dropped the typing goes no further either.
+        if (event->type() == QEvent::KeyPress && std::exchange(m_escapeDropped, false)
+            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+            return true;
         if (!Typing())
             return false;
         switch (event->type()) {
@@ -486,12 +492,17 @@ private:
         }
         case QEvent::ShortcutOverride:
         case QEvent::KeyPress: {
-            // Escape is dropped at its shortcut check, before a shortcut or a window's handler
-            // of the key (the drawing's, a dialog's closing) moves the focus.
+            // Escape drops the typing at its shortcut check, before a shortcut or a window's
+            // handler of the key moves the focus. A dialog then closes, keeping the value in
+            // force; elsewhere (the properties pane) dropping the typing is all the key does:
+            // the drawing's Escape, which lets the selection go, is not for it.
             const auto *key = static_cast<QKeyEvent *>(event);
             if (key->key() == Qt::Key_Escape) {
                 DropTyping();
-                return false;
+                if (qobject_cast<QDialog *>(m_box->window()))
+                    return false;
+                m_escapeDropped = event->type() == QEvent::ShortcutOverride;
+                return true;
             }
             return event->type() == QEvent::ShortcutOverride && CommandKey(key, from == m_holder) && !TakeNow(true);
         }
@@ -557,6 +568,7 @@ private:
     bool m_edited = false;          // typed into since the value in force
     bool m_taking = false;          // the rule's Take runs
     bool m_swallowRelease = false;  // the press of a refused click was dropped
+    bool m_escapeDropped = false;   // Escape's shortcut check dropped the typing: its press is the box's
     QElapsedTimer m_doubleClick; // since the last double-click, for a triple-click
     QPoint m_doubleClickAt;
     bool m_started = false; // the user is on the box (a message box between does not end it)
