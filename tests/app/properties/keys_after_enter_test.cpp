@@ -204,6 +204,24 @@ vd::Pt HatchedRectangle(vd::Pt a, vd::Pt b)
     return edge;
 }
 
+// The objects the pane's boxes are tried on: a wall alone, a wall with a duplex outlet put
+// against it, and a hatched rectangle, left picked.
+struct BoxObjects
+{
+    vd::EntityPtr wall, outlet;
+    vd::Pt rectangleEdge; // where the rectangle is picked
+};
+BoxObjects DrawBoxObjects()
+{
+    const double f = GetScaleRatioValue();
+    BoxObjects o;
+    o.wall = DrawWallWithTool({3 + 400 * f, 3}, {3 + 520 * f, 3}).at(0);
+    DrawWallWithTool({3, 3}, {3 + 120 * f, 3});
+    o.outlet = PlaceOutlet({3 + 60 * f, 3 + 9 * f});
+    o.rectangleEdge = HatchedRectangle({3 + 200 * f, 3 + 20 * f}, {3 + 260 * f, 3 + 80 * f});
+    return o;
+}
+
 // A left click as the window system gives it, in the middle of a widget: its window sees the
 // press before the widget does.
 void ClickInWindow(QWidget *w)
@@ -381,13 +399,11 @@ TEST_F(KeysAfterEnterTest, AFillAngleButtonTurnsTheHatchAsOneUndoStep)
 // object and the box agree. Tabbing back from the button to the box goes on with the typing.
 TEST_F(KeysAfterEnterTest, AValueTabbedOntoItsSetButtonIsTakenOrRefusedWhenTheButtonIsLeft)
 {
-    const double f = GetScaleRatioValue();
-    const vd::EntityPtr wall = DrawWallWithTool({3 + 400 * f, 3}, {3 + 520 * f, 3}).at(0);
-    DrawWallWithTool({3, 3}, {3 + 120 * f, 3});
-    const vd::EntityPtr outlet = PlaceOutlet({3 + 60 * f, 3 + 9 * f});
+    const BoxObjects objects = DrawBoxObjects();
+    const vd::EntityPtr wall = objects.wall, outlet = objects.outlet;
+    const vd::Pt rectangleEdge = objects.rectangleEdge;
     ASSERT_TRUE(outlet);
     const double outletSize = InsertScale(outlet);
-    const vd::Pt rectangleEdge = HatchedRectangle({3 + 200 * f, 3 + 20 * f}, {3 + 260 * f, 3 + 80 * f});
     const double hatchScale = Selected()->hatchScale();
 
     const struct
@@ -828,14 +844,11 @@ TEST_F(PaneWindowKeysTest, TheSmartBlockEditorLeftGivesTheKeysToTheDrawing)
 // A second Escape, with nothing typed, is the drawing's: it lets the selection go.
 TEST_F(KeysAfterEnterTest, EscapeInAPaneBoxDropsTheTypingAndNothingElse)
 {
-    const double f = GetScaleRatioValue();
-    const vd::EntityPtr wall = DrawWallWithTool({3 + 400 * f, 3}, {3 + 520 * f, 3}).at(0);
-    DrawWallWithTool({3, 3}, {3 + 120 * f, 3});
-    const vd::EntityPtr outlet = PlaceOutlet({3 + 60 * f, 3 + 9 * f});
+    const BoxObjects objects = DrawBoxObjects();
+    const vd::EntityPtr wall = objects.wall, outlet = objects.outlet;
+    const vd::Pt rectangleEdge = objects.rectangleEdge;
     ASSERT_TRUE(outlet);
-    const vd::Pt rectangleEdge = HatchedRectangle({3 + 200 * f, 3 + 20 * f}, {3 + 260 * f, 3 + 80 * f});
-    const vd::EntityPtr rectangle = Selected();
-    ASSERT_TRUE(rectangle);
+    ASSERT_TRUE(Selected()) << "the rectangle";
 
     const struct
     {
