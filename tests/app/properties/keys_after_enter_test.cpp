@@ -839,9 +839,10 @@ TEST_F(PaneWindowKeysTest, TheSmartBlockEditorLeftGivesTheKeysToTheDrawing)
     EXPECT_EQ(vd::entityCast<vd::InsertEnt>(block)->blockName(), original);
 }
 
-// Escape in a box of the pane drops what was typed and puts back the value in force, and does
-// nothing else: the box keeps the keys, the selection and the pane stay, nothing is recorded.
-// A second Escape, with nothing typed, is the drawing's: it lets the selection go.
+// Escape in a box of the pane drops what was typed and puts back the value in force, and the
+// drawing's Escape does not act: the selection and the pane stay, nothing is recorded; the
+// keys stay with the box, but the hatch's angle box gives them to the drawing. A second
+// Escape, with nothing typed, is the drawing's: it lets the selection go.
 TEST_F(KeysAfterEnterTest, EscapeInAPaneBoxDropsTheTypingAndNothingElse)
 {
     const BoxObjects objects = DrawBoxObjects();
@@ -856,13 +857,15 @@ TEST_F(KeysAfterEnterTest, EscapeInAPaneBoxDropsTheTypingAndNothingElse)
         std::function<void()> pick;
         std::function<QLineEdit *()> box;
         const char *typed;
+        bool keysToTheDrawing;
     } cases[] = {
-        {"a hatch's scale", [&] { PickOnView(rectangleEdge); }, [] { return FillSections().ctnFillScale; }, "50"},
-        {"a hatch's angle", [&] { PickOnView(rectangleEdge); }, [] { return FillSections().ctnFillAngle; }, "30"},
+        {"a hatch's scale", [&] { PickOnView(rectangleEdge); }, [] { return FillSections().ctnFillScale; }, "50", false},
+        {"a hatch's angle", [&] { PickOnView(rectangleEdge); }, [] { return FillSections().ctnFillAngle; }, "30", true},
         {"a rectangle's point size", [&] { PickOnView(rectangleEdge); },
-         [] { return PenSections().ctcomboLineSize->lineEdit(); }, "3"},
-        {"a wall's angle", [&] { PickOnView(Middle(wall)); }, [] { return PropertiesRotationSection()->Edit; }, "45"},
-        {"an outlet's percentage", [&] { PickOnView(Middle(outlet)); }, [] { return PropertiesScaleSection()->Edit; }, "150"},
+         [] { return PenSections().ctcomboLineSize->lineEdit(); }, "3", false},
+        {"a wall's angle", [&] { PickOnView(Middle(wall)); }, [] { return PropertiesRotationSection()->Edit; }, "45", false},
+        {"an outlet's percentage", [&] { PickOnView(Middle(outlet)); }, [] { return PropertiesScaleSection()->Edit; },
+         "150", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -882,7 +885,8 @@ TEST_F(KeysAfterEnterTest, EscapeInAPaneBoxDropsTheTypingAndNothingElse)
         ASSERT_TRUE(KeyToFocus(Qt::Key_Escape));
         EXPECT_EQ(box->text().toStdString(), inForce.toStdString()) << "the value in force is back";
         // A combo box's line has the keys through its box.
-        EXPECT_EQ(QApplication::focusWidget(), box->focusProxy() ? box->focusProxy() : box) << "the box keeps the keys";
+        EXPECT_EQ(QApplication::focusWidget(),
+                  c.keysToTheDrawing ? MainDrawingView() : box->focusProxy() ? box->focusProxy() : box);
         EXPECT_EQ(Selected(), picked) << "the selection stays";
         EXPECT_TRUE(box->isVisible()) << "the pane stays";
         EXPECT_EQ(picked->label(), was);
