@@ -187,23 +187,15 @@ bool ExpectCustomersPages(const std::vector<PrintedPage> &pages, const QStringLi
         blockAlone = blockAlone && !lines.contains(text);
     }
 
-    // Sub Total, tax, Total, each once; the line totals (and the Material) add up to them.
-    std::vector<Decimal> amounts;
-    for (const char *caption : {"Sub Total: ", " Tax @ ", "Total: "}) {
-        const auto it = std::find_if(totals.begin(), totals.end(), [caption](const QString &t) {
-            return t.contains(QLatin1String(caption)) && !(caption[0] == 'T' && t.startsWith(QLatin1String("Sub")));
-        });
-        if (it == totals.end())
-            continue;
-        amounts.push_back(Amount(*it));
-        EXPECT_EQ(seen[*it], 1) << it->toStdString();
-    }
+    // Sub Total, tax and Total in that order, or the Total alone: the line totals (and the
+    // Material) add up to them.
     EXPECT_EQ(totals.size(), tax ? 3u : 1u);
-    if (amounts.size() == 3) {
-        EXPECT_EQ(amounts[0], lineTotals) << amounts[0].toPlainText().toStdString() << " against " << lineTotals.toPlainText().toStdString();
-        EXPECT_EQ(amounts[2], amounts[0] + amounts[1]);
-    } else if (amounts.size() == 1) {
-        EXPECT_EQ(amounts[0], lineTotals);
+    if (totals.size() == 3) {
+        EXPECT_TRUE(totals[0].startsWith(QLatin1String("Sub Total: ")) && totals[2].startsWith(QLatin1String("Total: ")));
+        EXPECT_EQ(Amount(totals[0]), lineTotals) << totals[0].toStdString();
+        EXPECT_EQ(Amount(totals[2]), Amount(totals[0]) + Amount(totals[1])) << totals[2].toStdString();
+    } else if (totals.size() == 1) {
+        EXPECT_EQ(Amount(totals[0]), lineTotals) << totals[0].toStdString();
     }
     return blockAlone;
 }
@@ -506,7 +498,7 @@ TEST_F(ReportsWindow, NoLineIsUnderTheTotals)
           {"Reports", "Show Border", "0"},
           {"Reports", "Include Page Numbers", "0"}},
          {1, 2}},
-        {"Legal, Times 10, headers 14", 
+        {"Legal, Times 10, headers 14",
          {{"Reports Page Settings", "Paper Name", "Legal"},
           {"Reports Page Settings", "Paper Width", "8.5"},
           {"Reports Page Settings", "Paper Height", "14"},
@@ -583,7 +575,6 @@ TEST_F(ReportsWindow, NoLineIsUnderTheTotals)
                             ++tooMany;
                             continue;
                         }
-                        EXPECT_LE(w.PageCount(), MaxReportPages);
                         QStringList lines;
                         if (!simple)
                             lines << QStringLiteral("Wire");
@@ -594,7 +585,7 @@ TEST_F(ReportsWindow, NoLineIsUnderTheTotals)
                 }
             }
         }
-        // The table reached both sides of each page's end.
+        // The table reached both sides of a page's end: the totals below the last line and alone.
         EXPECT_GT(alone, 0);
         EXPECT_GT(together, 0);
         EXPECT_EQ(tooMany > 0, layout.pageEnds.back() == 9);
