@@ -448,12 +448,11 @@ long SetupPropertiesPenSize(long mode, bool visible, std::optional<int> Left, st
         return 0;
     // The project's own value: kept as it is in a project its access level keeps from changes.
     W.C.ctslideSymbolsPointSize->setEnabled(ProjectEditingAllowed());
-    if (mode == SectionSet) {
-        // No guard: a change the slider reports applies the project's size again.
-        W.C.ctslideSymbolsPointSize->setValue(int(std::lround(SymbolsPointSize / 0.05)));
-        return 0;
-    }
-    return RunSectionProtocol(*W.C.PenSize, Call(mode, visible, Left, Top));
+    SectionCall call = Call(mode, visible, Left, Top);
+    // Shown under the guard: showing the project's size is no change of it.
+    if (mode == SectionSet)
+        call.Fill = [](long) { W.C.ctslideSymbolsPointSize->setValue(int(std::lround(SymbolsPointSize / 0.05))); };
+    return RunSectionProtocol(*W.C.PenSize, call);
 }
 
 namespace {
