@@ -138,8 +138,7 @@ protected:
     void PressEscape()
     {
         ASSERT_TRUE(window) << "the drags are in no window (DragInAWindow)";
-        WindowKey(window->windowHandle(), QEvent::KeyPress, Qt::Key_Escape);
-        WindowKey(window->windowHandle(), QEvent::KeyRelease, Qt::Key_Escape);
+        TapWindowKey(window->windowHandle(), Qt::Key_Escape);
     }
 
     vd::Pt cursor;
