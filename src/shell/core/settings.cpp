@@ -106,12 +106,13 @@ QString UnwrittenWhy;
 // For the user, once: the file that could not be read and where it is kept.
 QString SettingsNotice;
 bool BatchDirty = false;
-// The keys whose stored text was refused this session: the text as the file holds it and the
-// value used instead. The file keeps that text while the value written is the one used.
+// The keys whose stored text was not taken as it is this session: the text as the file holds
+// it and the values used instead (two readers of a key may use two). The file keeps that text
+// while the value written is one used.
 struct RefusedText
 {
     QString Stored;
-    QString Used;
+    QStringList Used;
 };
 QHash<QString, RefusedText> Refused;
 
@@ -266,14 +267,16 @@ bool SameValue(const QString &a, const QString &b)
            && std::fabs(x - y) <= 1e-6 * std::max({1.0, std::fabs(x), std::fabs(y)});
 }
 
-// Logs the refusal once a session for each text, and keeps the text out of the writes.
+// Logs the value used once a session for each text, and keeps the text out of the writes.
 void Refuse(const QString &section, const QString &key, const QString &stored, const QString &why, const QString &used)
 {
-    const QString id = RefusedId(section, key);
-    const auto it = Refused.constFind(id);
-    if (it == Refused.cend() || it->Stored != stored)
-        LogRefusedSetting(key, stored, why, used);
-    Refused.insert(id, {stored, used});
+    RefusedText &entry = Refused[RefusedId(section, key)];
+    if (entry.Stored != stored || entry.Used.isEmpty())
+        entry = {stored, {}};
+    if (entry.Used.contains(used))
+        return;
+    LogRefusedSetting(key, stored, why, used);
+    entry.Used << used;
 }
 
 QString RangeText(const SettingRange &range)
@@ -345,14 +348,16 @@ long ReadSettingWhole(const QString &section, const QString &key, long def, long
 
 void NoteRefusedSetting(const QString &section, const QString &key, const QString &used)
 {
-    Refused.insert(RefusedId(section, key), {TheSettings.value(section, key), used});
+    Refused.insert(RefusedId(section, key), {TheSettings.value(section, key), {used}});
 }
 
 void WriteIniSetting(const QString &section, const QString &key, const QString &value)
 {
     // A refused text stays in the file until the setting is changed in the program.
     if (const auto it = Refused.find(RefusedId(section, key)); it != Refused.end()) {
-        if (SameValue(value, it->Used) && TheSettings.value(section, key) == it->Stored)
+        const bool used = std::any_of(it->Used.cbegin(), it->Used.cend(),
+                                      [&](const QString &u) { return SameValue(value, u); });
+        if (used && TheSettings.value(section, key) == it->Stored)
             return;
         Refused.erase(it);
     }
