@@ -75,30 +75,12 @@ protected:
         MainDrawingView()->setFocus(Qt::OtherFocusReason);
     }
 
-    // Saves the open project as `name` (unmarked then) and keeps a copy the paths start from.
-    void SaveAs(const QString &name)
-    {
-        ASSERT_TRUE(SaveProjectFile(ProjectsFolder(), name));
-        const QString kept = ProjectsFolder() + QStringLiteral("/kept ") + name;
-        QFile::remove(kept);
-        ASSERT_TRUE(QFile::copy(ProjectsFolder() + QLatin1Char('/') + name, kept));
-        ASSERT_FALSE(MainDrawing().modified());
-    }
-
-    // The file opened afresh, as it was saved.
+    // The kept file opened afresh, with the keyboard on the drawing.
     void OpenAfresh(const QString &name)
     {
-        const QString path = ProjectsFolder() + QLatin1Char('/') + name;
-        QFile::remove(path);
-        ASSERT_TRUE(QFile::copy(ProjectsFolder() + QStringLiteral("/kept ") + name, path));
-        {
-            // What a path changed is not saved.
-            ModalHandler user(PressButton(QStringLiteral("No")));
-            OpenProjectFile(ProjectsFolder(), name);
-        }
-        ASSERT_EQ(CurrentProjectFileName, name);
-        ASSERT_FALSE(MainDrawing().modified());
-        KeysToTheDrawing();
+        OpenKeptProject(name);
+        if (!HasFatalFailure())
+            KeysToTheDrawing();
     }
 
     // A straight wire of the power plan from a to b, drawn with its tool into the circuit
@@ -113,6 +95,18 @@ protected:
         ProjectTree()->setCurrentItem(node);
         const long before = DrawRunWithTool(ToolStraightWire, 4, a, b);
         return MainDrawing().count() > before ? MainDrawing().entityAt(before)->handle() : QString();
+    }
+
+    // A wire drawn, then the project kept from changes and saved as "wire.vdf"; the wire's
+    // handle.
+    QString KeptWire()
+    {
+        const double f = GetScaleRatioValue();
+        const QString handle = DrawWire({10, 10}, {10 + 100 * f, 10});
+        EXPECT_FALSE(handle.isEmpty());
+        ChooseEditingLevel(1);
+        SaveKeptProject(QStringLiteral("wire.vdf"));
+        return handle;
     }
 
     // The object picked with a click at the point: its grips show.
@@ -195,7 +189,7 @@ TEST_F(AccessLevelPathsTest, TheOwnersCardIsTypedAndSavedAtDisplayNoEditing)
 {
     ChooseEditingLevel(1);
     ASSERT_FALSE(HasFatalFailure());
-    SaveAs(QStringLiteral("owned.vdf"));
+    SaveKeptProject(QStringLiteral("owned.vdf"));
     OpenAfresh(QStringLiteral("owned.vdf"));
     ASSERT_EQ(VersionInfo.EditLockLevel, 1);
 
@@ -236,12 +230,8 @@ TEST_F(AccessLevelPathsTest, TheOwnersCardIsTypedAndSavedAtDisplayNoEditing)
 // says nothing; dragged, it says why once. Neither changes the wire or marks the project.
 TEST_F(AccessLevelPathsTest, AStillGripPressUnderTheLockSaysNothing)
 {
-    const double f = GetScaleRatioValue();
-    const QString handle = DrawWire({10, 10}, {10 + 100 * f, 10});
-    ASSERT_FALSE(handle.isEmpty());
-    ChooseEditingLevel(1);
+    const QString handle = KeptWire();
     ASSERT_FALSE(HasFatalFailure());
-    SaveAs(QStringLiteral("wire.vdf"));
     const struct
     {
         const char *name;
@@ -278,12 +268,8 @@ TEST_F(AccessLevelPathsTest, AStillGripPressUnderTheLockSaysNothing)
 // message says why, the wire keeps its pen and the box shows it again.
 TEST_F(AccessLevelPathsTest, APointSizeTypedUnderTheLockSaysWhyOnce)
 {
-    const double f = GetScaleRatioValue();
-    const QString handle = DrawWire({10, 10}, {10 + 100 * f, 10});
-    ASSERT_FALSE(handle.isEmpty());
-    ChooseEditingLevel(1);
+    const QString handle = KeptWire();
     ASSERT_FALSE(HasFatalFailure());
-    SaveAs(QStringLiteral("wire.vdf"));
     for (const QString &typed : {QStringLiteral("2"), QStringLiteral(".3")}) {
         SCOPED_TRACE(typed.toStdString()); // a size of the box's list, and one of its own
         OpenAfresh(QStringLiteral("wire.vdf"));
@@ -396,10 +382,10 @@ QAbstractButton *PaneButton(const QString &section, const QString &name)
 // project tree that open a window where editing is allowed.
 TEST_F(AccessLevelPathsTest, AWindowWhoseChangesTheLevelRefusesDoesNotOpen)
 {
-    SaveAs(QStringLiteral("editable.vdf"));
+    SaveKeptProject(QStringLiteral("editable.vdf"));
     ChooseEditingLevel(1);
     ASSERT_FALSE(HasFatalFailure());
-    SaveAs(QStringLiteral("protected.vdf"));
+    SaveKeptProject(QStringLiteral("protected.vdf"));
 
     struct Row
     {
