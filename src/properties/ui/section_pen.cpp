@@ -156,8 +156,9 @@ void Build()
         c.ctcomboLineSize->addItem(QString::fromLatin1(s));
     c.ctcomboLineSize->setCurrentIndex(-1);
     // It takes every key: one refused in the middle would leave another size to be taken;
-    // Enter refuses what is no point size (ctcomboLineSize_Change).
-    QObject::connect(c.ctcomboLineSize, &QComboBox::textActivated, c.ctcomboLineSize, [] { ctcomboLineSize_Change(); });
+    // Enter refuses what is no point size (ctcomboLineSize_Change). Enter on a size of the list
+    // also activates it, which is no second take.
+    QObject::connect(c.ctcomboLineSize, &QComboBox::textActivated, c.ctcomboLineSize, [] { ctcomboLineSize_Change(true); });
     QObject::connect(c.ctcomboLineSize->lineEdit(), &QLineEdit::returnPressed, c.ctcomboLineSize, [] { ctcomboLineSize_Change(); });
     // Leaving the box takes the size typed; its own list is no leaving.
     SetValueBoxRule(c.ctcomboLineSize->lineEdit(),
@@ -432,10 +433,10 @@ std::optional<QString> TakeTypedPointSize()
     return std::nullopt;
 }
 
-void ctcomboLineSize_Change()
+void ctcomboLineSize_Change(bool chosen)
 {
     QComboBox *combo = W.C.ctcomboLineSize;
-    if (combo && combo->isEnabled() && TakeValueBox(combo->lineEdit()))
+    if (combo && combo->isEnabled() && (chosen ? TakeChosenValueBox(combo->lineEdit()) : TakeValueBox(combo->lineEdit())))
         RestoreDrawingFocus();
 }
 
