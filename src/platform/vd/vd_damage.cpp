@@ -55,6 +55,8 @@ public:
         (e.*set)(def);
         fixed(name + QLatin1Char(' ') + fault(v), def);
     }
+    // What the object's numbers make, judged as a whole, loses it.
+    void lost(const QString &why) { note(m_lost, why); }
     // A number given `now` in its place.
     void fixed(const QString &what, double now) { fixedText(what + QStringLiteral(": now ") + numberText(now)); }
     void fixedText(const QString &line) { note(m_fixed, line); }
@@ -96,6 +98,100 @@ private:
     Lines m_lost, m_fixed;
     std::vector<std::function<void()>> m_zeros;
 };
+
+// A symbol's scale that makes a symbol: a number, not 0, within the drawing's bounds.
+bool isSoundScale(double s) { return s != 0 && isSaneNumber(s); }
+
+QString scaleFault(double v) { return v == 0 ? QStringLiteral("is 0") : fault(v); }
+
+const QString kHorizontalScale = QStringLiteral("horizontal scale");
+const QString kVerticalScale = QStringLiteral("vertical scale");
+
+// The size of `other` with the sign of `v` (a mirrored symbol stays mirrored).
+double sizeOf(double other, double v) { return std::copysign(std::fabs(other), v); }
+
+// A symbol's scale that is damaged takes the size of the other axis, so that the symbol keeps
+// its size (both are the project's scale ratio times the symbol's percentage); 1 when neither
+// is sound.
+void repairScales(InsertEnt &in, Check &c)
+{
+    const double x = in.xScale(), y = in.yScale();
+    const bool xSound = isSoundScale(x), ySound = isSoundScale(y);
+    if (xSound && ySound)
+        return;
+    // A damaged number's sign means nothing: the symbol is not mirrored.
+    const double nx = xSound ? x : ySound ? std::fabs(y) : 1.0;
+    const double ny = ySound ? y : xSound ? std::fabs(x) : 1.0;
+    const QString asOther = QStringLiteral(" (as the %1)");
+    if (!xSound) {
+        in.setXScale(nx);
+        c.fixedText(kHorizontalScale + QLatin1Char(' ') + scaleFault(x) + QStringLiteral(": now ") + numberText(nx)
+                    + (ySound ? asOther.arg(kVerticalScale) : QString()));
+    }
+    if (!ySound) {
+        in.setYScale(ny);
+        c.fixedText(kVerticalScale + QLatin1Char(' ') + scaleFault(y) + QStringLiteral(": now ") + numberText(ny)
+                    + (xSound ? asOther.arg(kHorizontalScale) : QString()));
+    }
+}
+
+// Whether an object's extent lies within the drawing's bounds and is no larger than the
+// largest size a drawing holds (an empty one measures nothing).
+bool withinBounds(const Box &b)
+{
+    return b.isEmpty()
+           || (isSaneNumber(b.xmin) && isSaneNumber(b.ymin) && isSaneNumber(b.xmax) && isSaneNumber(b.ymax)
+               && b.xmax - b.xmin <= kMaxCoordinate && b.ymax - b.ymin <= kMaxCoordinate);
+}
+
+const QString kBeyond = QStringLiteral("it reaches beyond the drawing's bounds");
+
+// What the numbers make together: an object whose numbers are each sound may still reach
+// beyond the drawing's bounds (a symbol scaled 1e9 covers any plan). A symbol's larger scale
+// then takes the smaller's size, then both become 1; a text gets the default height; any
+// other object, and one those cannot bring back, is dropped.
+void judgeExtent(Entity &e, Check &c)
+{
+    if (withinBounds(e.bbox()))
+        return;
+    if (e.kind() == EntityKind::Insert) {
+        auto &in = static_cast<InsertEnt &>(e);
+        const double x = in.xScale(), y = in.yScale();
+        const QString reaches = QStringLiteral(" %1, the symbol reaches beyond the drawing: now %2");
+        if (std::fabs(x) != std::fabs(y)) {
+            const bool wide = std::fabs(x) > std::fabs(y);
+            const double now = wide ? sizeOf(y, x) : sizeOf(x, y);
+            if (wide)
+                in.setXScale(now);
+            else
+                in.setYScale(now);
+            if (withinBounds(in.bbox())) {
+                c.fixedText((wide ? kHorizontalScale : kVerticalScale)
+                            + reaches.arg(QStringLiteral("is ") + numberText(wide ? x : y), numberText(now))
+                            + QStringLiteral(" (as the %1)").arg(wide ? kVerticalScale : kHorizontalScale));
+                return;
+            }
+        }
+        in.setXScale(std::copysign(1.0, x));
+        in.setYScale(std::copysign(1.0, y));
+        if (withinBounds(in.bbox())) {
+            c.fixedText(kHorizontalScale + reaches.arg(QStringLiteral("is ") + numberText(x), numberText(in.xScale())));
+            c.fixedText(kVerticalScale + reaches.arg(QStringLiteral("is ") + numberText(y), numberText(in.yScale())));
+            return;
+        }
+    } else if (e.kind() == EntityKind::Text) {
+        auto &t = static_cast<TextEnt &>(e);
+        static const double defaultHeight = TextEnt().height();
+        const double was = t.height();
+        t.setHeight(defaultHeight);
+        if (withinBounds(t.bbox())) {
+            c.fixed(QStringLiteral("text height is %1, the text reaches beyond the drawing").arg(numberText(was)),
+                    defaultHeight);
+            return;
+        }
+    }
+    c.lost(kBeyond);
+}
 
 // The widest pen a file holds as sound: the point size box gives 72 points as 1.000000008
 // inches (points times 0.013888889).
@@ -243,8 +339,7 @@ void checkGeometry(Entity &e, Check &c)
     case EntityKind::Insert: {
         auto &in = static_cast<InsertEnt &>(e);
         c.place(QStringLiteral("position"), in.insertionPoint(), [&in] { in.setInsertionPoint(Pt{}); });
-        c.repair(in, QStringLiteral("horizontal scale"), &InsertEnt::xScale, &InsertEnt::setXScale, 1.0);
-        c.repair(in, QStringLiteral("vertical scale"), &InsertEnt::yScale, &InsertEnt::setYScale, 1.0);
+        repairScales(in, c);
         c.repair(in, rotation, &InsertEnt::rotation, &InsertEnt::setRotation, 0.0);
         break;
     }
@@ -257,6 +352,9 @@ bool checkEntity(const EntityPtr &e, const QString &block, Damage &out)
     Check c;
     checkGeometry(*e, c);
     checkCommon(*e, c);
+    // A record's geometry means nothing: only its data is judged.
+    if (!c.loses() && e->xprops().isEmpty())
+        judgeExtent(*e, c);
     if (!c.damaged())
         return false;
     // An object that keeps data is kept: its place matters to no one.
