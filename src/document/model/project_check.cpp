@@ -575,8 +575,14 @@ void CheckLinkQuantities(vd::Entity &e)
     const std::optional<QStringView> items = DelimitedFieldView(label, AdditionalInventoryField, Comma);
     if (!items || items->trimmed().isEmpty())
         return;
-    const std::optional<QStringView> quantities = DelimitedFieldView(label, AdditionalQuantityField, Comma);
-    QString list = quantities ? quantities->trimmed().toString() : QString();
+    // The quantities are the next field: read on from the items, not from the label's start.
+    static_assert(AdditionalQuantityField == AdditionalInventoryField + 1);
+    const qsizetype from = items->data() - label.constData() + items->size();
+    if (from >= label.size())
+        return;
+    const QStringView rest = QStringView(label).mid(from + 1);
+    const qsizetype end = rest.indexOf(QLatin1Char(','));
+    QString list = (end < 0 ? rest : rest.left(end)).trimmed().toString();
     if (list.isEmpty())
         return;
     const QStringList lines = CheckQuantities(list);
@@ -621,13 +627,14 @@ void CheckProjectRecords(vd::Document &doc)
 void CheckProjectObjectLabels(vd::Document &doc)
 {
     const double factor = StoredScaleFactor(doc);
-    const QString walls = vd::nameKey(GetCategoryLayerName(1, 1));
+    const QString walls = GetCategoryLayerName(1, 1);
     const int count = doc.count();
     for (int i = 0; i < count; ++i) {
         const vd::EntityPtr e = doc.entityAt(i);
         if (e->kind() != vd::EntityKind::Insert && e->kind() != vd::EntityKind::Polyline)
             continue;
-        if (e->kind() == vd::EntityKind::Polyline && vd::nameKey(e->layerName()) == walls && ISOBJECTAWALL(e->label()) != 0)
+        if (e->kind() == vd::EntityKind::Polyline && e->layerName().compare(walls, Qt::CaseInsensitive) == 0
+            && ISOBJECTAWALL(e->label()) != 0)
             CheckWallLabel(static_cast<vd::PolylineEnt &>(*e), factor);
         CheckLinkQuantities(*e);
     }

@@ -24,6 +24,7 @@
 #include "support/modal_handler.h"
 #include "support/plan_drawing.h"
 #include "support/reports_window.h"
+#include "support/screenshot.h"
 #include "support/view_mouse.h"
 
 #include <QCborArray>
@@ -498,7 +499,12 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
 
         QString shown;
         {
-            ModalHandler answers(PressButton(QStringLiteral("No"))); // the project before it is not kept
+            // The project before it is not kept; the message is pictured when pictures are taken.
+            ModalHandler answers([&n](QWidget *modal) {
+                if (modal->windowTitle() == QLatin1String("Damaged Project"))
+                    SaveScreenshot(modal, QStringLiteral("damaged_project_%1_message.png").arg(n));
+                PressButton(QStringLiteral("No"))(modal);
+            });
             QElapsedTimer opening;
             opening.start();
             OpenProjectFile(folder, name);
@@ -515,6 +521,7 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
         EXPECT_TRUE(MainDrawing().modified());
         EXPECT_EQ(FileBytes(path), onDisk);
         ExpectViewShowsThePlan(roomMiddle, onWall);
+        SaveScreenshot(MainForm, QStringLiteral("damaged_project_%1_opened.png").arg(n));
         EXPECT_EQ(ReportTotal(), total);
         if (c.after)
             c.after();
