@@ -34,15 +34,9 @@ const QString Comma = QStringLiteral(",");
 
 QString NumberText(double v) { return QString::number(v, 'g', 6); }
 
-// Why a number is not what it should be, as the message says it.
-QString Fault(double v)
-{
-    if (std::isnan(v))
-        return QStringLiteral("is not a number");
-    if (std::isinf(v))
-        return QStringLiteral("is infinite");
-    return QStringLiteral("is ") + NumberText(v);
-}
+// Why a number is not what it should be, as the message says it (a number that is one lies
+// outside its range, which the line names).
+QString Fault(double v) { return std::isfinite(v) ? QStringLiteral("is ") + NumberText(v) : vd::numberFault(v); }
 
 // A number as a record stores it: missing, a value that is no number, or a number.
 struct Stored

@@ -14,16 +14,6 @@ namespace {
 
 QString numberText(double v) { return QString::number(v, 'g', 6); }
 
-// Why a number is damaged, as the report says it.
-QString fault(double v)
-{
-    if (std::isnan(v))
-        return QStringLiteral("is not a number");
-    if (std::isinf(v))
-        return QStringLiteral("is infinite");
-    return QStringLiteral("is %1, far beyond any plan").arg(numberText(v));
-}
-
 // Each object's damaged numbers, seen one by one. A number that places or sizes the object
 // loses it (it cannot be drawn anywhere); any other is given its default. The checks cost
 // only comparisons while the numbers are sound: texts are made for damage alone.
@@ -37,7 +27,7 @@ public:
     {
         if (isSaneNumber(v))
             return;
-        note(m_lost, name + QLatin1Char(' ') + fault(v));
+        note(m_lost, name + QLatin1Char(' ') + numberFault(v));
         m_zeros.emplace_back(std::forward<Zero>(zero));
     }
     template <class Zero>
@@ -53,7 +43,7 @@ public:
         if (isSaneNumber(v))
             return;
         (e.*set)(def);
-        fixed(name + QLatin1Char(' ') + fault(v), def);
+        fixed(name + QLatin1Char(' ') + numberFault(v), def);
     }
     // What the object's numbers make, judged as a whole, loses it.
     void lost(const QString &why) { note(m_lost, why); }
@@ -102,7 +92,7 @@ private:
 // A symbol's scale that makes a symbol: a number, not 0, within the drawing's bounds.
 bool isSoundScale(double s) { return s != 0 && isSaneNumber(s); }
 
-QString scaleFault(double v) { return v == 0 ? QStringLiteral("is 0") : fault(v); }
+QString scaleFault(double v) { return v == 0 ? QStringLiteral("is 0") : numberFault(v); }
 
 const QString kHorizontalScale = QStringLiteral("horizontal scale");
 const QString kVerticalScale = QStringLiteral("vertical scale");
@@ -206,7 +196,7 @@ QString clampPen(double &pen)
     pen = drawnPenWidth(was);
     const QString why = std::isfinite(was) && was > kWidestPenRead
         ? QStringLiteral("is %1 inches, wider than the widest pen").arg(numberText(was))
-        : std::isfinite(was) ? QStringLiteral("is below 0") : fault(was);
+        : std::isfinite(was) ? QStringLiteral("is below 0") : numberFault(was);
     return QStringLiteral("pen width %1: now %2 points").arg(why, numberText(pen * 72));
 }
 
@@ -232,7 +222,7 @@ void checkCommon(Entity &e, Check &c)
         const double bad = !std::isfinite(v[0]) ? v[0] : !std::isfinite(v[1]) ? v[1] : v[2];
         if (std::isfinite(bad))
             continue;
-        const QString name = QStringLiteral("value \"%1\" ").arg(p.name()) + fault(bad);
+        const QString name = QStringLiteral("value \"%1\" ").arg(p.name()) + numberFault(bad);
         if (p.code() == XCode::Point)
             e.xprops().setValueAt(int(i), QVariantList{std::isfinite(v[0]) ? v[0] : 0.0, std::isfinite(v[1]) ? v[1] : 0.0,
                                                        std::isfinite(v[2]) ? v[2] : 0.0});
@@ -274,7 +264,7 @@ void checkGeometry(Entity &e, Check &c)
             for (size_t i = 0; i < all.size(); ++i) {
                 if (isSaneNumber(all[i].bulge))
                     continue;
-                c.fixed(QStringLiteral("curve after corner %1 ").arg(i + 1) + fault(all[i].bulge), 0);
+                c.fixed(QStringLiteral("curve after corner %1 ").arg(i + 1) + numberFault(all[i].bulge), 0);
                 all[i].bulge = 0;
             }
             p.setVertices(std::move(all));
@@ -316,7 +306,7 @@ void checkGeometry(Entity &e, Check &c)
             const double bad = isSaneNumber(el.startAngle()) ? el.endAngle() : el.startAngle();
             el.setStartAngle(0);
             el.setEndAngle(0);
-            c.fixed(QStringLiteral("end angle ") + fault(bad) + QStringLiteral(", the whole ellipse is shown"), 0);
+            c.fixed(QStringLiteral("end angle ") + numberFault(bad) + QStringLiteral(", the whole ellipse is shown"), 0);
         }
         break;
     }
@@ -369,7 +359,7 @@ void tableNumber(QStringList &what, const QString &name, double &v, double def)
 {
     if (isSaneNumber(v))
         return;
-    what << name + QLatin1Char(' ') + fault(v) + QStringLiteral(": now ") + numberText(def);
+    what << name + QLatin1Char(' ') + numberFault(v) + QStringLiteral(": now ") + numberText(def);
     v = def;
 }
 
@@ -432,6 +422,15 @@ void checkTables(Document &doc, std::vector<Damage> &found)
 
 } // namespace
 
+QString numberFault(double v)
+{
+    if (std::isnan(v))
+        return QStringLiteral("is not a number");
+    if (std::isinf(v))
+        return QStringLiteral("is infinite");
+    return QStringLiteral("is %1, far beyond any plan").arg(numberText(v));
+}
+
 QString Damage::doneText() const
 {
     return (dropped ? QStringLiteral("dropped: ") : QStringLiteral("repaired: ")) + what.join(QStringLiteral("; "));
@@ -447,7 +446,7 @@ std::vector<Damage> repairDamage(Document &doc)
         if (!isSaneNumber(base.x) || !isSaneNumber(base.y)) {
             block.setBasePoint(Pt{});
             found.push_back(Damage{false, nullptr, QString(), QStringLiteral("block \"%1\"").arg(block.name()),
-                                   {QStringLiteral("base point ") + fault(isSaneNumber(base.x) ? base.y : base.x)
+                                   {QStringLiteral("base point ") + numberFault(isSaneNumber(base.x) ? base.y : base.x)
                                     + QStringLiteral(": now 0, 0")}});
         }
         std::vector<EntityPtr> lost;

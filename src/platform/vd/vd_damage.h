@@ -34,6 +34,10 @@ inline double drawnPenWidth(double inches)
     return inches < kMaxPenWidth ? inches : kMaxPenWidth;
 }
 
+// Why a number is damaged, as the reports say it: "is not a number", "is infinite", "is 1e+39,
+// far beyond any plan".
+QString numberFault(double v);
+
 // One object, style or setting found damaged, and what was done.
 struct Damage
 {

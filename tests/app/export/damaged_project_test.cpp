@@ -25,13 +25,13 @@
 #include "support/plan_drawing.h"
 #include "support/reports_window.h"
 #include "support/screenshot.h"
+#include "support/tool_run.h"
 #include "support/view_mouse.h"
 
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -49,24 +49,7 @@ QByteArray FileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-struct ToolRun
-{
-    int code = -1;
-    QString err;
-};
-
-// vdftool run as a developer runs it.
-ToolRun Vdftool(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(VDFTOOL), args);
-    ToolRun r;
-    if (!p.waitForFinished(WaitLimitMs))
-        return r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
-}
+ToolRun Vdftool(const QStringList &args) { return RunTool(QStringLiteral(VDFTOOL), args); }
 
 // The objects a tool's lines name ("<file>: damaged: <object>: <what was done>").
 QStringList ToldObjects(const QString &toolErr)
