@@ -93,8 +93,8 @@ QString CategoryName(long category) { return GETDESCRIPTIONFORCATEGORYTYPE(categ
 
 // ---- the version record: views, retail percentage, symbols' pen size, the project's items
 
-// A stored view that shows the drawing, or none (NoStoredView): the open then shows the
-// category's pages whole.
+// A stored view that shows the drawing, or none (a size of 0 or below): the open then shows
+// the category's pages whole, as it does for a view that shows none of them (UsableView).
 void CheckViews(const vd::EntityPtr &rec)
 {
     for (long c = 1; c <= PageCategoryCount; ++c) {
@@ -102,7 +102,8 @@ void CheckViews(const vd::EntityPtr &rec)
         const QString xKey = QStringLiteral("PROJECTZOOM_ORIGINX_%1").arg(c);
         const QString yKey = QStringLiteral("PROJECTZOOM_ORIGINY_%1").arg(c);
         const Stored size = StoredNumber(rec, sizeKey);
-        if (!size.present || (size.number && size.value == NoStoredView))
+        // No size (0 or below, NoStoredView among them) is no view, as earlier versions kept it.
+        if (!size.present || (size.number && size.value <= 0 && std::isfinite(size.value)))
             continue;
         const Stored x = StoredNumber(rec, xKey), y = StoredNumber(rec, yKey);
         const auto offPlan = [](const Stored &s) { return s.present && !s.within(-vd::kMaxCoordinate, vd::kMaxCoordinate); };
