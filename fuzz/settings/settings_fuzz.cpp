@@ -2,6 +2,11 @@
 // (read into the key table, the report settings and typed values, then written back) or an
 // update server's answer. The readers must neither crash nor keep a number that is not
 // finite, nor one outside its key's range.
+//
+// Each input is cheap: the application and the folder are made once, the folder in memory
+// where the system has one (a settings file is written at the save, and a disk's flush costs
+// more than the reading), and nothing an input read outlives it, so the fuzzer does not run
+// it again to look for a leak.
 
 #include "reports/model/report_settings.h"
 #include "shell/core/app_paths.h"
@@ -12,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -19,9 +25,15 @@
 #include <cstdlib>
 
 namespace {
+QString WorkFolder()
+{
+    const QString memory = QStringLiteral("/dev/shm");
+    return QFileInfo(memory).isDir() && QFileInfo(memory).isWritable() ? memory : QDir::tempPath();
+}
+
 struct Workspace
 {
-    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/quorvel-fuzz-XXXXXX")};
+    QTemporaryDir dir{WorkFolder() + QStringLiteral("/quorvel-fuzz-XXXXXX")};
     QString path = dir.filePath(QStringLiteral("Library.dat"));
 };
 
@@ -76,6 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 Check(std::isfinite(v.toDouble()));
         }
         SaveRegistryInfo();
+        // What this input read goes with it.
+        LoadSettingsFile(QString());
         break;
     }
     default:

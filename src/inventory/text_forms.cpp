@@ -48,7 +48,9 @@ QString DoubleGeneralText(double value)
     return GeneralText(value, 15);
 }
 
-double LeadingValue(QStringView text)
+double LeadingValue(QStringView text) { return LeadingNumber(text).value_or(0.0); }
+
+std::optional<double> LeadingNumber(QStringView text)
 {
     QByteArray number;
     bool digits = false, point = false, exponent = false, exponentDigits = false;
@@ -72,7 +74,7 @@ double LeadingValue(QStringView text)
         }
     }
     if (!digits)
-        return 0;
+        return std::nullopt;
     // An exponent without digits is no exponent.
     if (exponent && !exponentDigits) {
         while (!number.isEmpty() && (number.endsWith('E') || number.endsWith('+') || number.endsWith('-')))

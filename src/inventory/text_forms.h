@@ -20,6 +20,9 @@ QString DoubleGeneralText(double value);
 // stops at the first character that cannot continue the number ("120/240" gives 120,
 // "abc" gives 0). The decimal point is always ".".
 double LeadingValue(QStringView text);
+// The same, nothing when the text does not start with a number ("abc", "nan"); a number too
+// large for a double is infinite.
+std::optional<double> LeadingNumber(QStringView text);
 
 // A whole text read as a number (C form first, then the user's locale); nothing when it
 // is not a number.

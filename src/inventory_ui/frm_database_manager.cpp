@@ -59,6 +59,12 @@ void ReadNumber(const QString &key, T &field, double fallback, long most = 32767
 {
     field = T(ReadSettingWhole(kSection, key, long(std::lround(fallback)), 0, most));
 }
+// A divider's place in pixels: the layout fits it to the window, one past an end from that end.
+template <typename T>
+void ReadDivider(const QString &key, T &field, double fallback)
+{
+    field = T(ReadSettingWhole(kSection, key, long(std::lround(fallback)), 0, 32767, PastEnd::Lowest, PastEnd::Highest));
+}
 
 QFrame *MakeFrame(QWidget *parent)
 {
@@ -457,10 +463,10 @@ void frmDatabaseManager::LoadManagerSettings()
     SearchText = ReadIniSetting(kSection, QStringLiteral("Search Text"), QString());
 
     // Fitted to the window where the panels are laid out.
-    ReadNumber(QStringLiteral("Vertical Divider"), DividerVertical0, screen.width() / 3);
-    ReadNumber(QStringLiteral("Vertical Divider 2"), DividerVertical1, screen.width() / 3);
-    ReadNumber(QStringLiteral("Horizontal Divider"), DividerHorizontal0, screen.height() / 2);
-    ReadNumber(QStringLiteral("Horizontal Divider Groups"), DividerGroups, screen.height() / 2);
+    ReadDivider(QStringLiteral("Vertical Divider"), DividerVertical0, screen.width() / 3);
+    ReadDivider(QStringLiteral("Vertical Divider 2"), DividerVertical1, screen.width() / 3);
+    ReadDivider(QStringLiteral("Horizontal Divider"), DividerHorizontal0, screen.height() / 2);
+    ReadDivider(QStringLiteral("Horizontal Divider Groups"), DividerGroups, screen.height() / 2);
 
     const bool ready = FormReady;
     FormReady = false;

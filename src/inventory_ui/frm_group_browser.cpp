@@ -228,9 +228,10 @@ void frmInventoryGroupBrowser::done(int result)
 void frmInventoryGroupBrowser::LoadWindowSettings()
 {
     PlaceWindow(*this, ReadWindowPlaceOnScreen(Section, 0.5, 0.75));
-    // The divider's top in pixels; a fifth and more of the height by default.
+    // The divider's top in pixels; a fifth and more of the height by default. Fitted to the
+    // window as it is placed, one past an end from that end.
     m_dividerTop = int(ReadSettingWhole(Section, QStringLiteral("Horizontal Divider Groups"),
-                                        long(double(this->height()) / 2.5), 0, 32767));
+                                        long(double(this->height()) / 2.5), 0, 32767, PastEnd::Lowest, PastEnd::Highest));
     PlaceDivider();
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // Only the tests of the whole program include this: it needs the start-up library.
+#include "document/model/main_drawing.h"
 #include "document/model/project_save.h"
 #include "document/model/project_services.h"
+#include "shell/core/options.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
+#include "support/modal_handler.h"
 #include "support/process_until.h"
 #include "support/startup_home.h"
 
@@ -89,6 +92,32 @@ protected:
         const QString folder = home.file(QStringLiteral("Projects"));
         QDir().mkpath(folder);
         return folder;
+    }
+
+    // The open project saved as `name` in the projects folder (unmarked then), with a copy kept
+    // that OpenKeptProject starts from.
+    void SaveKeptProject(const QString &name)
+    {
+        ASSERT_TRUE(SaveProjectFile(ProjectsFolder(), name));
+        const QString kept = ProjectsFolder() + QStringLiteral("/kept ") + name;
+        QFile::remove(kept);
+        ASSERT_TRUE(QFile::copy(ProjectsFolder() + QLatin1Char('/') + name, kept));
+        ASSERT_FALSE(MainDrawing().modified()) << "saved as " << name.toStdString();
+    }
+
+    // The project `name` opened afresh from the copy SaveKeptProject kept; what the project open
+    // before changed is not saved.
+    void OpenKeptProject(const QString &name)
+    {
+        const QString path = ProjectsFolder() + QLatin1Char('/') + name;
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(ProjectsFolder() + QStringLiteral("/kept ") + name, path));
+        {
+            ModalHandler user(PressButton(QStringLiteral("No")));
+            OpenProjectFile(ProjectsFolder(), name);
+        }
+        ASSERT_EQ(CurrentProjectFileName, name);
+        ASSERT_FALSE(MainDrawing().modified());
     }
 
     // File > Open of a project file, picked in the file picker as the user picks it.

@@ -28,6 +28,13 @@ inline void Key(QWidget *to, int key, Qt::KeyboardModifiers modifiers = Qt::NoMo
     QApplication::sendEvent(to, &release);
 }
 
+// A key tapped, as the keyboard gives its press and its release to a window: the release
+// carries the time of the press, as a tap's does however long the program takes over the press
+// (stamped after a long command, it would be the release of a key held past the repeat delay,
+// and a press in that same millisecond its repeat).
+void TapWindowKey(QWindow *window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                  const QString &text = QString());
+
 // A key as the keyboard gives it: to the window that has the focus, where the menus'
 // shortcuts take it before the widget with the focus does. False when no widget has the focus.
 inline bool KeyToFocus(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = QString())
@@ -36,8 +43,7 @@ inline bool KeyToFocus(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier
     QWindow *window = focus ? focus->window()->windowHandle() : nullptr;
     if (!window)
         return false;
-    WindowKey(window, QEvent::KeyPress, key, modifiers, text);
-    WindowKey(window, QEvent::KeyRelease, key, modifiers, text);
+    TapWindowKey(window, key, modifiers, text);
     QApplication::processEvents();
     return true;
 }

@@ -1,12 +1,15 @@
 // vdftool: looks into drawing files and converts them between .vdf and the JSON twin.
 //
 //   vdftool dump FILE                 layers, styles, images, blocks and entities
-//   vdftool validate FILE             checks a file; exit code 0 when it reads cleanly, with
-//                                     no damaged number (vd_damage.h)
+//   vdftool validate FILE             checks a file as opening it checks it; exit code 0 when
+//                                     it reads cleanly and nothing in it is damaged
+//                                     (document/model/project_damage.h)
 //   vdftool tojson IN.vdf OUT.json    lossless conversion to JSON
-//   vdftool fromjson IN.json OUT.vdf  and back
+//   vdftool fromjson IN.json OUT.vdf  and back; damage is repaired as opening repairs it,
+//                                     each repair is told and the exit code is 1
 //   vdftool topdf FILE.vdf CATEGORY PAGE OUT.pdf
 //                                     one page of a project as File > Export writes it
+#include "document/model/project_damage.h"
 #include "platform/vd/vd.h"
 #include "topdf.h"
 
@@ -158,10 +161,22 @@ int dump(const QString &path)
     return 0;
 }
 
+// What the open of a project would find damaged and repair (the same check), on stderr
+// with the file's name; the number of findings.
+size_t tellDamage(Document &doc, const QString &path)
+{
+    ClearProjectDamage();
+    JudgeProjectFile(doc);
+    for (const ProjectDamage &d : ProjectDamageFound())
+        err() << path << ": damaged: " << d.Object << ": " << d.Done << "\n";
+    err().flush();
+    return ProjectDamageFound().size();
+}
+
 int validate(const QString &path)
 {
     Document doc;
-    const FileResult opened = openDrawing(doc, path);
+    const FileResult opened = openDrawing(doc, path, ReadDamage::Keep);
     if (!opened.ok())
         return fail(path, opened);
     // Located only when the reader could not rule them out: a second pass over a large file
@@ -172,13 +187,7 @@ int validate(const QString &path)
     // Reading repairs or drops them, but the file itself is damaged.
     for (const QString &where : nonFinite)
         err() << path << ": a number that is not finite: " << where << "\n";
-    for (const Damage &d : doc.readDamage()) {
-        const QString object = !d.entity ? d.table
-            : d.entity->typeName() + QLatin1Char(' ') + d.entity->handle()
-                + (d.block.isEmpty() ? QString() : QStringLiteral(" in block \"%1\"").arg(d.block));
-        err() << path << ": damaged: " << object << ": " << d.doneText() << "\n";
-    }
-    if (!nonFinite.isEmpty() || !doc.readDamage().empty()) {
+    if (tellDamage(doc, path) > 0 || !nonFinite.isEmpty()) {
         err().flush();
         return 1;
     }
@@ -192,14 +201,23 @@ int validate(const QString &path)
     return 0;
 }
 
+// JSON holds the drawing as it is (damage included); a drawing file holds none: what the
+// conversion repaired is told, and the exit code says the file written is not the source.
 int convert(const QString &in, const QString &outPath, bool toJson)
 {
     Document doc;
-    if (!doc.open(in))
-        return fail(in, {doc.lastFileError(), doc.lastFileErrorDetail()});
+    const FileResult opened = openDrawing(doc, in, ReadDamage::Keep);
+    if (!opened.ok())
+        return fail(in, opened);
+    const size_t repaired = toJson ? 0 : tellDamage(doc, in);
     const FileResult r = toJson ? saveDrawingJson(doc, outPath) : saveDrawing(doc, outPath);
     if (!r.ok())
         return fail(outPath, r);
+    if (repaired > 0) {
+        err() << outPath << ": written with the repairs above\n";
+        err().flush();
+        return 1;
+    }
     return 0;
 }
 

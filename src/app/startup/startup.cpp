@@ -64,6 +64,7 @@
 #include <QUrl>
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 QString TheStartupLogPath;
@@ -259,6 +260,47 @@ void ReportFilesNotInPlace(const QStringList &lines)
                    MsgExclamation, QStringLiteral("Files Not Put In Place"));
 }
 
+// While it lives, the windows the open of a project shows (its messages and its splash)
+// wait, in order, to be shown over the main window once it stands (Show).
+class WindowsHeldForTheMainWindow
+{
+public:
+    WindowsHeldForTheMainWindow() : m_message(ProjectServices.ShowMessage), m_splash(ProjectServices.ShowProjectSplash)
+    {
+        ProjectServices.ShowMessage = [this](const QString &prompt, long flags, const QString &title) {
+            // A question needs its answer now.
+            if ((flags & 15) != MsgOkOnly)
+                return m_message(prompt, flags, title);
+            m_held.push_back([show = m_message, prompt, flags, title] { show(prompt, flags, title); });
+            return MsgResultOk;
+        };
+        ProjectServices.ShowProjectSplash = [this] { m_held.push_back(m_splash); };
+    }
+    ~WindowsHeldForTheMainWindow() { Release(); }
+    WindowsHeldForTheMainWindow(const WindowsHeldForTheMainWindow &) = delete;
+    WindowsHeldForTheMainWindow &operator=(const WindowsHeldForTheMainWindow &) = delete;
+
+    void Show()
+    {
+        Release();
+        std::vector<std::function<void()>> held;
+        held.swap(m_held);
+        for (const auto &show : held)
+            show();
+    }
+
+private:
+    void Release()
+    {
+        ProjectServices.ShowMessage = m_message;
+        ProjectServices.ShowProjectSplash = m_splash;
+    }
+
+    const std::function<long(const QString &, long, const QString &)> m_message;
+    const std::function<void()> m_splash;
+    std::vector<std::function<void()>> m_held;
+};
+
 void OpenFirstProject()
 {
     const MRUEntry &last = ProjectMRUList[0];
@@ -404,6 +446,9 @@ StartupResult Main(const StartupEnvironment &env)
                           &TemplatesPath, &SettingsFilePath, &ActivityLogFilePath})
         path->clear();
     ResetOptionsToDefaults();
+    // A message closed before the main window stands would be the last window closed, which
+    // ends the program: that is armed once the main window is shown.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     // 1.
     ActivityLogNumber = -1;
     AddStartupMessage(QString(), 1);
@@ -686,7 +731,9 @@ void FinishStartup(const StartupEnvironment &env, QStringList notInPlace)
         RebuildLibrariesAtStartup();
     if (const QString why = PrepareLibrariesOnFirstStart(); !why.isEmpty())
         notInPlace << QStringLiteral("The symbol libraries: ") + why;
-    // 46.
+    // 46. What the open tells comes over the main window: shown before it, a message would
+    // stand over nothing.
+    WindowsHeldForTheMainWindow toldOverTheMainWindow;
     OpenFirstProject();
     // 48.
     Log(QStringLiteral("Showing main form"));
@@ -699,6 +746,8 @@ void FinishStartup(const StartupEnvironment &env, QStringList notInPlace)
             MainForm->setGeometry(QRect(corner, QSize(int(MaxScreenSize.Width), int(MaxScreenSize.Height))));
         MainForm->showMaximized();
     }
+    // From here closing the last window, the main window, ends the program.
+    QGuiApplication::setQuitOnLastWindowClosed(true);
     Log(QStringLiteral("Resizing form objects"));
     MainForm->ResizeFormObjects();
     Log(QStringLiteral("Resize after vertical divider move"));
@@ -722,8 +771,8 @@ void FinishStartup(const StartupEnvironment &env, QStringList notInPlace)
     RestoreDrawingFocus();
     LetMessagesRunWithoutInput();
     InstallTypingBoxKeys();
-    // Told once the main window stands: a message closed while it is the only window would
-    // end the program.
+    // Told once the main window stands.
+    toldOverTheMainWindow.Show();
     ReportFilesNotInPlace(notInPlace);
     if (const QString notice = TakeSettingsFileNotice(); !notice.isEmpty())
         ShowMessageBox(notice, MsgExclamation, QStringLiteral("Settings Not Read"));

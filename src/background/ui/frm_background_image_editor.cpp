@@ -551,7 +551,7 @@ void frmBackgroundImageEditor::Setup(long pageNumber)
         BackgroundEditorServices.ShowMessage(error, MsgInformation, QStringLiteral("  Background Image Error"));
     }
     if (PRV_RetSourceImageDPI == 0)
-        PRV_RetSourceImageDPI = long(ReadSetting(kSection, QStringLiteral("DPI"), 150, {96, 300, true, false, {96, 150, 200, 250, 300}}));
+        PRV_RetSourceImageDPI = long(ReadSetting(kSection, QStringLiteral("DPI"), 150, {96, 300, true, PastEnd::Default, PastEnd::Default, {96, 150, 200, 250, 300}}));
     LogLine(QStringLiteral("      - DPI setting: %1").arg(PRV_RetSourceImageDPI));
     LogLine(QStringLiteral("      - MoveAllCategoryPagesToBack"));
     MoveAllCategoryPagesToBack(Drawing());

@@ -187,7 +187,7 @@ long frmPDFPageSelect::Setup(const QString &fileName, bool showDpi)
         m_pdf->setRenderHint(Poppler::Document::TextAntialiasing, true);
         LogLine(QStringLiteral("    - GetAppConfigInfo"));
         const WindowPlace place = ReadWindowPlaceOnScreen(kSection, 0.5, 0.6);
-        PRV_RetDPI = ReadSettingWhole(kSection, QStringLiteral("Image DPI"), 96, 96, 300);
+        PRV_RetDPI = ReadSettingWhole(kSection, QStringLiteral("Image DPI"), 96, 96, 300, PastEnd::Lowest, PastEnd::Highest);
         LogLine(QStringLiteral("    - Move Form"));
         PlaceWindow(*this, place);
         LogLine(QStringLiteral("    - Set WindowState"));

@@ -7,6 +7,7 @@
 #include "canvas/model/tool_record.h"
 #include "canvas/model/tool_services.h"
 #include "canvas/model/tool_snap.h"
+#include "document/model/project_info.h"
 #include "document/model/project_services.h"
 #include "platform/qvl/measure.h"
 #include "shell/core/log.h"
@@ -275,10 +276,10 @@ long CalculatedScaleRatio(double knownDistance, double drawnLength)
     if (!(drawnLength > 0))
         return 0;
     const double q = knownDistance / drawnLength;
-    if (!std::isfinite(q) || q >= 9999.5)
+    if (!std::isfinite(q) || q >= MostScaleRatio + 0.5)
         return 0;
     const long n = long(std::nearbyint(q));
-    return n >= 1 && n <= 9999 ? n : 0;
+    return IsSoundScaleRatio(1, double(n)) ? n : 0;
 }
 
 QString CalculatedScaleRatioText(long n)

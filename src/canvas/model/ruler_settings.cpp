@@ -89,19 +89,23 @@ double PlaceNumber(const QString &s, const PlaceField &f)
     return v >= f.Lo && v <= f.Hi ? v : 0.0; // NaN fails both
 }
 
-// The numbers of a ruler's string the settings file keeps, each refused as the settings' reader
-// refuses a number: its flags (0 or 1), colour indexes, place and turn.
+// The numbers of a ruler's string the settings file keeps, each read as the settings' reader
+// reads a number: its flags (any number but 0 is on), colour indexes (one past the palette is
+// 0), place and turn.
 struct NumberField
 {
     int Field;
-    double Lo, Hi;
+    SettingRange Range;
     const char *What;
 };
-constexpr NumberField NumberFields[] = {
-    {2, 0, 1, "lock"},          {3, 0, 1, "size to the view"}, {4, 0, 1, "solid background"}, {5, 0, 1, "grid"},
-    {12, 0, 254, "colour"},     {13, 0, 254, "colour"},        {14, 0, 254, "colour"},            {15, 0, 254, "colour"},
-    {16, -PlaceLimit, PlaceLimit, "place"}, {17, -PlaceLimit, PlaceLimit, "place"}, {18, 0, TwoPi, "turn"},
-    {19, 0, 1, "tic marks"}};
+const SettingRange FlagRange{0, 1, true, PastEnd::Highest, PastEnd::Highest};
+const SettingRange ColorRange{0, 254, true, PastEnd::Lowest, PastEnd::Lowest};
+const SettingRange PlaceRange{-PlaceLimit, PlaceLimit};
+const NumberField NumberFields[] = {
+    {2, FlagRange, "lock"},    {3, FlagRange, "size to the view"}, {4, FlagRange, "solid background"},
+    {5, FlagRange, "grid"},    {12, ColorRange, "colour"},         {13, ColorRange, "colour"},
+    {14, ColorRange, "colour"}, {15, ColorRange, "colour"},        {16, PlaceRange, "place"},
+    {17, PlaceRange, "place"}, {18, {0, TwoPi}, "turn"},           {19, FlagRange, "tic marks"}};
 
 QString TargetString(const QString &target, bool *isIndex, long *index)
 {
@@ -143,21 +147,19 @@ QString GetRulerUrlString(long n)
     QString value = ReadIniSetting(QStringLiteral("Ruler_") + QString::number(n), QStringLiteral("URL String"), fallback);
     if (!IsValidRulerString(value))
         return fallback;
-    // A number refused is not built: the default ruler's stands in, and the file keeps the
-    // string as it is until the ruler is changed.
+    // A number not taken as it is is not built: the value its reading gives stands in (the
+    // default ruler's for one that is no number), and the file keeps the string as it is until
+    // the ruler is changed.
     bool refused = false;
     for (const NumberField &f : NumberFields) {
         const QString text = GetDelimitedField(value, f.Field, Comma);
-        bool ok = false;
-        const double v = text.trimmed().toDouble(&ok);
-        const bool whole = f.Field >= 16 || v == std::floor(v); // flags and colours are whole
-        if (text.trimmed().isEmpty() || (ok && whole && v >= f.Lo && v <= f.Hi))
+        const SettingReading r =
+            ReadSettingText(text, GetDelimitedField(fallback, f.Field, Comma).toDouble(), f.Range);
+        if (r.Why.isEmpty())
             continue;
-        const QString used = GetDelimitedField(fallback, f.Field, Comma);
+        const QString used = RulerNumberText(r.Used);
         LogRefusedSetting(QStringLiteral("URL String"), text,
-                          QStringLiteral("is not a number from %1 to %2 for the ruler's %3")
-                              .arg(RulerNumberText(f.Lo), RulerNumberText(f.Hi), QLatin1String(f.What)),
-                          used);
+                          r.Why + QStringLiteral(" for the ruler's ") + QLatin1String(f.What), used);
         SetDataStringField(value, f.Field, used, Comma);
         refused = true;
     }

@@ -44,7 +44,7 @@ void SetProjectScaleRatio(long n)
 {
     LogLine(QStringLiteral("Set Project Scale Ratio: 1:") + QString::number(n));
     // A ratio below 1:1 would divide every length by zero or turn it over.
-    if (n < 1) {
+    if (!IsSoundScaleRatio(1, double(n))) {
         LogLine(QStringLiteral("    - not a scale ratio; the project keeps 1:") + QString::number(ProjectInfo.ScaleRatio[1]));
         return;
     }
@@ -69,7 +69,7 @@ void SetProjectScaleRatio(long n)
 void RestoreProjectScaleRatio(long n)
 {
     LogLine(QStringLiteral("Restore Project Scale Ratio: 1:") + QString::number(n));
-    if (n < 1)
+    if (!IsSoundScaleRatio(1, double(n)))
         return;
     SetRatioNumbers(n);
     ShowNewScaleRatio();

@@ -44,9 +44,10 @@ constexpr int ComboWidth = 220;
 constexpr int NameBoxHeight = 21;
 constexpr int DefaultColumnWidths[4] = {300, 100, 200, 200};
 
-long ReadBrowserLong(const QString &key, long defaultValue, long lo, long hi)
+long ReadBrowserLong(const QString &key, long defaultValue, long lo, long hi, PastEnd below = PastEnd::Default,
+                     PastEnd above = PastEnd::Default)
 {
-    return ReadSettingWhole(Section, key, defaultValue, lo, hi);
+    return ReadSettingWhole(Section, key, defaultValue, lo, hi, below, above);
 }
 
 void WriteBrowserLong(const QString &key, long value) { WriteIniSetting(Section, key, SettingText(value)); }
@@ -328,8 +329,12 @@ void frmLoad::Setup(QWidget *hwnd, long setupCode, QString &temp_path, QString &
     Q_UNUSED(setupCode)
     Q_UNUSED(disable_windows)
     // 1. Size: not below the window's least, and saved as shown.
-    const long widthTwips = std::max(ReadBrowserLong(QStringLiteral("FormWidth"), 10785, 1, 2147483647L), 7500L);
-    const long heightTwips = std::max(ReadBrowserLong(QStringLiteral("FormHeight"), 10065, 1, 2147483647L), 6000L);
+    const auto twips = [](const char *key, long defaultValue, long least) {
+        return std::max(ReadBrowserLong(QLatin1String(key), defaultValue, 1, 2147483647L, PastEnd::Lowest, PastEnd::Highest),
+                        least);
+    };
+    const long widthTwips = twips("FormWidth", 10785, 7500);
+    const long heightTwips = twips("FormHeight", 10065, 6000);
     if (QScreen *screen = QGuiApplication::primaryScreen())
         setMaximumWidth(screen->geometry().width() + 8);
     resize(int(widthTwips / TwipsPerPixel), int(heightTwips / TwipsPerPixel));
@@ -382,12 +387,14 @@ void frmLoad::Setup(QWidget *hwnd, long setupCode, QString &temp_path, QString &
     m_strip[1]->setVisible(list);
     if (m_mode == ModeTreeAndFiles) {
         const int minTop = GetMinDividerTop(), maxTop = GetMaxDividerTop();
-        m_dividerTop = int(std::max(ReadBrowserLong(QStringLiteral("DividerTop"), minTop + (maxTop - minTop) / 2, 0, 32767), 85L));
+        m_dividerTop = int(std::max(ReadBrowserLong(QStringLiteral("DividerTop"), minTop + (maxTop - minTop) / 2, 0, 32767,
+                                                    PastEnd::Lowest, PastEnd::Highest),
+                                    85L));
     }
 
     // 9. View style, buttons, layout, then modal.
-    // 0 is the plain list, chosen by no button.
-    m_viewStyle = int(ReadBrowserLong(QStringLiteral("ViewStyle"), 1, 0, 5));
+    // 0 is the plain list, chosen by no button; a style past the five is that list too.
+    m_viewStyle = int(ReadBrowserLong(QStringLiteral("ViewStyle"), 1, 0, 5, PastEnd::Lowest, PastEnd::Lowest));
     UpdateButtons();
     m_layoutReady = true;
     Layout();

@@ -69,13 +69,16 @@ void CreatePaperRectangles(long category)
 {
     if (category < 1 || category > PageCategoryCount)
         return;
-    const PageInfo &info = PageInfos[size_t(category)];
-    const double width = GetPaperDimension(category, false, 1, 0);
-    const double height = GetPaperDimension(category, false, 2, 0);
-    const double innerWidth = GetPaperDimension(category, true, 1, 0);
-    const double innerHeight = GetPaperDimension(category, true, 2, 0);
+    CreatePaperRectangles(MainDrawing(), category, PageInfos[size_t(category)]);
+}
+
+void CreatePaperRectangles(vd::Document &doc, long category, const PageInfo &info)
+{
+    const double width = GetPaperExtent(info, false, 1);
+    const double height = GetPaperExtent(info, false, 2);
+    const double innerWidth = GetPaperExtent(info, true, 1);
+    const double innerHeight = GetPaperExtent(info, true, 2);
     const QString layer = GetCategoryPaperLayerName(category);
-    vd::Document &doc = MainDrawing();
     double y = 0;
     for (long r = 1; r <= info.Rows; ++r) {
         double x = 0;
@@ -94,14 +97,19 @@ long DeleteCategoryPages(long category)
 {
     LogLine(QString());
     LogLine(QStringLiteral("Delete Category Pages"));
-    vd::Document &doc = MainDrawing();
+    const long count = DeleteCategoryPages(MainDrawing(), category);
+    LogLine(QStringLiteral("Exit Delete Category Pages"));
+    return count;
+}
+
+long DeleteCategoryPages(vd::Document &doc, long category)
+{
     const QString layer = GetCategoryPaperLayerName(category);
     const std::vector<vd::EntityPtr> on = layer.isEmpty() ? std::vector<vd::EntityPtr>() : doc.entitiesOnLayer(layer);
     doc.beginBulk();
     for (auto it = on.rbegin(); it != on.rend(); ++it)
         doc.erase(*it);
     doc.endBulk();
-    LogLine(QStringLiteral("Exit Delete Category Pages"));
     return long(on.size());
 }
 

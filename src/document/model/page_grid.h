@@ -3,6 +3,8 @@
 
 #include "platform/vd/vd_document.h"
 
+struct PageInfo;
+
 // The page grid of a category: per page a filled paper rectangle labelled
 // "PAPER_<row>_<column>_<page>" and an unfilled work rectangle "PAPERWORKRECT_..." inset
 // by the margins, both on the category's paper layer. Page (row r, column c) has its
@@ -23,8 +25,11 @@ extern std::vector<PageRect> PageBoundaries;
 std::vector<PageRect> CopyPageRectArray(const std::vector<PageRect> &rects);
 
 void CreatePaperRectangles(long category);
+// The same for a page setup in a drawing (a project being opened).
+void CreatePaperRectangles(vd::Document &doc, long category, const PageInfo &info);
 // Erases every entity on the category's paper layer; returns how many there were.
 long DeleteCategoryPages(long category);
+long DeleteCategoryPages(vd::Document &doc, long category);
 void LoadPageBoundaries(long category, std::vector<PageRect> &boundaries);
 // The page of the category shown under a point, 0 when none.
 long GetPageFromPoint(double x, double y);

@@ -94,12 +94,14 @@ bool Convert(const vd::XProp &p, Kind kind, QVariant &out)
     return true;
 }
 
-// Sets an existing property; a value the property cannot hold costs only that field.
-void SetExisting(vd::XPropList &props, const QString &key, const QVariant &value)
+// Sets an existing property; one that cannot hold the value (a point where a number
+// belongs) is made again with the key's own code.
+void SetExisting(vd::XPropList &props, const QString &key, const QVariant &value, int code)
 {
     try {
         props.setValue(key, value);
     } catch (const vd::DrawError &) {
+        props.replaceAt(props.indexOf(key), vd::XProp::fromVariant(key, value, code));
     }
 }
 } // namespace
@@ -120,8 +122,12 @@ PageInfo CreatedPageInfo()
 
 void ReadPageInfoProperties(const QString &recordName, PageInfo &target)
 {
+    ReadPageInfoRecord(GetMainPropertyObjectProcedure(MainDrawing(), recordName.trimmed().toUpper()), target);
+}
+
+void ReadPageInfoRecord(const vd::EntityPtr &record, PageInfo &target)
+{
     target = PageInfo();
-    const vd::EntityPtr record = GetMainPropertyObjectProcedure(MainDrawing(), recordName.trimmed().toUpper());
     if (!record)
         return;
     for (const KeyDef &k : FieldKeys()) {
@@ -134,7 +140,11 @@ void ReadPageInfoProperties(const QString &recordName, PageInfo &target)
 
 void WritePageInfoProperties(const QString &recordName, const PageInfo &source)
 {
-    const vd::EntityPtr record = GetMainPropertyObjectProcedure(MainDrawing(), recordName.trimmed().toUpper());
+    WritePageInfoRecord(GetMainPropertyObjectProcedure(MainDrawing(), recordName.trimmed().toUpper()), source);
+}
+
+void WritePageInfoRecord(const vd::EntityPtr &record, const PageInfo &source)
+{
     if (!record)
         return;
     vd::XPropList &props = record->xprops();
@@ -145,15 +155,15 @@ void WritePageInfoProperties(const QString &recordName, const PageInfo &source)
                 continue;
             props.add(vd::XProp(key, vd::XCode::Double));
         }
-        SetExisting(props, key, k.get(source));
+        SetExisting(props, key, k.get(source), k.code);
     }
     for (int n = 1; n <= 5; ++n) {
         for (const char *stem : {"EXTRALONG", "EXTRAREAL"}) {
             if (props.find(ExtraKey(stem, n)))
-                SetExisting(props, ExtraKey(stem, n), 0);
+                SetExisting(props, ExtraKey(stem, n), 0, qstrcmp(stem, "EXTRALONG") == 0 ? vd::XCode::Int32 : vd::XCode::Double);
         }
         if (props.find(ExtraKey("EXTRASTRING", n)))
-            SetExisting(props, ExtraKey("EXTRASTRING", n), QString());
+            SetExisting(props, ExtraKey("EXTRASTRING", n), QString(), vd::XCode::Text);
     }
 }
 
@@ -237,25 +247,32 @@ void GetPageColumnRow(long category, long page, long &column, long &row)
     row = page / columns + (rest != 0 ? 1 : 0);
 }
 
+namespace {
+float PaperExtent(float width, float height, long orientation, float acrossMargins, float downMargins,
+                  bool minusMargins, long direction)
+{
+    float extent = direction == orientation ? width : height;
+    if (minusMargins)
+        extent -= direction == 1 ? acrossMargins : downMargins;
+    return extent < 0 ? 0.0f : extent;
+}
+} // namespace
+
 float GetPaperDimension(long category, bool minusMargins, long direction, long source)
 {
     if (category < 1 || category > PageCategoryCount)
         return 0;
-    float width, height, left, right, top, bottom;
-    long orientation;
-    if (source == 1) {
-        const CategoryPrinterInfo &p = CategoryPrinterSettings[size_t(category)];
-        width = p.PaperWidth, height = p.PaperHeight, orientation = p.Orientation;
-        left = p.MarginLeft, right = p.MarginRight, top = p.MarginTop, bottom = p.MarginBottom;
-    } else {
-        const PageInfo &p = PageInfos[size_t(category)];
-        width = p.PaperWidth, height = p.PaperHeight, orientation = p.Orientation;
-        left = p.LeftMargin, right = p.RightMargin, top = p.TopMargin, bottom = p.BottomMargin;
-    }
-    float extent = direction == orientation ? width : height;
-    if (minusMargins)
-        extent -= direction == 1 ? left + right : top + bottom;
-    return extent < 0 ? 0.0f : extent;
+    if (source != 1)
+        return GetPaperExtent(PageInfos[size_t(category)], minusMargins, direction);
+    const CategoryPrinterInfo &p = CategoryPrinterSettings[size_t(category)];
+    return PaperExtent(p.PaperWidth, p.PaperHeight, p.Orientation, p.MarginLeft + p.MarginRight,
+                       p.MarginTop + p.MarginBottom, minusMargins, direction);
+}
+
+float GetPaperExtent(const PageInfo &p, bool minusMargins, long direction)
+{
+    return PaperExtent(p.PaperWidth, p.PaperHeight, p.Orientation, p.LeftMargin + p.RightMargin,
+                       p.TopMargin + p.BottomMargin, minusMargins, direction);
 }
 
 long IsPaperObject(const vd::EntityPtr &entity)

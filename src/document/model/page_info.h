@@ -39,6 +39,8 @@ struct PageInfo
 constexpr int PageCategoryCount = 6;
 // Most pages a category can have.
 constexpr int MaxCategoryPages = 9;
+// The largest paper side or margin a page can have, in inches: the 9999 mm the paper dialog takes.
+constexpr float MostPaperInches = 9999 / 25.4f;
 
 // Indexed by category 1 to 6 (0 unused).
 extern std::array<PageInfo, PageCategoryCount + 1> PageInfos;
@@ -49,6 +51,9 @@ PageInfo CreatedPageInfo();
 
 void ReadPageInfoProperties(const QString &recordName, PageInfo &target);
 void WritePageInfoProperties(const QString &recordName, const PageInfo &source);
+// The same on a record of any drawing (none: the target is reset, nothing is written).
+void ReadPageInfoRecord(const vd::EntityPtr &record, PageInfo &target);
+void WritePageInfoRecord(const vd::EntityPtr &record, const PageInfo &source);
 // Adds a "PAGEINFOPROPERTIES" record with the 32 created keys to a drawing (smart blocks).
 vd::EntityPtr CreatePageInfoProperties(vd::Document &drawing);
 // Adds all 34 keys to a record, each 0 or "".
@@ -64,6 +69,8 @@ void GetPageColumnRow(long category, long page, long &column, long &row);
 // Extent of a category's paper across (direction 1) or down (2) a page, from
 // CategoryPrinterSettings (source 1) or PageInfos (any other source); 0 when negative.
 float GetPaperDimension(long category, bool minusMargins, long direction, long source);
+// The same of a page setup.
+float GetPaperExtent(const PageInfo &info, bool minusMargins, long direction);
 
 // 1 when the entity's label begins with "PAPER" (paper and work rectangles), else 0.
 long IsPaperObject(const vd::EntityPtr &entity);

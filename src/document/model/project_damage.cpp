@@ -3,8 +3,10 @@
 #include "document/model/category_layers.h"
 #include "document/model/object_kind.h"
 #include "document/model/page_info.h"
+#include "document/model/project_check.h"
 #include "document/model/property_records.h"
 #include "platform/qvl/qvl_text.h"
+#include "platform/vd/vd_document.h"
 #include "shell/core/log.h"
 
 namespace {
@@ -68,6 +70,13 @@ QString Capitalized(QString text)
 
 void ClearProjectDamage() { Found.clear(); }
 
+void JudgeProjectFile(vd::Document &doc)
+{
+    CheckProjectRecords(doc);
+    NoteDrawingDamage(vd::repairDamage(doc));
+    CheckProjectObjectLabels(doc);
+}
+
 const std::vector<ProjectDamage> &ProjectDamageFound() { return Found; }
 
 void NoteProjectDamage(const QString &object, const QString &done) { Found.push_back({object, done}); }
@@ -99,8 +108,8 @@ void NoteDrawingDamage(const std::vector<vd::Damage> &found)
 QString ProjectDamageMessage(const QString &fileName, size_t shown)
 {
     QString text = QStringLiteral("\"%1\" is damaged: some of what it holds cannot be drawn, printed or priced as it "
-                                  "is stored (numbers that are not numbers, infinite or far beyond any plan, or parts "
-                                  "that belong to nothing). This was done:")
+                                  "is stored (numbers that are not numbers, infinite, far beyond any plan or outside "
+                                  "what they can be). This was done:")
                        .arg(fileName);
     text += QStringLiteral("\n");
     for (size_t i = 0; i < Found.size() && i < shown; ++i)

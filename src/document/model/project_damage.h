@@ -1,10 +1,11 @@
 #pragma once
-// What opening a project found damaged and did about it: the objects the reader dropped or
-// repaired (vd_damage.h) and the project's records the open repaired (page setup, scale
-// ratio, symbols pen size, retail percentage, objects that belong to nothing). The open
-// tells all of it once, when it ends: one message on screen, the whole list in the activity
-// log, and the project marked modified, so that the user decides whether to save; the file
-// stays as it was until then. None of it is an undo step: it is no action of the user's.
+// What opening a project found damaged and did about it: the project's records and the
+// numbers of its objects' labels repaired (project_check.h) and the objects the drawing's
+// check dropped or repaired (vd_damage.h). The open tells all of it once, when it ends: one
+// message on screen, the whole list in the activity log, and the project marked modified, so
+// that the user decides whether to save; the file stays as it was until then. None of it is
+// an undo step: it is no action of the user's. `vdftool validate` and `fromjson` tell the
+// same list, found by the same check (JudgeProjectFile).
 #include "platform/vd/vd_damage.h"
 
 #include <QString>
@@ -19,6 +20,10 @@ struct ProjectDamage
 
 // Starts an open's list.
 void ClearProjectDamage();
+// Judges a drawing read with its damage kept (vd::ReadDamage::Keep) and notes what it
+// repaired or dropped: its records (CheckProjectRecords), its objects (vd::repairDamage),
+// its objects' labels (CheckProjectObjectLabels).
+void JudgeProjectFile(vd::Document &doc);
 // The reader's findings, in the user's words.
 void NoteDrawingDamage(const std::vector<vd::Damage> &found);
 void NoteProjectDamage(const QString &object, const QString &done);

@@ -14,6 +14,7 @@
 #include "shell/core/options.h"
 #include "inventory/retail_cost_percent.h"
 #include "platform/qvl/qvl_text.h"
+#include "platform/vd/vd_file.h"
 #include "shell/core/app_paths.h"
 #include "shell/core/fileio.h"
 #include "shell/core/log.h"
@@ -47,14 +48,16 @@ struct OpenFailure
 };
 
 // Why a project file cannot be read into the document: "" when it can.
-ErrorInfo ReadProjectFileInto(vd::Document &doc, const QString &fullPath)
+ErrorInfo ReadProjectFileInto(vd::Document &doc, const QString &fullPath, vd::ReadDamage damage = vd::ReadDamage::Repair)
 {
     if (fullPath.trimmed().isEmpty())
         return ErrorInfo::failure(-1, QStringLiteral("No file selected."));
     if (!DoesFileExist(fullPath))
         return ErrorInfo::failure(-2, QStringLiteral("File not found."));
     doc.clear();
-    if (doc.open(fullPath))
+    const vd::FileResult read = vd::openDrawing(doc, fullPath, damage);
+    doc.setLastFileError(read.code, read.detail);
+    if (read.ok())
         return ErrorInfo::success();
     const int code = doc.lastFileError();
     LogLine(QStringLiteral("    - File error %1: %2").arg(code).arg(doc.lastFileErrorDetail()));
@@ -74,95 +77,6 @@ void AddLayerIfMissing(const QString &name, bool frozen, bool locked, const QStr
     vd::Layer *layer = doc.layers().add(name);
     layer->setFrozen(frozen);
     layer->setLocked(locked);
-}
-
-// The largest paper the paper dialog takes (9999 mm), in inches.
-constexpr float MaxPaperInches = 9999 / 25.4f;
-
-// A paper size and margins a page can be laid out on; false for numbers that are not, or
-// are far beyond any paper.
-bool SoundPaper(const PageInfo &p)
-{
-    const auto within = [](float v) { return v >= 0 && v <= MaxPaperInches; };
-    return p.PaperWidth > 0 && p.PaperHeight > 0 && within(p.PaperWidth) && within(p.PaperHeight) && within(p.LeftMargin)
-        && within(p.RightMargin) && within(p.TopMargin) && within(p.BottomMargin) && within(p.MinMarginX)
-        && within(p.MinMarginY);
-}
-
-// A page record that is missing or has no columns or rows gives no sound page numbering:
-// the record gets the created values (columns and rows 1), and the category's pages are
-// made again; so does one whose paper is no paper, which gets the created paper (Letter).
-void RepairPageInfo(long category)
-{
-    const QString name = GetPageCategoryPropertiesName(category);
-    PageInfo &info = PageInfos[size_t(category)];
-    vd::EntityPtr rec = GetMainPropertyObjectProcedure(MainDrawing(), name);
-    const bool pages = rec && info.Columns >= 1 && info.Rows >= 1;
-    const bool paper = SoundPaper(info);
-    if (pages && paper)
-        return;
-    const PageInfo created = CreatedPageInfo();
-    const QString object = QStringLiteral("Page setup of ") + GETDESCRIPTIONFORCATEGORYTYPE(category, 0);
-    if (!rec) {
-        Log(QStringLiteral("    - Page info record missing, created: ") + name);
-        NoteProjectDamage(object, QStringLiteral("made again: it was missing; now 1 page of Generic Letter"));
-        rec = vd::createEntity(vd::EntityKind::Rect, &MainDrawing());
-        rec->setLayerName(PropertiesLayerName());
-        rec->setLabel(name);
-        AddPageInfoPropertyKeys(rec);
-        MainDrawing().add(rec);
-        info = created;
-    } else {
-        if (!pages) {
-            Log(QStringLiteral("    - Page info record without pages repaired: ") + name);
-            NoteProjectDamage(object, QStringLiteral("repaired: it had no pages; now 1 page"));
-            info.Columns = created.Columns;
-            info.Rows = created.Rows;
-            if (info.Orientation != 1 && info.Orientation != 2)
-                info.Orientation = created.Orientation;
-        }
-        if (!paper) {
-            Log(QStringLiteral("    - Page info record with no paper repaired: ") + name);
-            NoteProjectDamage(object, QStringLiteral("repaired: its paper size or margins are not numbers of a "
-                                                     "paper; now Generic Letter"));
-            info.PaperWidth = created.PaperWidth;
-            info.PaperHeight = created.PaperHeight;
-            info.PaperIndex = created.PaperIndex;
-            info.PaperName = created.PaperName;
-            info.LeftMargin = created.LeftMargin;
-            info.RightMargin = created.RightMargin;
-            info.TopMargin = created.TopMargin;
-            info.BottomMargin = created.BottomMargin;
-            info.MinMarginX = created.MinMarginX;
-            info.MinMarginY = created.MinMarginY;
-        }
-    }
-    if (!pages)
-        SelectGainedPages(info, 0); // it had no page: the one it gets goes out
-    WritePageInfoProperties(name, info);
-    DeleteCategoryPages(category);
-    CreatePaperRectangles(category);
-}
-
-// The project's own numbers that are drawn or priced, as its version record gave them: the
-// symbols' pen size (a pen width) and the retail percentage, each within what its control sets.
-void RepairProjectNumbers()
-{
-    if (!(SymbolsPointSize >= 0 && SymbolsPointSize <= vd::kMaxPenWidth)) {
-        const float now = float(vd::drawnPenWidth(SymbolsPointSize));
-        Log(QStringLiteral("    - Symbols pen size %1 repaired to %2").arg(double(SymbolsPointSize)).arg(double(now)));
-        NoteProjectDamage(QStringLiteral("Symbols pen size"),
-                          QStringLiteral("repaired: it is %1 inches, not a pen's width; now %2 inches")
-                              .arg(QString::number(double(SymbolsPointSize), 'g', 6), QString::number(double(now))));
-        SymbolsPointSize = now;
-    }
-    if (RetailCostPercent < Decimal() || RetailCostPercent > Decimal::FromDouble(RetailCostPercentMost)) {
-        Log(QStringLiteral("    - Retail cost percentage %1 repaired to 0").arg(RetailCostPercent.toPlainText()));
-        NoteProjectDamage(QStringLiteral("Retail cost percentage"),
-                          QStringLiteral("repaired: it is %1, not a percentage from 0 to %2; now 0")
-                              .arg(RetailCostPercent.toPlainText(), QString::number(RetailCostPercentMost)));
-        RetailCostPercent = Decimal();
-    }
 }
 
 // Files before 1.01 did not keep the show-wires bit: every circuit shows its wires.
@@ -205,14 +119,16 @@ void OpenIntoProject(bool isTemplate, const QString &loadFolder, const QString &
     vd::Document &doc = MainDrawing();
     const QString path = AppendToPath(loadFolder, loadName);
     // The file is read once, into a document of its own: one that is no project is refused
-    // before the open project is closed, and a sound one is taken over as read.
+    // before the open project is closed, and a sound one is taken over as read. Its damage is
+    // judged there, records first, before anything is made of it (pages, views, prices).
     ClearProjectDamage();
     vd::Document read;
-    const ErrorInfo readable = ReadProjectFileInto(read, path);
+    const ErrorInfo readable = ReadProjectFileInto(read, path, vd::ReadDamage::Keep);
     if (!readable.ok()) {
         Log(QStringLiteral("Project file refused: ") + readable.Description);
         throw OpenFailure{readable, false, true};
     }
+    JudgeProjectFile(read);
     PaintHold paintHold;
     ProjectServices.SetWaitCursor(true);
     ProjectServices.EnableMainWindow(false);
@@ -232,7 +148,6 @@ void OpenIntoProject(bool isTemplate, const QString &loadFolder, const QString &
         Log(QStringLiteral("LoadVDFFile error description: ") + loaded.Description);
         throw OpenFailure{loaded};
     }
-    NoteDrawingDamage(doc.readDamage());
 
     Log(QStringLiteral("Adding background layers process"));
     if (!doc.layers().find(QStringLiteral("FLOORPLAN_BACKGROUNDIMAGE"))) {
@@ -259,7 +174,6 @@ void OpenIntoProject(bool isTemplate, const QString &loadFolder, const QString &
 
     Log(QStringLiteral("Read version info properties"));
     ReadVersionInfoProperties(VersionInfo, ProjectZoom);
-    RepairProjectNumbers();
     {
         // The walls show what the project's wall fill type says, on screen and on paper.
         vd::ModifiedGuard keepModified(doc);
@@ -279,16 +193,13 @@ void OpenIntoProject(bool isTemplate, const QString &loadFolder, const QString &
 
     Log(QStringLiteral("Read project measurement info properties"));
     ReadProjectInfoProperties(ProjectInfo);
-    if (RepairProjectScaleRatio(ProjectInfo)) {
-        Log(QStringLiteral("    - Scale ratio with a 0 part repaired to 1:1"));
-        NoteProjectDamage(QStringLiteral("Scale ratio"), QStringLiteral("repaired: a part of it was 0; now 1:1"));
-    }
+    if (RepairProjectScaleRatio(ProjectInfo))
+        Log(QStringLiteral("    - No scale ratio: taken as 1:1"));
     SyncProjectMeasurement();
 
     for (long n = 1; n <= PageCategoryCount; ++n) {
         Log(QStringLiteral("Read page info properties page ") + QString::number(n));
         ReadPageInfoProperties(GetPageCategoryPropertiesName(n), PageInfos[size_t(n)]);
-        RepairPageInfo(n);
     }
     Log(QStringLiteral("Validate page selection bits"));
     ValidatePageSelectionBits();
@@ -395,6 +306,7 @@ void OpenIntoProject(bool isTemplate, const QString &loadFolder, const QString &
     CreateEditMenuSelectSpecificType();
     Log(QStringLiteral("Set snap"));
     Log(QStringLiteral("Clean project"));
+    // The program's own leftovers whose owner is gone: no damage, they are only logged.
     ProjectServices.RemoveOrphanDrawingObjects();
     // A project the open repaired is marked modified, so that the user decides whether to
     // keep it; the file stays as it was until then. No undo step: the user did nothing.

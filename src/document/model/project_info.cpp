@@ -121,6 +121,8 @@ void WriteProjectInfoProperties(const ProjectInfoRecord &record)
     }
 }
 
+bool IsSoundScaleRatio(double a, double b) { return a == 1 && b >= 1 && b <= MostScaleRatio && b == std::floor(b); }
+
 bool RepairProjectScaleRatio(ProjectInfoRecord &record)
 {
     if (record.ScaleRatio[0] != 0 && record.ScaleRatio[1] != 0)

@@ -26,8 +26,13 @@ void ReadProjectInfoProperties(ProjectInfoRecord &record);
 // Stores it; missing keys are skipped, a missing record writes nothing.
 void WriteProjectInfoProperties(const ProjectInfoRecord &record);
 
-// A ratio with a 0 part would divide by zero wherever lengths are scaled: it becomes 1:1
-// (in the record of the drawing too, when it has the key). True when it was repaired.
+// The scale ratios a project can have: 1 : N, N a whole number from 1 to MostScaleRatio, what
+// the scale ratio dialog and the scale ratio calculator give.
+constexpr long MostScaleRatio = 9999;
+bool IsSoundScaleRatio(double a, double b);
+// A ratio with a 0 part would divide by zero wherever lengths are scaled: it becomes 1:1 (in
+// the record of the drawing too, when it has the key). True when it was repaired. The open
+// judges the stored ratio first (project_check.h): here only a project without one is left.
 bool RepairProjectScaleRatio(ProjectInfoRecord &record);
 // Copies the measurement settings to the shell's formatters (ProjectMeasurement).
 void SyncProjectMeasurement();

@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 // Without the history the recorders only log what they were given.
 UndoStepRecorder UnwiredStepRecorder()
@@ -270,7 +272,11 @@ void RestoreProjectData(const ProjectDataState &state)
 bool ProjectDataUndoStep(const QString &description, const std::vector<ProjectDatum> &parts,
                          const std::function<void()> &edit)
 {
-    if (RefusedByAccessLevel())
+    const bool ownPasswords = !parts.empty() && std::all_of(parts.begin(), parts.end(), [](const ProjectDatum &d) {
+        const auto it = Keepers().constFind(d.Kind);
+        return it != Keepers().constEnd() && it->BehindItsOwnPassword;
+    });
+    if (!ownPasswords && RefusedByAccessLevel())
         return false;
     std::vector<ProjectDataState> before;
     before.reserve(parts.size());

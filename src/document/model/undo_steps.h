@@ -111,6 +111,9 @@ struct ProjectDataKeeper
     // "" for a part that does not exist.
     std::function<QString(const QString &part)> Capture;
     std::function<void(const QString &part, const QString &state)> Restore;
+    // The kind is behind a password of its own, not the editing level (the owner's card and
+    // logo): the gate lets its steps through where the level keeps the project from changes.
+    bool BehindItsOwnPassword = false;
 };
 void SetProjectDataKeeper(const QString &kind, ProjectDataKeeper keeper);
 // The pictures of the main drawing's image table that a state of the kind names (the owner's
@@ -136,8 +139,8 @@ ProjectDataState CaptureProjectData(const ProjectDatum &datum);
 // modified (the replay of a step).
 void RestoreProjectData(const ProjectDataState &state);
 
-// An edit of project data is an undo step like any other: once the gate lets it go on, `edit`
-// runs, and when the parts named changed, their states before and after it are recorded as one
+// An edit of project data is an undo step like any other: once the gate lets it go on (it asks
+// the editing level unless every part named is behind its own password), `edit` runs, and when the parts named changed, their states before and after it are recorded as one
 // pair under "<description>" (within an open UndoGroup the pair joins the group's step) and the
 // project is marked modified. Returns whether anything changed (false when refused).
 bool ProjectDataUndoStep(const QString &description, const std::vector<ProjectDatum> &parts,

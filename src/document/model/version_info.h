@@ -57,6 +57,11 @@ QString RefusedByAccessLevelMessage();
 
 // Last view of a page category; a view size of NoStoredView means none.
 constexpr double NoStoredView = -999999;
+// A stored view shows the drawing: its size (the height it shows) lies from a window one
+// pixel high at the deepest zoom (1e-7 inch a pixel) to the drawing's bounds, and its centre
+// within the bounds (vd::kMaxCoordinate). A size of 0 or below is no view.
+constexpr double LeastViewSize = 1e-7;
+constexpr double MostViewSize = 1e10;
 struct ProjectZoomInfo
 {
     double CenterX = 0;

@@ -1,6 +1,8 @@
 #pragma once
 #include <QDialog>
 
+#include "document/model/project_info.h"
+
 #include <array>
 
 class NumericEdit;
@@ -24,7 +26,7 @@ public:
     static long OptionRatio(bool metric, int option);
     static QString OptionCaption(bool metric, int option);
     static constexpr int CustomOption = 12;
-    static constexpr long MaxCustomRatio = 9999;
+    static constexpr long MaxCustomRatio = MostScaleRatio;
 
     QRadioButton *ctOptionBox(int index) const { return m_options[size_t(index)]; }
     NumericEdit *ctNEdit1() const { return m_number; }

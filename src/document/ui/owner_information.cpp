@@ -110,6 +110,7 @@ std::vector<QString *> CardFields(VersionInfoRecord &v)
 
 void InstallOwnerInformationUndo()
 {
+    // The card and the logo are behind the owner-information password, not the editing level.
     SetProjectDataKeeper(OwnerCardData().Kind, {[](const QString &) {
                                                     QStringList state;
                                                     for (QString *field : CardFields(VersionInfo))
@@ -125,13 +126,15 @@ void InstallOwnerInformationUndo()
                                                     for (size_t i = 0; i < fields.size(); ++i)
                                                         *fields[i] = values[qsizetype(i)];
                                                     VersionInfo.FlagBits = values.back().toLong();
-                                                }});
+                                                },
+                                                true});
     SetProjectDataKeeper(OwnerLogoData().Kind, {[](const QString &) {
                                                     QString name;
                                                     GetVersionInfoImageFile(name);
                                                     return name;
                                                 },
-                                                [](const QString &, const QString &state) { RestoreVersionInfoImage(state); }});
+                                                [](const QString &, const QString &state) { RestoreVersionInfoImage(state); },
+                                                true});
     // The state is the logo's name in the image table: the step keeps its picture, so a logo
     // undone after a purge comes back whole.
     SetProjectDataPictures(OwnerLogoData().Kind, [](const QString &state) {

@@ -18,9 +18,15 @@
 namespace {
 const QString WorkingSet = QStringLiteral("0");
 
-// One grip drag from its press to its release. The canvas ignores mouse moves meanwhile.
+// One grip drag from its press to its release. The canvas ignores mouse moves meanwhile. As a
+// move does, it opens its undo step at its first movement, so a press let go where it was
+// changes nothing and asks nothing.
 struct GripDragRun
 {
+    vd::EntityPtr Entity;
+    long GripIndex = 0;
+    vd::Pt Press;
+    bool Begun = false;
     GripDrag Drag;
     QString Description;
     bool WasModified = false;
@@ -28,17 +34,52 @@ struct GripDragRun
     bool Shown = false;
     ToolFrameKey Frame;
 
+    // The step's "before" snapshot, then the object greyed and its previews made; false when
+    // refused, and nothing changed.
+    bool Begin();
     void Pass();
     // The release writes the new shape (keep), Escape leaves the object as it was.
     void End(bool keep);
 };
 
+bool GripDragRun::Begin()
+{
+    vd::Document &drawing = MainDrawing();
+    ToolCanvas &canvas = MainToolCanvas();
+    WasModified = drawing.modified();
+    if (!OpenUndoStepForSelectionSet(Description, UndoActionChange, WorkingSet))
+        return false;
+    canvas.SetRasterMode(13);
+    canvas.Refresh();
+    if (!Drag.Begin(drawing, Entity, GripIndex, Press)) {
+        DropPendingUndoStep();
+        Drag.Restore();
+        canvas.ReleaseSnapshot();
+        return false;
+    }
+    Begun = true;
+    canvas.Invalidate(*Entity);
+    if (Drag.DrawsOverSnapshot()) {
+        // The snapshot holds the drawing with the dimension greyed.
+        canvas.Redraw();
+        canvas.TakeSnapshot();
+    } else {
+        RedrawMainDrawing();
+    }
+    return true;
+}
+
 void GripDragRun::Pass()
 {
     ToolCanvas &canvas = MainToolCanvas();
     const vd::Pt p = MouseDragServices.CursorPoint();
-    if (p == Drag.LastPoint())
+    if (p == (Begun ? Drag.LastPoint() : Press))
         return;
+    // Refused, the drag ends at its first movement.
+    if (!Begun && !Begin()) {
+        EndDrag();
+        return;
+    }
     CanvasServices.SetPageStatusLabel(0, p.x, p.y);
     // A zoom or a redraw took the preview (and what the snapshot showed) away.
     if (Shown && !(canvas.FrameKey() == Frame)) {
@@ -53,6 +94,11 @@ void GripDragRun::Pass()
 
 void GripDragRun::End(bool keep)
 {
+    if (!Begun) {
+        MouseMoveSuppressed = WasSuppressed;
+        LogLine(QStringLiteral("Exit Resize Object With Grips"));
+        return;
+    }
     if (!keep)
         LogLine(QStringLiteral("    - Taken back with Escape"));
     ToolCanvas &canvas = MainToolCanvas();
@@ -83,38 +129,13 @@ void ResizeObjectWithGrips(const vd::EntityPtr &entity, long gripIndex)
     if (!entity || GripKindOf(*entity) == GripKind::None)
         return;
     LogLine(QStringLiteral("Resize Object With Grips"));
-    vd::Document &drawing = MainDrawing();
-    ToolCanvas &canvas = MainToolCanvas();
     auto run = std::make_shared<GripDragRun>();
-    run->WasModified = drawing.modified();
+    run->Entity = entity;
+    run->GripIndex = gripIndex;
+    run->Press = MouseDragServices.CursorPoint();
     run->Description = GetObjectKindName(entity) + QStringLiteral(" Resize");
-    // Refused, no drag begins.
-    if (!OpenUndoStepForSelectionSet(run->Description, UndoActionChange, WorkingSet)) {
-        LogLine(QStringLiteral("Exit Resize Object With Grips"));
-        return;
-    }
     run->WasSuppressed = MouseMoveSuppressed;
     MouseMoveSuppressed = true;
-
-    canvas.SetRasterMode(13);
-    canvas.Refresh();
-
-    if (!run->Drag.Begin(drawing, entity, gripIndex, MouseDragServices.CursorPoint())) {
-        DropPendingUndoStep();
-        run->Drag.Restore();
-        canvas.ReleaseSnapshot();
-        MouseMoveSuppressed = run->WasSuppressed;
-        return;
-    }
-    canvas.Invalidate(*entity);
-    if (run->Drag.DrawsOverSnapshot()) {
-        // The snapshot holds the drawing with the dimension greyed.
-        canvas.Redraw();
-        canvas.TakeSnapshot();
-    } else {
-        RedrawMainDrawing();
-    }
-    RefreshMouseCursor();
 
     DragState drag;
     drag.Widget = MouseDragServices.Widget();
@@ -122,5 +143,4 @@ void ResizeObjectWithGrips(const vd::EntityPtr &entity, long gripIndex)
     drag.Release = [run] { run->End(true); };
     drag.Cancel = [run] { run->End(false); };
     StartDrag(std::move(drag));
-    run->Pass();
 }

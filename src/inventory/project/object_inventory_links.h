@@ -1,25 +1,16 @@
 #pragma once
 #include "inventory/project_item_array.h"
+#include "inventory/stored_item_form.h"
 #include "platform/vd/vd_entity.h"
 
 #include <QString>
 
-// How drawing objects point into the project inventory: four fields of the comma-separated
-// EntityLabel of block inserts and wires.
-//   15  index of the main item (empty or 0: none)
-//   16  inventory category key: an item fits when its key equals or begins with it
-//   19  ";" list of additional item indexes, each once, in the order added
-//   20  ";" list of their quantities, parallel by position
-// The operations below edit those fields over a named selection set of the main drawing;
-// a missing or empty set changes nothing. They change labels only and add no undo step.
+// How drawing objects point into the project inventory: the label fields of block inserts
+// and wires (inventory/stored_item_form.h). The operations below edit those fields over a
+// named selection set of the main drawing; a missing or empty set changes nothing. They
+// change labels only and add no undo step.
 
-constexpr int MainInventoryField = 15;
-constexpr int InventoryCategoryField = 16;
-constexpr int AdditionalInventoryField = 19;
-constexpr int AdditionalQuantityField = 20;
 constexpr int MaxObjectAdditionalItems = 40;
-
-inline QString InventoryListDelimiter() { return QStringLiteral(";"); }
 
 // ---- label fields
 QString GetEntityLabelField(const vd::Entity &entity, int n);

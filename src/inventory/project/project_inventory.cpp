@@ -7,6 +7,7 @@
 #include "inventory/database_files.h"
 #include "inventory/project/object_inventory_links.h"
 #include "inventory/retail_pricing.h"
+#include "inventory/stored_item_form.h"
 #include "inventory/text_forms.h"
 #include "platform/decimal.h"
 #include "platform/text_numbers.h"
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <set>
 #include <utility>
@@ -37,26 +39,9 @@ QString StoredSeparator() { return VersionInfo.FileVersion > 1.0f ? QString(QCha
 // ---- the stored values, in their fixed order
 
 using RF = RecordField;
-const std::vector<RF> &Values1()
-{
-    static const std::vector<RF> v{RF::ItemClass, RF::RecordVersion, RF::Long1,   RF::Long2,   RF::Long3,   RF::Long4,
-                                   RF::Long5,     RF::Long6,         RF::Long7,   RF::Long8,   RF::Long9,   RF::RecordId,
-                                   RF::Single1,   RF::Single2,       RF::Single3, RF::Single4, RF::Single5, RF::Single6,
-                                   RF::Single7,   RF::Single8,       RF::Single9, RF::Single10};
-    return v;
-}
-const std::vector<RF> &Values2()
-{
-    static const std::vector<RF> v{RF::Description, RF::ItemName, RF::Text30_1, RF::Text30_2, RF::Text25_1, RF::Text25_2};
-    return v;
-}
-const std::vector<RF> &Values3()
-{
-    static const std::vector<RF> v{RF::Text25_3, RF::Text20_1, RF::Text20_2, RF::Text20_3, RF::Text20_4,
-                                   RF::Text20_5, RF::Text15_1, RF::Text15_2, RF::Text15_3, RF::Text15_4,
-                                   RF::Text15_5, RF::Text10_1, RF::Text10_2, RF::Text2_1};
-    return v;
-}
+const std::vector<RF> &Values1() { return StoredItemFields(1); }
+const std::vector<RF> &Values2() { return StoredItemFields(2); }
+const std::vector<RF> &Values3() { return StoredItemFields(3); }
 constexpr qint32 ProjectInventoryItem::*ProjectLongs[] = {
     &ProjectInventoryItem::ProjectLong1, &ProjectInventoryItem::ProjectLong2, &ProjectInventoryItem::ProjectLong3,
     &ProjectInventoryItem::ProjectLong4, &ProjectInventoryItem::ProjectLong5, &ProjectInventoryItem::ProjectLong6,
@@ -68,6 +53,8 @@ constexpr float ProjectInventoryItem::*ProjectSingles[] = {
 constexpr FixedText<20> ProjectInventoryItem::*ProjectTexts[] = {
     &ProjectInventoryItem::ProjectText20_1, &ProjectInventoryItem::ProjectText20_2, &ProjectInventoryItem::ProjectText20_3,
     &ProjectInventoryItem::ProjectText20_4, &ProjectInventoryItem::ProjectText20_5};
+static_assert(std::size(ProjectLongs) == StoredProjectLongs && std::size(ProjectSingles) == StoredProjectSingles
+              && std::size(ProjectTexts) == StoredProjectTexts);
 
 QString LongText(qint32 v) { return QString::number(v); }
 
@@ -440,14 +427,15 @@ ProjectInventoryItem LoadSymbolDBInfoRecord(long n)
     if (HasSixProperties()) {
         const vd::XProp *file = rec->xprops().find(name(4));
         QStringList longs, texts;
-        if (!file || !SplitProperty(rec, name(5), 15, longs) || !SplitProperty(rec, name(6), 5, texts))
+        if (!file || !SplitProperty(rec, name(5), StoredProjectLongs + StoredProjectSingles, longs)
+            || !SplitProperty(rec, name(6), StoredProjectTexts, texts))
             return BlankProjectItem();
         item.ItemFileName.set(TrimBlanks(file->toText()));
-        for (int i = 0; i < 10; ++i)
+        for (int i = 0; i < StoredProjectLongs; ++i)
             item.*ProjectLongs[i] = ReadLong(longs[i]);
-        for (int i = 0; i < 5; ++i)
-            item.*ProjectSingles[i] = ReadSingle(longs[10 + i]);
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < StoredProjectSingles; ++i)
+            item.*ProjectSingles[i] = ReadSingle(longs[StoredProjectLongs + i]);
+        for (int i = 0; i < StoredProjectTexts; ++i)
             (item.*ProjectTexts[i]).set(TrimBlanks(texts[i]));
     }
     return item;

@@ -730,9 +730,9 @@ long RemoveOrphanDrawingObjects(vd::Document &drawing)
 {
     LogLine(QStringLiteral("Remove Orphan Drawing Objects"));
     std::vector<vd::EntityPtr> doomed;
-    // Each is told with the open's other repairs.
+    // The program's own leftovers: each is logged, none is damage to tell the user of.
     const auto drop = [&doomed](const vd::EntityPtr &e, const QString &why) {
-        NoteProjectDamage(DamagedObjectText(e), QStringLiteral("dropped: ") + why);
+        LogLine(QStringLiteral("  - ") + DamagedObjectText(e) + QStringLiteral(": ") + why);
         doomed.push_back(e);
     };
     for (int i = drawing.count() - 1; i >= 0; --i) {

@@ -87,8 +87,8 @@ void ChangeTextBoxStyle(vd::Document &drawing, const vd::EntityPtr &primary, con
 vd::EntityPtr AddCircuitIdTextBox(const vd::Box &symbolBox, const QString &text, long subCategory,
                                   const QString &circuitName);
 
-// Entities left without their box or without a proper label after a project was loaded;
-// each is noted with the open's repairs (NoteProjectDamage).
+// Removes the entities left without their box or without a proper label after a project was
+// loaded: the program's own leftovers, each logged, neither damage nor a change to save.
 long RemoveOrphanDrawingObjects(vd::Document &drawing);
 // The set's count when it holds graphic object inserts only, else 0.
 long CountSelectedGraphicObjects(const QString &setName);

@@ -383,7 +383,8 @@ void frmObjectSnapInfoSetup::Setup()
     LogLine(QStringLiteral("frmObjectSnapInfoSetup Setup"));
     m_symbols.assign(1, WallSnapSymbolEntry());
 
-    m_wallWidth = ReadSettingNumber(SettingsSection, WallWidthKey, 6, MinWallWidth, MaxInches);
+    m_wallWidth = ReadSettingNumber(SettingsSection, WallWidthKey, 6, MinWallWidth, MaxInches, PastEnd::Lowest,
+                                    PastEnd::Highest);
 
     EnableSettings(false);
 

@@ -21,11 +21,14 @@ long ReadLong(const QString &section, const QString &key, long defaultValue, lon
 {
     return ReadSettingWhole(section, key, defaultValue, lo, hi);
 }
-
-long ReadFlag(const QString &section, const QString &key, long defaultValue = 0)
+// A whole number from lo to hi; past an end, that end (logged); no number, the default.
+long ReadClamped(const QString &section, const QString &key, long defaultValue, long lo, long hi)
 {
-    return ReadLong(section, key, defaultValue, 0, 1);
+    return ReadSettingWhole(section, key, defaultValue, lo, hi, PastEnd::Lowest, PastEnd::Highest);
 }
+
+long ReadFlag(const QString &section, const QString &key) { return ReadLong(section, key, 0, 0, 1); }
+long ReadClampedFlag(const QString &section, const QString &key) { return ReadClamped(section, key, 0, 0, 1); }
 
 QString ReadText(const QString &section, const QString &key, const QString &defaultValue = QString())
 {
@@ -192,15 +195,15 @@ PdfExportSettings ReadPdfExportSettings()
     s.Producer = ReadText(S, QStringLiteral("Producer"), DefaultPdfProducer());
     s.MasterPasswordHint = ReadText(S, QStringLiteral("Master Password Hint")).left(50);
     s.UserPasswordHint = ReadText(S, QStringLiteral("User Password Hint")).left(50);
-    s.EmbedFonts = ReadFlag(S, QStringLiteral("Embed Fonts"));
-    s.PermissionCopy = ReadFlag(S, QStringLiteral("Permission Copy"));
-    s.PermissionAssembly = ReadFlag(S, QStringLiteral("Permission Assembly"));
-    s.PermissionContentCopying = ReadFlag(S, QStringLiteral("Permission Content Copying"));
-    s.PermissionEditing = ReadFlag(S, QStringLiteral("Permission Editing"));
-    s.PermissionFormFields = ReadFlag(S, QStringLiteral("Permission Form Fields"));
-    s.PermissionNotes = ReadFlag(S, QStringLiteral("Permission Notes"));
-    s.PermissionPrint = ReadFlag(S, QStringLiteral("Permission Print"));
-    s.EncryptionLevel = ReadLong(S, QStringLiteral("Encryption Level"), 1, 1, 4);
+    s.EmbedFonts = ReadClampedFlag(S, QStringLiteral("Embed Fonts"));
+    s.PermissionCopy = ReadClampedFlag(S, QStringLiteral("Permission Copy"));
+    s.PermissionAssembly = ReadClampedFlag(S, QStringLiteral("Permission Assembly"));
+    s.PermissionContentCopying = ReadClampedFlag(S, QStringLiteral("Permission Content Copying"));
+    s.PermissionEditing = ReadClampedFlag(S, QStringLiteral("Permission Editing"));
+    s.PermissionFormFields = ReadClampedFlag(S, QStringLiteral("Permission Form Fields"));
+    s.PermissionNotes = ReadClampedFlag(S, QStringLiteral("Permission Notes"));
+    s.PermissionPrint = ReadClampedFlag(S, QStringLiteral("Permission Print"));
+    s.EncryptionLevel = ReadClamped(S, QStringLiteral("Encryption Level"), 1, 1, 4);
     return s;
 }
 
@@ -235,9 +238,9 @@ ExportChoices ReadExportChoices()
     ExportChoices c;
     const QString &S = ExportSection;
     c.ImageFormat = ReadText(S, QStringLiteral("Image Format"));
-    c.ImageHeight = ReadLong(S, QStringLiteral("Image Height"), 2000, 25, 4000);
-    c.ImageQuality = ReadLong(S, QStringLiteral("Image Quality"), 75, 1, 100);
-    c.CreateZipFile = ReadFlag(S, QStringLiteral("Create Zip File"));
+    c.ImageHeight = ReadClamped(S, QStringLiteral("Image Height"), 2000, 25, 4000);
+    c.ImageQuality = ReadClamped(S, QStringLiteral("Image Quality"), 75, 1, 100);
+    c.CreateZipFile = ReadClampedFlag(S, QStringLiteral("Create Zip File"));
     c.OpenFolder = ReadFlag(S, QStringLiteral("Open Folder"));
     c.DeleteExportFiles = ReadFlag(S, QStringLiteral("Delete Export Files"));
     return c;

@@ -138,6 +138,7 @@ long PdfRun::FontId(const QString &pdfName) const
 
 void PdfRun::Fonts()
 {
+    // Only 1 embeds: the writer does not take a value past the range as the export window does.
     const long embed = ReadSettingWhole(QStringLiteral("PDF Export Settings"), QStringLiteral("Embed Fonts"), 0, 0, 1);
     for (const auto &style : m_page.textStyles()) {
         const QString name = GetPDFFontName(style->fontName(), style->flags() & 2, style->flags() & 4);

@@ -28,7 +28,9 @@ std::array<quint64, 256> DownSince{};
 std::array<quint64, 256> RepeatableRelease{};
 // Keys found down when a window of the program was activated: pressed while another window had
 // the keyboard. The next press of such a key may be one made just after, its event still on its
-// way behind the activation: it is taken as a press, not as a repeat.
+// way behind the activation: it is taken as a press, not as a repeat. A key keeps its mark until
+// that press comes or it is found up: a busy program may take two activations (a closing menu's
+// window, then the main window) before the keys typed meanwhile.
 std::bitset<256> PressedElsewhere;
 bool Detectable = false;
 bool XButtonsWatched = false;
@@ -114,7 +116,7 @@ void ReadXKeysDown()
     for (const int key : down)
         if (const int vk = VirtualKeyFromQtKey(key); ValidKey(vk))
             held.set(size_t(vk));
-    PressedElsewhere = held & ~KeysDown;
+    PressedElsewhere = (PressedElsewhere | (held & ~KeysDown)) & held;
     KeysDown = held;
 }
 

@@ -14,16 +14,6 @@ namespace {
 
 QString numberText(double v) { return QString::number(v, 'g', 6); }
 
-// Why a number is damaged, as the report says it.
-QString fault(double v)
-{
-    if (std::isnan(v))
-        return QStringLiteral("is not a number");
-    if (std::isinf(v))
-        return QStringLiteral("is infinite");
-    return QStringLiteral("is %1, far beyond any plan").arg(numberText(v));
-}
-
 // Each object's damaged numbers, seen one by one. A number that places or sizes the object
 // loses it (it cannot be drawn anywhere); any other is given its default. The checks cost
 // only comparisons while the numbers are sound: texts are made for damage alone.
@@ -37,7 +27,7 @@ public:
     {
         if (isSaneNumber(v))
             return;
-        note(m_lost, name + QLatin1Char(' ') + fault(v));
+        note(m_lost, name + QLatin1Char(' ') + numberFault(v));
         m_zeros.emplace_back(std::forward<Zero>(zero));
     }
     template <class Zero>
@@ -53,8 +43,10 @@ public:
         if (isSaneNumber(v))
             return;
         (e.*set)(def);
-        fixed(name + QLatin1Char(' ') + fault(v), def);
+        fixed(name + QLatin1Char(' ') + numberFault(v), def);
     }
+    // What the object's numbers make, judged as a whole, loses it.
+    void lost(const QString &why) { note(m_lost, why); }
     // A number given `now` in its place.
     void fixed(const QString &what, double now) { fixedText(what + QStringLiteral(": now ") + numberText(now)); }
     void fixedText(const QString &line) { note(m_fixed, line); }
@@ -97,6 +89,100 @@ private:
     std::vector<std::function<void()>> m_zeros;
 };
 
+// A symbol's scale that makes a symbol: a number, not 0, within the drawing's bounds.
+bool isSoundScale(double s) { return s != 0 && isSaneNumber(s); }
+
+QString scaleFault(double v) { return v == 0 ? QStringLiteral("is 0") : numberFault(v); }
+
+const QString kHorizontalScale = QStringLiteral("horizontal scale");
+const QString kVerticalScale = QStringLiteral("vertical scale");
+
+// The size of `other` with the sign of `v` (a mirrored symbol stays mirrored).
+double sizeOf(double other, double v) { return std::copysign(std::fabs(other), v); }
+
+// A symbol's scale that is damaged takes the size of the other axis, so that the symbol keeps
+// its size (both are the project's scale ratio times the symbol's percentage); 1 when neither
+// is sound.
+void repairScales(InsertEnt &in, Check &c)
+{
+    const double x = in.xScale(), y = in.yScale();
+    const bool xSound = isSoundScale(x), ySound = isSoundScale(y);
+    if (xSound && ySound)
+        return;
+    // A damaged number's sign means nothing: the symbol is not mirrored.
+    const double nx = xSound ? x : ySound ? std::fabs(y) : 1.0;
+    const double ny = ySound ? y : xSound ? std::fabs(x) : 1.0;
+    const QString asOther = QStringLiteral(" (as the %1)");
+    if (!xSound) {
+        in.setXScale(nx);
+        c.fixedText(kHorizontalScale + QLatin1Char(' ') + scaleFault(x) + QStringLiteral(": now ") + numberText(nx)
+                    + (ySound ? asOther.arg(kVerticalScale) : QString()));
+    }
+    if (!ySound) {
+        in.setYScale(ny);
+        c.fixedText(kVerticalScale + QLatin1Char(' ') + scaleFault(y) + QStringLiteral(": now ") + numberText(ny)
+                    + (xSound ? asOther.arg(kHorizontalScale) : QString()));
+    }
+}
+
+// Whether an object's extent lies within the drawing's bounds and is no larger than the
+// largest size a drawing holds (an empty one measures nothing).
+bool withinBounds(const Box &b)
+{
+    return b.isEmpty()
+           || (isSaneNumber(b.xmin) && isSaneNumber(b.ymin) && isSaneNumber(b.xmax) && isSaneNumber(b.ymax)
+               && b.xmax - b.xmin <= kMaxCoordinate && b.ymax - b.ymin <= kMaxCoordinate);
+}
+
+const QString kBeyond = QStringLiteral("it reaches beyond the drawing's bounds");
+
+// What the numbers make together: an object whose numbers are each sound may still reach
+// beyond the drawing's bounds (a symbol scaled 1e9 covers any plan). A symbol's larger scale
+// then takes the smaller's size, then both become 1; a text gets the default height; any
+// other object, and one those cannot bring back, is dropped.
+void judgeExtent(Entity &e, Check &c)
+{
+    if (withinBounds(e.bbox()))
+        return;
+    if (e.kind() == EntityKind::Insert) {
+        auto &in = static_cast<InsertEnt &>(e);
+        const double x = in.xScale(), y = in.yScale();
+        const QString reaches = QStringLiteral(" %1, the symbol reaches beyond the drawing: now %2");
+        if (std::fabs(x) != std::fabs(y)) {
+            const bool wide = std::fabs(x) > std::fabs(y);
+            const double now = wide ? sizeOf(y, x) : sizeOf(x, y);
+            if (wide)
+                in.setXScale(now);
+            else
+                in.setYScale(now);
+            if (withinBounds(in.bbox())) {
+                c.fixedText((wide ? kHorizontalScale : kVerticalScale)
+                            + reaches.arg(QStringLiteral("is ") + numberText(wide ? x : y), numberText(now))
+                            + QStringLiteral(" (as the %1)").arg(wide ? kVerticalScale : kHorizontalScale));
+                return;
+            }
+        }
+        in.setXScale(std::copysign(1.0, x));
+        in.setYScale(std::copysign(1.0, y));
+        if (withinBounds(in.bbox())) {
+            c.fixedText(kHorizontalScale + reaches.arg(QStringLiteral("is ") + numberText(x), numberText(in.xScale())));
+            c.fixedText(kVerticalScale + reaches.arg(QStringLiteral("is ") + numberText(y), numberText(in.yScale())));
+            return;
+        }
+    } else if (e.kind() == EntityKind::Text) {
+        auto &t = static_cast<TextEnt &>(e);
+        static const double defaultHeight = TextEnt().height();
+        const double was = t.height();
+        t.setHeight(defaultHeight);
+        if (withinBounds(t.bbox())) {
+            c.fixed(QStringLiteral("text height is %1, the text reaches beyond the drawing").arg(numberText(was)),
+                    defaultHeight);
+            return;
+        }
+    }
+    c.lost(kBeyond);
+}
+
 // The widest pen a file holds as sound: the point size box gives 72 points as 1.000000008
 // inches (points times 0.013888889).
 constexpr double kWidestPenRead = kMaxPenWidth * (1 + 1e-7);
@@ -110,7 +196,7 @@ QString clampPen(double &pen)
     pen = drawnPenWidth(was);
     const QString why = std::isfinite(was) && was > kWidestPenRead
         ? QStringLiteral("is %1 inches, wider than the widest pen").arg(numberText(was))
-        : std::isfinite(was) ? QStringLiteral("is below 0") : fault(was);
+        : std::isfinite(was) ? QStringLiteral("is below 0") : numberFault(was);
     return QStringLiteral("pen width %1: now %2 points").arg(why, numberText(pen * 72));
 }
 
@@ -136,7 +222,7 @@ void checkCommon(Entity &e, Check &c)
         const double bad = !std::isfinite(v[0]) ? v[0] : !std::isfinite(v[1]) ? v[1] : v[2];
         if (std::isfinite(bad))
             continue;
-        const QString name = QStringLiteral("value \"%1\" ").arg(p.name()) + fault(bad);
+        const QString name = QStringLiteral("value \"%1\" ").arg(p.name()) + numberFault(bad);
         if (p.code() == XCode::Point)
             e.xprops().setValueAt(int(i), QVariantList{std::isfinite(v[0]) ? v[0] : 0.0, std::isfinite(v[1]) ? v[1] : 0.0,
                                                        std::isfinite(v[2]) ? v[2] : 0.0});
@@ -178,7 +264,7 @@ void checkGeometry(Entity &e, Check &c)
             for (size_t i = 0; i < all.size(); ++i) {
                 if (isSaneNumber(all[i].bulge))
                     continue;
-                c.fixed(QStringLiteral("curve after corner %1 ").arg(i + 1) + fault(all[i].bulge), 0);
+                c.fixed(QStringLiteral("curve after corner %1 ").arg(i + 1) + numberFault(all[i].bulge), 0);
                 all[i].bulge = 0;
             }
             p.setVertices(std::move(all));
@@ -220,7 +306,7 @@ void checkGeometry(Entity &e, Check &c)
             const double bad = isSaneNumber(el.startAngle()) ? el.endAngle() : el.startAngle();
             el.setStartAngle(0);
             el.setEndAngle(0);
-            c.fixed(QStringLiteral("end angle ") + fault(bad) + QStringLiteral(", the whole ellipse is shown"), 0);
+            c.fixed(QStringLiteral("end angle ") + numberFault(bad) + QStringLiteral(", the whole ellipse is shown"), 0);
         }
         break;
     }
@@ -243,8 +329,7 @@ void checkGeometry(Entity &e, Check &c)
     case EntityKind::Insert: {
         auto &in = static_cast<InsertEnt &>(e);
         c.place(QStringLiteral("position"), in.insertionPoint(), [&in] { in.setInsertionPoint(Pt{}); });
-        c.repair(in, QStringLiteral("horizontal scale"), &InsertEnt::xScale, &InsertEnt::setXScale, 1.0);
-        c.repair(in, QStringLiteral("vertical scale"), &InsertEnt::yScale, &InsertEnt::setYScale, 1.0);
+        repairScales(in, c);
         c.repair(in, rotation, &InsertEnt::rotation, &InsertEnt::setRotation, 0.0);
         break;
     }
@@ -257,6 +342,9 @@ bool checkEntity(const EntityPtr &e, const QString &block, Damage &out)
     Check c;
     checkGeometry(*e, c);
     checkCommon(*e, c);
+    // A record's geometry means nothing: only its data is judged.
+    if (!c.loses() && e->xprops().isEmpty())
+        judgeExtent(*e, c);
     if (!c.damaged())
         return false;
     // An object that keeps data is kept: its place matters to no one.
@@ -271,7 +359,7 @@ void tableNumber(QStringList &what, const QString &name, double &v, double def)
 {
     if (isSaneNumber(v))
         return;
-    what << name + QLatin1Char(' ') + fault(v) + QStringLiteral(": now ") + numberText(def);
+    what << name + QLatin1Char(' ') + numberFault(v) + QStringLiteral(": now ") + numberText(def);
     v = def;
 }
 
@@ -334,6 +422,15 @@ void checkTables(Document &doc, std::vector<Damage> &found)
 
 } // namespace
 
+QString numberFault(double v)
+{
+    if (std::isnan(v))
+        return QStringLiteral("is not a number");
+    if (std::isinf(v))
+        return QStringLiteral("is infinite");
+    return QStringLiteral("is %1, far beyond any plan").arg(numberText(v));
+}
+
 QString Damage::doneText() const
 {
     return (dropped ? QStringLiteral("dropped: ") : QStringLiteral("repaired: ")) + what.join(QStringLiteral("; "));
@@ -349,7 +446,7 @@ std::vector<Damage> repairDamage(Document &doc)
         if (!isSaneNumber(base.x) || !isSaneNumber(base.y)) {
             block.setBasePoint(Pt{});
             found.push_back(Damage{false, nullptr, QString(), QStringLiteral("block \"%1\"").arg(block.name()),
-                                   {QStringLiteral("base point ") + fault(isSaneNumber(base.x) ? base.y : base.x)
+                                   {QStringLiteral("base point ") + numberFault(isSaneNumber(base.x) ? base.y : base.x)
                                     + QStringLiteral(": now 0, 0")}});
         }
         std::vector<EntityPtr> lost;

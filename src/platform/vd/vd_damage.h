@@ -2,7 +2,8 @@
 // Damaged numbers in a drawing read from a file: numbers that are no numbers (NaN), infinite
 // or far beyond any plan, which no view, page or price could use. Every read of a drawing
 // ends with repairDamage: an object whose place or size is damaged is dropped, any other
-// damaged number is set to its default, and each object so treated is reported.
+// damaged number is set to its default, and each object so treated is reported. What the
+// numbers make together is judged too: an object must lie within the drawing's bounds.
 #include "platform/vd/vd_entity.h"
 
 #include <QString>
@@ -33,6 +34,10 @@ inline double drawnPenWidth(double inches)
     return inches < kMaxPenWidth ? inches : kMaxPenWidth;
 }
 
+// Why a number is damaged, as the reports say it: "is not a number", "is infinite", "is 1e+39,
+// far beyond any plan".
+QString numberFault(double v);
+
 // One object, style or setting found damaged, and what was done.
 struct Damage
 {
@@ -45,10 +50,11 @@ struct Damage
     QString doneText() const;
 };
 
-// Checks every number of the document's objects (those of its blocks too), their extended
-// properties, the block base points, the text and dimension styles and the settings; repairs
-// or drops what is damaged and returns what it did, in file order (nothing for a sound
-// drawing). Reading a drawing runs it; Document::readDamage() keeps the result.
+// Checks every number of the document's objects (those of its blocks too) and their extent,
+// their extended properties, the block base points, the text and dimension styles and the
+// settings; repairs or drops what is damaged and returns what it did, in file order (nothing
+// for a sound drawing). Reading a drawing runs it (Document::readDamage() keeps the result),
+// unless the reader is told to keep the damage for its caller to judge (a project's open).
 std::vector<Damage> repairDamage(Document &doc);
 
 } // namespace vd

@@ -493,7 +493,7 @@ struct FileCodec
     static void begin(Ctx &ctx);
     static void finish(Ctx &ctx);
     static bool read(Document &doc, const QByteArray &data, ReadDamage damage);
-    static void readJson(Document &doc, const QJsonObject &json);
+    static void readJson(Document &doc, const QJsonObject &json, ReadDamage damage);
 };
 
 QCborArray FileCodec::xprops(const XPropList &l)
@@ -1902,7 +1902,7 @@ QJsonArray arrayToJson(const QCborArray &a, Schema s)
 
 } // namespace
 
-void FileCodec::readJson(Document &doc, const QJsonObject &json)
+void FileCodec::readJson(Document &doc, const QJsonObject &json, ReadDamage damage)
 {
     if (json.value(QStringLiteral("Format")).toString() != QLatin1String("QVDF"))
         throw LoadError{FileError::Unsupported, QStringLiteral("not a drawing in JSON form (\"Format\" is not \"QVDF\")")};
@@ -1920,6 +1920,7 @@ void FileCodec::readJson(Document &doc, const QJsonObject &json)
             jsonFail(QStringLiteral("unknown key \"%1\"").arg(it.key()));
 
     Ctx ctx{doc, {}, {}, 1, -1, {}, {}, {}, {}, {}, false};
+    ctx.damage = damage;
     begin(ctx);
     if (json.contains(QStringLiteral("Header")))
         readHead(ctx, fromJson(json.value(QStringLiteral("Header")), Schema::Head, QStringLiteral("Header")));
@@ -1995,7 +1996,7 @@ FileResult readDrawing(Document &doc, const QByteArray &data, ReadDamage damage)
             doc.clear();
             return {FileError::BadContent, QStringLiteral("invalid JSON at byte %1: %2").arg(err.offset).arg(err.errorString())};
         }
-        return drawingFromJson(doc, jd.object());
+        return drawingFromJson(doc, jd.object(), damage);
     }
     bool allFinite = false;
     FileResult r = guarded(doc, [&] { allFinite = FileCodec::read(doc, data, damage); });
@@ -2003,7 +2004,7 @@ FileResult readDrawing(Document &doc, const QByteArray &data, ReadDamage damage)
     return r;
 }
 
-FileResult openDrawing(Document &doc, const QString &path)
+FileResult openDrawing(Document &doc, const QString &path, ReadDamage damage)
 {
     const QFileInfo fi(path);
     FileResult r;
@@ -2029,7 +2030,7 @@ FileResult openDrawing(Document &doc, const QString &path)
             if (f.error() != QFileDevice::NoError)
                 r = {FileError::AccessDenied, QStringLiteral("\"%1\" cannot be read: %2").arg(path, f.errorString())};
             else
-                return readDrawing(doc, data);
+                return readDrawing(doc, data, damage);
         }
     }
     doc.clear();
@@ -2112,9 +2113,9 @@ QJsonObject drawingToJson(const Document &doc)
     return o;
 }
 
-FileResult drawingFromJson(Document &doc, const QJsonObject &json)
+FileResult drawingFromJson(Document &doc, const QJsonObject &json, ReadDamage damage)
 {
-    return guarded(doc, [&] { FileCodec::readJson(doc, json); });
+    return guarded(doc, [&] { FileCodec::readJson(doc, json, damage); });
 }
 
 FileResult saveDrawingJson(const Document &doc, const QString &path)

@@ -50,10 +50,10 @@ struct FileResult
 // Every read ends with repairDamage (vd_damage.h); doc.readDamage() lists what it did.
 // What a read does with damaged numbers: repairs them (every file the program opens), or
 // keeps them as written (a copy of a document made through its bytes, which must be the
-// document as it is).
+// document as it is; a project, whose open judges its records first, then calls repairDamage).
 enum class ReadDamage { Repair, Keep };
 FileResult readDrawing(Document &doc, const QByteArray &data, ReadDamage damage = ReadDamage::Repair);
-FileResult openDrawing(Document &doc, const QString &path);
+FileResult openDrawing(Document &doc, const QString &path, ReadDamage damage = ReadDamage::Repair);
 // Writing: deterministic bytes (the same document gives the same file), atomic save.
 // A number that is not finite (NaN, infinite) is refused: writeDrawing throws DrawError,
 // saveDrawing returns FileError::BadContent. Reading judges such a number as damage
@@ -63,7 +63,7 @@ FileResult saveDrawing(const Document &doc, const QString &path);
 
 // JSON twin.
 QJsonObject drawingToJson(const Document &doc);
-FileResult drawingFromJson(Document &doc, const QJsonObject &json);
+FileResult drawingFromJson(Document &doc, const QJsonObject &json, ReadDamage damage = ReadDamage::Repair);
 FileResult saveDrawingJson(const Document &doc, const QString &path);
 
 // Document::saveAs to a picture extension (bmp, emf, gif, jpg, jpeg, png, tga, tif, tiff)

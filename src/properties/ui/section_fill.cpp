@@ -275,7 +275,7 @@ int FillAngleDirection() { return W.Direction; }
 
 double FillAngleSetting()
 {
-    return ReadSettingNumber(OptionsSection, AngleKey, 0, 0, 359.99);
+    return ReadSettingNumber(OptionsSection, AngleKey, 0, 0, 359.99, PastEnd::Lowest, PastEnd::Default);
 }
 
 double FillScaleSetting()

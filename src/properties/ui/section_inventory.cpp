@@ -8,6 +8,7 @@
 #include "inventory/item_classes.h"
 #include "inventory/project/object_inventory_links.h"
 #include "inventory/project/project_inventory.h"
+#include "inventory/stored_item_form.h"
 #include "inventory/symbol_default_inventory.h"
 #include "inventory_ui/frm_database_manager.h"
 #include "inventory_ui/frm_group_browser.h"
@@ -47,7 +48,7 @@ namespace {
 QPointer<InventorySection> Section;
 
 constexpr long MaxAdditional = 40;
-constexpr long MostQuantity = 99999;
+constexpr long MostQuantity = MostItemQuantity;
 const QString Set0 = QStringLiteral("0");
 
 int ValueColumnWidth()

@@ -156,8 +156,9 @@ void Build()
         c.ctcomboLineSize->addItem(QString::fromLatin1(s));
     c.ctcomboLineSize->setCurrentIndex(-1);
     // It takes every key: one refused in the middle would leave another size to be taken;
-    // Enter refuses what is no point size (ctcomboLineSize_Change).
-    QObject::connect(c.ctcomboLineSize, &QComboBox::textActivated, c.ctcomboLineSize, [] { ctcomboLineSize_Change(); });
+    // Enter refuses what is no point size (ctcomboLineSize_Change). Enter on a size of the list
+    // also activates it, which is no second take.
+    QObject::connect(c.ctcomboLineSize, &QComboBox::textActivated, c.ctcomboLineSize, [] { ctcomboLineSize_Change(true); });
     QObject::connect(c.ctcomboLineSize->lineEdit(), &QLineEdit::returnPressed, c.ctcomboLineSize, [] { ctcomboLineSize_Change(); });
     // Leaving the box takes the size typed; its own list is no leaving.
     SetValueBoxRule(c.ctcomboLineSize->lineEdit(),
@@ -432,10 +433,10 @@ std::optional<QString> TakeTypedPointSize()
     return std::nullopt;
 }
 
-void ctcomboLineSize_Change()
+void ctcomboLineSize_Change(bool chosen)
 {
     QComboBox *combo = W.C.ctcomboLineSize;
-    if (combo && combo->isEnabled() && TakeValueBox(combo->lineEdit()))
+    if (combo && combo->isEnabled() && (chosen ? TakeChosenValueBox(combo->lineEdit()) : TakeValueBox(combo->lineEdit())))
         RestoreDrawingFocus();
 }
 
@@ -448,12 +449,11 @@ long SetupPropertiesPenSize(long mode, bool visible, std::optional<int> Left, st
         return 0;
     // The project's own value: kept as it is in a project its access level keeps from changes.
     W.C.ctslideSymbolsPointSize->setEnabled(ProjectEditingAllowed());
-    if (mode == SectionSet) {
-        // No guard: a change the slider reports applies the project's size again.
-        W.C.ctslideSymbolsPointSize->setValue(int(std::lround(SymbolsPointSize / 0.05)));
-        return 0;
-    }
-    return RunSectionProtocol(*W.C.PenSize, Call(mode, visible, Left, Top));
+    SectionCall call = Call(mode, visible, Left, Top);
+    // Shown under the guard: showing the project's size is no change of it.
+    if (mode == SectionSet)
+        call.Fill = [](long) { W.C.ctslideSymbolsPointSize->setValue(int(std::lround(SymbolsPointSize / 0.05))); };
+    return RunSectionProtocol(*W.C.PenSize, call);
 }
 
 namespace {

@@ -42,7 +42,7 @@ void RedrawToolRubberBand();
 
 // The handlers (also run by tests).
 void ctcmdPropertiesPenStyle_Click();
-void ctcomboLineSize_Change();
+void ctcomboLineSize_Change(bool chosen = false);
 void ctslideSymbolsPointSize_Change();
 void ctcmdPropertiesColors_Click(int row);
 

@@ -504,6 +504,9 @@ ReportLayoutResult ReportBuilder::run()
             if (!(yB + 1.0 / 16 < y - hB)) {
                 newPage();
                 y = y - 1.0 / 32;
+                // A page whose header leaves no room for one line would print it over the foot.
+                if (!(yB + 1.0 / 16 < y - hB))
+                    throw TooManyPages{};
             }
             y = y - hB - 1.0 / 32;
             auto cell = [&](int k, const QString &text, double fit, vd::Pt at, int just, long color) {
@@ -518,20 +521,6 @@ ReportLayoutResult ReportBuilder::run()
             cell(4, row.Type, w[4] - 0.25, {x[4], y}, 0, m_s.TextColor);
             cell(6, f.unit, w[6] - 0.25, {x[7] - 0.125, y}, 2, m_s.TotalsColor);
             cell(7, f.total, w[7] - P - b, {x[8] - b, y}, 2, m_s.TotalsColor);
-        }
-
-        if (!itemized()) {
-            y = y - hB - 1.0 / 32;
-            if (!(yB + 1.0 / 16 < y - hB)) {
-                newPage();
-                y = yh - hB - 1.0 / 32;
-            }
-            addText(ItemsStyle, itemsHeight,
-                    FitTextToColumnWidth(m_doc, ItemsStyle, itemsHeight, w[3] - 0.25, QStringLiteral("Material")),
-                    {x[3], y}, 0, m_s.TextColor);
-            addText(ItemsStyle, itemsHeight,
-                    FitTextToColumnWidth(m_doc, ItemsStyle, itemsHeight, w[7] - P - b, FormatReportMoney(m_material)),
-                    {x[8] - b, y}, 2, m_s.TotalsColor);
         }
 
         // Totals, from the top line down: m is 2 Sub Total, 1 tax, 0 Total.
@@ -550,6 +539,28 @@ ReportLayoutResult ReportBuilder::run()
                              FormatReportMoney(totals.Tax), QString()});
         }
         lines.push_back({0, QStringLiteral("Total: "), FormatReportMoney(totals.Total), QString()});
+
+        // The totals block (a summary's Material line and the totals lines) is whole on one page
+        // below the last line: its boxes stand at the foot of the page, and when the last line
+        // reaches down to them the whole block goes on a new page. No line is ever under a box.
+        const double blockTop = yB + double(lines.size()) * (hB + 0.125);
+        double foot = itemized() ? y : y - hB - 1.0 / 32; // the foot of the lowest line above the boxes
+        if (blockTop > foot - 1.0 / 16) {
+            newPage();
+            foot = itemized() ? yh : yh - hB - 1.0 / 32;
+            // A page whose header leaves no room for the block: no number of pages holds it.
+            if (blockTop > foot - 1.0 / 16)
+                throw TooManyPages{};
+        }
+        if (!itemized()) {
+            addText(ItemsStyle, itemsHeight,
+                    FitTextToColumnWidth(m_doc, ItemsStyle, itemsHeight, w[3] - 0.25, QStringLiteral("Material")),
+                    {x[3], foot}, 0, m_s.TextColor);
+            addText(ItemsStyle, itemsHeight,
+                    FitTextToColumnWidth(m_doc, ItemsStyle, itemsHeight, w[7] - P - b, FormatReportMoney(m_material)),
+                    {x[8] - b, foot}, 2, m_s.TotalsColor);
+        }
+
         double widest = 0;
         for (Line &l : lines) {
             l.text = fitCaptionedAmount(W - b - P, l.caption, l.amount);
@@ -573,8 +584,6 @@ ReportLayoutResult ReportBuilder::run()
             }
         }
         for (const Line &l : lines) {
-            if (yB + hB + 0.125 > y - 1.0 / 16)
-                newPage();
             const double boxY = yB + l.m * (hB + 0.125);
             if (m_s.ShowBorder) {
                 auto box = std::make_shared<vd::RectEnt>();
@@ -590,7 +599,6 @@ ReportLayoutResult ReportBuilder::run()
                 m_doc.add(box);
             }
             addText(ItemsStyle, itemsHeight, l.text, {x[8] - b, yB + 1.0 / 16 + l.m * (hB + 0.125)}, 2, m_s.TotalsColor);
-            y = y - hB - 1.0 / 32;
         }
         if (m_s.ShowBorder)
             addLine({x[8] - q, yh}, {x[8] - q, yB});

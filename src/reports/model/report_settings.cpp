@@ -112,8 +112,9 @@ ReportSettings ReadReportSettings(int screenWidthPixels, int screenHeightPixels,
         ReportWindowPlacement &p = *placement;
         p.Place = ReadWindowPlace(S, QSize(screenWidthPixels, screenHeightPixels),
                                   QSize(screenWidthPixels * 3 / 4, screenHeightPixels * 3 / 4));
-        // Fitted to the screen as the window lays out its panes.
-        p.Divider = Whole(S, "Vertical Divider 1", screenWidthPixels - 400, 0, 32767);
+        // Fitted to the screen as the window lays out its panes (past an end, from that end).
+        p.Divider = ReadSettingWhole(S, QStringLiteral("Vertical Divider 1"), screenWidthPixels - 400, 0, 32767,
+                                     PastEnd::Lowest, PastEnd::Highest);
         p.Divider = std::max(std::min(p.Divider, long(screenWidthPixels) - 100), long(screenWidthPixels) - 600);
     }
 

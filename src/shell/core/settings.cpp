@@ -106,12 +106,13 @@ QString UnwrittenWhy;
 // For the user, once: the file that could not be read and where it is kept.
 QString SettingsNotice;
 bool BatchDirty = false;
-// The keys whose stored text was refused this session: the text as the file holds it and the
-// value used instead. The file keeps that text while the value written is the one used.
+// The keys whose stored text was not taken as it is this session: the text as the file holds
+// it and the values used instead (two readers of a key may use two). The file keeps that text
+// while the value written is one used.
 struct RefusedText
 {
     QString Stored;
-    QString Used;
+    QStringList Used;
 };
 QHash<QString, RefusedText> Refused;
 
@@ -244,7 +245,7 @@ QString ReadIniSetting(const QString &section, const QString &key, const QString
 
 void LogRefusedSetting(const QString &key, const QString &stored, const QString &why, const QString &used)
 {
-    LogLine(QStringLiteral("    - Setting \"%1\": \"%2\" %3; %4 is used").arg(key, stored.left(60), why, used));
+    LogLine(QStringLiteral("    - Setting \"%1\": \"%2\" %3; value used: %4").arg(key, stored.left(60), why, used));
 }
 
 namespace {
@@ -266,14 +267,16 @@ bool SameValue(const QString &a, const QString &b)
            && std::fabs(x - y) <= 1e-6 * std::max({1.0, std::fabs(x), std::fabs(y)});
 }
 
-// Logs the refusal once a session for each text, and keeps the text out of the writes.
+// Logs the value used once a session for each text, and keeps the text out of the writes.
 void Refuse(const QString &section, const QString &key, const QString &stored, const QString &why, const QString &used)
 {
-    const QString id = RefusedId(section, key);
-    const auto it = Refused.constFind(id);
-    if (it == Refused.cend() || it->Stored != stored)
-        LogRefusedSetting(key, stored, why, used);
-    Refused.insert(id, {stored, used});
+    RefusedText &entry = Refused[RefusedId(section, key)];
+    if (entry.Stored != stored || entry.Used.isEmpty())
+        entry = {stored, {}};
+    if (entry.Used.contains(used))
+        return;
+    LogRefusedSetting(key, stored, why, used);
+    entry.Used << used;
 }
 
 QString RangeText(const SettingRange &range)
@@ -297,47 +300,64 @@ bool Within(double v, double lo, double hi)
 }
 } // namespace
 
+SettingReading ReadSettingText(const QString &text, double def, const SettingRange &range)
+{
+    if (text.trimmed().isEmpty())
+        return {def, QString()};
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v) || (range.Whole && v != std::floor(v)))
+        return {def, QStringLiteral("is not ") + RangeText(range)};
+    const bool below = !Within(v, range.Lo, range.Hi) && v < range.Lo;
+    const bool above = !Within(v, range.Lo, range.Hi) && v > range.Hi;
+    if (below || above) {
+        const PastEnd rule = below ? range.Below : range.Above;
+        const double used = rule == PastEnd::Lowest ? range.Lo : rule == PastEnd::Highest ? range.Hi : def;
+        // Taken as the end it passed, it is said so; otherwise what the key can hold.
+        if (below && rule == PastEnd::Lowest)
+            return {used, QStringLiteral("is below the lowest")};
+        if (above && rule == PastEnd::Highest)
+            return {used, QStringLiteral("is above the highest")};
+        return {used, QStringLiteral("is not ") + RangeText(range)};
+    }
+    if (!range.Only.empty() && std::find(range.Only.begin(), range.Only.end(), long(v)) == range.Only.end())
+        return {def, QStringLiteral("is not ") + RangeText(range)};
+    return {std::clamp(v, range.Lo, range.Hi), QString()};
+}
+
 double ReadSetting(const QString &section, const QString &key, double def, const SettingRange &range)
 {
     const QString stored = TheSettings.value(section, key);
-    if (stored.trimmed().isEmpty())
-        return def;
-    bool ok = false;
-    const double v = stored.trimmed().toDouble(&ok);
-    const bool number = ok && std::isfinite(v) && (!range.Whole || v == std::floor(v));
-    const bool inRange = number && Within(v, range.Lo, range.Hi);
-    if (inRange
-        && (range.Only.empty() || std::find(range.Only.begin(), range.Only.end(), long(v)) != range.Only.end()))
-        return std::clamp(v, range.Lo, range.Hi);
-    if (number && v > range.Hi && range.AboveGivesHighest) {
-        Refuse(section, key, stored, QStringLiteral("is above the highest, %1").arg(SettingText(range.Hi)),
-               SettingText(range.Hi));
-        return range.Hi;
-    }
-    Refuse(section, key, stored, QStringLiteral("is not ") + RangeText(range), SettingText(def));
-    return def;
+    const SettingReading r = ReadSettingText(stored, def, range);
+    if (!r.Why.isEmpty())
+        Refuse(section, key, stored, r.Why, SettingText(r.Used));
+    return r.Used;
 }
 
-double ReadSettingNumber(const QString &section, const QString &key, double def, double lo, double hi)
+double ReadSettingNumber(const QString &section, const QString &key, double def, double lo, double hi, PastEnd below,
+                         PastEnd above)
 {
-    return ReadSetting(section, key, def, {lo, hi});
+    return ReadSetting(section, key, def, {lo, hi, false, below, above});
 }
 
-long ReadSettingWhole(const QString &section, const QString &key, long def, long lo, long hi)
+long ReadSettingWhole(const QString &section, const QString &key, long def, long lo, long hi, PastEnd below,
+                      PastEnd above)
 {
-    return long(ReadSetting(section, key, double(def), {double(lo), double(hi), true}));
+    return long(ReadSetting(section, key, double(def), {double(lo), double(hi), true, below, above}));
 }
 
 void NoteRefusedSetting(const QString &section, const QString &key, const QString &used)
 {
-    Refused.insert(RefusedId(section, key), {TheSettings.value(section, key), used});
+    Refused.insert(RefusedId(section, key), {TheSettings.value(section, key), {used}});
 }
 
 void WriteIniSetting(const QString &section, const QString &key, const QString &value)
 {
     // A refused text stays in the file until the setting is changed in the program.
     if (const auto it = Refused.find(RefusedId(section, key)); it != Refused.end()) {
-        if (SameValue(value, it->Used) && TheSettings.value(section, key) == it->Stored)
+        const bool used = std::any_of(it->Used.cbegin(), it->Used.cend(),
+                                      [&](const QString &u) { return SameValue(value, u); });
+        if (used && TheSettings.value(section, key) == it->Stored)
             return;
         Refused.erase(it);
     }
@@ -400,11 +420,14 @@ Key NumberKey(const QString &section, const QString &key, T *target, std::functi
     range.Whole = std::is_same_v<T, long>;
     return {section, key, target, {}, std::move(def), std::move(range), {}};
 }
+// A number from lo to hi; past an end it gives the default, or what below and above say.
 template <typename T>
-Key NumberKey(const QString &section, const QString &key, T *target, double def, double lo, double hi)
+Key NumberKey(const QString &section, const QString &key, T *target, double def, double lo, double hi,
+              PastEnd below = PastEnd::Default, PastEnd above = PastEnd::Default)
 {
-    return NumberKey(section, key, target, [def] { return def; }, SettingRange{lo, hi});
+    return NumberKey(section, key, target, [def] { return def; }, SettingRange{lo, hi, false, below, above});
 }
+constexpr PastEnd Low = PastEnd::Lowest, High = PastEnd::Highest, Dflt = PastEnd::Default;
 
 Key Unwritten(Key k)
 {
@@ -461,9 +484,10 @@ void AddToolTextStyleKeys(std::vector<Key> &keys, const QString &prefix, StyleKe
     const QString T = QStringLiteral("Drawing Tool Options");
     // Written from the style itself, which the tools change (WriteToolTextStyle).
     for (int i = 0; i < 4; ++i)
-        keys.push_back(Unwritten(NumberKey(T, prefix + " TextStyle " + StyleBitKeys[i], &read.Bits[size_t(i)], 0, 0, 1)));
+        keys.push_back(
+            Unwritten(NumberKey(T, prefix + " TextStyle " + StyleBitKeys[i], &read.Bits[size_t(i)], 0, 0, 1, Low, High)));
     keys.push_back(Unwritten(TextKey(T, prefix + " TextStyle Font Name", &style.FontName, Fixed("Arial"))));
-    Key size = Unwritten(NumberKey(T, prefix + " TextStyle Font Size", &read.Points, double(defaultPoints), 2, 100));
+    Key size = Unwritten(NumberKey(T, prefix + " TextStyle Font Size", &read.Points, double(defaultPoints), 2, 100, Low, High));
     size.after = [&read, &style, height] {
         style.Flags = 0;
         for (int i = 0; i < 4; ++i)
@@ -478,7 +502,7 @@ void AddToolTextStyleKeys(std::vector<Key> &keys, const QString &prefix, StyleKe
 
 // The MRU keys, [Settings], [Default Settings], [Drawing Tool Options], [Circuit Id Text]
 // and the owner's flag bits, in reading order.
-std::vector<Key> MainKeys()
+std::vector<Key> BuildMainKeys()
 {
     std::vector<Key> keys;
     const auto addMru = [&](const QString &section, MRUEntry *list, int count) {
@@ -520,16 +544,18 @@ std::vector<Key> MainKeys()
     keys.push_back(Unwritten(NumberKey(S, "Rebuild Libraries Flag", &RebuildLibrariesFlag, 0, 0, 1)));
     keys.push_back(NumberKey(S, "Inventory Detailed View", &InventoryDetailedView, 0, 0, 1));
     // Dividers and the main window's place are fitted to the window and the screen where they
-    // are shown (ResizeFormObjects, PlaceWindow), and written where they were shown.
-    keys.push_back(NumberKey(S, "Vertical Divider 0", &VerticalDivider0, 215, 0, 32767));
-    keys.push_back(NumberKey(S, "Horizontal Divider 0", &HorizontalDivider0, 250, 200, 32767));
-    keys.push_back(NumberKey(S, "Form Height", &WindowPlacement.Height, 8490, 0, 2147483647));
-    keys.push_back(NumberKey(S, "Form Width", &WindowPlacement.Width, 10815, 0, 2147483647));
-    keys.push_back(NumberKey(S, "Form Left", &WindowPlacement.Left, 1500, -2147483647, 2147483647));
-    keys.push_back(NumberKey(S, "Form Top", &WindowPlacement.Top, 1500, -2147483647, 2147483647));
+    // are shown (ResizeFormObjects, PlaceWindow), and written where they were shown: past the
+    // ends here they are taken at the nearest, which the fitting then brings where it shows.
+    keys.push_back(NumberKey(S, "Vertical Divider 0", &VerticalDivider0, 215, 0, 32767, Low, High));
+    keys.push_back(NumberKey(S, "Horizontal Divider 0", &HorizontalDivider0, 250, 200, 32767, Low, High));
+    keys.push_back(NumberKey(S, "Form Height", &WindowPlacement.Height, 8490, 0, 2147483647, Low, High));
+    keys.push_back(NumberKey(S, "Form Width", &WindowPlacement.Width, 10815, 0, 2147483647, Low, High));
+    keys.push_back(NumberKey(S, "Form Left", &WindowPlacement.Left, 1500, -2147483647, 2147483647, Low, High));
+    keys.push_back(NumberKey(S, "Form Top", &WindowPlacement.Top, 1500, -2147483647, 2147483647, Low, High));
     keys.push_back(NumberKey(S, "Window State", &WindowPlacement.WindowState, 2, 0, 2));
     keys.push_back(NumberKey(S, "Vertical Divider 1", &VerticalDivider1,
-                             [] { return double(std::max(MaxScreenSize.Width - 320, 0L)); }, {0, 32767}));
+                             [] { return double(std::max(MaxScreenSize.Width - 320, 0L)); },
+                             {0, 32767, false, Low, High}));
     keys.push_back(FlagKey(S, "Auto Rotate Objects To Wall", &AutoRotateObjectsToWall, true));
     keys.push_back(FlagKey(S, "Auto Space Objects From Wall", &AutoSpaceObjectsFromWall, true));
     keys.push_back(FlagKey(S, "Auto Snap Wall To Wall", &AutoSnapWallToWall, true));
@@ -538,18 +564,21 @@ std::vector<Key> MainKeys()
     keys.push_back(fill);
     keys.push_back(FlagKey(S, "Load Last Project", &LoadLastProjectOnStart, true));
     keys.push_back(FlagKey(S, "Check For Updates On Start Up", &CheckForUpdatesOnStart, true));
-    keys.push_back(NumberKey(S, "Create All Logs", &CreateAllLogs, 0, 0, 1));
+    // Any number but 0 is on.
+    keys.push_back(NumberKey(S, "Create All Logs", &CreateAllLogs, 0, 0, 1, High, High));
     keys.push_back(NumberKey(S, "Keyboard R Rotate Value", &RKeyRotateStep, 45, 0, 180));
-    keys.push_back(NumberKey(S, "Show Drawing Tool Tips", &DrawingToolTipsMode, 1, 0, 2));
+    keys.push_back(NumberKey(S, "Show Drawing Tool Tips", &DrawingToolTipsMode, 1, 0, 2, Low, High));
     keys.push_back(NumberKey(S, "Properties Positioning Distance Type", &PositionStepMode, 0, 0, 1));
     keys.push_back(NumberKey(S, "Properties Positioning Distance Scale Reference", &CustomPositionDistanceReference, 0, 0, 1));
     keys.push_back(NumberKey(S, "Properties Positioning Distance", &CustomPositionDistance, 1, 0.001, 1200));
+    // A direction is one way or the other: 0 is none.
     keys.push_back(NumberKey(S, "Properties Angle Direction", &PropertiesAngleDirection, [] { return 1.0; },
-                             {-1, 1, true, false, {-1, 1}}));
-    keys.push_back(Unwritten(NumberKey(S, "Scale Ratio Calculator Distance", &ScaleRatioCalculatorDistance, 120, 1, 12000)));
+                             {-1, 1, true, Low, High, {-1, 1}}));
+    keys.push_back(
+        Unwritten(NumberKey(S, "Scale Ratio Calculator Distance", &ScaleRatioCalculatorDistance, 120, 1, 12000, Low, High)));
     // A limit asked above the highest gets the highest.
     keys.push_back(NumberKey(S, "Undo Memory Limit MB", &UndoMemoryLimitMB, [] { return double(DefaultUndoMemoryLimitMB); },
-                             {1, double(MaxUndoMemoryLimitMB), true, true}));
+                             {1, double(MaxUndoMemoryLimitMB), true, Dflt, High}));
     // Written where the toolbar changes it.
     keys.push_back(Unwritten(NumberKey(S, "Cursor Size", &CursorSize, 1, 0, 1)));
 
@@ -566,34 +595,36 @@ std::vector<Key> MainKeys()
         keys.push_back(NumberKey(D, name + " Color", &o.Color, 1, 1, 255));
         keys.push_back(NumberKey(D, name + " Angle", &o.Angle, 0, -360, 360));
         if (sub >= 4)
-            keys.push_back(NumberKey(D, name + " Scale Percent", &o.ScalePercent, 100, 1, 1000));
+            // 0 or less is the least the scale box takes, 1 %.
+            keys.push_back(NumberKey(D, name + " Scale Percent", &o.ScalePercent, 100, 1, 1000, Low, High));
     }
     keys.push_back(NumberKey(D, "Drawing Tool Line Wall Alignment", &WallFlipped, 0, 0, 1));
-    keys.push_back(NumberKey(D, "Drawing Tool Line Wall Size", &WallToolSize, 6, 0.125, 24));
+    keys.push_back(NumberKey(D, "Drawing Tool Line Wall Size", &WallToolSize, 6, 0.125, 24, Low, High));
 
     const QString T = QStringLiteral("Drawing Tool Options");
     DrawingToolSettings &t = DrawingToolDefaults;
-    keys.push_back(Unwritten(NumberKey(T, "Wire Bulge", &t.WireBulge, 0.25, 0, 1)));
-    keys.push_back(NumberKey(T, "Arc Bulge", &t.ArcBulge, 0.25, 0, 1));
-    keys.push_back(NumberKey(T, "Pen Color", &t.PenColor, 1, 1, 255));
-    keys.push_back(NumberKey(T, "Pen Style", &t.PenStyle, 1, 1, 25));
-    keys.push_back(NumberKey(T, "Pen Width", &t.PenWidth, 0.5 * 0.013888889, 0.1 * 0.013888889, 72 * 0.013888889));
-    keys.push_back(NumberKey(T, "Fill Back Color", &t.FillBackColor, 9, 1, 255));
+    keys.push_back(Unwritten(NumberKey(T, "Wire Bulge", &t.WireBulge, 0.25, 0, 1, Low, High)));
+    keys.push_back(NumberKey(T, "Arc Bulge", &t.ArcBulge, 0.25, 0, 1, Low, High));
+    keys.push_back(NumberKey(T, "Pen Color", &t.PenColor, 1, 1, 255, Low, High));
+    keys.push_back(NumberKey(T, "Pen Style", &t.PenStyle, 1, 1, 25, Low, High));
+    keys.push_back(
+        NumberKey(T, "Pen Width", &t.PenWidth, 0.5 * 0.013888889, 0.1 * 0.013888889, 72 * 0.013888889, Low, High));
+    keys.push_back(NumberKey(T, "Fill Back Color", &t.FillBackColor, 9, 1, 255, Low, High));
     keys.push_back(TextKey(T, "Fill Hatch Name", &t.HatchName, Fixed("Solid"), [] {
         if (DrawingToolDefaults.HatchName.trimmed().isEmpty())
             DrawingToolDefaults.HatchName = QStringLiteral("Solid");
     }));
-    keys.push_back(NumberKey(T, "Fill Hatch Angle", &t.HatchAngle, 0, 0, 359.99));
-    keys.push_back(NumberKey(T, "Set Fill Hatch Angle", &t.SetFillHatchAngle, 0, 0, 359.99));
+    keys.push_back(NumberKey(T, "Fill Hatch Angle", &t.HatchAngle, 0, 0, 359.99, Low, Dflt));
+    keys.push_back(NumberKey(T, "Set Fill Hatch Angle", &t.SetFillHatchAngle, 0, 0, 359.99, Low, Dflt));
     keys.push_back(NumberKey(T, "Fill Hatch Scale Percent", &t.HatchScalePercent, 25, 1, 100));
     keys.push_back(NumberKey(T, "Set Fill Hatch Scale Percent", &t.SetFillHatchScalePercent, 25, 1, 100));
-    keys.push_back(NumberKey(T, "Fill Color", &t.FillColor, 1, 1, 255));
-    keys.push_back(NumberKey(T, "Fill Mode", &t.FillMode, 0, 0, 1));
-    keys.push_back(NumberKey(T, "Text Back Color", &t.TextBackColor, 255, 1, 255));
-    keys.push_back(NumberKey(T, "Scale Reference", &t.ScaleReference, 1, 0, 1));
-    keys.push_back(NumberKey(T, "Include Wall Dimension", &t.IncludeWallDimension, 1, 0, 2));
+    keys.push_back(NumberKey(T, "Fill Color", &t.FillColor, 1, 1, 255, Low, High));
+    keys.push_back(NumberKey(T, "Fill Mode", &t.FillMode, 0, 0, 1, Low, High));
+    keys.push_back(NumberKey(T, "Text Back Color", &t.TextBackColor, 255, 1, 255, Low, High));
+    keys.push_back(NumberKey(T, "Scale Reference", &t.ScaleReference, 1, 0, 1, Low, High));
+    keys.push_back(NumberKey(T, "Include Wall Dimension", &t.IncludeWallDimension, 1, 0, 2, Low, High));
     keys.push_back(NumberKey(T, "Text Horizontal Align", &t.TextHorizontalAlign, [] { return 0.0; },
-                             {0, 6, true, false, {0, 2, 6}}));
+                             {0, 6, true, Dflt, Dflt, {0, 2, 6}}));
     keys.push_back(NumberKey(T, "Text Vertical Align", &t.TextVerticalAlign, 0, 0, 2));
     keys.push_back(NumberKey(T, "Rotation Value", &t.RotationValue, 0, 0, 6.28318530717958));
     AddToolTextStyleKeys(keys, QStringLiteral("Text"), StylesRead[0], t.TextStyle, 8, nullptr);
@@ -601,23 +632,33 @@ std::vector<Key> MainKeys()
 
     const QString C = QStringLiteral("Circuit Id Text");
     CircuitIdTextStyleInfo &c = CircuitIdTextStyle;
-    keys.push_back(NumberKey(C, "Border Color", &c.BorderColor, 1, 1, 255));
-    keys.push_back(NumberKey(C, "Text Color", &c.TextColor, 1, 1, 255));
-    keys.push_back(NumberKey(C, "Background Color", &c.BackgroundColor, 255, 1, 255));
-    keys.push_back(NumberKey(C, "Background Type", &c.BackgroundType, 1, 0, 1));
+    keys.push_back(NumberKey(C, "Border Color", &c.BorderColor, 1, 1, 255, Low, High));
+    keys.push_back(NumberKey(C, "Text Color", &c.TextColor, 1, 1, 255, Low, High));
+    keys.push_back(NumberKey(C, "Background Color", &c.BackgroundColor, 255, 1, 255, Low, High));
+    // Anything but transparent (1) is opaque (0).
+    keys.push_back(NumberKey(C, "Background Type", &c.BackgroundType, 1, 0, 1, Low, Low));
     keys.push_back(TextKey(C, "Text TextStyle Font Name", &c.FontName, Fixed("Arial"), [] {
         if (CircuitIdTextStyle.FontName.trimmed().isEmpty())
             CircuitIdTextStyle.FontName = QStringLiteral("Arial");
     }));
-    keys.push_back(NumberKey(C, "Text TextStyle Font Size", &c.FontSize, 8, 2, 100));
+    keys.push_back(NumberKey(C, "Text TextStyle Font Size", &c.FontSize, 8, 2, 100, Low, High));
     keys.push_back(NumberKey(C, "Text TextStyle Bold", &c.Bold, 0, 0, 1));
     keys.push_back(NumberKey(C, "Text TextStyle Italic", &c.Italic, 0, 0, 1));
     keys.push_back(NumberKey(C, "Text TextStyle Underline", &c.Underline, 0, 0, 1));
     keys.push_back(NumberKey(C, "Text TextStyle Strikeout", &c.Strikeout, 0, 0, 1));
-    keys.push_back(NumberKey(C, "Add Text Box", &AddCircuitIdTextBoxOption, 1, 0, 1));
+    // Any number but 0 is on.
+    keys.push_back(NumberKey(C, "Add Text Box", &AddCircuitIdTextBoxOption, 1, 0, 1, High, High));
     // Written after the owner's texts.
     keys.push_back(Unwritten(NumberKey(QStringLiteral("Owner Info"), "Flag Bits", &OwnerInfoDefaults.FlagBits, 0,
                                        -2147483647, 2147483647)));
+    return keys;
+}
+
+// Built once: the keys hold where their values live and how to reckon their defaults, not
+// the values.
+const std::vector<Key> &MainKeys()
+{
+    static const std::vector<Key> keys = BuildMainKeys();
     return keys;
 }
 
@@ -748,8 +789,12 @@ std::vector<SettingKey> NumericSettingKeys()
 
 QString SettingInForce(const QString &section, const QString &key)
 {
+    // Names as the file matches them, without a copy for each key.
+    const auto same = [](const QString &a, const QString &b) {
+        return QStringView(a).trimmed().compare(QStringView(b).trimmed(), Qt::CaseInsensitive) == 0;
+    };
     for (const Key &k : MainKeys())
-        if (RefusedId(k.section, k.key) == RefusedId(section, key))
+        if (same(k.key, key) && same(k.section, section))
             return KeyText(k);
     return QString();
 }

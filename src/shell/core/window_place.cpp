@@ -8,10 +8,12 @@
 WindowPlace ReadWindowPlace(const QString &section, QSize screen, QSize defaultSize, bool maximizedByDefault)
 {
     // Any 32-bit number of twips is taken: in pixels it is a place the screen's edge can
-    // take in without overflow.
+    // take in without overflow. One past it is taken at the nearest end, which PlaceWindow
+    // brings onto the screen as it brings any place.
     constexpr long Most = 2147483647L;
     const auto read = [&](const char *key, long defaultPixels, long lo) {
-        return int(ReadSettingWhole(section, QString::fromLatin1(key), defaultPixels * TwipsPerPixel, lo, Most)
+        return int(ReadSettingWhole(section, QString::fromLatin1(key), defaultPixels * TwipsPerPixel, lo, Most,
+                                    PastEnd::Lowest, PastEnd::Highest)
                    / TwipsPerPixel);
     };
     WindowPlace p;

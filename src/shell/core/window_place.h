@@ -14,7 +14,8 @@ struct WindowPlace
 };
 
 // The place kept in `section`, each number through the settings' reader: a size missing or
-// refused is `defaultSize`, a corner missing or refused centres the window on a screen of
-// `screen` (both in pixels). A place off the screen is taken as it is: PlaceWindow moves it on.
+// no number is `defaultSize`, a corner missing or no number centres the window on a screen of
+// `screen` (both in pixels); a number past a 32-bit twips value is taken at the nearest end. A
+// place off the screen is taken as it is: PlaceWindow moves it on.
 WindowPlace ReadWindowPlace(const QString &section, QSize screen, QSize defaultSize, bool maximizedByDefault = false);
 void WriteWindowPlace(const QString &section, const WindowPlace &place);

@@ -714,6 +714,14 @@ bool TakeTypedValueBox(QLineEdit *box)
     return !hands || !hands->Typing() || hands->TakeNow(false);
 }
 
+bool TakeChosenValueBox(QLineEdit *box)
+{
+    const QVariant kept = box ? box->property(InForceText) : QVariant();
+    if (kept.isValid() && kept.toString() == box->text())
+        return true;
+    return TakeValueBox(box);
+}
+
 QString RefusalMessage(const QString &problem, const QString &whatItTakes)
 {
     return problem.isEmpty() ? whatItTakes : problem + QLatin1Char(' ') + whatItTakes;

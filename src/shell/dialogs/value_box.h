@@ -98,6 +98,11 @@ bool TakeValueBox(QLineEdit *box);
 // when nothing was typed or it is taken.
 bool TakeTypedValueBox(QLineEdit *box);
 
+// Takes a value chosen from the box's own list (an editable combo box's): as TakeValueBox, but
+// nothing when the box shows its value in force, as after the Enter that chose a value of the
+// list, which took it already (one take, one message, for one Enter).
+bool TakeChosenValueBox(QLineEdit *box);
+
 // The message of a refused number: the problem TypedNumber found (none for a number out of
 // range), then what the box takes.
 QString RefusalMessage(const QString &problem, const QString &whatItTakes);

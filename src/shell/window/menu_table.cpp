@@ -240,7 +240,6 @@ const MenuItemDef *FindMenuItemDef(long id)
 bool CommandChangesProject(long id)
 {
     switch (id) {
-    case 124: case 125:                     // Undo, Redo
     case 128: case 130: case 131:           // Cut, Paste, Delete
     case 133: case 134: case 135: case 136: // Align
     case 138: case 141: case 142: case 144: // Insert A Snippet, a graphic object, Explode, a smart block

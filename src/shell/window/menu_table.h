@@ -31,8 +31,8 @@ const MenuItemDef *FindMenuItemDef(long id);
 // runs where the access level keeps the project from changes: the Edit menu's edits (greyed at
 // that level, their keys still say why), the project's retail percentage (a window first), the
 // measurement settings and the wall fill (their check marks go back). Every other change is
-// refused at the gate of its undo step (undo_steps.h); the owner's card, the access levels and
-// the passwords stay open to their own passwords.
+// refused at the gate of its undo step (undo_steps.h), Undo and Redo at theirs (UndoRedo); the
+// owner's card, the access levels and the passwords stay open to their own passwords.
 bool CommandChangesProject(long id);
 
 // Ids used by code.

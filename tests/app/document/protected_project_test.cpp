@@ -236,26 +236,16 @@ protected:
     // The file opened afresh (as it was saved), with the keyboard on the drawing.
     void OpenAfresh(const QString &name)
     {
-        const QString path = ProjectsFolder() + QLatin1Char('/') + name;
-        QFile::remove(path);
-        ASSERT_TRUE(QFile::copy(ProjectsFolder() + QStringLiteral("/kept ") + name, path));
-        OpenProjectFile(ProjectsFolder(), name);
-        ASSERT_EQ(CurrentProjectFileName, name);
-        ASSERT_FALSE(MainDrawing().modified());
+        OpenKeptProject(name);
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(GiveMainWindowTheKeyboard());
         if (MainDrawingView()->isVisible())
             MainDrawingView()->setFocus(Qt::OtherFocusReason);
     }
 
     // Saves the open project as `name` and keeps a copy of the file the paths start from.
-    void SaveAs(const QString &name)
-    {
-        ASSERT_TRUE(SaveProjectFile(ProjectsFolder(), name));
-        const QString kept = ProjectsFolder() + QStringLiteral("/kept ") + name;
-        QFile::remove(kept);
-        ASSERT_TRUE(QFile::copy(ProjectsFolder() + QLatin1Char('/') + name, kept));
-        ASSERT_FALSE(MainDrawing().modified()) << "saved as " << name.toStdString();
-    }
+    void SaveAs(const QString &name) { SaveKeptProject(name); }
 
     // Select All (0) or Edit > Select All By Object Type's entry n, as the keys choose them.
     static void Select(int selection)

@@ -344,7 +344,7 @@ TEST_F(RotateValueNotANumberTest, RTurnsTheSelectionByTheDefaultAngle)
     QFile log(home.file(ProgramFiles + QStringLiteral("/QVL4 Activity Log File.log")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromLocal8Bit(log.readAll())
-                    .contains(QStringLiteral("    - Setting \"Keyboard R Rotate Value\": \"nan\" is not a number from 0 to 180; 45 is used")));
+                    .contains(QStringLiteral("    - Setting \"Keyboard R Rotate Value\": \"nan\" is not a number from 0 to 180; value used: 45")));
 
     ModalHandler noSave(PressButton(QStringLiteral("No"))); // the plan's changes are not saved
     MainForm->close();

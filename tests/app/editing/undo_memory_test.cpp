@@ -300,7 +300,7 @@ TEST_F(UndoMemoryLimitTooHighTest, IsCutToTheHighestLimitAndTheLogSaysSo)
     QFile log(programFiles() + QStringLiteral("/QVL4 Activity Log File.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());
-    EXPECT_TRUE(text.contains(QStringLiteral("    - Setting \"Undo Memory Limit MB\": \"1048576\" is above the highest, "
-                                             "16384; 16384 is used")))
+    EXPECT_TRUE(text.contains(QStringLiteral("    - Setting \"Undo Memory Limit MB\": \"1048576\" is above the highest; "
+                                             "value used: 16384")))
         << text.left(3000).toStdString();
 }

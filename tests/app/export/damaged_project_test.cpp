@@ -4,19 +4,34 @@
 // which objects were dropped or repaired, the activity log lists them, the project is marked
 // modified and the file stays as it was until the user saves; the rest of the plan is whole,
 // and neither the view nor the exported page is painted black by the wide pen.
+// The same project with one hostile record or size at a time (a page grid of 3000 x 3000, a
+// view of 1e300, a scale ratio of 1:-48, a cost that is no number, ...): each is told in the
+// one message and repaired to what fits, the open takes no time, the view shows the plan and
+// the report's total is the project's; `vdftool validate` fails on exactly what the open
+// tells, and `vdftool fromjson` says what it repaired. Objects the program leaves behind
+// without their owner are removed quietly: they are no damage.
 #include "app/export/program_export.h"
 
 #include "document/model/project_files.h"
+#include "document/model/project_info.h"
+#include "document/model/property_records.h"
 #include "editing/model/undo_history.h"
+#include "inventory/retail_pricing.h"
+#include "inventory/stored_item_form.h"
+#include "shell/core/delimited.h"
 #include "shell/core/numbers.h"
 #include "shell/window/main_setup.h"
 #include "support/modal_handler.h"
 #include "support/plan_drawing.h"
+#include "support/reports_window.h"
+#include "support/screenshot.h"
+#include "support/tool_run.h"
 #include "support/view_mouse.h"
 
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
+#include <QElapsedTimer>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -32,6 +47,30 @@ QByteArray FileBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+ToolRun Vdftool(const QStringList &args) { return RunTool(QStringLiteral(VDFTOOL), args); }
+
+// The objects a tool's lines name ("<file>: damaged: <object>: <what was done>").
+QStringList ToldObjects(const QString &toolErr)
+{
+    QStringList objects;
+    for (const QString &line : toolErr.split(QLatin1Char('\n'))) {
+        const qsizetype at = line.indexOf(QLatin1String(": damaged: "));
+        if (at >= 0)
+            objects << line.mid(at + 11).section(QStringLiteral(": "), 0, 0);
+    }
+    return objects;
+}
+
+// The objects a "Damaged Project" message names ("- <object>: <what was done>").
+QStringList ToldObjectsOfMessage(const QString &message)
+{
+    QStringList objects;
+    for (const QString &line : message.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("- ")) && !line.startsWith(QLatin1String("- and ")))
+            objects << line.mid(2).section(QStringLiteral(": "), 0, 0);
+    return objects;
 }
 
 // The file as damage on disk leaves it: the x of one corner of a polyline set to `x` in the
@@ -79,7 +118,57 @@ bool DamageCorner(const QString &path, const vd::EntityPtr &polyline, int corner
 class DamagedProject : public ExportFromTheProgram
 {
 protected:
-    void PrepareHome() override { LinkInstalledSymbols(); }
+    // Placed symbols take their priced default items.
+    void PrepareHome() override
+    {
+        LinkInstalledSymbols();
+        SeedStarterInventory();
+    }
+
+    // A 12' x 10' room with two outlets joined by a wire on floor-plan page 1; the outlets.
+    static std::vector<vd::EntityPtr> DrawRoomWithOutlets(vd::Pt o)
+    {
+        const double f = GetScaleRatioValue();
+        for (const auto &walls : DrawRoomWithTool(o, 144, 120))
+            EXPECT_EQ(walls.size(), 1u);
+        const vd::EntityPtr a = PlaceStarterSymbol(QStringLiteral("Duplex Outlet"), {o.x + 30 * f, o.y + 118 * f});
+        const vd::EntityPtr b = PlaceStarterSymbol(QStringLiteral("Duplex Outlet"), {o.x + 110 * f, o.y + 118 * f});
+        if (!a || !b)
+            return {};
+        DrawWireWithTool(a->bbox().center(), b->bbox().center());
+        return {a, b};
+    }
+
+    // The total line of the Project Report's first page, as the reports window shows it.
+    static QString ReportTotal()
+    {
+        QString total;
+        InReportsWindow([&total](frmReports &reports) {
+            for (const vd::EntityPtr &e : reports.VDPro1()->doc().entitiesOnLayer(QStringLiteral("Page_1")))
+                if (auto t = vd::entityCast<vd::TextEnt>(e); t && t->textString().startsWith(QLatin1String("Total:")))
+                    total = t->textString();
+        });
+        return total;
+    }
+
+    QString ActivityLog() const
+    {
+        return QString::fromUtf8(FileBytes(programFiles() + QStringLiteral("/QVL4 Activity Log File.log")));
+    }
+
+    // The view as the user sees it shows the plan: the room's middle on the paper, a wall drawn.
+    static void ExpectViewShowsThePlan(vd::Pt roomMiddle, vd::Pt onWall)
+    {
+        RedrawMainDrawing();
+        const QImage screen = MainDrawingView()->surface().screenImage();
+        ASSERT_FALSE(screen.isNull());
+        const QRect window = screen.rect();
+        ASSERT_TRUE(window.contains(ViewPixel(roomMiddle)) && window.contains(ViewPixel(onWall)))
+            << "the plan is out of the view";
+        EXPECT_LT(DarkShare(screen), 0.2);
+        EXPECT_GT(qGray(screen.pixel(ViewPixel(roomMiddle))), 150);
+        EXPECT_LT(Darkest(screen, MainDrawingView()->control().toPixel(onWall)), 150);
+    }
 
     // One wall drawn with the wall tool.
     static vd::EntityPtr Wall(vd::Pt a, vd::Pt b)
@@ -231,4 +320,234 @@ TEST_F(DamagedProject, OpensWithItsDamageToldAndTheFileAsItWas)
     MainForm->MainMenuExecute(MenuId::DefaultNewProject);
     EXPECT_EQ(leave.Titles, QStringList({"Save Changes"}));
     EXPECT_EQ(FileBytes(path), onDisk);
+}
+
+TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
+{
+    const double f = GetScaleRatioValue();
+    const PageRect page = PageBoundaries[1];
+    const vd::Pt o{page.MinX + 1, page.MinY + 1};
+    const std::vector<vd::EntityPtr> outlets = DrawRoomWithOutlets(o);
+    ASSERT_EQ(outlets.size(), 2u);
+    const vd::Pt roomMiddle{o.x + 72 * f, o.y + 60 * f};
+    vd::EntityPtr wall;
+    for (const vd::EntityPtr &e : MainDrawing().entitiesOnLayer(QStringLiteral("WALLS")))
+        if (e->bbox().ymax < o.y + 10 * f) // the bottom wall
+            wall = e;
+    ASSERT_TRUE(wall);
+    const auto outline = vd::entityCast<vd::PolylineEnt>(wall);
+    ASSERT_TRUE(outline && outline->vertexCount() >= 2);
+    const vd::Pt onWall = (outline->vertexAt(0).pt() + outline->vertexAt(1).pt()) / 2; // on its outline
+    const QString outlet = outlets[0]->handle(), wallHandle = wall->handle();
+    const long mainItem = GETVALUEFROMSTRINGBYPOSITION(outlets[0]->label(), MainInventoryField, QStringLiteral(","));
+    ASSERT_GT(mainItem, 0) << "the outlet has no priced item";
+
+    const QString folder = ProjectsFolder(), house = folder + QStringLiteral("/House.vdf");
+    ASSERT_TRUE(SaveProjectFile(folder, QStringLiteral("House.vdf")));
+    const QString total = ReportTotal();
+    ASSERT_TRUE(total.startsWith(QLatin1String("Total: $")) && total != QLatin1String("Total: $0.00")) << total.toStdString();
+    const ToolRun clean = Vdftool({QStringLiteral("validate"), house});
+    EXPECT_EQ(clean.code, 0) << clean.err.toStdString();
+
+    const QChar sep(1);
+    const auto record = [](vd::Document &d, const char *name) {
+        return GetMainPropertyObjectProcedure(d, QString::fromLatin1(name));
+    };
+    const QString floorPlan = QStringLiteral("Page setup of Floor Plans: repaired: ");
+    const struct Case
+    {
+        const char *name;
+        // Damages the saved project; the lines the open tells of it.
+        std::function<QStringList(vd::Document &)> damage;
+        std::function<void()> after;
+    } cases[] = {
+        {"a page grid of 3000 x 3000",
+         [&](vd::Document &d) {
+             record(d, "FLOORPLANPROPERTIES")->xprops().setValue(QStringLiteral("PAGECOLUMNS"), 3000);
+             record(d, "FLOORPLANPROPERTIES")->xprops().setValue(QStringLiteral("PAGEROWS"), 3000);
+             return QStringList{floorPlan + QStringLiteral("its page grid is 3000 columns x 3000 rows, not 1 to 9 pages: "
+                                                           "now 1 column x 1 row (1 page)")};
+         },
+         [] { EXPECT_EQ(PageInfos[1].Columns * PageInfos[1].Rows, 1); }},
+        {"a page grid of 40 x 1",
+         [&](vd::Document &d) {
+             record(d, "ESTIMATEPROPERTIES")->xprops().setValue(QStringLiteral("PAGECOLUMNS"), 40);
+             return QStringList{QStringLiteral("Page setup of Estimates: repaired: its page grid is 40 columns x 1 rows, "
+                                               "not 1 to 9 pages: now 1 column x 1 row (1 page)")};
+         },
+         [] { EXPECT_EQ(PageInfos[4].Columns * PageInfos[4].Rows, 1); }},
+        {"a zoom of 1e300",
+         [&](vd::Document &d) {
+             record(d, "VERSIONINFOPROPERTIES")->xprops().setValue(QStringLiteral("PROJECTZOOM_VIEWSIZE_1"), 1e300);
+             return QStringList{QStringLiteral("View of Floor Plans: repaired: its height is 1e+300 inches, which shows no "
+                                               "drawing: now its pages are shown whole")};
+         },
+         {}},
+        {"a zoom of 5e-324",
+         [&](vd::Document &d) {
+             record(d, "VERSIONINFOPROPERTIES")->xprops().setValue(QStringLiteral("PROJECTZOOM_VIEWSIZE_1"), 5e-324);
+             return QStringList{QStringLiteral("View of Floor Plans: repaired: its height is 4.94066e-324 inches, which "
+                                               "shows no drawing: now its pages are shown whole")};
+         },
+         {}},
+        {"a scale ratio of 1:-48",
+         [&](vd::Document &d) {
+             record(d, "PROJECTINFOPROPERTIES")->xprops().setValue(QStringLiteral("SCALERATIO"), QVariantList{1.0, -48.0, 0.0});
+             return QStringList{QStringLiteral("Scale ratio: repaired: it is 1:-48, not a ratio from 1:1 to 1:9999: now 1:48")};
+         },
+         [] { EXPECT_EQ(ProjectInfo.ScaleRatio[1], 48); }},
+        {"a print selection of 1e12",
+         [&](vd::Document &d) {
+             record(d, "FLOORPLANPROPERTIES")->xprops().setValue(QStringLiteral("PAGESELECTIONBITS"), 1e12);
+             return QStringList{floorPlan + QStringLiteral("its ticks for printing are 1e+12, no choice of its pages: now "
+                                                           "every page is ticked")};
+         },
+         [] { EXPECT_EQ(PageInfos[1].PageSelectionBits, 0b10); }},
+        {"a paper and a margin of 1e300",
+         [&](vd::Document &d) {
+             record(d, "FLOORPLANPROPERTIES")->xprops().setValue(QStringLiteral("PAPERWIDTH"), 1e300);
+             record(d, "FLOORPLANPROPERTIES")->xprops().setValue(QStringLiteral("LEFTMARGIN"), 1e300);
+             return QStringList{floorPlan + QStringLiteral("its paper is 1e+300 inches, no paper: now Generic Letter; its "
+                                                           "left margin is 1e+300 inches, more than a paper has: now 0.5")};
+         },
+         [] {
+             EXPECT_EQ(PageInfos[1].PaperWidth, 8.5f);
+             EXPECT_EQ(PageInfos[1].LeftMargin, 0.5f);
+         }},
+        {"a retail percentage of 1e300",
+         [&](vd::Document &d) {
+             record(d, "VERSIONINFOPROPERTIES")->xprops().setValue(QStringLiteral("RETAILCOSTPERCENT"), 1e300);
+             return QStringList{
+                 QStringLiteral("Retail cost percentage: repaired: it is 1e+300, not a percentage from 0 to 300: now 0")};
+         },
+         {}},
+        {"a symbol scaled 1e9",
+         [&](vd::Document &d) {
+             auto symbol = vd::entityCast<vd::InsertEnt>(d.findByHandle(outlet));
+             const double y = symbol->yScale();
+             symbol->setXScale(1e9);
+             return QStringList{QStringLiteral("Duplex Outlet on Floor Plans, Power (handle %1): repaired: horizontal scale is "
+                                               "1e+09, the symbol reaches beyond the drawing: now %2 (as the vertical scale)")
+                                    .arg(outlet, QString::number(y, 'g', 6))};
+         },
+         [&] {
+             auto symbol = vd::entityCast<vd::InsertEnt>(MainDrawing().findByHandle(outlet));
+             ASSERT_TRUE(symbol);
+             EXPECT_EQ(symbol->xScale(), symbol->yScale()); // its size kept
+         }},
+        {"a cost that is no number",
+         [&](vd::Document &d) {
+             const vd::EntityPtr items = record(d, "SYMBOLDBINFOPROPERTIES");
+             const QString key = QStringLiteral("%1_1").arg(mainItem);
+             QStringList numbers = items->xprops().find(key)->toText().split(sep);
+             const std::vector<RecordField> &fields = StoredItemFields(1);
+             const CostPair pair = GetClassCostPair(numbers[0].toInt());
+             const auto at = [&](RecordField field) { return std::find(fields.begin(), fields.end(), field) - fields.begin(); };
+             const QString cost = numbers[at(pair.myCost)];
+             numbers[at(pair.myCost)] = numbers[at(pair.storedRetail)] = QStringLiteral("nan");
+             items->xprops().setValue(key, numbers.join(sep));
+             const QStringList texts = items->xprops().find(QStringLiteral("%1_2").arg(mainItem))->toText().split(sep);
+             const QString file = items->xprops().find(QStringLiteral("%1_4").arg(mainItem))->toText().trimmed();
+             return QStringList{QStringLiteral("Project inventory item %1 \"%2\": repaired: my cost is \"nan\", not a number: "
+                                               "now $%3, its cost in \"%4\"; retail cost is \"nan\", not a number: now "
+                                               "reckoned from my cost")
+                                    .arg(mainItem)
+                                    .arg(texts[1].trimmed(), cost, file)};
+         },
+         {}},
+        {"a wall's length in its label that is no number",
+         [&](vd::Document &d) {
+             const vd::EntityPtr w = d.findByHandle(wallHandle);
+             QString label = w->label();
+             SetDataStringField(label, 12, QStringLiteral("nan"), QStringLiteral(","));
+             w->setLabel(label);
+             return QStringList{QStringLiteral("Wall on Floor Plans, Walls (handle %1): repaired: its length in the label "
+                                               "is not a number: now as drawn, 144 inches long")
+                                    .arg(wallHandle)};
+         },
+         [&] {
+             EXPECT_NEAR(GETVALUEFROMSTRINGBYPOSITION(MainDrawing().findByHandle(wallHandle)->label(), 12, QStringLiteral(",")),
+                         144, 1e-9);
+         }},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("case%1.vdf").arg(++n), path = folder + QLatin1Char('/') + name;
+        vd::Document doc;
+        ASSERT_TRUE(doc.open(house));
+        const QStringList told = c.damage(doc);
+        ASSERT_TRUE(vd::saveDrawing(doc, path).ok());
+        const QByteArray onDisk = FileBytes(path);
+
+        QString shown;
+        {
+            // The project before it is not kept; the message is pictured when pictures are taken.
+            ModalHandler answers([&n](QWidget *modal) {
+                if (modal->windowTitle() == QLatin1String("Damaged Project"))
+                    SaveScreenshot(modal, QStringLiteral("damaged_project_%1_message.png").arg(n));
+                PressButton(QStringLiteral("No"))(modal);
+            });
+            QElapsedTimer opening;
+            opening.start();
+            OpenProjectFile(folder, name);
+            EXPECT_LT(opening.elapsed(), 20000) << "the open took " << opening.elapsed() << " ms";
+            for (const QString &m : answers.Messages)
+                if (m.startsWith(QLatin1String("Damaged Project: ")))
+                    shown = m;
+            ASSERT_FALSE(shown.isEmpty()) << answers.Titles.join(QLatin1Char('|')).toStdString();
+        }
+        for (const QString &line : told)
+            EXPECT_TRUE(shown.contains(QStringLiteral("\n- ") + line)) << line.toStdString() << "\n" << shown.toStdString();
+        EXPECT_EQ(ToldObjectsOfMessage(shown).size(), told.size()) << shown.toStdString();
+        EXPECT_TRUE(ActivityLog().contains(QStringLiteral("Damaged project: %1 (%2 found)").arg(name).arg(told.size())));
+        EXPECT_TRUE(MainDrawing().modified());
+        EXPECT_EQ(FileBytes(path), onDisk);
+        ExpectViewShowsThePlan(roomMiddle, onWall);
+        SaveScreenshot(MainForm, QStringLiteral("damaged_project_%1_opened.png").arg(n));
+        EXPECT_EQ(ReportTotal(), total);
+        if (c.after)
+            c.after();
+
+        // One check for every reader: vdftool fails on what the open told, and its JSON twin
+        // compiles with the same repairs, said, into a file that is sound.
+        const ToolRun validate = Vdftool({QStringLiteral("validate"), path});
+        EXPECT_EQ(validate.code, 1);
+        EXPECT_EQ(ToldObjects(validate.err), ToldObjectsOfMessage(shown)) << validate.err.toStdString();
+        const QString json = path + QStringLiteral(".json"), back = path + QStringLiteral(".back.vdf");
+        EXPECT_EQ(Vdftool({QStringLiteral("tojson"), path, json}).code, 0);
+        const ToolRun compiled = Vdftool({QStringLiteral("fromjson"), json, back});
+        EXPECT_EQ(compiled.code, 1);
+        EXPECT_EQ(ToldObjects(compiled.err), ToldObjectsOfMessage(shown)) << compiled.err.toStdString();
+        EXPECT_TRUE(compiled.err.contains(back + QStringLiteral(": written with the repairs above")));
+        const ToolRun sound = Vdftool({QStringLiteral("validate"), back});
+        EXPECT_EQ(sound.code, 0) << sound.err.toStdString();
+    }
+}
+
+// Objects the program leaves behind without their owner (a line that belongs to no category)
+// are removed and logged at the open: no message, no mark, and vdftool calls the file sound.
+TEST_F(DamagedProject, LeftoversGoQuietly)
+{
+    const std::vector<vd::EntityPtr> outlets = DrawRoomWithOutlets({PageBoundaries[1].MinX + 1, PageBoundaries[1].MinY + 1});
+    ASSERT_EQ(outlets.size(), 2u);
+    const QString folder = ProjectsFolder(), path = folder + QStringLiteral("/Leftovers.vdf");
+    ASSERT_TRUE(SaveProjectFile(folder, QStringLiteral("House.vdf")));
+    vd::Document doc;
+    ASSERT_TRUE(doc.open(folder + QStringLiteral("/House.vdf")));
+    auto stray = vd::entityCast<vd::LineEnt>(vd::createEntity(vd::EntityKind::Line, &doc));
+    stray->setLayerName(QStringLiteral("POWER"));
+    stray->setEndPoint({1, 1});
+    doc.add(stray);
+    ASSERT_TRUE(vd::saveDrawing(doc, path).ok());
+
+    ModalHandler answers;
+    OpenProjectFile(folder, QStringLiteral("Leftovers.vdf"));
+    EXPECT_EQ(answers.Titles, QStringList());
+    EXPECT_FALSE(MainDrawing().modified());
+    EXPECT_FALSE(MainDrawing().findByHandle(stray->handle()));
+    EXPECT_TRUE(ActivityLog().contains(QStringLiteral("  - Line on Floor Plans, Power (handle %1): it belongs to no category "
+                                                       "(its label is empty)")
+                                           .arg(stray->handle())));
+    EXPECT_EQ(Vdftool({QStringLiteral("validate"), path}).code, 0);
 }

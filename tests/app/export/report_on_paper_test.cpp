@@ -9,11 +9,13 @@
 #include "inventory/project/project_inventory.h"
 #include "output/ui/frm_printer_page_selection.h"
 #include "plan/ui/project_tree.h"
+#include "platform/view/drawing_view.h"
 #include "reports/ui/frm_reports.h"
 #include "support/modal_handler.h"
 #include "support/project_items.h"
 #include "support/user_input.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QTabBar>
@@ -23,6 +25,8 @@
 #include <poppler-qt6.h>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -46,7 +50,7 @@ protected:
         file.write("[Reports]\r\nReport Type=1\r\nCost Type=1\r\nHeader Block Path=\r\nInclude Tax=0\r\n"
                    "Quantity Column=1\r\nManufacturer Column=0\r\nModel Number Column=0\r\nDescription Column=1\r\n"
                    "Type Column=0\r\nUnit Price Column=1\r\nTotal Price Column=1\r\nCost Accuracy Type=0\r\n"
-                   "Font Name=Arial\r\nFont Size=8\r\n\r\n"
+                   "Tax Value=6.35\r\nTax Location=Ohio\r\nFont Name=Arial\r\nFont Size=8\r\n\r\n"
                    "[Reports Page Settings]\r\nPaper Name=Letter\r\nPaper Width=8.5\r\nPaper Height=11\r\n"
                    "Orientation=1\r\nPaper Index=1\r\nMargin Left=0.5\r\nMargin Right=0.5\r\nMargin Top=0.5\r\n"
                    "Margin Bottom=0.5\r\n\r\n");
@@ -118,14 +122,22 @@ protected:
         ASSERT_EQ(PageInfos[4].Columns * PageInfos[4].Rows, 2);
     }
 
-    // The cost accuracy option of the Costs tab, clicked on its caption.
-    static void ChooseAccuracy(frmReports *reports, const QString &caption)
+    // An option or tick box of a settings tab (0 General, 1 Costs) set by a click on its
+    // caption, when it is not set so already.
+    static void Choose(frmReports *reports, int tab, QAbstractButton *button, bool on = true)
     {
         QTabBar *tabs = reports->PropertiesTabToolBar();
-        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(tab).center());
+        if (button->isChecked() != on)
+            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(button->height() + 4, button->height() / 2));
+        EXPECT_EQ(button->isChecked(), on) << button->text().toStdString();
+    }
+    // The cost accuracy option of the Costs tab.
+    static void ChooseAccuracy(frmReports *reports, const QString &caption)
+    {
         for (QRadioButton *option : reports->findChildren<QRadioButton *>())
             if (option->text() == caption)
-                QTest::mouseClick(option, Qt::LeftButton, Qt::NoModifier, QPoint(option->height() + 4, option->height() / 2));
+                Choose(reports, 1, option);
     }
 
     // File > Export > as PDF into the test's folder as `base`, the pages ticked as the window
@@ -365,4 +377,103 @@ TEST_F(ReportOnPaper, UndoAndRedoGiveBackThePagesWithTheirTicks)
     }
 }
 
+
+// The invoice the customer gets, at a number of lines around a page's end, simple and itemized,
+// with and without tax: every line's prices are printed once, on the page the preview shows the
+// line on, whole and under no box (ink in the upper and the lower half of each figure, no box's
+// edge across it), above the totals; the totals stand whole on the last page.
+TEST_F(ReportOnPaper, NoFigureOfAnInvoiceIsUnderItsTotals)
+{
+    ASSERT_TRUE(GiveMainWindowTheKeyboard());
+    const std::vector<int> laborLines{45, 46, 47, 48, 49, 50, 97};
+    int n = 0;
+    for (const int labor : laborLines) {
+        // A row of material, then the labour lines: labour line i at $i.25, twice.
+        std::vector<PricedItem> items{{QStringLiteral("Wire"), 3.1f, 7}};
+        for (int i = 1; i <= labor; ++i)
+            items.push_back({QStringLiteral("Labor %1").arg(i), float(i) + 0.25f, 2});
+        PriceThePlan(items);
+        for (const bool simple : {true, false}) {
+            for (const bool tax : {false, true}) {
+                const std::string what = QStringLiteral("%1 labour lines, %2, %3")
+                                             .arg(labor)
+                                             .arg(simple ? "simple" : "itemized", tax ? "tax" : "no tax")
+                                             .toStdString();
+                SCOPED_TRACE(what);
+                // The page each figure's line is on in the preview, and the page count.
+                std::map<QString, long> pageOf;
+                long pages = 0;
+                const QStringList met = SendReport(102, [&](frmReports *reports) {
+                    Choose(reports, 0, reports->ctoptReportType(simple ? 0 : 1));
+                    Choose(reports, 1, reports->ctchkIncludeTax(), tax);
+                    pages = reports->PageCount();
+                    for (long p = 1; p <= pages; ++p)
+                        for (const vd::EntityPtr &e : reports->VDPro1()->doc().entitiesOnLayer(QStringLiteral("Page_%1").arg(p)))
+                            if (auto t = vd::entityCast<vd::TextEnt>(e); t && t->textString().startsWith(QLatin1Char('$')))
+                                pageOf[t->textString()] = p;
+                });
+                ASSERT_TRUE(met.contains(QStringLiteral("Report Sent: The report was successfully sent to 'Invoices'.")))
+                    << met.join(QLatin1Char('|')).toStdString();
+                // Each line's figures: its total, and an itemized report's unit price; the wire's
+                // total is a simple report's Material.
+                std::map<QString, long> figures{{QStringLiteral("$21.70"), 0}};
+                if (!simple)
+                    figures[QStringLiteral("$3.10")] = 0;
+                for (int i = 1; i <= labor; ++i) {
+                    figures[QStringLiteral("$%1.50").arg(2 * i)] = 0;
+                    if (!simple)
+                        figures[QStringLiteral("$%1.25").arg(i)] = 0;
+                }
+                for (const auto &[figure, page] : figures)
+                    ASSERT_TRUE(pageOf.count(figure)) << figure.toStdString() << " not in the preview";
+
+                const QString base = QStringLiteral("Lines%1").arg(++n);
+                ExportWithTicks(base, 3);
+                int totalsSeen = 0;
+                for (long p = 1; p <= pages; ++p) {
+                    const QString pdf = out() + QLatin1Char('/') + base + QStringLiteral("_Invoice%1.PDF").arg(p);
+                    const std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(pdf);
+                    ASSERT_TRUE(doc && doc->numPages() == 1) << pdf.toStdString();
+                    const QImage paper = RenderOnlyPage(pdf, false);
+                    const double scale = PaperDpi / 72;
+                    double totalsTop = 1e9;
+                    std::vector<std::pair<QString, QRectF>> lineFigures;
+                    for (const auto &word : doc->page(0)->textList()) {
+                        const QString text = word->text();
+                        const QRectF box = word->boundingBox();
+                        if (text == QLatin1String("Sub") || text == QLatin1String("Total:")) {
+                            totalsTop = std::min(totalsTop, box.top());
+                            totalsSeen += p == pages;
+                        }
+                        if (const auto it = figures.find(text); it != figures.end()) {
+                            ++it->second;
+                            EXPECT_EQ(p, pageOf[text]) << text.toStdString() << " on another page than in the preview";
+                            lineFigures.emplace_back(text, box);
+                        }
+                    }
+                    for (const auto &[text, box] : lineFigures) {
+                        // Whole and uncovered on paper.
+                        const QRect r(int(box.left() * scale), int(box.top() * scale), int(box.width() * scale),
+                                      int(box.height() * scale));
+                        bool upper = false, lower = false, crossed = false;
+                        for (int y = r.top(); y <= r.bottom(); ++y) {
+                            int dark = 0;
+                            for (int x = r.left(); x <= r.right(); ++x) {
+                                const QRgb c = paper.pixel(x, y);
+                                dark += qRed(c) < 110 && qGreen(c) < 110 && qBlue(c) < 110;
+                            }
+                            (y < r.center().y() ? upper : lower) |= dark > 0;
+                            crossed |= dark == r.width(); // a box's edge
+                        }
+                        EXPECT_TRUE(upper && lower && !crossed) << text.toStdString() << " hidden or cut on page " << p;
+                        EXPECT_LT(box.bottom(), totalsTop) << text.toStdString() << " below the totals on page " << p;
+                    }
+                }
+                EXPECT_EQ(totalsSeen, tax ? 3 : 1); // "Sub", "Total:" and "Total:", or "Total:" alone
+                for (const auto &[figure, times] : figures)
+                    EXPECT_EQ(times, 1) << figure.toStdString();
+            }
+        }
+    }
+}
 } // namespace

@@ -446,18 +446,35 @@ TEST_F(DragTest, TheSnapFollowsSpaceAsItIsWhenTheKeyboardComesBack)
 }
 
 // A key pressed as the keyboard comes back is a press of its own, though the keys held are read
-// when the keyboard comes back, before its press has come: Delete deletes the picked outlet.
+// when the keyboard comes back, before its press has come: Delete deletes the picked outlet. So
+// too when the keyboard comes back through another window of the program (a menu closing as the
+// main window comes back): the keys are read at each, and the press is still to come.
 TEST_F(DragTest, AKeyPressedAsTheKeyboardComesBackActs)
 {
     ASSERT_TRUE(SetXKeyRepeat(false));
-    Click(Outlet()->bbox().center());
-    ASSERT_EQ(Selected(), 1) << "the outlet was not picked";
-    ASSERT_TRUE(FocusXWindow(OtherProgramXWindow()));
-    ASSERT_TRUE(ProcessUntil([] { return QApplication::activeWindow() == nullptr; }));
-    // The press is on its way while the program takes the keyboard back.
-    ASSERT_TRUE(FocusXWindow(MainForm->winId()));
-    ASSERT_TRUE(SendXHands({Key("Delete", true, 0), Key("Delete", false, 300)}));
-    EXPECT_TRUE(ProcessUntil([] { return !Outlet(); })) << "Delete did nothing";
+    QDialog own(MainForm);
+    own.setWindowTitle(QStringLiteral("Another window of the program"));
+    own.setGeometry(1400, 1000, 120, 80);
+    own.show();
+    ASSERT_TRUE(ProcessUntil([&own] { return own.windowHandle() && own.windowHandle()->isExposed(); }));
+    for (QDialog *through : {static_cast<QDialog *>(nullptr), &own}) {
+        SCOPED_TRACE(through ? "through a window of the program" : "straight to the main window");
+        ASSERT_TRUE(FocusXWindow(MainForm->winId()));
+        ASSERT_TRUE(ProcessUntil([] { return QApplication::activeWindow() == MainForm; }));
+        Click(Outlet()->bbox().center());
+        ASSERT_EQ(Selected(), 1) << "the outlet was not picked";
+        ASSERT_TRUE(FocusXWindow(OtherProgramXWindow()));
+        ASSERT_TRUE(ProcessUntil([] { return QApplication::activeWindow() == nullptr; }));
+        // The press is on its way while the program takes the keyboard back.
+        if (through) {
+            ASSERT_TRUE(FocusXWindow(through->winId()));
+        }
+        ASSERT_TRUE(FocusXWindow(MainForm->winId()));
+        ASSERT_TRUE(SendXHands({Key("Delete", true, 0), Key("Delete", false, 300)}));
+        EXPECT_TRUE(ProcessUntil([] { return !Outlet(); })) << "Delete did nothing";
+        MainForm->MainMenuExecute(MenuId::Undo);
+        ASSERT_TRUE(Outlet());
+    }
 }
 
 // The window hidden while the button is down ends the drag as its release would: the outlet

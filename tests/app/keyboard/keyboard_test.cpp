@@ -79,17 +79,22 @@ const QString RotateRun = QStringLiteral("Rotate Selection Set Procedure");
 
 // Sees the keys of a script come, before any handler: counts the releases of Shift (the last
 // key of a script is one: every key before it has come too), and tells a watcher of each key.
+// Counts the presses of the mouse's buttons too.
 class KeysSeen : public QObject
 {
 public:
     int ShiftReleases = 0;
+    int ButtonPresses = 0;
     std::function<void(const QKeyEvent &)> Watch;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // A key goes to its window, then to the widget: count it once.
-        if (!watched->isWindowType() || (event->type() != QEvent::KeyRelease && event->type() != QEvent::KeyPress))
+        // An event goes to its window, then to the widget: count it once.
+        if (!watched->isWindowType())
+            return false;
+        ButtonPresses += event->type() == QEvent::MouseButtonPress;
+        if (event->type() != QEvent::KeyRelease && event->type() != QEvent::KeyPress)
             return false;
         const auto &k = *static_cast<QKeyEvent *>(event);
         if (event->type() == QEvent::KeyRelease && k.key() == Qt::Key_Shift)
@@ -598,11 +603,13 @@ TEST_F(KeyboardTest, AMenuClosedByAClickLeavesNoButtonDown)
             // The click that closes the menu is handed to the server once the menu is open: the
             // drawing's menu runs a loop of its own, which takes the click as the program does.
             bool closed = false;
+            int presses = 0;
             QTimer hand;
             QObject::connect(&hand, &QTimer::timeout, [&] {
                 if (closed || !QApplication::activePopupWidget())
                     return;
                 closed = true;
+                presses = keys.ButtonPresses;
                 QPoint at;
                 switch (close) {
                 case Title: at = bar->mapToGlobal(bar->actionGeometry(nextTitle(title ? title : bar->actions().first())).center()); break;
@@ -623,6 +630,9 @@ TEST_F(KeyboardTest, AMenuClosedByAClickLeavesNoButtonDown)
                               : ClickXPointer(OutletOnScreen(), 3));
             ASSERT_TRUE(ProcessUntil([&] { return closed; }, KeysWaitMs)) << "the menu did not open";
             hand.stop();
+            // The user types once the program has taken the click: keys typed before that go to
+            // the closing menu.
+            ASSERT_TRUE(ProcessUntil([&] { return keys.ButtonPresses > presses; }, KeysWaitMs)) << "the click did not come";
 
             // Escape takes away a menu the click left open (else the selection), Ctrl+A picks
             // everything, Right nudges it and R turns it; the nudge is judged as R comes.

@@ -524,11 +524,6 @@ TEST_F(ProjectDataTest, DisplayNoEditingRefusesEveryChangeWithOneMessage)
              MainForm->MainMenuExecute(183);
              return user.Messages;
          }},
-        {"Undo", [] {
-             AnswerEachWindowOnce user;
-             MainForm->MainMenuExecute(MenuId::Undo);
-             return user.Messages;
-         }},
         {"a project item's quantity", [] { return InProjectInventory(6); }},
         {"the paper of the floor plans", [] {
              AnswerEachWindowOnce user;
@@ -572,4 +567,13 @@ TEST_F(ProjectDataTest, DisplayNoEditingRefusesEveryChangeWithOneMessage)
         EXPECT_FALSE(MainDrawing().modified());
     }
     EXPECT_TRUE(TreeNode(QStringLiteral("Walls"))->checkState(0) == Qt::Checked) << "the box shows what the project keeps";
+    // Undo with nothing to undo changes nothing and has nothing to refuse (with steps to undo it
+    // is refused: access_level_paths_test.cpp).
+    {
+        AnswerEachWindowOnce user;
+        MainForm->MainMenuExecute(MenuId::Undo);
+        EXPECT_EQ(user.Messages, QStringList());
+    }
+    EXPECT_EQ(project(), before);
+    EXPECT_FALSE(MainDrawing().modified());
 }

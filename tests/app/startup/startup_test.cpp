@@ -1,4 +1,5 @@
 #include "canvas/model/tool_engine.h"
+#include "editing/model/undo_history.h"
 #include "document/model/main_drawing.h"
 #include "document/model/project_save.h"
 #include "document/model/version_info.h"
@@ -9,7 +10,10 @@
 #include "shell/core/app_paths.h"
 #include "support/process_until.h"
 #include "plan/ui/circuit_commands.h"
+#include "plan/ui/project_tree.h"
+#include "properties/ui/section_pen.h"
 #include "plan/ui/frm_new_circuit.h"
+#include "support/access_levels.h"
 #include "support/caption_fit.h"
 #include "support/file_size_limit.h"
 #include "platform/qvl/qvl_text.h"
@@ -21,6 +25,7 @@
 #include "shell/window/dispatcher.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
+#include "support/modal_handler.h"
 #include "support/started_program.h"
 #include "support/startup_home.h"
 
@@ -31,12 +36,15 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSlider>
 #include <QTextEdit>
 #include <QTimer>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -99,6 +107,54 @@ public:
 private:
     QTimer m_timer;
 };
+
+// The user at the windows of a start and an exit: No to a question (a damaged project's
+// repairs are not kept), Ok to a message.
+void OkOrNo(QWidget *modal)
+{
+    for (QAbstractButton *b : modal->findChildren<QAbstractButton *>()) {
+        if (b->isVisible() && QString(b->text()).remove(QLatin1Char('&')) == QLatin1String("No")) {
+            b->click();
+            return;
+        }
+    }
+    PressButton(QStringLiteral("Ok"))(modal);
+}
+
+// What one start showed the user, who pressed Ok on each message.
+struct StartSeen
+{
+    bool running = false; // the program's event loop still ran once the start had finished
+    QStringList messages;
+    QList<bool> overTheMainWindow;
+};
+
+// One start as the program makes it: run from the application's own event loop, whose end the
+// program's would be. The loop is ended on its next turn after the start with a code of the
+// test's own; a start that ended the program has ended it before with another.
+StartSeen StartInTheEventLoop(const StartupEnvironment &env)
+{
+    constexpr int StillRunning = 3, TimedOut = 4;
+    StartSeen seen;
+    ModalHandler user([&seen](QWidget *modal) {
+        seen.overTheMainWindow << (MainForm && MainForm->isVisible());
+        OkOrNo(modal);
+    });
+    bool started = false;
+    QTimer::singleShot(0, qApp, [&] {
+        started = Main(env) == StartupResult::Running;
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(StillRunning); });
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(TimedOut); });
+    limit.start(WaitLimitMs);
+    const int code = QApplication::exec();
+    EXPECT_NE(code, TimedOut) << "the start did not end";
+    seen.running = started && code == StillRunning;
+    seen.messages = user.Messages;
+    return seen;
+}
 
 class StartupTest : public ::testing::Test
 {
@@ -722,4 +778,114 @@ TEST_F(StartupTest, AFailedSaveNamesTheFolderAndTheReason)
                       .toStdString());
     }
     MainDrawing().setModified(false);
+}
+
+// Whatever the last project, a start ends with the main window shown and the program running,
+// Ok pressed on every message, and so does the next start. One missing or unreadable is told
+// over the main window and the first recent template opens in its place; a damaged one opens,
+// its damage told over the main window; one whose access level keeps it from changes opens as
+// it is, with no message, showing its own pen size (not the slider's first) as no change.
+TEST_F(StartupTest, AStartGoesOnWhateverTheLastProject)
+{
+    const QString folder = home.file("Projects");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto endProgram = [] {
+        ModalHandler user(OkOrNo);
+        MainForm->close();
+        EXPECT_TRUE(MainForm->Unloaded());
+        delete MainForm;
+        MainForm = nullptr;
+    };
+    ASSERT_EQ(Main(env), StartupResult::Running);
+    ASSERT_EQ(SymbolsPointSize, 0.2f);
+    for (const char *name : {"Gone.vdf", "Garbled.vdf"})
+        ASSERT_TRUE(SaveProjectFile(folder, name));
+    // A symbols pen size wider than any pen, as only damage leaves it.
+    SymbolsPointSize = 2;
+    ASSERT_TRUE(SaveProjectFile(folder, "Damaged.vdf"));
+    SymbolsPointSize = 0.2f;
+    ChooseEditingLevel(1);
+    ASSERT_TRUE(SaveProjectFile(folder, "Display.vdf"));
+    ChooseEditingLevel(0);
+    ASSERT_TRUE(SaveProjectFile(folder, "Hidden.vdf"));
+    endProgram();
+
+    const struct
+    {
+        QString file;
+        std::function<bool(const QString &path)> after; // what became of the file since the user opened it
+        QString told; // the message's beginning, "" for none
+        QString opened; // the project open after the start, "" for the first recent template
+        long level;
+    } rows[] = {
+        {"Gone.vdf", [](const QString &path) { return QFile::remove(path); },
+         "Error Loading File: The following error occurred while trying to load the file Gone.vdf:\n\nFile not found.", "", 2},
+        {"Garbled.vdf",
+         [](const QString &path) {
+             QFile f(path);
+             return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write("not a drawing") > 0;
+         },
+         "Error Loading File: The following error occurred while trying to load the file Garbled.vdf:\n\nError loading the project file.", "", 2},
+        {"Damaged.vdf", {}, "Damaged Project: \"Damaged.vdf\" is damaged", "Damaged.vdf", 2},
+        {"Display.vdf", {}, "", "Display.vdf", 1},
+        {"Hidden.vdf", {}, "", "Hidden.vdf", 0},
+    };
+    for (const auto &r : rows) {
+        // The user's last project: the one opened last.
+        {
+            ModalHandler user(OkOrNo);
+            ASSERT_EQ(Main(env), StartupResult::Running);
+            ProjectServices.ChooseProjectFile = [&](bool, QString &f, QString &n) {
+                f = folder;
+                n = r.file;
+                return true;
+            };
+            MainForm->MainMenuExecute(MenuId::OpenProject);
+            ASSERT_EQ(CurrentProjectFileName, r.file);
+        }
+        endProgram();
+        if (r.after) {
+            ASSERT_TRUE(r.after(folder + "/" + r.file));
+        }
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(r.file.toStdString() + ", start " + std::to_string(start));
+            const StartSeen seen = StartInTheEventLoop(env);
+            EXPECT_TRUE(seen.running);
+            ASSERT_NE(MainForm, nullptr);
+            EXPECT_TRUE(MainForm->isVisible() && MainForm->isEnabled());
+            ASSERT_EQ(seen.messages.size(), r.told.isEmpty() ? 0 : 1) << seen.messages.join("\n").toStdString();
+            if (!r.told.isEmpty()) {
+                EXPECT_TRUE(seen.messages[0].startsWith(r.told)) << seen.messages[0].toStdString();
+                EXPECT_TRUE(seen.overTheMainWindow[0]);
+            }
+            EXPECT_EQ(CurrentProjectFileName, r.opened);
+            EXPECT_EQ(VersionInfo.EditLockLevel, r.level);
+            EXPECT_EQ(MainDrawing().modified(), r.file == "Damaged.vdf");
+            const QStringList log = ReadLines(activityLog());
+            EXPECT_TRUE(log.contains("Loading last project: " + folder + "/" + r.file));
+            EXPECT_EQ(log.contains("Error loading project, clearing"), r.opened.isEmpty());
+            EXPECT_EQ(log.contains("Load new project MRU"), r.opened.isEmpty());
+            EXPECT_EQ(log.mid(log.size() - 2).join("|"), "Startup finished|" + QString(25, '-'));
+            if (r.level != 2) {
+                EXPECT_EQ(SymbolsPointSize, 0.2f);
+                EXPECT_EQ(PenSections().ctslideSymbolsPointSize->value(), 4);
+                EXPECT_EQ(UndoStepCount(), 0);
+            }
+            if (r.level == 1) {
+                // Every node of the tree lays out the pane from the project: no control of it acts.
+                ModalHandler user(OkOrNo);
+                ProjectTreeView *tree = ProjectTree();
+                int nodes = 0;
+                for (QTreeWidgetItemIterator it(tree); *it; ++it, ++nodes) {
+                    tree->scrollToItem(*it);
+                    ClickTreeItem(tree, *it);
+                }
+                EXPECT_GE(nodes, 10);
+                EXPECT_EQ(user.Messages, QStringList());
+                EXPECT_FALSE(MainDrawing().modified());
+                EXPECT_EQ(UndoStepCount(), 0);
+            }
+            endProgram();
+        }
+    }
 }

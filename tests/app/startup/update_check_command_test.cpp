@@ -165,8 +165,7 @@ TEST_F(UpdateCheckCommandTest, AServerThatNeverAnswersHoldsNothing)
          }},
         {"Escape",
          [](QWidget *wait) {
-             WindowKey(wait->windowHandle(), QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-             WindowKey(wait->windowHandle(), QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+             TapWindowKey(wait->windowHandle(), Qt::Key_Escape);
          }},
         {"the close box", [](QWidget *wait) { wait->windowHandle()->close(); }},
     };

@@ -128,7 +128,7 @@ TEST_F(DamagedSettingsTest, AreRefusedOnReadingAndStayInTheFileAsWritten)
     const QString log = Log();
     for (const Damage &d : Damages) {
         SCOPED_TRACE(std::string(d.section) + " / " + d.key + " = " + d.text);
-        EXPECT_TRUE(log.contains(QStringLiteral("    - Setting \"%1\": \"%2\" is not ").arg(QLatin1String(d.key), QLatin1String(d.text).left(60))))
+        EXPECT_TRUE(log.contains(QStringLiteral("    - Setting \"%1\": \"%2\" is ").arg(QLatin1String(d.key), QLatin1String(d.text).left(60))))
             << "the log does not name it";
         const QString back = written.value(QLatin1String(d.section), QLatin1String(d.key));
         if (back == QLatin1String(d.text))

@@ -86,8 +86,8 @@ TEST_F(PdfPickerTest, ThreePagesNavigateAndOnePageAsksForTheDpiOnly)
     ASSERT_EQ(one.Setup(Pdf(QStringLiteral("one.pdf"), 1), true), 0);
     EXPECT_TRUE(one.picPageSelect()->isHidden());
     EXPECT_EQ(one.lblDescription()->text(), QStringLiteral("Select the DPI setting that you would like to use for the image."));
-    EXPECT_EQ(one.PRV_RetDPI, 96); // 1000 is refused: the default
-    EXPECT_TRUE(one.ctoptImageDPI(0)->isChecked());
+    EXPECT_EQ(one.PRV_RetDPI, 300); // 1000 is taken as the highest
+    EXPECT_TRUE(one.ctoptImageDPI(4)->isChecked());
     one.ctoptImageDPI(1)->click();
     EXPECT_EQ(one.PRV_RetDPI, 150);
 

@@ -41,6 +41,12 @@ TEST_F(RulerTest, StoredStringsAreCheckedBeforeUse)
         {fields31, fields31},
         {fields31MarkLast, DefaultRulerString(1)}, // the mark in field 31, not 30
         {QStringLiteral("garbage"), DefaultRulerString(1)},
+        // Numbers past their range: a flag is on, a colour 0, a turn the default ruler's; a
+        // field that is no number the default ruler's.
+        {With(good, {{2, QStringLiteral("2")}, {12, QStringLiteral("255")}, {13, QStringLiteral("-3")}, {18, QStringLiteral("7")}}),
+         With(good, {{2, QStringLiteral("1")}, {12, QStringLiteral("0")}, {13, QStringLiteral("0")}, {18, QStringLiteral("0")}})},
+        {With(good, {{4, QStringLiteral("abc")}, {19, QStringLiteral("1.5")}, {15, QStringLiteral("-0.5")}}),
+         With(good, {{4, QStringLiteral("0")}, {19, QStringLiteral("1")}, {15, QStringLiteral("8")}})},
     };
     for (const Case &c : cases) {
         StoreSetting(QStringLiteral("Ruler_1"), QStringLiteral("URL String"), c.stored);

@@ -459,10 +459,12 @@ TEST_F(FrmLoadTest, ViewStyleSetting)
     {
         const char *stored;
         int viewStyle, button, fileStyle;
-        bool refused = false; // the default is used, and the file keeps the text
+        bool refused = false; // not taken as it is: the file keeps the text
     };
+    // A style past the five is the plain list, chosen by no button; one that is no number the default.
     for (const Case &c : {Case{nullptr, 1, 1, 0}, Case{"2", 2, 2, 1}, Case{"4", 4, 4, 3}, Case{"5", 5, 5, 4},
-                          Case{"7", 1, 1, 0, true}, Case{"0", 0, 0, 3}, Case{"-1", 1, 1, 0, true}}) {
+                          Case{"7", 0, 0, 3, true}, Case{"0", 0, 0, 3}, Case{"-1", 0, 0, 3, true},
+                          Case{"2.5", 1, 1, 0, true}}) {
         SettingsFile().removeKey(QStringLiteral("Browser"), QStringLiteral("ViewStyle"));
         if (c.stored)
             WriteIniSetting(QStringLiteral("Browser"), QStringLiteral("ViewStyle"), QString::fromLatin1(c.stored));

@@ -318,12 +318,11 @@ TEST_F(ProjectFilesTest, RepairsOnOpen)
     // Every repair is told at once, and the project is left for the user to save.
     ASSERT_EQ(messages.size(), 1);
     const QString &shown = messages[0];
-    for (const char *line : {"\n- Scale ratio: repaired: a part of it was 0; now 1:1",
-                             "\n- Page setup of Documents: repaired: it had no pages; now 1 page",
+    for (const char *line : {"\n- Scale ratio: repaired: it is 0:48, not a ratio from 1:1 to 1:9999: now 1:1",
+                             "\n- Page setup of Documents: repaired: it had no pages: now 1 column x 1 row (1 page)",
                              "\n- Page setup of Invoices: made again: it was missing; now 1 page of Generic Letter",
-                             "\n- Page setup of Estimates: repaired: its paper size or margins are not numbers of a paper; "
-                             "now Generic Letter",
-                             "\n- Page setup of Labels: repaired: it had no pages; now 1 page"})
+                             "\n- Page setup of Estimates: repaired: its paper is 1e+39 inches, no paper: now Generic Letter",
+                             "\n- Page setup of Labels: repaired: it had no pages: now 1 column x 1 row (1 page)"})
         EXPECT_TRUE(shown.contains(line)) << line << "\n" << shown.toStdString();
     EXPECT_TRUE(shown.startsWith("Damaged Project: \"repair.vdf\" is damaged")) << shown.toStdString();
     EXPECT_TRUE(MainDrawing().modified());

@@ -138,8 +138,7 @@ protected:
     void PressEscape()
     {
         ASSERT_TRUE(window) << "the drags are in no window (DragInAWindow)";
-        WindowKey(window->windowHandle(), QEvent::KeyPress, Qt::Key_Escape);
-        WindowKey(window->windowHandle(), QEvent::KeyRelease, Qt::Key_Escape);
+        TapWindowKey(window->windowHandle(), Qt::Key_Escape);
     }
 
     vd::Pt cursor;
@@ -316,13 +315,14 @@ TEST_F(MouseDragTest, AGripPressWithoutMovingLeavesNoUndoStepAndTheCaption)
 
     const auto r = AddRect({0, 0}, 2, 1);
     r->setPenColor(vd::Color::index(3));
+    const bool grips = r->showGrips();
     cursor = {2, 1};
     path = {{2, 1}};
     Drag([&] { ResizeObjectWithGrips(r, 1); });
     EXPECT_EQ(Entries(), before);
     EXPECT_EQ(UndoCommandCaption(), caption);
     EXPECT_EQ(r->penColor(), vd::Color::index(3));
-    EXPECT_TRUE(r->showGrips());
+    EXPECT_EQ(r->showGrips(), grips) << "the object's look is as it was";
     EXPECT_FALSE(MouseMoveSuppressed);
 
     path = {{3, 2}, {4, 4}};

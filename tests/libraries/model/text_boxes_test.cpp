@@ -332,16 +332,6 @@ TEST_F(TextBoxTest, OrphansGoAfterLoading)
     EXPECT_EQ(doc().count(), box + 1);
     EXPECT_TRUE(record->isInDocument());
 
-    // Each is told with the open's other repairs.
-    QStringList told;
-    for (const ProjectDamage &d : ProjectDamageFound())
-        told << d.Object + ": " + d.Done;
-    EXPECT_EQ(told, QStringList({QStringLiteral("Line on layer \"0\" (handle %1): dropped: its label names no category")
-                                     .arg(gap->handle()),
-                                 QStringLiteral("Line on layer \"0\" (handle %1): dropped: it belongs to no category (its "
-                                                "label is empty)")
-                                     .arg(bare->handle()),
-                                 QStringLiteral("Text Box on layer \"0\" (handle %1): dropped: a part of a text box that "
-                                                "is gone")
-                                     .arg(stray->handle())}));
+    // The program's own leftovers are no damage: the open tells nothing of them.
+    EXPECT_TRUE(ProjectDamageFound().empty());
 }

@@ -92,9 +92,9 @@ TEST_F(ExportNamesTest, ExistingFilesAndTheOverwriteQuestion)
     EXPECT_EQ(CategoryPagesSelectedText(0), QStringLiteral("0 Pages Selected"));
 }
 
-// A number out of its range is refused: the default is used, and the file keeps the text until
-// the setting is changed.
-TEST_F(ExportNamesTest, SettingsOutOfRangeAreRefusedAndPasswordsNeverStored)
+// A number past its range is taken at the nearest end where the setting is clamped, else it
+// gives the default; the file keeps the text until the setting is changed.
+TEST_F(ExportNamesTest, SettingsPastTheirRangeAreClampedOrRefusedAndPasswordsNeverStored)
 {
     const QString pdf = QStringLiteral("PDF Export Settings");
     const QString exp = QStringLiteral("Export Settings");
@@ -104,16 +104,20 @@ TEST_F(ExportNamesTest, SettingsOutOfRangeAreRefusedAndPasswordsNeverStored)
     WriteIniSetting(exp, QStringLiteral("Image Height"), QStringLiteral("10"));
     WriteIniSetting(exp, QStringLiteral("Image Quality"), QStringLiteral("500"));
     WriteIniSetting(exp, QStringLiteral("Create Zip File"), QStringLiteral("-3"));
+    WriteIniSetting(exp, QStringLiteral("Open Folder"), QStringLiteral("2"));
+    WriteIniSetting(exp, QStringLiteral("Delete Export Files"), QStringLiteral("1.5"));
 
     PdfExportSettings s = ReadPdfExportSettings();
-    EXPECT_EQ(s.EmbedFonts, 0);
-    EXPECT_EQ(s.EncryptionLevel, 1);
+    EXPECT_EQ(s.EmbedFonts, 1);
+    EXPECT_EQ(s.EncryptionLevel, 4);
     EXPECT_EQ(s.Creator, DefaultPdfCreator());
     EXPECT_EQ(s.Producer, QStringLiteral("Tellmar Software, Inc"));
     ExportChoices c = ReadExportChoices();
-    EXPECT_EQ(c.ImageHeight, 2000);
-    EXPECT_EQ(c.ImageQuality, 75);
+    EXPECT_EQ(c.ImageHeight, 25);
+    EXPECT_EQ(c.ImageQuality, 100);
     EXPECT_EQ(c.CreateZipFile, 0);
+    EXPECT_EQ(c.OpenFolder, 0); // not clamped: the default
+    EXPECT_EQ(c.DeleteExportFiles, 0);
 
     s.Author = QStringLiteral("  Ann  ");
     WritePdfExportSettings(s);

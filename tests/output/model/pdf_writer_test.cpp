@@ -11,6 +11,7 @@
 #include "output/model/export_names.h"
 #include "output/model/pdf_recorder.h"
 #include "platform/vd/vd.h"
+#include "shell/core/log.h"
 #include "shell/core/settings.h"
 #include "support/file_size_limit.h"
 #include "support/temp_home.h"
@@ -181,12 +182,24 @@ TEST_F(PdfWriterTest, TextsTakeSizeAngleAlignmentAndTheirStylesFont)
 
 TEST_F(PdfWriterTest, EmbedFontsOnlyForTheValueOne)
 {
+    static QStringList logged;
+    LogObserver = [](long, const QString &text) { logged << text; };
     for (const char *value : {"1", "2"}) {
         log->clear();
         WriteIniSetting(QStringLiteral("PDF Export Settings"), QStringLiteral("Embed Fonts"), QLatin1String(value));
         ASSERT_TRUE(Write().ok());
         EXPECT_EQ(Only(*log, {"AddFont"}).value(0), QStringLiteral("AddFont Arial %1").arg(value[0] == '1' ? 1 : 0));
     }
+    // The export window takes the 2 as the highest, 1, and writes it back as the text kept;
+    // the log names both values used.
+    PdfExportSettings s = ReadPdfExportSettings();
+    EXPECT_EQ(s.EmbedFonts, 1);
+    WritePdfExportSettings(s);
+    EXPECT_EQ(ReadIniSetting(QStringLiteral("PDF Export Settings"), QStringLiteral("Embed Fonts"), QString()), "2");
+    EXPECT_EQ(logged.filter(QStringLiteral("Embed Fonts")),
+              QStringList({QStringLiteral("    - Setting \"Embed Fonts\": \"2\" is not a whole number from 0 to 1; value used: 0"),
+                           QStringLiteral("    - Setting \"Embed Fonts\": \"2\" is above the highest; value used: 1")}));
+    LogObserver = nullptr;
 }
 
 TEST_F(PdfWriterTest, NestedInsertsAreDrawnInPlaceWithTheirColours)

@@ -97,9 +97,13 @@ TEST(DrawingDamage, EachKindDropsOrRepairsWhatItCannotDraw)
          "dropped: second point %1", {}},
         {"a symbol's place", [](Document &d) { Add<InsertEnt>(d, EntityKind::Insert)->setInsertionPoint({0, Marker}); },
          "dropped: position %1", {}},
-        {"a symbol's scale", [](Document &d) { Add<InsertEnt>(d, EntityKind::Insert)->setYScale(Marker); },
-         "repaired: vertical scale %1: now 1",
-         [](const Document &d) { EXPECT_EQ(entityCast<InsertEnt>(d.entityAt(0))->yScale(), 1); }},
+        {"a symbol's scale", [](Document &d) {
+             auto symbol = Add<InsertEnt>(d, EntityKind::Insert);
+             symbol->setXScale(-0.25); // mirrored
+             symbol->setYScale(Marker);
+         },
+         "repaired: vertical scale %1: now 0.25 (as the horizontal scale)",
+         [](const Document &d) { EXPECT_EQ(entityCast<InsertEnt>(d.entityAt(0))->yScale(), 0.25); }},
         {"a hatch's scale", [](Document &d) { AddWall(d, 144)->setHatchScale(Marker); }, "repaired: hatch scale %1: now 1",
          {}},
         {"a record's place", [](Document &d) {
@@ -229,4 +233,72 @@ TEST(DrawingDamage, RecordsSettingsAndLongListsAreToldShortly)
     EXPECT_EQ(back.readDamage()[0].what,
               QStringList({"corner 1 is 1e+39, far beyond any plan", "corner 2 is 1e+39, far beyond any plan",
                            "corner 3 is 1e+39, far beyond any plan", "and 17 more"}));
+}
+
+// What sound numbers make together is judged too: an object reaching beyond the drawing's
+// bounds. A symbol keeps its size where one scale tells it, a text gets the default height,
+// any other object is dropped.
+TEST(DrawingDamage, AnObjectReachingBeyondTheDrawingIsRepairedOrDropped)
+{
+    const auto symbol = [](Document &d, double x, double y) {
+        Block *b = d.blocks().add(QStringLiteral("OUTLET"));
+        auto c = std::static_pointer_cast<CircleEnt>(createEntity(EntityKind::Circle, &d));
+        c->setRadius(6); // a symbol 12 inches across and 18 high, as the duplex outlet
+        b->add(c);
+        auto l = std::static_pointer_cast<LineEnt>(createEntity(EntityKind::Line, &d));
+        l->setStartPoint({-2, -9});
+        l->setEndPoint({-2, 9});
+        b->add(l);
+        auto in = Add<InsertEnt>(d, EntityKind::Insert);
+        in->setBlockName(QStringLiteral("OUTLET"));
+        in->setInsertionPoint({100, 100});
+        in->setXScale(x);
+        in->setYScale(y);
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void(Document &)> make;
+        const char *done;
+        double x, y; // a symbol's scales afterwards
+    } cases[] = {
+        {"a symbol scaled 1e9 across", [&](Document &d) { symbol(d, 1e9, 1.0 / 48); },
+         "repaired: horizontal scale is 1e+09, the symbol reaches beyond the drawing: now 0.0208333 (as the vertical scale)",
+         1.0 / 48, 1.0 / 48},
+        {"a mirrored symbol scaled 1e9 down", [&](Document &d) { symbol(d, -0.5, 1e9); },
+         "repaired: vertical scale is 1e+09, the symbol reaches beyond the drawing: now 0.5 (as the horizontal scale)", -0.5,
+         0.5},
+        {"a symbol scaled 1e9 both ways", [&](Document &d) { symbol(d, 1e9, 1e9); },
+         "repaired: horizontal scale is 1e+09, the symbol reaches beyond the drawing: now 1; vertical scale is 1e+09, the "
+         "symbol reaches beyond the drawing: now 1",
+         1, 1},
+        {"a circle", [](Document &d) {
+             auto c = Add<CircleEnt>(d, EntityKind::Circle);
+             c->setCenterPoint({9e9, 0});
+             c->setRadius(5e9);
+         },
+         "dropped: it reaches beyond the drawing's bounds", 0, 0},
+        {"a text", [](Document &d) {
+             auto t = Add<TextEnt>(d, EntityKind::Text);
+             t->setTextString(QStringLiteral("A label far too tall"));
+             t->setHeight(5e9);
+         },
+         "repaired: text height is 5e+09, the text reaches beyond the drawing: now 0.125", 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Document made;
+        c.make(made);
+        Document back;
+        ASSERT_TRUE(readDrawing(back, writeDrawing(made)).ok());
+        ASSERT_EQ(back.readDamage().size(), 1u);
+        EXPECT_EQ(back.readDamage()[0].doneText(), c.done);
+        if (back.readDamage()[0].dropped) {
+            EXPECT_EQ(back.count(), 0);
+        } else if (auto in = entityCast<InsertEnt>(back.entityAt(0))) {
+            EXPECT_DOUBLE_EQ(in->xScale(), c.x);
+            EXPECT_DOUBLE_EQ(in->yScale(), c.y);
+        }
+        EXPECT_TRUE(repairDamage(back).empty());
+    }
 }

@@ -252,6 +252,44 @@ TEST_F(ReportLayout, HeaderBlock)
     EXPECT_NE(preview.blocks().find(block), nullptr);
 }
 
+// A header on every page that leaves room for a few lines but not for the totals block, or not
+// for one line: the block or the line would cover the column headers or the page's foot on any
+// page, so the report says it needs too many pages (the message names a smaller header and
+// font) rather than print a figure on another.
+TEST_F(ReportLayout, WhatFitsOnNoPageIsTooManyPages)
+{
+    const QString block = MakeBlock(6, 7.5); // 0.75 of the usable height: shown
+    s.HeaderFirstPage = false;
+    s.ReportType = 1;
+    s.TaxValue = 5;
+    for (int i = 0; i < 4; ++i)
+        AddRow(QStringLiteral("Item %1").arg(i), 1, 1);
+    const struct
+    {
+        const char *what;
+        long itemsFont, headerFont;
+        bool tax, tooMany;
+    } cases[] = {
+        {"three totals lines", 28, 8, true, true},
+        {"the Total line alone", 28, 8, false, false},
+        {"one line", 72, 72, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        s.ItemsFont.Size = c.itemsFont;
+        s.HeaderFont.Size = c.headerFont;
+        s.IncludeTax = c.tax;
+        const ReportLayoutResult r = Build(block);
+        EXPECT_FALSE(r.HeaderRefused);
+        EXPECT_EQ(r.TooManyPages, c.tooMany);
+        if (c.tooMany) {
+            EXPECT_EQ(preview.count(), 0);
+        } else {
+            EXPECT_TRUE(Texts(int(r.PageCount)).contains("Total: $4.00"));
+        }
+    }
+}
+
 TEST_F(ReportLayout, FitAndPageLayers)
 {
     preview.textStyles().add(vd::TextStyle("S", "Arial", 0.125));

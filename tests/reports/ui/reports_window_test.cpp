@@ -29,6 +29,10 @@
 #include <QTabBar>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+
 namespace {
 
 class ReportsWindow : public ::testing::Test
@@ -76,6 +80,125 @@ protected:
     long answer = MsgResultYes;
     ReportRows rows;
 };
+
+// A laid-out page as the customer reads it: its texts and the boxes drawn on it.
+struct PrintedPage
+{
+    std::vector<std::shared_ptr<vd::TextEnt>> texts;
+    std::vector<vd::Box> boxes;
+};
+
+std::vector<PrintedPage> PrintedPages(frmReports &w)
+{
+    std::vector<PrintedPage> pages;
+    for (long n = 1; n <= w.PageCount(); ++n) {
+        PrintedPage page;
+        for (const vd::EntityPtr &e : w.VDPro1()->doc().entitiesOnLayer(QStringLiteral("Page_%1").arg(n))) {
+            if (auto t = vd::entityCast<vd::TextEnt>(e); t && !t->textString().isEmpty())
+                page.texts.push_back(t);
+            else if (e->kind() == vd::EntityKind::Rect && !e->label().startsWith(QLatin1String("PAGE_")))
+                page.boxes.push_back(e->bbox());
+        }
+        pages.push_back(page);
+    }
+    return pages;
+}
+
+bool Overlap(const vd::Box &a, const vd::Box &b)
+{
+    constexpr double e = 1e-9;
+    return a.xmin < b.xmax - e && b.xmin < a.xmax - e && a.ymin < b.ymax - e && b.ymin < a.ymax - e;
+}
+
+bool Inside(const vd::Box &in, const vd::Box &box)
+{
+    constexpr double e = 1e-9;
+    return in.xmin >= box.xmin - e && in.xmax <= box.xmax + e && in.ymin >= box.ymin - e && in.ymax <= box.ymax + e;
+}
+
+bool IsTotalsLine(const QString &t)
+{
+    return t.startsWith(QLatin1String("Sub Total: ")) || t.contains(QLatin1String(" Tax @ ")) ||
+           t.startsWith(QLatin1String("Total: "));
+}
+
+// "$1,234.56", alone or at the end of a totals line.
+Decimal Amount(const QString &text)
+{
+    QString a = text.mid(text.lastIndexOf(QLatin1Char(' ')) + 1);
+    a.remove(QLatin1Char('$')).remove(QLatin1Char(','));
+    const std::optional<Decimal> d = Decimal::FromText(a);
+    EXPECT_TRUE(d) << text.toStdString();
+    return d.value_or(Decimal());
+}
+
+// What the customer reads: every line once and whole; no text on another; no text under a box
+// but its own totals line; the totals block (a simple report's Material line, Sub Total, tax,
+// Total) whole on the last page below every line; the printed figures add up. True when the
+// last page holds the block alone.
+bool ExpectCustomersPages(const std::vector<PrintedPage> &pages, const QStringList &lines, bool simple, bool tax)
+{
+    std::map<QString, int> seen;
+    std::vector<QString> totals;
+    Decimal lineTotals;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        const PrintedPage &page = pages[p];
+        double right = 0; // where the Total Price cells end
+        for (const auto &t : page.texts)
+            right = std::max(right, t->bbox().xmax);
+        for (size_t i = 0; i < page.texts.size(); ++i) {
+            const QString text = page.texts[i]->textString();
+            const vd::Box box = page.texts[i]->bbox();
+            ++seen[text];
+            if (IsTotalsLine(text)) {
+                totals.push_back(text);
+                EXPECT_EQ(p + 1, pages.size()) << text.toStdString() << " not on the last page";
+            } else if (text.startsWith(QLatin1Char('$')) && std::abs(box.xmax - right) < 1e-9) {
+                lineTotals += Amount(text);
+            }
+            for (size_t k = i + 1; k < page.texts.size(); ++k)
+                EXPECT_FALSE(Overlap(box, page.texts[k]->bbox()))
+                    << text.toStdString() << " on " << page.texts[k]->textString().toStdString() << ", page " << p + 1;
+            for (const vd::Box &b : page.boxes) {
+                if (Overlap(box, b)) {
+                    EXPECT_TRUE(IsTotalsLine(text) && Inside(box, b)) << text.toStdString() << " under a box, page " << p + 1;
+                }
+            }
+        }
+    }
+    for (const QString &line : lines)
+        EXPECT_EQ(seen[line], 1) << line.toStdString();
+    EXPECT_EQ(seen[QStringLiteral("Material")], simple ? 1 : 0);
+
+    // The block on the last page: every other text stands above its top.
+    const PrintedPage &last = pages.back();
+    double top = -1e9;
+    for (const vd::Box &b : last.boxes)
+        top = std::max(top, b.ymax);
+    for (const auto &t : last.texts)
+        if (IsTotalsLine(t->textString()))
+            top = std::max(top, t->bbox().ymax);
+    bool blockAlone = true;
+    for (const auto &t : last.texts) {
+        const QString text = t->textString();
+        if (IsTotalsLine(text) || text.startsWith(QLatin1String("Page ")))
+            continue;
+        EXPECT_GT(t->bbox().ymin, top) << text.toStdString() << " below the top of the totals";
+        blockAlone = blockAlone && !lines.contains(text);
+    }
+
+    // Sub Total, tax and Total in that order, or the Total alone: the line totals (and the
+    // Material) add up to them.
+    EXPECT_EQ(totals.size(), tax ? 3u : 1u);
+    if (totals.size() == 3) {
+        EXPECT_TRUE(totals[0].startsWith(QLatin1String("Sub Total: ")) && totals[2].startsWith(QLatin1String("Total: ")));
+        EXPECT_EQ(Amount(totals[0]), lineTotals) << totals[0].toStdString();
+        EXPECT_EQ(Amount(totals[2]), Amount(totals[0]) + Amount(totals[1])) << totals[2].toStdString();
+    } else if (totals.size() == 1) {
+        EXPECT_EQ(Amount(totals[0]), lineTotals) << totals[0].toStdString();
+    }
+    return blockAlone;
+}
 
 } // namespace
 
@@ -347,4 +470,124 @@ TEST_F(ReportsWindow, SendToEveryTargetTakesTheHeaderAsASmartBlock)
     }
     EXPECT_TRUE(QDir(TempPath).entryList(QDir::Files).isEmpty()); // the smart block file is gone
     main.clear();
+}
+
+// The customer's page: at a number of lines around a page's end, with and without tax, simple
+// and itemized, every line is printed once and whole, and the totals block stands whole below
+// the last line on the last page, or moves whole onto a page of its own; never is a figure under
+// a box. On the default paper and font and on others, at the first, second and ninth page's end:
+// at the ninth, a report whose block needs a tenth page says "Too many pages".
+TEST_F(ReportsWindow, NoLineIsUnderTheTotals)
+{
+    const struct
+    {
+        const char *what;
+        std::vector<std::array<const char *, 3>> settings;
+        std::vector<int> pageEnds;
+    } layouts[] = {
+        {"Letter, Arial 8", {}, {1, 2, 9}},
+        {"A4 landscape, Arial 12 bold, no border or page numbers",
+         {{"Reports Page Settings", "Paper Name", "A4"},
+          {"Reports Page Settings", "Paper Width", "8.27"},
+          {"Reports Page Settings", "Paper Height", "11.69"},
+          {"Reports Page Settings", "Orientation", "2"},
+          {"Reports Page Settings", "Margin Top", "0.75"},
+          {"Reports Page Settings", "Margin Left", "0.3"},
+          {"Reports", "Font Size", "12"},
+          {"Reports", "Font Bold", "1"},
+          {"Reports", "Show Border", "0"},
+          {"Reports", "Include Page Numbers", "0"}},
+         {1, 2}},
+        {"Legal, Times 10, headers 14",
+         {{"Reports Page Settings", "Paper Name", "Legal"},
+          {"Reports Page Settings", "Paper Width", "8.5"},
+          {"Reports Page Settings", "Paper Height", "14"},
+          {"Reports Page Settings", "Orientation", "1"},
+          {"Reports", "Font Name", "Times New Roman"},
+          {"Reports", "Font Size", "10"},
+          {"Reports", "Header Font Size", "14"}},
+         {1}},
+    };
+    for (const auto &layout : layouts) {
+        SCOPED_TRACE(layout.what);
+        const char *paper[][2] = {{"Paper Name", "Letter"}, {"Paper Width", "8.5"}, {"Paper Height", "11"},
+                                  {"Orientation", "1"},     {"Paper Index", "1"},   {"Margin Left", "0.5"},
+                                  {"Margin Right", "0.5"},  {"Margin Top", "0.5"},  {"Margin Bottom", "0.5"}};
+        for (const auto &kv : paper)
+            WriteIniSetting(QStringLiteral("Reports Page Settings"), QLatin1String(kv[0]), QLatin1String(kv[1]));
+        for (const auto &[section, key, value] : std::vector<std::array<const char *, 3>>{
+                 {"Reports", "Font Name", "Arial"},    {"Reports", "Font Size", "8"},
+                 {"Reports", "Font Bold", "0"},        {"Reports", "Header Font Size", "8"},
+                 {"Reports", "Show Border", "1"},      {"Reports", "Include Page Numbers", "1"},
+                 {"Reports", "Cost Type", "1"},        {"Reports", "Tax Value", "6.35"},
+                 {"Reports", "Tax Location", "Ohio"}})
+            WriteIniSetting(QLatin1String(section), QLatin1String(key), QLatin1String(value));
+        for (const auto &[section, key, value] : layout.settings)
+            WriteIniSetting(QLatin1String(section), QLatin1String(key), QLatin1String(value));
+
+        // A labour line for each of `labor` rows, after a row of material.
+        const auto report = [](int labor) {
+            ReportRows rows{ReportRow{}};
+            ReportRow wire;
+            wire.Name = QStringLiteral("Wire");
+            wire.UnitMyCost = *Decimal::FromText(u"3.1");
+            wire.Quantity = 7;
+            rows.append(wire);
+            for (int i = 1; i <= labor; ++i) {
+                ReportRow r;
+                r.Name = QStringLiteral("Labor %1").arg(i);
+                r.UnitMyCost = Decimal(i) + *Decimal::FromText(u"0.25");
+                r.Quantity = 2;
+                rows.append(r);
+            }
+            return rows;
+        };
+        // The lines a full page holds.
+        long full = 0;
+        {
+            frmReports w;
+            w.Setup(report(120));
+            w.ctoptReportType(1)->setChecked(true);
+            const std::vector<PrintedPage> pages = PrintedPages(w);
+            for (const auto &t : pages.front().texts)
+                full += t->textString().startsWith(QLatin1String("Labor ")) || t->textString() == QLatin1String("Wire");
+        }
+        ASSERT_GT(full, 10);
+        int alone = 0, together = 0, tooMany = 0;
+        for (int end : layout.pageEnds) {
+            for (long labor = end * full - 7; labor <= end * full + 1; ++labor) {
+                frmReports w;
+                w.Setup(report(int(labor)));
+                for (const bool simple : {true, false}) {
+                    for (const bool tax : {false, true}) {
+                        SCOPED_TRACE(QStringLiteral("%1 labour lines, %2, %3")
+                                         .arg(labor)
+                                         .arg(simple ? "simple" : "itemized", tax ? "tax" : "no tax")
+                                         .toStdString());
+                        w.ctoptReportType(simple ? 0 : 1)->setChecked(true);
+                        w.ctchkIncludeTax()->setChecked(tax);
+                        messages.clear();
+                        w.RefreshReport();
+                        if (messages.contains(QStringLiteral("Too many pages"))) {
+                            EXPECT_EQ(end, 9);
+                            EXPECT_EQ(w.PageCount(), 1);
+                            EXPECT_EQ(w.VDPro1()->doc().count(), 0);
+                            ++tooMany;
+                            continue;
+                        }
+                        QStringList lines;
+                        if (!simple)
+                            lines << QStringLiteral("Wire");
+                        for (int i = 1; i <= labor; ++i)
+                            lines << QStringLiteral("Labor %1").arg(i);
+                        (ExpectCustomersPages(PrintedPages(w), lines, simple, tax) ? alone : together)++;
+                    }
+                }
+            }
+        }
+        // The table reached both sides of a page's end: the totals below the last line and alone.
+        EXPECT_GT(alone, 0);
+        EXPECT_GT(together, 0);
+        EXPECT_EQ(tooMany > 0, layout.pageEnds.back() == 9);
+    }
 }

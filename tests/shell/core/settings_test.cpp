@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -99,10 +100,11 @@ TEST_F(SettingsTest, TextsAndStyleBitsAreTakenAsTheyAreRead)
 }
 
 // Every number the settings file keeps in the main table, as a user may leave it: each value
-// refused gives the key's default, is named in the activity log, and stays in the file as the
-// user wrote it when the program writes its settings; a blank is the default, unsaid. The keys
-// come from the table itself, so a key added later is covered.
-TEST_F(SettingsTest, EveryNumberRefusedGivesItsDefaultIsLoggedAndStaysInTheFile)
+// not taken as it is gives the key's default (no number) or what its key gives past that end
+// of its range, is named in the activity log, and stays in the file as the user wrote it when
+// the program writes its settings; a blank is the default, unsaid. The keys come from the
+// table itself, so a key added later is covered.
+TEST_F(SettingsTest, EveryNumberNotTakenAsItIsIsLoggedAndStaysInTheFile)
 {
     static QStringList logged;
     LogObserver = [](long, const QString &text) { logged << text; };
@@ -120,7 +122,12 @@ TEST_F(SettingsTest, EveryNumberRefusedGivesItsDefaultIsLoggedAndStaysInTheFile)
             return double(r.Only.front() != long(k.Default) ? r.Only.front() : r.Only.back());
         return k.Default != r.Lo ? r.Lo : r.Hi;
     };
-    enum class Taken { Refused, Blank, Good };
+    // What a number past an end gives, by its key's rule.
+    const auto past = [](const SettingKey &k, bool below) {
+        const PastEnd rule = below ? k.Range.Below : k.Range.Above;
+        return rule == PastEnd::Lowest ? k.Range.Lo : rule == PastEnd::Highest ? k.Range.Hi : k.Default;
+    };
+    enum class Taken { Refused, Below, Above, Blank, Good };
     const struct
     {
         const char *name;
@@ -131,9 +138,10 @@ TEST_F(SettingsTest, EveryNumberRefusedGivesItsDefaultIsLoggedAndStaysInTheFile)
         {"inf", [](const SettingKey &) { return QStringLiteral("inf"); }, Taken::Refused},
         {"-inf", [](const SettingKey &) { return QStringLiteral("-inf"); }, Taken::Refused},
         {"abc", [](const SettingKey &) { return QStringLiteral("abc"); }, Taken::Refused},
-        {"40 digits", [](const SettingKey &) { return QString(40, QLatin1Char('9')); }, Taken::Refused},
-        {"below", [](const SettingKey &k) { return SettingText(k.Range.Lo - 1); }, Taken::Refused},
-        {"above", [](const SettingKey &k) { return SettingText(k.Range.Hi + 1); }, Taken::Refused},
+        {"junk after", [&](const SettingKey &k) { return SettingText(good(k)) + QStringLiteral("x"); }, Taken::Refused},
+        {"40 digits", [](const SettingKey &) { return QString(40, QLatin1Char('9')); }, Taken::Above},
+        {"below", [](const SettingKey &k) { return SettingText(k.Range.Lo - 1); }, Taken::Below},
+        {"above", [](const SettingKey &k) { return SettingText(k.Range.Hi + 1); }, Taken::Above},
         {"blank", [](const SettingKey &) { return QString(); }, Taken::Blank},
         {"good", [&](const SettingKey &k) { return SettingText(good(k)); }, Taken::Good},
     };
@@ -159,10 +167,9 @@ TEST_F(SettingsTest, EveryNumberRefusedGivesItsDefaultIsLoggedAndStaysInTheFile)
                 EXPECT_EQ(lines, QStringList());
                 continue;
             }
-            // A limit asked above the highest gets the highest, logged as such.
-            const bool highest = (column.name == std::string("above") || column.name == std::string("40 digits"))
-                                 && k.Range.AboveGivesHighest;
-            const double used = highest ? k.Range.Hi : k.Default;
+            const double used = column.taken == Taken::Below   ? past(k, true)
+                                : column.taken == Taken::Above ? past(k, false)
+                                                               : k.Default;
             EXPECT_TRUE(same(inForce, used)) << inForce.toStdString();
             if (column.taken == Taken::Blank) {
                 EXPECT_EQ(logged.filter(QStringLiteral("    - Setting \"%1\"").arg(k.Key)), QStringList());
@@ -170,10 +177,10 @@ TEST_F(SettingsTest, EveryNumberRefusedGivesItsDefaultIsLoggedAndStaysInTheFile)
                 EXPECT_TRUE(back.isEmpty() || same(back, used)) << back.toStdString();
                 continue;
             }
-            ASSERT_FALSE(lines.isEmpty()) << "not logged";
-            EXPECT_TRUE(lines[0].startsWith(line + (highest ? "is above the highest" : "is not ")))
-                << lines[0].toStdString();
-            EXPECT_TRUE(lines[0].endsWith(QStringLiteral("; %1 is used").arg(SettingText(used)))) << lines[0].toStdString();
+            // Keys of the same name in two sections ("Text TextStyle Font Size") each have a line.
+            const QString tail = QStringLiteral("; value used: %1").arg(SettingText(used));
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.endsWith(tail); }))
+                << "not logged with " << tail.toStdString() << ": " << lines.join('\n').toStdString();
             EXPECT_EQ(written.value(k.Section, k.Key), text) << "the file lost the text as written";
         }
     }
@@ -197,6 +204,89 @@ TEST_F(SettingsTest, ARefusedTextGivesWayToTheValueSetInTheProgram)
     EXPECT_EQ(IniFile(path).value("Settings", "Keyboard R Rotate Value"), "45");
 }
 
+// Each key as its row says, read as the start reads the file: a number past its range taken
+// at the nearest end or given the default, or what the key gives there; a text that is no
+// number gives the default. The activity log names the key, the text and the value used, last
+// on the line, and the settings written at the exit keep the user's text.
+TEST_F(SettingsTest, ANumberPastItsRangeGivesWhatItsKeySaysIsLoggedAndStaysInTheFile)
+{
+    static QStringList logged;
+    LogObserver = [](long, const QString &text) { logged << text; };
+    const QString below = QStringLiteral("is below the lowest"), above = QStringLiteral("is above the highest");
+    const struct
+    {
+        const char *section, *key, *stored;
+        const char *used; // as the program holds it and the log names it
+        QString why;
+    } rows[] = {
+        {"Settings", "Keyboard R Rotate Value", "200", "45", "is not a number from 0 to 180"},
+        {"Settings", "Keyboard R Rotate Value", "-1", "45", "is not a number from 0 to 180"},
+        {"Settings", "Properties Positioning Distance", "0", "1", "is not a number from 0.001 to 1200"},
+        {"Settings", "Show Drawing Tool Tips", "7", "2", above},
+        {"Settings", "Show Drawing Tool Tips", "-3", "0", below},
+        {"Settings", "Show Drawing Tool Tips", "abc", "1", "is not a whole number from 0 to 2"},
+        {"Settings", "Show Drawing Tool Tips", "1.5", "1", "is not a whole number from 0 to 2"},
+        {"Settings", "Show Drawing Tool Tips", "2x", "1", "is not a whole number from 0 to 2"},
+        {"Settings", "Inventory Detailed View", "2", "0", "is not a whole number from 0 to 1"},
+        {"Settings", "Create All Logs", "-3", "1", "is not a whole number from 0 to 1"},
+        {"Settings", "Create All Logs", "5", "1", above},
+        {"Settings", "Properties Positioning Distance Type", "2", "0", "is not a whole number from 0 to 1"},
+        {"Settings", "Properties Angle Direction", "-7", "-1", below},
+        {"Settings", "Properties Angle Direction", "0", "1", "is not one of -1, 1"},
+        {"Settings", "Scale Ratio Calculator Distance", "0.5", "1", below},
+        {"Settings", "Scale Ratio Calculator Distance", "20000", "12000", above},
+        {"Settings", "Cursor Size", "2", "1", "is not a whole number from 0 to 1"},
+        {"Settings", "Vertical Divider 0", "-5", "0", below},
+        {"Settings", "Horizontal Divider 0", "10", "200", below},
+        {"Default Settings", "Power Scale Percent", "5000", "1000", above},
+        {"Default Settings", "Power Scale Percent", "0", "1", below},
+        {"Default Settings", "Structured Scale Percent", "nan", "100", "is not a number from 1 to 1000"},
+        {"Default Settings", "Drawing Tool Line Wall Size", "0.1", "0.125", below},
+        {"Default Settings", "Drawing Tool Line Wall Size", "30", "24", above},
+        {"Drawing Tool Options", "Wire Bulge", "2", "1", above},
+        {"Drawing Tool Options", "Arc Bulge", "-1", "0", below},
+        {"Drawing Tool Options", "Pen Color", "0", "1", below},
+        {"Drawing Tool Options", "Pen Style", "40", "25", above},
+        {"Drawing Tool Options", "Fill Back Color", "300", "255", above},
+        {"Drawing Tool Options", "Fill Hatch Angle", "-10", "0", below},
+        {"Drawing Tool Options", "Set Fill Hatch Angle", "400", "0", "is not a number from 0 to 359.99"},
+        {"Drawing Tool Options", "Fill Hatch Scale Percent", "0", "25", "is not a whole number from 1 to 100"},
+        {"Drawing Tool Options", "Fill Mode", "3", "1", above},
+        {"Drawing Tool Options", "Text Back Color", "0", "1", below},
+        {"Drawing Tool Options", "Scale Reference", "2", "1", above},
+        {"Drawing Tool Options", "Include Wall Dimension", "5", "2", above},
+        {"Drawing Tool Options", "Text Horizontal Align", "3", "0", "is not one of 0, 2, 6"},
+        {"Drawing Tool Options", "Text Vertical Align", "3", "0", "is not a whole number from 0 to 2"},
+        {"Drawing Tool Options", "Rotation Value", "7", "0", "is not a number from 0 to 6.28318530717958"},
+        {"Drawing Tool Options", "Text TextStyle Font Size", "1", "2", below},
+        {"Drawing Tool Options", "Dimension TextStyle Bold", "5", "1", above},
+        {"Circuit Id Text", "Border Color", "0", "1", below},
+        {"Circuit Id Text", "Background Type", "5", "0", "is not a whole number from 0 to 1"},
+        {"Circuit Id Text", "Background Type", "-1", "0", below},
+        {"Circuit Id Text", "Text TextStyle Font Size", "150", "100", above},
+        {"Circuit Id Text", "Text TextStyle Bold", "3", "0", "is not a whole number from 0 to 1"},
+        {"Circuit Id Text", "Add Text Box", "-2", "1", "is not a whole number from 0 to 1"},
+    };
+    for (const auto &r : rows) {
+        const QString section = QLatin1String(r.section), key = QLatin1String(r.key), stored = QLatin1String(r.stored);
+        SCOPED_TRACE((section + " / " + key + " = " + stored).toStdString());
+        ResetOptionsToDefaults();
+        logged.clear();
+        Load(QStringLiteral("[%1]\n%2=%3\n").arg(section, key, stored));
+        EXPECT_EQ(SettingInForce(section, key), QLatin1String(r.used));
+        EXPECT_EQ(logged.filter(QStringLiteral("Setting \"")),
+                  QStringList{QStringLiteral("    - Setting \"%1\": \"%2\" %3; value used: %4")
+                                  .arg(key, stored, r.why, QLatin1String(r.used))});
+        ASSERT_TRUE(SaveRegistryInfo().ok());
+        EXPECT_EQ(IniFile(path).value(section, key), stored);
+    }
+    // The fill colour is read as it stands beside a fill mode past its range.
+    Load("[Drawing Tool Options]\nFill Mode=3\nFill Color=77\n");
+    EXPECT_EQ(DrawingToolDefaults.FillMode, 1);
+    EXPECT_EQ(DrawingToolDefaults.FillColor, 77);
+    LogObserver = nullptr;
+}
+
 // "Undo Memory Limit MB" as a user may leave it in the file: a value that is not taken as it
 // is gets the default or the highest limit, and the activity log names both.
 TEST_F(SettingsTest, AnUndoMemoryLimitNotTakenAsItIsIsLoggedWithTheValueUsed)
@@ -218,9 +308,9 @@ TEST_F(SettingsTest, AnUndoMemoryLimitNotTakenAsItIsIsLoggedWithTheValueUsed)
         {"0.6", DefaultUndoMemoryLimitMB, "is not a whole number from 1 to 16384"},
         {"1.5", DefaultUndoMemoryLimitMB, "is not a whole number from 1 to 16384"},
         {"abc", DefaultUndoMemoryLimitMB, "is not a whole number from 1 to 16384"},
-        {"20000", MaxUndoMemoryLimitMB, "is above the highest, 16384"},
-        {"1048576", MaxUndoMemoryLimitMB, "is above the highest, 16384"},
-        {"1e30", MaxUndoMemoryLimitMB, "is above the highest, 16384"},
+        {"20000", MaxUndoMemoryLimitMB, "is above the highest"},
+        {"1048576", MaxUndoMemoryLimitMB, "is above the highest"},
+        {"1e30", MaxUndoMemoryLimitMB, "is above the highest"},
         {"1", 1, nullptr},
         {"512", 512, nullptr},
         {"16384", 16384, nullptr},
@@ -238,7 +328,7 @@ TEST_F(SettingsTest, AnUndoMemoryLimitNotTakenAsItIsIsLoggedWithTheValueUsed)
             continue;
         }
         ASSERT_EQ(lines.size(), 1) << logged.join('\n').toStdString();
-        EXPECT_EQ(lines[0], QStringLiteral("    - Setting \"%1\": \"%2\" %3; %4 is used")
+        EXPECT_EQ(lines[0], QStringLiteral("    - Setting \"%1\": \"%2\" %3; value used: %4")
                                 .arg(key, QString::fromLatin1(r.stored), QString::fromLatin1(r.why))
                                 .arg(r.used));
         // What is used is not written in place of what the user asked.
@@ -323,9 +413,10 @@ TEST_F(SettingsTest, FailedWriteKeepsOldFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Library.dat"});
 }
 
-// NaN, infinite and too large numbers never reach the records (nor a saved project): each
-// key gets its default, and the file keeps what the user wrote.
-TEST_F(SettingsTest, NumbersThatAreNotFiniteOrTooLargeGiveTheDefault)
+// NaN, infinite and too large numbers never reach the records (nor a saved project): a number
+// that is not finite gives its key's default, one too large what its key gives above its
+// range, and the file keeps what the user wrote.
+TEST_F(SettingsTest, NumbersThatAreNotFiniteOrTooLargeNeverReachTheRecords)
 {
     Load("[Drawing Tool Options]\nPen Width=nan\nArc Bulge=inf\nPen Color=1e300\nFill Hatch Scale Percent=-1e30\n"
          "Rotation Value=NaN\n"
@@ -337,18 +428,18 @@ TEST_F(SettingsTest, NumbersThatAreNotFiniteOrTooLargeGiveTheDefault)
     const DrawingToolSettings &t = DrawingToolDefaults;
     EXPECT_DOUBLE_EQ(t.PenWidth, 0.5 * 0.013888889);
     EXPECT_DOUBLE_EQ(t.ArcBulge, 0.25);
-    EXPECT_EQ(t.PenColor, 1);
+    EXPECT_EQ(t.PenColor, 255);
     EXPECT_EQ(t.HatchScalePercent, 25);
     EXPECT_EQ(t.RotationValue, 0.0);
-    EXPECT_EQ(WindowPlacement.Width, 10815);
+    EXPECT_EQ(WindowPlacement.Width, 2147483647); // the start fits it to the screen
     EXPECT_EQ(WindowPlacement.Left, 1500);
-    EXPECT_EQ(VerticalDivider0, 215);
+    EXPECT_EQ(VerticalDivider0, 32767); // the layout fits it to the window
     EXPECT_EQ(RKeyRotateStep, 45.0f);
     EXPECT_EQ(WindowPlacement.WindowState, 2);
     EXPECT_EQ(ObjectDefaultSettings[4].ScalePercent, 100);
     EXPECT_EQ(ObjectDefaultSettings[1].Color, 1);
     EXPECT_EQ(ObjectDefaultSettings[1].WallSize, 6);
-    EXPECT_EQ(CircuitIdTextStyle.FontSize, 8);
+    EXPECT_EQ(CircuitIdTextStyle.FontSize, 100);
     EXPECT_EQ(OwnerInfoDefaults.FlagBits, 0);
     long type = IniNumber;
     EXPECT_EQ(GetIniValue("", "Owner Info", "Huge", 3, type, 0, 10).toDouble(), 3);

@@ -11,6 +11,7 @@
 #include "shell/window/main_setup.h"
 #include "shell/window/main_toolbar.h"
 #include "support/temp_home.h"
+#include "support/user_input.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,19 +21,12 @@
 
 #include <functional>
 
-
-// Qt's own entry for a key from the window system (the one its test library uses).
-Q_GUI_EXPORT void qt_handleKeyEvent(QWindow *w, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
-                                    const QString &text = QString(), bool autorep = false, ushort count = 1);
-
 // Presses and releases a key on a window as the window system delivers it, so shortcuts
 // are matched as they are for the user.
 inline void PressKey(QWidget *window, const QString &portableKey)
 {
     const QKeyCombination combo = QKeySequence::fromString(portableKey, QKeySequence::PortableText)[0];
-    QWindow *handle = window->window()->windowHandle();
-    qt_handleKeyEvent(handle, QEvent::KeyPress, int(combo.key()), combo.keyboardModifiers());
-    qt_handleKeyEvent(handle, QEvent::KeyRelease, int(combo.key()), combo.keyboardModifiers());
+    TapWindowKey(window->window()->windowHandle(), int(combo.key()), combo.keyboardModifiers());
     QCoreApplication::processEvents();
 }
 

@@ -1,34 +1,19 @@
 // wall-snap-defaults run as the build runs it: a symbol of the floor plan without a record
 // stops the build with a message that names it, so no new device ships without one.
-#include "support/process_until.h"
+#include "support/tool_run.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct ToolRun
+ToolRun RunWallSnapDefaults(const QString &folder, const QStringList &args)
 {
-    int code = -1;
-    QString err;
-};
-
-ToolRun RunTool(const QString &folder, const QStringList &args)
-{
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.start(QStringLiteral(WALL_SNAP_DEFAULTS), args);
-    ToolRun r;
-    if (!p.waitForFinished(WaitLimitMs))
-        return r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
+    return RunTool(QStringLiteral(WALL_SNAP_DEFAULTS), args, folder);
 }
 
 void Write(const QString &path, const QByteArray &text)
@@ -83,7 +68,7 @@ TEST(WallSnapDefaults, EverySymbolPlacedOnThePlanNeedsItsKind)
         const QString table = dir.filePath("table.json");
         Write(table, "{" + kinds + R"(, "symbols": )" + c.symbols + "}");
         // The folder named as a user would from the shell, relative to where it runs.
-        const ToolRun run = RunTool(dir.path(), {table, QStringLiteral("Floor Plans"), output});
+        const ToolRun run = RunWallSnapDefaults(dir.path(), {table, QStringLiteral("Floor Plans"), output});
         if (c.message) {
             EXPECT_EQ(run.code, 1);
             EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();

@@ -1,15 +1,14 @@
 // vdftool topdf run as a user runs it: a project page comes out as a PDF of the page's paper
 // with what is drawn on it, and every bad argument gets a message that names it.
 #include "platform/vd/vd.h"
-#include "support/process_until.h"
 #include "support/temp_home.h"
+#include "support/tool_run.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 
 #include <poppler-qt6.h>
 
@@ -19,23 +18,9 @@
 
 namespace {
 
-struct ToolRun
-{
-    int code = -1;
-    QString out, err;
-};
-
 ToolRun Topdf(const QStringList &args)
 {
-    QProcess p;
-    p.start(QStringLiteral(VDFTOOL), QStringList{QStringLiteral("topdf")} + args);
-    ToolRun r;
-    if (!p.waitForFinished(WaitLimitMs))
-        return r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
+    return RunTool(QStringLiteral(VDFTOOL), QStringList{QStringLiteral("topdf")} + args);
 }
 
 QString StagedBlankProject()

@@ -1,0 +1,20 @@
+#pragma once
+// A project read from a file, judged before anything is made of it. Every number its records
+// store has the range of what the program makes of it: a view shows the drawing, the scale
+// ratio is one the scale ratio dialog gives, a page setup has 1 to 9 pages of a paper and
+// margins a page can have and ticks for its own pages only, the retail percentage lies from 0
+// to 300, the symbols' pen size is a pen's width, and the project inventory's costs, numbers and
+// quantities are numbers its items can hold. So are the numbers the objects keep in their
+// labels: a wall's angle, thickness and length, the quantities of the items linked to a symbol
+// or a wire. What lies outside is repaired in the document to a value that fits and noted with
+// the open's other findings (project_damage.h).
+namespace vd {
+class Document;
+}
+
+// The records, with their numbers as stored (before the drawing's own check, which would set
+// a record's number that is no number to 0 before its record could judge it). A project (a
+// drawing with the record "SYMBOLDBINFOPROPERTIES") missing a page setup gets one made.
+void CheckProjectRecords(vd::Document &doc);
+// The objects' labels (after the drawing's own check: the walls' outlines are sound).
+void CheckProjectObjectLabels(vd::Document &doc);

@@ -1,0 +1,36 @@
+#pragma once
+#include "inventory/item_records.h"
+
+#include <QString>
+
+#include <vector>
+
+// The stored form of a project inventory item in the project's record
+// "SYMBOLDBINFOPROPERTIES": item n is kept in the text properties "<n>_1" to "<n>_6", each a
+// list of values joined by Chr(1) ("," in files of version 1.0 and below). "<n>_1" holds the
+// record's numbers, "<n>_2" and "<n>_3" its texts, "<n>_4" the item file's name, "<n>_5" the
+// project numbers (ProjectLong1 to 10, then ProjectSingle1 to 5) and "<n>_6" the project texts.
+// Files below version 1.1 keep only the first three.
+
+// The fields of "<n>_1", "<n>_2" and "<n>_3" (property 1 to 3), in their stored order.
+const std::vector<RecordField> &StoredItemFields(int property);
+constexpr int StoredProjectLongs = 10;
+constexpr int StoredProjectSingles = 5;
+constexpr int StoredProjectTexts = 5;
+
+// How drawing objects point into the project inventory: four fields of the comma-separated
+// EntityLabel of block inserts and wires.
+//   15  index of the main item (empty or 0: none)
+//   16  inventory category key: an item fits when its key equals or begins with it
+//   19  ";" list of additional item indexes, each once, in the order added
+//   20  ";" list of their quantities, parallel by position
+// The project's own items are two such lists of its version record ("INVENTORYINDEXSTRING",
+// "INVENTORYQUANTITYSTRING").
+constexpr int MainInventoryField = 15;
+constexpr int InventoryCategoryField = 16;
+constexpr int AdditionalInventoryField = 19;
+constexpr int AdditionalQuantityField = 20;
+inline QString InventoryListDelimiter() { return QStringLiteral(";"); }
+
+// A quantity of a linked item: a whole number from 1 to this.
+constexpr long MostItemQuantity = 99999;
