@@ -248,8 +248,13 @@ void RoundHeldOpenWireCopy(const vd::Document &source, const vd::Entity &origina
     if (!copy || !IsCurvedWire(original) || !IsCurvedWire(*copy))
         return;
     const vd::SelectionSet *selected = source.sets().find(QStringLiteral("0"));
-    if (selected && selected->contains(&original))
-        SelectionServices.SmoothCurvedWire(copy);
+    if (!selected || !selected->contains(&original))
+        return;
+    // The copy is rounded as the wire would be let go: back to what it was opened from.
+    const auto held = dynamic_cast<const vd::PolylineEnt *>(&original);
+    if (const auto wire = vd::entityCast<vd::PolylineEnt>(copy); held && wire)
+        wire->setOpenedForm(held->openedForm());
+    SelectionServices.SmoothCurvedWire(copy);
 }
 
 void ResetSelectionServices() { SelectionServices = SelectionNeighbourServices(); }

@@ -400,14 +400,19 @@ ErrorInfo RestoreEntityInPlace(UndoItem &item, const vd::EntityPtr &object, bool
         v.reserve(item.Points.size());
         for (const auto &row : item.Points)
             v.push_back({row[0], row[1], row[2]});
-        // A curved wire is kept rounded: its sharp corners come back from the stored offsets
-        // (nothing to do when the snapshot was taken sharp) and are rounded once more.
+        // A curved wire is kept rounded. Taken rounded, its sharp corners come back from the
+        // stored offsets and it is let go again, which gives back the form it was taken with,
+        // bit for bit; taken sharp (its corners moved while it was held open, or still being
+        // drawn), it is rounded once more.
         const bool curved = itemType == -12 || (itemType == 254 && wireKind == 1);
         if (curved || pl->vertices() != v)
             pl->setVertices(std::move(v));
         if (curved) {
             RestoreCurvedWireVertices(pl);
             SmoothCurvedWire(pl, CurvedWireMaximumCut);
+            // One the selection holds stays open for editing (a drag taken back).
+            if (const vd::SelectionSet *set = HomeOf(object).sets().find(QStringLiteral("0")); set && set->contains(pl.get()))
+                RestoreCurvedWireVertices(pl);
         }
         break;
     }
@@ -1145,8 +1150,13 @@ ErrorInfo CaptureEntity(const vd::EntityPtr &object, long stepId, UndoItem &item
         }
         case vd::EntityKind::Polyline: {
             const auto &pl = static_cast<const vd::PolylineEnt &>(e);
-            item.Points.reserve(pl.vertices().size());
-            for (const vd::Vertex &v : pl.vertices())
+            // A curved wire held open at the corners it was opened to is kept as the plan
+            // holds it, rounded, so that what a step gives back is what was there bit for bit.
+            const auto &opened = pl.openedForm();
+            const std::vector<vd::Vertex> &kept =
+                opened && opened->Corners == pl.vertices() && opened->Url == pl.url() ? opened->Rounded : pl.vertices();
+            item.Points.reserve(kept.size());
+            for (const vd::Vertex &v : kept)
                 item.Points.push_back({v.x, v.y, v.bulge});
             // A wire still being drawn comes back as a finished one.
             const QString comma = QStringLiteral(",");

@@ -40,6 +40,9 @@ MouseDragHooks MouseDragServices;
 namespace {
 const QString Comma = QStringLiteral(",");
 const QString WorkingSet = QStringLiteral("0");
+// Degrees: the rounding the sum of a drag's turns can carry, far below any turn the pointer
+// makes between two of its points.
+constexpr double WholeTurnRounding = 1e-9;
 
 bool SelectedRulerLocked()
 {
@@ -260,9 +263,11 @@ void RotateDrag::Pass()
 
 void RotateDrag::Drop()
 {
-    // Turned back to where it pointed at the press, and not round a whole turn, the drag
-    // turned nothing, whatever rounding its passes left in the objects: it is taken back.
-    if (Turned && LastAngle == StartAngle && std::fabs(Turn) < 180) {
+    // Turned back to where it pointed at the press, directly or round whole turns, the drag
+    // changed nothing, whatever rounding its passes left in the objects: it is taken back, no
+    // step. The objects turned by the sum of the passes' turns, which lags the pointer where a
+    // pass was cut to 45 degrees; that sum is a whole number of turns but for its rounding.
+    if (Turned && LastAngle == StartAngle && std::fabs(std::remainder(Turn, 360.0)) < WholeTurnRounding) {
         LogLine(QStringLiteral("    - Dropped where it began"));
         ReturnObjects();
     } else if (Turned) {

@@ -13,6 +13,17 @@
 namespace {
 // Shortest text that reads back as the same double, so corners come back exactly.
 QString DoubleText(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
+
+// Item type 254, a finished wire. Most wires are finished already: their label stays as it is.
+void MarkFinished(vd::PolylineEnt &wire)
+{
+    const QString &stored = wire.label();
+    if (DelimitedFieldView(stored, 3, u",") != QStringView(u"254") || QStringView(stored).trimmed().size() != stored.size()) {
+        QString label = stored;
+        SetDataStringField(label, 3, QStringLiteral("254"), QStringLiteral(","));
+        wire.setLabel(label);
+    }
+}
 } // namespace
 
 void SmoothCurvedWire(const std::shared_ptr<vd::PolylineEnt> &wire, double maximumCut)
@@ -21,6 +32,16 @@ void SmoothCurvedWire(const std::shared_ptr<vd::PolylineEnt> &wire, double maxim
         return;
     // Rounded, the wire is shown as it stands.
     wire->setShownCornerCut(0);
+    // Let go with the corners it was opened to, it is what it was before, bit for bit: a
+    // rounding made anew could differ in the last digits (one made by another program).
+    if (const auto &opened = wire->openedForm(); opened && opened->Corners == wire->vertices() && opened->Url == wire->url()) {
+        wire->setVertices(opened->Rounded);
+        wire->setOpenedForm(std::nullopt);
+        MarkFinished(*wire);
+        wire->update();
+        return;
+    }
+    wire->setOpenedForm(std::nullopt);
     const std::vector<vd::Vertex> &p = wire->vertices();
     const size_t n = p.size();
     QString data;
@@ -32,13 +53,7 @@ void SmoothCurvedWire(const std::shared_ptr<vd::PolylineEnt> &wire, double maxim
         data = offsets.join(QLatin1Char(','));
         wire->setVertices(std::move(q));
     }
-    // Most wires are finished already: their label stays as it is.
-    const QString &stored = wire->label();
-    if (DelimitedFieldView(stored, 3, u",") != QStringView(u"254") || QStringView(stored).trimmed().size() != stored.size()) {
-        QString label = stored;
-        SetDataStringField(label, 3, QStringLiteral("254"), QStringLiteral(","));
-        wire->setLabel(label);
-    }
+    MarkFinished(*wire);
     wire->setUrl(data);
     wire->update();
 }
@@ -79,6 +94,10 @@ void RestoreCurvedWireVertices(const std::shared_ptr<vd::PolylineEnt> &wire)
     }
     for (int j = count - 2; j > 1; j -= 2)
         v.erase(v.begin() + j);
+    // Kept to be let go as it was; a wire without rounded corners (one still being drawn) is
+    // rounded anew.
+    if (corners > 0)
+        wire->setOpenedForm(vd::PolylineEnt::OpenedForm{wire->vertices(), v, url});
     wire->setVertices(std::move(v));
     wire->setShownCornerCut(CurvedWireMaximumCut);
     wire->update();

@@ -15,10 +15,12 @@ constexpr double CurvedWireMaximumCut = 0.5;
 
 // Rounds the corners (n > 2 vertices become 2n - 2), writes the offsets into the URL and
 // marks the wire finished (label field 3 "254"); a two-vertex wire only gets the label and
-// an empty URL.
+// an empty URL. A wire still at the corners it was opened to, with the URL it had, gets back
+// the rounded vertices it was opened from, bit for bit.
 void SmoothCurvedWire(const std::shared_ptr<vd::PolylineEnt> &wire, double maximumCut);
 
 // Brings the sharp corners back from the offsets in the URL. A wire whose vertex count
 // already matches its offsets (sharp, or straight), or whose offsets are too few or not
-// numbers, is left as it is. Label and URL are kept.
+// numbers, is left as it is. Label and URL are kept, and the rounded form it was opened from
+// is kept with the wire (vd::PolylineEnt::openedForm) for its rounding again.
 void RestoreCurvedWireVertices(const std::shared_ptr<vd::PolylineEnt> &wire);

@@ -159,6 +159,7 @@ InputVerdict Route(RoutedInput &input)
         case InputVerdict::Pass: break;
         case InputVerdict::Take: return InputVerdict::Take;
         case InputVerdict::KeepFromWidgets: verdict = InputVerdict::KeepFromWidgets; break;
+        case InputVerdict::KeepFromHandlers: return verdict;
         }
     }
     return verdict;

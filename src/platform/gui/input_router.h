@@ -24,7 +24,7 @@ class QWindow;
 //   Drag      a drag of the mouse (platform/gui/drag_state): keys but the modifiers and Space
 //             start nothing, Escape takes it back, the other buttons are swallowed.
 //   ValueBox  a value box being left (shell/dialogs/value_box): its command keys and Escape
-//             come before the drawing's.
+//             come before the drawing's; an Escape that drops the typing is the box's alone.
 //   TypingBox Undo and Redo on a box one types into (shell/window/typing_box_keys).
 //   Canvas    the main drawing's keys (canvas/ui/canvas_input).
 //   Dialog    a dialog's own keys and presses (output/ui/frm_export_page_selection).
@@ -74,6 +74,8 @@ enum class InputVerdict
     Take,
     // The later handlers see it, but no widget gets it (a key a drag keeps from the windows).
     KeepFromWidgets,
+    // The widgets get it, but no later handler (an Escape a box took from the drawing's keys).
+    KeepFromHandlers,
 };
 
 using InputHandler = std::function<InputVerdict(RoutedInput &input)>;

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vd {
@@ -290,6 +291,17 @@ public:
     void setShownCornerCut(double cut);
     // The path as drawn: the vertices, or their rounded form.
     const std::vector<Vertex> &shownVertices() const { return m_cornerCut > 0 ? m_shown : m_v; }
+    // What a curved wire held open for editing was opened from: its rounded vertices and data
+    // string, with the corners they opened to. Kept for the curved wire routines, which give
+    // that form back when the wire is let go with those corners. Like the shown cut, a state
+    // of the entity alone: neither copied with it nor written to files.
+    struct OpenedForm
+    {
+        std::vector<Vertex> Rounded, Corners;
+        QString Url;
+    };
+    const std::optional<OpenedForm> &openedForm() const { return m_opened; }
+    void setOpenedForm(std::optional<OpenedForm> form) { m_opened = std::move(form); }
     Vertex vertexAt(int i) const;              // throws DrawError 9
     void setVertexAt(int i, const Vertex &v);  // throws DrawError 9
     void appendVertex(const Vertex &v);
@@ -323,6 +335,7 @@ private:
     std::vector<Vertex> m_v;
     double m_cornerCut = 0;
     std::vector<Vertex> m_shown;
+    std::optional<OpenedForm> m_opened;
 };
 
 // Rectangle: lower-left corner (before rotation), width and height (either may be

@@ -614,11 +614,8 @@ std::optional<QString> TakeTypedRotation()
         if (CursorSymbolRiding()) {
             SetCursorSymbolAngle(double(RoundHalfEven(value)));
         } else if (HasWorkingObjects()) {
-            const vd::SelectionSet *set = MainDrawing().sets().find(WorkingSet);
-            const bool several = group != 0 && set->count() > 1;
+            // A group's turn adds itself to the read-out as it is made.
             RotateSelectionByAngle(value, RotateToAngle, WorkingSet);
-            if (several)
-                AddRotationOffset(true, value, true);
             ShowRotationReadout();
         }
     } else if (t.ToolMode == ModeRotatableDimension) {

@@ -1,6 +1,7 @@
 #include "shell/dialogs/text_input.h"
 
 #include "shell/dialogs/dialog_util.h"
+#include "shell/dialogs/value_box.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,6 +26,9 @@ frmTextInput::frmTextInput(QWidget *parent) : InputDialogBase(TwipsToPixels(300)
     m_text = new QLineEdit(this);
     m_text->setFont(DialogFont(TextFontPoints));
     m_text->installEventFilter(this);
+    // Typing stops at the maximum length and a paste is cut there; a key refused so beeps
+    // and the box says how many characters it holds.
+    MakeValueBox(m_text, ValueBoxKind::Text);
     connect(m_text, &QLineEdit::textChanged, this, &frmTextInput::ApplyOkRule);
     connect(m_text, &QLineEdit::textEdited, this, &frmTextInput::TextEdited);
     MakeFixedDialog(this, TwipsToPixels(DefaultWidthTwips) - DialogFrameWidth,

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSpinBox>
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -302,8 +304,17 @@ public:
     }
 
     // A key for the box, as the input router hands it over: ahead of the drawing's keys, so
-    // that Escape drops the typing before the drawing acts on it.
-    bool RoutedKey(QWidget *target, QEvent *event) { return Sees(OwnsButton(target) ? static_cast<QObject *>(target) : m_holder, event); }
+    // that Escape drops the typing before the drawing acts on it. The Escape that dropped it
+    // goes on to the box (its own Escape) and the window, and the drawing's keys do not see it.
+    InputVerdict RoutedKey(QWidget *target, QEvent *event)
+    {
+        if (Sees(OwnsButton(target) ? static_cast<QObject *>(target) : m_holder, event))
+            return InputVerdict::Take;
+        const bool escape = static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
+        if (event->type() == QEvent::KeyPress)
+            return std::exchange(m_escapeDropped, false) && escape ? InputVerdict::KeepFromHandlers : InputVerdict::Pass;
+        return m_escapeDropped && escape ? InputVerdict::KeepFromHandlers : InputVerdict::Pass;
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -486,11 +497,14 @@ private:
         }
         case QEvent::ShortcutOverride:
         case QEvent::KeyPress: {
-            // Escape is dropped at its shortcut check, before a shortcut or a window's handler
-            // of the key (the drawing's, a dialog's closing) moves the focus.
+            // Escape drops the typing at its shortcut check, before a shortcut or a window's
+            // handler of the key moves the focus. A dialog then closes, keeping the value in
+            // force; elsewhere (the properties pane) the box's own Escape acts, and the
+            // drawing's, which lets the selection go, is not for it (RoutedKey).
             const auto *key = static_cast<QKeyEvent *>(event);
             if (key->key() == Qt::Key_Escape) {
                 DropTyping();
+                m_escapeDropped = !qobject_cast<QDialog *>(m_box->window());
                 return false;
             }
             return event->type() == QEvent::ShortcutOverride && CommandKey(key, from == m_holder) && !TakeNow(true);
@@ -557,6 +571,7 @@ private:
     bool m_edited = false;          // typed into since the value in force
     bool m_taking = false;          // the rule's Take runs
     bool m_swallowRelease = false;  // the press of a refused click was dropped
+    bool m_escapeDropped = false;   // an Escape dropped the typing: its press is the box's
     QElapsedTimer m_doubleClick; // since the last double-click, for a triple-click
     QPoint m_doubleClickAt;
     bool m_started = false; // the user is on the box (a message box between does not end it)
@@ -583,7 +598,7 @@ void MakeValueBox(QLineEdit *box, ValueBoxKind kind)
             if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
                 return InputVerdict::Pass;
             ValueBoxHands *hands = ValueBoxHands::Holding(input.Target);
-            return hands && hands->RoutedKey(input.Target, input.Event) ? InputVerdict::Take : InputVerdict::Pass;
+            return hands ? hands->RoutedKey(input.Target, input.Event) : InputVerdict::Pass;
         });
     }
     box->setProperty(ValueBoxFlag, true);

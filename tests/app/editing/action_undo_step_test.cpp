@@ -2,7 +2,7 @@
 // into a wall with the cut it makes, a symbol on a circuit with its circuit ID text, a wall
 // drawn with its dimension, a snippet with the circuits it brings. One Ctrl+Z takes the whole
 // action back and one Ctrl+Y makes it again, and the history's limit of 25 counts such a step
-// once.
+// once. What an undo gives back is what was there, bit for bit, curved wires far out included.
 #include "app/startup/startup.h"
 #include "document/model/category_layers.h"
 #include "document/model/editing_services.h"
@@ -22,6 +22,7 @@
 #include "support/plan_drawing.h"
 #include "support/process_until.h"
 #include "support/started_program.h"
+#include "support/user_input.h"
 #include "support/view_mouse.h"
 
 #include <QFileInfo>
@@ -103,7 +104,7 @@ bool HasText(const QString &text)
     return false;
 }
 
-constexpr long InsertASnippet = 138, SaveAsSnippet = 140;
+constexpr long InsertASnippet = 138, SaveAsSnippet = 140, AlignLeft = 133;
 
 // The wall tool picked from the Walls library as the user picks it.
 void PickWallTool()
@@ -228,4 +229,91 @@ TEST_F(ActionUndoStepTest, TheLimitOfTwentyFiveStepsCountsAWallWithItsDimensionO
     EXPECT_EQ(UndoCaption(), QStringLiteral("Undo"));
     Press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Differences(first), "") << "nothing older is kept";
+}
+
+// Objects a million feet out, curved wires among them (one as drawn here, one as another
+// program rounded its corners, its bulges in the last digits its own, read from its file),
+// aligned left and the alignment undone with Ctrl+Z, or dragged and the drag taken back with
+// Escape: once the selection is let go every object is bit for bit what it was.
+TEST_F(ActionUndoStepTest, WhatIsTakenBackIsGivenBackBitForBit)
+{
+    const QString circuit = QStringLiteral("Circuit 1");
+    if (GetCircuitIndex(4, circuit) < 0)
+        AddCircuit(4, circuit, QString(), false);
+    ProjectTree()->setCurrentItem(FindCircuitTreeNode(4, circuit));
+    const double f = GetScaleRatioValue();
+    const vd::Pt far{12e6 * f, 12e6 * f};
+    CentreViewOn(far + vd::Pt{3, 3});
+    std::vector<std::shared_ptr<vd::PolylineEnt>> wires;
+    for (const double up : {0.0, 2.0}) {
+        const long before = MainDrawing().count();
+        StartDrawingTool(ToolCurvedWire, ModeFree);
+        for (const vd::Pt &p : std::vector<vd::Pt>{{2.13, 2.07}, {3.31, 2.19}, {3.77, 3.41}, {4.9, 3.3}})
+            ClickView(far + p + vd::Pt{0, up});
+        ClickView(far + vd::Pt{4.9, 3.3 + up}, Qt::RightButton);
+        ExitDrawingTool(false);
+        ASSERT_EQ(MainDrawing().count(), before + 1);
+        wires.push_back(vd::entityCast<vd::PolylineEnt>(MainDrawing().entityAt(before)));
+        ASSERT_TRUE(wires.back());
+        ASSERT_EQ(wires.back()->vertexCount(), 6) << "drawn with rounded corners";
+    }
+    // The second as another program rounded it.
+    std::vector<vd::Vertex> v = wires[1]->vertices();
+    for (vd::Vertex &corner : v)
+        corner.bulge *= 1 + 4e-12;
+    wires[1]->setVertices(v);
+    DrawRunWithTool(ToolLine, 0, far + vd::Pt{1.37, 4.11}, far + vd::Pt{2.93, 4.71});
+    ASSERT_TRUE(PlaceStarterSymbol(QStringLiteral("Duplex Outlet"), far + vd::Pt{5.5, 5.5}));
+    ASSERT_TRUE(SaveProjectFile(ProjectsFolder(), QStringLiteral("Far out.vdf")));
+    OpenProjectFile(ProjectsFolder(), QStringLiteral("Far out.vdf"));
+    for (auto &wire : wires) {
+        wire = vd::entityCast<vd::PolylineEnt>(MainDrawing().findByHandle(wire->handle()));
+        ASSERT_TRUE(wire);
+    }
+    // The plan opens showing all of it, the page at the origin too: the user zooms to the wires.
+    MainForm->VDPro1()->ZoomWindow(QPointF(far.x, far.y), QPointF(far.x + 8, far.y + 8));
+    const Plan opened = TakePlan();
+    const vd::Pt onTheLine = OnPixel(far + vd::Pt{2.15, 4.41});
+
+    const struct
+    {
+        const char *what;
+        std::function<void()> act;
+    } rows[] = {
+        {"Align Left undone with the selection held",
+         [] {
+             MainForm->MainMenuExecute(AlignLeft);
+             Press(Qt::Key_Z, Qt::ControlModifier);
+         }},
+        {"Align Left undone after the selection was let go",
+         [] {
+             MainForm->MainMenuExecute(AlignLeft);
+             Press(Qt::Key_Escape, Qt::NoModifier);
+             Press(Qt::Key_Z, Qt::ControlModifier);
+         }},
+        {"a drag taken back with Escape",
+         [&] {
+             const vd::Box was = wires[0]->bbox();
+             SendViewMouse(QEvent::MouseMove, onTheLine);
+             SendViewMouse(QEvent::MouseButtonPress, onTheLine, Qt::LeftButton);
+             SendViewMouse(QEvent::MouseMove, onTheLine + vd::Pt{0.6, 0.4}, Qt::NoButton, Qt::LeftButton);
+             ASSERT_TRUE(ProcessUntil([&] { return !(wires[0]->bbox() == was); })) << "the wire did not follow the pointer";
+             ASSERT_TRUE(KeyToFocus(Qt::Key_Escape));
+             SendViewMouse(QEvent::MouseButtonRelease, onTheLine + vd::Pt{0.6, 0.4}, Qt::LeftButton);
+             EXPECT_EQ(wires[0]->vertexCount(), 4) << "held open with its corners while selected";
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        const long steps = UndoPosition;
+        MainForm->MainMenuExecute(MenuId::SelectAll);
+        MainDrawingView()->setFocus(Qt::OtherFocusReason);
+        row.act();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(UndoPosition, steps);
+        if (CountSelectionObjects(MainDrawing(), QStringLiteral("0")) > 0)
+            Press(Qt::Key_Escape, Qt::NoModifier);
+        ASSERT_EQ(CountSelectionObjects(MainDrawing(), QStringLiteral("0")), 0);
+        EXPECT_EQ(Differences(opened), "");
+    }
 }

@@ -39,6 +39,8 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
+#include <vector>
 
 namespace {
 
@@ -720,32 +722,59 @@ TEST_F(DragTest, CtrlRHeldWithAClickTurnsTheSelectionAndAloneOpensTheReport)
 }
 
 // A turn with the mouse brought back to where it pointed at the press turns nothing, however
-// the turns on the way rounded: no undo step, the project left unmarked, the plan bit for bit
-// where it was.
+// the turns on the way rounded, whether the pointer came back the way it went or round the
+// centre a whole turn: no undo step, the project left unmarked, the plan bit for bit where it
+// was.
 TEST_F(DragTest, ATurnBroughtBackToWhereItBeganIsNoStep)
 {
     MainForm->MainMenuExecute(MenuId::SelectAll);
     ASSERT_GE(Selected(), 2);
     const vd::Box outlet = Outlet()->bbox(), wall = Wall()->bbox();
     const QString outletLabel = Outlet()->label(), wallLabel = Wall()->label();
-    const long steps = UndoPosition;
-    const QString offered = UndoAction()->text();
-    MainDrawing().setModified(false);
     const QPoint from = Screen(outlet.center()), away = from + QPoint(60, 60);
-    Play({Key("Control_L", true), Key("r", true), PointerTo(from, QApplication::doubleClickInterval() + 200), Button(1, true),
-          PointerTo(from + QPoint(0, 60), 40), PointerTo(away, 40), PointerTo(away)},
-         away, {PointerTo(from + QPoint(30, 0), 40), PointerTo(from, 40), Button(1, false, 40), Key("r", false),
-                Key("Control_L", false)});
-    ASSERT_TRUE(Outlet() && Wall());
-    EXPECT_EQ(UndoPosition, steps) << "a step was recorded";
-    EXPECT_EQ(UndoAction()->text().toStdString(), offered.toStdString());
-    EXPECT_FALSE(MainDrawing().modified());
-    for (const auto &[now, was] : {std::pair{Outlet()->bbox(), outlet}, std::pair{Wall()->bbox(), wall}}) {
-        EXPECT_EQ(now.xmin, was.xmin);
-        EXPECT_EQ(now.ymin, was.ymin);
-        EXPECT_EQ(now.xmax, was.xmax);
-        EXPECT_EQ(now.ymax, was.ymax);
+    // The turn is about the selection's centre: the pointer goes round it in steps of 10
+    // degrees, each turning the objects by as much.
+    const QPoint centre = Screen(MainDrawing().sets().find(WorkingSet)->bbox().center());
+    const QPointF arm = from - centre;
+    std::vector<XHandStep> circle;
+    for (int step = 1; step < 36; ++step) {
+        const double a = step * std::numbers::pi / 18;
+        circle.push_back(PointerTo(centre + QPointF(arm.x() * std::cos(a) - arm.y() * std::sin(a),
+                                                   arm.x() * std::sin(a) + arm.y() * std::cos(a))
+                                              .toPoint(),
+                                  40));
     }
-    EXPECT_EQ(Outlet()->label(), outletLabel);
-    EXPECT_EQ(Wall()->label(), wallLabel);
+    const struct
+    {
+        const char *name;
+        std::vector<XHandStep> way;
+        QPoint last; // where the way ends before it comes back to the press point
+    } rows[] = {
+        {"back the way it came", std::vector<XHandStep>{PointerTo(from + QPoint(0, 60), 40)} + PointerStaysAt(away, 40), away},
+        {"round a whole turn", circle + PointerStaysAt(circle.back().At, 40), circle.back().At},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const long steps = UndoPosition;
+        const QString offered = UndoAction()->text();
+        MainDrawing().setModified(false);
+        Play(std::vector<XHandStep>{Key("Control_L", true), Key("r", true),
+                                    PointerTo(from, QApplication::doubleClickInterval() + 200), Button(1, true)}
+                 + row.way,
+             row.last,
+             {PointerTo(from + QPoint(30, 0), 40), PointerTo(from, 40), Button(1, false, 40), Key("r", false),
+              Key("Control_L", false)});
+        ASSERT_TRUE(Outlet() && Wall());
+        EXPECT_EQ(UndoPosition, steps) << "a step was recorded";
+        EXPECT_EQ(UndoAction()->text().toStdString(), offered.toStdString());
+        EXPECT_FALSE(MainDrawing().modified());
+        for (const auto &[now, was] : {std::pair{Outlet()->bbox(), outlet}, std::pair{Wall()->bbox(), wall}}) {
+            EXPECT_EQ(now.xmin, was.xmin);
+            EXPECT_EQ(now.ymin, was.ymin);
+            EXPECT_EQ(now.xmax, was.xmax);
+            EXPECT_EQ(now.ymax, was.ymax);
+        }
+        EXPECT_EQ(Outlet()->label(), outletLabel);
+        EXPECT_EQ(Wall()->label(), wallLabel);
+    }
 }

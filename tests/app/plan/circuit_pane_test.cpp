@@ -18,10 +18,12 @@
 #include "support/plan_drawing.h"
 #include "support/started_program.h"
 #include "support/user_input.h"
+#include "support/value_box_input.h"
 #include "support/view_mouse.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -204,4 +206,44 @@ TEST_F(CircuitPaneTest, ACircuitIdIsKeptAsTypedAndItsChangeRelabelsThePlan)
         EXPECT_EQ(idBoxes(), QStringList({QLatin1String(id), QLatin1String(id)}));
         EXPECT_EQ(Shown("lblPropertiesCircuitInfo_7"), id);
     }
+}
+
+// A circuit ID holds at most 10 characters: the "Change The Circuit ID" box stops the typing at
+// the tenth, says why, and cuts a longer text pasted into it there, as it shows; OK keeps the
+// ID the box showed.
+TEST_F(CircuitPaneTest, ACircuitIdBoxStopsAtTenCharacters)
+{
+    const QString circuit = QStringLiteral("Circuit 1");
+    if (GetCircuitIndex(4, circuit) < 0)
+        AddCircuit(4, circuit, QString(), false);
+    ClickNode(FindCircuitTreeNode(4, circuit));
+    auto *button = MainForm->findChild<QPushButton *>(QStringLiteral("ctcmdPropertiesCircuitInfo_6"));
+    ASSERT_TRUE(button && button->isVisibleTo(MainForm));
+    QString typed, hint, pasted;
+    ModalHandler user([&](QWidget *modal) {
+        auto *dialog = qobject_cast<frmTextInput *>(modal);
+        ASSERT_TRUE(dialog);
+        QLineEdit *box = dialog->Text1();
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("PANEL-A/12X"));
+        typed = box->text();
+        hint = HintShown(dialog);
+        QApplication::clipboard()->setText(QStringLiteral("LP-2 EAST WING"));
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        pasted = box->text();
+        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(user.Titles, QStringList{QStringLiteral("Change The Circuit ID")});
+    EXPECT_EQ(typed.toStdString(), "PANEL-A/12") << "the eleventh key goes nowhere";
+    EXPECT_EQ(hint.toStdString(), "This box holds at most 10 characters.");
+    EXPECT_EQ(pasted.toStdString(), "LP-2 EAST ") << "the paste is cut where the box stops";
+    EXPECT_EQ(Shown("lblPropertiesCircuitInfo_7"), "LP-2 EAST");
+    EXPECT_EQ(GetXpropFromPropertyObjectProcedure(GetMainPropertyObjectProcedure(MainDrawing(), GetCircuitPropertiesID(4)),
+                                                  circuit, CircuitIdTextPart)
+                  .toString()
+                  .toStdString(),
+              "LP-2 EAST ")
+        << "kept as the box showed it";
 }

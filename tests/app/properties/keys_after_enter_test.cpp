@@ -3,7 +3,8 @@
 // selection and R turns it; a value refused gives them back to the box, its value in force
 // selected, so the digits typed next replace it. The percent and angle boxes show the values
 // in force after an undo, a redo and a new selection. The keys of Undo and Redo act on the
-// typing in a box while it has the focus, on the drawing's steps otherwise.
+// typing in a box while it has the focus, on the drawing's steps otherwise; Escape drops the
+// typing and leaves the drawing alone.
 #include "app/startup/startup.h"
 #include "canvas/model/style_tables.h"
 #include "canvas/model/tool_engine.h"
@@ -203,6 +204,24 @@ vd::Pt HatchedRectangle(vd::Pt a, vd::Pt b)
     return edge;
 }
 
+// The objects the pane's boxes are tried on: a wall alone, a wall with a duplex outlet put
+// against it, and a hatched rectangle, left picked.
+struct BoxObjects
+{
+    vd::EntityPtr wall, outlet;
+    vd::Pt rectangleEdge; // where the rectangle is picked
+};
+BoxObjects DrawBoxObjects()
+{
+    const double f = GetScaleRatioValue();
+    BoxObjects o;
+    o.wall = DrawWallWithTool({3 + 400 * f, 3}, {3 + 520 * f, 3}).at(0);
+    DrawWallWithTool({3, 3}, {3 + 120 * f, 3});
+    o.outlet = PlaceOutlet({3 + 60 * f, 3 + 9 * f});
+    o.rectangleEdge = HatchedRectangle({3 + 200 * f, 3 + 20 * f}, {3 + 260 * f, 3 + 80 * f});
+    return o;
+}
+
 // A left click as the window system gives it, in the middle of a widget: its window sees the
 // press before the widget does.
 void ClickInWindow(QWidget *w)
@@ -380,13 +399,11 @@ TEST_F(KeysAfterEnterTest, AFillAngleButtonTurnsTheHatchAsOneUndoStep)
 // object and the box agree. Tabbing back from the button to the box goes on with the typing.
 TEST_F(KeysAfterEnterTest, AValueTabbedOntoItsSetButtonIsTakenOrRefusedWhenTheButtonIsLeft)
 {
-    const double f = GetScaleRatioValue();
-    const vd::EntityPtr wall = DrawWallWithTool({3 + 400 * f, 3}, {3 + 520 * f, 3}).at(0);
-    DrawWallWithTool({3, 3}, {3 + 120 * f, 3});
-    const vd::EntityPtr outlet = PlaceOutlet({3 + 60 * f, 3 + 9 * f});
+    const BoxObjects objects = DrawBoxObjects();
+    const vd::EntityPtr wall = objects.wall, outlet = objects.outlet;
+    const vd::Pt rectangleEdge = objects.rectangleEdge;
     ASSERT_TRUE(outlet);
     const double outletSize = InsertScale(outlet);
-    const vd::Pt rectangleEdge = HatchedRectangle({3 + 200 * f, 3 + 20 * f}, {3 + 260 * f, 3 + 80 * f});
     const double hatchScale = Selected()->hatchScale();
 
     const struct
@@ -568,7 +585,10 @@ TEST_F(KeysAfterEnterTest, CtrlYAndCtrlShiftZRedoTheDrawingOrTheTypingInTheBoxWi
         EXPECT_TRUE(offered(MenuId::Redo).startsWith(QStringLiteral("Redo ") + deleted)) << offered(MenuId::Redo).toStdString();
     }
 
-    // Escape leaves the box and the selection; the keys are the drawing's again.
+    // Escape drops the typing; a second leaves the box and the selection; the keys are the
+    // drawing's again.
+    ASSERT_TRUE(KeyToFocus(Qt::Key_Escape));
+    EXPECT_EQ(box->text(), before);
     ASSERT_TRUE(KeyToFocus(Qt::Key_Escape));
     ASSERT_NE(QApplication::focusWidget(), box);
     ASSERT_TRUE(KeyToFocus(Qt::Key_Y, Qt::ControlModifier));
@@ -817,4 +837,68 @@ TEST_F(PaneWindowKeysTest, TheSmartBlockEditorLeftGivesTheKeysToTheDrawing)
     for (int n = 0; n < 3; ++n)
         MainForm->MainMenuExecute(MenuId::Undo);
     EXPECT_EQ(vd::entityCast<vd::InsertEnt>(block)->blockName(), original);
+}
+
+// Escape in a box of the pane drops what was typed and puts back the value in force, and the
+// drawing's Escape does not act: the selection and the pane stay, nothing is recorded; the
+// keys stay with the box, but the hatch's angle box gives them to the drawing. A second
+// Escape, with nothing typed, is the drawing's: it lets the selection go.
+TEST_F(KeysAfterEnterTest, EscapeInAPaneBoxDropsTheTypingAndNothingElse)
+{
+    const BoxObjects objects = DrawBoxObjects();
+    const vd::EntityPtr wall = objects.wall, outlet = objects.outlet;
+    const vd::Pt rectangleEdge = objects.rectangleEdge;
+    ASSERT_TRUE(outlet);
+    ASSERT_TRUE(Selected()) << "the rectangle";
+
+    const struct
+    {
+        const char *what;
+        std::function<void()> pick;
+        std::function<QLineEdit *()> box;
+        const char *typed;
+        bool keysToTheDrawing;
+    } cases[] = {
+        {"a hatch's scale", [&] { PickOnView(rectangleEdge); }, [] { return FillSections().ctnFillScale; }, "50", false},
+        {"a hatch's angle", [&] { PickOnView(rectangleEdge); }, [] { return FillSections().ctnFillAngle; }, "30", true},
+        {"a rectangle's point size", [&] { PickOnView(rectangleEdge); },
+         [] { return PenSections().ctcomboLineSize->lineEdit(); }, "3", false},
+        {"a wall's angle", [&] { PickOnView(Middle(wall)); }, [] { return PropertiesRotationSection()->Edit; }, "45", false},
+        {"an outlet's percentage", [&] { PickOnView(Middle(outlet)); }, [] { return PropertiesScaleSection()->Edit; },
+         "150", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.pick();
+        const vd::EntityPtr picked = Selected();
+        ASSERT_TRUE(picked);
+        QLineEdit *box = c.box();
+        ASSERT_TRUE(box->isVisible());
+        const QString inForce = box->text();
+        const QString was = picked->label();
+        const double pen = picked->penWidth(), hatchAngle = picked->hatchAngle(), hatchScale = picked->hatchScale();
+        const vd::Box place = picked->bbox();
+        const long steps = UndoPosition;
+        ModalHandler boxes;
+        TypeInto(box, QString::fromLatin1(c.typed));
+
+        ASSERT_TRUE(KeyToFocus(Qt::Key_Escape));
+        EXPECT_EQ(box->text().toStdString(), inForce.toStdString()) << "the value in force is back";
+        // A combo box's line has the keys through its box.
+        EXPECT_EQ(QApplication::focusWidget(),
+                  c.keysToTheDrawing ? MainDrawingView() : box->focusProxy() ? box->focusProxy() : box);
+        EXPECT_EQ(Selected(), picked) << "the selection stays";
+        EXPECT_TRUE(box->isVisible()) << "the pane stays";
+        EXPECT_EQ(picked->label(), was);
+        EXPECT_EQ(picked->penWidth(), pen);
+        EXPECT_EQ(picked->hatchAngle(), hatchAngle);
+        EXPECT_EQ(picked->hatchScale(), hatchScale);
+        EXPECT_TRUE(picked->bbox() == place);
+        EXPECT_EQ(UndoPosition, steps);
+        EXPECT_EQ(boxes.Messages, QStringList());
+
+        ASSERT_TRUE(KeyToFocus(Qt::Key_Escape));
+        EXPECT_EQ(CountSelectionObjects(MainDrawing(), QStringLiteral("0")), 0) << "the second Escape lets the selection go";
+        EXPECT_EQ(UndoPosition, steps);
+    }
 }

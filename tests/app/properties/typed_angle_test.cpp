@@ -1,7 +1,8 @@
 // The typed angle and scale of the properties window in the running program: an outlet put
 // against a wall and picked with the mouse keeps its angle and size when the box is emptied
 // or holds no number, however the box was emptied and the button reached; a number typed
-// there still turns and sizes it.
+// there still turns and sizes it. A group turned by the degrees typed shows the angle it
+// stands at.
 #include "app/startup/startup.h"
 #include "canvas/model/tool_engine.h"
 #include "canvas/model/tool_record.h"
@@ -17,6 +18,7 @@
 #include "platform/vd/vd.h"
 #include "properties/ui/section_position.h"
 #include "shell/core/app_paths.h"
+#include "shell/core/delimited.h"
 #include "shell/core/numbers.h"
 #include "shell/window/frm_main.h"
 #include "support/modal_handler.h"
@@ -36,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -167,5 +170,64 @@ TEST_F(TypedAngleTest, AnEmptiedOrUnreadableBoxTurnsAndSizesNothing)
     type(rotation->Edit, QStringLiteral("45"));
     ClickWidget(rotation->SetRotation);
     EXPECT_NEAR(Degrees(outlet), 45, 1e-6);
+    EXPECT_EQ(boxes.Messages, QStringList());
+}
+
+// "Rotate Degrees" on a group turns it by the angle typed, and the "Rotate Group" read-out
+// shows the group's angle as it then stands: two outlets put against one wall turned alike,
+// picked together with a window, and turned again and again.
+TEST_F(TypedAngleTest, RotateDegreesOnAGroupShowsTheAngleTheGroupStandsAt)
+{
+    const double f = GetScaleRatioValue();
+    DrawWallWithTool({3, 3}, {3 + 120 * f, 3});
+    std::vector<vd::EntityPtr> outlets;
+    for (const double x : {30.0, 90.0}) {
+        ASSERT_TRUE(PickStarterSymbol(QStringLiteral("Duplex Outlet")));
+        const long before = MainDrawing().count();
+        ClickView({3 + x * f, 3 + 9 * f});
+        ClearSymbolCursor();
+        ASSERT_EQ(MainDrawing().count(), before + 1);
+        outlets.push_back(MainDrawing().entityAt(before));
+    }
+    // The angle an outlet stands at, 0 to 360 degrees, as its label keeps it.
+    const auto standing = [](const vd::EntityPtr &outlet) {
+        const double degrees = RadiansToDegrees(GetDelimitedField(outlet->label(), 9, QStringLiteral(",")).toDouble());
+        return std::fmod(degrees + 360.0, 360.0);
+    };
+    ASSERT_NEAR(standing(outlets[0]), standing(outlets[1]), 1e-9) << "both turned to the wall";
+    ASSERT_GT(std::fabs(std::remainder(standing(outlets[0]), 360.0)), 1) << "turned to the wall, not at 0 degrees";
+
+    // The first outlet picked with a click, the second added with Ctrl and a click.
+    DragOnView(outlets[0]->bbox().center(), {});
+    const QPoint second = ViewPixel(outlets[1]->bbox().center());
+    SendWindowMouse(MainDrawingView(), second, QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+    SendWindowMouse(MainDrawingView(), second, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+    SendWindowMouse(MainDrawingView(), second, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
+    ASSERT_EQ(CountSelectionObjects(MainDrawing(), QStringLiteral("0")), 2);
+    RotationControls *rotation = PropertiesRotationSection();
+    ASSERT_TRUE(rotation && rotation->Edit->isVisible());
+    ASSERT_EQ(rotation->Caption->text(), QStringLiteral("Rotate Group:"));
+    ASSERT_EQ(rotation->SetRotation->text(), QStringLiteral("Rotate Degrees"));
+    ASSERT_TRUE(GiveMainWindowTheKeyboard());
+
+    ModalHandler boxes;
+    const char *turns[] = {"30", "30", "-45", "100", "250"};
+    for (const char *turn : turns) {
+        SCOPED_TRACE(turn);
+        const double was = standing(outlets[0]);
+        ClickWidget(rotation->Edit);
+        Key(rotation->Edit, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar ch : QString::fromLatin1(turn))
+            Key(rotation->Edit, ch == QLatin1Char('-') ? int(Qt::Key_Minus) : Qt::Key_0 + ch.digitValue(), Qt::NoModifier,
+                QString(ch));
+        ClickWidget(rotation->SetRotation);
+        const double now = standing(outlets[0]);
+        EXPECT_NEAR(std::remainder(now - was - QString::fromLatin1(turn).toDouble(), 360.0), 0, 1e-6) << "turned by the angle";
+        EXPECT_NEAR(standing(outlets[1]), now, 1e-6);
+        const QString shown = rotation->Readout->text();
+        ASSERT_TRUE(shown.endsWith(QChar(0x00B0))) << shown.toStdString();
+        EXPECT_NEAR(std::remainder(shown.chopped(1).toDouble() - now, 360.0), 0, 0.005)
+            << "the read-out shows " << shown.toStdString() << " where the outlets stand at " << now;
+    }
     EXPECT_EQ(boxes.Messages, QStringList());
 }
