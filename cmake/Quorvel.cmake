@@ -1,3 +1,52 @@
+# Precompiled headers (QUORVEL_PCH): the standard and Qt headers nearly every file includes,
+# parsed once per kind of target and reused by all of that kind. Each file pays for loading the
+# whole header, so only headers most files of the kind include anyway are in it. The header is
+# made with the fewest definitions its kind has (GCC and clang refuse a header made with a
+# definition the file lacks) and holds only <...> headers, so it is the same in every clone
+# and ccache can share it and the results of the files that use it.
+set(QUORVEL_PCH_CORE
+  <algorithm> <array> <cmath> <cstdint> <functional> <map> <memory> <optional> <set> <string>
+  <unordered_map> <utility> <vector>
+  <QByteArray> <QHash> <QList> <QMap> <QObject> <QSet> <QString> <QStringList> <QVariant>)
+set(QUORVEL_PCH_WIDGETS ${QUORVEL_PCH_CORE} <QWidget>)
+set(QUORVEL_PCH_TESTS ${QUORVEL_PCH_CORE} <gtest/gtest.h>)
+
+# quorvel_use_pch(<target> CORE|WIDGETS|TESTS)
+# The target's files use the precompiled header of that kind (made once, by quorvel_pch_<kind>).
+# A file compiled for another language standard cannot, and is left out.
+function(quorvel_use_pch target kind)
+  if(NOT QUORVEL_PCH)
+    return()
+  endif()
+  string(TOLOWER ${kind} name)
+  set(owner quorvel_pch_${name})
+  if(NOT TARGET ${owner})
+    add_library(${owner} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+    set_target_properties(${owner} PROPERTIES AUTOMOC OFF)
+    if(kind STREQUAL "CORE")
+      target_link_libraries(${owner} PRIVATE Qt6::Core)
+    elseif(kind STREQUAL "WIDGETS")
+      target_link_libraries(${owner} PRIVATE Qt6::Widgets)
+    else()
+      target_link_libraries(${owner} PRIVATE Qt6::Core GTest::gtest)
+    endif()
+    target_precompile_headers(${owner} PRIVATE ${QUORVEL_PCH_${kind}})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      # Clang refuses a header whose input files are newer than it; one ccache hands to a fresh
+      # build folder is older than that folder's copy of the header list.
+      target_compile_options(${owner} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    endif()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
+  get_target_property(sources ${target} SOURCES)
+  foreach(src ${sources})
+    get_source_file_property(options ${src} COMPILE_OPTIONS)
+    if(options MATCHES "-std=")
+      set_source_files_properties(${src} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+endfunction()
+
 # quorvel_library(<target> [QT <components>...] [DEPS <targets>...] SOURCES <files>...)
 # A static library for one folder; the folder's parent (src/) is the include root,
 # so headers are included as "shell/core/log.h".
@@ -11,6 +60,11 @@ function(quorvel_library target)
   if(ARG_DEPS)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   endif()
+  if("Widgets" IN_LIST ARG_QT)
+    quorvel_use_pch(${target} WIDGETS)
+  else()
+    quorvel_use_pch(${target} CORE)
+  endif()
 endfunction()
 
 # quorvel_test(<name> [GUI] LIBS <targets>... SOURCES <files>...)
@@ -22,6 +76,7 @@ function(quorvel_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE QUORVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} quorvel_test_main GTest::gtest GTest::gmock)
+  quorvel_use_pch(${name} TESTS)
   add_test(NAME ${name} COMMAND ${name})
   # The shared main ends with 77 when a case skipped (tests/support/test_main.cpp). The time
   # allowed is five of the tests' wait limits (WaitLimitMs, tests/support/process_until.h), so
@@ -29,6 +84,24 @@ function(quorvel_test name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORVEL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
     TIMEOUT 600 SKIP_RETURN_CODE 77)
+endfunction()
+
+# quorvel_test_in_parts(<program> CASE <suite.case> PARTS <n>)
+# A case that walks a long table runs as <n> CTest entries of its own (<program>_part_<k>), each
+# given QUORVEL_TEST_PART=k/n to run every n-th row (tests/support/test_part.h), so that no entry
+# nears its time limit on a busy machine; the program's own entry runs its other cases. A part
+# that finds no case to run (the case renamed) fails.
+function(quorvel_test_in_parts program)
+  cmake_parse_arguments(ARG "" "CASE;PARTS" "" ${ARGN})
+  get_test_property(${program} ENVIRONMENT env)
+  get_test_property(${program} TIMEOUT timeout)
+  set_property(TEST ${program} APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-${ARG_CASE}")
+  foreach(k RANGE 1 ${ARG_PARTS})
+    add_test(NAME ${program}_part_${k} COMMAND ${program})
+    set_tests_properties(${program}_part_${k} PROPERTIES
+      ENVIRONMENT "${env};GTEST_FILTER=${ARG_CASE};QUORVEL_TEST_PART=${k}/${ARG_PARTS}"
+      TIMEOUT ${timeout} SKIP_RETURN_CODE 77 FAIL_REGULAR_EXPRESSION "0 tests from 0 test suites ran")
+  endforeach()
 endfunction()
 
 # quorvel_test_needs_staged_data(<target> FILES <paths>...)

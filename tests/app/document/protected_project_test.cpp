@@ -33,6 +33,7 @@
 #include "support/process_until.h"
 #include "support/started_program.h"
 #include "support/strip_choice.h"
+#include "support/test_part.h"
 #include "support/user_input.h"
 #include "support/view_mouse.h"
 
@@ -500,9 +501,25 @@ TEST_F(ProtectedProjectTest, EveryPathLeavesAProjectKeptFromChangesAsItWasAndSay
             paths.push_back(p);
     }
 
+    // CTest runs the paths in parts (support/test_part.h); a path of another part is judged there.
+    const TestPart part = TestPartFromEnvironment();
+    ASSERT_TRUE(part.valid) << "QUORVEL_TEST_PART is not k/n";
+    std::set<QString> otherParts;
+    std::vector<Path> inPart;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (RowInPart(part, i))
+            inPart.push_back(paths[i]);
+        else
+            otherParts.insert(paths[i].name);
+    }
+    paths = inPart;
+
     // From the other side: where editing is allowed the paths change the project.
     const std::map<QString, Outcome> editable = RunAll(QStringLiteral("editable.vdf"), paths);
     ASSERT_FALSE(HasFatalFailure());
+    const auto elsewhere = [&](const char *name) {
+        return otherParts.count(QString::fromLatin1(name)) && !editable.count(QString::fromLatin1(name));
+    };
     std::set<QString> changing;
     for (const auto &[name, out] : editable)
         if (!out.changes.isEmpty())
@@ -519,6 +536,8 @@ TEST_F(ProtectedProjectTest, EveryPathLeavesAProjectKeptFromChangesAsItWasAndSay
                              "Drawing Tools(Dimension): picPropertiesGeneral_13 ctoptPropertiesDimensionDisplay_0 #0",
                              "Drawing Tools(Dimension): picPropertiesGeneral_13 ctoptPropertiesDimensionDisplay_1 #0",
                              "Outlets(Duplex Outlet): picPropertiesGeneral_0 ctslidePropertiesScale #0"}) {
+        if (elsewhere(name))
+            continue;
         const QStringList changes = editable.count(QString::fromLatin1(name)) ? editable.at(QString::fromLatin1(name)).changes
                                                                                : QStringList();
         EXPECT_TRUE(changes.contains(QStringLiteral("1 undo steps")))
@@ -526,7 +545,8 @@ TEST_F(ProtectedProjectTest, EveryPathLeavesAProjectKeptFromChangesAsItWasAndSay
     }
     // The pages ticked in the print and export windows are kept with the project, and no step.
     for (const char *name : {"a page ticked in the print window", "a page ticked in the export window"})
-        EXPECT_TRUE(changing.count(QString::fromLatin1(name))) << name << " changed nothing where editing is allowed";
+        EXPECT_TRUE(changing.count(QString::fromLatin1(name)) || elsewhere(name))
+            << name << " changed nothing where editing is allowed";
 
     // Kept from changes: nothing changes, and what would have changed says why, once.
     for (const QString &file : {QStringLiteral("protected.vdf"), QStringLiteral("hidden.vdf")}) {
