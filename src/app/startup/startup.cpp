@@ -18,6 +18,7 @@
 #include "shell/core/product_info.h"
 #include "shell/core/settings.h"
 #include "shell/dialogs/dialog_util.h"
+#include "shell/dialogs/held_messages.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/dialogs/splash.h"
 #include "document/model/project_files.h"
@@ -64,7 +65,7 @@
 #include <QUrl>
 
 #include <cstdlib>
-#include <vector>
+#include <memory>
 
 namespace {
 QString TheStartupLogPath;
@@ -161,8 +162,8 @@ bool EnsureDocumentsFolder(const StartupEnvironment &env, const QString &folder,
 
 // On Linux no installer seeds the documents folder: copy the installed defaults that are
 // missing there (never overwriting the user's files). The cause, for the user, when some
-// could not be copied ("" otherwise); those are copied by the next start.
-QString SeedDocumentsFolder()
+// could not be copied ("" otherwise), those files in `missing`; the next start copies them.
+QString SeedDocumentsFolder(QStringList &missing)
 {
     const QString seed = AppendToPath(AppDataProgramFolder, QStringLiteral("Documents"));
     if (!DoesFolderExist(seed))
@@ -228,8 +229,12 @@ QString SeedDocumentsFolder()
             QDir(gathering(folder)).removeRecursively();
         gathered.clear();
     }
-    for (const QString &to : PlaceStagedFiles(copies, staged, staging, why))
+    const QStringList placed = PlaceStagedFiles(copies, staged, staging, why);
+    for (const QString &to : placed)
         Log(QStringLiteral("    - Installed default copied: ") + to);
+    for (const StagedCopy &c : copies)
+        if (!placed.contains(c.to))
+            missing << c.to;
     for (const QString &folder : gathered) {
         const QString to = AppendToPath(DocumentsProgramFolder, folder);
         if (QDir().rename(gathering(folder), to)) {
@@ -260,48 +265,8 @@ void ReportFilesNotInPlace(const QStringList &lines)
                    MsgExclamation, QStringLiteral("Files Not Put In Place"));
 }
 
-// While it lives, the windows the open of a project shows (its messages and its splash)
-// wait, in order, to be shown over the main window once it stands (Show).
-class WindowsHeldForTheMainWindow
-{
-public:
-    WindowsHeldForTheMainWindow() : m_message(ProjectServices.ShowMessage), m_splash(ProjectServices.ShowProjectSplash)
-    {
-        ProjectServices.ShowMessage = [this](const QString &prompt, long flags, const QString &title) {
-            // A question needs its answer now.
-            if ((flags & 15) != MsgOkOnly)
-                return m_message(prompt, flags, title);
-            m_held.push_back([show = m_message, prompt, flags, title] { show(prompt, flags, title); });
-            return MsgResultOk;
-        };
-        ProjectServices.ShowProjectSplash = [this] { m_held.push_back(m_splash); };
-    }
-    ~WindowsHeldForTheMainWindow() { Release(); }
-    WindowsHeldForTheMainWindow(const WindowsHeldForTheMainWindow &) = delete;
-    WindowsHeldForTheMainWindow &operator=(const WindowsHeldForTheMainWindow &) = delete;
-
-    void Show()
-    {
-        Release();
-        std::vector<std::function<void()>> held;
-        held.swap(m_held);
-        for (const auto &show : held)
-            show();
-    }
-
-private:
-    void Release()
-    {
-        ProjectServices.ShowMessage = m_message;
-        ProjectServices.ShowProjectSplash = m_splash;
-    }
-
-    const std::function<long(const QString &, long, const QString &)> m_message;
-    const std::function<void()> m_splash;
-    std::vector<std::function<void()>> m_held;
-};
-
-void OpenFirstProject()
+// `missing`: the files this start could not put in place, told with their cause.
+void OpenFirstProject(const QStringList &missing)
 {
     const MRUEntry &last = ProjectMRUList[0];
     bool needTemplate = true;
@@ -320,18 +285,27 @@ void OpenFirstProject()
         Log(QStringLiteral("Clearing project"));
         ClearProject();
     }
-    if (needTemplate) {
-        const MRUEntry &tpl = TemplateMRUList[0];
-        if (tpl.FilePath.trimmed().isEmpty() || tpl.FileName.trimmed().isEmpty()) {
-            Log(QStringLiteral("Load default new project"));
-            LoadDefaultNewProject();
-        } else {
-            Log(QStringLiteral("Load new project MRU"));
-            QString folder = tpl.FilePath, name = tpl.FileName;
-            if (!LoadFileProcedure(true, folder, name, false, false).ok())
-                LoadDefaultNewProject();
-            VersionInfo.FileVersion = CurrentFileVersion;
+    if (!needTemplate)
+        return;
+    const auto loadDefault = [&missing] {
+        // One this start could not put in place is told with its cause, not again as missing.
+        if (missing.contains(AppendToPath(TemplatesPath, QString::fromLatin1(DefaultNewProjectFileName)))) {
+            Log(QStringLiteral("The default new project is not in place, clearing"));
+            ClearProject();
+            return;
         }
+        LoadDefaultNewProject();
+    };
+    const MRUEntry &tpl = TemplateMRUList[0];
+    if (tpl.FilePath.trimmed().isEmpty() || tpl.FileName.trimmed().isEmpty()) {
+        Log(QStringLiteral("Load default new project"));
+        loadDefault();
+    } else {
+        Log(QStringLiteral("Load new project MRU"));
+        QString folder = tpl.FilePath, name = tpl.FileName;
+        if (!LoadFileProcedure(true, folder, name, false, false).ok())
+            loadDefault();
+        VersionInfo.FileVersion = CurrentFileVersion;
     }
 }
 
@@ -389,7 +363,8 @@ void CheckUpdatesAtStart()
 }
 
 // The steps after the splash; Main runs them itself, or leaves them to the splash's hiding.
-void FinishStartup(const StartupEnvironment &env, QStringList notInPlace);
+void FinishStartup(const StartupEnvironment &env, QStringList notInPlace, const QStringList &missing,
+                   HeldMessages &held);
 } // namespace
 
 bool IsScreenTooSmall(const ScreenSize &screen) { return screen.Width < 1024 || screen.Height < 768; }
@@ -446,9 +421,6 @@ StartupResult Main(const StartupEnvironment &env)
                           &TemplatesPath, &SettingsFilePath, &ActivityLogFilePath})
         path->clear();
     ResetOptionsToDefaults();
-    // A message closed before the main window stands would be the last window closed, which
-    // ends the program: that is armed once the main window is shown.
-    QGuiApplication::setQuitOnLastWindowClosed(false);
     // 1.
     ActivityLogNumber = -1;
     AddStartupMessage(QString(), 1);
@@ -547,6 +519,9 @@ StartupResult Main(const StartupEnvironment &env)
         StopStartup(env);
         return StartupResult::StoppedFolder;
     }
+    // From here no step stops the start: what it tells waits for the main window, shown
+    // before it a message would stand alone on the screen.
+    const auto held = std::make_shared<HeldMessages>();
     // 12.
     TempPath = AppendToPath(ProgramFilesPath, QStringLiteral("Temp"));
     LibrariesPath = AppendToPath(ProgramFilesPath, QStringLiteral("Libraries"));
@@ -590,8 +565,8 @@ StartupResult Main(const StartupEnvironment &env)
         WriteLog(log, StartupMessages[i], QString(), false, -1);
     AddStartupMessage(QString(), 1);
     // What this start could not put in place, told once the program's message box stands.
-    QStringList notInPlace;
-    if (const QString why = SeedDocumentsFolder(); !why.isEmpty())
+    QStringList notInPlace, missing;
+    if (const QString why = SeedDocumentsFolder(missing); !why.isEmpty())
         notInPlace << QStringLiteral("Starter files of the documents folder: ") + why;
     // 15.
     Log(QStringLiteral("Loading splash"));
@@ -695,7 +670,7 @@ StartupResult Main(const StartupEnvironment &env)
     Log(QStringLiteral("Set CT button text colors"));
     SetCTButtonTextColors(ColorTable[12]);
     Log(QStringLiteral("Preloading db info for 10 items"));
-    const auto finish = [env, notInPlace] { FinishStartup(env, notInPlace); };
+    const auto finish = [env, notInPlace, missing, held] { FinishStartup(env, notInPlace, missing, *held); };
     if (env.whenSplashHidden)
         env.whenSplashHidden(finish);
     else
@@ -705,7 +680,8 @@ StartupResult Main(const StartupEnvironment &env)
 
 namespace {
 // Steps 38 to 54, once the splash is gone.
-void FinishStartup(const StartupEnvironment &env, QStringList notInPlace)
+void FinishStartup(const StartupEnvironment &env, QStringList notInPlace, const QStringList &missing,
+                   HeldMessages &held)
 {
     const QString dashes(25, QLatin1Char('-'));
     Log(QStringLiteral("Unloading splash"));
@@ -727,14 +703,13 @@ void FinishStartup(const StartupEnvironment &env, QStringList notInPlace)
     InstallObjectWallSnap();
     Log(QStringLiteral("Set snap"));
     SetSnapMode(SnapOff);
-    if (RebuildLibrariesFlag != 0)
-        RebuildLibrariesAtStartup();
     if (const QString why = PrepareLibrariesOnFirstStart(); !why.isEmpty())
         notInPlace << QStringLiteral("The symbol libraries: ") + why;
-    // 46. What the open tells comes over the main window: shown before it, a message would
-    // stand over nothing.
-    WindowsHeldForTheMainWindow toldOverTheMainWindow;
-    OpenFirstProject();
+    // 46. The project's splash waits with the messages.
+    const auto projectSplash = ProjectServices.ShowProjectSplash;
+    ProjectServices.ShowProjectSplash = [&held, projectSplash] { held.Hold(projectSplash); };
+    OpenFirstProject(missing);
+    ProjectServices.ShowProjectSplash = projectSplash;
     // 48.
     Log(QStringLiteral("Showing main form"));
     if (env.showMainWindow) {
@@ -746,8 +721,6 @@ void FinishStartup(const StartupEnvironment &env, QStringList notInPlace)
             MainForm->setGeometry(QRect(corner, QSize(int(MaxScreenSize.Width), int(MaxScreenSize.Height))));
         MainForm->showMaximized();
     }
-    // From here closing the last window, the main window, ends the program.
-    QGuiApplication::setQuitOnLastWindowClosed(true);
     Log(QStringLiteral("Resizing form objects"));
     MainForm->ResizeFormObjects();
     Log(QStringLiteral("Resize after vertical divider move"));
@@ -771,11 +744,15 @@ void FinishStartup(const StartupEnvironment &env, QStringList notInPlace)
     RestoreDrawingFocus();
     LetMessagesRunWithoutInput();
     InstallTypingBoxKeys();
-    // Told once the main window stands.
-    toldOverTheMainWindow.Show();
     ReportFilesNotInPlace(notInPlace);
     if (const QString notice = TakeSettingsFileNotice(); !notice.isEmpty())
         ShowMessageBox(notice, MsgExclamation, QStringLiteral("Settings Not Read"));
+    // What the start told comes now, over the main window.
+    held.Show();
+    // The rebuild shows its progress in the main window and its messages over it, as the menu
+    // command does.
+    if (RebuildLibrariesFlag != 0)
+        RebuildLibrariesAtStartup();
     // 52. and 53.
     ImportWaitingInventoryPackage();
     CheckUpdatesAtStart();

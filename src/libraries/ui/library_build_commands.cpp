@@ -51,6 +51,8 @@ void RebuildLibrariesAtStartup()
                    MsgInformation, QStringLiteral("Rebuild The Libraries"));
     LogLine(QStringLiteral("Rebuild library flag set"));
     RebuildSymbolLibrariesCommand();
+    // The command leaves the strip empty; the start ends with the selected node's, as built.
+    CommandServices.ShowSelectedNodeLibraries();
 }
 
 QString PrepareLibrariesOnFirstStart()

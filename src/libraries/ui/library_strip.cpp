@@ -2,6 +2,7 @@
 
 #include "canvas/model/measure_tools.h"
 #include "document/model/project_services.h"
+#include "libraries/model/installed_libraries.h"
 #include "libraries/model/library_build.h"
 #include "libraries/model/library_files.h"
 #include "libraries/model/library_names.h"
@@ -361,7 +362,12 @@ void LoadMainLibraryForCategory(long mainCategory, long subCategory)
         return;
     ClearLibraryItemSelection();
     const ErrorInfo e = OpenMainLibrary(LibrariesPath, mainCategory, subCategory, 255);
-    if (!e.ok()) {
+    if (!e.ok() && !HoldsWholeLibrarySet(LibrariesPath)) {
+        // It is made from the libraries, which are not in place (the start told why): a build
+        // could only fail again for the same cause, or make an empty strip.
+        LogLine(QStringLiteral("    - Main library not opened, and no whole set of libraries to build it from: ")
+                + e.Description);
+    } else if (!e.ok()) {
         LogLine(QStringLiteral("    - Main library not opened, building it: ") + e.Description);
         if (ProjectServices.SetWaitCursor)
             ProjectServices.SetWaitCursor(true);

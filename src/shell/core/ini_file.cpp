@@ -3,11 +3,41 @@
 #include "platform/save_file.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
 QString Folded(const QString &name) { return name.toCaseFolded(); }
+
+// What a file may hold to be read: the program's own settings file is a few kilobytes. A
+// file past these is refused at once, with the reason, rather than read whole.
+constexpr qint64 MostBytes = 1024 * 1024;
+constexpr qsizetype MostLines = 50000;
+constexpr qsizetype MostNameChars = 256; // a section's or a key's name
+
+QString Count(qint64 n) { return QLocale(QLocale::English).toString(n); }
+
+// Why the text holds more than a file the program reads may hold ("" when it does not).
+QString PastTheLimits(const QString &text)
+{
+    qsizetype lines = 0;
+    for (qsizetype start = 0; start < text.size(); ++lines) {
+        if (lines == MostLines)
+            return QStringLiteral("it holds more than %1 lines, more than a settings file holds").arg(Count(MostLines));
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = text.size();
+        const QStringView line = QStringView(text).sliced(start, end - start).trimmed();
+        const bool section = line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'));
+        const qsizetype name = section ? line.size() - 2 : line.indexOf(QLatin1Char('='));
+        if (!line.startsWith(QLatin1Char(';')) && name > MostNameChars)
+            return QStringLiteral("line %1 holds a name of %2 characters, longer than a setting's name can be (at most %3)")
+                .arg(Count(lines + 1), Count(name), Count(MostNameChars));
+        start = end + 1;
+    }
+    return QString();
+}
 
 // The file's text, or why it cannot be had. UTF-8 as written by us; a line an older version
 // (or the user) wrote in the Windows code page reads as such, and is written back in UTF-8.
@@ -41,10 +71,22 @@ ErrorInfo IniFile::load(const QString &path)
         return ErrorInfo::success();
     if (!file.open(QIODevice::ReadOnly))
         return ErrorInfo::failure(PlatformError::PermissionDenied, file.errorString());
-    const QByteArray bytes = file.readAll();
+    // Never more than a file may hold: a huge one is told at once, not read whole.
+    const QByteArray bytes = file.read(MostBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return ErrorInfo::failure(PlatformError::PathFileAccessError, file.errorString());
+    if (bytes.size() > MostBytes) {
+        const qint64 size = file.size();
+        const QString length = size > MostBytes ? QStringLiteral("it is %1 bytes long").arg(Count(size))
+                                                : QStringLiteral("it is longer than %1 bytes").arg(Count(MostBytes));
+        return ErrorInfo::failure(
+            -3, length + QStringLiteral(", more than a settings file holds (at most %1 bytes)").arg(Count(MostBytes)));
+    }
     QString text;
     if (const QString why = DecodeIniText(bytes, text); !why.isEmpty())
         return ErrorInfo::failure(-1, why);
+    if (const QString why = PastTheLimits(text); !why.isEmpty())
+        return ErrorInfo::failure(-3, why);
     parse(text);
     // Text that holds settings but no section would be lost at the next save.
     if (m_sections.isEmpty()) {

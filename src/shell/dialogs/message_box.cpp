@@ -2,6 +2,7 @@
 
 #include "platform/messages.h"
 #include "shell/dialogs/dialog_util.h"
+#include "shell/dialogs/held_messages.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -125,6 +126,13 @@ QWidget *DialogOwner()
 long ShowMessageBox(const QString &prompt, long flags, const QString &title, const QString &checkCaption,
                     long checkValue, long *checkResult)
 {
+    if (HeldMessages *held = HeldMessages::Current();
+        held && (flags & 15) == MsgOkOnly && checkCaption.trimmed().isEmpty()) {
+        held->Hold([prompt, flags, title] { ShowMessageBox(prompt, flags, title); });
+        if (checkResult)
+            *checkResult = 0;
+        return MsgResultOk;
+    }
     QPointer<QWidget> focus = QApplication::focusWidget();
     QApplication::setOverrideCursor(Qt::ArrowCursor);
 

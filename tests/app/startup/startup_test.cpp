@@ -7,6 +7,7 @@
 #include "inventory/record_ids.h"
 #include "libraries/model/library_build.h"
 #include "libraries/model/library_names.h"
+#include "libraries/ui/library_strip_model.h"
 #include "shell/core/app_paths.h"
 #include "support/process_until.h"
 #include "plan/ui/circuit_commands.h"
@@ -32,10 +33,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <QFile>
@@ -720,6 +724,139 @@ TEST_F(StartupTest, ASettingsFileInUtf16ReadsAndOneThatCannotBeReadIsKept)
     EXPECT_EQ(reader->Messages, QStringList());
 }
 
+// The memory the process holds now, and the most it has held since ResetPeakMemory, in kB.
+long MemoryKb(const char *field)
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(strlen(field))).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+bool ResetPeakMemory()
+{
+    QFile clear("/proc/self/clear_refs");
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// A settings file past what one holds (a huge one, one of too many bytes or lines, one with a
+// name too long) is told and kept aside at once, as one that cannot be read: that start takes
+// hardly longer, and hardly more memory, than one with a file at the limits, which reads as
+// before.
+TEST_F(StartupTest, ASettingsFilePastWhatOneHoldsIsToldAndKeptAsideAtOnce)
+{
+    ASSERT_EQ(Main(env), StartupResult::Running);
+    MainForm->close();
+    delete MainForm;
+    MainForm = nullptr;
+    const QString settings = programFiles() + "/Library.dat";
+    const QString own = IniFile(settings).toText();
+    ASSERT_FALSE(own.isEmpty());
+    // The program's own settings, a rotate step the start shows it read, and `lines` lines
+    // made by `line` (from 0).
+    const auto write = [&](qint64 lines, const std::function<QByteArray(qint64)> &line) {
+        QFile file(settings);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        QByteArray chunk = own.toUtf8() + "[Settings]\r\nKeyboard R Rotate Value=15\r\n";
+        for (qint64 n = 0; n < lines; ++n) {
+            chunk += line(n);
+            if (chunk.size() > (1 << 20)) {
+                if (file.write(chunk) != chunk.size())
+                    return false;
+                chunk.clear();
+            }
+        }
+        return file.write(chunk) == chunk.size();
+    };
+    // A start with the file as it stands: how long it took, the memory it took on, and what
+    // it told.
+    struct Start
+    {
+        qint64 ms;
+        long kb;
+        QStringList told;
+    };
+    const auto start = [&] {
+        MessageReader reader;
+        const long before = MemoryKb("VmRSS:");
+        EXPECT_TRUE(ResetPeakMemory());
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(Main(env), StartupResult::Running);
+        const Start seen{clock.elapsed(), MemoryKb("VmHWM:") - before, reader.Messages};
+        MainForm->close();
+        delete MainForm;
+        MainForm = nullptr;
+        return seen;
+    };
+    // The lines before those made: the program's own and the two of the rotate step.
+    const qint64 before = own.count(QLatin1Char('\n')) + 2;
+    const QByteArray name(256, 'k');
+    // At the limits (1,048,576 bytes, 50,000 lines, names of 256 characters), or past them by
+    // a line or a byte: the first line made is two, and two more come last, padded to the size.
+    const auto atTheLimits = [&](qint64 moreLines, qint64 moreBytes) {
+        if (!write(50000 - before - 3 + moreLines, [&](qint64 n) {
+                return n == 0 ? "[" + name + "]\r\n" + name + "=x\r\n" : QByteArray("; filler\r\n");
+            }))
+            return false;
+        QFile file(settings);
+        if (!file.open(QIODevice::Append))
+            return false;
+        const QByteArray last = "[Last]\r\nValue=" + QByteArray((1 << 20) + moreBytes - file.size() - 16, 'v') + "\r\n";
+        return file.write(last) == last.size();
+    };
+    ASSERT_TRUE(atTheLimits(0, 0));
+    ASSERT_EQ(QFileInfo(settings).size(), 1 << 20);
+    RKeyRotateStep = 45;
+    const Start normal = start();
+    EXPECT_EQ(normal.told, QStringList());
+    EXPECT_EQ(RKeyRotateStep, 15.0f);
+    EXPECT_TRUE(QDir(programFiles()).entryList({"Library (could not be read *).dat"}, QDir::Files).isEmpty());
+
+    const QString longName = "line " + QString::number(before + 1)
+                             + " holds a name of 257 characters, longer than a setting's name can be (at most 256)";
+    const struct
+    {
+        const char *what;
+        std::function<bool()> make; // writes the file
+        QString why;
+    } rows[] = {
+        {"50 MB of settings",
+         [&] { return write(1000000, [](qint64 n) { return "Key " + QByteArray::number(n) + "=" + QByteArray(40, 'v') + "\r\n"; }); },
+         "it is %1 bytes long, more than a settings file holds (at most 1,048,576 bytes)"},
+        {"a byte too many", [&] { return atTheLimits(0, 1); },
+         "it is 1,048,577 bytes long, more than a settings file holds (at most 1,048,576 bytes)"},
+        {"a line too many", [&] { return atTheLimits(1, 0); }, "it holds more than 50,000 lines, more than a settings file holds"},
+        {"a key's name too long", [&] { return write(1, [&](qint64) { return name + "k=x\r\n"; }); }, longName},
+        {"a section's name too long", [&] { return write(1, [&](qint64) { return "[" + name + "s]\r\n"; }); }, longName},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_TRUE(r.make());
+        const qint64 size = QFileInfo(settings).size();
+        const QString why = r.why.contains("%1") ? r.why.arg(QLocale(QLocale::English).toString(size)) : r.why;
+        RKeyRotateStep = 45;
+        const Start seen = start();
+        // Generous for a busy machine; the whole of 50 MB took over a minute and 870 MB.
+        EXPECT_LT(seen.ms, 2 * normal.ms + 10000) << "the start with a file at the limits took " << normal.ms << " ms";
+        EXPECT_LT(seen.kb, normal.kb + 64 * 1024) << "the start with a file at the limits took on " << normal.kb << " kB";
+        const QStringList kept = QDir(programFiles()).entryList({"Library (could not be read *).dat"}, QDir::Files);
+        ASSERT_EQ(kept.size(), 1);
+        const QString keptPath = programFiles() + "/" + kept[0];
+        EXPECT_EQ(QFileInfo(keptPath).size(), size);
+        ASSERT_EQ(seen.told.size(), 1) << seen.told.join("|").toStdString();
+        EXPECT_TRUE(seen.told[0].startsWith("Settings Not Read: The settings file \"" + settings + "\" could not be read: "
+                                            + why + ".\n\nIt is kept as \"" + keptPath + "\"."))
+            << seen.told[0].toStdString();
+        EXPECT_TRUE(ReadLines(activityLog()).contains("    - Settings file \"" + settings + "\" could not be read: " + why));
+        EXPECT_EQ(RKeyRotateStep, 45.0f) << "the default settings";
+        ASSERT_TRUE(QFile::remove(keptPath));
+    }
+}
+
 // Rebuild Symbol Libraries into a folder that cannot be made (a file stands where a folder
 // above it should be, which root cannot get past either) names the folder and the system's
 // reason.
@@ -887,5 +1024,91 @@ TEST_F(StartupTest, AStartGoesOnWhateverTheLastProject)
             }
             endProgram();
         }
+    }
+}
+
+// What a start tells comes over the main window once it stands, the program running after Ok
+// on each; a failure is told once. A first start on a full disk (a file size limit stands in
+// for it) tells why the snap file and the files it could not put in place are missing, not
+// again that the main library of the strip could not be made from the missing libraries, nor
+// that the default new project it could not copy is not found; a start that is to rebuild the
+// libraries says so, and that it did, with the main window there.
+TEST_F(StartupTest, WhatAStartTellsComesOverTheMainWindowAndEachFailureOnce)
+{
+    const QString defaultProject = "New Project Templates/Default New Project.vdf";
+    const QString documents = home.file("Documents/Tellmar Software/Quorvel 4.0");
+    const struct
+    {
+        const char *what;
+        bool installed; // the installation's own data, not the test's
+        rlim_t room; // 0: no limit
+        std::function<void()> before; // what the user had before this start
+        QStringList titles; // of the messages, in order
+        QString told; // a line of "Files Not Put In Place"
+    } rows[] = {
+        {"a full disk", true, 400,
+         [&] {
+             // The default new project is there from before: the start opens it and shows
+             // the strip.
+             QDir().mkpath(QFileInfo(documents + "/" + defaultProject).path());
+             QFile::copy(InstalledDataFolder() + "/Tellmar Software/Quorvel 4.0/Documents/" + defaultProject,
+                         documents + "/" + defaultProject);
+         },
+         {"Object Wall Snap Info, File Error", "Files Not Put In Place"}, "The symbol libraries: "},
+        {"a full disk on the first start", false, 2048, {}, {"Object Wall Snap Info, File Error", "Files Not Put In Place"},
+         "\"" + documents + "/" + defaultProject + "\" could not be written"},
+        {"the libraries to be rebuilt", true, 0,
+         [&] {
+             ASSERT_EQ(Main(env), StartupResult::Running);
+             MainForm->close();
+             delete MainForm;
+             MainForm = nullptr;
+             IniFile settings(programFiles() + "/Library.dat");
+             settings.setValue("Settings", "Rebuild Libraries Flag", "1");
+             ASSERT_TRUE(settings.save().ok());
+         },
+         {"Rebuild The Libraries", "Success"}, ""},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_TRUE(QDir(home.file("Documents")).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(home.file("Documents")));
+        SetInstalledDataFolderOverride(r.installed ? QString() : home.file("share"));
+        if (r.installed && !QFileInfo::exists(InstalledDataFolder() + "/Tellmar Software/Quorvel 4.0/Libraries/Built From.txt"))
+            GTEST_SKIP() << "the staged data is not built";
+        if (r.before)
+            r.before();
+        StartSeen seen;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (r.room > 0) {
+                limit.emplace(r.room);
+                ASSERT_TRUE(limit->ok());
+            }
+            seen = StartInTheEventLoop(env);
+        }
+        EXPECT_TRUE(seen.running);
+        ASSERT_NE(MainForm, nullptr);
+        EXPECT_TRUE(MainForm->isVisible() && MainForm->isEnabled());
+        QStringList titles;
+        for (const QString &m : seen.messages)
+            titles << m.section(": ", 0, 0);
+        EXPECT_EQ(titles.join(" | ").toStdString(), r.titles.join(" | ").toStdString())
+            << seen.messages.join("\n").toStdString();
+        EXPECT_EQ(seen.overTheMainWindow, QList<bool>(seen.messages.size(), true));
+        if (!r.told.isEmpty()) {
+            const QStringList files = seen.messages.filter(QRegularExpression("^Files Not Put In Place: "));
+            ASSERT_EQ(files.size(), 1);
+            EXPECT_TRUE(files[0].contains(r.told)) << files[0].toStdString();
+        }
+        if (r.titles.contains("Success")) {
+            EXPECT_EQ(IniFile(programFiles() + "/Library.dat").value("Settings", "Rebuild Libraries Flag"), "0");
+            // The strip of the selected node, from the libraries just built.
+            EXPECT_EQ(LoadedLibraryState.MainLibraryName, GETLIBRARYNAMEFROMCATEGORIES(1, 0, 0));
+            EXPECT_FALSE(MainLibraryCells.empty());
+        }
+        MainForm->close();
+        delete MainForm;
+        MainForm = nullptr;
     }
 }

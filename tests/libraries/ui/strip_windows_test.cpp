@@ -6,6 +6,7 @@
 #include "libraries/ui/library_strip_model.h"
 
 #include "document/model/version_info.h"
+#include "libraries/model/installed_libraries.h"
 #include "libraries/model/library_build.h"
 #include "platform/view/view.h"
 #include "shell/core/app_paths.h"
@@ -14,6 +15,7 @@
 #include "support/screenshot.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFont>
 #include <QFrame>
 #include <QLabel>
@@ -63,6 +65,9 @@ protected:
         ASSERT_TRUE(stripfix::MakeSubLibrary(dir.path(), 1, 4, 10, 13));
         ASSERT_TRUE(stripfix::MakeSubLibrary(dir.path(), 1, 4, 20, 2));
         ASSERT_TRUE(stripfix::MakeSubLibrary(dir.path(), 1, 4, 30, 1, true));
+        // A whole set, as a build or a copy marks it.
+        QFile stamp(StampPath());
+        ASSERT_TRUE(stamp.open(QIODevice::WriteOnly));
 
         host.resize(1000, 700);
         pane = new QWidget(&host);
@@ -93,6 +98,7 @@ protected:
             s += QChar(c);
         return s;
     }
+    QString StampPath() const { return dir.path() + QLatin1Char('/') + InstalledLibrariesStampName(); }
     double StripPixel() const { return strip->VDMainLibrary()->control().pixelSize(); }
     QString DataPath(long item) const { return LibraryDataFilePath(dir.path(), GETLIBRARYNAMEFROMCATEGORIES(1, 4, item)); }
     // Hovers strip position `position` (1-based) and lets the hover delay elapse.
@@ -150,6 +156,14 @@ TEST_F(StripWindowsTest, LoadingShowsTheLibraryAndArrangingLaysOutItsCells)
 
 TEST_F(StripWindowsTest, MissingMainLibraryIsBuiltOnceAndLockedProjectsShowNothing)
 {
+    // Without a whole set of libraries (a start could not put them in place, and said why)
+    // there is nothing to build it from.
+    ASSERT_TRUE(QFile::rename(StampPath(), StampPath() + ".away"));
+    LoadMainLibraryForCategory(1, 2);
+    EXPECT_TRUE(builds.isEmpty());
+    EXPECT_TRUE(LoadedLibraryState.MainLibraryName.isEmpty());
+    ASSERT_TRUE(QFile::rename(StampPath() + ".away", StampPath()));
+
     LoadMainLibraryForCategory(1, 2);
     EXPECT_EQ(builds, QStringList{"1,2,1,0|_lib.vdf|1"});
     EXPECT_TRUE(LoadedLibraryState.MainLibraryName.isEmpty());

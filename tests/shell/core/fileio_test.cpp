@@ -155,24 +155,39 @@ TEST(FileIO, ShellAndWaitReturnsWhenTheEventsTakeTheEnd)
     long ticks = 0;
     QObject::connect(&busy, &QTimer::timeout, [&] { ++ticks; });
     busy.start(0);
-    // A hang ends the run at once and says where, rather than at the test run's time limit.
+    // A hang is one call that does not return: each call has a minute, however long the runs
+    // take together on a busy machine (each starts a process). It ends the run at once and
+    // says where, rather than at the test run's time limit.
     std::mutex m;
     std::condition_variable cv;
+    int returned = 0;
     bool done = false;
     std::thread watchdog([&] {
         std::unique_lock lock(m);
-        if (!cv.wait_for(lock, std::chrono::seconds(60), [&] { return done; })) {
-            std::fprintf(stderr, "ShellAndWait did not return after its program ended\n");
-            std::_Exit(1);
+        while (!done) {
+            const int seen = returned;
+            if (!cv.wait_for(lock, std::chrono::minutes(1), [&] { return done || returned != seen; })) {
+                std::fprintf(stderr, "ShellAndWait did not return within a minute (call %d)\n", returned + 1);
+                std::_Exit(1);
+            }
         }
     });
+    const auto run = [&](const QString &program, const QStringList &arguments) {
+        const long result = ShellAndWait(program, arguments);
+        {
+            const std::lock_guard lock(m);
+            ++returned;
+        }
+        cv.notify_one();
+        return result;
+    };
     const int runs = 400;
     int ended = 0;
     for (int i = 0; i < runs; ++i)
-        ended += ShellAndWait("true", {}) == 0;
+        ended += run("true", {}) == 0;
     // A quick program may end before the wait lets any event run; one that takes a while
     // shows the events do run meanwhile.
-    ended += ShellAndWait("sleep", {"0.2"}) == 0;
+    ended += run("sleep", {"0.2"}) == 0;
     {
         const std::lock_guard lock(m);
         done = true;

@@ -1,4 +1,5 @@
 #include "shell/dialogs/message_box.h"
+#include "shell/dialogs/held_messages.h"
 
 #include "dialog_test_util.h"
 
@@ -9,6 +10,8 @@
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -292,6 +295,43 @@ TEST_F(MessageBoxTest, LineBreaksOfMessagesShowAsLines)
     box.Setup("First line.\r\n\r\nSecond line. ", MsgOkOnly, "T", QString(), 0);
     EXPECT_EQ(box.Text1()->toPlainText(), "First line.\n\nSecond line. ");
     EXPECT_EQ(box.MessageLineCount(), 3);
+}
+
+// While messages are held, one that only tells waits and is answered Ok at once; one that asks
+// (a question, a check box) is shown now. Show shows those that waited, in the order told. Holds
+// may end in any order and leave none behind.
+TEST_F(MessageBoxTest, AHeldMessageWaitsAQuestionDoesNot)
+{
+    QStringList shown;
+    const auto read = [&](QWidget *m) {
+        auto *box = static_cast<frmMsgBox *>(m);
+        shown << box->windowTitle();
+        box->Command1().first()->click();
+    };
+    {
+        HeldMessages held;
+        ModalScript asked{read, read};
+        EXPECT_EQ(ShowMessageBox("First", MsgOkOnly | MsgExclamation, "One"), MsgResultOk);
+        EXPECT_EQ(ShowMessageBox("Shall it?", MsgYesNo | MsgQuestion, "Question"), MsgResultYes);
+        long check = 99;
+        EXPECT_EQ(ShowMessageBox("Tip", MsgOkOnly, "Tip", "Display This Message On Start Up", 1, &check), MsgResultOk);
+        EXPECT_EQ(check, 1);
+        check = 99;
+        EXPECT_EQ(ShowMessageBox("Second", MsgOkOnly, "Two", QString(), 0, &check), MsgResultOk);
+        EXPECT_EQ(check, 0);
+        EXPECT_EQ(shown, (QStringList{"Question", "Tip"}));
+        ModalScript told{read, read};
+        held.Show();
+        EXPECT_EQ(shown, (QStringList{"Question", "Tip", "One", "Two"}));
+        EXPECT_EQ(HeldMessages::Current(), nullptr);
+    }
+    auto outer = std::make_unique<HeldMessages>();
+    auto inner = std::make_unique<HeldMessages>();
+    EXPECT_EQ(HeldMessages::Current(), inner.get());
+    outer.reset();
+    EXPECT_EQ(HeldMessages::Current(), inner.get());
+    inner.reset();
+    EXPECT_EQ(HeldMessages::Current(), nullptr);
 }
 
 TEST(SystemMessageBoxTest, UsedBeforeColoursAndLeavesCheckResultAlone)

@@ -1,0 +1,32 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+// While a HeldMessages lives, a message that only tells (its Ok button alone, no check box)
+// waits, and ShowMessageBox answers it Ok at once; a message that asks is shown, as its answer
+// is needed now. Start-up holds what it tells until the main window stands, so that no message
+// stands alone on the screen before it. Show ends the hold and shows what waited, in the order
+// told.
+class HeldMessages
+{
+public:
+    HeldMessages();
+    // Ends the hold; what still waits is not shown.
+    ~HeldMessages();
+    HeldMessages(const HeldMessages &) = delete;
+    HeldMessages &operator=(const HeldMessages &) = delete;
+
+    // Another window that waits its turn with the messages.
+    void Hold(std::function<void()> show);
+    void Show();
+
+    // The hold in force; nullptr when none.
+    static HeldMessages *Current();
+
+private:
+    void End();
+
+    HeldMessages *m_outer;
+    bool m_holding = true;
+    std::vector<std::function<void()>> m_waiting;
+};
