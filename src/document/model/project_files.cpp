@@ -269,7 +269,7 @@ void OpenIntoProject(bool isTemplate, const QString &loadFolder, const QString &
     ProjectServices.EnableMainWindow(true);
 
     Log(QStringLiteral("Check EditLockLevel"));
-    const bool display = VersionInfo.EditLockLevel != 0 && VersionInfo.EditLockLevel != 1;
+    const bool display = ProjectEditingAllowed();
     if (display)
         MainView().SetShown(true);
     Log(QStringLiteral("Set main form for usage"));

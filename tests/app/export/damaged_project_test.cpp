@@ -15,11 +15,13 @@
 #include "document/model/project_files.h"
 #include "document/model/project_info.h"
 #include "document/model/property_records.h"
+#include "document/model/version_info.h"
 #include "editing/model/undo_history.h"
 #include "inventory/retail_pricing.h"
 #include "inventory/stored_item_form.h"
 #include "shell/core/delimited.h"
 #include "shell/core/numbers.h"
+#include "shell/window/command_bars.h"
 #include "shell/window/main_setup.h"
 #include "support/modal_handler.h"
 #include "support/plan_drawing.h"
@@ -73,9 +75,9 @@ QStringList ToldObjectsOfMessage(const QString &message)
     return objects;
 }
 
-// The file as damage on disk leaves it: the x of one corner of a polyline set to `x` in the
-// objects' chunk, which is unpacked, changed, packed again and given its checksum.
-bool DamageCorner(const QString &path, const vd::EntityPtr &polyline, int corner, double x)
+// The file as damage on disk leaves it: the map of one object in the objects' chunk changed,
+// which is unpacked, changed, packed again and given its checksum.
+bool DamageObject(const QString &path, quint64 handle, const std::function<void(QCborMap &)> &change)
 {
     const QByteArray file = FileBytes(path);
     QByteArray out = file.left(12);
@@ -90,11 +92,9 @@ bool DamageCorner(const QString &path, const vd::EntityPtr &polyline, int corner
             QCborArray objects = QCborValue::fromCbor((flags & 1) ? qUncompress(payload) : payload).toArray();
             for (qsizetype i = 0; i < objects.size(); ++i) {
                 QCborMap object = objects.at(i).toMap();
-                if (quint64(object.value(1).toInteger()) != polyline->handleValue())
+                if (quint64(object.value(1).toInteger()) != handle)
                     continue;
-                QCborArray corners = object.value(22).toArray(); // x, y and bulge of each corner
-                corners[corner * 3] = x;
-                object[22] = corners;
+                change(object);
                 objects[i] = object;
                 changed = true;
             }
@@ -113,6 +113,32 @@ bool DamageCorner(const QString &path, const vd::EntityPtr &polyline, int corner
     }
     QFile f(path);
     return changed && f.open(QIODevice::WriteOnly) && f.write(out) == out.size();
+}
+
+// The x of one corner of a polyline set to `x`.
+bool DamageCorner(const QString &path, const vd::EntityPtr &polyline, int corner, double x)
+{
+    return DamageObject(path, polyline->handleValue(), [&](QCborMap &object) {
+        QCborArray corners = object.value(22).toArray(); // x, y and bulge of each corner
+        corners[corner * 3] = x;
+        object[22] = corners;
+    });
+}
+
+// A number of a record set to `value` (one the writer would refuse to write).
+bool DamageRecordNumber(const QString &path, const vd::EntityPtr &record, const QString &key, double value)
+{
+    return DamageObject(path, record->handleValue(), [&](QCborMap &object) {
+        QCborArray props = object.value(17).toArray(); // name, code and value of each
+        for (qsizetype i = 0; i < props.size(); ++i) {
+            QCborArray p = props.at(i).toArray();
+            if (p.at(0).toString() == key) {
+                p[2] = value;
+                props[i] = p;
+            }
+        }
+        object[17] = props;
+    });
 }
 
 class DamagedProject : public ExportFromTheProgram
@@ -354,13 +380,104 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
         return GetMainPropertyObjectProcedure(d, QString::fromLatin1(name));
     };
     const QString floorPlan = QStringLiteral("Page setup of Floor Plans: repaired: ");
+    const auto label = [](vd::Document &d, const QString &handle, int field, const QString &value) {
+        const vd::EntityPtr e = d.findByHandle(handle);
+        QString text = e->label();
+        SetDataStringField(text, field, value, QStringLiteral(","));
+        e->setLabel(text);
+    };
+    // A dimension the wall tool drew beside a wall.
+    const auto dimension = [] {
+        for (const vd::EntityPtr &e : MainDrawing().entitiesOnLayer(QStringLiteral("WALLS")))
+            if (auto d = vd::entityCast<vd::DimensionEnt>(e))
+                return d;
+        return std::shared_ptr<vd::DimensionEnt>();
+    }();
+    ASSERT_TRUE(dimension);
     const struct Case
     {
         const char *name;
         // Damages the saved project; the lines the open tells of it.
         std::function<QStringList(vd::Document &)> damage;
         std::function<void()> after;
+        // The damage takes a priced item from the report (told, not priced unseen).
+        bool pricedAsBefore = true;
+        // Damage no writer makes, put into the saved bytes.
+        std::function<void(vd::Document &, const QString &path)> inBytes;
     } cases[] = {
+        {"an editing level of 99",
+         [&](vd::Document &d) {
+             record(d, "VERSIONINFOPROPERTIES")->xprops().setValue(QStringLiteral("EDITLOCKLEVEL"), 99);
+             return QStringList{QStringLiteral("Project settings: repaired: its display and editing level is 99, not 0, 1 "
+                                               "or 2: now 2")};
+         },
+         [] {
+             EXPECT_EQ(VersionInfo.EditLockLevel, 2);
+             EXPECT_TRUE(ProjectEditingAllowed());
+             EXPECT_TRUE(MainForm->commandbarMainMenu()->IsEnabled(MenuId::Edit));
+         }},
+        {"an export level that is no number",
+         [&](vd::Document &) {
+             return QStringList{QStringLiteral("Project settings: repaired: its export level is not a number: now -1")};
+         },
+         [] { EXPECT_EQ(VersionInfo.ExportLockLevel, -1); },
+         true,
+         [&](vd::Document &d, const QString &path) {
+             ASSERT_TRUE(DamageRecordNumber(path, record(d, "VERSIONINFOPROPERTIES"), QStringLiteral("EXPORTLOCKLEVEL"),
+                                            std::numeric_limits<double>::quiet_NaN()));
+         }},
+        {"a file version of 0",
+         [&](vd::Document &d) {
+             record(d, "VERSIONINFOPROPERTIES")->xprops().setValue(QStringLiteral("FILEVERSION"), 0.0);
+             return QStringList{QStringLiteral("Project settings: repaired: its file version is 0, which no version of the "
+                                               "program wrote: now 1.1, the version its project inventory is kept for")};
+         },
+         {}},
+        {"a display format of 99",
+         [&](vd::Document &d) {
+             record(d, "PROJECTINFOPROPERTIES")->xprops().setValue(QStringLiteral("DISPLAYFORMAT"), QVariantList{99.0, 4.0, 0.0});
+             return QStringList{QStringLiteral("Measurement settings: repaired: its display format is 99, 4, not whole "
+                                               "numbers from 0 to 13 and from 0 to 6: now 7, 4")};
+         },
+         [] { EXPECT_EQ(ProjectInfo.DisplayFormat[0], 7); }},
+        {"a circuit ID of 40 characters",
+         [&](vd::Document &d) {
+             const vd::EntityPtr circuits = record(d, "CIRCUITPROPERTIES_4");
+             const QString name = circuits->xprops().items().front().name();
+             QStringList parts = circuits->xprops().find(name)->toText().split(QChar(255));
+             parts[5] = QString(40, QLatin1Char('7'));
+             circuits->xprops().setValue(name, parts.join(QChar(255)));
+             return QStringList{QStringLiteral("Circuit \"%1\" of Power: repaired: its circuit ID \"77777777777777777777...\" is "
+                                               "longer than 10 characters: cut to its first 10")
+                                    .arg(name)};
+         },
+         {}},
+        {"a dimension's turn that is infinite",
+         [&](vd::Document &d) {
+             label(d, dimension->handle(), 9, QStringLiteral("inf"));
+             return QStringList{QStringLiteral("Dimension on Floor Plans, Walls (handle %1): repaired: its turn in the label "
+                                               "is \"inf\", not a turn: now %2, as drawn")
+                                    .arg(dimension->handle(), QString::number(dimension->rotation(), 'g', 6))};
+         },
+         {}},
+        {"an outlet's link to an item the project does not have",
+         [&](vd::Document &d) {
+             label(d, outlet, MainInventoryField, QStringLiteral("999"));
+             return QStringList{QStringLiteral("Duplex Outlet on Floor Plans, Power (handle %1): repaired: its main item is "
+                                               "\"999\", an item the project inventory does not have: the link is removed")
+                                    .arg(outlet)};
+         },
+         {},
+         false},
+        {"an outlet's label cut to 1,4",
+         [&](vd::Document &d) {
+             d.findByHandle(outlet)->setLabel(QStringLiteral("1,4"));
+             return QStringList{QStringLiteral("Symbol on Floor Plans, Power (handle %1): dropped: its label holds 2 of the 17 "
+                                               "fields a label has, too few to tell what it is")
+                                    .arg(outlet)};
+         },
+         [&] { EXPECT_FALSE(MainDrawing().findByHandle(outlet)); },
+         false},
         {"a page grid of 3000 x 3000",
          [&](vd::Document &d) {
              record(d, "FLOORPLANPROPERTIES")->xprops().setValue(QStringLiteral("PAGECOLUMNS"), 3000);
@@ -417,8 +534,8 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
         {"a retail percentage of 1e300",
          [&](vd::Document &d) {
              record(d, "VERSIONINFOPROPERTIES")->xprops().setValue(QStringLiteral("RETAILCOSTPERCENT"), 1e300);
-             return QStringList{
-                 QStringLiteral("Retail cost percentage: repaired: it is 1e+300, not a percentage from 0 to 300: now 0")};
+             return QStringList{QStringLiteral(
+                 "Project settings: repaired: its retail cost percentage is 1e+300, not from 0 to 300: now 0")};
          },
          {}},
         {"a symbol scaled 1e9",
@@ -478,6 +595,8 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
         ASSERT_TRUE(doc.open(house));
         const QStringList told = c.damage(doc);
         ASSERT_TRUE(vd::saveDrawing(doc, path).ok());
+        if (c.inBytes)
+            c.inBytes(doc, path);
         const QByteArray onDisk = FileBytes(path);
 
         QString shown;
@@ -505,7 +624,10 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
         EXPECT_EQ(FileBytes(path), onDisk);
         ExpectViewShowsThePlan(roomMiddle, onWall);
         SaveScreenshot(MainForm, QStringLiteral("damaged_project_%1_opened.png").arg(n));
-        EXPECT_EQ(ReportTotal(), total);
+        if (c.pricedAsBefore)
+            EXPECT_EQ(ReportTotal(), total);
+        else
+            EXPECT_NE(ReportTotal(), total);
         if (c.after)
             c.after();
 
