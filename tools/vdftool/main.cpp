@@ -10,7 +10,6 @@
 //   vdftool topdf FILE.vdf CATEGORY PAGE OUT.pdf
 //                                     one page of a project as File > Export writes it
 #include "document/model/project_damage.h"
-#include "document/model/version_info.h"
 #include "platform/vd/vd.h"
 #include "topdf.h"
 

@@ -6,9 +6,12 @@
 #include "document/model/project_check.h"
 #include "document/model/project_services.h"
 #include "document/model/property_records.h"
+#include "document/model/version_info.h"
 #include "platform/qvl/qvl_text.h"
 #include "platform/vd/vd_document.h"
 #include "shell/core/log.h"
+
+#include <limits>
 
 namespace {
 std::vector<ProjectDamage> Found;
@@ -203,3 +206,22 @@ QString ProjectDamageMessage(const QString &fileName, size_t shown)
 }
 
 void LogProjectDamage(const QString &fileName) { LogFileDamage(FileDoor::Project, fileName); }
+
+bool IsNewerFileFormat(const vd::Document &doc)
+{
+    const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, QStringLiteral("VERSIONINFOPROPERTIES"));
+    const vd::XProp *version = rec ? rec->xprops().find(QStringLiteral("FILEVERSION")) : nullptr;
+    if (!version)
+        return false;
+    // Beyond a float's range the open's float is infinite.
+    const double v = version->toDouble();
+    return v > double(std::numeric_limits<float>::max()) || float(v) > CurrentFileVersion;
+}
+
+QString NewerFileFormatTitle() { return QStringLiteral("Newer File Format"); }
+
+QString NewerFileFormatText()
+{
+    return QStringLiteral("The file being loaded was created with a newer version of the program and it cannot be loaded "
+                          "with this older version of the program.");
+}

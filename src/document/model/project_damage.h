@@ -64,6 +64,13 @@ bool TellFileDamage(FileDoor door, const QString &fileName);
 // The title of a door's message: "Damaged Project", "Damaged Snippet", ...
 QString FileDamageTitle(FileDoor door);
 
+// A project file made by a newer program: the open refuses it with "Newer File Format"
+// before it tells any damage (a version beyond any float, 1e300, among them), and so does
+// `vdftool`. The version record is read as the open reads it.
+bool IsNewerFileFormat(const vd::Document &doc);
+QString NewerFileFormatTitle();
+QString NewerFileFormatText();
+
 // The open's message and log lines.
 QString ProjectDamageMessage(const QString &fileName, size_t shown = 8);
 void LogProjectDamage(const QString &fileName);

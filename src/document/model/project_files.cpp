@@ -180,7 +180,7 @@ void OpenIntoProject(bool isTemplate, const QString &loadFolder, const QString &
         if (const int walls = ApplyWallFillType(doc, WallFillType != 0))
             Log(QStringLiteral("Walls given the wall fill type: ") + QString::number(walls));
     }
-    if (IsNewerFileFormat(VersionInfo.FileVersion)) {
+    if (IsNewerFileFormat(MainDrawing())) {
         const QString text = NewerFileFormatText();
         ProjectServices.ShowMessage(text, 64, NewerFileFormatTitle());
         throw OpenFailure{ErrorInfo::failure(-1, text), true};

@@ -8,7 +8,6 @@
 #include "shell/core/options.h"
 
 #include <functional>
-#include <limits>
 #include <vector>
 
 VersionInfoRecord VersionInfo;
@@ -109,25 +108,6 @@ void ResetProjectZoom(ProjectZoomTable &table)
 {
     for (ProjectZoomInfo &z : table)
         z = ProjectZoomInfo();
-}
-
-bool IsNewerFileFormat(const vd::Document &doc)
-{
-    const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, QStringLiteral("VERSIONINFOPROPERTIES"));
-    const vd::XProp *version = rec ? rec->xprops().find(QStringLiteral("FILEVERSION")) : nullptr;
-    if (!version)
-        return false;
-    // Beyond a float's range the open's float is infinite.
-    const double v = version->toDouble();
-    return v > double(std::numeric_limits<float>::max()) || IsNewerFileFormat(float(v));
-}
-
-QString NewerFileFormatTitle() { return QStringLiteral("Newer File Format"); }
-
-QString NewerFileFormatText()
-{
-    return QStringLiteral("The file being loaded was created with a newer version of the program and it cannot be loaded "
-                          "with this older version of the program.");
 }
 
 void ReadVersionInfoProperties(VersionInfoRecord &record, ProjectZoomTable &table)

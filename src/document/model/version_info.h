@@ -13,13 +13,6 @@ class Document;
 
 // The current project file format; files above it are refused.
 constexpr float CurrentFileVersion = 1.2f;
-// A file made by a newer program: the open refuses it with "Newer File Format" (a version
-// beyond any float, 1e300, among them), and so does `vdftool validate`.
-inline bool IsNewerFileFormat(float fileVersion) { return fileVersion > CurrentFileVersion; }
-// The same of a drawing read from a file, its version record read as the open reads it.
-bool IsNewerFileFormat(const vd::Document &doc);
-QString NewerFileFormatTitle();
-QString NewerFileFormatText();
 // Below it every circuit gets its show-wires bit when the file opens.
 constexpr float ShowWiresFileVersion = 1.01f;
 // Below it the project inventory has three keys per item instead of six.

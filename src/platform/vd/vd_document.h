@@ -235,8 +235,7 @@ public:
     // A picture extension (png, jpg, ...) renders through the installed RasterWriter.
     bool saveAs(const QString &path);
     // Loads a file's entities as one block named `blockName` (its blocks, styles and images
-    // come along when missing here). nullptr on failure (lastFileError()). readDamage() then
-    // lists what the read of the file repaired.
+    // come along when missing here). nullptr on failure (lastFileError()).
     Block *openAsBlock(const QString &path, const QString &blockName);
     int lastFileError() const { return m_lastFileError; }
     const QString &lastFileErrorDetail() const { return m_lastFileErrorDetail; }

@@ -155,6 +155,8 @@ TEST_F(FileDoors, EachDoorTellsItsHostileValueOnceAndBringsInOnlyWhatIsSound)
     const std::vector<vd::EntityPtr> first = DrawWallWithTool(o, {o.x + 144 * f, o.y});
     const std::vector<vd::EntityPtr> second = DrawWallWithTool({o.x, o.y + 60 * f}, {o.x + 144 * f, o.y + 60 * f});
     ASSERT_TRUE(first.size() == 1 && second.size() == 1);
+    const double wallWidth = first[0]->bbox().width();
+    const QString firstWall = first[0]->handle(), secondWall = second[0]->handle();
     const QString folder = ProjectsFolder();
     SnippetWindows.BrowseForFile = [folder](const SnippetBrowseRequest &, QString &path, QString &name) {
         path = folder;
@@ -207,7 +209,7 @@ TEST_F(FileDoors, EachDoorTellsItsHostileValueOnceAndBringsInOnlyWhatIsSound)
                  SetDataStringField(label, 12, QStringLiteral("nan"), QStringLiteral(","));
                  w->setLabel(label);
                  return QStringList{QStringLiteral("Wall on Floor Plans, Walls (handle %1): repaired: its length in the label "
-                                                   "is \"nan\", not a number: now as drawn, 144 inches long")
+                                                   "is not a number: now as drawn, 144 inches long")
                                         .arg(wall)};
              });
          },
@@ -243,7 +245,7 @@ TEST_F(FileDoors, EachDoorTellsItsHostileValueOnceAndBringsInOnlyWhatIsSound)
                  if (!e || ISOBJECTAWALL(e->label()) == 0)
                      continue;
                  ++walls;
-                 EXPECT_NEAR(e->bbox().width(), first[0]->bbox().width(), 1e-6);
+                 EXPECT_NEAR(e->bbox().width(), wallWidth, 1e-6);
              }
              EXPECT_EQ(walls, 2);
          }},
@@ -291,14 +293,14 @@ TEST_F(FileDoors, EachDoorTellsItsHostileValueOnceAndBringsInOnlyWhatIsSound)
          [&] {
              vd::Document doc;
              EXPECT_TRUE(doc.open(folder + QStringLiteral("/House.vdf")));
-             auto w = vd::entityCast<vd::PolylineEnt>(doc.findByHandle(second[0]->handle()));
+             auto w = vd::entityCast<vd::PolylineEnt>(doc.findByHandle(secondWall));
              vd::Vertex v = w->vertexAt(1);
              v.x = 1e39;
              w->setVertexAt(1, v);
              EXPECT_TRUE(vd::saveDrawing(doc, folder + QStringLiteral("/Far Corner.vdf")).ok());
              return QStringList{QStringLiteral("Wall on Floor Plans, Walls (handle %1): dropped: corner 2 is 1e+39, far "
                                                "beyond any plan")
-                                    .arg(second[0]->handle())};
+                                    .arg(secondWall)};
          },
          [folder] {
              ProjectServices.ChooseProjectFile = [folder](bool isTemplate, QString &f, QString &n) {
@@ -312,8 +314,8 @@ TEST_F(FileDoors, EachDoorTellsItsHostileValueOnceAndBringsInOnlyWhatIsSound)
          false,
          [&](const QStringList &) {
              EXPECT_TRUE(MainDrawing().modified());
-             EXPECT_TRUE(MainDrawing().findByHandle(first[0]->handle()));
-             EXPECT_FALSE(MainDrawing().findByHandle(second[0]->handle()));
+             EXPECT_TRUE(MainDrawing().findByHandle(firstWall));
+             EXPECT_FALSE(MainDrawing().findByHandle(secondWall));
          }},
         {"a report's header block whose line ends at no number", "Damaged Header Block", "Damaged header block",
          "Broken Header.vdf",
