@@ -13,6 +13,8 @@
 #include "document/model/property_records.h"
 #include "document/model/version_info.h"
 #include "platform/qvl/qvl_text.h"
+#include "document/model/editing_services.h"
+#include "editing/model/clipboard.h"
 #include "editing/model/snippet_files.h"
 #include "editing/model/undo_history.h"
 #include "editing/ui/snippet_commands.h"
@@ -73,11 +75,16 @@ protected:
             return;
         const QString blocks = Documents(home, "Smart Blocks") + QStringLiteral("/Mine");
         ASSERT_TRUE(QDir().mkpath(blocks));
+        // Saved as the editor saves one, then its line made to end far beyond any plan.
+        const QString broken = blocks + QStringLiteral("/Broken Header.vdf");
         vd::Document block;
         const vd::EntityPtr line = AddRectAndLine(block);
-        static_cast<vd::LineEnt &>(*line).setEndPoint({std::numeric_limits<double>::quiet_NaN(), 1});
-        ASSERT_TRUE(SaveSmartBlockFile(block, blocks + QStringLiteral("/Broken Header.vdf"), QStringLiteral("Broken")).ok());
+        ASSERT_TRUE(SaveSmartBlockFile(block, broken, QStringLiteral("Broken")).ok());
         brokenLine = line->handle();
+        vd::Document saved;
+        ASSERT_TRUE(saved.open(broken));
+        vd::entityCast<vd::LineEnt>(saved.findByHandle(brokenLine))->setEndPoint({1e39, 1});
+        ASSERT_TRUE(vd::saveDrawing(saved, broken).ok());
 
         const QString graphics = Documents(home, "Graphic Objects") + QStringLiteral("/Mine");
         ASSERT_TRUE(QDir().mkpath(graphics));
@@ -107,9 +114,11 @@ protected:
         QWidget *drawing = MainForm->VDPro1()->Widget();
         QMimeData data;
         data.setData(LibraryItemMimeType(), (QString::number(tab) + QLatin1Char('\n') + tag).toUtf8());
-        QDropEvent drop(QPointF(drawing->width() / 2.0, drawing->height() / 2.0), Qt::CopyAction, &data, Qt::LeftButton,
-                        Qt::NoModifier);
-        QApplication::sendEvent(drawing, &drop);
+        const QPointF at(drawing->width() / 2.0, drawing->height() / 2.0);
+        for (QEvent::Type type : {QEvent::DragEnter, QEvent::Drop}) {
+            QDropEvent e(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier, type);
+            QApplication::sendEvent(drawing, &e);
+        }
     }
 
     // The objects of the project's categories, by handle.
@@ -122,7 +131,7 @@ protected:
         return handles;
     }
 
-    QString brokenLine; // the line of the broken smart block whose end is no number
+    QString brokenLine; // the line of the broken smart block that ends far beyond any plan
 };
 
 // Each object of the project within the drawing's bounds: what came in can be saved and opened.
@@ -268,7 +277,7 @@ TEST_F(FileDoors, EachDoorTellsItsHostileValueOnceAndBringsInOnlyWhatIsSound)
                  walls += ISOBJECTAWALL(MainDrawing().findByHandle(h)->label()) != 0 ? 1 : 0;
              EXPECT_EQ(walls, 1); // the other one dropped
          }},
-        {"a smart block whose line ends at no number", "Damaged Smart Block", "Damaged smart block", "Broken Header.vdf",
+        {"a smart block whose line ends far beyond any plan", "Damaged Smart Block", "Damaged smart block", "Broken Header.vdf",
          [&] { return QStringList{QStringLiteral("Line on layer \"0\" (handle %1): dropped:").arg(brokenLine)}; },
          [] { DropPanelItem(SmartBlocksTab, QStringLiteral("Broken Header")); }, true,
          [](const QStringList &added) {
@@ -317,7 +326,7 @@ TEST_F(FileDoors, EachDoorTellsItsHostileValueOnceAndBringsInOnlyWhatIsSound)
              EXPECT_TRUE(MainDrawing().findByHandle(firstWall));
              EXPECT_FALSE(MainDrawing().findByHandle(secondWall));
          }},
-        {"a report's header block whose line ends at no number", "Damaged Header Block", "Damaged header block",
+        {"a report's header block whose line ends far beyond any plan", "Damaged Header Block", "Damaged header block",
          "Broken Header.vdf",
          [&] { return QStringList{QStringLiteral("Line on layer \"0\" (handle %1): dropped:").arg(brokenLine)}; },
          [&] {
@@ -356,7 +365,7 @@ TEST_F(FileDoors, EachDoorTellsItsHostileValueOnceAndBringsInOnlyWhatIsSound)
         for (const QString &m : answers.Messages)
             if (m.startsWith(door.title + QStringLiteral(": ")))
                 shown << m;
-        ASSERT_EQ(shown.size(), 1) << answers.Messages.join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(shown.size(), 1) << answers.Messages.join(QLatin1Char('|')).toStdString() << ActivityLog().right(3000).toStdString();
         EXPECT_TRUE(shown[0].startsWith(QStringLiteral("%1: \"%2\" is damaged").arg(door.title, door.file))) << shown[0].toStdString();
         const QString log = ActivityLog();
         EXPECT_TRUE(log.contains(QStringLiteral("%1: %2 (%3 found)").arg(door.logWord, door.file).arg(told.size())))
