@@ -11,6 +11,10 @@
 #include "platform/vd/vd_document.h"
 #include "shell/core/log.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSet>
+
 #include <limits>
 
 namespace {
@@ -162,6 +166,10 @@ DoorWords WordsOf(FileDoor door)
         return {"Damaged Symbol Library", "Damaged symbol library",
                 "The library file itself is unchanged. Its symbols are used as repaired; rebuilding the library from "
                 "sound symbol drawings mends it."};
+    case FileDoor::InventoryFile:
+        return {"Damaged Inventory File", "Damaged inventory file",
+                "The inventory file itself is unchanged. The costs set aside show as not entered: type them again in the "
+                "item editor, or delete the items."};
     }
     return {"Damaged File", "Damaged file", "The file itself is unchanged."};
 }
@@ -198,6 +206,19 @@ bool TellFileDamage(FileDoor door, const QString &fileName)
     LogFileDamage(door, fileName);
     ProjectServices.ShowMessage(FileDamageMessage(door, fileName), ExclamationIcon, FileDamageTitle(door));
     return true;
+}
+
+bool TellFileDamageOnce(FileDoor door, const QString &path)
+{
+    if (Found.empty())
+        return false;
+    static QSet<QString> told;
+    const QFileInfo file(path);
+    const QString key = file.absoluteFilePath() + QLatin1Char('|') + QString::number(file.lastModified().toMSecsSinceEpoch());
+    if (told.contains(key))
+        return false;
+    told.insert(key);
+    return TellFileDamage(door, file.fileName());
 }
 
 QString ProjectDamageMessage(const QString &fileName, size_t shown)

@@ -51,6 +51,7 @@ enum class FileDoor {
     GraphicObject, // a graphic object from the menu, its panel or a smart block's symbol place
     HeaderBlock,   // the reports' header block
     SymbolLibrary, // a symbol library file, its cache or a symbol drawing built into one
+    InventoryFile, // an inventory file listed in the inventory manager
 };
 
 // The message of a door whose file `fileName` was found damaged: at most `shown` objects,
@@ -61,6 +62,10 @@ void LogFileDamage(FileDoor door, const QString &fileName);
 // Tells the list once, when it is not empty: the activity log, then one message with the
 // door's title ("Damaged Snippet"). True when something was told.
 bool TellFileDamage(FileDoor door, const QString &fileName);
+// The same for a file read again and again as it is used (a symbol library's cache at each
+// symbol placed, an inventory file at each listing): told once in a run while the file is
+// unchanged.
+bool TellFileDamageOnce(FileDoor door, const QString &path);
 // The title of a door's message: "Damaged Project", "Damaged Snippet", ...
 QString FileDamageTitle(FileDoor door);
 

@@ -17,10 +17,8 @@
 #include "shell/core/options.h"
 #include "shell/core/settings.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
 
 #include <algorithm>
 #include <limits>
@@ -317,15 +315,9 @@ void TellLibraryFileDamage(const QString &path, const vd::Document &read)
 {
     if (read.readDamage().empty())
         return;
-    static QSet<QString> told;
-    const QFileInfo file(path);
-    const QString key = file.absoluteFilePath() + QLatin1Char('|') + QString::number(file.lastModified().toMSecsSinceEpoch());
-    if (told.contains(key))
-        return;
-    told.insert(key);
     ClearProjectDamage();
     NoteDrawingDamage(read.readDamage());
-    TellFileDamage(FileDoor::SymbolLibrary, file.fileName());
+    TellFileDamageOnce(FileDoor::SymbolLibrary, path);
 }
 
 // ---- category build
