@@ -21,6 +21,7 @@
 #include "libraries/model/graphic_object_files.h"
 #include "libraries/model/smart_block_files.h"
 #include "libraries/ui/graphic_object_panels.h"
+#include "shell/core/app_paths.h"
 #include "shell/core/delimited.h"
 #include "shell/core/numbers.h"
 #include "support/modal_handler.h"
@@ -439,4 +440,51 @@ TEST_F(FileDoors, ANewerFileFormatIsRefusedByTheOpenAndByVdftoolAlike)
         EXPECT_EQ(compiled.err.trimmed(), json + QStringLiteral(": Newer File Format: ") + text);
         EXPECT_FALSE(QFileInfo::exists(back));
     }
+}
+
+// A symbol library's cache holding a symbol part far beyond any plan: the first Duplex Outlet
+// placed from it tells it ("Damaged Symbol Library", naming the cache and the part dropped),
+// the next one placed says nothing new, and the project saved afterwards opens with no message.
+TEST_F(FileDoors, ASymbolLibrarysDamageIsToldOnceAtItsFirstSymbol)
+{
+    const QString symbol = QStringLiteral("Duplex Outlet");
+    QString cache, part;
+    for (const QFileInfo &f : QDir(LibrariesPath).entryInfoList({QStringLiteral("*_cache.vdf")}, QDir::Files)) {
+        vd::Document doc;
+        ASSERT_TRUE(doc.open(f.filePath()));
+        vd::Block *block = doc.blocks().find(symbol);
+        if (!block || block->count() < 2)
+            continue;
+        const vd::EntityPtr e = block->at(0);
+        e->transform(vd::Affine2D::translation(1e39, 0));
+        part = e->handle();
+        ASSERT_TRUE(vd::saveDrawing(doc, f.filePath()).ok());
+        cache = f.fileName();
+        break;
+    }
+    ASSERT_FALSE(cache.isEmpty()) << "no library holds the " << symbol.toStdString();
+
+    const double f = GetScaleRatioValue();
+    const vd::Pt o{PageBoundaries[1].MinX + 2, PageBoundaries[1].MinY + 2};
+    {
+        ModalHandler answers;
+        ASSERT_TRUE(PlaceStarterSymbol(symbol, o));
+        ASSERT_EQ(answers.Messages.size(), 1) << answers.Messages.join(QLatin1Char('|')).toStdString();
+        const QString &shown = answers.Messages[0];
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("Damaged Symbol Library: \"%1\" is damaged").arg(cache))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral(" in block \"%1\" (handle %2): dropped:").arg(symbol, part))) << shown.toStdString();
+        EXPECT_TRUE(ActivityLog().contains(QStringLiteral("Damaged symbol library: %1 (1 found)").arg(cache)));
+    }
+    {
+        ModalHandler answers;
+        ASSERT_TRUE(PlaceStarterSymbol(symbol, {o.x + 60 * f, o.y}));
+        EXPECT_EQ(answers.Titles, QStringList());
+    }
+    ExpectSound(CategoryObjects());
+
+    const QString folder = ProjectsFolder();
+    ASSERT_TRUE(SaveProjectFile(folder, QStringLiteral("Outlets.vdf")));
+    ModalHandler reopen(PressButton(QStringLiteral("No")));
+    OpenProjectFile(folder, QStringLiteral("Outlets.vdf"));
+    EXPECT_EQ(reopen.Titles, QStringList()) << reopen.Messages.join(QLatin1Char('|')).toStdString();
 }
