@@ -238,12 +238,8 @@ void JudgeSnippetScaleRatio(const vd::EntityPtr &record)
 void JudgeSnippet(vd::Document &snippet, const vd::EntityPtr &record)
 {
     RemoveForeignRecords(snippet, {ClipboardRecordName()});
+    // First the ratio: the labels keep real lengths, which the check reckons at it.
     JudgeSnippetScaleRatio(record);
-    // The labels keep real lengths: the check reckons them at the snippet's ratio, which it
-    // reads where a project keeps its own.
-    const vd::Pt3 ratio = record->xprops().find(ClipboardScaleRatioKey())->toPoint();
-    AddObjectFileRecord(snippet, QStringLiteral("PROJECTINFOPROPERTIES"),
-                        {vd::XProp::point(QStringLiteral("SCALERATIO"), {ratio[0], ratio[1], 0})});
     JudgeProjectFile(snippet);
 }
 

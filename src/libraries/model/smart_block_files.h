@@ -1,4 +1,5 @@
 #pragma once
+#include "document/model/stored_fields.h"
 #include <QString>
 
 #include <functional>
@@ -13,9 +14,7 @@ class Document;
 // Smart block files: a drawing saved as ".vdf" that holds the block's content, a hidden
 // "BUILDINGBLOCKFILEPROPERTIES" record, a "PAGEINFOPROPERTIES" record and a letter-size
 // paper frame. Loading one puts its content into another drawing as a new block with one
-// insert of it (item type 10101).
-
-constexpr long SmartBlockItemType = 10101;
+// insert of it (item type SmartBlockItemType, 10101, stored_fields.h).
 
 inline QString SmartBlockPropertiesName() { return QStringLiteral("BUILDINGBLOCKFILEPROPERTIES"); }
 inline QString PaperLayerName() { return QStringLiteral("PAPER"); }

@@ -403,7 +403,7 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
         // The damage takes a priced item from the report (told, not priced unseen).
         bool pricedAsBefore = true;
         // Damage no writer makes, put into the saved bytes.
-        std::function<void(vd::Document &, const QString &path)> inBytes;
+        std::function<void(vd::Document &, const QString &path)> inBytes = {};
     } cases[] = {
         {"an editing level of 99",
          [&](vd::Document &d) {
@@ -568,6 +568,25 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
              return QStringList{QStringLiteral("Project inventory item %1 \"%2\": repaired: my cost is \"nan\", not a number: "
                                                "now $%3, its cost in \"%4\"; retail cost is \"nan\", not a number: now "
                                                "reckoned from my cost")
+                                    .arg(mainItem)
+                                    .arg(texts[1].trimmed(), cost, file)};
+         },
+         {}},
+        {"a cost of 1e11",
+         [&](vd::Document &d) {
+             const vd::EntityPtr items = record(d, "SYMBOLDBINFOPROPERTIES");
+             const QString key = QStringLiteral("%1_1").arg(mainItem);
+             QStringList numbers = items->xprops().find(key)->toText().split(sep);
+             const std::vector<RecordField> &fields = StoredItemFields(1);
+             const CostPair pair = GetClassCostPair(numbers[0].toInt());
+             const auto at = [&](RecordField field) { return std::find(fields.begin(), fields.end(), field) - fields.begin(); };
+             const QString cost = numbers[at(pair.myCost)];
+             numbers[at(pair.myCost)] = QStringLiteral("1e11");
+             items->xprops().setValue(key, numbers.join(sep));
+             const QStringList texts = items->xprops().find(QStringLiteral("%1_2").arg(mainItem))->toText().split(sep);
+             const QString file = items->xprops().find(QStringLiteral("%1_4").arg(mainItem))->toText().trimmed();
+             return QStringList{QStringLiteral("Project inventory item %1 \"%2\": repaired: my cost is \"1e11\", more than the "
+                                               "5 digits before the point the item editor takes: now $%3, its cost in \"%4\"")
                                     .arg(mainItem)
                                     .arg(texts[1].trimmed(), cost, file)};
          },

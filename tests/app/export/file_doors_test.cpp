@@ -370,7 +370,7 @@ TEST_F(FileDoors, EachDoorTellsItsHostileValueOnceAndBringsInOnlyWhatIsSound)
         EXPECT_TRUE(shown[0].startsWith(QStringLiteral("%1: \"%2\" is damaged").arg(door.title, door.file))) << shown[0].toStdString();
         const QString log = ActivityLog();
         EXPECT_TRUE(log.contains(QStringLiteral("%1: %2 (%3 found)").arg(door.logWord, door.file).arg(told.size())))
-            << door.logWord.toStdString();
+            << door.logWord.toStdString() << "\n" << shown[0].toStdString();
         for (const QString &line : told) {
             EXPECT_TRUE(shown[0].contains(QStringLiteral("\n- ") + line)) << line.toStdString() << "\n" << shown[0].toStdString();
             EXPECT_TRUE(log.contains(QStringLiteral("    - ") + line)) << line.toStdString();
