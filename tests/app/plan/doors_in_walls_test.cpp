@@ -180,7 +180,7 @@ TEST_F(DoorsInWallsTest, SlidingAndPocketDoorsSitInTheWallAndOpenIt)
                 cases.push_back({door, degrees, across, {3 + (i % 4) * 300 * f, 3 + (i / 4) * 300 * f}});
             }
 
-    // The walls filled (View > All Walls Are Filled), so that an opening shows on the screen.
+    // The walls filled (Options > All Walls Are Filled), so that an opening shows on the screen.
     if (WallFillType == 0)
         MainForm->MainMenuExecute(MenuId::AllWallsFilled);
     ASSERT_NE(WallFillType, 0);
