@@ -589,16 +589,6 @@ void CheckLinkQuantities(vd::Entity &e)
     NoteProjectDamage(DamagedObjectText(e.shared_from_this()), QStringLiteral("repaired: ") + lines.join(QStringLiteral("; ")));
 }
 
-double StoredScaleFactor(const vd::Document &doc)
-{
-    const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, QStringLiteral("PROJECTINFOPROPERTIES"));
-    const vd::XProp *p = rec ? rec->xprops().find(QStringLiteral("SCALERATIO")) : nullptr;
-    if (!p || p->code() != vd::XCode::Point)
-        return 1;
-    const vd::Pt3 v = p->toPoint();
-    return IsSoundScaleRatio(v[0], v[1]) ? v[0] / v[1] : 1;
-}
-
 bool IsProject(const vd::Document &doc)
 {
     return GetMainPropertyObjectProcedure(doc, QStringLiteral("SYMBOLDBINFOPROPERTIES")) != nullptr;

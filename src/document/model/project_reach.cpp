@@ -8,17 +8,6 @@
 #include <algorithm>
 
 namespace {
-// The project's scale ratio as a number (1/48 for 1:48); 1 for none, as the open takes it.
-double ScaleRatioOf(const vd::Document &doc)
-{
-    const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, QStringLiteral("PROJECTINFOPROPERTIES"));
-    const vd::XProp *p = rec ? rec->xprops().find(QStringLiteral("SCALERATIO")) : nullptr;
-    if (!p || p->code() != vd::XCode::Point)
-        return 1;
-    const vd::Pt3 v = p->toPoint();
-    return IsSoundScaleRatio(v[0], v[1]) ? v[0] / v[1] : 1;
-}
-
 // A paper's side as the page setup holds it, 0 for one no paper has (the records' check
 // repairs it before; a page without one adds nothing).
 double PaperSide(float v) { return v > 0 && v <= MostPaperInches ? double(v) : 0.0; }
@@ -45,7 +34,7 @@ vd::DrawingReach ProjectReach(const vd::Document &doc)
     vd::DrawingReach reach;
     if (pages.isEmpty())
         return reach;
-    const double ratio = ScaleRatioOf(doc);
+    const double ratio = StoredScaleFactor(doc);
     reach.size = std::max({kLeastReach, kPageRoom * std::max(pages.width(), pages.height()), kRealRoom * ratio});
     reach.unitScale = ratio;
     reach.recordLayer = PropertiesLayerName();

@@ -236,26 +236,61 @@ TEST(DrawingDamage, RecordsSettingsAndLongListsAreToldShortly)
                            "corner 3 is 1e+39, far beyond any plan", "and 17 more"}));
 }
 
+namespace {
+
+// An outlet symbol: a block 12 inches across (or `across`) and 18 high, as the duplex outlet,
+// inserted at (100, 100).
+std::shared_ptr<InsertEnt> AddOutlet(Document &d, double x, double y, double across = 12)
+{
+    Block *b = d.blocks().find(QStringLiteral("OUTLET"));
+    if (!b) {
+        b = d.blocks().add(QStringLiteral("OUTLET"));
+        auto l = std::static_pointer_cast<LineEnt>(createEntity(EntityKind::Line, &d));
+        l->setStartPoint({-across / 2, -9});
+        l->setEndPoint({across / 2, 9});
+        b->add(l);
+    }
+    auto in = Add<InsertEnt>(d, EntityKind::Insert);
+    in->setBlockName(QStringLiteral("OUTLET"));
+    in->setInsertionPoint({100, 100});
+    in->setXScale(x);
+    in->setYScale(y);
+    return in;
+}
+
+std::shared_ptr<RectEnt> AddFilled(Document &d, double x, double y, double w, double h, const QString &pattern,
+                                   double scale)
+{
+    auto r = Add<RectEnt>(d, EntityKind::Rect);
+    r->setInsertionPoint({x, y});
+    r->setWidth(w);
+    r->setHeight(h);
+    r->setFillMode(12);
+    r->setHatchBlock(pattern);
+    r->setHatchScale(scale);
+    return r;
+}
+
+// The reach of a project of one letter page (8.5 x 11 inches) in each category, as
+// ProjectReach gives it (document model tests): the real room of 100,000 inches at the scale
+// ratio, 100 times the pages, at least 1000 inches.
+DrawingReach ProjectOfOneLetterPage(long ratio)
+{
+    DrawingReach reach;
+    reach.size = std::max({1000.0, 1100.0, 1e5 / double(ratio)});
+    reach.unitScale = 1.0 / double(ratio);
+    reach.recordLayer = QStringLiteral("PROPERTIES");
+    return reach;
+}
+
+} // namespace
+
 // What sound numbers make together is judged too: an object reaching beyond the drawing's
 // bounds. A symbol keeps its size where one scale tells it, a text gets the default height,
 // any other object is dropped.
 TEST(DrawingDamage, AnObjectReachingBeyondTheDrawingIsRepairedOrDropped)
 {
-    const auto symbol = [](Document &d, double x, double y) {
-        Block *b = d.blocks().add(QStringLiteral("OUTLET"));
-        auto c = std::static_pointer_cast<CircleEnt>(createEntity(EntityKind::Circle, &d));
-        c->setRadius(6); // a symbol 12 inches across and 18 high, as the duplex outlet
-        b->add(c);
-        auto l = std::static_pointer_cast<LineEnt>(createEntity(EntityKind::Line, &d));
-        l->setStartPoint({-2, -9});
-        l->setEndPoint({-2, 9});
-        b->add(l);
-        auto in = Add<InsertEnt>(d, EntityKind::Insert);
-        in->setBlockName(QStringLiteral("OUTLET"));
-        in->setInsertionPoint({100, 100});
-        in->setXScale(x);
-        in->setYScale(y);
-    };
+    const auto symbol = [](Document &d, double x, double y) { AddOutlet(d, x, y); };
     const struct
     {
         const char *name;
@@ -304,54 +339,6 @@ TEST(DrawingDamage, AnObjectReachingBeyondTheDrawingIsRepairedOrDropped)
     }
 }
 
-namespace {
-
-// The outlet symbol of the tests above: a block 12 inches across and 18 high (as the duplex
-// outlet), inserted at (100, 100).
-std::shared_ptr<InsertEnt> AddOutlet(Document &d, double x, double y, double across = 12)
-{
-    Block *b = d.blocks().find(QStringLiteral("OUTLET"));
-    if (!b) {
-        b = d.blocks().add(QStringLiteral("OUTLET"));
-        auto l = std::static_pointer_cast<LineEnt>(createEntity(EntityKind::Line, &d));
-        l->setStartPoint({-across / 2, -9});
-        l->setEndPoint({across / 2, 9});
-        b->add(l);
-    }
-    auto in = Add<InsertEnt>(d, EntityKind::Insert);
-    in->setBlockName(QStringLiteral("OUTLET"));
-    in->setInsertionPoint({100, 100});
-    in->setXScale(x);
-    in->setYScale(y);
-    return in;
-}
-
-std::shared_ptr<RectEnt> AddFilled(Document &d, double x, double y, double w, double h, const QString &pattern,
-                                   double scale)
-{
-    auto r = Add<RectEnt>(d, EntityKind::Rect);
-    r->setInsertionPoint({x, y});
-    r->setWidth(w);
-    r->setHeight(h);
-    r->setFillMode(12);
-    r->setHatchBlock(pattern);
-    r->setHatchScale(scale);
-    return r;
-}
-
-// The reach of a project of one letter page (8.5 x 11 inches) in each category, as
-// ProjectReach gives it (document model tests): the real room of 100,000 inches at the scale
-// ratio, 100 times the pages, at least 1000 inches.
-DrawingReach ProjectOfOneLetterPage(long ratio)
-{
-    DrawingReach reach;
-    reach.size = std::max({1000.0, 1100.0, 1e5 / double(ratio)});
-    reach.unitScale = 1.0 / double(ratio);
-    reach.recordLayer = QStringLiteral("PROPERTIES");
-    return reach;
-}
-
-} // namespace
 
 // A project holds its objects to its reach, drawn as they are with what their style, block
 // and pattern give them: a symbol scaled 1e4 on a one-page plan at 1:48 covers every page and
