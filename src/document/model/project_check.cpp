@@ -866,19 +866,6 @@ double DrawnTurn(const vd::Entity &e)
     }
 }
 
-double StoredScaleFactor(const vd::Document &doc)
-{
-    // A project keeps it in its measurement settings, a snippet in its file's record.
-    vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, QStringLiteral("PROJECTINFOPROPERTIES"));
-    if (!rec)
-        rec = GetMainPropertyObjectProcedure(doc, QStringLiteral("MAINPROPERTIES"));
-    const vd::XProp *p = rec ? rec->xprops().find(QStringLiteral("SCALERATIO")) : nullptr;
-    if (!p || p->code() != vd::XCode::Point)
-        return 1;
-    const vd::Pt3 v = p->toPoint();
-    return IsSoundScaleRatio(v[0], v[1]) ? v[0] / v[1] : 1;
-}
-
 bool IsProject(const vd::Document &doc)
 {
     return GetMainPropertyObjectProcedure(doc, QStringLiteral("SYMBOLDBINFOPROPERTIES")) != nullptr;

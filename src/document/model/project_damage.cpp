@@ -4,6 +4,7 @@
 #include "document/model/object_kind.h"
 #include "document/model/page_info.h"
 #include "document/model/project_check.h"
+#include "document/model/project_reach.h"
 #include "document/model/project_services.h"
 #include "document/model/property_records.h"
 #include "document/model/version_info.h"
@@ -84,7 +85,8 @@ void ClearProjectDamage() { Found.clear(); }
 void JudgeProjectFile(vd::Document &doc)
 {
     CheckProjectRecords(doc);
-    NoteDrawingDamage(vd::repairDamage(doc));
+    // The drawing's reach is the judged records': its pages and its scale ratio.
+    NoteDrawingDamage(vd::repairDamage(doc, ProjectReach(doc)));
     CheckProjectObjectLabels(doc);
 }
 

@@ -22,8 +22,9 @@ struct ProjectDamage
 // Starts an open's list.
 void ClearProjectDamage();
 // Judges a drawing read with its damage kept (vd::ReadDamage::Keep) and notes what it
-// repaired or dropped: its records (CheckProjectRecords), its objects (vd::repairDamage),
-// its objects' labels (CheckProjectObjectLabels).
+// repaired or dropped: its records (CheckProjectRecords), its objects (vd::repairDamage, held
+// to the reach of its judged pages and scale ratio, ProjectReach), its objects' labels
+// (CheckProjectObjectLabels).
 void JudgeProjectFile(vd::Document &doc);
 // A drawing that comes into the project from a file other than a project (a snippet, a
 // graphic object, a smart block), read with its damage kept, judged as a project is
