@@ -58,7 +58,9 @@ inline PlanStats BuildSyntheticPlan(vd::Document &doc, int target)
             const double dx = horizontal ? room : 6, dy = horizontal ? 6 : room;
             wall->setVertices({{x, y, 0}, {x + dx, y, 0}, {x + dx, y + dy, 0}, {x, y + dy, 0}, {x, y, 0}});
             wall->setLayerName(QStringLiteral("WALLS"));
-            wall->setLabel(QStringLiteral("1,1,1,0,1,,,,0,100,6,144,Stud Wall,Walls"));
+            // As the wall tool labels it: its angle, thickness and length in the label.
+            wall->setLabel(horizontal ? QStringLiteral("1,1,1,1,1,0,1,0,0,0,6,144,Stud Wall,Walls,0,,,0,")
+                                      : QStringLiteral("1,1,1,1,1,0,1,0,1.5707963267948966,0,6,144,Stud Wall,Walls,0,,,0,"));
             wall->setFillMode(1);
             doc.add(wall);
         }
@@ -69,7 +71,7 @@ inline PlanStats BuildSyntheticPlan(vd::Document &doc, int target)
             const double y = y0 + 30 + 20 * w;
             wire->setVertices({{x0 + 20, y, 0.3}, {x0 + 60, y + 10, -0.2}, {x0 + 100, y, 0.25}, {x0 + 120, y + 5, 0}});
             wire->setLayerName(QStringLiteral("POWER"));
-            wire->setLabel(QStringLiteral("1,4,254,3,1,,,,0,100,,,Wire,Wires,,,Circuit 1"));
+            wire->setLabel(QStringLiteral("1,4,254,3,1,1,1,0,0,0,0,1,,,0,,Circuit 1,25,"));
             doc.add(wire);
         }
         // 7 symbol inserts.
@@ -79,7 +81,7 @@ inline PlanStats BuildSyntheticPlan(vd::Document &doc, int target)
             insert->setInsertionPoint({x0 + 15 + s * 17, y0 + 15 + (s % 3) * 40});
             insert->setRotation(s * 0.5);
             insert->setLayerName(s % 2 ? QStringLiteral("POWER") : QStringLiteral("STRUCTURED"));
-            insert->setLabel(QStringLiteral("1,4,20,1,1,,,,0,100,,,Duplex Receptacle,Duplex Receptacles,3,,Circuit 1"));
+            insert->setLabel(QStringLiteral("1,4,20,1,1,1,1,1,0,100,0,0,Duplex Receptacle,Duplex Receptacles,0,,Circuit 1,0,"));
             doc.add(insert);
         }
         // 2 texts, 2 dimensions, 1 circle.

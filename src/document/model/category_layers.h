@@ -23,6 +23,11 @@ constexpr long DisplayVisibleBit = 0;
 constexpr long DisplayLockedBit = 1;
 constexpr long DisplayShowWiresBit = 2;
 
+// A circuit's ID text holds at most this many characters, as the circuit ID window takes them.
+constexpr int CircuitIdLength = 10;
+// A library organizer's code: one character a library.
+constexpr int OrganizerCodeLength = 255;
+
 // The one table from (category, sub-category) to layer name; "" when there is none.
 QString GetCategoryLayerName(long category, long subCategory);
 // The category's paper layer: its sub-category 0 layer followed by "_PAPER".

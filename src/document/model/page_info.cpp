@@ -3,6 +3,7 @@
 #include "document/model/category_layers.h"
 #include "document/model/main_drawing.h"
 #include "document/model/property_records.h"
+#include "document/model/stored_fields.h"
 #include "platform/qvl/qvl_text.h"
 #include "shell/core/options.h"
 
@@ -63,33 +64,24 @@ const std::vector<KeyDef> &FieldKeys()
 
 QString ExtraKey(const char *stem, int n) { return QString::fromLatin1(stem) + QString::number(n); }
 
-// A stored value as the field wants it; false when it does not convert.
-bool Convert(const vd::XProp &p, Kind kind, QVariant &out)
+// A stored value as the field wants it, read through its row of the stored fields' table;
+// false when it gives no value the field can hold (a number beyond 32 bits for a whole one).
+bool Convert(const vd::XProp &p, const KeyDef &k, QVariant &out)
 {
-    if (kind == Kind::Text) {
-        out = p.toText();
+    const FieldValue v = ReadStoredField(&p, *StoredFieldOf("FLOORPLANPROPERTIES", k.key));
+    if (k.kind == Kind::Text) {
+        out = v.text.isNull() ? p.toText() : v.text;
         return true;
     }
-    double d = 0;
-    if (p.code() == vd::XCode::Text) {
-        bool ok = false;
-        d = p.toText().trimmed().toDouble(&ok);
-        if (!ok)
-            return false;
-    } else if (p.code() == vd::XCode::Point) {
+    if (!v.text.isNull() || !std::isfinite(v.number))
         return false;
-    } else {
-        d = p.toDouble();
-    }
-    if (!std::isfinite(d))
-        return false;
-    if (kind == Kind::Int) {
-        const double r = std::nearbyint(d);
+    if (k.kind == Kind::Int) {
+        const double r = std::nearbyint(v.number);
         if (r < double(std::numeric_limits<qint32>::min()) || r > double(std::numeric_limits<qint32>::max()))
             return false;
         out = qint32(r);
     } else {
-        out = d;
+        out = v.number;
     }
     return true;
 }
@@ -133,7 +125,7 @@ void ReadPageInfoRecord(const vd::EntityPtr &record, PageInfo &target)
     for (const KeyDef &k : FieldKeys()) {
         const vd::XProp *p = record->xprops().find(QString::fromLatin1(k.key));
         QVariant v;
-        if (p && Convert(*p, k.kind, v))
+        if (p && Convert(*p, k, v))
             k.set(target, v);
     }
 }

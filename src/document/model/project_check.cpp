@@ -6,6 +6,7 @@
 #include "document/model/project_damage.h"
 #include "document/model/project_info.h"
 #include "document/model/property_records.h"
+#include "document/model/stored_fields.h"
 #include "document/model/version_info.h"
 #include "inventory/database_files.h"
 #include "inventory/retail_cost_percent.h"
@@ -17,11 +18,14 @@
 #include "platform/vd/vd_damage.h"
 #include "platform/vd/vd_document.h"
 #include "shell/core/delimited.h"
+#include "platform/text_numbers.h"
 #include "shell/core/options.h"
 
+#include <QSet>
 #include <QVariantList>
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -91,6 +95,8 @@ void Note(const QString &object, const QStringList &lines)
 
 QString CategoryName(long category) { return GETDESCRIPTIONFORCATEGORYTYPE(category, 0); }
 
+float StoredFileVersion(const vd::Document &doc);
+
 // ---- the version record: views, retail percentage, symbols' pen size, the project's items
 
 // A stored view that shows the drawing, or none (a size of 0 or below): the open then shows
@@ -123,23 +129,46 @@ void CheckViews(const vd::EntityPtr &rec)
     }
 }
 
-void CheckProjectNumbers(const vd::EntityPtr &rec)
+// A repaired value as the message shows it.
+QString RepairText(const StoredField &f, const FieldValue &v)
 {
-    const QString retailKey = QStringLiteral("RETAILCOSTPERCENT");
-    const Stored retail = StoredNumber(rec, retailKey);
-    if (retail.present && !retail.within(0, RetailCostPercentMost)) {
-        StoreValue(rec, retailKey, 0.0, vd::XCode::Double);
-        Note(QStringLiteral("Retail cost percentage"),
-             {QStringLiteral("it %1, not a percentage from 0 to %2: now 0").arg(retail.fault(), NumberText(RetailCostPercentMost))});
+    switch (f.kind) {
+    case FieldKind::Text: return QStringLiteral("cut to its first %1 characters").arg(StoredNumberText(f.most));
+    case FieldKind::Pair: return QStringLiteral("now %1, %2").arg(StoredNumberText(v.number), StoredNumberText(v.second));
+    default: return QStringLiteral("now ") + StoredNumberText(v.number);
     }
-    const QString penKey = QStringLiteral("SYMBOLSPOINTSIZE");
-    const Stored pen = StoredNumber(rec, penKey);
-    if (pen.present && !pen.within(0, vd::kMaxPenWidth)) {
-        const double now = vd::drawnPenWidth(pen.number ? pen.value : 0.0);
-        StoreValue(rec, penKey, now, vd::XCode::Double);
-        Note(QStringLiteral("Symbols pen size"),
-             {QStringLiteral("it %1 inches, not a pen's width: now %2 inches").arg(pen.fault(), NumberText(now))});
+}
+
+// Every field of a record that its own row judges (those its record judges as a whole are
+// left to the checks below): each one outside what the program writes there is given what
+// a new project gets. A key no version of the program keeps in the record is removed.
+void CheckRecordFields(const vd::EntityPtr &rec, const StoredRecord &kind)
+{
+    QStringList lines;
+    vd::XPropList &props = rec->xprops();
+    for (int i = 0; i < props.count(); ++i) {
+        const vd::XProp &p = props.items()[size_t(i)];
+        const StoredField *f = StoredFieldOf(kind, p.name());
+        if (!f) {
+            lines << QStringLiteral("it holds \"%1\", which no version of the program keeps there: removed").arg(p.name());
+            props.removeAt(i--);
+            continue;
+        }
+        if (f->kind == FieldKind::Own)
+            continue;
+        const FieldValue v = ReadStoredField(&p, *f);
+        if (v.sound)
+            continue;
+        lines << QStringLiteral("its %1 %2: %3").arg(QLatin1String(f->words), v.fault, RepairText(*f, v));
+        const QString key = p.name();
+        if (f->kind == FieldKind::Text)
+            StoreValue(rec, key, v.text, vd::XCode::Text);
+        else if (f->kind == FieldKind::Pair)
+            StoreValue(rec, key, QVariantList{v.number, v.second, 0.0}, vd::XCode::Point);
+        else
+            StoreValue(rec, key, v.number, f->code);
     }
+    Note(QString::fromLatin1(kind.words), lines);
 }
 
 // Each element of a quantity list: a whole number from 1 to MostItemQuantity, else 1. The
@@ -164,18 +193,64 @@ QStringList CheckQuantities(QString &list)
     return lines;
 }
 
-void CheckProjectItemList(const vd::EntityPtr &rec)
+// A list of links into the project inventory (";" indexes) and the list of their
+// quantities: a link to an item the project inventory does not have goes with its quantity;
+// a quantity that is none is 1. The lines name what was done; the lists are given back.
+QStringList CheckLinks(QString &indexes, QString &quantities, long itemCount)
 {
-    const vd::XProp *index = rec->xprops().find(QStringLiteral("INVENTORYINDEXSTRING"));
-    const QString key = QStringLiteral("INVENTORYQUANTITYSTRING");
-    const vd::XProp *quantity = rec->xprops().find(key);
-    if (!index || index->toText().trimmed().isEmpty() || !quantity || quantity->toText().trimmed().isEmpty())
+    QStringList lines;
+    const QString sep = InventoryListDelimiter();
+    QStringList links = indexes.trimmed().isEmpty() ? QStringList() : indexes.split(sep);
+    QStringList counts = quantities.split(sep);
+    bool changed = false;
+    for (qsizetype i = 0; i < links.size(); ++i) {
+        const QString link = links[i].trimmed();
+        const std::optional<double> v = LeadingNumber(link);
+        if (v && *v >= 1 && *v <= itemCount && *v == std::floor(*v))
+            continue;
+        lines << QStringLiteral("its item %1 is \"%2\", an item the project inventory does not have: the link is removed")
+                     .arg(i + 1)
+                     .arg(link);
+        links.removeAt(i);
+        if (i < counts.size())
+            counts.removeAt(i);
+        --i;
+        changed = true;
+    }
+    if (changed) {
+        indexes = links.join(sep);
+        quantities = counts.join(sep);
+    }
+    if (!indexes.trimmed().isEmpty() && !quantities.trimmed().isEmpty())
+        lines << CheckQuantities(quantities);
+    return lines;
+}
+
+// The number of items the project inventory keeps (its record's keys, three or six an item).
+long ProjectItemCount(const vd::Document &doc)
+{
+    const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, QStringLiteral("SYMBOLDBINFOPROPERTIES"));
+    if (!rec)
+        return 0;
+    return long(rec->xprops().count()) / (StoredFileVersion(doc) >= SixKeyInventoryFileVersion ? 6 : 3);
+}
+
+void CheckProjectItemList(const vd::EntityPtr &rec, long itemCount)
+{
+    const QString indexKey = QStringLiteral("INVENTORYINDEXSTRING"), quantityKey = QStringLiteral("INVENTORYQUANTITYSTRING");
+    const vd::XProp *index = rec->xprops().find(indexKey);
+    const vd::XProp *quantity = rec->xprops().find(quantityKey);
+    if (!index || index->toText().trimmed().isEmpty())
         return;
-    QString list = quantity->toText().trimmed();
-    const QStringList lines = CheckQuantities(list);
+    QString indexes = index->toText().trimmed(), quantities = quantity ? quantity->toText().trimmed() : QString();
+    const QString before = indexes + QLatin1Char('\n') + quantities;
+    const QStringList lines = CheckLinks(indexes, quantities, itemCount);
     if (lines.isEmpty())
         return;
-    StoreValue(rec, key, list, vd::XCode::Text);
+    if (indexes + QLatin1Char('\n') + quantities != before) {
+        StoreValue(rec, indexKey, indexes, vd::XCode::Text);
+        StoreValue(rec, quantityKey, quantities, vd::XCode::Text);
+    }
     Note(QStringLiteral("Items of the project itself"), lines);
 }
 
@@ -427,7 +502,7 @@ std::optional<float> DatabaseCost(const QString &itemFile, long recordId, long i
     if (n < 1 || !ReadDbItemRecord(file, n, record).ok() || record.ItemClass != itemClass)
         return std::nullopt;
     float myCost = 0, storedRetail = 0;
-    if (!GetDbItemCosts(record, myCost, storedRetail) || !std::isfinite(myCost))
+    if (!GetDbItemCosts(record, myCost, storedRetail) || !IsSoundItemCost(myCost))
         return std::nullopt;
     return myCost;
 }
@@ -456,9 +531,16 @@ void CheckInventoryItem(const vd::EntityPtr &rec, long n, const QString &separat
     for (size_t i = 0; i < fields.size(); ++i) {
         const RecordFieldInfo &info = GetRecordFieldInfo(fields[i]);
         QString &value = values[qsizetype(i)];
-        if (SoundItemNumber(value, info.kind))
+        const bool cost = fields[i] == costs.myCost || fields[i] == costs.storedRetail;
+        const bool number = SoundItemNumber(value, info.kind);
+        // A cost is one the item editor takes: at most its digits before the point.
+        if (number && (!cost || IsSoundItemCost(float(LeadingValue(value)))))
             continue;
         const QString was = value.trimmed();
+        const QString why = number ? QStringLiteral("is \"%1\", more than the %2 digits before the point the item editor takes")
+                                         .arg(was)
+                                         .arg(CostWholeDigits)
+                                   : QStringLiteral("is \"%1\", not a number").arg(was);
         changed = true;
         if (fields[i] == costs.myCost) {
             const long id = SoundItemNumber(values[at(RecordField::RecordId)], RecordFieldKind::Long)
@@ -466,16 +548,15 @@ void CheckInventoryItem(const vd::EntityPtr &rec, long n, const QString &separat
                                 : 0;
             const vd::XProp *file = rec->xprops().find(prefix + QLatin1Char('4'));
             const QString itemFile = file ? file->toText().trimmed() : QString();
-            const std::optional<float> cost = DatabaseCost(itemFile, id, itemClass);
-            value = SingleText(cost.value_or(0.0f));
-            lines << (cost ? QStringLiteral("my cost is \"%1\", not a number: now %2, its cost in \"%3\"")
-                                 .arg(was, Money(*cost), itemFile)
-                           : QStringLiteral("my cost is \"%1\", not a number: now $0, as the item is not in the inventory "
-                                            "database; give it its cost in the Project Inventory")
-                                 .arg(was));
+            const std::optional<float> found = DatabaseCost(itemFile, id, itemClass);
+            value = SingleText(found.value_or(0.0f));
+            lines << (found ? QStringLiteral("my cost %1: now %2, its cost in \"%3\"").arg(why, Money(*found), itemFile)
+                            : QStringLiteral("my cost %1: now $0, as the item is not in the inventory database; give it its "
+                                             "cost in the Project Inventory")
+                                  .arg(why));
         } else if (fields[i] == costs.storedRetail) {
             value = QStringLiteral("0");
-            lines << QStringLiteral("retail cost is \"%1\", not a number: now reckoned from my cost").arg(was);
+            lines << QStringLiteral("retail cost %1: now reckoned from my cost").arg(why);
         } else {
             value = QStringLiteral("0");
             lines << QStringLiteral("%1 is \"%2\", not a number: now 0").arg(QLatin1String(info.name), was);
@@ -523,6 +604,124 @@ void CheckProjectInventory(const vd::Document &doc)
         CheckInventoryItem(rec, n, separator, six);
 }
 
+// ---- the file version: one a version of the program wrote
+
+// The version whose form the project inventory is kept in: six keys an item from 1.1,
+// values joined by Chr(1) from 1.01, by commas before; a project without items takes the
+// current version.
+float VersionOfInventoryForm(const vd::Document &doc)
+{
+    const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, QStringLiteral("SYMBOLDBINFOPROPERTIES"));
+    const vd::XProp *first = rec ? rec->xprops().find(QStringLiteral("1_1")) : nullptr;
+    if (!first)
+        return CurrentFileVersion;
+    if (rec->xprops().find(QStringLiteral("1_4")))
+        return SixKeyInventoryFileVersion;
+    return first->toText().contains(QChar(1)) ? ShowWiresFileVersion : 1.0f;
+}
+
+// A version no build wrote (below 1.0, or no number) is taken from the form the project
+// inventory is kept in; a newer one is left to the open, which refuses the file.
+void CheckFileVersion(const vd::Document &doc, const vd::EntityPtr &rec)
+{
+    const QString key = QStringLiteral("FILEVERSION");
+    const Stored v = StoredNumber(rec, key);
+    if (!v.present)
+        return; // the version record's reader refuses the file
+    if (v.number && float(v.value) >= 1.0f)
+        return; // one a version wrote, or a newer one, which the open refuses
+    const float now = VersionOfInventoryForm(doc);
+    StoreValue(rec, key, QString::number(now, 'g', 7).toDouble(), vd::XCode::Double);
+    Note(QStringLiteral("Project settings"),
+         {QStringLiteral("its file version %1, which no version of the program wrote: now %2, the version its project "
+                         "inventory is kept for")
+              .arg(v.fault(), QString::number(now, 'g', 7))});
+}
+
+// ---- the floor plan's sub-categories and the circuits
+
+// The display parts of a sub-category or a circuit from `at`: flags (bits 0 visible, 1
+// locked, 2 show wires), the library organizer's code, the strip's place.
+QStringList CheckDisplayParts(QStringList &parts, int at)
+{
+    QStringList lines;
+    if (parts.size() > at) {
+        const std::optional<double> v = LeadingNumber(parts[at].trimmed());
+        if (!v || *v < 0 || *v > 7 || *v != std::floor(*v)) {
+            lines << QStringLiteral("its display flags are \"%1\", not a choice of visible, locked and wires shown: now "
+                                    "visible with its wires shown")
+                         .arg(parts[at]);
+            parts[at] = QStringLiteral("5");
+        }
+    }
+    if (parts.size() > at + 1 && parts[at + 1].size() > OrganizerCodeLength) {
+        lines << QStringLiteral("its library arrangement is %1 characters long, more than %2: now the libraries' own order")
+                     .arg(parts[at + 1].size())
+                     .arg(OrganizerCodeLength);
+        parts[at + 1].clear();
+    }
+    if (parts.size() > at + 2) {
+        const std::optional<double> v = LeadingNumber(parts[at + 2].trimmed());
+        if (!parts[at + 2].trimmed().isEmpty() && (!v || *v < 0 || *v > OrganizerCodeLength || *v != std::floor(*v))) {
+            lines << QStringLiteral("its library strip place is \"%1\", not a place of the strip: now the first").arg(parts[at + 2]);
+            parts[at + 2] = QStringLiteral("0");
+        }
+    }
+    return lines;
+}
+
+// A sub-category's display value: flags (visible, locked, show wires), then its library
+// organizer's code and the strip's place, joined by Chr(255).
+void CheckSubCategoryRecord(const vd::Document &doc, long subCategory)
+{
+    const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, GetSubCategoryPropertiesName(1, subCategory));
+    if (!rec)
+        return;
+    QStringList lines;
+    for (int i = 0; i < rec->xprops().count(); ++i) {
+        const vd::XProp &p = rec->xprops().items()[size_t(i)];
+        QStringList parts = p.toText().split(RecordPartDelimiter());
+        const QStringList faults = CheckDisplayParts(parts, 0);
+        if (faults.isEmpty())
+            continue;
+        lines << faults;
+        StoreValue(rec, p.name(), parts.join(RecordPartDelimiter()), vd::XCode::Text);
+    }
+    Note(QStringLiteral("Floor plan layer %1").arg(GETDESCRIPTIONFORCATEGORYTYPE(1, subCategory)), lines);
+}
+
+// A circuit's value: its wire and symbol counts, then the display parts.
+void CheckCircuitRecord(const vd::Document &doc, long subCategory)
+{
+    const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, GetCircuitPropertiesID(subCategory));
+    if (!rec)
+        return;
+    for (int i = 0; i < rec->xprops().count(); ++i) {
+        const vd::XProp &p = rec->xprops().items()[size_t(i)];
+        const QString name = p.name();
+        QStringList lines;
+        QStringList parts = p.toText().split(RecordPartDelimiter());
+        for (int k = 0; k < 2 && k < parts.size(); ++k) {
+            const std::optional<double> v = LeadingNumber(parts[k].trimmed());
+            if (v && *v >= 0 && *v <= std::numeric_limits<qint32>::max() && *v == std::floor(*v))
+                continue;
+            lines << QStringLiteral("its %1 count is \"%2\", not a count: now 0").arg(k == 0 ? QStringLiteral("wire") : QStringLiteral("symbol"), parts[k]);
+            parts[k] = QStringLiteral("0");
+        }
+        lines << CheckDisplayParts(parts, 2);
+        if (parts.size() > 5 && parts[5].size() > CircuitIdLength) {
+            lines << QStringLiteral("its circuit ID \"%1\" is longer than %2 characters: cut to its first %2")
+                         .arg(parts[5].left(20) + QStringLiteral("..."))
+                         .arg(CircuitIdLength);
+            parts[5].truncate(CircuitIdLength);
+        }
+        if (lines.isEmpty())
+            continue;
+        StoreValue(rec, name, parts.join(RecordPartDelimiter()), vd::XCode::Text);
+        Note(QStringLiteral("Circuit \"%1\" of %2").arg(name, GETDESCRIPTIONFORCATEGORYTYPE(1, subCategory)), lines);
+    }
+}
+
 // ---- the objects' labels
 
 // A wall's label keeps its angle (field 9, radians) and its thickness and length (fields 11
@@ -544,7 +743,7 @@ void CheckWallLabel(vd::PolylineEnt &wall, double factor)
         bool ok = false;
         const double v = text ? NumberFromText(*text, &ok) : 0.0;
         const double made = f.size ? v * factor : v;
-        if (ok && std::isfinite(made) && std::fabs(made) <= vd::kMaxCoordinate)
+        if (ok && std::isfinite(made) && std::fabs(made) <= (f.size ? vd::kMaxCoordinate : MostLabelTurn))
             continue;
         faults << QStringLiteral("its %1 in the label %2").arg(QLatin1String(f.words), ok ? Fault(v) : QStringLiteral("is \"%1\", not a number").arg(text ? text->toString() : QString()));
     }
@@ -564,39 +763,107 @@ void CheckWallLabel(vd::PolylineEnt &wall, double factor)
                                 .arg(NumberText(length), NumberText(thickness)));
 }
 
-void CheckLinkQuantities(vd::Entity &e)
+// What a label's own text says of it, judged once for all the objects that share it (the
+// objects of one kind share one label).
+struct LabelVerdict
 {
-    const QString &label = e.label();
-    const std::optional<QStringView> items = DelimitedFieldView(label, AdditionalInventoryField, Comma);
-    if (!items || items->trimmed().isEmpty())
-        return;
-    // The quantities are the next field: read on from the items, not from the label's start.
-    static_assert(AdditionalQuantityField == AdditionalInventoryField + 1);
-    const qsizetype from = items->data() - label.constData() + items->size();
-    if (from >= label.size())
-        return;
-    const QStringView rest = QStringView(label).mid(from + 1);
-    const qsizetype end = rest.indexOf(QLatin1Char(','));
-    QString list = (end < 0 ? rest : rest.left(end)).trimmed().toString();
-    if (list.isEmpty())
-        return;
-    const QStringList lines = CheckQuantities(list);
-    if (lines.isEmpty())
-        return;
-    QString now = label;
-    SetDataStringField(now, AdditionalQuantityField, list, Comma);
-    e.setLabel(now);
-    NoteProjectDamage(DamagedObjectText(e.shared_from_this()), QStringLiteral("repaired: ") + lines.join(QStringLiteral("; ")));
+    bool unknown = false;  // too few fields to tell what the object is: it goes
+    bool turn = false;     // its turn is none: taken from the object as drawn
+    bool wall = false;     // a wall's angle, thickness or length is none (CheckWallLabel)
+    QString label;         // with the repairs its text alone allows
+    QStringList lines;     // what was done, or why it goes
+};
+
+QString FieldWords(const StoredField &f) { return QStringLiteral("its %1 in the label").arg(QLatin1String(f.words)); }
+
+LabelVerdict JudgeLabel(const QString &label, bool isWall, bool placed, long itemCount, double factor)
+{
+    LabelVerdict v;
+    v.label = label;
+    const int fields = CountDelimitedFields(label, Comma);
+    if (fields < 3) {
+        v.unknown = true;
+        v.lines << QStringLiteral("its label holds %1 of the %2 fields a label has, too few to tell what it is")
+                       .arg(fields)
+                       .arg(LabelFieldsLeast);
+        return v;
+    }
+    const double type = GETVALUEFROMSTRINGBYPOSITION(label, 3, Comma);
+    const long itemType = std::fabs(type) <= std::numeric_limits<qint32>::max() ? long(type) : 0;
+    for (const StoredField &f : StoredLabelFields()) {
+        if (!LabelFieldApplies(f, placed, itemType))
+            continue;
+        const FieldValue value = ReadLabelField(DelimitedFieldView(label, f.field, Comma), f);
+        if (f.field == 9 || (isWall && (f.field == 11 || f.field == 12))) {
+            // A wall's numbers are sound when they make a wall within the drawing's bounds.
+            const bool size = f.field != 9;
+            const double made = size ? value.number * factor : value.number;
+            const bool sound = value.sound && value.fault.isEmpty() && std::isfinite(made)
+                               && (size ? std::fabs(made) <= vd::kMaxCoordinate : std::fabs(made) <= MostLabelTurn);
+            if (sound)
+                continue;
+            if (isWall)
+                v.wall = true;
+            else
+                v.turn = true;
+            continue;
+        }
+        if (f.field == MainInventoryField && f.kind == FieldKind::Own) {
+            // Read as the links are read: by its leading number; none is no link.
+            const double link = LeadingNumber(value.stored).value_or(0);
+            if (link == 0 || (link >= 1 && link <= itemCount && link == std::floor(link)))
+                continue;
+            v.lines << QStringLiteral("its main item is \"%1\", an item the project inventory does not have: the link is removed")
+                           .arg(value.stored);
+            SetDataStringField(v.label, f.field, QString(), Comma);
+            continue;
+        }
+        if (f.field == AdditionalInventoryField && f.kind == FieldKind::Own) {
+            QString indexes = value.text.isNull() ? value.stored : value.text;
+            QString quantities = DelimitedFieldView(label, AdditionalQuantityField, Comma).value_or(QStringView()).toString();
+            const QString before = indexes + QLatin1Char('\n') + quantities;
+            const QStringList lines = CheckLinks(indexes, quantities, itemCount);
+            if (lines.isEmpty())
+                continue;
+            v.lines << lines;
+            if (indexes + QLatin1Char('\n') + quantities != before) {
+                SetDataStringField(v.label, AdditionalInventoryField, indexes, Comma);
+                SetDataStringField(v.label, AdditionalQuantityField, quantities, Comma);
+            }
+            continue;
+        }
+        if (f.kind == FieldKind::Own || value.sound)
+            continue;
+        v.lines << QStringLiteral("%1 %2: %3")
+                       .arg(FieldWords(f), value.fault,
+                            f.kind == FieldKind::Text ? QStringLiteral("cut to its first %1 characters").arg(StoredNumberText(f.most))
+                                                      : QStringLiteral("now ") + StoredNumberText(f.fresh));
+        SetDataStringField(v.label, f.field, f.kind == FieldKind::Text ? value.text : StoredNumberText(f.fresh), Comma);
+    }
+    if (fields < LabelFieldsLeast) {
+        // The fields it lost read as nothing: no item, no circuit.
+        v.lines << QStringLiteral("its label holds %1 of the %2 fields a label has: the rest are blank, so it is linked to no "
+                                  "item and belongs to no circuit")
+                       .arg(fields)
+                       .arg(LabelFieldsLeast);
+        QString padded = v.label;
+        SetDataStringField(padded, LabelFieldsLeast, DelimitedFieldView(padded, LabelFieldsLeast, Comma).value_or(QStringView()).toString(), Comma);
+        v.label = padded;
+    }
+    return v;
 }
 
-double StoredScaleFactor(const vd::Document &doc)
+// The turn an object is drawn at, for a label whose turn is none.
+double DrawnTurn(const vd::Entity &e)
 {
-    const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, QStringLiteral("PROJECTINFOPROPERTIES"));
-    const vd::XProp *p = rec ? rec->xprops().find(QStringLiteral("SCALERATIO")) : nullptr;
-    if (!p || p->code() != vd::XCode::Point)
-        return 1;
-    const vd::Pt3 v = p->toPoint();
-    return IsSoundScaleRatio(v[0], v[1]) ? v[0] / v[1] : 1;
+    switch (e.kind()) {
+    case vd::EntityKind::Insert: return static_cast<const vd::InsertEnt &>(e).rotation();
+    case vd::EntityKind::Text: return static_cast<const vd::TextEnt &>(e).rotation();
+    case vd::EntityKind::Rect:
+    case vd::EntityKind::Image: return static_cast<const vd::RectEnt &>(e).rotation();
+    case vd::EntityKind::Dimension: return static_cast<const vd::DimensionEnt &>(e).rotation();
+    default: return 0;
+    }
 }
 
 bool IsProject(const vd::Document &doc)
@@ -608,29 +875,89 @@ bool IsProject(const vd::Document &doc)
 void CheckProjectRecords(vd::Document &doc)
 {
     const bool project = IsProject(doc);
-    if (const vd::EntityPtr version = GetMainPropertyObjectProcedure(doc, QStringLiteral("VERSIONINFOPROPERTIES"))) {
+    const vd::EntityPtr version = GetMainPropertyObjectProcedure(doc, QStringLiteral("VERSIONINFOPROPERTIES"));
+    // First: the version says how the project inventory is kept.
+    if (version)
+        CheckFileVersion(doc, version);
+    // Every field a record's own row judges, in every record a version of the program keeps.
+    for (const vd::EntityPtr &rec : doc.entitiesOnLayer(PropertiesLayerName()))
+        if (const StoredRecord *kind = StoredRecordOf(rec->label()))
+            CheckRecordFields(rec, *kind);
+    if (version)
         CheckViews(version);
-        CheckProjectNumbers(version);
-        CheckProjectItemList(version);
-    }
     CheckScaleRatio(doc, project);
     for (long c = 1; c <= PageCategoryCount; ++c)
         CheckPageSetup(doc, c, project);
+    for (long s = 1; s <= 5; ++s)
+        CheckSubCategoryRecord(doc, s);
+    for (long s : {4L, 5L})
+        CheckCircuitRecord(doc, s);
     CheckProjectInventory(doc);
+    if (version)
+        CheckProjectItemList(version, ProjectItemCount(doc));
 }
 
 void CheckProjectObjectLabels(vd::Document &doc)
 {
     const double factor = StoredScaleFactor(doc);
-    const QString walls = GetCategoryLayerName(1, 1);
+    const long itemCount = ProjectItemCount(doc);
+    // The layers the program labels its objects on: the categories' own.
+    QSet<QString> labelled;
+    for (long c = 1; c <= PageCategoryCount; ++c)
+        for (long s = 0; s <= (c == 1 ? 5 : 0); ++s)
+            labelled.insert(vd::nameKey(GetCategoryLayerName(c, s)));
+    const QString walls = vd::nameKey(GetCategoryLayerName(1, 1));
+    TextNumbers layers, labels;
+    std::vector<char> onLabelled{0}; // by the layer's number: 1 labelled, 2 walls
+    // By the label's number, a verdict for each way of reading it: drawn, placed, a wall.
+    std::vector<std::array<int, 3>> verdictOf{{-1, -1, -1}};
+    std::vector<LabelVerdict> verdicts;
+    std::vector<vd::EntityPtr> lost;
     const int count = doc.count();
     for (int i = 0; i < count; ++i) {
         const vd::EntityPtr e = doc.entityAt(i);
-        if (e->kind() != vd::EntityKind::Insert && e->kind() != vd::EntityKind::Polyline)
+        bool added = false;
+        const quint32 layer = layers.number(e->layerName(), &added);
+        if (added) {
+            const QString key = vd::nameKey(e->layerName());
+            onLabelled.push_back(key == walls ? 2 : labelled.contains(key) ? 1 : 0);
+        }
+        if (!onLabelled[layer] || e->label().isEmpty())
+            continue; // the program labels nothing else; an empty label is a leftover (RemoveOrphanDrawingObjects)
+        const bool wall = onLabelled[layer] == 2 && e->kind() == vd::EntityKind::Polyline && ISOBJECTAWALL(e->label()) != 0;
+        const quint32 n = labels.number(e->label(), &added);
+        if (added)
+            verdictOf.push_back({-1, -1, -1});
+        const bool placed = e->kind() == vd::EntityKind::Insert;
+        int &at = verdictOf[n][wall ? 2 : placed ? 1 : 0];
+        if (at < 0) {
+            at = int(verdicts.size());
+            verdicts.push_back(JudgeLabel(e->label(), wall, placed, itemCount, factor));
+        }
+        const LabelVerdict &v = verdicts[size_t(at)];
+        if (v.lines.isEmpty() && !v.turn && !v.wall)
             continue;
-        if (e->kind() == vd::EntityKind::Polyline && e->layerName().compare(walls, Qt::CaseInsensitive) == 0
-            && ISOBJECTAWALL(e->label()) != 0)
+        if (v.unknown) {
+            NoteProjectDamage(DamagedObjectText(e), QStringLiteral("dropped: ") + v.lines.join(QStringLiteral("; ")));
+            lost.push_back(e);
+            continue;
+        }
+        QStringList lines = v.lines;
+        if (v.label != e->label())
+            e->setLabel(v.label);
+        if (v.turn) {
+            QString now = e->label();
+            const double turn = DrawnTurn(*e);
+            lines << QStringLiteral("its turn in the label is \"%1\", not a turn: now %2, as drawn")
+                         .arg(DelimitedFieldView(now, 9, Comma).value_or(QStringView()).toString(), StoredNumberText(turn));
+            SetDataStringField(now, 9, QString::number(turn, 'g', 17), Comma);
+            e->setLabel(now);
+        }
+        if (!lines.isEmpty())
+            NoteProjectDamage(DamagedObjectText(e), QStringLiteral("repaired: ") + lines.join(QStringLiteral("; ")));
+        if (v.wall)
             CheckWallLabel(static_cast<vd::PolylineEnt &>(*e), factor);
-        CheckLinkQuantities(*e);
     }
+    for (const vd::EntityPtr &e : lost)
+        doc.erase(e);
 }

@@ -2,6 +2,7 @@
 
 #include "document/model/main_drawing.h"
 #include "document/model/property_records.h"
+#include "document/model/stored_fields.h"
 #include "shell/core/numbers.h"
 
 #include <cmath>
@@ -13,37 +14,6 @@ const QString RecordName = QStringLiteral("PROJECTINFOPROPERTIES");
 const QString LogoName = QStringLiteral("VERSIONINFOIMAGE");
 
 vd::EntityPtr Record() { return GetMainPropertyObjectProcedure(MainDrawing(), RecordName); }
-
-bool ReadLong(const vd::XProp *p, long &out)
-{
-    if (!p || p->code() == vd::XCode::Point)
-        return false;
-    double d = 0;
-    if (p->code() == vd::XCode::Text) {
-        bool ok = false;
-        d = p->toText().trimmed().toDouble(&ok);
-        if (!ok)
-            return false;
-    } else {
-        d = p->toDouble();
-    }
-    if (!std::isfinite(d) || std::abs(d) > 2147483647.0)
-        return false;
-    out = long(std::llround(d));
-    return true;
-}
-
-bool ReadPair(const vd::XProp *p, long out[2])
-{
-    if (!p || p->code() != vd::XCode::Point)
-        return false;
-    const vd::Pt3 v = p->toPoint();
-    if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || std::abs(v[0]) > 2147483647.0 || std::abs(v[1]) > 2147483647.0)
-        return false;
-    out[0] = long(std::llround(v[0]));
-    out[1] = long(std::llround(v[1]));
-    return true;
-}
 
 struct Keys
 {
@@ -82,18 +52,18 @@ void ReadProjectInfoProperties(ProjectInfoRecord &record)
     const vd::EntityPtr rec = Record();
     if (!rec)
         return;
+    // A long keeps 32 bits: a number beyond (only a ratio the open's check has not judged)
+    // leaves its field at 0, as a key that is missing.
+    const auto whole = [](double v) { return std::isfinite(v) && std::abs(v) <= 2147483647.0 ? long(std::llround(v)) : 0L; };
     for (const Keys &k : KeyTable) {
         const vd::XProp *p = rec->xprops().find(QString::fromLatin1(k.name));
+        if (!p || (k.pair && p->code() != vd::XCode::Point))
+            continue;
+        const FieldValue v = ReadStoredField(p, *StoredFieldOf("PROJECTINFOPROPERTIES", k.name));
         long *f = k.field(record);
-        if (k.pair) {
-            long pair[2] = {0, 0};
-            if (ReadPair(p, pair)) {
-                f[0] = pair[0];
-                f[1] = pair[1];
-            }
-        } else {
-            ReadLong(p, *f);
-        }
+        f[0] = whole(v.number);
+        if (k.pair)
+            f[1] = whole(v.second);
         if (qstrcmp(k.name, "SCALERATIO") == 0)
             record.ScaleRatioValue = RatioValue(record.ScaleRatio);
     }
@@ -122,6 +92,19 @@ void WriteProjectInfoProperties(const ProjectInfoRecord &record)
 }
 
 bool IsSoundScaleRatio(double a, double b) { return a == 1 && b >= 1 && b <= MostScaleRatio && b == std::floor(b); }
+
+double StoredScaleFactor(const vd::Document &doc)
+{
+    // A project keeps it in its measurement settings, a snippet in its file's record.
+    vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, RecordName);
+    if (!rec)
+        rec = GetMainPropertyObjectProcedure(doc, QStringLiteral("MAINPROPERTIES"));
+    const vd::XProp *p = rec ? rec->xprops().find(QStringLiteral("SCALERATIO")) : nullptr;
+    if (!p || p->code() != vd::XCode::Point)
+        return 1;
+    const vd::Pt3 v = p->toPoint();
+    return IsSoundScaleRatio(v[0], v[1]) ? v[0] / v[1] : 1;
+}
 
 bool RepairProjectScaleRatio(ProjectInfoRecord &record)
 {

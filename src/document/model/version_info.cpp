@@ -3,6 +3,7 @@
 #include "document/model/main_drawing.h"
 #include "document/model/project_services.h"
 #include "document/model/property_records.h"
+#include "document/model/stored_fields.h"
 #include "inventory/retail_cost_percent.h"
 #include "platform/qvl/qvl_text.h"
 #include "shell/core/options.h"
@@ -24,12 +25,13 @@ struct Field
     int code; // the code the key is created with
     Kind kind;
     std::function<QVariant(const R &)> get;
-    std::function<void(R &, const vd::XProp &)> set;
+    // Takes the value as the stored field's row reads it (stored_fields.h).
+    std::function<void(R &, const FieldValue &)> set;
 };
 
-#define V_TEXT(name, member) {name, vd::XCode::Text, Kind::Text, [](const R &r) { return QVariant(r.member.trimmed()); }, [](R &r, const vd::XProp &p) { r.member = p.toText(); }}
-#define V_LONG(name, member, code) {name, code, Kind::Long, [](const R &r) { return QVariant(qint64(r.member)); }, [](R &r, const vd::XProp &p) { r.member = long(p.toDouble()); }}
-#define V_DOUBLE(name, member) {name, vd::XCode::Double, Kind::Double, [](const R &r) { return QVariant(r.member); }, [](R &r, const vd::XProp &p) { r.member = p.toDouble(); }}
+#define V_TEXT(name, member) {name, vd::XCode::Text, Kind::Text, [](const R &r) { return QVariant(r.member.trimmed()); }, [](R &r, const FieldValue &v) { r.member = v.text; }}
+#define V_LONG(name, member, code) {name, code, Kind::Long, [](const R &r) { return QVariant(qint64(r.member)); }, [](R &r, const FieldValue &v) { r.member = long(v.number); }}
+#define V_DOUBLE(name, member) {name, vd::XCode::Double, Kind::Double, [](const R &r) { return QVariant(r.member); }, [](R &r, const FieldValue &v) { r.member = v.number; }}
 
 // A single written as the double it reads as (1.2, not 1.2000000476837158).
 double SingleAsDouble(float f) { return QString::number(f, 'g', 7).toDouble(); }
@@ -39,9 +41,9 @@ const std::vector<Field> &Fields()
 {
     static const std::vector<Field> fields{
         {"FILEVERSION", vd::XCode::Double, Kind::Single, [](const R &r) { return QVariant(SingleAsDouble(r.FileVersion)); },
-         [](R &r, const vd::XProp &p) { r.FileVersion = float(p.toDouble()); }},
+         [](R &r, const FieldValue &v) { r.FileVersion = float(v.number); }},
         {"DESIGNPLATFORM", vd::XCode::Int32, Kind::Platform, [](const R &r) { return QVariant(r.DesignPlatform); },
-         [](R &r, const vd::XProp &p) { r.DesignPlatform = p.toText(); }},
+         [](R &r, const FieldValue &v) { r.DesignPlatform = v.text; }},
         V_LONG("EDITLOCKLEVEL", EditLockLevel, vd::XCode::Int32),
         V_LONG("PRINTLOCKLEVEL", PrintLockLevel, vd::XCode::Int32),
         V_LONG("EXPORTLOCKLEVEL", ExportLockLevel, vd::XCode::Double),
@@ -82,7 +84,9 @@ const char *const ViewSizeStem = "PROJECTZOOM_VIEWSIZE_";
 const char *const OriginXStem = "PROJECTZOOM_ORIGINX_";
 const char *const OriginYStem = "PROJECTZOOM_ORIGINY_";
 
-vd::EntityPtr Record() { return GetMainPropertyObjectProcedure(MainDrawing(), QStringLiteral("VERSIONINFOPROPERTIES")); }
+constexpr const char *RecordName = "VERSIONINFOPROPERTIES";
+
+vd::EntityPtr Record() { return GetMainPropertyObjectProcedure(MainDrawing(), QString::fromLatin1(RecordName)); }
 
 // Sets a key, or adds it with its code when missing.
 void SetOrAdd(const vd::EntityPtr &record, const QString &key, int code, const QVariant &value)
@@ -129,34 +133,33 @@ void ReadVersionInfoProperties(VersionInfoRecord &record, ProjectZoomTable &tabl
         return;
     }
     const vd::XPropList &props = rec->xprops();
+    const auto read = [&rec](const char *key) { return ReadStoredField(rec, RecordName, key); };
     for (const Field &f : Fields()) {
-        const vd::XProp *p = props.find(QString::fromLatin1(f.key));
-        if (!p)
+        if (!props.find(QString::fromLatin1(f.key)))
             throw vd::DrawError(vd::DrawError::ObjectMissing,
                                 QStringLiteral("The version record of the file has no key \"%1\".").arg(QLatin1String(f.key)));
-        f.set(record, *p);
+        f.set(record, read(f.key));
     }
     const vd::XProp *index = props.find(QStringLiteral("INVENTORYINDEXSTRING"));
     record.InventoryIndexString = index ? index->toText().trimmed() : QString();
     const vd::XProp *quantity = props.find(QStringLiteral("INVENTORYQUANTITYSTRING"));
     record.InventoryQuantityString =
         quantity && !record.InventoryIndexString.isEmpty() ? quantity->toText().trimmed() : QString();
+    const StoredField &view = *StoredFieldOf(RecordName, "PROJECTZOOM_*");
     for (int n = 1; n <= 6; ++n) {
         if (const vd::XProp *p = props.find(ViewKey(ViewSizeStem, n)))
-            table[size_t(n)].ViewSize = p->toDouble();
+            table[size_t(n)].ViewSize = ReadStoredField(p, view).number;
         if (const vd::XProp *p = props.find(ViewKey(OriginXStem, n)))
-            table[size_t(n)].CenterX = p->toDouble();
+            table[size_t(n)].CenterX = ReadStoredField(p, view).number;
         if (const vd::XProp *p = props.find(ViewKey(OriginYStem, n)))
-            table[size_t(n)].CenterY = p->toDouble();
+            table[size_t(n)].CenterY = ReadStoredField(p, view).number;
     }
-    const vd::XProp *wall = props.find(QStringLiteral("WALLFILLTYPE"));
-    WallFillType = wall ? long(wall->toDouble()) : 1;
-    const vd::XProp *retail = props.find(QStringLiteral("RETAILCOSTPERCENT"));
+    WallFillType = long(read("WALLFILLTYPE").number);
     // The percent has always been a Single: whether a file holds it widened (6.349999904632568)
     // or as its decimal (6.35), the Single's shortest form is the number the user typed.
-    RetailCostPercent = retail ? Decimal::FromSingle(float(retail->toDouble())) : Decimal();
-    const vd::XProp *point = props.find(QStringLiteral("SYMBOLSPOINTSIZE"));
-    SymbolsPointSize = point ? float(point->toDouble()) : 0.2f;
+    const FieldValue retail = read("RETAILCOSTPERCENT");
+    RetailCostPercent = retail.present ? Decimal::FromSingle(float(retail.number)) : Decimal();
+    SymbolsPointSize = float(read("SYMBOLSPOINTSIZE").number);
 }
 
 int ApplyWallFillType(vd::Document &drawing, bool filled)
@@ -241,7 +244,9 @@ void CreateVersionInfoProperties()
     doc.add(rec);
 }
 
-bool ProjectEditingAllowed() { return VersionInfo.EditLockLevel != 0 && VersionInfo.EditLockLevel != 1; }
+// The levels are read through the stored fields' table: 0, 1 or 2, and 0 or 1.
+bool ProjectEditingAllowed() { return VersionInfo.EditLockLevel == 2; }
+bool ProjectPrintingAllowed() { return VersionInfo.PrintLockLevel == 1; }
 
 QString RefusedByAccessLevelMessage()
 {

@@ -18,6 +18,14 @@ constexpr float ShowWiresFileVersion = 1.01f;
 // Below it the project inventory has three keys per item instead of six.
 constexpr float SixKeyInventoryFileVersion = 1.1f;
 
+// The longest texts of the owner card, as the owner dialog's boxes take them.
+constexpr int OwnerNameLength = 70;    // names, company, address lines, designer
+constexpr int OwnerPhoneLength = 30;
+constexpr int OwnerAddressLength = 255; // e-mail address, web site
+constexpr int OwnerDateLength = 25;
+// The longest stored password: a hash (project_passwords.h) or an old password kept clear.
+constexpr int StoredPasswordLength = 128;
+
 struct VersionInfoRecord
 {
     float FileVersion = CurrentFileVersion;
@@ -47,6 +55,8 @@ extern VersionInfoRecord VersionInfo;
 // The project may be changed: its editing level is neither "No Display, No Editing" (0) nor
 // "Display, No Editing" (1).
 bool ProjectEditingAllowed();
+// The project may be printed: its printing level is "Allow Printing" (1).
+bool ProjectPrintingAllowed();
 // The one decision of the gate every change of the project passes (undo_steps.h: the opening
 // of a step, an undo, a redo) and of the few places that refuse before a window opens or a
 // greyed command runs: under a level that keeps the project from changes it shows one message

@@ -85,7 +85,7 @@ void SetAccessLevelEffectedControls(const VersionInfoRecord &version)
     }
     CommandServices.ExitDrawingTool(0);
 
-    const bool printing = version.PrintLockLevel != 0;
+    const bool printing = version.PrintLockLevel != 0; // 0 or 1, as read
     if (m)
         m->SetEnabled(MenuId::Print, printing);
     if (MainForm && MainForm->ctToolBar1())

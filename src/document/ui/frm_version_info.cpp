@@ -1,6 +1,7 @@
 #include "document/ui/frm_version_info.h"
 
 #include "document/ui/owner_information.h"
+#include "document/model/version_info.h"
 #include "shell/core/fileio.h"
 #include "shell/core/options.h"
 #include "shell/core/unwired_hooks.h"
@@ -47,17 +48,17 @@ struct OwnerField
     const char *name;
 };
 const OwnerField OwnerFields[frmVersionInfo::OwnerFieldCount] = {
-    {"Owner Name:", 70, "txtOwnerName"},
-    {"Owner Company:", 70, "txtCompanyName"},
-    {"Owner Adress 1:", 70, "txtAddress0"},
-    {"Owner Adress 2:", 70, "txtAddress1"},
-    {"Owner Adress 3:", 70, "txtAddress2"},
-    {"Owner Adress 4:", 70, "txtAddress3"},
-    {"Owner Phone:", 30, "txtPhone"},
-    {"Owner E-Mail Address:", 255, "txtEmail"},
-    {"Owner WEB Site URL:", 255, "txtWebURL"},
-    {"Designer Name:", 70, "txtDesignerName"},
-    {"Design Date:", 25, "txtDesignDate"},
+    {"Owner Name:", OwnerNameLength, "txtOwnerName"},
+    {"Owner Company:", OwnerNameLength, "txtCompanyName"},
+    {"Owner Adress 1:", OwnerNameLength, "txtAddress0"},
+    {"Owner Adress 2:", OwnerNameLength, "txtAddress1"},
+    {"Owner Adress 3:", OwnerNameLength, "txtAddress2"},
+    {"Owner Adress 4:", OwnerNameLength, "txtAddress3"},
+    {"Owner Phone:", OwnerPhoneLength, "txtPhone"},
+    {"Owner E-Mail Address:", OwnerAddressLength, "txtEmail"},
+    {"Owner WEB Site URL:", OwnerAddressLength, "txtWebURL"},
+    {"Designer Name:", OwnerNameLength, "txtDesignerName"},
+    {"Design Date:", OwnerDateLength, "txtDesignDate"},
 };
 
 // Export formats: bit and caption.

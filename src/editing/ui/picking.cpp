@@ -49,7 +49,7 @@ void UpdateEditCommandsForSelection()
             menu->SetEnabled(id, on);
     };
 
-    if (VersionInfo.EditLockLevel < 2) {
+    if (!ProjectEditingAllowed()) {
         for (int b : {CutButton, CopyButton, PasteButton, DeleteButton, ZoomSelectionButton})
             enableButton(b, false);
         for (long id : {MenuId::Cut, MenuId::Copy, MenuId::Paste, MenuId::Delete, SaveAsSnippet})

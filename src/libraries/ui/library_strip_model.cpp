@@ -227,7 +227,7 @@ void StoreMainLibraryStripOffset(long offset)
         SetObjectXProperty(record, QStringLiteral("1"), QString::number(offset), false, 3, RecordPartDelimiter());
 }
 
-bool LibraryStripEditingAllowed() { return VersionInfo.EditLockLevel == 2; }
+bool LibraryStripEditingAllowed() { return ProjectEditingAllowed(); }
 
 // ---------------------------------------------------------------------------------------
 // The sub-library pop-up

@@ -516,7 +516,7 @@ void ctcmdPropertiesCircuitInfo_Click(int index, const QString &filterText)
         bool asked = false;
         for (;;) {
             asked = CircuitCommandServices.AskText(QStringLiteral("Change The Circuit ID"), QStringLiteral("Enter New ID:"),
-                                                   id, 10, false, QString());
+                                                   id, CircuitIdLength, false, QString());
             const QString invalid = CircuitIdInvalidCharacters();
             if (!asked || std::none_of(id.begin(), id.end(), [&invalid](QChar c) { return invalid.contains(c); }))
                 break;

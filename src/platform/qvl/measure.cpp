@@ -324,9 +324,9 @@ std::int64_t pow10(int d)
 int decimalsFor(long fractionFlag, long accuracy)
 {
     if (fractionFlag != 0)
-        return int(std::clamp(accuracy, 0L, 8L));
+        return int(std::clamp(accuracy, 0L, MostAccuracyDecimals));
     int d = 0;
-    for (std::int64_t p = 1; p < accuracy && d < 8; p *= 10)
+    for (std::int64_t p = 1; p < accuracy && d < MostAccuracyDecimals; p *= 10)
         ++d;
     return d;
 }
@@ -383,13 +383,13 @@ InchCount roundInches(double inches, long fractionFlag, long accuracy)
     InchCount c;
     if (fractionFlag == 0) {
         c.fraction = true;
-        c.resolution = accuracy > 1 ? std::min<long>(accuracy, 1L << 20) : 1;
+        c.resolution = accuracy > 1 ? std::min<long>(accuracy, MostAccuracyDenominator) : 1;
         while (c.resolution > 1 && inches * double(c.resolution) > MaxExact)
             c.resolution = 1;
         c.units = roundHalfUp(inches * double(c.resolution));
     } else {
         c.fraction = false;
-        c.decimals = int(std::clamp(accuracy, 0L, 8L));
+        c.decimals = int(std::clamp(accuracy, 0L, MostAccuracyDecimals));
         c.units = roundToDecimals(inches, c.decimals);
         c.resolution = pow10(c.decimals);
     }

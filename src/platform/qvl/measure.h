@@ -46,6 +46,13 @@
 
 constexpr double MillimetersPerInch = 25.4;
 
+// The display formats there are (codes 0 to these) and the finest accuracy the formatter
+// resolves: a denominator of 2^20 (fraction flag 0) or 8 decimals (fraction flag 1).
+constexpr long MostUsDisplayFormat = 13;
+constexpr long MostMetricDisplayFormat = 6;
+constexpr long MostAccuracyDenominator = 1L << 20;
+constexpr long MostAccuracyDecimals = 8;
+
 double INCHESTOMILLIMETERS(double inches);
 double MILLIMETERSTOINCHES(double millimeters);
 

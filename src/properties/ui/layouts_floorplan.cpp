@@ -162,7 +162,7 @@ void Layout::General(long s)
     const long visible = Bit(flags, 0) ? 1 : 0;
     const long locked = Bit(flags, 1) ? 1 : 0;
     Placed(SetupPropertiesLayerControl(1, visible, locked, -1, true, -1, Top()));
-    if (VersionInfo.EditLockLevel != 2)
+    if (!ProjectEditingAllowed())
         return;
     if (s <= 3) {
         if (visible == 1 && locked == 0)
@@ -190,7 +190,7 @@ void Layout::Circuit(long s)
     const bool shown = Bit(subFlags, 0) && Bit(circuitFlags, 0);
     Placed(SetupPropertiesLayerControl(1, Bit(circuitFlags, 0) ? 1 : 0, -1, Bit(circuitFlags, 2) ? 1 : 0, true, -1, Top()));
     Placed(SetupPropertiesCircuitInfo(1, name, id, wires, symbols, true, -1, Top(), shown, Bit(subFlags, 1) ? 1 : 0));
-    if (VersionInfo.EditLockLevel == 2 && shown && !Bit(subFlags, 1))
+    if (ProjectEditingAllowed() && shown && !Bit(subFlags, 1))
         Placed(SetupPropertiesLibraryOrganizer(1, s, field(4), true, -1, Top()));
 }
 

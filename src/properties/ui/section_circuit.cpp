@@ -227,7 +227,7 @@ long SetupPropertiesCircuitInfo(long mode, const QString &circuitName, const QSt
     if (mode == SectionHide || mode == SectionShow)
         return RunSectionProtocol(*s, {mode});
     // -2 and -3 fill and place like any other mode here.
-    const bool commands = VersionInfo.EditLockLevel == 2 && shown && locked != 1;
+    const bool commands = ProjectEditingAllowed() && shown && locked != 1;
     const auto fill = [&](long) {
         s->lblPropertiesCircuitInfo[2]->setText(circuitName.trimmed());
         const QString id = idText.trimmed();

@@ -122,7 +122,7 @@ void RefreshBackgroundImage(BackgroundImageSection &s)
     SetPropertiesPageSelectionWidth();
     // The refit shows the selector; it stays hidden where the project may not be printed.
     if (vd::DrawingView *selector = vdPageSelect(1); selector && selector->parentWidget() == &s)
-        selector->setVisible(VersionInfo.PrintLockLevel == 1);
+        selector->setVisible(ProjectPrintingAllowed());
     s.VisibleTag.clear();
     s.ctcmdPropertiesEditBackgroundImage->update();
 }
@@ -144,7 +144,7 @@ void PlaceBackgroundImage(BackgroundImageSection &s)
     s.picBackgroundImageSelect->setGeometry(ImageBoxLeft, boxTop, std::max(s.width() - ImageBoxLeft - 4, 150), ImageBoxHeight);
     s.resize(s.width(), boxTop + ImageBoxHeight);
     if (selector)
-        selector->setVisible(VersionInfo.PrintLockLevel == 1);
+        selector->setVisible(ProjectPrintingAllowed());
 }
 } // namespace
 

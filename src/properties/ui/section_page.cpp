@@ -175,12 +175,12 @@ long SetupPropertiesPageInfo(long mode, const QString &printerName, const QStrin
     call.Fill = [c, fill](long) {
         FitWidth(*c->Section);
         fill();
-        const bool editPages = VersionInfo.EditLockLevel == 2;
+        const bool editPages = ProjectEditingAllowed();
         for (QWidget *w : {static_cast<QWidget *>(c->Info[3]), static_cast<QWidget *>(c->Info[2]),
                            static_cast<QWidget *>(c->PageCount[0]), static_cast<QWidget *>(c->PageCount[1]),
                            static_cast<QWidget *>(c->SetPageCount)})
             w->setEnabled(editPages);
-        const bool paper = VersionInfo.PrintLockLevel == 1;
+        const bool paper = ProjectPrintingAllowed();
         c->ChangePaper->setEnabled(paper);
         // The background image controls of the same page share the print lock.
         if (QWidget *stack = c->Section->parentWidget())

@@ -32,6 +32,13 @@ extern long VerticalDivider0;
 extern long HorizontalDivider0;
 extern long VerticalDivider1;
 
+// A symbol's size as a percent of its library size: the most the scale slider and the
+// settings take.
+constexpr double MostScalePercent = 1000;
+// A hatch's scale as a percent, from the least to the most its slider takes.
+constexpr long LeastHatchScalePercent = 1;
+constexpr long MostHatchScalePercent = 100;
+
 struct ObjectDefault
 {
     long Color = 1;

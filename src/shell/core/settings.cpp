@@ -2,6 +2,7 @@
 
 #include "platform/decimal.h"
 #include "platform/qvl/qvl_text.h"
+#include "platform/vd/vd_ranges.h"
 #include "shell/core/app_paths.h"
 #include "shell/core/fileio.h"
 #include "shell/core/log.h"
@@ -487,7 +488,8 @@ void AddToolTextStyleKeys(std::vector<Key> &keys, const QString &prefix, StyleKe
         keys.push_back(
             Unwritten(NumberKey(T, prefix + " TextStyle " + StyleBitKeys[i], &read.Bits[size_t(i)], 0, 0, 1, Low, High)));
     keys.push_back(Unwritten(TextKey(T, prefix + " TextStyle Font Name", &style.FontName, Fixed("Arial"))));
-    Key size = Unwritten(NumberKey(T, prefix + " TextStyle Font Size", &read.Points, double(defaultPoints), 2, 100, Low, High));
+    Key size = Unwritten(NumberKey(T, prefix + " TextStyle Font Size", &read.Points, double(defaultPoints),
+                                   vd::kLeastTextPoints, vd::kMostTextPoints, Low, High));
     size.after = [&read, &style, height] {
         style.Flags = 0;
         for (int i = 0; i < 4; ++i)
@@ -596,7 +598,7 @@ std::vector<Key> BuildMainKeys()
         keys.push_back(NumberKey(D, name + " Angle", &o.Angle, 0, -360, 360));
         if (sub >= 4)
             // 0 or less is the least the scale box takes, 1 %.
-            keys.push_back(NumberKey(D, name + " Scale Percent", &o.ScalePercent, 100, 1, 1000, Low, High));
+            keys.push_back(NumberKey(D, name + " Scale Percent", &o.ScalePercent, 100, 1, MostScalePercent, Low, High));
     }
     keys.push_back(NumberKey(D, "Drawing Tool Line Wall Alignment", &WallFlipped, 0, 0, 1));
     keys.push_back(NumberKey(D, "Drawing Tool Line Wall Size", &WallToolSize, 6, 0.125, 24, Low, High));
@@ -616,8 +618,10 @@ std::vector<Key> BuildMainKeys()
     }));
     keys.push_back(NumberKey(T, "Fill Hatch Angle", &t.HatchAngle, 0, 0, 359.99, Low, Dflt));
     keys.push_back(NumberKey(T, "Set Fill Hatch Angle", &t.SetFillHatchAngle, 0, 0, 359.99, Low, Dflt));
-    keys.push_back(NumberKey(T, "Fill Hatch Scale Percent", &t.HatchScalePercent, 25, 1, 100));
-    keys.push_back(NumberKey(T, "Set Fill Hatch Scale Percent", &t.SetFillHatchScalePercent, 25, 1, 100));
+    keys.push_back(NumberKey(T, "Fill Hatch Scale Percent", &t.HatchScalePercent, 25, LeastHatchScalePercent,
+                             MostHatchScalePercent));
+    keys.push_back(NumberKey(T, "Set Fill Hatch Scale Percent", &t.SetFillHatchScalePercent, 25, LeastHatchScalePercent,
+                             MostHatchScalePercent));
     keys.push_back(NumberKey(T, "Fill Color", &t.FillColor, 1, 1, 255, Low, High));
     keys.push_back(NumberKey(T, "Fill Mode", &t.FillMode, 0, 0, 1, Low, High));
     keys.push_back(NumberKey(T, "Text Back Color", &t.TextBackColor, 255, 1, 255, Low, High));

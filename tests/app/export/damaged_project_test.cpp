@@ -5,8 +5,10 @@
 // modified and the file stays as it was until the user saves; the rest of the plan is whole,
 // and neither the view nor the exported page is painted black by the wide pen.
 // The same project with one hostile record or size at a time (a page grid of 3000 x 3000, a
-// view of 1e300, a scale ratio of 1:-48, a cost that is no number, ...): each is told in the
-// one message and repaired to what fits, the open takes no time, the view shows the plan and
+// view of 1e300, a scale ratio of 1:-48, a cost that is no number, a symbol scaled 1e4 on the
+// 1:48 plan, dimension arrows of 1000 inches, a pattern a billionth of its size, ...): each is
+// told in the one message and repaired to what fits, the open takes no time, the view (and for
+// the symbol the exported page) shows the plan without blackness and
 // the report's total is the project's; `vdftool validate` fails on exactly what the open
 // tells, and `vdftool fromjson` says what it repaired. Objects the program leaves behind
 // without their owner are removed quietly: they are no damage.
@@ -15,11 +17,13 @@
 #include "document/model/project_files.h"
 #include "document/model/project_info.h"
 #include "document/model/property_records.h"
+#include "document/model/version_info.h"
 #include "editing/model/undo_history.h"
 #include "inventory/retail_pricing.h"
 #include "inventory/stored_item_form.h"
 #include "shell/core/delimited.h"
 #include "shell/core/numbers.h"
+#include "shell/window/command_bars.h"
 #include "shell/window/main_setup.h"
 #include "support/modal_handler.h"
 #include "support/plan_drawing.h"
@@ -73,9 +77,9 @@ QStringList ToldObjectsOfMessage(const QString &message)
     return objects;
 }
 
-// The file as damage on disk leaves it: the x of one corner of a polyline set to `x` in the
-// objects' chunk, which is unpacked, changed, packed again and given its checksum.
-bool DamageCorner(const QString &path, const vd::EntityPtr &polyline, int corner, double x)
+// The file as damage on disk leaves it: the map of one object in the objects' chunk changed,
+// which is unpacked, changed, packed again and given its checksum.
+bool DamageObject(const QString &path, quint64 handle, const std::function<void(QCborMap &)> &change)
 {
     const QByteArray file = FileBytes(path);
     QByteArray out = file.left(12);
@@ -90,11 +94,9 @@ bool DamageCorner(const QString &path, const vd::EntityPtr &polyline, int corner
             QCborArray objects = QCborValue::fromCbor((flags & 1) ? qUncompress(payload) : payload).toArray();
             for (qsizetype i = 0; i < objects.size(); ++i) {
                 QCborMap object = objects.at(i).toMap();
-                if (quint64(object.value(1).toInteger()) != polyline->handleValue())
+                if (quint64(object.value(1).toInteger()) != handle)
                     continue;
-                QCborArray corners = object.value(22).toArray(); // x, y and bulge of each corner
-                corners[corner * 3] = x;
-                object[22] = corners;
+                change(object);
                 objects[i] = object;
                 changed = true;
             }
@@ -113,6 +115,32 @@ bool DamageCorner(const QString &path, const vd::EntityPtr &polyline, int corner
     }
     QFile f(path);
     return changed && f.open(QIODevice::WriteOnly) && f.write(out) == out.size();
+}
+
+// The x of one corner of a polyline set to `x`.
+bool DamageCorner(const QString &path, const vd::EntityPtr &polyline, int corner, double x)
+{
+    return DamageObject(path, polyline->handleValue(), [&](QCborMap &object) {
+        QCborArray corners = object.value(22).toArray(); // x, y and bulge of each corner
+        corners[corner * 3] = x;
+        object[22] = corners;
+    });
+}
+
+// A number of a record set to `value` (one the writer would refuse to write).
+bool DamageRecordNumber(const QString &path, const vd::EntityPtr &record, const QString &key, double value)
+{
+    return DamageObject(path, record->handleValue(), [&](QCborMap &object) {
+        QCborArray props = object.value(17).toArray(); // name, code and value of each
+        for (qsizetype i = 0; i < props.size(); ++i) {
+            QCborArray p = props.at(i).toArray();
+            if (p.at(0).toString() == key) {
+                p[2] = value;
+                props[i] = p;
+            }
+        }
+        object[17] = props;
+    });
 }
 
 class DamagedProject : public ExportFromTheProgram
@@ -353,14 +381,132 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
     const auto record = [](vd::Document &d, const char *name) {
         return GetMainPropertyObjectProcedure(d, QString::fromLatin1(name));
     };
+    // Every dimension style's arrows (the walls' dimensions are drawn with them) `size` inches long.
+    const auto arrows = [](double size) {
+        return [size](vd::Document &d) {
+            QStringList told;
+            for (const auto &style : d.dimStyles()) {
+                style->setArrowSize(size);
+                told << QStringLiteral("Dimension style \"%1\": repaired: arrow size is %2 inches, not from 0 to 1.38889: "
+                                       "now 0.125")
+                            .arg(style->name(), QString::number(size, 'g', 6));
+            }
+            return told;
+        };
+    };
+    // The first outlet `x` times wider than it is, with a note of its own when `note`: the
+    // extended property does not spare it.
+    const auto scaledAcross = [&](double x, bool note) {
+        return [&, x, note](vd::Document &d) {
+            auto symbol = vd::entityCast<vd::InsertEnt>(d.findByHandle(outlet));
+            const double y = symbol->yScale();
+            symbol->setXScale(x);
+            if (note)
+                symbol->xprops().add(vd::XProp::real(QStringLiteral("NOTE"), 1));
+            return QStringList{QStringLiteral("Duplex Outlet on Floor Plans, Power (handle %1): repaired: horizontal scale is "
+                                              "%3, the symbol reaches beyond the drawing: now %2 (as the vertical scale)")
+                                   .arg(outlet, QString::number(y, 'g', 6), QString::number(x, 'g', 6))};
+        };
+    };
     const QString floorPlan = QStringLiteral("Page setup of Floor Plans: repaired: ");
+    const auto label = [](vd::Document &d, const QString &handle, int field, const QString &value) {
+        const vd::EntityPtr e = d.findByHandle(handle);
+        QString text = e->label();
+        SetDataStringField(text, field, value, QStringLiteral(","));
+        e->setLabel(text);
+    };
+    // A dimension the wall tool drew beside a wall.
+    const auto dimension = [] {
+        for (const vd::EntityPtr &e : MainDrawing().entitiesOnLayer(QStringLiteral("WALLS")))
+            if (auto d = vd::entityCast<vd::DimensionEnt>(e))
+                return d;
+        return std::shared_ptr<vd::DimensionEnt>();
+    }();
+    ASSERT_TRUE(dimension);
     const struct Case
     {
         const char *name;
         // Damages the saved project; the lines the open tells of it.
         std::function<QStringList(vd::Document &)> damage;
         std::function<void()> after;
+        // The damage takes a priced item from the report (told, not priced unseen).
+        bool pricedAsBefore = true;
+        // Damage no writer makes, put into the saved bytes.
+        std::function<void(vd::Document &, const QString &path)> inBytes = {};
     } cases[] = {
+        {"an editing level of 99",
+         [&](vd::Document &d) {
+             record(d, "VERSIONINFOPROPERTIES")->xprops().setValue(QStringLiteral("EDITLOCKLEVEL"), 99);
+             return QStringList{QStringLiteral("Project settings: repaired: its display and editing level is 99, not 0, 1 "
+                                               "or 2: now 2")};
+         },
+         [] {
+             EXPECT_EQ(VersionInfo.EditLockLevel, 2);
+             EXPECT_TRUE(ProjectEditingAllowed());
+             EXPECT_TRUE(MainForm->commandbarMainMenu()->IsEnabled(MenuId::Edit));
+         }},
+        {"an export level that is no number",
+         [&](vd::Document &) {
+             return QStringList{QStringLiteral("Project settings: repaired: its export level is not a number: now -1")};
+         },
+         [] { EXPECT_EQ(VersionInfo.ExportLockLevel, -1); },
+         true,
+         [&](vd::Document &d, const QString &path) {
+             ASSERT_TRUE(DamageRecordNumber(path, record(d, "VERSIONINFOPROPERTIES"), QStringLiteral("EXPORTLOCKLEVEL"),
+                                            std::numeric_limits<double>::quiet_NaN()));
+         }},
+        {"a file version of 0",
+         [&](vd::Document &d) {
+             record(d, "VERSIONINFOPROPERTIES")->xprops().setValue(QStringLiteral("FILEVERSION"), 0.0);
+             return QStringList{QStringLiteral("Project settings: repaired: its file version is 0, which no version of the "
+                                               "program wrote: now 1.1, the version its project inventory is kept for")};
+         },
+         {}},
+        {"a display format of 99",
+         [&](vd::Document &d) {
+             record(d, "PROJECTINFOPROPERTIES")->xprops().setValue(QStringLiteral("DISPLAYFORMAT"), QVariantList{99.0, 4.0, 0.0});
+             return QStringList{QStringLiteral("Measurement settings: repaired: its display format is 99, 4, not whole "
+                                               "numbers from 0 to 13 and from 0 to 6: now 7, 4")};
+         },
+         [] { EXPECT_EQ(ProjectInfo.DisplayFormat[0], 7); }},
+        {"a circuit ID of 40 characters",
+         [&](vd::Document &d) {
+             const vd::EntityPtr circuits = record(d, "CIRCUITPROPERTIES_4");
+             const QString name = circuits->xprops().items().front().name();
+             QStringList parts = circuits->xprops().find(name)->toText().split(QChar(255));
+             parts[5] = QString(40, QLatin1Char('7'));
+             circuits->xprops().setValue(name, parts.join(QChar(255)));
+             return QStringList{QStringLiteral("Circuit \"%1\" of Power: repaired: its circuit ID \"77777777777777777777...\" is "
+                                               "longer than 10 characters: cut to its first 10")
+                                    .arg(name)};
+         },
+         {}},
+        {"a dimension's turn that is infinite",
+         [&](vd::Document &d) {
+             label(d, dimension->handle(), 9, QStringLiteral("inf"));
+             return QStringList{QStringLiteral("Dimension on Floor Plans, Walls (handle %1): repaired: its turn in the label "
+                                               "is \"inf\", not a turn: now %2, as drawn")
+                                    .arg(dimension->handle(), QString::number(dimension->rotation(), 'g', 6))};
+         },
+         {}},
+        {"an outlet's link to an item the project does not have",
+         [&](vd::Document &d) {
+             label(d, outlet, MainInventoryField, QStringLiteral("999"));
+             return QStringList{QStringLiteral("Duplex Outlet on Floor Plans, Power (handle %1): repaired: its main item is "
+                                               "\"999\", an item the project inventory does not have: the link is removed")
+                                    .arg(outlet)};
+         },
+         {},
+         false},
+        {"an outlet's label cut to 1,4",
+         [&](vd::Document &d) {
+             d.findByHandle(outlet)->setLabel(QStringLiteral("1,4"));
+             return QStringList{QStringLiteral("Symbol on Floor Plans, Power (handle %1): dropped: its label holds 2 of the 17 "
+                                               "fields a label has, too few to tell what it is")
+                                    .arg(outlet)};
+         },
+         [&] { EXPECT_FALSE(MainDrawing().findByHandle(outlet)); },
+         false},
         {"a page grid of 3000 x 3000",
          [&](vd::Document &d) {
              record(d, "FLOORPLANPROPERTIES")->xprops().setValue(QStringLiteral("PAGECOLUMNS"), 3000);
@@ -417,24 +563,62 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
         {"a retail percentage of 1e300",
          [&](vd::Document &d) {
              record(d, "VERSIONINFOPROPERTIES")->xprops().setValue(QStringLiteral("RETAILCOSTPERCENT"), 1e300);
-             return QStringList{
-                 QStringLiteral("Retail cost percentage: repaired: it is 1e+300, not a percentage from 0 to 300: now 0")};
+             return QStringList{QStringLiteral(
+                 "Project settings: repaired: its retail cost percentage is 1e+300, not from 0 to 300: now 0")};
          },
          {}},
-        {"a symbol scaled 1e9",
-         [&](vd::Document &d) {
-             auto symbol = vd::entityCast<vd::InsertEnt>(d.findByHandle(outlet));
-             const double y = symbol->yScale();
-             symbol->setXScale(1e9);
-             return QStringList{QStringLiteral("Duplex Outlet on Floor Plans, Power (handle %1): repaired: horizontal scale is "
-                                               "1e+09, the symbol reaches beyond the drawing: now %2 (as the vertical scale)")
-                                    .arg(outlet, QString::number(y, 'g', 6))};
-         },
+        {"a symbol scaled 1e9", scaledAcross(1e9, false),
          [&] {
              auto symbol = vd::entityCast<vd::InsertEnt>(MainDrawing().findByHandle(outlet));
              ASSERT_TRUE(symbol);
              EXPECT_EQ(symbol->xScale(), symbol->yScale()); // its size kept
          }},
+        {"a dimension style's arrows of 1e3 inches", arrows(1e3), {}},
+        {"a dimension style's arrows of 1e9 inches", arrows(1e9), {}},
+        {"a symbol scaled 1e4",
+         [&](vd::Document &d) {
+             auto symbol = vd::entityCast<vd::InsertEnt>(d.findByHandle(outlet));
+             symbol->setXScale(1e4);
+             symbol->setYScale(1e4);
+             const QString now = QString::number(f, 'g', 6);
+             return QStringList{QStringLiteral("Duplex Outlet on Floor Plans, Power (handle %1): repaired: horizontal scale "
+                                               "is 10000, the symbol reaches beyond the drawing: now %2; vertical scale is "
+                                               "10000, the symbol reaches beyond the drawing: now %2")
+                                    .arg(outlet, now)};
+         },
+         [&] {
+             // The symbol at 100 %, as it was placed; neither the view nor the exported page is dark.
+             auto symbol = vd::entityCast<vd::InsertEnt>(MainDrawing().findByHandle(outlet));
+             ASSERT_TRUE(symbol);
+             EXPECT_DOUBLE_EQ(symbol->xScale(), f);
+             EXPECT_DOUBLE_EQ(symbol->yScale(), f);
+             ExpectDrawnWithoutBlackness("a symbol scaled 1e4", roomMiddle, onWall);
+         }},
+        {"a symbol scaled 1e7 across", scaledAcross(1e7, false), {}},
+        {"a symbol scaled 1e9 carrying an extended property", scaledAcross(1e9, true),
+         [&] {
+             const vd::EntityPtr symbol = MainDrawing().findByHandle(outlet);
+             ASSERT_TRUE(symbol);
+             EXPECT_TRUE(symbol->xprops().find(QStringLiteral("NOTE")));
+         }},
+        {"a text style 1e6 inches high",
+         [&](vd::Document &d) {
+             d.textStyles().find(QStringLiteral("STANDARD"))->setHeight(1e6);
+             return QStringList{QStringLiteral("Text style \"STANDARD\": repaired: height is 1e+06 inches, not 0 or from "
+                                               "0.0277778 to 1.38889: now 0")};
+         },
+         {}},
+        {"a wall's pattern a billionth of its size",
+         [&](vd::Document &d) {
+             const vd::EntityPtr w = d.findByHandle(wallHandle);
+             w->setFillMode(12);
+             w->setHatchBlock(QStringLiteral("ANSI31"));
+             w->setHatchScale(1e-9);
+             return QStringList{QStringLiteral("Wall on Floor Plans, Walls (handle %1): repaired: hatch scale is 1e-09, its "
+                                               "lines would lie 3e-09 inches apart: now 1")
+                                    .arg(wallHandle)};
+         },
+         {}},
         {"a cost that is no number",
          [&](vd::Document &d) {
              const vd::EntityPtr items = record(d, "SYMBOLDBINFOPROPERTIES");
@@ -451,6 +635,25 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
              return QStringList{QStringLiteral("Project inventory item %1 \"%2\": repaired: my cost is \"nan\", not a number: "
                                                "now $%3, its cost in \"%4\"; retail cost is \"nan\", not a number: now "
                                                "reckoned from my cost")
+                                    .arg(mainItem)
+                                    .arg(texts[1].trimmed(), cost, file)};
+         },
+         {}},
+        {"a cost of 1e11",
+         [&](vd::Document &d) {
+             const vd::EntityPtr items = record(d, "SYMBOLDBINFOPROPERTIES");
+             const QString key = QStringLiteral("%1_1").arg(mainItem);
+             QStringList numbers = items->xprops().find(key)->toText().split(sep);
+             const std::vector<RecordField> &fields = StoredItemFields(1);
+             const CostPair pair = GetClassCostPair(numbers[0].toInt());
+             const auto at = [&](RecordField field) { return std::find(fields.begin(), fields.end(), field) - fields.begin(); };
+             const QString cost = numbers[at(pair.myCost)];
+             numbers[at(pair.myCost)] = QStringLiteral("1e11");
+             items->xprops().setValue(key, numbers.join(sep));
+             const QStringList texts = items->xprops().find(QStringLiteral("%1_2").arg(mainItem))->toText().split(sep);
+             const QString file = items->xprops().find(QStringLiteral("%1_4").arg(mainItem))->toText().trimmed();
+             return QStringList{QStringLiteral("Project inventory item %1 \"%2\": repaired: my cost is \"1e11\", more than the "
+                                               "5 digits before the point the item editor takes: now $%3, its cost in \"%4\"")
                                     .arg(mainItem)
                                     .arg(texts[1].trimmed(), cost, file)};
          },
@@ -478,6 +681,8 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
         ASSERT_TRUE(doc.open(house));
         const QStringList told = c.damage(doc);
         ASSERT_TRUE(vd::saveDrawing(doc, path).ok());
+        if (c.inBytes)
+            c.inBytes(doc, path);
         const QByteArray onDisk = FileBytes(path);
 
         QString shown;
@@ -505,7 +710,10 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
         EXPECT_EQ(FileBytes(path), onDisk);
         ExpectViewShowsThePlan(roomMiddle, onWall);
         SaveScreenshot(MainForm, QStringLiteral("damaged_project_%1_opened.png").arg(n));
-        EXPECT_EQ(ReportTotal(), total);
+        if (c.pricedAsBefore)
+            EXPECT_EQ(ReportTotal(), total);
+        else
+            EXPECT_NE(ReportTotal(), total);
         if (c.after)
             c.after();
 

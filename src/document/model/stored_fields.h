@@ -1,0 +1,107 @@
+#pragma once
+// One table of every field a project file keeps in its records and in its objects' labels:
+// what the field holds, the values the program itself writes there (the range its own box or
+// command accepts, from the constant that box uses) and what a value outside them becomes
+// (what a new project or object of that kind gets). A project's open judges the file through
+// it (project_check.h), and the records' readers read their numbers through it
+// (ReadStoredField), so a code is mapped once, at the read, and no reader or caller compares
+// a raw stored code: every later test of an access level sees 0, 1 or 2.
+#include "platform/vd/vd_entity.h"
+
+#include <QString>
+
+#include <optional>
+#include <span>
+#include <vector>
+
+// What a field holds.
+enum class FieldKind : quint8
+{
+    Number, // a number from least to most
+    Whole,  // a whole number from least to most
+    Code,   // one of the codes; any other value acts as `fresh`, as the program reads it
+    Bits,   // a whole 32-bit number whose set bits are all among `codes` (bit numbers); -1 when
+            // `least` is -1 stands for every bit
+    Text,   // a text of at most `most` characters
+    Pair,   // two whole numbers, each from least to most (least2 to most2), kept as a point
+    Own,    // judged as a whole by the record's own check (views, grids, ticks, version, lists)
+};
+
+struct StoredField
+{
+    const char *key;   // the key in its record; for a label, "" (the field is `field`)
+    int field = 0;     // a label's field number (1-based); 0 for a record's key
+    const char *words; // how the message names it: "editing level"
+    FieldKind kind = FieldKind::Number;
+    double least = 0, most = 0;
+    std::span<const double> codes{};
+    double fresh = 0;   // what a new project or object gets
+    int code = 0;       // the value code the key is written with (vd::XCode)
+    double least2 = 0, most2 = 0, fresh2 = 0; // the second number of a pair
+    // For a label's field: the objects that keep it so. A field means one thing for what the
+    // drawing tools draw and another for what is placed (symbols, smart blocks, graphic
+    // objects); the inventory's links are a symbol's and a drawn object's, never a smart
+    // block's or a graphic object's, whose fields 15 and 16 keep its scale reference and ratio.
+    enum Objects : quint8 { AnyObject, DrawnObjects, PlacedObjects, ItemObjects, GraphicObjects } objects = AnyObject;
+};
+
+// A record kind: its name (a trailing '*' stands for any ending: one record per page
+// category, per sub-category), how the message names it, its fields.
+struct StoredRecord
+{
+    const char *name;
+    const char *words;
+    std::span<const StoredField> fields;
+};
+
+// Every record kind a project keeps, in the order the open judges them.
+std::span<const StoredRecord> StoredRecords();
+// The record kind of a record name, none for a name no project keeps.
+const StoredRecord *StoredRecordOf(const QString &recordName);
+// A field of a record kind by its key (any letter case); none when the kind has no such key.
+const StoredField *StoredFieldOf(const StoredRecord &record, const QString &key);
+const StoredField *StoredFieldOf(const char *recordName, const char *key);
+
+// The fields of an object's label (comma-separated, 1-based), every kind together: a field a
+// kind does not use holds what the tools write there ("0" or nothing). A field left empty
+// reads as nothing (0) and is sound.
+std::span<const StoredField> StoredLabelFields();
+// The kinds (field 3) of a smart block and of a graphic object.
+constexpr long SmartBlockItemType = 10101;
+constexpr long GraphicObjectItemType = 10201;
+// Whether a row is one for an object: placed (a block insert) or drawn, of that kind.
+bool LabelFieldApplies(const StoredField &field, bool placed, long itemType);
+// The fields every label has, up to its circuit's name; the hatch's scale and the linked
+// items may follow.
+constexpr int LabelFieldsLeast = 17;
+// A turn kept in a label (field 9, radians): the program keeps turns within one, and
+// directions within half a turn either way; twice round either way leaves room.
+constexpr double MostLabelTurn = 4 * 3.14159265358979323846;
+// A placed object's scale at 100 % (field 18): the scale ratio's factor (1 down to 1/9999), a
+// pasted object's grown by the ratios' quotient at the most.
+constexpr double MostBaseScale = 9999;
+
+// One stored value as the program reads it.
+struct FieldValue
+{
+    bool present = false; // the key is there
+    bool sound = true;    // it holds what the program writes there
+    double number = 0;    // the value taken: `fresh` (or the value it acts as) when not sound
+    double second = 0;    // a pair's second number
+    QString text;         // a text field's value (cut to its length when not sound)
+    QString stored;       // the value as stored, for a message
+    QString fault;        // why it is not sound: "is 99, not 0, 1 or 2"
+};
+
+// Reads a record's key through its row: the value the program takes and, when it is not
+// what the program writes there, why. A missing key reads as `fresh`, sound.
+FieldValue ReadStoredField(const vd::XProp *stored, const StoredField &field);
+FieldValue ReadStoredField(const vd::EntityPtr &record, const StoredField &field);
+// The same, by the record's name and key ("VERSIONINFOPROPERTIES", "EDITLOCKLEVEL").
+FieldValue ReadStoredField(const vd::EntityPtr &record, const char *recordName, const char *key);
+// A label's field as text (a view into the label; none when the label has fewer fields)
+// through its row: numbers as for records; empty is sound.
+FieldValue ReadLabelField(std::optional<QStringView> text, const StoredField &field);
+
+// A number as a message shows it (6 significant digits).
+QString StoredNumberText(double v);
