@@ -421,6 +421,9 @@ StartupResult Main(const StartupEnvironment &env)
                           &TemplatesPath, &SettingsFilePath, &ActivityLogFilePath})
         path->clear();
     ResetOptionsToDefaults();
+    // A window closed while no other stands would end the program: not before the start has
+    // told all it holds for the main window (FinishStartup arms it).
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     // 1.
     ActivityLogNumber = -1;
     AddStartupMessage(QString(), 1);
@@ -747,15 +750,18 @@ void FinishStartup(const StartupEnvironment &env, QStringList notInPlace, const 
     ReportFilesNotInPlace(notInPlace);
     if (const QString notice = TakeSettingsFileNotice(); !notice.isEmpty())
         ShowMessageBox(notice, MsgExclamation, QStringLiteral("Settings Not Read"));
-    // What the start told comes now, over the main window.
-    held.Show();
     // The rebuild shows its progress in the main window and its messages over it, as the menu
     // command does.
     if (RebuildLibrariesFlag != 0)
-        RebuildLibrariesAtStartup();
+        held.Hold(RebuildLibrariesAtStartup);
     // 52. and 53.
-    ImportWaitingInventoryPackage();
-    CheckUpdatesAtStart();
+    held.Hold(ImportWaitingInventoryPackage);
+    held.Hold(CheckUpdatesAtStart);
+    // What the start told, and what it has still to do that may tell more, comes now, over the
+    // main window.
+    held.Show(MainForm);
+    // All told: from here closing the last window, the main window, ends the program.
+    QGuiApplication::setQuitOnLastWindowClosed(true);
     // 54.
     Log(dashes);
     Log(QStringLiteral("Startup finished"));

@@ -2,6 +2,7 @@
 
 namespace {
 HeldMessages *TheHold = nullptr;
+QPointer<QWidget> TheOwner;
 }
 
 HeldMessages::HeldMessages() : m_outer(TheHold) { TheHold = this; }
@@ -24,13 +25,18 @@ void HeldMessages::End()
 
 HeldMessages *HeldMessages::Current() { return TheHold; }
 
+QWidget *HeldMessages::ShownOver() { return TheOwner; }
+
 void HeldMessages::Hold(std::function<void()> show) { m_waiting.push_back(std::move(show)); }
 
-void HeldMessages::Show()
+void HeldMessages::Show(QWidget *over)
 {
     End();
     std::vector<std::function<void()>> waiting;
     waiting.swap(m_waiting);
+    const QPointer<QWidget> outer = TheOwner;
+    TheOwner = over;
     for (const auto &show : waiting)
         show();
+    TheOwner = outer;
 }

@@ -1,4 +1,7 @@
 #pragma once
+#include <QPointer>
+#include <QWidget>
+
 #include <functional>
 #include <vector>
 
@@ -6,7 +9,8 @@
 // waits, and ShowMessageBox answers it Ok at once; a message that asks is shown, as its answer
 // is needed now. Start-up holds what it tells until the main window stands, so that no message
 // stands alone on the screen before it. Show ends the hold and shows what waited, in the order
-// told.
+// told, each owned by the window given (the main window), which the desktop may not yet have
+// made the active one.
 class HeldMessages
 {
 public:
@@ -18,10 +22,12 @@ public:
 
     // Another window that waits its turn with the messages.
     void Hold(std::function<void()> show);
-    void Show();
+    void Show(QWidget *over);
 
     // The hold in force; nullptr when none.
     static HeldMessages *Current();
+    // The window what waited is being shown over; nullptr when none is.
+    static QWidget *ShownOver();
 
 private:
     void End();

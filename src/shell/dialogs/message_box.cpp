@@ -120,6 +120,9 @@ QWidget *DialogOwner()
 {
     if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible())
         return modal;
+    // What start-up held goes over the main window, active or not yet.
+    if (QWidget *over = HeldMessages::ShownOver(); over && over->isVisible())
+        return over;
     return QApplication::activeWindow();
 }
 

@@ -130,7 +130,10 @@ struct StartSeen
 {
     bool running = false; // the program's event loop still ran once the start had finished
     QStringList messages;
+    // Each shown over the main window: it stood, and owned the message.
     QList<bool> overTheMainWindow;
+    // Whether closing the last window would have ended the program while a message stood.
+    bool quitArmedAtAMessage = false;
 };
 
 // One start as the program makes it: run from the application's own event loop, whose end the
@@ -141,7 +144,8 @@ StartSeen StartInTheEventLoop(const StartupEnvironment &env)
     constexpr int StillRunning = 3, TimedOut = 4;
     StartSeen seen;
     ModalHandler user([&seen](QWidget *modal) {
-        seen.overTheMainWindow << (MainForm && MainForm->isVisible());
+        seen.overTheMainWindow << (MainForm && MainForm->isVisible() && modal->parentWidget() == MainForm);
+        seen.quitArmedAtAMessage |= QGuiApplication::quitOnLastWindowClosed();
         OkOrNo(modal);
     });
     bool started = false;
@@ -1027,16 +1031,24 @@ TEST_F(StartupTest, AStartGoesOnWhateverTheLastProject)
     }
 }
 
-// What a start tells comes over the main window once it stands, the program running after Ok
-// on each; a failure is told once. A first start on a full disk (a file size limit stands in
-// for it) tells why the snap file and the files it could not put in place are missing, not
-// again that the main library of the strip could not be made from the missing libraries, nor
-// that the default new project it could not copy is not found; a start that is to rebuild the
-// libraries says so, and that it did, with the main window there.
+// What a start tells comes over the main window once it stands, owned by it, the program
+// running after Ok on each, which no window closed meanwhile ends; a failure is told once. A
+// first start on a full disk (a file size limit stands in for it) tells why the snap file and
+// the files it could not put in place are missing, not again that the main library of the strip
+// could not be made from the missing libraries, nor that the default new project it could not
+// copy is not found. A wall snap file that cannot be read, and a main library that cannot be
+// written, are told once; a start that is to rebuild the libraries says so, and that it did.
 TEST_F(StartupTest, WhatAStartTellsComesOverTheMainWindowAndEachFailureOnce)
 {
     const QString defaultProject = "New Project Templates/Default New Project.vdf";
     const QString documents = home.file("Documents/Tellmar Software/Quorvel 4.0");
+    const QString stripLibrary = programFiles() + "/Libraries/" + GETLIBRARYNAMEFROMCATEGORIES(1, 0, 0) + "_lib.vdf";
+    const auto startAndEnd = [&] {
+        ASSERT_EQ(Main(env), StartupResult::Running);
+        MainForm->close();
+        delete MainForm;
+        MainForm = nullptr;
+    };
     const struct
     {
         const char *what;
@@ -1057,12 +1069,22 @@ TEST_F(StartupTest, WhatAStartTellsComesOverTheMainWindowAndEachFailureOnce)
          {"Object Wall Snap Info, File Error", "Files Not Put In Place"}, "The symbol libraries: "},
         {"a full disk on the first start", false, 2048, {}, {"Object Wall Snap Info, File Error", "Files Not Put In Place"},
          "\"" + documents + "/" + defaultProject + "\" could not be written"},
+        {"a wall snap file that cannot be read", false, 0,
+         [&] {
+             // A folder where the file goes: no reading gets past it.
+             ASSERT_TRUE(QDir().mkpath(programFiles() + "/owsi.dat"));
+         },
+         {"Data File Error"}, ""},
+        {"a main library that cannot be written", true, 0,
+         [&] {
+             startAndEnd();
+             ASSERT_TRUE(QFile::remove(stripLibrary));
+             ASSERT_TRUE(QDir().mkpath(stripLibrary));
+         },
+         {"Main Library Creation Error"}, ""},
         {"the libraries to be rebuilt", true, 0,
          [&] {
-             ASSERT_EQ(Main(env), StartupResult::Running);
-             MainForm->close();
-             delete MainForm;
-             MainForm = nullptr;
+             startAndEnd();
              IniFile settings(programFiles() + "/Library.dat");
              settings.setValue("Settings", "Rebuild Libraries Flag", "1");
              ASSERT_TRUE(settings.save().ok());
@@ -1096,6 +1118,8 @@ TEST_F(StartupTest, WhatAStartTellsComesOverTheMainWindowAndEachFailureOnce)
         EXPECT_EQ(titles.join(" | ").toStdString(), r.titles.join(" | ").toStdString())
             << seen.messages.join("\n").toStdString();
         EXPECT_EQ(seen.overTheMainWindow, QList<bool>(seen.messages.size(), true));
+        EXPECT_FALSE(seen.quitArmedAtAMessage);
+        EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
         if (!r.told.isEmpty()) {
             const QStringList files = seen.messages.filter(QRegularExpression("^Files Not Put In Place: "));
             ASSERT_EQ(files.size(), 1);

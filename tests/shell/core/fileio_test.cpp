@@ -17,6 +17,10 @@
 #include <mutex>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 void Touch(const QString &path)
 {
@@ -148,12 +152,27 @@ TEST(FileIO, ShellAndWait)
 }
 
 // With a busy event loop the events ShellAndWait runs while it waits often take the
-// program's end: it returns all the same, every time.
+// program's end: it returns all the same, every time. The last program ends only when an
+// event run during its wait lets it (it reads a pipe that the event writes to), so the events
+// are seen to run meanwhile without the test waiting for a time.
 TEST(FileIO, ShellAndWaitReturnsWhenTheEventsTakeTheEnd)
 {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray pipe = QFile::encodeName(dir.filePath("pipe"));
+    ASSERT_EQ(mkfifo(pipe.constData(), 0600), 0);
     QTimer busy;
-    long ticks = 0;
-    QObject::connect(&busy, &QTimer::timeout, [&] { ++ticks; });
+    bool written = false;
+    QObject::connect(&busy, &QTimer::timeout, [&] {
+        if (written)
+            return;
+        // Opens only while a program reads the pipe: the last one, waited for.
+        const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0)
+            return;
+        written = ::write(fd, "go\n", 3) == 3;
+        ::close(fd);
+    });
     busy.start(0);
     // A hang is one call that does not return: each call has a minute, however long the runs
     // take together on a busy machine (each starts a process). It ends the run at once and
@@ -185,9 +204,8 @@ TEST(FileIO, ShellAndWaitReturnsWhenTheEventsTakeTheEnd)
     int ended = 0;
     for (int i = 0; i < runs; ++i)
         ended += run("true", {}) == 0;
-    // A quick program may end before the wait lets any event run; one that takes a while
-    // shows the events do run meanwhile.
-    ended += run("sleep", {"0.2"}) == 0;
+    // Bounded by itself as well, so that no reader is left behind should the test be ended.
+    ended += run("timeout", {"120", "cat", QFile::decodeName(pipe)}) == 0;
     {
         const std::lock_guard lock(m);
         done = true;
@@ -195,5 +213,5 @@ TEST(FileIO, ShellAndWaitReturnsWhenTheEventsTakeTheEnd)
     cv.notify_one();
     watchdog.join();
     EXPECT_EQ(ended, runs + 1);
-    EXPECT_GT(ticks, 0);
+    EXPECT_TRUE(written) << "no event ran while the last program was waited for";
 }

@@ -299,13 +299,20 @@ TEST_F(MessageBoxTest, LineBreaksOfMessagesShowAsLines)
 
 // While messages are held, one that only tells waits and is answered Ok at once; one that asks
 // (a question, a check box) is shown now. Show shows those that waited, in the order told. Holds
-// may end in any order and leave none behind.
+// may end in any order and leave none behind. What waited is owned by the window it is shown
+// over, though another window is the active one.
 TEST_F(MessageBoxTest, AHeldMessageWaitsAQuestionDoesNot)
 {
+    QWidget over, active;
+    over.show();
+    active.show();
+    active.activateWindow();
     QStringList shown;
+    QList<QWidget *> owners;
     const auto read = [&](QWidget *m) {
         auto *box = static_cast<frmMsgBox *>(m);
         shown << box->windowTitle();
+        owners << box->parentWidget();
         box->Command1().first()->click();
     };
     {
@@ -321,8 +328,9 @@ TEST_F(MessageBoxTest, AHeldMessageWaitsAQuestionDoesNot)
         EXPECT_EQ(check, 0);
         EXPECT_EQ(shown, (QStringList{"Question", "Tip"}));
         ModalScript told{read, read};
-        held.Show();
+        held.Show(&over);
         EXPECT_EQ(shown, (QStringList{"Question", "Tip", "One", "Two"}));
+        EXPECT_EQ(owners.mid(2), (QList<QWidget *>{&over, &over}));
         EXPECT_EQ(HeldMessages::Current(), nullptr);
     }
     auto outer = std::make_unique<HeldMessages>();
