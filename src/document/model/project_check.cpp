@@ -840,8 +840,10 @@ LabelVerdict JudgeLabel(const QString &label, bool isWall, bool placed, long ite
                                                       : QStringLiteral("now ") + StoredNumberText(f.fresh));
         SetDataStringField(v.label, f.field, f.kind == FieldKind::Text ? value.text : StoredNumberText(f.fresh), Comma);
     }
-    if (fields < LabelFieldsLeast) {
-        // The fields it lost read as nothing: no item, no circuit.
+    if (placed && fields < LabelFieldsLeast) {
+        // Every symbol, smart block and graphic object is placed with its whole label: one cut
+        // short lost its item and circuit. A drawn object's missing fields read as blank, as
+        // the program may leave them (an exploded symbol's pieces).
         v.lines << QStringLiteral("its label holds %1 of the %2 fields a label has: the rest are blank, so it is linked to no "
                                   "item and belongs to no circuit")
                        .arg(fields)

@@ -186,6 +186,7 @@ const StoredField SmartBlockFileFields[] = {
     NUMBER("SNAPSPACING", "snap spacing", -vd::kMaxCoordinate, vd::kMaxCoordinate, 0),
     TEXT("DESCRIPTION", "description", LongestText),
     TEXT("TEXT", "text", LongestText),
+    TEXT("HINT", "hint", LongestText),
 };
 
 #undef TEXT

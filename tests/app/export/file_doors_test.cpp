@@ -8,6 +8,7 @@
 // `vdftool validate` alike, a version of 1e300 among them.
 #include "app/export/program_export.h"
 
+#include "document/model/project_damage.h"
 #include "document/model/project_files.h"
 #include "document/model/project_info.h"
 #include "document/model/property_records.h"
@@ -30,6 +31,7 @@
 #include "support/screenshot.h"
 #include "support/tool_run.h"
 
+#include <QDirIterator>
 #include <QDropEvent>
 #include <QMimeData>
 
@@ -487,4 +489,34 @@ TEST_F(FileDoors, ASymbolLibrarysDamageIsToldOnceAtItsFirstSymbol)
     ModalHandler reopen(PressButton(QStringLiteral("No")));
     OpenProjectFile(folder, QStringLiteral("Outlets.vdf"));
     EXPECT_EQ(reopen.Titles, QStringList()) << reopen.Messages.join(QLatin1Char('|')).toStdString();
+}
+
+// What the program installs comes in by its doors with nothing to tell: a judge that finds
+// fault with a field the program writes would greet every user with a damage message.
+TEST(InstalledFiles, EachComesInByItsDoorWithNothingToTell)
+{
+    const QString root = InstalledDataFolder();
+    QDirIterator it(root, {QStringLiteral("*.vdf")}, QDir::Files, QDirIterator::Subdirectories);
+    int files = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        SCOPED_TRACE(path.mid(root.size()).toStdString());
+        ++files;
+        vd::Document doc;
+        ASSERT_TRUE(vd::openDrawing(doc, path, vd::ReadDamage::Keep).ok());
+        ClearProjectDamage();
+        if (path.contains(QLatin1String("/Libraries/")))
+            NoteDrawingDamage(doc.readDamage());
+        else if (path.contains(QLatin1String("/Smart Blocks/")))
+            JudgeInsertedDrawing(doc, {SmartBlockPropertiesName(), QStringLiteral("PAGEINFOPROPERTIES")});
+        else if (path.contains(QLatin1String("/Graphic Objects/")))
+            JudgeInsertedDrawing(doc, {GraphicObjectRecordName()});
+        else
+            JudgeProjectFile(doc);
+        QStringList told;
+        for (const ProjectDamage &d : ProjectDamageFound())
+            told << d.Object + QStringLiteral(": ") + d.Done;
+        EXPECT_EQ(told, QStringList());
+    }
+    EXPECT_GT(files, 20);
 }
