@@ -1,5 +1,8 @@
 #include "shell/dialogs/held_messages.h"
 
+#include <QPointer>
+#include <QWidget>
+
 namespace {
 HeldMessages *TheHold = nullptr;
 QPointer<QWidget> TheOwner;

@@ -1,9 +1,8 @@
 #pragma once
-#include <QPointer>
-#include <QWidget>
-
 #include <functional>
 #include <vector>
+
+class QWidget;
 
 // While a HeldMessages lives, a message that only tells (its Ok button alone, no check box)
 // waits, and ShowMessageBox answers it Ok at once; a message that asks is shown, as its answer
