@@ -41,6 +41,7 @@ struct Step
 };
 const Step Steps[] = {
     {"Load File Procedure", "read the file"},
+    {"Judge project file", "judge what it holds"},
     {"Clear project", "clear the open project"},
     {"Loading VDF File Path: ", "take the contents read"},
     {"Adding background layers process", "layers, styles, wall fill"},

@@ -128,6 +128,7 @@ void OpenIntoProject(bool isTemplate, const QString &loadFolder, const QString &
         Log(QStringLiteral("Project file refused: ") + readable.Description);
         throw OpenFailure{readable, false, true};
     }
+    Log(QStringLiteral("Judge project file"));
     JudgeProjectFile(read);
     PaintHold paintHold;
     ProjectServices.SetWaitCursor(true);
