@@ -1,4 +1,5 @@
 #include "platform/vd/vd_file.h"
+#include "platform/vd/vd_file_fields.h"
 #include "platform/save_file.h"
 #include "platform/staged_folder.h"
 
@@ -86,14 +87,9 @@ enum : int { Layer = 0, PenColor, PenStyle, PenWidth, FillMode, FillColor, FillB
 }
 
 // ---- JSON names and value types of every key ----
-enum class FT { Kind, Handle, Int, Double, Text, Bool, Color, Point, Vertices, XProps, Bytes, Entities, Settings };
-struct FieldDef
-{
-    int key;
-    const char *name;
-    FT type;
-};
-enum class Schema { Entity, Layer, TextStyle, DimStyle, Image, Block, Head, Settings };
+using FT = FileFieldType;
+using FieldDef = FileField;
+using Schema = FileMap;
 
 const FieldDef kEntityFields[] = {
     {EK::Type, "Type", FT::Kind}, {EK::Handle, "Handle", FT::Handle}, {EK::Layer, "Layer", FT::Text},
@@ -180,6 +176,16 @@ SchemaDef schemaOf(Schema s)
 }
 
 QCborValue cborPoint(Pt p) { return QCborArray{p.x, p.y}; }
+
+} // namespace
+
+std::span<const FileField> fileFields(FileMap map)
+{
+    const SchemaDef s = schemaOf(map);
+    return {s.fields, s.count};
+}
+
+namespace {
 
 // Where a reader is in the file, as its messages name it: formatted only for a message, as
 // a drawing has hundreds of thousands of entities and nearly never a fault.
