@@ -195,7 +195,7 @@ bool IsItemToAdd(DbItemRecordBytes item, const DbItemImageIndex &destination, Db
     const DbItemImageIndex::Found found = destination.find(item);
     if (found.withCosts >= 0)
         return false;
-    DbItemRecordFromBytes(QByteArrayView(item.data(), DbItemRecordSize), decoded);
+    DbItemRecordFromBytesAsStored(QByteArrayView(item.data(), DbItemRecordSize), decoded);
     if (found.withoutCosts < 0)
         return true;
     float myCost = 0, storedRetail = 0;
@@ -301,7 +301,7 @@ bool CheckPackageItems(const QString &sourcePath, const DatabaseFile &source, lo
         if (notAnItem || IsPlainItemRecord(record))
             return;
         DbItemRecord decoded;
-        DbItemRecordFromBytes(QByteArrayView(record.data(), DbItemRecordSize), decoded);
+        DbItemRecordFromBytesAsStored(QByteArrayView(record.data(), DbItemRecordSize), decoded);
         const ItemFault fault = ClassifyItemFault(decoded);
         if (fault.words.isEmpty())
             return;

@@ -6,6 +6,7 @@
 
 #include <QtEndian>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -444,11 +445,42 @@ QByteArray DbItemRecordToBytes(const DbItemRecord &record)
     return bytes;
 }
 
-bool DbItemRecordFromBytes(QByteArrayView bytes, DbItemRecord &record)
+bool IsSoundItemCost(float cost)
+{
+    static const float most = float(std::pow(10.0, CostWholeDigits) - std::pow(10.0, -CostDecimalPlaces));
+    return cost >= -most && cost <= most;
+}
+
+namespace {
+void SetAsideDamagedCosts(DbItemRecord &record, std::vector<SetAsideCost> *setAside)
+{
+    const CostPair pair = GetClassCostPair(int(record.ItemClass));
+    if (!pair.isValid())
+        return;
+    for (const RecordField f : {pair.myCost, pair.storedRetail}) {
+        float *cost = RecordSingle(record, f);
+        if (IsSoundItemCost(*cost))
+            continue;
+        if (setAside)
+            setAside->push_back({f == pair.storedRetail, *cost});
+        *cost = 0;
+    }
+}
+} // namespace
+
+bool DbItemRecordFromBytesAsStored(QByteArrayView bytes, DbItemRecord &record)
 {
     if (bytes.size() < DbItemRecordSize)
         return false;
     ReadDbPart(bytes.data(), record);
+    return true;
+}
+
+bool DbItemRecordFromBytes(QByteArrayView bytes, DbItemRecord &record, std::vector<SetAsideCost> *setAside)
+{
+    if (!DbItemRecordFromBytesAsStored(bytes, record))
+        return false;
+    SetAsideDamagedCosts(record, setAside);
     return true;
 }
 
@@ -473,6 +505,7 @@ bool ProjectInventoryItemFromBytes(QByteArrayView bytes, ProjectInventoryItem &i
         return false;
     const char *in = bytes.data();
     ReadDbPart(in, item);
+    SetAsideDamagedCosts(item, nullptr);
     GetText(in + kItemFileNameOffset, item.ItemFileName);
     for (int i = 0; i < 10; ++i)
         item.*kProjectLongs[i] = GetLong(in + kProjectLongOffset + 4 * i);

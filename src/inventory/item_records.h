@@ -155,10 +155,28 @@ float *RecordSingle(DbItemRecord &record, RecordField field);
 RecordField SingleField(int n);
 RecordField LongField(int n);
 
+// The digits before and after the point of a cost: what the item editor takes for "My Cost"
+// and "Retail Cost". A cost read from a file beyond the largest it takes (99999.9999, kept
+// in the file's Single as 100000), or one that is no number, is none the program could have
+// made: the read sets it aside (reads it as 0, not entered).
+constexpr int CostWholeDigits = 5;
+constexpr int CostDecimalPlaces = 4;
+bool IsSoundItemCost(float cost);
+// A cost a read set aside: my cost or the retail cost entered by hand, as the file holds it.
+struct SetAsideCost
+{
+    bool retail = false;
+    float stored = 0;
+};
+
 // Byte images. The readers take the first 560 (920) bytes and return false, leaving the
-// record as it was, when fewer are given.
+// record as it was, when fewer are given. They set aside the costs that are not sound,
+// listed in `setAside` when given.
 QByteArray DbItemRecordToBytes(const DbItemRecord &record);
-bool DbItemRecordFromBytes(QByteArrayView bytes, DbItemRecord &record);
+bool DbItemRecordFromBytes(QByteArrayView bytes, DbItemRecord &record, std::vector<SetAsideCost> *setAside = nullptr);
+// The record as stored, its costs not judged: for the import, which judges a package's
+// records by its own stricter rule and refuses a file that breaks it.
+bool DbItemRecordFromBytesAsStored(QByteArrayView bytes, DbItemRecord &record);
 QByteArray ProjectInventoryItemToBytes(const ProjectInventoryItem &item);
 bool ProjectInventoryItemFromBytes(QByteArrayView bytes, ProjectInventoryItem &item);
 

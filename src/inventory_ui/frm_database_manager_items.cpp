@@ -1,6 +1,7 @@
 #include "inventory_ui/frm_database_manager.h"
 #include "shell/window/list_lookups.h"
 
+#include "document/model/project_damage.h"
 #include "inventory/database_files.h"
 #include "inventory/group_files.h"
 #include "inventory/item_texts.h"
@@ -22,12 +23,42 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 
 constexpr int RecordRole = Qt::UserRole;
 constexpr int StatusRole = Qt::UserRole + 1;
 constexpr int DividerRole = Qt::UserRole + 1;
+
+// An item's cost its file holds that the program could not have made.
+struct SetAsideItemCost
+{
+    long RecordId = 0;
+    QString ItemName;
+    SetAsideCost Cost;
+};
+
+// Tells the costs set aside in a file listed, once in a run: listing the same category again
+// says nothing new.
+void TellSetAsideCosts(const QString &path, const std::vector<SetAsideItemCost> &setAside)
+{
+    if (setAside.empty())
+        return;
+    ClearProjectDamage();
+    for (const SetAsideItemCost &item : setAside) {
+        const float v = item.Cost.stored;
+        const QString was = std::isfinite(v) ? QStringLiteral("is %1, more than %2 digits before the point can hold")
+                                                   .arg(QString::number(double(v), 'g', 7))
+                                                   .arg(CostWholeDigits)
+                                             : QStringLiteral("is not a number");
+        NoteProjectDamage(QStringLiteral("Item %1 \"%2\"").arg(item.RecordId).arg(item.ItemName),
+                          QStringLiteral("set aside: its %1 %2: now not entered (0)")
+                              .arg(item.Cost.retail ? QStringLiteral("retail cost") : QStringLiteral("my cost"), was));
+    }
+    TellFileDamageOnce(FileDoor::InventoryFile, path);
+}
 
 QString FileErrorTitle()
 {
@@ -71,15 +102,21 @@ ErrorInfo frmDatabaseManager::LoadCategoryItems(const QString &path, long itemCl
         return ErrorInfo::failure(-1, QString());
     const long count = long(bytes.size() / DbItemRecordSize);
     const bool blocked = ctList1->blockSignals(true);
+    std::vector<SetAsideItemCost> setAside;
     for (long n = 1; n <= count; ++n) {
         DbItemRecord record;
-        if (!DbItemRecordFromBytes(QByteArrayView(bytes).sliced((n - 1) * DbItemRecordSize, DbItemRecordSize), record)) {
+        std::vector<SetAsideCost> costs;
+        if (!DbItemRecordFromBytes(QByteArrayView(bytes).sliced((n - 1) * DbItemRecordSize, DbItemRecordSize), record,
+                                   &costs)) {
             ctList1->blockSignals(blocked);
             return ErrorInfo::failure(-1, QString());
         }
+        for (const SetAsideCost &c : costs)
+            setAside.push_back({long(record.RecordId), record.ItemName.trimmed(), c});
         SetItemRow(int(n - 1), itemClass, record);
     }
     ctList1->blockSignals(blocked);
+    TellSetAsideCosts(path, setAside);
     return ErrorInfo();
 }
 

@@ -106,8 +106,8 @@ const QHash<QString, RecordRowSpec> &RowKinds()
         add(QStringLiteral("Interrupting Capacity"), NumberKind(QStringLiteral("Interrupting Capacity:"), false, 6, 2));
         add(QStringLiteral("HP"), NumberKind(QStringLiteral("HP:"), false, 5));
         add(QStringLiteral("Baud Rate"), NumberKind(QStringLiteral("Baud Rate:"), false, 7));
-        add(QStringLiteral("My Cost"), NumberKind(QStringLiteral("My Cost:"), false, 5, 4));
-        add(QStringLiteral("Retail Cost"), NumberKind(QStringLiteral("Retail Cost:"), false, 5, 4));
+        add(QStringLiteral("My Cost"), NumberKind(QStringLiteral("My Cost:"), false, CostWholeDigits, CostDecimalPlaces));
+        add(QStringLiteral("Retail Cost"), NumberKind(QStringLiteral("Retail Cost:"), false, CostWholeDigits, CostDecimalPlaces));
         for (const char *c : {"Phases", "Poles"})
             add(QString::fromLatin1(c), NumberKind(QString::fromLatin1(c) + u':', true, 1));
         add(QStringLiteral("Capacity [number]"), NumberKind(QStringLiteral("Capacity:"), true, 2));

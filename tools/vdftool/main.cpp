@@ -23,6 +23,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <optional>
 
 using namespace vd;
 
@@ -162,11 +163,17 @@ int dump(const QString &path)
 }
 
 // What the open of a project would find damaged and repair (the same check), on stderr
-// with the file's name; the number of findings.
-size_t tellDamage(Document &doc, const QString &path)
+// with the file's name; the number of findings, none when the open would refuse the file
+// (a newer format: the open tells only that).
+std::optional<size_t> tellDamage(Document &doc, const QString &path)
 {
     ClearProjectDamage();
     JudgeProjectFile(doc);
+    if (IsNewerFileFormat(doc)) {
+        err() << path << ": " << NewerFileFormatTitle() << ": " << NewerFileFormatText() << "\n";
+        err().flush();
+        return std::nullopt;
+    }
     for (const ProjectDamage &d : ProjectDamageFound())
         err() << path << ": damaged: " << d.Object << ": " << d.Done << "\n";
     err().flush();
@@ -187,7 +194,8 @@ int validate(const QString &path)
     // Reading repairs or drops them, but the file itself is damaged.
     for (const QString &where : nonFinite)
         err() << path << ": a number that is not finite: " << where << "\n";
-    if (tellDamage(doc, path) > 0 || !nonFinite.isEmpty()) {
+    const std::optional<size_t> damage = tellDamage(doc, path);
+    if (!damage || *damage > 0 || !nonFinite.isEmpty()) {
         err().flush();
         return 1;
     }
@@ -209,7 +217,10 @@ int convert(const QString &in, const QString &outPath, bool toJson)
     const FileResult opened = openDrawing(doc, in, ReadDamage::Keep);
     if (!opened.ok())
         return fail(in, opened);
-    const size_t repaired = toJson ? 0 : tellDamage(doc, in);
+    const std::optional<size_t> judged = toJson ? std::optional<size_t>(0) : tellDamage(doc, in);
+    if (!judged)
+        return 1;
+    const size_t repaired = *judged;
     const FileResult r = toJson ? saveDrawingJson(doc, outPath) : saveDrawing(doc, outPath);
     if (!r.ok())
         return fail(outPath, r);

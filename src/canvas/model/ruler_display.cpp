@@ -4,7 +4,9 @@
 #include "canvas/model/ruler_settings.h"
 #include "document/model/main_drawing.h"
 #include "document/model/page_info.h"
+#include "document/model/project_info.h"
 #include "platform/vd/vd_document.h"
+#include "platform/vd/vd_ranges.h"
 #include "shell/core/unwired_hooks.h"
 
 #include <algorithm>
@@ -27,6 +29,10 @@ bool IsFirstSelected(long n)
     const vd::SelectionSet *set = MainDrawing().sets().find(QStringLiteral("0"));
     return set && set->count() >= 1 && set->items().front() == RulerInserts[size_t(n)];
 }
+
+// The snap grid's step is a ruler's tic at the ruler's scale: the finest tic (0.1 millimetre)
+// at the smallest scale ratio is still a step the drawing's settings hold.
+static_assert(0.1 / 25.4 / MostScaleRatio >= vd::kLeastGridSpacing);
 
 // Drawing length of ruler n's tic spacing.
 double GridSpacing(long n)

@@ -14,6 +14,7 @@
 #include "shell/core/numbers.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -32,6 +33,30 @@ void NoteFrame()
 {
     LastFrame = Canvas().FrameKey();
     FrameKnown = true;
+}
+
+// A measuring dimension is drawn at a size of the screen's, given to its style while it is
+// drawn; the style's own sizes are held here and put back when the dimension is done, so the
+// project never keeps a size taken from the zoom (its file would hold one no dimension has).
+struct HeldSizes
+{
+    QString Style;
+    double TextHeight = 0;
+    double ArrowSize = 0;
+};
+std::optional<HeldSizes> HeldStyleSizes;
+
+void PutBackStyleSizes()
+{
+    if (!HeldStyleSizes)
+        return;
+    vd::Document &doc = Canvas().Drawing();
+    if (vd::DimStyle *style = doc.dimStyles().find(HeldStyleSizes->Style)) {
+        vd::ModifiedGuard keep(doc);
+        style->setTextHeight(HeldStyleSizes->TextHeight);
+        style->setArrowSize(HeldStyleSizes->ArrowSize);
+    }
+    HeldStyleSizes.reset();
 }
 
 vd::Pt StartPoint() { return {T().StartX, T().StartY}; }
@@ -206,6 +231,7 @@ void ResetDrawingToolState(bool clearTool)
     t.ToolEntity.reset();
     t.WallBody.reset();
     t.WallDimension.reset();
+    PutBackStyleSizes();
     ReleaseScreenSnapshot();
 }
 
@@ -947,10 +973,14 @@ void RubberBandDimension(long mode, double x, double y, bool eraseOnly, double s
             text = GETFORMATEDTEXTFROMINCHES(ProjectMeasurement.MeasurementScale, metric ? 4 : 11, 1, length, metric ? 3 : 2);
     }
     if (textHeightPixels > 0) {
-        if (vd::DimStyle *style = c.Drawing().dimStyles().find(dim->styleName())) {
+        vd::DimStyle *style = c.Drawing().dimStyles().find(dim->styleName());
+        const double size = textHeightPixels * c.PixelSize();
+        if (style && (style->textHeight() != size || style->arrowSize() != size)) {
             vd::ModifiedGuard keep(c.Drawing());
-            style->setTextHeight(textHeightPixels * c.PixelSize());
-            style->setArrowSize(textHeightPixels * c.PixelSize());
+            if (!HeldStyleSizes)
+                HeldStyleSizes = HeldSizes{style->name(), style->textHeight(), style->arrowSize()};
+            style->setTextHeight(size);
+            style->setArrowSize(size);
         }
     }
     dim->setDimText(text);

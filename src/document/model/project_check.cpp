@@ -142,7 +142,7 @@ QString RepairText(const StoredField &f, const FieldValue &v)
 // Every field of a record that its own row judges (those its record judges as a whole are
 // left to the checks below): each one outside what the program writes there is given what
 // a new project gets. A key no version of the program keeps in the record is removed.
-void CheckRecordFields(const vd::EntityPtr &rec, const StoredRecord &kind, bool keysKnown)
+void CheckRecordFields(const vd::EntityPtr &rec, const StoredRecord &kind)
 {
     QStringList lines;
     vd::XPropList &props = rec->xprops();
@@ -150,8 +150,6 @@ void CheckRecordFields(const vd::EntityPtr &rec, const StoredRecord &kind, bool 
         const vd::XProp &p = props.items()[size_t(i)];
         const StoredField *f = StoredFieldOf(kind, p.name());
         if (!f) {
-            if (!keysKnown)
-                continue;
             lines << QStringLiteral("it holds \"%1\", which no version of the program keeps there: removed").arg(p.name());
             props.removeAt(i--);
             continue;
@@ -504,7 +502,7 @@ std::optional<float> DatabaseCost(const QString &itemFile, long recordId, long i
     if (n < 1 || !ReadDbItemRecord(file, n, record).ok() || record.ItemClass != itemClass)
         return std::nullopt;
     float myCost = 0, storedRetail = 0;
-    if (!GetDbItemCosts(record, myCost, storedRetail) || !std::isfinite(myCost))
+    if (!GetDbItemCosts(record, myCost, storedRetail) || !IsSoundItemCost(myCost))
         return std::nullopt;
     return myCost;
 }
@@ -533,9 +531,16 @@ void CheckInventoryItem(const vd::EntityPtr &rec, long n, const QString &separat
     for (size_t i = 0; i < fields.size(); ++i) {
         const RecordFieldInfo &info = GetRecordFieldInfo(fields[i]);
         QString &value = values[qsizetype(i)];
-        if (SoundItemNumber(value, info.kind))
+        const bool cost = fields[i] == costs.myCost || fields[i] == costs.storedRetail;
+        const bool number = SoundItemNumber(value, info.kind);
+        // A cost is one the item editor takes: at most its digits before the point.
+        if (number && (!cost || IsSoundItemCost(float(LeadingValue(value)))))
             continue;
         const QString was = value.trimmed();
+        const QString why = number ? QStringLiteral("is \"%1\", more than the %2 digits before the point the item editor takes")
+                                         .arg(was)
+                                         .arg(CostWholeDigits)
+                                   : QStringLiteral("is \"%1\", not a number").arg(was);
         changed = true;
         if (fields[i] == costs.myCost) {
             const long id = SoundItemNumber(values[at(RecordField::RecordId)], RecordFieldKind::Long)
@@ -543,16 +548,15 @@ void CheckInventoryItem(const vd::EntityPtr &rec, long n, const QString &separat
                                 : 0;
             const vd::XProp *file = rec->xprops().find(prefix + QLatin1Char('4'));
             const QString itemFile = file ? file->toText().trimmed() : QString();
-            const std::optional<float> cost = DatabaseCost(itemFile, id, itemClass);
-            value = SingleText(cost.value_or(0.0f));
-            lines << (cost ? QStringLiteral("my cost is \"%1\", not a number: now %2, its cost in \"%3\"")
-                                 .arg(was, Money(*cost), itemFile)
-                           : QStringLiteral("my cost is \"%1\", not a number: now $0, as the item is not in the inventory "
-                                            "database; give it its cost in the Project Inventory")
-                                 .arg(was));
+            const std::optional<float> found = DatabaseCost(itemFile, id, itemClass);
+            value = SingleText(found.value_or(0.0f));
+            lines << (found ? QStringLiteral("my cost %1: now %2, its cost in \"%3\"").arg(why, Money(*found), itemFile)
+                            : QStringLiteral("my cost %1: now $0, as the item is not in the inventory database; give it its "
+                                             "cost in the Project Inventory")
+                                  .arg(why));
         } else if (fields[i] == costs.storedRetail) {
             value = QStringLiteral("0");
-            lines << QStringLiteral("retail cost is \"%1\", not a number: now reckoned from my cost").arg(was);
+            lines << QStringLiteral("retail cost %1: now reckoned from my cost").arg(why);
         } else {
             value = QStringLiteral("0");
             lines << QStringLiteral("%1 is \"%2\", not a number: now 0").arg(QLatin1String(info.name), was);
@@ -676,11 +680,6 @@ void CheckSubCategoryRecord(const vd::Document &doc, long subCategory)
     QStringList lines;
     for (int i = 0; i < rec->xprops().count(); ++i) {
         const vd::XProp &p = rec->xprops().items()[size_t(i)];
-        if (p.name() != QLatin1String("1")) {
-            lines << QStringLiteral("it holds \"%1\", which no version of the program keeps there: removed").arg(p.name());
-            rec->xprops().removeAt(i--);
-            continue;
-        }
         QStringList parts = p.toText().split(RecordPartDelimiter());
         const QStringList faults = CheckDisplayParts(parts, 0);
         if (faults.isEmpty())
@@ -789,8 +788,10 @@ LabelVerdict JudgeLabel(const QString &label, bool isWall, bool placed, long ite
                        .arg(LabelFieldsLeast);
         return v;
     }
+    const double type = GETVALUEFROMSTRINGBYPOSITION(label, 3, Comma);
+    const long itemType = std::fabs(type) <= std::numeric_limits<qint32>::max() ? long(type) : 0;
     for (const StoredField &f : StoredLabelFields()) {
-        if (f.objects == (placed ? StoredField::DrawnObjects : StoredField::PlacedObjects))
+        if (!LabelFieldApplies(f, placed, itemType))
             continue;
         const FieldValue value = ReadLabelField(DelimitedFieldView(label, f.field, Comma), f);
         if (f.field == 9 || (isWall && (f.field == 11 || f.field == 12))) {
@@ -807,7 +808,7 @@ LabelVerdict JudgeLabel(const QString &label, bool isWall, bool placed, long ite
                 v.turn = true;
             continue;
         }
-        if (f.field == MainInventoryField) {
+        if (f.field == MainInventoryField && f.kind == FieldKind::Own) {
             // Read as the links are read: by its leading number; none is no link.
             const double link = LeadingNumber(value.stored).value_or(0);
             if (link == 0 || (link >= 1 && link <= itemCount && link == std::floor(link)))
@@ -817,7 +818,7 @@ LabelVerdict JudgeLabel(const QString &label, bool isWall, bool placed, long ite
             SetDataStringField(v.label, f.field, QString(), Comma);
             continue;
         }
-        if (f.field == AdditionalInventoryField) {
+        if (f.field == AdditionalInventoryField && f.kind == FieldKind::Own) {
             QString indexes = value.text.isNull() ? value.stored : value.text;
             QString quantities = DelimitedFieldView(label, AdditionalQuantityField, Comma).value_or(QStringView()).toString();
             const QString before = indexes + QLatin1Char('\n') + quantities;
@@ -865,16 +866,6 @@ double DrawnTurn(const vd::Entity &e)
     }
 }
 
-double StoredScaleFactor(const vd::Document &doc)
-{
-    const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, QStringLiteral("PROJECTINFOPROPERTIES"));
-    const vd::XProp *p = rec ? rec->xprops().find(QStringLiteral("SCALERATIO")) : nullptr;
-    if (!p || p->code() != vd::XCode::Point)
-        return 1;
-    const vd::Pt3 v = p->toPoint();
-    return IsSoundScaleRatio(v[0], v[1]) ? v[0] / v[1] : 1;
-}
-
 bool IsProject(const vd::Document &doc)
 {
     return GetMainPropertyObjectProcedure(doc, QStringLiteral("SYMBOLDBINFOPROPERTIES")) != nullptr;
@@ -885,20 +876,18 @@ void CheckProjectRecords(vd::Document &doc)
 {
     const bool project = IsProject(doc);
     const vd::EntityPtr version = GetMainPropertyObjectProcedure(doc, QStringLiteral("VERSIONINFOPROPERTIES"));
-    if (version) {
-        // First: the version says how the project inventory is kept.
+    // First: the version says how the project inventory is kept.
+    if (version)
         CheckFileVersion(doc, version);
-        CheckRecordFields(version, *StoredRecordOf(version->label()), true);
+    // Every field a record's own row judges, in every record a version of the program keeps.
+    for (const vd::EntityPtr &rec : doc.entitiesOnLayer(PropertiesLayerName()))
+        if (const StoredRecord *kind = StoredRecordOf(rec->label()))
+            CheckRecordFields(rec, *kind);
+    if (version)
         CheckViews(version);
-    }
-    if (const vd::EntityPtr info = GetMainPropertyObjectProcedure(doc, QStringLiteral("PROJECTINFOPROPERTIES")))
-        CheckRecordFields(info, *StoredRecordOf(info->label()), true);
     CheckScaleRatio(doc, project);
-    for (long c = 1; c <= PageCategoryCount; ++c) {
-        if (const vd::EntityPtr page = GetMainPropertyObjectProcedure(doc, GetPageCategoryPropertiesName(c)))
-            CheckRecordFields(page, *StoredRecordOf(page->label()), true);
+    for (long c = 1; c <= PageCategoryCount; ++c)
         CheckPageSetup(doc, c, project);
-    }
     for (long s = 1; s <= 5; ++s)
         CheckSubCategoryRecord(doc, s);
     for (long s : {4L, 5L})

@@ -4,10 +4,19 @@
 #include "document/model/object_kind.h"
 #include "document/model/page_info.h"
 #include "document/model/project_check.h"
+#include "document/model/project_reach.h"
+#include "document/model/project_services.h"
 #include "document/model/property_records.h"
+#include "document/model/version_info.h"
 #include "platform/qvl/qvl_text.h"
 #include "platform/vd/vd_document.h"
 #include "shell/core/log.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSet>
+
+#include <limits>
 
 namespace {
 std::vector<ProjectDamage> Found;
@@ -53,10 +62,13 @@ QString RecordWords(const QString &name)
     for (long c = 1; c <= PageCategoryCount; ++c)
         if (vd::nameKey(name) == vd::nameKey(GetPageCategoryPropertiesName(c)))
             return QStringLiteral("Page setup of ") + GETDESCRIPTIONFORCATEGORYTYPE(c, 0);
-    if (vd::nameKey(name) == QLatin1String("VERSIONINFOPROPERTIES"))
+    if (name.compare(QLatin1String("VERSIONINFOPROPERTIES"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("Project settings");
-    if (vd::nameKey(name) == QLatin1String("SYMBOLDBINFOPROPERTIES"))
+    if (name.compare(QLatin1String("SYMBOLDBINFOPROPERTIES"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("Project inventory");
+    // The record of a snippet, graphic object or smart block file.
+    if (name.compare(QLatin1String("MAINPROPERTIES"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("File properties");
     return QStringLiteral("Project data \"%1\"").arg(name);
 }
 
@@ -73,8 +85,22 @@ void ClearProjectDamage() { Found.clear(); }
 void JudgeProjectFile(vd::Document &doc)
 {
     CheckProjectRecords(doc);
-    NoteDrawingDamage(vd::repairDamage(doc));
+    // The drawing's reach is the judged records': its pages and its scale ratio.
+    NoteDrawingDamage(vd::repairDamage(doc, ProjectReach(doc)));
     CheckProjectObjectLabels(doc);
+}
+
+void RemoveForeignRecords(vd::Document &doc, const QStringList &ownRecords)
+{
+    for (const vd::EntityPtr &e : doc.entitiesOnLayer(PropertiesLayerName()))
+        if (!ownRecords.contains(e->label().trimmed(), Qt::CaseInsensitive))
+            doc.erase(e);
+}
+
+void JudgeInsertedDrawing(vd::Document &doc, const QStringList &ownRecords)
+{
+    RemoveForeignRecords(doc, ownRecords);
+    JudgeProjectFile(doc);
 }
 
 const std::vector<ProjectDamage> &ProjectDamageFound() { return Found; }
@@ -99,13 +125,61 @@ QString DamagedObjectText(const vd::EntityPtr &object, const QString &block)
     return kind + QLatin1Char(' ') + where + handle;
 }
 
-void NoteDrawingDamage(const std::vector<vd::Damage> &found)
+void NoteDrawingDamage(const std::vector<vd::Damage> &found, const QString &file)
 {
+    const QString of = file.isEmpty() ? QString() : QStringLiteral(" of \"%1\"").arg(file);
     for (const vd::Damage &d : found)
-        NoteProjectDamage(d.entity ? DamagedObjectText(d.entity, d.block) : Capitalized(d.table), d.doneText());
+        NoteProjectDamage((d.entity ? DamagedObjectText(d.entity, d.block) : Capitalized(d.table)) + of, d.doneText());
 }
 
-QString ProjectDamageMessage(const QString &fileName, size_t shown)
+namespace {
+constexpr long ExclamationIcon = 48;
+
+struct DoorWords
+{
+    const char *title; // of the message
+    const char *log;   // the log's headline: "Damaged snippet: <file> (<n> found)"
+    const char *after; // what became of the file and of what it brought
+};
+
+DoorWords WordsOf(FileDoor door)
+{
+    switch (door) {
+    case FileDoor::Project:
+        return {"Damaged Project", "Damaged project",
+                "The file itself is unchanged. The project is marked as changed: save it to keep it as it is now, or "
+                "close it without saving to leave the file as it was."};
+    case FileDoor::Template:
+        return {"Damaged Template", "Damaged template",
+                "The template itself is unchanged. The new project was made from it as repaired and is marked as changed."};
+    case FileDoor::Snippet:
+        return {"Damaged Snippet", "Damaged snippet",
+                "The snippet file itself is unchanged. The rest of it was inserted as repaired."};
+    case FileDoor::SmartBlock:
+        return {"Damaged Smart Block", "Damaged smart block",
+                "The smart block file itself is unchanged. The rest of it was inserted as repaired."};
+    case FileDoor::GraphicObject:
+        return {"Damaged Graphic Object", "Damaged graphic object",
+                "The graphic object file itself is unchanged. The rest of it was inserted as repaired."};
+    case FileDoor::HeaderBlock:
+        return {"Damaged Header Block", "Damaged header block",
+                "The header block file itself is unchanged. The reports show the rest of it as repaired."};
+    case FileDoor::SymbolLibrary:
+        return {"Damaged Symbol Library", "Damaged symbol library",
+                "The library file itself is unchanged. Its symbols are used as repaired; rebuilding the library from "
+                "sound symbol drawings mends it."};
+    case FileDoor::InventoryFile:
+        return {"Damaged Inventory File", "Damaged inventory file",
+                "The inventory file itself is unchanged. The costs set aside show as not entered: type them again in the "
+                "item editor, or delete the items."};
+    }
+    return {"Damaged File", "Damaged file", "The file itself is unchanged."};
+}
+} // namespace
+
+QString FileDamageTitle(FileDoor door) { return QString::fromLatin1(WordsOf(door).title); }
+
+QString FileDamageMessage(FileDoor door, const QString &fileName, size_t shown)
 {
     QString text = QStringLiteral("\"%1\" is damaged: some of what it holds cannot be drawn, printed or priced as it "
                                   "is stored (numbers that are not numbers, infinite, far beyond any plan or outside "
@@ -116,14 +190,61 @@ QString ProjectDamageMessage(const QString &fileName, size_t shown)
         text += QStringLiteral("\n- ") + Found[i].Object + QStringLiteral(": ") + Found[i].Done;
     if (Found.size() > shown)
         text += QStringLiteral("\n- and %1 more (the activity log lists them all)").arg(Found.size() - shown);
-    text += QStringLiteral("\n\nThe file itself is unchanged. The project is marked as changed: save it to keep it as it "
-                           "is now, or close it without saving to leave the file as it was.");
+    text += QStringLiteral("\n\n") + QString::fromLatin1(WordsOf(door).after);
     return text;
 }
 
-void LogProjectDamage(const QString &fileName)
+void LogFileDamage(FileDoor door, const QString &fileName)
 {
-    LogLine(QStringLiteral("Damaged project: %1 (%2 found)").arg(fileName).arg(Found.size()));
+    LogLine(QStringLiteral("%1: %2 (%3 found)").arg(QString::fromLatin1(WordsOf(door).log), fileName).arg(Found.size()));
     for (const ProjectDamage &d : Found)
         LogLine(QStringLiteral("    - ") + d.Object + QStringLiteral(": ") + d.Done);
+}
+
+bool TellFileDamage(FileDoor door, const QString &fileName)
+{
+    if (Found.empty())
+        return false;
+    LogFileDamage(door, fileName);
+    ProjectServices.ShowMessage(FileDamageMessage(door, fileName), ExclamationIcon, FileDamageTitle(door));
+    return true;
+}
+
+bool TellFileDamageOnce(FileDoor door, const QString &path)
+{
+    if (Found.empty())
+        return false;
+    static QSet<QString> told;
+    const QFileInfo file(path);
+    const QString key = file.absoluteFilePath() + QLatin1Char('|') + QString::number(file.lastModified().toMSecsSinceEpoch());
+    if (told.contains(key))
+        return false;
+    told.insert(key);
+    return TellFileDamage(door, file.fileName());
+}
+
+QString ProjectDamageMessage(const QString &fileName, size_t shown)
+{
+    return FileDamageMessage(FileDoor::Project, fileName, shown);
+}
+
+void LogProjectDamage(const QString &fileName) { LogFileDamage(FileDoor::Project, fileName); }
+
+bool IsNewerFileFormat(const vd::Document &doc)
+{
+    const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, QStringLiteral("VERSIONINFOPROPERTIES"));
+    const vd::XProp *version = rec ? rec->xprops().find(QStringLiteral("FILEVERSION")) : nullptr;
+    if (!version)
+        return false;
+    // Beyond a float's range the open's float is infinite.
+    const double v = version->toDouble();
+    return v > double(std::numeric_limits<float>::max()) || float(v) > CurrentFileVersion;
+}
+
+QString NewerFileFormatTitle() { return QStringLiteral("Newer File Format"); }
+
+QString NewerFileFormatText()
+{
+    return QStringLiteral("The file being loaded was created with a newer version of the program and it cannot be loaded "
+                          "with this older version of the program.");
 }

@@ -9,6 +9,7 @@
 #include "platform/vd/vd_damage.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -21,11 +22,19 @@ struct ProjectDamage
 // Starts an open's list.
 void ClearProjectDamage();
 // Judges a drawing read with its damage kept (vd::ReadDamage::Keep) and notes what it
-// repaired or dropped: its records (CheckProjectRecords), its objects (vd::repairDamage),
-// its objects' labels (CheckProjectObjectLabels).
+// repaired or dropped: its records (CheckProjectRecords), its objects (vd::repairDamage, held
+// to the reach of its judged pages and scale ratio, ProjectReach), its objects' labels
+// (CheckProjectObjectLabels).
 void JudgeProjectFile(vd::Document &doc);
-// The reader's findings, in the user's words.
-void NoteDrawingDamage(const std::vector<vd::Damage> &found);
+// A drawing that comes into the project from a file other than a project (a snippet, a
+// graphic object, a smart block), read with its damage kept, judged as a project is
+// (JudgeProjectFile). Records other than its own never come in: they are taken out first
+// (RemoveForeignRecords), unjudged.
+void JudgeInsertedDrawing(vd::Document &doc, const QStringList &ownRecords);
+void RemoveForeignRecords(vd::Document &doc, const QStringList &ownRecords);
+// The reader's findings, in the user's words; each named with its file when one door reads
+// several (a library build).
+void NoteDrawingDamage(const std::vector<vd::Damage> &found, const QString &file = QString());
 void NoteProjectDamage(const QString &object, const QString &done);
 const std::vector<ProjectDamage> &ProjectDamageFound();
 
@@ -33,8 +42,41 @@ const std::vector<ProjectDamage> &ProjectDamageFound();
 // belongs to and its handle.
 QString DamagedObjectText(const vd::EntityPtr &object, const QString &block = QString());
 
-// The message of an open that found damage in `fileName`: at most `shown` objects, then
-// how many more the activity log lists.
-QString ProjectDamageMessage(const QString &fileName, size_t shown = 8);
+// The doors a file from elsewhere comes in by. Each is judged by the same checks and tells
+// what they found the same way; only its title and what became of the file differ.
+enum class FileDoor {
+    Project,       // File > Open, a recent project, the start
+    Template,      // a new project from a template, the default new project
+    Snippet,       // Insert A Snippet
+    SmartBlock,    // a smart block from the menu, its panel or a smart block's symbol place
+    GraphicObject, // a graphic object from the menu, its panel or a smart block's symbol place
+    HeaderBlock,   // the reports' header block
+    SymbolLibrary, // a symbol library file, its cache or a symbol drawing built into one
+    InventoryFile, // an inventory file listed in the inventory manager
+};
+
+// The message of a door whose file `fileName` was found damaged: at most `shown` objects,
+// then how many more the activity log lists, and what became of the file.
+QString FileDamageMessage(FileDoor door, const QString &fileName, size_t shown = 8);
 // Writes the whole list to the activity log.
+void LogFileDamage(FileDoor door, const QString &fileName);
+// Tells the list once, when it is not empty: the activity log, then one message with the
+// door's title ("Damaged Snippet"). True when something was told.
+bool TellFileDamage(FileDoor door, const QString &fileName);
+// The same for a file read again and again as it is used (a symbol library's cache at each
+// symbol placed, an inventory file at each listing): told once in a run while the file is
+// unchanged.
+bool TellFileDamageOnce(FileDoor door, const QString &path);
+// The title of a door's message: "Damaged Project", "Damaged Snippet", ...
+QString FileDamageTitle(FileDoor door);
+
+// A project file made by a newer program: the open refuses it with "Newer File Format"
+// before it tells any damage (a version beyond any float, 1e300, among them), and so does
+// `vdftool`. The version record is read as the open reads it.
+bool IsNewerFileFormat(const vd::Document &doc);
+QString NewerFileFormatTitle();
+QString NewerFileFormatText();
+
+// The open's message and log lines.
+QString ProjectDamageMessage(const QString &fileName, size_t shown = 8);
 void LogProjectDamage(const QString &fileName);

@@ -180,10 +180,9 @@ void OpenIntoProject(bool isTemplate, const QString &loadFolder, const QString &
         if (const int walls = ApplyWallFillType(doc, WallFillType != 0))
             Log(QStringLiteral("Walls given the wall fill type: ") + QString::number(walls));
     }
-    if (VersionInfo.FileVersion > CurrentFileVersion) {
-        const QString text = QStringLiteral("The file being loaded was created with a newer version of the program and it "
-                                            "cannot be loaded with this older version of the program.");
-        ProjectServices.ShowMessage(text, 64, QStringLiteral("Newer File Format"));
+    if (IsNewerFileFormat(MainDrawing())) {
+        const QString text = NewerFileFormatText();
+        ProjectServices.ShowMessage(text, 64, NewerFileFormatTitle());
         throw OpenFailure{ErrorInfo::failure(-1, text), true};
     }
 
@@ -311,14 +310,15 @@ void OpenIntoProject(bool isTemplate, const QString &loadFolder, const QString &
     // A project the open repaired is marked modified, so that the user decides whether to
     // keep it; the file stays as it was until then. No undo step: the user did nothing.
     const bool damaged = !ProjectDamageFound().empty();
+    const FileDoor door = isTemplate ? FileDoor::Template : FileDoor::Project;
     if (damaged)
-        LogProjectDamage(loadName);
+        LogFileDamage(door, loadName);
     Log(QStringLiteral("VD redraw"));
     paintHold.Release();
     MainView().Redraw();
     doc.setModified(damaged);
     if (damaged)
-        ProjectServices.ShowMessage(ProjectDamageMessage(loadName), 48, QStringLiteral("Damaged Project"));
+        ProjectServices.ShowMessage(FileDamageMessage(door, loadName), 48, FileDamageTitle(door));
 }
 } // namespace
 

@@ -93,6 +93,19 @@ void WriteProjectInfoProperties(const ProjectInfoRecord &record)
 
 bool IsSoundScaleRatio(double a, double b) { return a == 1 && b >= 1 && b <= MostScaleRatio && b == std::floor(b); }
 
+double StoredScaleFactor(const vd::Document &doc)
+{
+    // A project keeps it in its measurement settings, a snippet in its file's record.
+    vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, RecordName);
+    if (!rec)
+        rec = GetMainPropertyObjectProcedure(doc, QStringLiteral("MAINPROPERTIES"));
+    const vd::XProp *p = rec ? rec->xprops().find(QStringLiteral("SCALERATIO")) : nullptr;
+    if (!p || p->code() != vd::XCode::Point)
+        return 1;
+    const vd::Pt3 v = p->toPoint();
+    return IsSoundScaleRatio(v[0], v[1]) ? v[0] / v[1] : 1;
+}
+
 bool RepairProjectScaleRatio(ProjectInfoRecord &record)
 {
     if (record.ScaleRatio[0] != 0 && record.ScaleRatio[1] != 0)

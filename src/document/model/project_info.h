@@ -3,6 +3,10 @@
 
 #include "platform/error_info.h"
 
+namespace vd {
+class Document;
+}
+
 // The project information record "PROJECTINFOPROPERTIES": the measurement settings of the
 // project. It comes from the template; the program never creates it or its keys. Pairs
 // are stored as points (a, b, 0).
@@ -30,6 +34,9 @@ void WriteProjectInfoProperties(const ProjectInfoRecord &record);
 // the scale ratio dialog and the scale ratio calculator give.
 constexpr long MostScaleRatio = 9999;
 bool IsSoundScaleRatio(double a, double b);
+// The scale ratio a drawing's record holds, as a number (1/48 for 1:48): 1 for none, or for
+// one that is no ratio a project can have, as the open takes it.
+double StoredScaleFactor(const vd::Document &doc);
 // A ratio with a 0 part would divide by zero wherever lengths are scaled: it becomes 1:1 (in
 // the record of the drawing too, when it has the key). True when it was repaired. The open
 // judges the stored ratio first (project_check.h): here only a project without one is left.

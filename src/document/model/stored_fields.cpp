@@ -154,15 +154,39 @@ const StoredField LabelFields[] = {
     LABEL(12, "height", Number, -vd::kMaxCoordinate, vd::kMaxCoordinate, 0),
     LABEL(13, "name", Text, 0, LongestText, 0),
     LABEL(14, "plural name", Text, 0, LongestText, 0),
-    LABEL(15, "main item", Own, 0, 0, 0),
-    LABEL(16, "inventory category", Text, 0, LongestText, 0),
+    {"", 15, "main item", FieldKind::Own, 0, 0, {}, 0, Text, 0, 0, 0, StoredField::ItemObjects},
+    {"", 15, "scale reference", FieldKind::Code, 0, 0, OffOn, 0, Text, 0, 0, 0, StoredField::GraphicObjects},
+    {"", 16, "inventory category", FieldKind::Text, 0, LongestText, {}, 0, Text, 0, 0, 0, StoredField::ItemObjects},
+    {"", 16, "file's scale ratio", FieldKind::Number, 0, 1, {}, 0, Text, 0, 0, 0, StoredField::GraphicObjects},
     LABEL(17, "circuit", Text, 0, LongestText, 0),
     {"", 18, "hatch scale", FieldKind::Whole, 0, MostHatchScalePercent, {}, 0, Text, 0, 0, 0, StoredField::DrawnObjects},
     {"", 18, "scale at 100 %", FieldKind::Number, 0, MostBaseScale, {}, 0, Text, 0, 0, 0, StoredField::PlacedObjects},
-    LABEL(19, "linked items", Own, 0, 0, 0),
-    LABEL(20, "quantities of the linked items", Own, 0, 0, 0),
+    {"", 19, "linked items", FieldKind::Own, 0, 0, {}, 0, Text, 0, 0, 0, StoredField::ItemObjects},
+    {"", 20, "quantities of the linked items", FieldKind::Own, 0, 0, {}, 0, Text, 0, 0, 0, StoredField::ItemObjects},
 };
 #undef LABEL
+
+// The record of a snippet or a graphic object file ("MAINPROPERTIES"), and of a smart block
+// file: the doors that read them judge their version and scale themselves.
+const StoredField ObjectFileFields[] = {
+    OWN("FILEVERSION", "file version", Double),
+    NUMBER("SNIPPETFILETYPE", "snippet type", -vd::kMaxCoordinate, vd::kMaxCoordinate, 1),
+    NUMBER("GRAPHICOBJECTTYPE", "graphic object type", -vd::kMaxCoordinate, vd::kMaxCoordinate, 1),
+    OWN("SCALERATIO", "scale ratio", Point),
+    OWN("SCALERATIODECIMAL", "scale ratio", Double),
+    WHOLE("INFOLONG*", "extra number", Int32Least, Int32Most, 0, Int32),
+    NUMBER("INFOREAL*", "extra number", -vd::kMaxCoordinate, vd::kMaxCoordinate, 0),
+    TEXT("INFOSTRING*", "extra text", LongestText),
+};
+const StoredField SmartBlockFileFields[] = {
+    OWN("FILEVERSION", "file version", Double),
+    WHOLE("TYPE", "kind", Int32Least, Int32Most, 10101, Int32),
+    WHOLE("STYLE", "style", Int32Least, Int32Most, 1, Int32),
+    NUMBER("FILEINFODOUBLE*", "extra number", -vd::kMaxCoordinate, vd::kMaxCoordinate, 0),
+    NUMBER("SNAPSPACING", "snap spacing", -vd::kMaxCoordinate, vd::kMaxCoordinate, 0),
+    TEXT("DESCRIPTION", "description", LongestText),
+    TEXT("TEXT", "text", LongestText),
+};
 
 #undef TEXT
 #undef WHOLE
@@ -183,6 +207,9 @@ const StoredRecord Records[] = {
     {"SUBCATEGORYPROPERTIES_1_*", "Floor plan layer", SubCategoryFields},
     {"CIRCUITPROPERTIES_*", "Circuits", CircuitFields},
     {"SYMBOLDBINFOPROPERTIES", "Project inventory", InventoryFields},
+    {"MAINPROPERTIES", "File properties", ObjectFileFields},
+    {"BUILDINGBLOCKFILEPROPERTIES", "Smart block properties", SmartBlockFileFields},
+    {"PAGEINFOPROPERTIES", "Page setup", PageFields},
 };
 
 // Whether a name matches a pattern whose trailing '*' stands for any ending.
@@ -318,6 +345,18 @@ std::span<const StoredRecord> StoredRecords() { return Records; }
 
 std::span<const StoredField> StoredLabelFields() { return LabelFields; }
 
+bool LabelFieldApplies(const StoredField &field, bool placed, long itemType)
+{
+    switch (field.objects) {
+    case StoredField::AnyObject: return true;
+    case StoredField::DrawnObjects: return !placed;
+    case StoredField::PlacedObjects: return placed;
+    case StoredField::ItemObjects: return itemType != SmartBlockItemType && itemType != GraphicObjectItemType;
+    case StoredField::GraphicObjects: return itemType == GraphicObjectItemType;
+    }
+    return true;
+}
+
 FieldValue ReadLabelField(std::optional<QStringView> text, const StoredField &field)
 {
     FieldValue out;
@@ -348,6 +387,14 @@ FieldValue ReadLabelField(std::optional<QStringView> text, const StoredField &fi
         return out;
     }
     out.number = v;
+    if (field.kind == FieldKind::Code) {
+        if (std::find(field.codes.begin(), field.codes.end(), v) != field.codes.end())
+            return out;
+        out.sound = false;
+        out.number = field.fresh;
+        out.fault = Fault(v) + QStringLiteral(", not ") + CodesText(field.codes);
+        return out;
+    }
     const bool whole = field.kind == FieldKind::Whole;
     if (field.kind == FieldKind::Own || field.kind == FieldKind::Number || whole) {
         if (v >= field.least && v <= field.most && (!whole || v == std::floor(v)))

@@ -38,9 +38,11 @@ struct StoredField
     double fresh = 0;   // what a new project or object gets
     int code = 0;       // the value code the key is written with (vd::XCode)
     double least2 = 0, most2 = 0, fresh2 = 0; // the second number of a pair
-    // For a label's field: the objects that keep it so (a field means one thing for what
-    // the drawing tools draw, another for what is placed from a library).
-    enum Objects : quint8 { AnyObject, DrawnObjects, PlacedObjects } objects = AnyObject;
+    // For a label's field: the objects that keep it so. A field means one thing for what the
+    // drawing tools draw and another for what is placed (symbols, smart blocks, graphic
+    // objects); the inventory's links are a symbol's and a drawn object's, never a smart
+    // block's or a graphic object's, whose fields 15 and 16 keep its scale reference and ratio.
+    enum Objects : quint8 { AnyObject, DrawnObjects, PlacedObjects, ItemObjects, GraphicObjects } objects = AnyObject;
 };
 
 // A record kind: its name (a trailing '*' stands for any ending: one record per page
@@ -64,6 +66,11 @@ const StoredField *StoredFieldOf(const char *recordName, const char *key);
 // kind does not use holds what the tools write there ("0" or nothing). A field left empty
 // reads as nothing (0) and is sound.
 std::span<const StoredField> StoredLabelFields();
+// The kinds (field 3) of a smart block and of a graphic object.
+constexpr long SmartBlockItemType = 10101;
+constexpr long GraphicObjectItemType = 10201;
+// Whether a row is one for an object: placed (a block insert) or drawn, of that kind.
+bool LabelFieldApplies(const StoredField &field, bool placed, long itemType);
 // The fields every label has, up to its circuit's name; the hatch's scale and the linked
 // items may follow.
 constexpr int LabelFieldsLeast = 17;

@@ -4,6 +4,7 @@
 #include "document/model/category_layers.h"
 #include "document/model/editing_services.h"
 #include "document/model/main_drawing.h"
+#include "document/model/project_damage.h"
 #include "document/model/project_info.h"
 #include "document/model/project_services.h"
 #include "document/model/property_records.h"
@@ -20,6 +21,7 @@
 #include "plan/model/display_flags.h"
 #include "platform/qvl/qvl_text.h"
 #include "platform/vd/vd_copy.h"
+#include "platform/vd/vd_file.h"
 #include "shell/core/delimited.h"
 #include "shell/core/fileio.h"
 #include "shell/core/log.h"
@@ -28,6 +30,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <cmath>
 #include <exception>
 #include <optional>
 
@@ -203,6 +206,64 @@ void ReconcileCopiedBlocks(vd::Document &mainDrawing, vd::Document &snippet, con
     }
 }
 
+// ---- judging a snippet from elsewhere
+
+QString RatioText(double a, double b) { return QString::number(a, 'g', 6) + QLatin1Char(':') + QString::number(b, 'g', 6); }
+
+// The snippet's scale ratio is one the Scale Ratio window gives (1:N, N whole from 1 to
+// MostScaleRatio). Another is repaired as the project's ratio is (1:-48 is 1:48), else the
+// snippet is taken at the project's own ratio: its objects keep their size.
+void JudgeSnippetScaleRatio(const vd::EntityPtr &record)
+{
+    const vd::XProp *p = record->xprops().find(ClipboardScaleRatioKey());
+    const vd::Pt3 v = p->code() == vd::XCode::Point ? p->toPoint() : vd::Pt3{0, 0, 0};
+    if (p->code() == vd::XCode::Point && IsSoundScaleRatio(v[0], v[1]))
+        return;
+    const double n = v[0] != 0 && std::isfinite(v[0]) && std::isfinite(v[1]) ? std::nearbyint(std::fabs(v[1] / v[0])) : 0;
+    const bool fits = IsSoundScaleRatio(1, n);
+    const double a = fits ? 1 : double(ProjectInfo.ScaleRatio[0]), b = fits ? n : double(ProjectInfo.ScaleRatio[1]);
+    const QString was = p->code() == vd::XCode::Point ? RatioText(v[0], v[1]) : QStringLiteral("\"%1\"").arg(p->toText());
+    record->xprops().setValue(ClipboardScaleRatioKey(), QVariantList{a, b, 0.0});
+    NoteProjectDamage(QStringLiteral("Snippet scale ratio"),
+                      QStringLiteral("repaired: it is %1, not a ratio from 1:1 to 1:%2: now %3")
+                          .arg(was)
+                          .arg(MostScaleRatio)
+                          .arg(fits ? RatioText(a, b) : QStringLiteral("the project's %1, its objects not rescaled").arg(RatioText(a, b))));
+}
+
+// A snippet read with its damage kept, judged before anything of it comes in: its scale
+// ratio, then its objects, styles and blocks and the numbers of its objects' labels as a
+// project's are (JudgeProjectFile). Records other than the snippet's own never come in and
+// are not judged.
+void JudgeSnippet(vd::Document &snippet, const vd::EntityPtr &record)
+{
+    RemoveForeignRecords(snippet, {ClipboardRecordName()});
+    // First the ratio: the labels keep real lengths, which the check reckons at it.
+    JudgeSnippetScaleRatio(record);
+    JudgeProjectFile(snippet);
+}
+
+// Objects rescaled from the snippet's ratio to the project's must stay within the drawing's
+// bounds (a snippet at 1:9999 of a large plan would not): else the snippet is taken at the
+// project's ratio, said with the rest of what was repaired.
+void KeepRescaleWithinBounds(vd::Document &snippet, const vd::EntityPtr &record)
+{
+    const vd::Pt3 v = record->xprops().find(ClipboardScaleRatioKey())->toPoint();
+    // Sound by now: 1:N.
+    const double factor = ProjectInfo.ScaleRatioValue / (v[0] / v[1]);
+    vd::Box box;
+    for (const vd::EntityPtr &e : ObjectFileObjects(snippet, ClipboardRecordName()))
+        box.add(e->bbox());
+    if (box.isEmpty() || factor <= 1 || (box.width() * factor <= vd::kMaxCoordinate && box.height() * factor <= vd::kMaxCoordinate))
+        return;
+    const double a = double(ProjectInfo.ScaleRatio[0]), b = double(ProjectInfo.ScaleRatio[1]);
+    record->xprops().setValue(ClipboardScaleRatioKey(), QVariantList{a, b, 0.0});
+    NoteProjectDamage(QStringLiteral("Snippet scale ratio"),
+                      QStringLiteral("repaired: at %1 its objects would reach beyond the drawing at the project's %2: now "
+                                     "the project's, its objects not rescaled")
+                          .arg(RatioText(v[0], v[1]), RatioText(a, b)));
+}
+
 } // namespace
 
 SnippetNeighbourServices SnippetServices;
@@ -283,8 +344,11 @@ ErrorInfo InsertSnippetFile(const QString &fullPath)
     if (!QFileInfo(fullPath).isFile())
         return ErrorInfo::failure(SnippetFileNotFound, QStringLiteral("File not found."));
     try {
+        // A file from elsewhere: read as stored, refused or judged before anything comes in.
         vd::Document snippet;
-        if (!snippet.open(fullPath))
+        const vd::FileResult read = vd::openDrawing(snippet, fullPath, vd::ReadDamage::Keep);
+        snippet.setLastFileError(read.code, read.detail);
+        if (!read.ok())
             return ErrorInfo::failure(SnippetCannotOpen, DrawingFileErrorText(snippet));
         const vd::EntityPtr record = GetMainPropertyObjectProcedure(snippet, ClipboardRecordName());
         if (!record)
@@ -313,7 +377,14 @@ ErrorInfo InsertSnippetFile(const QString &fullPath)
             return ErrorInfo::failure(SnippetNoTypeOrScale,
                                       NotASnippet + QStringLiteral("There was an error reading the snippet scale-ratio properties.")
                                           + CannotBeLoaded);
+        ClearProjectDamage();
+        JudgeSnippet(snippet, record);
+        KeepRescaleWithinBounds(snippet, record);
+        const int before = MainDrawing().count();
         InsertSnippetObjects(snippet, MainDrawing(), CurrentCategory.MainCategory, CurrentCategory.SubCategory);
+        // Told once what came in repaired; a refused insertion brought nothing to tell of.
+        if (MainDrawing().count() != before)
+            TellFileDamage(FileDoor::Snippet, QFileInfo(fullPath).fileName());
     } catch (const vd::DrawError &ex) {
         LogLine(QStringLiteral("    - Error: ") + ex.description());
         return ErrorInfo::failure(ex.number() ? ex.number() : -1, ex.description());

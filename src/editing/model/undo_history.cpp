@@ -1472,17 +1472,6 @@ void DropLastUndoStep()
     NotifyHistoryChanged();
 }
 
-bool PutBackLastUndoEntry()
-{
-    // A "before" entry begins a pair: it stands at an odd place.
-    const long entry = UndoStepsUpperBound();
-    if (entry < 1 || entry % 2 == 0)
-        return false;
-    QSet<QString> circuitKeys; // a change put back leaves the circuits' counts as they were
-    ReplayEntry(entry, 0, false, circuitKeys);
-    return true;
-}
-
 void DropLastUndoStepItems()
 {
     // An entry keeps its own items: they went with it.

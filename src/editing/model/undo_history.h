@@ -235,10 +235,6 @@ long GetUndoStepItemCount(long entry);
 bool UndoHistoryHolds(long stepId);
 // Drops the last entry: the "before" entry of a step that is not to be (a drag taken back).
 void DropLastUndoStep();
-// Puts the objects of the change under way back bit for bit as the last entry, a "before" entry
-// with no "after" yet, holds them; the entry stays. False, with nothing done, when the last entry
-// is not such an entry.
-bool PutBackLastUndoEntry();
 void DropLastUndoStepItems();
 void ReplaceUndoItemHandle(const QString &oldHandle, const QString &newHandle);
 // Field n (Chr(127)-separated) of the stored URL of every item with that handle.

@@ -10,6 +10,7 @@
 #include "document/model/object_kind.h"
 #include "document/model/undo_steps.h"
 #include "document/model/version_info.h"
+#include "editing/model/bulk_scope.h"
 #include "editing/model/grips.h"
 #include "editing/model/undo_history.h"
 #include "editing/ui/grips_mouse.h"
@@ -33,16 +34,14 @@
 
 #include <cmath>
 #include <memory>
-#include <optional>
+#include <utility>
+#include <vector>
 
 MouseDragHooks MouseDragServices;
 
 namespace {
 const QString Comma = QStringLiteral(",");
 const QString WorkingSet = QStringLiteral("0");
-// Degrees: the rounding the sum of a drag's turns can carry, far below any turn the pointer
-// makes between two of its points.
-constexpr double WholeTurnRounding = 1e-9;
 
 bool SelectedRulerLocked()
 {
@@ -66,12 +65,27 @@ bool HasSnapCategories(const QString &label)
     return true;
 }
 
-// What a drag moved or turned before Escape: a single symbol is put back exactly, anything
-// else goes back the way it came.
+// What a drag moves or turns, as it stood at the drag's first movement: a drag taken back puts
+// every object back from its copy, bit for bit, whatever its passes did to it (a turn derives a
+// symbol's scales afresh, a move or a turn back by the whole leaves its rounding).
 struct TakeBackState
 {
-    std::optional<InsertPlace> SinglePlace;
+    std::vector<std::pair<vd::EntityPtr, vd::EntityPtr>> Kept; // each object and its copy
     bool WasModified = false;
+
+    void Keep(const vd::SelectionSet &set)
+    {
+        Kept.clear();
+        for (const vd::EntityPtr &e : set.items())
+            if (e && !e->isErased())
+                Kept.emplace_back(e, e->clone());
+    }
+    void PutBack() const
+    {
+        const BulkScope bulk(MainDrawing());
+        for (const auto &[object, copy] : Kept)
+            object->restoreFrom(*copy);
+    }
 };
 
 struct MoveDrag
@@ -126,8 +140,8 @@ void MoveDrag::Pass()
             return;
         }
         Before.WasModified = drawing.modified();
-        if (Single)
-            Before.SinglePlace = PlaceOf(Single);
+        if (const vd::SelectionSet *set = drawing.sets().find(WorkingSet))
+            Before.Keep(*set);
     }
     Moved = true;
     if (vd::SelectionSet *now = drawing.sets().find(WorkingSet)) {
@@ -189,16 +203,10 @@ void MoveDrag::TakeBack()
 void MoveDrag::ReturnObjects()
 {
     if (Moved) {
-        vd::Document &drawing = MainDrawing();
-        // Put back as the step's "before" entry holds them: a move back by the whole distance
-        // would leave its rounding in every object.
-        if (Before.SinglePlace)
-            PutBack(Single, *Before.SinglePlace);
-        else if (!RecordUndo || !PutBackLastUndoEntry())
-            TranslateSelectionSet(drawing, Start.x - Last.x, Start.y - Last.y, WorkingSet);
+        Before.PutBack();
         if (RecordUndo)
             DropPendingUndoStep();
-        drawing.setModified(Before.WasModified);
+        MainDrawing().setModified(Before.WasModified);
     }
 }
 
@@ -210,12 +218,16 @@ struct RotateDrag
     vd::Pt Centre;
     vd::Pt LastCursor;
     double StartAngle = 0;
-    double LastAngle = 0;
-    double Turn = 0; // the whole turn so far
+    double LastAngle = 0; // the pointer's direction from the centre
+    // The direction the objects are turned to follow: the pointer's, or as far as they have
+    // caught up with it after a jump cut short.
+    double Aim = 0;
     bool Turned = false;
     TakeBackState Before;
+    double GroupRotation = 0; // the group's angle the pane showed at the first movement
 
     void Pass();
+    void TurnTowardThePointer(double limit);
     void Drop();
     void TakeBack();
     void ReturnObjects();
@@ -237,23 +249,17 @@ void RotateDrag::Pass()
                 return;
             }
             Before.WasModified = drawing.modified();
-            if (Single)
-                Before.SinglePlace = PlaceOf(Single);
+            if (const vd::SelectionSet *set = drawing.sets().find(SetName))
+                Before.Keep(*set);
+            if (Group)
+                GroupRotation = NudgeRotateServices.SelectionRotation();
         }
         Turned = true;
-        if (vd::SelectionSet *now = drawing.sets().find(SetName)) {
-            InvalidateCanvasArea(now->bbox());
-            const double turn = GETOFFSETFROMANGLES(LastAngle, angle, 45);
-            RotateItems(drawing, turn, true, Centre.x, Centre.y, SetName, true, false);
-            Turn += turn;
-            if (Group)
-                AddRotationOffset(true, turn, true);
-            else if (Single)
-                ShowAngleReadout(RadiansToDegrees(GETVALUEFROMSTRINGBYPOSITION(Single->label(), 9, Comma)));
-            drawing.setModified(true);
-            InvalidateCanvasArea(now->bbox());
-        }
         LastAngle = angle;
+        // A pass turns the objects 45 degrees at most. The window system may give several moves
+        // of the pointer as one (a busy machine): the objects cut short of such a jump catch up
+        // with the pointer over the next moves, and at the drop.
+        TurnTowardThePointer(45);
     }
     if (p != LastCursor) {
         LastCursor = p;
@@ -261,16 +267,37 @@ void RotateDrag::Pass()
     }
 }
 
+void RotateDrag::TurnTowardThePointer(double limit)
+{
+    vd::Document &drawing = MainDrawing();
+    vd::SelectionSet *now = drawing.sets().find(SetName);
+    const double owed = GETOFFSETFROMANGLES(Aim, LastAngle, 0);
+    if (!now || owed == 0)
+        return;
+    InvalidateCanvasArea(now->bbox());
+    const double turn = GETOFFSETFROMANGLES(Aim, LastAngle, limit);
+    RotateItems(drawing, turn, true, Centre.x, Centre.y, SetName, true, false);
+    // Caught up, the objects follow the pointer's own direction, not a sum of turns.
+    Aim = turn == owed ? LastAngle : Aim + turn;
+    if (Group)
+        AddRotationOffset(true, turn, true);
+    else if (Single)
+        ShowAngleReadout(RadiansToDegrees(GETVALUEFROMSTRINGBYPOSITION(Single->label(), 9, Comma)));
+    drawing.setModified(true);
+    InvalidateCanvasArea(now->bbox());
+}
+
 void RotateDrag::Drop()
 {
-    // Turned back to where it pointed at the press, directly or round whole turns, the drag
-    // changed nothing, whatever rounding its passes left in the objects: it is taken back, no
-    // step. The objects turned by the sum of the passes' turns, which lags the pointer where a
-    // pass was cut to 45 degrees; that sum is a whole number of turns but for its rounding.
-    if (Turned && LastAngle == StartAngle && std::fabs(std::remainder(Turn, 360.0)) < WholeTurnRounding) {
+    // Let go pointing where it pointed at the press, directly or round whole turns, the drag
+    // turned nothing, whatever its passes left in the objects (their rounding, a jump not yet
+    // caught up with): it is taken back, no step.
+    if (Turned && LastAngle == StartAngle) {
         LogLine(QStringLiteral("    - Dropped where it began"));
         ReturnObjects();
     } else if (Turned) {
+        // The objects point where the pointer was let go.
+        TurnTowardThePointer(0);
         RecordDropUndoStep(SelectionStepDescription(MainDrawing(), SetName, QStringLiteral("Rotate")), SetName,
                            Before.WasModified);
     }
@@ -287,19 +314,15 @@ void RotateDrag::TakeBack()
 void RotateDrag::ReturnObjects()
 {
     if (Turned) {
-        vd::Document &drawing = MainDrawing();
-        // Put back as the step's "before" entry holds them: a turn back by the whole turn
-        // would leave its rounding in every object.
-        if (Before.SinglePlace)
-            PutBack(Single, *Before.SinglePlace);
-        else if (!PutBackLastUndoEntry())
-            RotateItems(drawing, -Turn, true, Centre.x, Centre.y, SetName, true, false);
-        if (Group)
-            AddRotationOffset(true, -Turn, true);
-        else if (Single)
+        Before.PutBack();
+        if (Group) {
+            NudgeRotateServices.SetSelectionRotation(GroupRotation);
+            ShowAngleReadout(GroupRotation);
+        } else if (Single) {
             ShowAngleReadout(RadiansToDegrees(GETVALUEFROMSTRINGBYPOSITION(Single->label(), 9, Comma)));
+        }
         DropPendingUndoStep();
-        drawing.setModified(Before.WasModified);
+        MainDrawing().setModified(Before.WasModified);
     }
 }
 } // namespace
@@ -412,7 +435,7 @@ void RotateSelectionSetWithMouse(const QString &setName)
         rotate->Single = set->at(0);
     rotate->Centre = {box.xmin + (box.xmax - box.xmin) / 2, box.ymin + (box.ymax - box.ymin) / 2};
     rotate->LastCursor = MouseDragServices.CursorPoint();
-    rotate->StartAngle = rotate->LastAngle = DirectionDegrees(rotate->Centre, rotate->LastCursor);
+    rotate->StartAngle = rotate->LastAngle = rotate->Aim = DirectionDegrees(rotate->Centre, rotate->LastCursor);
 
     DragState drag;
     drag.Widget = MouseDragServices.Widget();

@@ -3,6 +3,7 @@
 #include "document/model/category_layers.h"
 #include "document/model/main_drawing.h"
 #include "document/model/page_info.h"
+#include "document/model/project_damage.h"
 #include "document/model/project_info.h"
 #include "document/model/project_services.h"
 #include "document/model/property_records.h"
@@ -13,12 +14,14 @@
 #include "libraries/model/text_boxes.h"
 #include "platform/qvl/qvl_text.h"
 #include "platform/vd/vd_copy.h"
+#include "platform/vd/vd_file.h"
 #include "shell/core/fileio.h"
 #include "shell/core/log.h"
 #include "shell/core/numbers.h"
 
 #include <QFileInfo>
 
+#include <cmath>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -62,6 +65,26 @@ std::vector<vd::EntityPtr> CopyGraphicObjectParts(vd::Document &main, vd::Docume
         parts.push_back(copy);
     }
     return parts;
+}
+// The ratio a graphic object was drawn at is one the Scale Ratio window gives (1:1 to
+// 1:MostScaleRatio), or 0 from a project without one. Another is damage: taken as the
+// default ratio, as a file without one is.
+void JudgeGraphicObjectRatio(const vd::EntityPtr &record)
+{
+    const vd::XProp *p = record->xprops().find(GraphicObjectRatioKey());
+    if (!p)
+        return;
+    const double r = p->toDouble();
+    if (r == 0 || (r <= 1 && r * double(MostScaleRatio) >= 1 - 1e-9))
+        return;
+    const QString was = std::isfinite(r) && r != 0 ? QStringLiteral("it is 1:") + QString::number(1 / r, 'g', 6)
+                                                    : QStringLiteral("it ") + vd::numberFault(r);
+    record->xprops().setValue(GraphicObjectRatioKey(), DefaultGraphicObjectRatio);
+    NoteProjectDamage(QStringLiteral("Graphic object scale ratio"),
+                      QStringLiteral("repaired: %1, not a ratio from 1:1 to 1:%2: now 1:%3")
+                          .arg(was)
+                          .arg(MostScaleRatio)
+                          .arg(std::lround(1 / DefaultGraphicObjectRatio)));
 }
 } // namespace
 
@@ -146,7 +169,8 @@ GraphicObjectInsertResult InsertGraphicObjectFile(const QString &fullPath, const
     vd::Document &main = MainDrawing();
     try {
         vd::Document file;
-        if (!QFileInfo(fullPath).isFile() || !file.open(fullPath))
+        // A file from elsewhere: read as stored, refused or judged before anything comes in.
+        if (!QFileInfo(fullPath).isFile() || !vd::openDrawing(file, fullPath, vd::ReadDamage::Keep).ok())
             return fail(GraphicObjectCannotOpen, QStringLiteral("The graphic object file could not be loaded"));
         const vd::EntityPtr record = GraphicObjectRecord(file);
         if (!record)
@@ -175,6 +199,9 @@ GraphicObjectInsertResult InsertGraphicObjectFile(const QString &fullPath, const
             LogLine(QStringLiteral("    - newer version: not inserted"));
             return result;
         }
+        ClearProjectDamage();
+        JudgeGraphicObjectRatio(record);
+        JudgeInsertedDrawing(file, {GraphicObjectRecordName()});
         const double fileRatio = EffectiveGraphicObjectRatio(file);
 
         // Every check passed: from here on the project takes the file's blocks and styles.
@@ -221,7 +248,15 @@ GraphicObjectInsertResult InsertGraphicObjectFile(const QString &fullPath, const
                                                   box.isEmpty() ? 0 : box.height(), scaleReference, fileRatio));
         insert->setLayerName(GetCategoryLayerName(target.MainCategory, target.SubCategory));
 
-        const double s = scaleReference != 0 ? ProjectInfo.ScaleRatioValue / fileRatio : 1.0;
+        double s = scaleReference != 0 ? ProjectInfo.ScaleRatioValue / fileRatio : 1.0;
+        // Scaled to the project's ratio it must stay within the drawing's bounds.
+        if (s > 1 && !content.isEmpty() && (content.width() * s > vd::kMaxCoordinate || content.height() * s > vd::kMaxCoordinate)) {
+            NoteProjectDamage(QStringLiteral("Graphic object scale ratio"),
+                              QStringLiteral("repaired: scaled by %1 to the project's ratio it would reach beyond the "
+                                             "drawing: now not scaled")
+                                  .arg(QString::number(s, 'g', 6)));
+            s = 1;
+        }
         insert->setXScale(s);
         insert->setYScale(s);
         insert->update();
@@ -230,6 +265,7 @@ GraphicObjectInsertResult InsertGraphicObjectFile(const QString &fullPath, const
         AddUndoStepForObject(UndoCaption, UndoActionCreation, insert);
         result.Insert = insert;
         LogLine(QStringLiteral("    - Block: %1, scale %2").arg(block->name()).arg(s));
+        TellFileDamage(FileDoor::GraphicObject, QFileInfo(fullPath).fileName());
     } catch (const vd::DrawError &ex) {
         return fail(ex.number() ? ex.number() : -1, ex.description());
     } catch (const std::exception &ex) {

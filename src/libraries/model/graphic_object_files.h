@@ -1,4 +1,5 @@
 #pragma once
+#include "document/model/stored_fields.h"
 #include <QString>
 
 #include <functional>
@@ -12,7 +13,7 @@
 // insert (item type 10201) in the category of the project tree's selected node, scaled by
 // the project's scale ratio against the one the file was drawn at.
 
-constexpr long GraphicObjectInsertItemType = 10201;
+constexpr long GraphicObjectInsertItemType = GraphicObjectItemType;
 
 inline QString GraphicObjectRecordName() { return QStringLiteral("MAINPROPERTIES"); }
 inline QString GraphicObjectVersionKey() { return QStringLiteral("FILEVERSION"); }

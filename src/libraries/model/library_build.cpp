@@ -1,5 +1,6 @@
 #include "libraries/model/library_build.h"
 
+#include "document/model/project_damage.h"
 #include "libraries/model/dynamic_symbols.h"
 #include "libraries/model/installed_libraries.h"
 #include "libraries/model/library_files.h"
@@ -16,7 +17,6 @@
 #include "shell/core/options.h"
 #include "shell/core/settings.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -311,6 +311,15 @@ void ApplySymbolView(vd::Block &block, long n)
         block.add(c);
 }
 
+void TellLibraryFileDamage(const QString &path, const vd::Document &read)
+{
+    if (read.readDamage().empty())
+        return;
+    ClearProjectDamage();
+    NoteDrawingDamage(read.readDamage());
+    TellFileDamageOnce(FileDoor::SymbolLibrary, path);
+}
+
 // ---- category build
 
 ErrorInfo BuildCategoryLibraries(vd::Document &control, const QString &folder, long mainCategory, long subCategory,
@@ -341,9 +350,12 @@ ErrorInfo BuildCategoryLibraries(vd::Document &control, const QString &folder, l
         // Collect.
         std::vector<SymbolBuildEntry> entries;
         int held = 0;
+        // What reading the symbol drawings repaired is told once for the whole folder.
+        ClearProjectDamage();
         for (const QString &path : SymbolSourceFiles(folder)) {
             ResetDocument(control);
             const vd::Block *block = control.openAsBlock(path, QStringLiteral("source"));
+            NoteDrawingDamage(control.readDamage(), QFileInfo(path).fileName());
             if (block) {
                 SymbolInfo info;
                 ReadSymbolInfo(*block, info);
@@ -372,6 +384,7 @@ ErrorInfo BuildCategoryLibraries(vd::Document &control, const QString &folder, l
             }
             LibraryBuildServices.LetMessagesRun();
         }
+        TellFileDamage(FileDoor::SymbolLibrary, QDir(folder).dirName());
         if (entries.empty()) {
             control.clear();
             return ErrorInfo::success();
@@ -780,6 +793,7 @@ ErrorInfo BuildMainLibrary(vd::Document &mainStrip, const QString &librariesFold
                     continue;
                 }
                 BuildLog(QStringLiteral("--File loaded successfully"));
+                TellLibraryFileDamage(path, scratch);
                 long r = 0;
                 if (scratch.count() > 0)
                     r = RoundToLong32(GETVALUEFROMSTRINGBYPOSITION(scratch.entityAt(0)->url(), 1, QStringLiteral(",")));

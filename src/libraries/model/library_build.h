@@ -62,6 +62,10 @@ bool KeptOverLibraryRebuild(const QString &name);
 // goes up by progressStep per symbol and pass; rejected symbols are appended to errorList.
 // 0 when everything was written or the folder does not exist. extension is not used: the
 // pattern is always "*.vdf".
+// Tells what reading a library file (a library, its cache) repaired, once in a run: the same
+// file read again unchanged, at each symbol placed from it, is not told again.
+void TellLibraryFileDamage(const QString &path, const vd::Document &read);
+
 ErrorInfo BuildCategoryLibraries(vd::Document &control, const QString &folder, long mainCategory, long subCategory,
                                  double iconFactor, double cellSize, const QString &extension,
                                  const QString &librariesFolder, double progressStep, double &progressValue,

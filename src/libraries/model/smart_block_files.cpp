@@ -11,6 +11,8 @@
 #include "shell/core/log.h"
 #include "shell/core/unwired_hooks.h"
 
+#include <QFileInfo>
+
 #include <exception>
 #include <memory>
 #include <vector>
@@ -245,7 +247,7 @@ ErrorInfo SaveSmartBlockFile(vd::Document &drawing, const QString &path, const Q
 ErrorInfo LoadSmartBlockFile(vd::Document &target, vd::Document &scratch, const QString &caption, QString &folder,
                              QString &fileName, const QString &layer, long mainCategory, long subCategory,
                              const QString &labelText, bool basePointFlag, bool ask, QString &fullPath,
-                             bool showMessages)
+                             bool showMessages, FileDoor door)
 {
     LogLine(QStringLiteral("Load Smart Block File Procedure"));
     ErrorInfo result;
@@ -270,7 +272,10 @@ ErrorInfo LoadSmartBlockFile(vd::Document &target, vd::Document &scratch, const 
 
     try {
         scratch.clear();
-        if (!scratch.open(path)) {
+        // A file from elsewhere: read as stored, refused or judged before anything comes in.
+        const vd::FileResult read = vd::openDrawing(scratch, path, vd::ReadDamage::Keep);
+        scratch.setLastFileError(read.code, read.detail);
+        if (!read.ok()) {
             LogLine(QStringLiteral("    - Open failed: ") + scratch.lastFileErrorDetail());
             result = ErrorInfo::failure(-1, QStringLiteral("The smart block file could not be loaded"));
         } else {
@@ -284,6 +289,8 @@ ErrorInfo LoadSmartBlockFile(vd::Document &target, vd::Document &scratch, const 
             } else if (version >= 2) {
                 result = ErrorInfo::failure(-4, QStringLiteral("The smart block file is a newer version and cannot be loaded"));
             } else {
+                ClearProjectDamage();
+                JudgeInsertedDrawing(scratch, {SmartBlockPropertiesName(), PageInfoRecordName});
                 for (int i = vd::BlockTable::kBuiltInCount; i < scratch.blocks().count(); ++i) {
                     const QString name = scratch.blocks().at(i)->name();
                     if (!target.blocks().find(name))
@@ -346,6 +353,7 @@ ErrorInfo LoadSmartBlockFile(vd::Document &target, vd::Document &scratch, const 
                 LogLine(QStringLiteral("    - Block: ") + added->name());
                 for (const QString &line : DescribeBlock(*insert).split(QChar(u'\r'), Qt::SkipEmptyParts))
                     LogDetail(QStringLiteral("      ") + line);
+                TellFileDamage(door, QFileInfo(path).fileName());
                 return ErrorInfo::success();
             }
         }

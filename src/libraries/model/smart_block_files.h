@@ -1,8 +1,10 @@
 #pragma once
+#include "document/model/stored_fields.h"
 #include <QString>
 
 #include <functional>
 
+#include "document/model/project_damage.h"
 #include "platform/error_info.h"
 
 namespace vd {
@@ -12,9 +14,7 @@ class Document;
 // Smart block files: a drawing saved as ".vdf" that holds the block's content, a hidden
 // "BUILDINGBLOCKFILEPROPERTIES" record, a "PAGEINFOPROPERTIES" record and a letter-size
 // paper frame. Loading one puts its content into another drawing as a new block with one
-// insert of it (item type 10101).
-
-constexpr long SmartBlockItemType = 10101;
+// insert of it (item type SmartBlockItemType, 10101, stored_fields.h).
 
 inline QString SmartBlockPropertiesName() { return QStringLiteral("BUILDINGBLOCKFILEPROPERTIES"); }
 inline QString PaperLayerName() { return QStringLiteral("PAPER"); }
@@ -67,8 +67,10 @@ ErrorInfo SaveSmartBlockFile(vd::Document &drawing, const QString &path, const Q
 // success folder and name hold the file read and fullPath its full name; after a failure
 // with a description the name is emptied and, with showMessages, the error is shown.
 // -1 cancelled (no description) or not readable, -3 not a smart block file, -4 a newer
-// version. A failure leaves the target as it was.
+// version. A failure leaves the target as it was. The file is judged before anything of it
+// comes in, and what was repaired or dropped is told once as the door's (a smart block, the
+// reports' header block), also without showMessages.
 ErrorInfo LoadSmartBlockFile(vd::Document &target, vd::Document &scratch, const QString &caption, QString &folder,
                              QString &fileName, const QString &layer, long mainCategory, long subCategory,
                              const QString &labelText, bool basePointFlag, bool ask, QString &fullPath,
-                             bool showMessages);
+                             bool showMessages, FileDoor door = FileDoor::SmartBlock);

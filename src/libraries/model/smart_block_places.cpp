@@ -1,5 +1,6 @@
 #include "libraries/model/smart_block_places.h"
 
+#include "document/model/project_damage.h"
 #include "document/model/property_records.h"
 #include "libraries/model/library_build.h"
 #include "libraries/model/library_names.h"
@@ -164,6 +165,7 @@ ErrorInfo LoadLibrarySymbolIntoPlaceholder(vd::Document &editor, const SymbolPla
             return ErrorInfo::failure(-1, QStringLiteral("The smart block has no symbol place here"));
         if (!scratch.open(path))
             return ErrorInfo::failure(-1, QStringLiteral("The library file could not be loaded"));
+        TellLibraryFileDamage(path, scratch);
         // Blocks 0 and 1 are the drawing's own; symbol n is the block after them.
         const int position = int(libraryIndex) + 1;
         if (libraryIndex < 1 || position >= scratch.blocks().count())
@@ -220,7 +222,8 @@ ErrorInfo InsertGraphicObjectIntoPlaceholder(vd::Document &editor, const SymbolP
     const ErrorInfo result = Guarded([&]() -> ErrorInfo {
         if (!place.valid())
             return ErrorInfo::failure(-2, QStringLiteral("The smart block has no symbol place here"));
-        if (!scratch.open(path))
+        // A file from elsewhere: read as stored, refused or judged before anything comes in.
+        if (!vd::openDrawing(scratch, path, vd::ReadDamage::Keep).ok())
             return ErrorInfo::failure(-2, QStringLiteral("The graphic object file could not be loaded"));
         const QString notGraphic = QStringLiteral("The file is not a graphic object file or there is a problem with "
                                                   "the file. There was an error reading the graphic object file ");
@@ -242,6 +245,8 @@ ErrorInfo InsertGraphicObjectIntoPlaceholder(vd::Document &editor, const SymbolP
             return ErrorInfo::success();
         }
         folder = chosenFolder;
+        ClearProjectDamage();
+        JudgeInsertedDrawing(scratch, {QStringLiteral("MAINPROPERTIES")});
         for (int i = vd::BlockTable::kBuiltInCount; i < scratch.blocks().count(); ++i) {
             const QString name = scratch.blocks().at(i)->name();
             if (!editor.blocks().find(name))
@@ -266,6 +271,7 @@ ErrorInfo InsertGraphicObjectIntoPlaceholder(vd::Document &editor, const SymbolP
             block->setBasePoint({extents.xmin, extents.ymin});
         vd::Block *added = editor.blocks().add(std::move(block));
         PointInsertAt(place.Insert, added->name(), vd::Color::index(0));
+        TellFileDamage(FileDoor::GraphicObject, QFileInfo(path).fileName());
         return ErrorInfo::success();
     });
     scratch.clear();

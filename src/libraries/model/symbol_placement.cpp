@@ -5,6 +5,7 @@
 #include "document/model/undo_steps.h"
 #include "document/model/version_info.h"
 #include "libraries/model/dynamic_symbols.h"
+#include "libraries/model/library_build.h"
 #include "libraries/model/library_files.h"
 #include "libraries/model/text_boxes.h"
 #include "plan/model/object_wall_snap.h"
@@ -144,6 +145,7 @@ long LoadLibrarySymbol(vd::Document &drawing, const LoadSymbolRequest &r, QStrin
             *errorText = GetVDFileErrorText(cache.lastFileError());
         return -1;
     }
+    TellLibraryFileDamage(cachePath, cache);
     const long k = FindBlockIndexByName(cache, r.BlockName);
     if (k < 2) {
         // No block of that name: nothing sound to insert, so nothing is added.

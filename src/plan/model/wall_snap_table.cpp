@@ -457,9 +457,10 @@ namespace {
 
 // The tables earlier versions shipped, kept only to tell their records from the user's in a
 // file of that version. 0: the first; 1: outlets on the wall face; 2: every switch on the
-// face by its stem. A change of a shipped record in symbol-wall-snap.json reaches users of
-// an earlier version only when the table shipped before it is added here as the next
-// version and WallSnapDefaultsVersion is raised past it.
+// face by its stem; 3: a record for every starter symbol, sliding and pocket doors against
+// the face as swing doors. A change of a shipped record in symbol-wall-snap.json reaches
+// users of an earlier version only when the table shipped before it is added here as the
+// next version and WallSnapDefaultsVersion is raised past it.
 std::vector<ObjectWallSnapRecord> EarlierShippedRecords(int version)
 {
     std::vector<ObjectWallSnapRecord> out(size_t(GETHIGHESTOBJECTWALLSNAPINFOARRAYINDEX()) + 1);
@@ -472,23 +473,59 @@ std::vector<ObjectWallSnapRecord> EarlierShippedRecords(int version)
     const ObjectWallSnapRecord applianceFar = Record(1, 1, 1, 12, 24, Pi, 0);
     const ObjectWallSnapRecord plain = Record(0, 0, 1, 12, 0, 0, 0);
     const ObjectWallSnapRecord none = Record(0, 0, 0, 0, 0, 0, 0);
-    set(1, 1, 1, 1, 1, Record(0, 0, 0, 6, 0, 0, 0));
+    const ObjectWallSnapRecord walls = Record(0, 0, 0, 6, 0, 0, 0);
+    const ObjectWallSnapRecord window = Record(1, 1, 2, 6, WallSnapCentredInWall, 0, Pi);
+    const ObjectWallSnapRecord door = Record(1, 1, 2, 6, 1, 0, Pi);
+    const ObjectWallSnapRecord fixture = Record(1, 0, 1, 12, 2, Pi, 0);
+    const ObjectWallSnapRecord outlet = Record(1, 1, 1, 12, version == 0 ? 24 : 0, Pi / 2, 3 * Pi / 2);
+    const ObjectWallSnapRecord onTheFace = Record(1, 1, 1, 12, 0, 0, Pi);
+    if (version == 3) {
+        set(1, 1, 1, 1, 1, walls);
+        set(1, 2, 2, 1, 5, window);
+        set(1, 3, 3, 1, 6, door);
+        set(2, 1, 1, 1, 5, applianceFar);
+        set(2, 3, 3, 1, 3, applianceFar);
+        set(2, 2, 2, 1, 2, applianceNear);
+        set(3, 3, 3, 1, 2, applianceNear);
+        set(3, 1, 1, 1, 3, fixture);
+        set(3, 2, 2, 1, 2, fixture);
+        set(4, 1, 1, 1, 6, outlet);
+        set(4, 1, 1, 7, 7, plain);
+        set(4, 2, 2, 1, 7, plain);
+        set(4, 2, 2, 3, 3, onTheFace);
+        set(4, 2, 2, 7, 7, onTheFace);
+        set(4, 3, 3, 1, 3, plain);
+        set(4, 4, 4, 1, 4, onTheFace);
+        set(4, 4, 4, 3, 3, plain);
+        set(4, 5, 5, 1, 5, onTheFace);
+        set(4, 6, 6, 1, 2, plain);
+        set(4, 6, 6, 3, 5, onTheFace);
+        set(5, 1, 1, 1, 2, onTheFace);
+        set(5, 1, 1, 3, 3, plain);
+        set(5, 2, 3, 1, 1, onTheFace);
+        set(5, 4, 4, 1, 1, plain);
+        set(5, 4, 4, 2, 3, onTheFace);
+        set(5, 5, 5, 1, 2, plain);
+        set(5, 5, 5, 3, 4, onTheFace);
+        return out;
+    }
+    set(1, 1, 1, 1, 1, walls);
     set(1, 4, 4, 1, 1, none);
     set(4, 8, 8, 1, 1, none);
-    set(1, 2, 2, 1, 4, Record(1, 1, 2, 6, WallSnapCentredInWall, 0, Pi));
-    set(1, 3, 3, 1, 5, Record(1, 1, 2, 6, 1, 0, Pi));
+    set(1, 2, 2, 1, 4, window);
+    set(1, 3, 3, 1, 5, door);
     set(2, 1, 1, 1, 4, applianceFar);
     set(2, 3, 3, 1, 2, applianceFar);
     set(2, 2, 2, 1, 3, applianceNear);
     set(2, 4, 4, 1, 2, applianceNear);
     set(2, 5, 14, 1, 1, applianceNear);
-    set(3, 1, 2, 1, 1, Record(1, 0, 1, 12, 2, Pi, 0));
+    set(3, 1, 2, 1, 1, fixture);
     set(3, 3, 4, 1, 1, applianceNear);
-    set(4, 1, 1, 1, 1, Record(1, 1, 1, 12, version == 0 ? 24 : 0, Pi / 2, 3 * Pi / 2));
+    set(4, 1, 1, 1, 1, outlet);
     if (version < 2)
         set(4, 5, 5, 1, 1, Record(1, 0, 1, 12, 0, Pi, 0));
     else
-        set(4, 5, 5, 1, 5, Record(1, 1, 1, 12, 0, 0, Pi));
+        set(4, 5, 5, 1, 5, onTheFace);
     set(4, 6, 7, 1, 1, Record(1, 0, 1, 12, 0, Pi / 2, 3 * Pi / 2));
     set(4, 10, 10, 1, 1, Record(0, 0, 1, 0, 0, 0, 0));
     set(4, 2, 4, 1, 1, plain);

@@ -22,7 +22,7 @@ constexpr double WallSnapCentredInWall = -999;
 // Long), which the table's readers never reach. A file without it is an earlier version's.
 // A change of a shipped record adds the records shipped so far to the earlier tables
 // (wall_snap_table.cpp) and raises this by one.
-constexpr long WallSnapDefaultsVersion = 3;
+constexpr long WallSnapDefaultsVersion = 4;
 constexpr double WallSnapStampMark = 54321.12345;
 
 // The record: little-endian, no padding in the file (Double 0, Long 8, Long 12, Double 16,

@@ -102,6 +102,8 @@ Block *Document::openAsBlock(const QString &path, const QString &blockName)
     Document src;
     const FileResult r = openDrawing(src, path);
     setLastFileError(r.code, r.detail);
+    // What the read repaired is this document's to tell: the block is what it read.
+    m_readDamage = src.m_readDamage;
     if (!r.ok())
         return nullptr;
     Block *b = m_blocks.find(blockName);

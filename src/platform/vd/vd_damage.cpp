@@ -1,10 +1,12 @@
 #include "platform/vd/vd_damage.h"
 
+#include "platform/qvl/patterns.h"
 #include "platform/vd/vd_document.h"
 #include "platform/vd/vd_tables.h"
 
 #include <QVariantList>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -101,17 +103,17 @@ const QString kVerticalScale = QStringLiteral("vertical scale");
 double sizeOf(double other, double v) { return std::copysign(std::fabs(other), v); }
 
 // A symbol's scale that is damaged takes the size of the other axis, so that the symbol keeps
-// its size (both are the project's scale ratio times the symbol's percentage); 1 when neither
-// is sound.
-void repairScales(InsertEnt &in, Check &c)
+// its size (both are the project's scale ratio times the symbol's percentage); the scale of a
+// symbol at 100 % when neither is sound.
+void repairScales(InsertEnt &in, Check &c, double unitScale)
 {
     const double x = in.xScale(), y = in.yScale();
     const bool xSound = isSoundScale(x), ySound = isSoundScale(y);
     if (xSound && ySound)
         return;
     // A damaged number's sign means nothing: the symbol is not mirrored.
-    const double nx = xSound ? x : ySound ? std::fabs(y) : 1.0;
-    const double ny = ySound ? y : xSound ? std::fabs(x) : 1.0;
+    const double nx = xSound ? x : ySound ? std::fabs(y) : unitScale;
+    const double ny = ySound ? y : xSound ? std::fabs(x) : unitScale;
     const QString asOther = QStringLiteral(" (as the %1)");
     if (!xSound) {
         in.setXScale(nx);
@@ -125,24 +127,42 @@ void repairScales(InsertEnt &in, Check &c)
     }
 }
 
-// Whether an object's extent lies within the drawing's bounds and is no larger than the
-// largest size a drawing holds (an empty one measures nothing).
-bool withinBounds(const Box &b)
+// Whether an object's extent lies within the drawing's bounds and is no larger than `size`
+// across and down (an empty one measures nothing).
+bool withinBounds(const Box &b, double size)
 {
     return b.isEmpty()
            || (isSaneNumber(b.xmin) && isSaneNumber(b.ymin) && isSaneNumber(b.xmax) && isSaneNumber(b.ymax)
-               && b.xmax - b.xmin <= kMaxCoordinate && b.ymax - b.ymin <= kMaxCoordinate);
+               && b.xmax - b.xmin <= size && b.ymax - b.ymin <= size);
 }
 
 const QString kBeyond = QStringLiteral("it reaches beyond the drawing's bounds");
 
-// What the numbers make together: an object whose numbers are each sound may still reach
-// beyond the drawing's bounds (a symbol scaled 1e9 covers any plan). A symbol's larger scale
-// then takes the smaller's size, then both become 1; a text gets the default height; any
-// other object, and one those cannot bring back, is dropped.
-void judgeExtent(Entity &e, Check &c)
+// An object that keeps data, too large to be drawn, shrunk about its middle to half the
+// reach: it stays where it was and can be seen, picked and made larger again.
+bool shrinkToReach(Entity &e, Check &c, double size)
 {
-    if (withinBounds(e.bbox()))
+    const Box b = e.bbox();
+    const double across = std::max(b.width(), b.height());
+    if (!b.isFinite() || !(across > size))
+        return false;
+    e.scale(b.center(), size / 2 / across, size / 2 / across);
+    if (!withinBounds(e.bbox(), size))
+        return false;
+    const Box now = e.bbox();
+    c.fixedText(kBeyond + QStringLiteral(" (%1 inches across): now %2 inches across, shrunk about its middle")
+                              .arg(numberText(across), numberText(std::max(now.width(), now.height()))));
+    return true;
+}
+
+// What the numbers make together: an object whose numbers are each sound may still be drawn
+// larger than the drawing's reach (a symbol scaled 1e4 covers every page of a plan) or reach
+// beyond its bounds. A symbol's larger scale then takes the smaller's size, then both become
+// the scale of a symbol at 100 %; a text gets the default height; one that keeps data is
+// shrunk; any other object, and one those cannot bring back, is dropped.
+void judgeExtent(Entity &e, Check &c, const DrawingReach &reach, bool keepsData)
+{
+    if (withinBounds(e.bbox(), reach.size))
         return;
     if (e.kind() == EntityKind::Insert) {
         auto &in = static_cast<InsertEnt &>(e);
@@ -155,16 +175,16 @@ void judgeExtent(Entity &e, Check &c)
                 in.setXScale(now);
             else
                 in.setYScale(now);
-            if (withinBounds(in.bbox())) {
+            if (withinBounds(in.bbox(), reach.size)) {
                 c.fixedText((wide ? kHorizontalScale : kVerticalScale)
                             + reaches.arg(QStringLiteral("is ") + numberText(wide ? x : y), numberText(now))
                             + QStringLiteral(" (as the %1)").arg(wide ? kVerticalScale : kHorizontalScale));
                 return;
             }
         }
-        in.setXScale(std::copysign(1.0, x));
-        in.setYScale(std::copysign(1.0, y));
-        if (withinBounds(in.bbox())) {
+        in.setXScale(std::copysign(reach.unitScale, x));
+        in.setYScale(std::copysign(reach.unitScale, y));
+        if (withinBounds(in.bbox(), reach.size)) {
             c.fixedText(kHorizontalScale + reaches.arg(QStringLiteral("is ") + numberText(x), numberText(in.xScale())));
             c.fixedText(kVerticalScale + reaches.arg(QStringLiteral("is ") + numberText(y), numberText(in.yScale())));
             return;
@@ -174,12 +194,14 @@ void judgeExtent(Entity &e, Check &c)
         static const double defaultHeight = TextEnt().height();
         const double was = t.height();
         t.setHeight(defaultHeight);
-        if (withinBounds(t.bbox())) {
+        if (withinBounds(t.bbox(), reach.size)) {
             c.fixed(QStringLiteral("text height is %1, the text reaches beyond the drawing").arg(numberText(was)),
                     defaultHeight);
             return;
         }
     }
+    if (keepsData && shrinkToReach(e, c, reach.size))
+        return;
     c.lost(kBeyond);
 }
 
@@ -200,8 +222,53 @@ QString clampPen(double &pen)
     return QStringLiteral("pen width %1: now %2 points").arg(why, numberText(pen * 72));
 }
 
+// The least distance between the lines of a fill's pattern at scale 1, 0 for a solid fill or
+// a pattern the program does not know (drawn solid). The last pattern asked for is kept: a
+// plan's walls share one.
+class PatternSpacing
+{
+public:
+    double of(const QString &name)
+    {
+        if (name.isEmpty())
+            return 0;
+        if (name != m_name) {
+            m_name = name;
+            m_spacing = 0;
+            if (const HatchPatternDefinition *p = FindHatchPatternDefinition(name)) {
+                for (const HatchLineFamily &f : p->Families) {
+                    const double s = std::fabs(f.Spacing);
+                    if (s > 0 && (m_spacing == 0 || s < m_spacing))
+                        m_spacing = s;
+                }
+            }
+        }
+        return m_spacing;
+    }
+
+private:
+    QString m_name;
+    double m_spacing = 0;
+};
+
+// A fill's pattern whose lines lie closer than any pattern the program makes (millions of
+// lines to count for a tint) gets the pattern's own size, scale 1.
+void judgeHatch(Entity &e, Check &c, PatternSpacing &patterns)
+{
+    if (!e.isFilled() || e.fillMode() == 1)
+        return;
+    const double spacing = patterns.of(e.hatchBlock());
+    const double apart = spacing * std::fabs(e.hatchScale());
+    if (spacing == 0 || apart >= kLeastHatchSpacing)
+        return;
+    const double was = e.hatchScale();
+    e.setHatchScale(1.0);
+    c.fixed(QStringLiteral("hatch scale is %1, its lines would lie %2 inches apart").arg(numberText(was), numberText(apart)),
+            1.0);
+}
+
 // The pen, the hatch and the extended properties, which every kind has.
-void checkCommon(Entity &e, Check &c)
+void checkCommon(Entity &e, Check &c, PatternSpacing &patterns)
 {
     double pen = e.penWidth();
     const QString penLine = clampPen(pen);
@@ -211,6 +278,7 @@ void checkCommon(Entity &e, Check &c)
     }
     c.repair(e, QStringLiteral("hatch scale"), &Entity::hatchScale, &Entity::setHatchScale, 1.0);
     c.repair(e, QStringLiteral("hatch angle"), &Entity::hatchAngle, &Entity::setHatchAngle, 0.0);
+    judgeHatch(e, c, patterns);
     // Extended properties hold the project's data (masks, counts, view places): only a
     // number that is no number at all is damage here; each record judges its own ranges.
     const std::vector<XProp> &items = e.xprops().items();
@@ -233,7 +301,7 @@ void checkCommon(Entity &e, Check &c)
 }
 
 // The one table of what each kind's numbers mean: which place or size it, which are repaired.
-void checkGeometry(Entity &e, Check &c)
+void checkGeometry(Entity &e, Check &c, const DrawingReach &reach)
 {
     const QString rotation = QStringLiteral("rotation");
     switch (e.kind()) {
@@ -329,37 +397,65 @@ void checkGeometry(Entity &e, Check &c)
     case EntityKind::Insert: {
         auto &in = static_cast<InsertEnt &>(e);
         c.place(QStringLiteral("position"), in.insertionPoint(), [&in] { in.setInsertionPoint(Pt{}); });
-        repairScales(in, c);
+        repairScales(in, c, reach.unitScale);
         c.repair(in, rotation, &InsertEnt::rotation, &InsertEnt::setRotation, 0.0);
         break;
     }
     }
 }
 
+// Whether an object lies on the layer of the drawing's records.
+bool isRecord(const Entity &e, const QString &recordLayer)
+{
+    const QString &layer = e.layerName();
+    return !recordLayer.isEmpty() && layer.size() == recordLayer.size()
+           && layer.compare(recordLayer, Qt::CaseInsensitive) == 0;
+}
+
 // Checks one object; a damage report when it was repaired or is to be dropped.
-bool checkEntity(const EntityPtr &e, const QString &block, Damage &out)
+bool checkEntity(const EntityPtr &e, const QString &block, Damage &out, const DrawingReach &reach,
+                 PatternSpacing &patterns)
 {
     Check c;
-    checkGeometry(*e, c);
-    checkCommon(*e, c);
+    checkGeometry(*e, c, reach);
+    checkCommon(*e, c, patterns);
+    const bool keepsData = !e->xprops().isEmpty();
     // A record's geometry means nothing: only its data is judged.
-    if (!c.loses() && e->xprops().isEmpty())
-        judgeExtent(*e, c);
+    if (!c.loses() && !isRecord(*e, reach.recordLayer))
+        judgeExtent(*e, c, reach, keepsData);
     if (!c.damaged())
         return false;
     // An object that keeps data is kept: its place matters to no one.
-    if (c.loses() && !e->xprops().isEmpty())
+    if (c.loses() && keepsData)
         c.keepAtZero();
     out = Damage{c.loses(), e, block, QString(), c.what()};
     return true;
 }
 
-// A table's number given its default when damaged.
-void tableNumber(QStringList &what, const QString &name, double &v, double def)
+// The range a style's or the settings' number has as the program writes it.
+struct Range
 {
-    if (isSaneNumber(v))
+    double least, most;
+    bool zero = false; // 0 is sound too (a text style without a height of its own)
+    // A size written through a conversion (points to inches) meets its ends within rounding.
+    double slack = 0;
+    bool holds(double v) const { return (zero && v == 0) || (v >= least - slack && v <= most + slack); }
+};
+
+constexpr Range kAnyNumber{-kMaxCoordinate, kMaxCoordinate};
+constexpr double kSizeSlack = 1e-12;
+constexpr Range kTextHeight{kLeastTextHeight, kMostTextHeight, false, kSizeSlack};
+
+// A table's number outside its range given what a new style or drawing has.
+void tableNumber(QStringList &what, const QString &name, double &v, double def, const Range &range = kAnyNumber)
+{
+    if (range.holds(v))
         return;
-    what << name + QLatin1Char(' ') + numberFault(v) + QStringLiteral(": now ") + numberText(def);
+    const QString why = !isSaneNumber(v) ? numberFault(v)
+                                         : QStringLiteral("is %1 inches, not %2from %3 to %4")
+                                               .arg(numberText(v), range.zero ? QStringLiteral("0 or ") : QString(),
+                                                    numberText(range.least), numberText(range.most));
+    what << name + QLatin1Char(' ') + why + QStringLiteral(": now ") + numberText(def);
     v = def;
 }
 
@@ -375,45 +471,53 @@ void checkTables(Document &doc, std::vector<Damage> &found)
     const QString penLine = clampPen(s.penWidth);
     if (!penLine.isEmpty())
         what << penLine;
+    static const Range spacing{kLeastGridSpacing, kMaxCoordinate};
     static const struct
     {
         const char *name;
         double CurrentSettings::*number;
-    } settings[] = {{"text height", &CurrentSettings::textHeight},    {"grid spacing", &CurrentSettings::gridSpacingX},
-                    {"grid spacing", &CurrentSettings::gridSpacingY}, {"grid base", &CurrentSettings::gridBaseX},
-                    {"grid base", &CurrentSettings::gridBaseY},       {"grid angle", &CurrentSettings::gridAngle}};
+        Range range;
+    } settings[] = {{"text height", &CurrentSettings::textHeight, kTextHeight},
+                    {"grid spacing", &CurrentSettings::gridSpacingX, spacing},
+                    {"grid spacing", &CurrentSettings::gridSpacingY, spacing},
+                    {"grid base", &CurrentSettings::gridBaseX, kAnyNumber},
+                    {"grid base", &CurrentSettings::gridBaseY, kAnyNumber},
+                    {"grid angle", &CurrentSettings::gridAngle, kAnyNumber}};
     for (const auto &n : settings)
-        tableNumber(what, QString::fromLatin1(n.name), s.*n.number, def.*n.number);
+        tableNumber(what, QString::fromLatin1(n.name), s.*n.number, def.*n.number, n.range);
     report(QStringLiteral("the drawing's settings"), what);
 
     for (const auto &t : doc.textStyles()) {
         TextStyle &style = *t;
         what.clear();
         double height = style.height();
-        tableNumber(what, QStringLiteral("height"), height, 0);
+        tableNumber(what, QStringLiteral("height"), height, TextStyle().height(),
+                    Range{kLeastTextHeight, kMostTextHeight, true, kSizeSlack});
         if (!what.isEmpty())
             style.setHeight(height);
         report(QStringLiteral("text style \"%1\"").arg(style.name()), what);
     }
+    static const Range part{0, kMostDimensionPart, false, kSizeSlack};
     static const struct
     {
         const char *name;
         double (DimStyle::*get)() const;
         void (DimStyle::*set)(double);
-    } dimensions[] = {{"text height", &DimStyle::textHeight, &DimStyle::setTextHeight},
-                      {"arrow size", &DimStyle::arrowSize, &DimStyle::setArrowSize},
-                      {"extension line offset", &DimStyle::extOffset, &DimStyle::setExtOffset},
-                      {"extension line overshoot", &DimStyle::extOvershoot, &DimStyle::setExtOvershoot},
-                      {"text gap", &DimStyle::textGap, &DimStyle::setTextGap}};
+        Range range;
+    } dimensions[] = {{"text height", &DimStyle::textHeight, &DimStyle::setTextHeight, kTextHeight},
+                      {"arrow size", &DimStyle::arrowSize, &DimStyle::setArrowSize, part},
+                      {"extension line offset", &DimStyle::extOffset, &DimStyle::setExtOffset, part},
+                      {"extension line overshoot", &DimStyle::extOvershoot, &DimStyle::setExtOvershoot, part},
+                      {"text gap", &DimStyle::textGap, &DimStyle::setTextGap, part}};
     for (const auto &d : doc.dimStyles()) {
         DimStyle &style = *d;
         const DimStyle fresh(style.name());
         what.clear();
         for (const auto &n : dimensions) {
             double v = (style.*n.get)();
-            if (isSaneNumber(v))
+            if (n.range.holds(v))
                 continue;
-            tableNumber(what, QString::fromLatin1(n.name), v, (fresh.*n.get)());
+            tableNumber(what, QString::fromLatin1(n.name), v, (fresh.*n.get)(), n.range);
             (style.*n.set)(v);
         }
         report(QStringLiteral("dimension style \"%1\"").arg(style.name()), what);
@@ -436,10 +540,13 @@ QString Damage::doneText() const
     return (dropped ? QStringLiteral("dropped: ") : QStringLiteral("repaired: ")) + what.join(QStringLiteral("; "));
 }
 
-std::vector<Damage> repairDamage(Document &doc)
+std::vector<Damage> repairDamage(Document &doc, const DrawingReach &reach)
 {
     std::vector<Damage> found;
     checkTables(doc, found);
+    PatternSpacing patterns;
+    DrawingReach inBlocks;
+    inBlocks.recordLayer = reach.recordLayer;
     for (const auto &b : doc.blocks()) {
         Block &block = *b;
         const Pt base = block.basePoint();
@@ -452,7 +559,7 @@ std::vector<Damage> repairDamage(Document &doc)
         std::vector<EntityPtr> lost;
         for (const EntityPtr &e : block.entities()) {
             Damage d;
-            if (!checkEntity(e, block.name(), d))
+            if (!checkEntity(e, block.name(), d, inBlocks, patterns))
                 continue;
             if (d.dropped)
                 lost.push_back(e);
@@ -466,7 +573,7 @@ std::vector<Damage> repairDamage(Document &doc)
     for (int i = 0; i < count; ++i) {
         const EntityPtr e = doc.entityAt(i);
         Damage d;
-        if (!checkEntity(e, QString(), d))
+        if (!checkEntity(e, QString(), d, reach, patterns))
             continue;
         if (d.dropped)
             lost.push_back(e);

@@ -3,8 +3,10 @@
 // or far beyond any plan, which no view, page or price could use. Every read of a drawing
 // ends with repairDamage: an object whose place or size is damaged is dropped, any other
 // damaged number is set to its default, and each object so treated is reported. What the
-// numbers make together is judged too: an object must lie within the drawing's bounds.
+// numbers make together is judged too: an object as drawn (with what its style and block
+// give it) must lie within the drawing's bounds and be no larger than the drawing's reach.
 #include "platform/vd/vd_entity.h"
+#include "platform/vd/vd_ranges.h"
 
 #include <QString>
 #include <QStringList>
@@ -50,11 +52,28 @@ struct Damage
     QString doneText() const;
 };
 
+// How large the objects of a drawing may be drawn. A drawing on its own knows no more than
+// its bounds; a project knows its pages and its scale ratio (ProjectReach, project_reach.h).
+struct DrawingReach
+{
+    // The largest width or height of one object as drawn, in inches. Where an object lies is
+    // held to the drawing's bounds (kMaxCoordinate): one far off the pages covers none of them.
+    double size = kMaxCoordinate;
+    // The scale of a symbol at 100 % (a project's scale ratio): a symbol whose scales reach
+    // beyond and tell no size of their own gets it.
+    double unitScale = 1;
+    // The layer of the objects that keep data rather than drawing (a project's records): their
+    // extent is not judged. "" judges every object.
+    QString recordLayer;
+};
+
 // Checks every number of the document's objects (those of its blocks too) and their extent,
 // their extended properties, the block base points, the text and dimension styles and the
 // settings; repairs or drops what is damaged and returns what it did, in file order (nothing
-// for a sound drawing). Reading a drawing runs it (Document::readDamage() keeps the result),
-// unless the reader is told to keep the damage for its caller to judge (a project's open).
-std::vector<Damage> repairDamage(Document &doc);
+// for a sound drawing). The objects of the drawing are held to `reach`, those of its blocks
+// (drawn only through symbols, which are held to it) to the drawing's bounds. Reading a
+// drawing runs it with the bounds alone (Document::readDamage() keeps the result), unless the
+// reader is told to keep the damage for its caller to judge (a project's open).
+std::vector<Damage> repairDamage(Document &doc, const DrawingReach &reach = {});
 
 } // namespace vd

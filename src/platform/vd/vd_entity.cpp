@@ -278,6 +278,20 @@ EntityPtr Entity::cloneFor(Document *home) const
     return c;
 }
 
+void Entity::restoreFrom(const Entity &kept)
+{
+    if (&kept == this || kept.m_kind != m_kind)
+        return;
+    // Through the setter, which moves the entity between the document's layer lists.
+    if (m_layer != kept.m_layer)
+        setLayerName(kept.m_layer);
+    const DocRef home = m_doc;
+    kept.copyCommonTo(*this, true);
+    m_doc = home;
+    copyGeometryFrom(kept);
+    touch(true);
+}
+
 void Entity::update() { m_boxValid = m_shapeKept = false; }
 
 bool Entity::hitTest(Pt p, double tol) const

@@ -145,6 +145,10 @@ public:
     EntityPtr clone() const;
     // The same, made for another document (its styles and blocks resolve there).
     EntityPtr cloneFor(Document *home) const;
+    // Every stored field put back as `kept` holds it (a clone() of this entity taken earlier),
+    // the handle, the document and the place in it kept: sameContent(kept, false) holds after.
+    // Nothing for an entity of another kind.
+    void restoreFrom(const Entity &kept);
     // Recomputes derived values; they are lazy, so this is never required.
     void update();
 

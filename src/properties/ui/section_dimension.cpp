@@ -11,6 +11,7 @@
 #include "properties/ui/properties_window.h"
 #include "properties/ui/section_position.h"
 #include "shell/core/numbers.h"
+#include "shell/dialogs/value_box.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -62,6 +63,14 @@ protected:
     }
 };
 
+// The texts the boxes show are the objects' now (applied, or the section laid out afresh):
+// Escape puts them back.
+void TextsInForce(const DimensionTextControls &c)
+{
+    SetValueInForce(c.TextBox, c.TextBox->toPlainText());
+    SetValueInForce(c.DimensionBox, c.DimensionBox->text());
+}
+
 void Select(int index)
 {
     auto *group = Ctl.Display[0]->group();
@@ -111,6 +120,12 @@ DimensionTextControls *PropertiesDimensionTextSection()
     auto *show = new ShowSectionOnFocus(c.Section);
     c.TextBox->installEventFilter(show);
     c.DimensionBox->installEventFilter(show);
+    // Escape drops the typing, as in the pane's number boxes: nothing waits to be applied.
+    for (QWidget *box : {static_cast<QWidget *>(c.TextBox), static_cast<QWidget *>(c.DimensionBox)})
+        MakeTypedTextBox(box, [apply = QPointer<QPushButton>(c.Apply)] {
+            if (apply)
+                apply->hide();
+        });
     Ctl = c;
     Holder = c.Section;
     return &Ctl;
@@ -139,6 +154,8 @@ long SetupPropertiesDimensionTextInput(long mode, bool visible, OptInt Left, Opt
         if (!texts)
             Select(displayMode == -1 ? -1 : displayMode == 0 ? 0 : 1);
         c->DimensionBox->setMaxLength(MaxText);
+        // What the section comes up showing is in force (a text tool's text typed before).
+        TextsInForce(*c);
     };
     return RunSectionProtocol(*c->Section, call);
 }
@@ -159,6 +176,8 @@ void SetDimensionTextInput(int box, const QString &text)
         else
             c->DimensionBox->setText(text.left(MaxText));
     }
+    // As the box shows it, which Escape puts back.
+    SetValueInForce(w, box == 0 ? c->TextBox->toPlainText() : c->DimensionBox->text());
     w->repaint();
 }
 
@@ -206,6 +225,7 @@ void DimensionApplyChangesClick()
             Select(1);
         ObjectSectionServices.RedrawMainDrawing();
         AddUndoStepForSelectionSet(TextLabel(), UndoActionChange, WorkingSet);
+        TextsInForce(*c);
     }
     c->Apply->hide();
     ObjectSectionServices.RestoreDrawingFocus();
@@ -227,6 +247,7 @@ void DimensionDisplayClick(int index)
     SetSelectionDimensionDisplay(MainDrawing(), index, c->Apply->isVisible() ? &text : nullptr, GetScaleRatioValue(),
                                  WorkingSet);
     AddUndoStepForSelectionSet(label, UndoActionChange, WorkingSet);
+    TextsInForce(*c);
     ObjectSectionServices.RedrawMainDrawing();
     c->Apply->hide();
     ObjectSectionServices.RestoreDrawingFocus();

@@ -8,6 +8,7 @@
 #include "document/model/main_drawing.h"
 #include "document/model/undo_steps.h"
 #include "platform/qvl/qvl_text.h"
+#include "platform/vd/vd_ranges.h"
 #include "properties/model/style_apply.h"
 #include "properties/ui/properties_pane.h"
 #include "properties/ui/properties_window.h"
@@ -80,9 +81,8 @@ void Build()
     c.ctcomboPropertiesFontSizes = new QComboBox(c.Font);
     c.ctcomboPropertiesFontSizes->setObjectName(QStringLiteral("ctcomboPropertiesFontSizes"));
     c.ctcomboPropertiesFontSizes->setGeometry(185, 44, 65, 23);
-    for (int s = 2; s <= 12; ++s)
-        c.ctcomboPropertiesFontSizes->addItem(QString::number(s));
-    for (int s = 14; s <= 72; s += 2)
+    // Every point up to 12, then every other one.
+    for (int s = vd::kLeastTextPoints; s <= vd::kMostFontBoxPoints; s += s < 12 ? 1 : 2)
         c.ctcomboPropertiesFontSizes->addItem(QString::number(s));
     c.ctcomboPropertiesFontSizes->setCurrentIndex(-1);
     QObject::connect(c.ctcomboPropertiesFontNames, &QComboBox::currentIndexChanged, c.Font, [] { ctcomboPropertiesFontNames_Change(); });

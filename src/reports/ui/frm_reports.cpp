@@ -961,7 +961,7 @@ void frmReports::LoadReportHeader()
     QString name = QFileInfo(m_settings.HeaderBlockPath).fileName();
     QString full;
     const ErrorInfo r = LoadSmartBlockFile(m_preview->doc(), scratch, QString(), folder, name, QStringLiteral("0"), 0, 0,
-                                           QString(), true, false, full, true);
+                                           QString(), true, false, full, true, FileDoor::HeaderBlock);
     if (!r.ok())
         return;
     TakeLoadedHeader(m_preview->doc(), m_headerBlock, m_headerDescription);
@@ -974,7 +974,7 @@ void frmReports::SelectReportHeader()
     vd::Document &preview = m_preview->doc();
     const QString oldBlock = m_headerBlock;
     const ErrorInfo r = LoadSmartBlockFile(preview, scratch, QStringLiteral("Insert A Smart Block Header"), folder, name,
-                                           QStringLiteral("0"), 0, 0, QString(), true, true, full, true);
+                                           QStringLiteral("0"), 0, 0, QString(), true, true, full, true, FileDoor::HeaderBlock);
     if (!folder.isEmpty())
         SmartBlockPath = folder;
     if (r.ok()) {

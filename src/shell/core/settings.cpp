@@ -2,6 +2,7 @@
 
 #include "platform/decimal.h"
 #include "platform/qvl/qvl_text.h"
+#include "platform/vd/vd_ranges.h"
 #include "shell/core/app_paths.h"
 #include "shell/core/fileio.h"
 #include "shell/core/log.h"
@@ -487,7 +488,8 @@ void AddToolTextStyleKeys(std::vector<Key> &keys, const QString &prefix, StyleKe
         keys.push_back(
             Unwritten(NumberKey(T, prefix + " TextStyle " + StyleBitKeys[i], &read.Bits[size_t(i)], 0, 0, 1, Low, High)));
     keys.push_back(Unwritten(TextKey(T, prefix + " TextStyle Font Name", &style.FontName, Fixed("Arial"))));
-    Key size = Unwritten(NumberKey(T, prefix + " TextStyle Font Size", &read.Points, double(defaultPoints), 2, 100, Low, High));
+    Key size = Unwritten(NumberKey(T, prefix + " TextStyle Font Size", &read.Points, double(defaultPoints),
+                                   vd::kLeastTextPoints, vd::kMostTextPoints, Low, High));
     size.after = [&read, &style, height] {
         style.Flags = 0;
         for (int i = 0; i < 4; ++i)

@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QStyleHints>
 #include <QTimer>
@@ -169,20 +170,132 @@ bool CommandKey(const QKeyEvent *key, bool inBox)
     return (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && !(inBox && LineEditKey(key));
 }
 
+// The text a box shows, a line's or a page's.
+QString BoxText(const QWidget *box)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(box))
+        return line->text();
+    if (const auto *page = qobject_cast<const QPlainTextEdit *>(box))
+        return page->toPlainText();
+    return QString();
+}
+
+// The text in force put back into the box, all of it selected, as the typing that replaced it
+// is dropped.
+void PutBackTextInForce(QWidget *box)
+{
+    const QVariant kept = box->property(InForceText);
+    if (auto *line = qobject_cast<QLineEdit *>(box)) {
+        if (kept.isValid())
+            line->setText(kept.toString());
+        line->selectAll();
+    } else if (auto *page = qobject_cast<QPlainTextEdit *>(box)) {
+        if (kept.isValid())
+            page->setPlainText(kept.toString());
+        page->selectAll();
+    }
+}
+
+// The hands of a box whose typing waits to be taken (a value box, a text a button of its window
+// applies): its keys come through the input router ahead of the drawing's, so that Escape drops
+// the typing before the drawing acts on it. The Escape that dropped it goes on to the box (its
+// own Escape) and, in a dialog, to the window, which closes keeping the value in force; the
+// drawing's keys do not see it (its Escape lets the selection go). With nothing typed Escape is
+// the window's and the drawing's.
+class TypingHands : public QObject
+{
+public:
+    TypingHands(QWidget *parent, QWidget *holder) : QObject(parent), m_holder(holder) { Standing().push_back(this); }
+    ~TypingHands() override
+    {
+        auto &standing = Standing();
+        standing.erase(std::remove(standing.begin(), standing.end(), this), standing.end());
+    }
+
+    // The hands whose box (or its holder, a spin box) or one of whose own buttons has the
+    // keyboard; of several boxes sharing a button, the one being typed into.
+    static TypingHands *Holding(const QWidget *focus)
+    {
+        if (!focus)
+            return nullptr;
+        TypingHands *owning = nullptr;
+        for (TypingHands *hands : Standing()) {
+            if (hands->m_holder == focus)
+                return hands;
+            if (hands->OwnsButton(focus) && (!owning || hands->Typing()))
+                owning = hands;
+        }
+        return owning;
+    }
+
+    // A key for the box, as the input router hands it over.
+    InputVerdict RoutedKey(QWidget *target, QEvent *event)
+    {
+        if (Sees(OwnsButton(target) ? static_cast<QObject *>(target) : m_holder, event))
+            return InputVerdict::Take;
+        const bool escape = static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
+        if (event->type() == QEvent::KeyPress)
+            return std::exchange(m_escapeDropped, false) && escape ? InputVerdict::KeepFromHandlers : InputVerdict::Pass;
+        return m_escapeDropped && escape ? InputVerdict::KeepFromHandlers : InputVerdict::Pass;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The keys come through the router (RoutedKey); a key Qt makes on its way (the shortcut
+        // check of a key sent to the box) comes here.
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress || type == QEvent::KeyRelease)
+            && RoutedNow(*event))
+            return false;
+        return Sees(watched, event);
+    }
+
+    // An event of the box, its holder, its own buttons or its window: true when it is to go no
+    // further.
+    virtual bool Sees(QObject *watched, QEvent *event) = 0;
+    virtual bool Typing() const = 0;
+    virtual bool OwnsButton(const QWidget *) const { return false; }
+    // The text in force is back in the box, with nothing typed.
+    virtual void DropTyping() = 0;
+
+    // Escape, at its shortcut check or its press, while the box is typed into: the typing goes,
+    // before a shortcut or a window's handler of the key moves the focus. True when it did.
+    bool EscapeDrops(const QEvent *event)
+    {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
+            || static_cast<const QKeyEvent *>(event)->key() != Qt::Key_Escape || !Typing())
+            return false;
+        DropTyping();
+        m_escapeDropped = !qobject_cast<QDialog *>(m_holder->window());
+        return true;
+    }
+
+    QWidget *m_holder;
+
+private:
+    static std::vector<TypingHands *> &Standing()
+    {
+        static std::vector<TypingHands *> standing;
+        return standing;
+    }
+
+    bool m_escapeDropped = false; // an Escape dropped the typing: its press is the box's
+};
+
 // Keeps a box's text selected from the moment it gets the focus until the user does
 // something with it: the click that gave the focus (or the first click into a text the
 // window selected) would otherwise put the cursor among the old digits. The focus and the
 // keys of a spin box's line go to the spin box, its focus proxy. With a rule it also takes
 // the typed value when the box is left (SetValueBoxRule).
-class ValueBoxHands : public QObject
+class ValueBoxHands : public TypingHands
 {
 public:
     ValueBoxHands(QLineEdit *box, ValueBoxKind kind)
-        : QObject(box), m_box(box), m_holder(box->focusProxy()), m_kind(kind)
+        : TypingHands(box, box->focusProxy() ? box->focusProxy() : box), m_box(box), m_kind(kind)
     {
         setObjectName(QLatin1String(HandsName));
-        if (!m_holder)
-            m_holder = box;
         box->installEventFilter(this);
         if (m_holder != box)
             m_holder->installEventFilter(this);
@@ -193,28 +306,6 @@ public:
             connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { Stepped(); });
         else if (auto *spin = qobject_cast<QSpinBox *>(m_holder))
             connect(spin, &QSpinBox::valueChanged, this, [this] { Stepped(); });
-        Standing().push_back(this);
-    }
-    ~ValueBoxHands() override
-    {
-        auto &standing = Standing();
-        standing.erase(std::remove(standing.begin(), standing.end(), this), standing.end());
-    }
-
-    // The hands whose box (or its holder, a spin box) or one of whose own buttons has the
-    // keyboard; of several boxes sharing a button, the one being typed into.
-    static ValueBoxHands *Holding(const QWidget *focus)
-    {
-        if (!focus)
-            return nullptr;
-        ValueBoxHands *owning = nullptr;
-        for (ValueBoxHands *hands : Standing()) {
-            if (hands->m_holder == focus)
-                return hands;
-            if (hands->OwnsButton(focus) && (!owning || hands->Typing()))
-                owning = hands;
-        }
-        return owning;
     }
 
     static ValueBoxHands *Of(const QLineEdit *box)
@@ -238,9 +329,9 @@ public:
                 w->installEventFilter(this);
     }
 
-    bool Typing() const { return HasRule && m_edited && !m_taking; }
+    bool Typing() const override { return HasRule && m_edited && !m_taking; }
 
-    bool OwnsButton(const QWidget *w) const
+    bool OwnsButton(const QWidget *w) const override
     {
         if (!HasRule || w == m_box || w == m_holder)
             return false;
@@ -303,39 +394,8 @@ public:
         return false;
     }
 
-    // A key for the box, as the input router hands it over: ahead of the drawing's keys, so
-    // that Escape drops the typing before the drawing acts on it. The Escape that dropped it
-    // goes on to the box (its own Escape) and the window, and the drawing's keys do not see it.
-    InputVerdict RoutedKey(QWidget *target, QEvent *event)
-    {
-        if (Sees(OwnsButton(target) ? static_cast<QObject *>(target) : m_holder, event))
-            return InputVerdict::Take;
-        const bool escape = static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
-        if (event->type() == QEvent::KeyPress)
-            return std::exchange(m_escapeDropped, false) && escape ? InputVerdict::KeepFromHandlers : InputVerdict::Pass;
-        return m_escapeDropped && escape ? InputVerdict::KeepFromHandlers : InputVerdict::Pass;
-    }
-
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // The keys come through the router (RoutedKey); a key Qt makes on its way (the shortcut
-        // check of a key sent to the box) comes here.
-        const QEvent::Type type = event->type();
-        if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress || type == QEvent::KeyRelease)
-            && RoutedNow(*event))
-            return false;
-        return Sees(watched, event);
-    }
-
-private:
-    static std::vector<ValueBoxHands *> &Standing()
-    {
-        static std::vector<ValueBoxHands *> standing;
-        return standing;
-    }
-
-    bool Sees(QObject *watched, QEvent *event)
+    bool Sees(QObject *watched, QEvent *event) override
     {
         if (watched == m_window || watched == m_top)
             return WindowEvent(event);
@@ -469,11 +529,9 @@ private:
 
     // Escape: the value in force comes back, and what Escape does next (closing the window,
     // giving the keys to the drawing) keeps it.
-    void DropTyping()
+    void DropTyping() override
     {
-        if (const QVariant kept = m_box->property(InForceText); kept.isValid())
-            m_box->setText(kept.toString());
-        m_box->selectAll();
+        PutBackTextInForce(m_box);
         m_edited = false;
     }
 
@@ -497,16 +555,9 @@ private:
         }
         case QEvent::ShortcutOverride:
         case QEvent::KeyPress: {
-            // Escape drops the typing at its shortcut check, before a shortcut or a window's
-            // handler of the key moves the focus. A dialog then closes, keeping the value in
-            // force; elsewhere (the properties pane) the box's own Escape acts, and the
-            // drawing's, which lets the selection go, is not for it (RoutedKey).
-            const auto *key = static_cast<QKeyEvent *>(event);
-            if (key->key() == Qt::Key_Escape) {
-                DropTyping();
-                m_escapeDropped = !qobject_cast<QDialog *>(m_box->window());
+            if (EscapeDrops(event))
                 return false;
-            }
+            const auto *key = static_cast<QKeyEvent *>(event);
             return event->type() == QEvent::ShortcutOverride && CommandKey(key, from == m_holder) && !TakeNow(true);
         }
         default:
@@ -563,7 +614,6 @@ private:
     }
 
     QLineEdit *m_box;
-    QWidget *m_holder;
     ValueBoxKind m_kind;
     QPointer<QWidget> m_top;
     QPointer<QWindow> m_window;
@@ -571,13 +621,61 @@ private:
     bool m_edited = false;          // typed into since the value in force
     bool m_taking = false;          // the rule's Take runs
     bool m_swallowRelease = false;  // the press of a refused click was dropped
-    bool m_escapeDropped = false;   // an Escape dropped the typing: its press is the box's
     QElapsedTimer m_doubleClick; // since the last double-click, for a triple-click
     QPoint m_doubleClickAt;
     bool m_started = false; // the user is on the box (a message box between does not end it)
     bool m_fresh = false;   // the text is selected as the focus came, untouched since
     bool m_holding = false; // the press that kept the selection is still down
 };
+
+// A box of words whose typing waits for a button of its window (MakeTypedTextBox): its hands
+// are only those of Escape. It is typed into while it shows other than its text in force.
+class TypedTextHands final : public TypingHands
+{
+public:
+    TypedTextHands(QWidget *box, std::function<void()> dropped) : TypingHands(box, box), m_dropped(std::move(dropped))
+    {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool Sees(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_holder)
+            EscapeDrops(event);
+        return false;
+    }
+    bool Typing() const override
+    {
+        const QVariant kept = m_holder->property(InForceText);
+        return kept.isValid() && BoxText(m_holder) != kept.toString();
+    }
+    void DropTyping() override
+    {
+        PutBackTextInForce(m_holder);
+        if (m_dropped)
+            m_dropped();
+    }
+
+private:
+    std::function<void()> m_dropped;
+};
+
+// The keys of the boxes being typed into come to their hands ahead of the drawing's.
+void RouteTypingKeys()
+{
+    static bool routed = false;
+    if (routed)
+        return;
+    routed = true;
+    AddInputHandler(InputSlot::ValueBox, [](RoutedInput &input) {
+        const QEvent::Type type = input.Event->type();
+        if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
+            return InputVerdict::Pass;
+        TypingHands *hands = TypingHands::Holding(input.Target);
+        return hands ? hands->RoutedKey(input.Target, input.Event) : InputVerdict::Pass;
+    });
+}
 
 } // namespace
 
@@ -590,17 +688,7 @@ void MakeValueBox(QLineEdit *box, ValueBoxKind kind)
 {
     if (!box || box->property(ValueBoxFlag).toBool())
         return;
-    static bool routed = false;
-    if (!routed) {
-        routed = true;
-        AddInputHandler(InputSlot::ValueBox, [](RoutedInput &input) {
-            const QEvent::Type type = input.Event->type();
-            if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
-                return InputVerdict::Pass;
-            ValueBoxHands *hands = ValueBoxHands::Holding(input.Target);
-            return hands ? hands->RoutedKey(input.Target, input.Event) : InputVerdict::Pass;
-        });
-    }
+    RouteTypingKeys();
     box->setProperty(ValueBoxFlag, true);
     new ValueBoxHands(box, kind);
     QObject::connect(box, &QLineEdit::inputRejected, box, [box] { ShowRefusedKey(box); });
@@ -678,10 +766,19 @@ void RestoreValueInForce(QLineEdit *box)
     box->selectAll();
 }
 
-void SetValueInForce(QLineEdit *box, const QString &text)
+void SetValueInForce(QWidget *box, const QString &text)
 {
     if (box)
         box->setProperty(InForceText, text);
+}
+
+void MakeTypedTextBox(QWidget *box, std::function<void()> dropped)
+{
+    if (!box || box->property(ValueBoxFlag).toBool())
+        return;
+    RouteTypingKeys();
+    box->setProperty(ValueBoxFlag, true);
+    new TypedTextHands(box, std::move(dropped));
 }
 
 void ShowRefusedKey(QLineEdit *box)

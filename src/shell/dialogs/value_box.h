@@ -42,8 +42,17 @@ bool IsFocusOnLoan(Qt::FocusReason reason);
 void RestoreValueInForce(QLineEdit *box);
 
 // Makes `text` the box's value in force, for a window that stores the value itself: a
-// dialog's value is the one it opened with until its OK stores another.
-void SetValueInForce(QLineEdit *box, const QString &text);
+// dialog's value is the one it opened with until its OK stores another; the text a typed text
+// box shows of its objects (MakeTypedTextBox).
+void SetValueInForce(QWidget *box, const QString &text);
+
+// A box of words (a line edit or a plain text edit) whose typing waits for a button of its
+// window to apply it, as the properties pane's Text box waits for "Apply Text Changes": Escape
+// drops what was typed and puts back the text in force (SetValueInForce) as in a value box,
+// and outside a dialog does nothing else; with nothing typed it goes on to the window and the
+// drawing. The box is typed into while it shows other than its text in force. `dropped` runs
+// once the text in force is back.
+void MakeTypedTextBox(QWidget *box, std::function<void()> dropped);
 
 // The sign of a refused key, for keys a window drops itself: a beep and the box's hint (a
 // label named "RefusedKeyHint" in the box's window).

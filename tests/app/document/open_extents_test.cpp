@@ -138,12 +138,12 @@ TEST_F(OpenExtentsTest, TheFirstViewOfAnOpenedPlanShowsWhatIsDrawnAndNothingElse
     doc.layers().add(QStringLiteral("SHELVED"))->setFrozen(true);
     auto shelved = vd::entityCast<vd::LineEnt>(vd::createEntity(vd::EntityKind::Line, &doc));
     shelved->setStartPoint({-90000, 0});
-    shelved->setEndPoint({-80000, 0});
+    shelved->setEndPoint({-89000, 0});
     shelved->setLabel(QStringLiteral("1,0,-3,0,1"));
     Add(doc, shelved, QStringLiteral("SHELVED"));
     auto hidden = vd::entityCast<vd::LineEnt>(vd::createEntity(vd::EntityKind::Line, &doc));
     hidden->setStartPoint({0, 90000});
-    hidden->setEndPoint({0, 80000});
+    hidden->setEndPoint({0, 89000});
     hidden->setLabel(QStringLiteral("1,0,-3,0,1"));
     Add(doc, hidden, QStringLiteral("FLOORPLAN"))->setHighLight(2);
 

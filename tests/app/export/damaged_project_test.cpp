@@ -5,8 +5,10 @@
 // modified and the file stays as it was until the user saves; the rest of the plan is whole,
 // and neither the view nor the exported page is painted black by the wide pen.
 // The same project with one hostile record or size at a time (a page grid of 3000 x 3000, a
-// view of 1e300, a scale ratio of 1:-48, a cost that is no number, ...): each is told in the
-// one message and repaired to what fits, the open takes no time, the view shows the plan and
+// view of 1e300, a scale ratio of 1:-48, a cost that is no number, a symbol scaled 1e4 on the
+// 1:48 plan, dimension arrows of 1000 inches, a pattern a billionth of its size, ...): each is
+// told in the one message and repaired to what fits, the open takes no time, the view (and for
+// the symbol the exported page) shows the plan without blackness and
 // the report's total is the project's; `vdftool validate` fails on exactly what the open
 // tells, and `vdftool fromjson` says what it repaired. Objects the program leaves behind
 // without their owner are removed quietly: they are no damage.
@@ -338,6 +340,33 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
     const auto record = [](vd::Document &d, const char *name) {
         return GetMainPropertyObjectProcedure(d, QString::fromLatin1(name));
     };
+    // Every dimension style's arrows (the walls' dimensions are drawn with them) `size` inches long.
+    const auto arrows = [](double size) {
+        return [size](vd::Document &d) {
+            QStringList told;
+            for (const auto &style : d.dimStyles()) {
+                style->setArrowSize(size);
+                told << QStringLiteral("Dimension style \"%1\": repaired: arrow size is %2 inches, not from 0 to 1.38889: "
+                                       "now 0.125")
+                            .arg(style->name(), QString::number(size, 'g', 6));
+            }
+            return told;
+        };
+    };
+    // The first outlet `x` times wider than it is, with a note of its own when `note`: the
+    // extended property does not spare it.
+    const auto scaledAcross = [&](double x, bool note) {
+        return [&, x, note](vd::Document &d) {
+            auto symbol = vd::entityCast<vd::InsertEnt>(d.findByHandle(outlet));
+            const double y = symbol->yScale();
+            symbol->setXScale(x);
+            if (note)
+                symbol->xprops().add(vd::XProp::real(QStringLiteral("NOTE"), 1));
+            return QStringList{QStringLiteral("Duplex Outlet on Floor Plans, Power (handle %1): repaired: horizontal scale is "
+                                              "%3, the symbol reaches beyond the drawing: now %2 (as the vertical scale)")
+                                   .arg(outlet, QString::number(y, 'g', 6), QString::number(x, 'g', 6))};
+        };
+    };
     const QString floorPlan = QStringLiteral("Page setup of Floor Plans: repaired: ");
     const auto label = [](vd::Document &d, const QString &handle, int field, const QString &value) {
         const vd::EntityPtr e = d.findByHandle(handle);
@@ -362,7 +391,7 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
         // The damage takes a priced item from the report (told, not priced unseen).
         bool pricedAsBefore = true;
         // Damage no writer makes, put into the saved bytes.
-        std::function<void(vd::Document &, const QString &path)> inBytes;
+        std::function<void(vd::Document &, const QString &path)> inBytes = {};
     } cases[] = {
         {"an editing level of 99",
          [&](vd::Document &d) {
@@ -497,20 +526,58 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
                  "Project settings: repaired: its retail cost percentage is 1e+300, not from 0 to 300: now 0")};
          },
          {}},
-        {"a symbol scaled 1e9",
-         [&](vd::Document &d) {
-             auto symbol = vd::entityCast<vd::InsertEnt>(d.findByHandle(outlet));
-             const double y = symbol->yScale();
-             symbol->setXScale(1e9);
-             return QStringList{QStringLiteral("Duplex Outlet on Floor Plans, Power (handle %1): repaired: horizontal scale is "
-                                               "1e+09, the symbol reaches beyond the drawing: now %2 (as the vertical scale)")
-                                    .arg(outlet, QString::number(y, 'g', 6))};
-         },
+        {"a symbol scaled 1e9", scaledAcross(1e9, false),
          [&] {
              auto symbol = vd::entityCast<vd::InsertEnt>(MainDrawing().findByHandle(outlet));
              ASSERT_TRUE(symbol);
              EXPECT_EQ(symbol->xScale(), symbol->yScale()); // its size kept
          }},
+        {"a dimension style's arrows of 1e3 inches", arrows(1e3), {}},
+        {"a dimension style's arrows of 1e9 inches", arrows(1e9), {}},
+        {"a symbol scaled 1e4",
+         [&](vd::Document &d) {
+             auto symbol = vd::entityCast<vd::InsertEnt>(d.findByHandle(outlet));
+             symbol->setXScale(1e4);
+             symbol->setYScale(1e4);
+             const QString now = QString::number(f, 'g', 6);
+             return QStringList{QStringLiteral("Duplex Outlet on Floor Plans, Power (handle %1): repaired: horizontal scale "
+                                               "is 10000, the symbol reaches beyond the drawing: now %2; vertical scale is "
+                                               "10000, the symbol reaches beyond the drawing: now %2")
+                                    .arg(outlet, now)};
+         },
+         [&] {
+             // The symbol at 100 %, as it was placed; neither the view nor the exported page is dark.
+             auto symbol = vd::entityCast<vd::InsertEnt>(MainDrawing().findByHandle(outlet));
+             ASSERT_TRUE(symbol);
+             EXPECT_DOUBLE_EQ(symbol->xScale(), f);
+             EXPECT_DOUBLE_EQ(symbol->yScale(), f);
+             ExpectDrawnWithoutBlackness("a symbol scaled 1e4", roomMiddle, onWall);
+         }},
+        {"a symbol scaled 1e7 across", scaledAcross(1e7, false), {}},
+        {"a symbol scaled 1e9 carrying an extended property", scaledAcross(1e9, true),
+         [&] {
+             const vd::EntityPtr symbol = MainDrawing().findByHandle(outlet);
+             ASSERT_TRUE(symbol);
+             EXPECT_TRUE(symbol->xprops().find(QStringLiteral("NOTE")));
+         }},
+        {"a text style 1e6 inches high",
+         [&](vd::Document &d) {
+             d.textStyles().find(QStringLiteral("STANDARD"))->setHeight(1e6);
+             return QStringList{QStringLiteral("Text style \"STANDARD\": repaired: height is 1e+06 inches, not 0 or from "
+                                               "0.0277778 to 1.38889: now 0")};
+         },
+         {}},
+        {"a wall's pattern a billionth of its size",
+         [&](vd::Document &d) {
+             const vd::EntityPtr w = d.findByHandle(wallHandle);
+             w->setFillMode(12);
+             w->setHatchBlock(QStringLiteral("ANSI31"));
+             w->setHatchScale(1e-9);
+             return QStringList{QStringLiteral("Wall on Floor Plans, Walls (handle %1): repaired: hatch scale is 1e-09, its "
+                                               "lines would lie 3e-09 inches apart: now 1")
+                                    .arg(wallHandle)};
+         },
+         {}},
         {"a cost that is no number",
          [&](vd::Document &d) {
              const vd::EntityPtr items = record(d, "SYMBOLDBINFOPROPERTIES");
@@ -527,6 +594,25 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
              return QStringList{QStringLiteral("Project inventory item %1 \"%2\": repaired: my cost is \"nan\", not a number: "
                                                "now $%3, its cost in \"%4\"; retail cost is \"nan\", not a number: now "
                                                "reckoned from my cost")
+                                    .arg(mainItem)
+                                    .arg(texts[1].trimmed(), cost, file)};
+         },
+         {}},
+        {"a cost of 1e11",
+         [&](vd::Document &d) {
+             const vd::EntityPtr items = record(d, "SYMBOLDBINFOPROPERTIES");
+             const QString key = QStringLiteral("%1_1").arg(mainItem);
+             QStringList numbers = items->xprops().find(key)->toText().split(sep);
+             const std::vector<RecordField> &fields = StoredItemFields(1);
+             const CostPair pair = GetClassCostPair(numbers[0].toInt());
+             const auto at = [&](RecordField field) { return std::find(fields.begin(), fields.end(), field) - fields.begin(); };
+             const QString cost = numbers[at(pair.myCost)];
+             numbers[at(pair.myCost)] = QStringLiteral("1e11");
+             items->xprops().setValue(key, numbers.join(sep));
+             const QStringList texts = items->xprops().find(QStringLiteral("%1_2").arg(mainItem))->toText().split(sep);
+             const QString file = items->xprops().find(QStringLiteral("%1_4").arg(mainItem))->toText().trimmed();
+             return QStringList{QStringLiteral("Project inventory item %1 \"%2\": repaired: my cost is \"1e11\", more than the "
+                                               "5 digits before the point the item editor takes: now $%3, its cost in \"%4\"")
                                     .arg(mainItem)
                                     .arg(texts[1].trimmed(), cost, file)};
          },

@@ -2,12 +2,15 @@
 // and the manager's groups refuse a negative quantity and keep the one in force, the
 // manager's "New Item" opens to a mouse click on an empty sub-category as to the keyboard, an
 // item's cost comes back from the project file as it was typed, the item editor's rows
-// begin at its top, and the manager's item columns show their whole captions.
+// begin at its top, the manager's item columns show their whole captions, and an inventory
+// file's costs no editor could have made are set aside and told once.
 #include "app/startup/startup.h"
 #include "document/model/project_save.h"
 #include "document/model/version_info.h"
 #include "inventory/database_files.h"
+#include "inventory/file_access.h"
 #include "inventory/project/project_inventory.h"
+#include "inventory/retail_pricing.h"
 #include "inventory_ui/frm_database_manager.h"
 #include "inventory_ui/frm_item_record_editor.h"
 #include "inventory_ui/frm_project_inventory.h"
@@ -27,6 +30,8 @@
 #include "support/user_input.h"
 
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
@@ -41,6 +46,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -344,4 +350,90 @@ TEST_F(InventoryWindowsTest, TheItemEditorBeginsWithItemNameAtItsTop)
     ASSERT_GT(rowsApart, 0) << "the Item Name row shown";
     EXPECT_GE(nameTop, 0);
     EXPECT_LE(nameLabelTop, rowsApart) << "a blank band above Item Name";
+}
+
+// An inventory file from elsewhere holding costs no item editor could have made (1e11, more
+// than its 5 digits before the point; one that is no number): listing the category in the
+// manager sets them aside, shown as not entered, and says so once in one message naming the
+// file and the items, with the whole list in the activity log; listing it again says nothing
+// new, and the file stays as it was.
+TEST_F(InventoryWindowsTest, HostileCostsOfAnInventoryFileAreSetAsideAndToldOnce)
+{
+    // The first category of the manager with two items or more, and its file.
+    const auto inManager = [](const std::function<void(frmDatabaseManager &)> &work) {
+        AnswerEachWindowOnce user([&](QWidget *window) {
+            if (auto *manager = qobject_cast<frmDatabaseManager *>(window))
+                work(*manager);
+            window->close();
+        });
+        MainForm->MainMenuExecute(MenuId::InventoryManager);
+        return user.Messages;
+    };
+    const auto list = [](frmDatabaseManager &manager, int node) {
+        ClickRow(manager.Treedb, manager.Treedb->topLevelItem(node));
+        ProcessUntil([&manager] { return !manager.NodeClickBusy; });
+    };
+    int node = -1;
+    QString path;
+    inManager([&](frmDatabaseManager &manager) {
+        for (int i = 0; i < manager.Treedb->topLevelItemCount() && node < 0; ++i) {
+            list(manager, i);
+            if (manager.ItemRowCount() >= 2) {
+                node = i;
+                path = ResolvePathNoCase(AppendToPath(DatabasePath, manager.GetItemFileName()));
+            }
+        }
+    });
+    ASSERT_GE(node, 0);
+
+    // Its first two items' costs made hostile in the file.
+    const struct
+    {
+        float cost;
+        QString told;
+    } hostile[] = {{1e11f, QStringLiteral("is 1e+11, more than 5 digits before the point can hold")},
+                   {std::numeric_limits<float>::quiet_NaN(), QStringLiteral("is not a number")}};
+    QStringList told;
+    {
+        ErrorInfo error;
+        DatabaseFile file = OpenDatabaseFile4(path, FileAccess::ReadWrite, FileShare::None, FileCreation::OpenExisting, error);
+        ASSERT_TRUE(file) << error.Description.toStdString();
+        for (long n = 1; n <= 2; ++n) {
+            DbItemRecord record;
+            ASSERT_TRUE(ReadDbItemRecord(file, n, record).ok());
+            *RecordSingle(record, GetClassCostPair(record.ItemClass).myCost) = hostile[n - 1].cost;
+            ASSERT_TRUE(WriteDbItemRecord(file, n, record).ok());
+            told << QStringLiteral("Item %1 \"%2\": set aside: its my cost %3: now not entered (0)")
+                        .arg(record.RecordId)
+                        .arg(record.ItemName.trimmed(), hostile[n - 1].told);
+        }
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray onDisk = f.readAll();
+    f.close();
+
+    QList<long> statuses;
+    const QStringList first = inManager([&](frmDatabaseManager &manager) {
+        list(manager, node);
+        for (int row = 0; row < 2; ++row)
+            statuses << manager.ItemRowPriceStatus(row);
+    });
+    const QString name = QFileInfo(path).fileName();
+    ASSERT_EQ(first.size(), 1) << first.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(first[0].startsWith(QStringLiteral("Damaged Inventory File: \"%1\" is damaged").arg(name))) << first[0].toStdString();
+    QFile logFile(home.file("Documents/Tellmar Software/Quorvel 4.0/Program Files/QVL4 Activity Log File.log"));
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(logFile.readAll());
+    EXPECT_TRUE(log.contains(QStringLiteral("Damaged inventory file: %1 (2 found)").arg(name)));
+    for (const QString &line : told) {
+        EXPECT_TRUE(first[0].contains(QStringLiteral("\n- ") + line)) << line.toStdString() << "\n" << first[0].toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("    - ") + line)) << line.toStdString();
+    }
+    EXPECT_EQ(statuses, (QList<long>{1, 1})) << "shown as my cost not entered";
+
+    // Listed again: nothing new to say; the file is as it was.
+    EXPECT_EQ(inManager([&](frmDatabaseManager &manager) { list(manager, node); }), QStringList());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), onDisk);
 }

@@ -11,6 +11,8 @@
 #include "document/model/main_drawing.h"
 #include "document/model/object_kind.h"
 #include "editing/model/undo_history.h"
+#include "plan/model/circuit_store.h"
+#include "plan/ui/project_tree.h"
 #include "platform/gui/key_state.h"
 #include "platform/vd/vd.h"
 #include "platform/view/drawing_view.h"
@@ -40,6 +42,8 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <numeric>
+#include <set>
 #include <vector>
 
 namespace {
@@ -721,60 +725,136 @@ TEST_F(DragTest, CtrlRHeldWithAClickTurnsTheSelectionAndAloneOpensTheReport)
     EXPECT_EQ(windows.Titles.size(), 1) << windows.Titles.join(QStringLiteral(", ")).toStdString();
 }
 
+namespace {
+
+// The plan's objects as copies, by handle, to compare with what it holds later.
+using PlanCopy = std::vector<std::pair<QString, vd::EntityPtr>>;
+PlanCopy CopyOfThePlan()
+{
+    PlanCopy plan;
+    for (const vd::EntityPtr &e : MainDrawing().entities())
+        plan.emplace_back(e->handle(), e->clone());
+    return plan;
+}
+
+// The objects that are not bit for bit what the copy holds, a line each; a symbol's scales shown.
+std::string ChangesFrom(const PlanCopy &was)
+{
+    QStringList out;
+    for (const auto &[handle, copy] : was) {
+        const vd::EntityPtr now = MainDrawing().findByHandle(handle);
+        if (!now || now->isErased()) {
+            out << QStringLiteral("gone: ") + copy->typeName() + QLatin1Char(' ') + handle;
+        } else if (!now->sameContent(*copy, false)) {
+            QString line = QStringLiteral("changed: ") + now->typeName() + QLatin1Char(' ') + GetObjectKindName(now);
+            const auto insert = vd::entityCast<vd::InsertEnt>(now), kept = vd::entityCast<vd::InsertEnt>(copy);
+            if (insert && kept)
+                line += QStringLiteral(", scales %1 x %2 for %3 x %4")
+                            .arg(insert->xScale(), 0, 'g', 17)
+                            .arg(insert->yScale(), 0, 'g', 17)
+                            .arg(kept->xScale(), 0, 'g', 17)
+                            .arg(kept->yScale(), 0, 'g', 17);
+            out << line;
+        }
+    }
+    if (MainDrawing().count() != long(was.size()))
+        out << QStringLiteral("%1 objects for %2").arg(MainDrawing().count()).arg(was.size());
+    return out.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+
 // A turn with the mouse brought back to where it pointed at the press turns nothing, however
-// the turns on the way rounded, whether the pointer came back the way it went or round the
-// centre a whole turn: no undo step, the project left unmarked, the plan bit for bit where it
-// was.
+// the turns on the way rounded and whatever they made of the objects (a symbol's scales come
+// out of the turned frame in their last digits), whether the pointer came back the way it went
+// or round the centre a whole turn, whether the symbol turned alone or with an object of every
+// kind: no undo step, the project left unmarked, every object bit for bit what it was.
 TEST_F(DragTest, ATurnBroughtBackToWhereItBeganIsNoStep)
 {
-    MainForm->MainMenuExecute(MenuId::SelectAll);
-    ASSERT_GE(Selected(), 2);
-    const vd::Box outlet = Outlet()->bbox(), wall = Wall()->bbox();
-    const QString outletLabel = Outlet()->label(), wallLabel = Wall()->label();
-    const QPoint from = Screen(outlet.center()), away = from + QPoint(60, 60);
-    // The turn is about the selection's centre: the pointer goes round it in steps of 10
-    // degrees, each turning the objects by as much.
-    const QPoint centre = Screen(MainDrawing().sets().find(WorkingSet)->bbox().center());
-    const QPointF arm = from - centre;
-    std::vector<XHandStep> circle;
-    for (int step = 1; step < 36; ++step) {
-        const double a = step * std::numbers::pi / 18;
-        circle.push_back(PointerTo(centre + QPointF(arm.x() * std::cos(a) - arm.y() * std::sin(a),
-                                                   arm.x() * std::sin(a) + arm.y() * std::cos(a))
-                                              .toPoint(),
-                                  40));
-    }
+    // Beside the wall and the outlet, a line, a straight and a curved wire of a circuit, a text
+    // box and a dimension, all above the wall.
+    const QString circuit = QStringLiteral("Circuit 1");
+    if (GetCircuitIndex(4, circuit) < 0)
+        AddCircuit(4, circuit, QString(), false);
+    ProjectTree()->setCurrentItem(FindCircuitTreeNode(4, circuit));
+    const auto at = [this](double x, double y) { return vd::Pt{3 + x * f, 3 + y * f}; };
+    DrawRunWithTool(ToolLine, 0, at(5, 20), at(30, 30));
+    DrawWireWithTool(at(60, 22), at(100, 22));
+    const long before = MainDrawing().count();
+    StartDrawingTool(ToolCurvedWire, ModeFree);
+    for (const vd::Pt &p : {at(105, 15), at(115, 30), at(95, 38), at(80, 42)})
+        ClickView(p);
+    ClickView(at(80, 42), Qt::RightButton);
+    ExitDrawingTool(false);
+    ASSERT_EQ(MainDrawing().count(), before + 1) << "no curved wire";
+    DrawRunWithTool(ToolTextBox, 0, at(10, 36), at(50, 44));
+    DrawRunWithTool(ToolDimension, 0, at(55, 40), at(75, 32));
+    std::set<QString> kinds;
+    for (const vd::EntityPtr &e : MainDrawing().entities())
+        kinds.insert(e->typeName());
+    for (const char *kind : {"VDINSERT", "VDPOLYLINE", "VDLINE", "VDRECT", "VDTEXT", "VDDIMENSION"})
+        ASSERT_TRUE(kinds.count(QString::fromLatin1(kind))) << "the plan has no " << kind;
+
+    const vd::Box symbol = Outlet()->bbox();
     const struct
     {
         const char *name;
-        std::vector<XHandStep> way;
-        QPoint last; // where the way ends before it comes back to the press point
-    } rows[] = {
-        {"back the way it came", std::vector<XHandStep>{PointerTo(from + QPoint(0, 60), 40)} + PointerStaysAt(away, 40), away},
-        {"round a whole turn", circle + PointerStaysAt(circle.back().At, 40), circle.back().At},
+        std::function<void()> select;
+        QPoint from; // the press
+    } selections[] = {
+        // Pressed on the symbol off its middle, about which it turns.
+        {"the outlet alone", [&] { Click(symbol.center()); },
+         Screen(symbol.center()) + QPoint(int(0.3 * symbol.width() / PixelSize()), 0)},
+        {"every kind", [] { MainForm->MainMenuExecute(MenuId::SelectAll); }, Screen(symbol.center())},
     };
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.name);
-        const long steps = UndoPosition;
-        const QString offered = UndoAction()->text();
-        MainDrawing().setModified(false);
-        Play(std::vector<XHandStep>{Key("Control_L", true), Key("r", true),
-                                    PointerTo(from, QApplication::doubleClickInterval() + 200), Button(1, true)}
-                 + row.way,
-             row.last,
-             {PointerTo(from + QPoint(30, 0), 40), PointerTo(from, 40), Button(1, false, 40), Key("r", false),
-              Key("Control_L", false)});
-        ASSERT_TRUE(Outlet() && Wall());
-        EXPECT_EQ(UndoPosition, steps) << "a step was recorded";
-        EXPECT_EQ(UndoAction()->text().toStdString(), offered.toStdString());
-        EXPECT_FALSE(MainDrawing().modified());
-        for (const auto &[now, was] : {std::pair{Outlet()->bbox(), outlet}, std::pair{Wall()->bbox(), wall}}) {
-            EXPECT_EQ(now.xmin, was.xmin);
-            EXPECT_EQ(now.ymin, was.ymin);
-            EXPECT_EQ(now.xmax, was.xmax);
-            EXPECT_EQ(now.ymax, was.ymax);
+    for (const auto &selection : selections) {
+        SCOPED_TRACE(selection.name);
+        selection.select();
+        ASSERT_GE(Selected(), 1);
+        const QPoint from = selection.from;
+        // The turn is about the selection's centre: the pointer goes round it from the press
+        // point in steps of 10 degrees, each turning the objects by about as much (a pass turns
+        // them by 45 degrees at most).
+        const QPoint centre = Screen(MainDrawing().sets().find(WorkingSet)->bbox().center());
+        const QPointF arm = from - centre;
+        const auto round = [&](const std::vector<int> &steps) {
+            std::vector<XHandStep> way;
+            for (const int step : steps) {
+                const double a = step * std::numbers::pi / 18;
+                way.push_back(PointerTo(centre + QPointF(arm.x() * std::cos(a) - arm.y() * std::sin(a),
+                                                        arm.x() * std::sin(a) + arm.y() * std::cos(a))
+                                                     .toPoint(),
+                                        40));
+            }
+            return way;
+        };
+        std::vector<int> whole(35);
+        std::iota(whole.begin(), whole.end(), 1);
+        const struct
+        {
+            const char *name;
+            std::vector<XHandStep> way, back; // out to where the program is to have seen it, then back
+        } ways[] = {
+            {"back the way it came", round({1, 2, 3, 4, 5, 6, 7, 8, 9}), round({8, 7, 6, 5, 4, 3, 2, 1})},
+            {"round a whole turn", round(whole), {}},
+        };
+        for (const auto &way : ways) {
+            SCOPED_TRACE(way.name);
+            const PlanCopy was = CopyOfThePlan();
+            const long steps = UndoPosition;
+            const QString offered = UndoAction()->text();
+            MainDrawing().setModified(false);
+            const QPoint out = way.way.back().At;
+            Play(std::vector<XHandStep>{Key("Control_L", true), Key("r", true),
+                                        PointerTo(from, QApplication::doubleClickInterval() + 200), Button(1, true)}
+                     + way.way + PointerStaysAt(out, 40),
+                 out,
+                 way.back + std::vector<XHandStep>{PointerTo(from, 40), Button(1, false, 40), Key("r", false),
+                                                   Key("Control_L", false)});
+            EXPECT_EQ(UndoPosition, steps) << "a step was recorded";
+            EXPECT_EQ(UndoAction()->text().toStdString(), offered.toStdString());
+            EXPECT_FALSE(MainDrawing().modified());
+            EXPECT_EQ(ChangesFrom(was), "");
         }
-        EXPECT_EQ(Outlet()->label(), outletLabel);
-        EXPECT_EQ(Wall()->label(), wallLabel);
     }
 }

@@ -455,8 +455,8 @@ TEST_F(PlanOnScreenTest, WhatRidesOnTheCursorIsWhatLands)
     const double f = GetScaleRatioValue();
     const vd::Pt middle{5, 4};
     const double half = 96 * f; // a 16' wall
-    const char *const symbols[] = {"Door 32", "Double Door 60", "Door 28", "Window 36", "Duplex Outlet",
-                                   "Single Pole Switch"};
+    const char *const symbols[] = {"Door 32", "Double Door 60", "Door 28", "Window 36", "Sliding Door 72",
+                                   "Pocket Door 32", "Duplex Outlet", "Single Pole Switch"};
     for (const double degrees : {0.0, 180.0, 90.0, 210.0}) {
         for (const char *symbol : symbols) {
             // Off either face, and over the half of the wall beside either face.
@@ -499,12 +499,14 @@ TEST_F(PlanOnScreenTest, WhatRidesOnTheCursorIsWhatLands)
                 ASSERT_TRUE(placed);
 
                 ExpectLandedAsItRode(placed, riding, ridingTurn);
-                // A door or a device lies on the mouse's side of the wall, a window across it; a
-                // door swings to that side (its drawing's up).
+                // A swing door or a device lies on the mouse's side of the wall, a window or a
+                // sliding or pocket door across it; a door swings (or is turned) to that side (its
+                // drawing's up).
                 const vd::Box body = placed->boxUnder(level);
                 const double centre = (body.ymin + body.ymax) / 2 - wallMiddle;
                 const QString name = QString::fromLatin1(symbol);
-                if (name.startsWith(QLatin1String("Window"))) {
+                if (name.startsWith(QLatin1String("Window")) || name.startsWith(QLatin1String("Sliding"))
+                    || name.startsWith(QLatin1String("Pocket"))) {
                     EXPECT_NEAR(centre, 0, 1e-6);
                 } else if (std::fmod(degrees, 90) == 0) { // a slanted wall is found by the box's corners
                     EXPECT_GT(centre * across, 0);

@@ -4,7 +4,7 @@
 // selected, so the digits typed next replace it. The percent and angle boxes show the values
 // in force after an undo, a redo and a new selection. The keys of Undo and Redo act on the
 // typing in a box while it has the focus, on the drawing's steps otherwise; Escape drops the
-// typing and leaves the drawing alone.
+// typing, in a number box or a text object's Text box, and leaves the drawing alone.
 #include "app/startup/startup.h"
 #include "canvas/model/style_tables.h"
 #include "canvas/model/tool_engine.h"
@@ -22,6 +22,7 @@
 #include "platform/gui/key_run.h"
 #include "platform/vd/vd.h"
 #include "editing/model/undo_history.h"
+#include "properties/ui/section_dimension.h"
 #include "properties/ui/section_fill.h"
 #include "properties/ui/section_library.h"
 #include "properties/ui/section_pen.h"
@@ -48,6 +49,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -861,5 +863,101 @@ TEST_F(KeysAfterEnterTest, EscapeInAPaneBoxDropsTheTypingAndNothingElse)
         ASSERT_TRUE(KeyToFocus(Qt::Key_Escape));
         EXPECT_EQ(CountSelectionObjects(MainDrawing(), QStringLiteral("0")), 0) << "the second Escape lets the selection go";
         EXPECT_EQ(UndoPosition, steps);
+    }
+}
+
+// Escape in the Text box of a text object, of one line (a dimension's) or of several (a text
+// box's), drops what was typed as in the number boxes: the text the object has is back, nothing
+// waits to be applied, the box keeps the keys, the selection and the pane stay and the objects
+// are as they were. A second Escape, with nothing typed, lets the selection go; so does an
+// Escape after the text was applied, which keeps it.
+TEST_F(KeysAfterEnterTest, EscapeInAPaneTextBoxDropsTheTypingAndNothingElse)
+{
+    const double f = GetScaleRatioValue();
+    const vd::Pt textCorner{3, 3 + 40 * f};
+    DrawRunWithTool(ToolTextBox, 0, textCorner, {3 + 60 * f, 3 + 60 * f});
+    DrawRunWithTool(ToolDimension, 0, {3, 3}, {3 + 80 * f, 3});
+    const vd::EntityPtr dimension = MainDrawing().entityAt(MainDrawing().count() - 1);
+    ASSERT_EQ(dimension->kind(), vd::EntityKind::Dimension);
+    DimensionTextControls *section = PropertiesDimensionTextSection();
+    ASSERT_TRUE(section);
+    // The keys as the keyboard gives them; "\n" is the Return key.
+    const auto type = [](const QString &text) {
+        for (const QChar c : text)
+            ASSERT_TRUE(c == QLatin1Char('\n') ? KeyToFocus(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"))
+                                               : KeyToFocus(int(c.toUpper().unicode()), Qt::NoModifier, QString(c)));
+    };
+    const auto plan = [] {
+        std::vector<vd::EntityPtr> copies;
+        for (const vd::EntityPtr &e : MainDrawing().entities())
+            copies.push_back(e->clone());
+        return copies;
+    };
+    const auto unchanged = [](const std::vector<vd::EntityPtr> &was) {
+        if (MainDrawing().count() != long(was.size()))
+            return false;
+        for (size_t i = 0; i < was.size(); ++i)
+            if (!MainDrawing().entityAt(long(i))->sameContent(*was[i], false))
+                return false;
+        return true;
+    };
+    const auto selected = [] { return CountSelectionObjects(MainDrawing(), QStringLiteral("0")); };
+
+    const struct
+    {
+        const char *what;
+        vd::Pt pick;
+        QWidget *box; // where the keys go
+        std::function<QString()> text;
+        const char *typed;
+    } cases[] = {
+        {"a text box's lines", {textCorner.x + 30 * f, textCorner.y}, section->TextBox,
+         [section] { return section->TextBox->toPlainText(); }, "Two\nlines"},
+        // Picked on its text.
+        {"a dimension's text", dimension->gripPoints().at(2), section->DimensionBox,
+         [section] { return section->DimensionBox->text(); }, "Hall"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        PickOnView(c.pick);
+        ASSERT_EQ(selected(), 1);
+        ASSERT_TRUE(c.box->isVisible());
+        const QString inForce = c.text();
+        const std::vector<vd::EntityPtr> was = plan();
+        const long steps = UndoPosition;
+        ClickWidget(c.box);
+        ASSERT_TRUE(c.box->hasFocus());
+        type(QString::fromLatin1(c.typed));
+        ASSERT_TRUE(c.text().contains(QString::fromLatin1(c.typed))) << c.text().toStdString();
+        ASSERT_TRUE(section->Apply->isVisible()) << "the typing waits to be applied";
+
+        ASSERT_TRUE(KeyToFocus(Qt::Key_Escape));
+        EXPECT_EQ(c.text().toStdString(), inForce.toStdString()) << "the text in force is back";
+        EXPECT_FALSE(section->Apply->isVisible()) << "nothing waits to be applied";
+        EXPECT_EQ(QApplication::focusWidget(), c.box) << "the box keeps the keys";
+        EXPECT_EQ(selected(), 1) << "the selection stays";
+        EXPECT_TRUE(c.box->isVisible()) << "the pane stays";
+        EXPECT_TRUE(unchanged(was));
+        EXPECT_EQ(UndoPosition, steps);
+
+        ASSERT_TRUE(KeyToFocus(Qt::Key_Escape));
+        EXPECT_EQ(selected(), 0) << "the second Escape lets the selection go";
+        EXPECT_EQ(UndoPosition, steps);
+
+        // Applied, the typing is the text in force: Escape in the box lets the selection go.
+        PickOnView(c.pick);
+        ASSERT_EQ(selected(), 1);
+        ClickWidget(c.box);
+        type(QString::fromLatin1(c.typed));
+        const QString applied = c.text();
+        ClickWidget(section->Apply);
+        ASSERT_EQ(UndoPosition, steps + 1) << "the text was not applied";
+        ClickWidget(c.box);
+        ASSERT_TRUE(KeyToFocus(Qt::Key_Escape));
+        EXPECT_EQ(selected(), 0);
+        EXPECT_EQ(UndoPosition, steps + 1);
+        PickOnView(c.pick);
+        EXPECT_EQ(c.text().toStdString(), applied.toStdString()) << "the object keeps the text applied";
+        ASSERT_TRUE(KeyToFocus(Qt::Key_Escape));
     }
 }

@@ -331,6 +331,11 @@ TEST_F(MeasureToolsTest, LengthMeasurementReadsRealLengths)
     EXPECT_EQ(ActiveDrawingTool.ToolType, 0);
     EXPECT_EQ(status[3], "");
     EXPECT_EQ(MainDrawing().count(), 0);
+    // Done, the style has its own sizes again: a project saved now holds none taken from the
+    // zoom, which its next open would find out of range.
+    EXPECT_DOUBLE_EQ(Standard()->textHeight(), 10.0 / 72);
+    EXPECT_DOUBLE_EQ(Standard()->arrowSize(), vd::DimStyle().arrowSize());
+    EXPECT_FALSE(MainDrawing().modified());
 
     SetScale(1, 50);
     EXPECT_DOUBLE_EQ(LengthMeasurementThreshold(), 3175);

@@ -1,8 +1,10 @@
 #include "canvas/model/style_tables.h"
 #include "platform/qvl/patterns.h"
+#include "platform/vd/vd.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 TEST(StyleTables, PenStyles)
@@ -82,4 +84,29 @@ TEST(StyleTables, EveryPatternHasReadableGeometry)
         EXPECT_GE(1.0 / widest, 1.5) << e.PatternName.toStdString();
         EXPECT_LE(densest, 60.0) << e.PatternName.toStdString();
     }
+}
+
+// The finest pattern the fill scale slider gives is far from what the open's check takes for
+// damage (a pattern finer than vd::kLeastHatchSpacing, millions of lines to count): a file
+// holding every pattern at its finest is sound.
+TEST(StyleTables, TheFinestPatternsAreSoundInAFile)
+{
+    InitHatchPatternTable();
+    vd::Document doc;
+    double finest = 1e300;
+    for (int row = 2; row <= HatchPatternLastRow; ++row) {
+        const HatchPatternEntry &e = HatchPatternTable[row];
+        const double scale = GetHatchScaleFromSlider(1, e.PatternName);
+        for (const HatchLineFamily &f : FindHatchPatternDefinition(e.PatternName)->Families)
+            finest = std::min(finest, std::fabs(f.Spacing) * scale);
+        auto r = vd::entityCast<vd::RectEnt>(vd::createEntity(vd::EntityKind::Rect, &doc));
+        r->setWidth(1000);
+        r->setHeight(1000);
+        r->setFillMode(12);
+        r->setHatchBlock(e.PatternName);
+        r->setHatchScale(scale);
+        doc.add(r);
+    }
+    EXPECT_GE(finest, 10 * vd::kLeastHatchSpacing);
+    EXPECT_TRUE(vd::repairDamage(doc).empty());
 }

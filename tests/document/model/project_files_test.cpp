@@ -292,7 +292,7 @@ TEST_F(ProjectFilesTest, RepairsOnOpen)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     file.close();
-    ASSERT_TRUE(Open(path).ok());
+    ASSERT_TRUE(Open(path, false).ok()); // as a project: a template is told as one
     EXPECT_EQ(ProjectInfo.ScaleRatio[0], 1);
     EXPECT_EQ(ProjectInfo.ScaleRatio[1], 1);
     EXPECT_EQ(ProjectInfo.ScaleRatioValue, 1);

@@ -296,6 +296,48 @@ TEST_F(MouseDragTest, TurningAGroupIsOneStepUndoneInOneGo)
     EXPECT_NEAR(b->insertionPoint().y, 0, 1e-9);
 }
 
+// The window system may give several moves of the pointer as one (a busy machine): a jump of
+// more than 45 degrees turns the objects 45 degrees, and they catch up with the pointer on the
+// next moves and at the drop, so they end pointing where it was let go; brought back to where
+// it pointed at the press, the pointer turned nothing.
+TEST_F(MouseDragTest, ATurnCutShortCatchesUpWithThePointer)
+{
+    const struct
+    {
+        const char *what;
+        std::vector<vd::Pt> path; // about the centre (3, 1) from (6, 1)
+        double turned;            // where the objects end, degrees
+    } rows[] = {
+        {"let go after a quarter turn in one jump", {{3, 4}}, 90},
+        {"a half turn in one jump, then on a quarter", {{0, 1}, {3, -2}}, 270},
+        {"a quarter turn in one jump and on an eighth", {{3, 4}, {3 - 3 * std::cos(Pi / 4), 1 + 3 * std::sin(Pi / 4)}}, 135},
+        {"out a quarter turn in one jump and back", {{3, 4}, {6, 1}}, 0},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        MainDrawing().clear();
+        ClearUndoTables();
+        InstallUndoHistory();
+        const auto a = AddRect({0, 0}, 2, 2);
+        const auto b = AddRect({4, 0}, 2, 2);
+        const auto copy = b->clone();
+        cursor = {6, 1};
+        path = row.path;
+        Drag([&] { RotateSelectionSetWithMouse(Set0); });
+        const double t = row.turned * Pi / 180;
+        EXPECT_NEAR(std::remainder(a->rotation() - t, 2 * Pi), 0, 1e-6);
+        // b's corner, (1, -1) from the centre, turned as far
+        EXPECT_NEAR(b->insertionPoint().x, 3 + std::cos(t) + std::sin(t), 1e-6);
+        EXPECT_NEAR(b->insertionPoint().y, 1 + std::sin(t) - std::cos(t), 1e-6);
+        if (row.turned == 0) {
+            EXPECT_TRUE(b->sameContent(*copy, false)) << "bit for bit as it was";
+            EXPECT_EQ(Entries(), QStringList());
+        } else {
+            EXPECT_EQ(Entries(), (QStringList{"Group Rotate", "Group Rotate"}));
+        }
+    }
+}
+
 TEST_F(MouseDragTest, AQuickSwingTurnsAtMost45DegreesAStep)
 {
     EXPECT_NEAR(GETOFFSETFROMANGLES(10, 20, 45), 10, Eps);

@@ -72,6 +72,17 @@ protected:
         r.WallSideRotation[1] = 0;
         return r;
     }
+    // The record after the table that tells the version of a file.
+    static QByteArray Stamp(long version)
+    {
+        QByteArray b(52, '\0');
+        const double mark = 54321.12345;
+        quint64 bits;
+        std::memcpy(&bits, &mark, 8);
+        qToLittleEndian(bits, b.data());
+        qToLittleEndian(qint32(version), b.data() + 8);
+        return b;
+    }
     // Records 1..n back to back.
     static QByteArray FileOf(const std::vector<ObjectWallSnapRecord> &records)
     {
@@ -458,15 +469,6 @@ TEST_F(WallSnapTableTest, AnEarlierShippedRecordIsUpdatedOnlyInAFileOfAnEarlierV
     earlier.SnapEnabled = 0;
     ASSERT_TRUE(WasShippedEarlier(long(sw), earlier));
     ASSERT_NE(defaults[sw], earlier);
-    auto stamp = [](long version) {
-        QByteArray b(52, '\0');
-        const double mark = 54321.12345;
-        quint64 bits;
-        std::memcpy(&bits, &mark, 8);
-        qToLittleEndian(bits, b.data());
-        qToLittleEndian(qint32(version), b.data() + 8);
-        return b;
-    };
     constexpr long None = -1;
     const long later = WallSnapDefaultsVersion + 1;
     struct Case
@@ -486,10 +488,10 @@ TEST_F(WallSnapTableTest, AnEarlierShippedRecordIsUpdatedOnlyInAFileOfAnEarlierV
         SCOPED_TRACE(testing::Message() << c.fileVersion << " " << c.defaultsVersion);
         std::vector<ObjectWallSnapRecord> records(defaults.begin() + 1, defaults.end());
         records[sw - 1] = earlier;
-        WriteBytes(SnapFile(), FileOf(records) + (c.fileVersion == None ? QByteArray() : stamp(c.fileVersion)));
+        WriteBytes(SnapFile(), FileOf(records) + (c.fileVersion == None ? QByteArray() : Stamp(c.fileVersion)));
         ASSERT_EQ(WallSnapFileVersion(ReadBytes(SnapFile())), c.fileVersion);
         const QByteArray shipped = FileOf({defaults.begin() + 1, defaults.end()});
-        WriteBytes(DefaultsFile(), shipped + (c.defaultsVersion == None ? QByteArray() : stamp(c.defaultsVersion)));
+        WriteBytes(DefaultsFile(), shipped + (c.defaultsVersion == None ? QByteArray() : Stamp(c.defaultsVersion)));
 
         InstallObjectWallSnap();
         EXPECT_EQ(WallSnapTable[sw], c.updatedAtFirstStart ? defaults[sw] : earlier);
@@ -498,5 +500,34 @@ TEST_F(WallSnapTableTest, AnEarlierShippedRecordIsUpdatedOnlyInAFileOfAnEarlierV
         EXPECT_EQ(WallSnapFileVersion(ReadBytes(SnapFile())), c.versionAfter);
         EXPECT_FALSE(QFileInfo::exists(DefaultsFile()));
         EXPECT_TRUE(m_messages.empty());
+    }
+}
+
+// The version before this one put sliding and pocket doors against the wall's face as swing
+// doors: at the next start they sit centred in the wall as this version ships them, unless
+// the user set them otherwise; swing doors stay as they were.
+TEST_F(WallSnapTableTest, SlidingAndPocketDoorsAsTheLastVersionShippedThemComeIntoTheWall)
+{
+    auto at = [](long mode) { return size_t(GETOBJECTWALLSNAPINDEXFROMCATEGORIES(1, 1, 3, mode)); };
+    const size_t swing = at(2), sliding = at(5), pocket = at(6);
+    const std::vector<ObjectWallSnapRecord> defaults = DefaultObjectWallSnapRecords();
+    ASSERT_EQ(defaults[sliding].PlacementDistance, WallSnapCentredInWall);
+    ASSERT_EQ(defaults[pocket], defaults[sliding]);
+    ASSERT_EQ(defaults[swing].PlacementDistance, 1);
+    const ObjectWallSnapRecord mine = Valid(8, 3, 2);
+    for (const bool userSetPocket : {false, true}) {
+        SCOPED_TRACE(userSetPocket ? "the pocket door set by the user" : "both as shipped");
+        std::vector<ObjectWallSnapRecord> records(defaults.begin() + 1, defaults.end());
+        records[sliding - 1] = records[pocket - 1] = defaults[swing];
+        if (userSetPocket)
+            records[pocket - 1] = mine;
+        WriteBytes(SnapFile(), FileOf(records) + Stamp(WallSnapDefaultsVersion - 1));
+
+        InstallObjectWallSnap();
+        EXPECT_TRUE(m_messages.empty());
+        EXPECT_EQ(WallSnapTable[sliding], defaults[sliding]);
+        EXPECT_EQ(WallSnapTable[pocket], userSetPocket ? mine : defaults[pocket]);
+        EXPECT_EQ(WallSnapTable[swing], defaults[swing]);
+        EXPECT_EQ(WallSnapFileVersion(ReadBytes(SnapFile())), WallSnapDefaultsVersion);
     }
 }

@@ -6,6 +6,7 @@
 
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -235,26 +236,61 @@ TEST(DrawingDamage, RecordsSettingsAndLongListsAreToldShortly)
                            "corner 3 is 1e+39, far beyond any plan", "and 17 more"}));
 }
 
+namespace {
+
+// An outlet symbol: a block 12 inches across (or `across`) and 18 high, as the duplex outlet,
+// inserted at (100, 100).
+std::shared_ptr<InsertEnt> AddOutlet(Document &d, double x, double y, double across = 12)
+{
+    Block *b = d.blocks().find(QStringLiteral("OUTLET"));
+    if (!b) {
+        b = d.blocks().add(QStringLiteral("OUTLET"));
+        auto l = std::static_pointer_cast<LineEnt>(createEntity(EntityKind::Line, &d));
+        l->setStartPoint({-across / 2, -9});
+        l->setEndPoint({across / 2, 9});
+        b->add(l);
+    }
+    auto in = Add<InsertEnt>(d, EntityKind::Insert);
+    in->setBlockName(QStringLiteral("OUTLET"));
+    in->setInsertionPoint({100, 100});
+    in->setXScale(x);
+    in->setYScale(y);
+    return in;
+}
+
+std::shared_ptr<RectEnt> AddFilled(Document &d, double x, double y, double w, double h, const QString &pattern,
+                                   double scale)
+{
+    auto r = Add<RectEnt>(d, EntityKind::Rect);
+    r->setInsertionPoint({x, y});
+    r->setWidth(w);
+    r->setHeight(h);
+    r->setFillMode(12);
+    r->setHatchBlock(pattern);
+    r->setHatchScale(scale);
+    return r;
+}
+
+// The reach of a project of one letter page (8.5 x 11 inches) in each category, as
+// ProjectReach gives it (document model tests): the real room of 100,000 inches at the scale
+// ratio, 100 times the pages, at least 1000 inches.
+DrawingReach ProjectOfOneLetterPage(long ratio)
+{
+    DrawingReach reach;
+    reach.size = std::max({1000.0, 1100.0, 1e5 / double(ratio)});
+    reach.unitScale = 1.0 / double(ratio);
+    reach.recordLayer = QStringLiteral("PROPERTIES");
+    return reach;
+}
+
+} // namespace
+
 // What sound numbers make together is judged too: an object reaching beyond the drawing's
 // bounds. A symbol keeps its size where one scale tells it, a text gets the default height,
 // any other object is dropped.
 TEST(DrawingDamage, AnObjectReachingBeyondTheDrawingIsRepairedOrDropped)
 {
-    const auto symbol = [](Document &d, double x, double y) {
-        Block *b = d.blocks().add(QStringLiteral("OUTLET"));
-        auto c = std::static_pointer_cast<CircleEnt>(createEntity(EntityKind::Circle, &d));
-        c->setRadius(6); // a symbol 12 inches across and 18 high, as the duplex outlet
-        b->add(c);
-        auto l = std::static_pointer_cast<LineEnt>(createEntity(EntityKind::Line, &d));
-        l->setStartPoint({-2, -9});
-        l->setEndPoint({-2, 9});
-        b->add(l);
-        auto in = Add<InsertEnt>(d, EntityKind::Insert);
-        in->setBlockName(QStringLiteral("OUTLET"));
-        in->setInsertionPoint({100, 100});
-        in->setXScale(x);
-        in->setYScale(y);
-    };
+    const auto symbol = [](Document &d, double x, double y) { AddOutlet(d, x, y); };
     const struct
     {
         const char *name;
@@ -300,5 +336,161 @@ TEST(DrawingDamage, AnObjectReachingBeyondTheDrawingIsRepairedOrDropped)
             EXPECT_DOUBLE_EQ(in->yScale(), c.y);
         }
         EXPECT_TRUE(repairDamage(back).empty());
+    }
+}
+
+
+// A project holds its objects to its reach, drawn as they are with what their style, block
+// and pattern give them: a symbol scaled 1e4 on a one-page plan at 1:48 covers every page and
+// gets the size of a symbol at 100 %; an object that keeps data (one extended property) is
+// judged like the rest and kept, shrunk where nothing else brings it back; only the records'
+// layer is left alone. Styles and settings hold what the program's boxes write.
+TEST(DrawingDamage, AProjectHoldsItsObjectsToItsReach)
+{
+    const DrawingReach plan = ProjectOfOneLetterPage(48);
+    const struct
+    {
+        const char *name;
+        std::function<void(Document &)> make;
+        const char *done;
+        std::function<void(const Document &)> after;
+    } cases[] = {
+        {"a symbol scaled 1e4", [](Document &d) { AddOutlet(d, 1e4, 1e4); },
+         "repaired: horizontal scale is 10000, the symbol reaches beyond the drawing: now 0.0208333; vertical scale is "
+         "10000, the symbol reaches beyond the drawing: now 0.0208333",
+         [](const Document &d) { EXPECT_DOUBLE_EQ(entityCast<InsertEnt>(d.entityAt(0))->xScale(), 1.0 / 48); }},
+        {"a symbol scaled 1e7 across", [](Document &d) { AddOutlet(d, 1e7, 1.0 / 48); },
+         "repaired: horizontal scale is 1e+07, the symbol reaches beyond the drawing: now 0.0208333 (as the vertical "
+         "scale)",
+         {}},
+        {"a symbol scaled 1e9 with one extended property", [](Document &d) {
+             AddOutlet(d, 1e9, 1.0 / 48)->xprops().add(XProp::real(QStringLiteral("SKIP"), 1));
+         },
+         "repaired: horizontal scale is 1e+09, the symbol reaches beyond the drawing: now 0.0208333 (as the vertical "
+         "scale)",
+         [](const Document &d) { EXPECT_EQ(d.entityAt(0)->xprops().find(QStringLiteral("SKIP"))->toDouble(), 1); }},
+        {"a filled circle across the plan", [](Document &d) {
+             auto c = Add<CircleEnt>(d, EntityKind::Circle);
+             c->setRadius(1e6);
+             c->setFillMode(1);
+         },
+         "dropped: it reaches beyond the drawing's bounds", [](const Document &d) { EXPECT_EQ(d.count(), 0); }},
+        {"the circle keeping data", [](Document &d) {
+             auto c = Add<CircleEnt>(d, EntityKind::Circle);
+             c->setCenterPoint({50, 60});
+             c->setRadius(1e6);
+             c->xprops().add(XProp::real(QStringLiteral("KEEP"), 1));
+         },
+         "repaired: it reaches beyond the drawing's bounds (2e+06 inches across): now 1041.67 inches across, shrunk "
+         "about its middle",
+         [](const Document &d) {
+             auto c = entityCast<CircleEnt>(d.entityAt(0));
+             EXPECT_EQ(c->centerPoint(), (Pt{50, 60}));
+             EXPECT_NEAR(c->radius(), 1e5 / 48 / 4, 1e-6);
+         }},
+        {"a pattern a billionth of its size", [](Document &d) { AddFilled(d, 0, 0, 100, 100, QStringLiteral("ANSI31"), 1e-9); },
+         "repaired: hatch scale is 1e-09, its lines would lie 3e-09 inches apart: now 1",
+         [](const Document &d) { EXPECT_EQ(d.entityAt(0)->hatchScale(), 1); }},
+        {"a text 10,000 inches high", [](Document &d) {
+             auto t = Add<TextEnt>(d, EntityKind::Text);
+             t->setTextString(QStringLiteral("Kitchen"));
+             t->setHeight(1e4);
+         },
+         "repaired: text height is 10000, the text reaches beyond the drawing: now 0.125", {}},
+        {"a dimension's arrows of 1000 inches", [](Document &d) {
+             DimStyle s(QStringLiteral("Plan"));
+             s.setArrowSize(1e3);
+             d.dimStyles().add(s);
+         },
+         "repaired: arrow size is 1000 inches, not from 0 to 1.38889: now 0.125",
+         [](const Document &d) { EXPECT_EQ(d.dimStyles().find(QStringLiteral("Plan"))->arrowSize(), 0.125); }},
+        {"a dimension's arrows of 1e9 inches", [](Document &d) {
+             DimStyle s(QStringLiteral("Plan"));
+             s.setArrowSize(1e9);
+             s.setTextGap(-1);
+             d.dimStyles().add(s);
+         },
+         "repaired: arrow size is 1e+09 inches, not from 0 to 1.38889: now 0.125; text gap is -1 inches, not from 0 to "
+         "1.38889: now 0.0625",
+         {}},
+        {"a text style 500 inches high", [](Document &d) { d.textStyles().add(TextStyle(QStringLiteral("Big"), QStringLiteral("Arial"), 500)); },
+         "repaired: height is 500 inches, not 0 or from 0.0277778 to 1.38889: now 0",
+         [](const Document &d) { EXPECT_EQ(d.textStyles().find(QStringLiteral("Big"))->height(), 0); }},
+        {"a snap grid of 1e-300 inches", [](Document &d) {
+             CurrentSettings s = d.settings();
+             s.gridSpacingX = 1e-300;
+             s.textHeight = 50;
+             d.setSettings(s);
+         },
+         "repaired: text height is 50 inches, not from 0.0277778 to 1.38889: now 0.125; grid spacing is 1e-300 inches, "
+         "not from 1e-07 to 1e+10: now 1",
+         [](const Document &d) { EXPECT_EQ(d.settings().gridSpacingX, 1); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Document made;
+        c.make(made);
+        Document back;
+        ASSERT_TRUE(readDrawing(back, writeDrawing(made), ReadDamage::Keep).ok());
+        const std::vector<Damage> found = repairDamage(back, plan);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].doneText(), c.done);
+        if (c.after)
+            c.after(back);
+        EXPECT_TRUE(repairDamage(back, plan).empty());
+    }
+
+    // A record lies where it lies, whatever its size.
+    Document records;
+    auto record = Add<RectEnt>(records, EntityKind::Rect);
+    record->setLayerName(QStringLiteral("PROPERTIES"));
+    record->setWidth(1e9);
+    record->xprops().add(XProp::real(QStringLiteral("PAPERWIDTH"), 8.5));
+    EXPECT_TRUE(repairDamage(records, plan).empty());
+    // A drawing that is no project keeps the drawing's bounds: a symbol scaled 1e4 is sound.
+    Document symbol;
+    AddOutlet(symbol, 1e4, 1e4);
+    EXPECT_TRUE(repairDamage(symbol).empty());
+}
+
+// Nothing a user makes is touched, at any scale ratio: a plan drawn past the page edge, a
+// picture larger than its page, a symbol at 1000 % of the largest custom size, a pattern at its
+// finest over the whole plan, text at the largest size the program writes, and the finest
+// snap grid.
+TEST(DrawingDamage, WhatAUserMakesIsWithinTheReach)
+{
+    for (const long ratio : {1L, 48L, 9999L}) {
+        SCOPED_TRACE(ratio);
+        const double f = 1.0 / double(ratio);
+        Document d;
+        // A house of 200 x 150 feet, from well left of and below the page to past its edge.
+        const double l = -600 * f, b = -400 * f, r = 1800 * f, t = 1400 * f;
+        Add<PolylineEnt>(d, EntityKind::Polyline)->setVertices({{l, b, 0}, {r, b, 0}, {r, t, 0}, {l, t, 0}, {l, b, 0}});
+        AddFilled(d, -600 * f, -400 * f, 2400 * f, 1800 * f, QStringLiteral("ANSI31"), 0.005);
+        AddFilled(d, 0, 0, 8.5, 11, QStringLiteral("AR-B816"), 0.00005);
+        // A picture of 20,000 x 30,000 pixels at 96 an inch, on the paper.
+        auto picture = Add<ImageEnt>(d, EntityKind::Image);
+        picture->setWidth(20000 / 96.0);
+        picture->setHeight(30000 / 96.0);
+        // A symbol of the largest custom size (1200 inches) at 1000 %.
+        AddOutlet(d, 10 * f, 10 * f, 1200);
+        auto text = Add<TextEnt>(d, EntityKind::Text);
+        text->setTextString(QString(200, QLatin1Char('W')));
+        text->setHeight(kMostTextHeight);
+        DimStyle style(QStringLiteral("Largest"));
+        style.setTextHeight(kMostTextHeight);
+        style.setArrowSize(kMostTextHeight);
+        d.dimStyles().add(style);
+        auto dim = Add<DimensionEnt>(d, EntityKind::Dimension);
+        dim->setStyleName(QStringLiteral("Largest"));
+        dim->setDefPoint2({2400 * f, 0});
+        d.textStyles().add(TextStyle(QStringLiteral("Title"), QStringLiteral("Arial"), kMostFontBoxPoints / 72.0));
+        CurrentSettings s = d.settings();
+        s.gridSpacingX = s.gridSpacingY = 0.1 / 25.4 / 9999;
+        s.textHeight = kLeastTextHeight;
+        d.setSettings(s);
+        const std::vector<Damage> found = repairDamage(d, ProjectOfOneLetterPage(ratio));
+        for (const Damage &damage : found)
+            ADD_FAILURE() << damage.doneText().toStdString();
     }
 }
