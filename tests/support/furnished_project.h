@@ -50,6 +50,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -153,12 +154,13 @@ inline QStringList SendProjectReportTo(long command)
     bool sent = false;
     ModalHandler user([&](QWidget *window) {
         if (auto *reports = qobject_cast<frmReports *>(window)) {
+            // Run from the window's own loop, so that the messages it shows are answered.
             if (!sent) {
                 sent = true;
-                reports->RunMenuCommand(command);
-            }
-            if (reports->isVisible())
+                QTimer::singleShot(0, reports, [reports, command] { reports->RunMenuCommand(command); });
+            } else {
                 reports->close();
+            }
             return;
         }
         PressButton(window->windowTitle() == QLatin1String("Delete Current Items") ? QStringLiteral("Yes")
