@@ -9,6 +9,7 @@
 #include <QCborMap>
 #include <QCborValue>
 #include <QFile>
+#include <QStringList>
 #include <QtEndian>
 
 #include <cstring>
@@ -223,6 +224,16 @@ private:
     std::vector<Chunk> m_chunks;
     bool m_valid = false;
 };
+
+// The objects a "Damaged Project" message names ("- <object>: <what was done>").
+inline QStringList ToldObjectsOfMessage(const QString &message)
+{
+    QStringList objects;
+    for (const QString &line : message.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("- ")) && !line.startsWith(QLatin1String("- and ")))
+            objects << line.mid(2).section(QStringLiteral(": "), 0, 0);
+    return objects;
+}
 
 // The file at `path` with the map of one object changed in its bytes (its chunk packed again
 // and given its checksum); false when the file has no such object or was not written.

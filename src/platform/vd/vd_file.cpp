@@ -86,6 +86,10 @@ enum : int { Layer = 0, PenColor, PenStyle, PenWidth, FillMode, FillColor, FillB
              ImageQuality, ImageHeight, Count };
 }
 
+// The largest handle a file may give: the handles the program takes after it (one an object,
+// counted up from the file's largest) stay within the whole numbers a file keeps.
+constexpr qint64 kMostHandle = qint64(1) << 62;
+
 // ---- JSON names and value types of every key ----
 using FT = FileFieldType;
 using FieldDef = FileField;
@@ -264,7 +268,7 @@ public:
         const QCborValue &v = m_slots[size_t(k)];
         if (v.isUndefined())
             return 0;
-        if (!v.isInteger() || v.toInteger() <= 0)
+        if (!v.isInteger() || v.toInteger() <= 0 || v.toInteger() > kMostHandle)
             fail(QStringLiteral("invalid handle"));
         return quint64(v.toInteger());
     }
@@ -390,7 +394,7 @@ public:
     }
     quint64 handle(int k) const
     {
-        const qint64 n = integer(k, 0, 1, INT64_MAX);
+        const qint64 n = integer(k, 0, 1, kMostHandle);
         return quint64(n);
     }
     QString text(int k, const QString &def = QString()) const

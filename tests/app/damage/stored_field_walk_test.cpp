@@ -94,6 +94,18 @@ void ResetPeak()
         f.write("5");
 }
 
+// How long `work` takes and how much the resident memory grows while it runs.
+void Measure(const std::function<void()> &work, qint64 &ms, qint64 &growthKb)
+{
+    ResetPeak();
+    const qint64 base = StatusKb("VmRSS:");
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    ms = clock.elapsed();
+    growthKb = StatusKb("VmHWM:") - base;
+}
+
 // The variant being run, for a crash's last words.
 char RunningVariant[512] = "";
 void SayWhatCrashed(int signal)
@@ -719,16 +731,6 @@ std::vector<MapPlace> MapPlaces(const DrawingBytes &file, const std::vector<quin
 
 // ---- the verdicts
 
-// The lines "- <object>: <what was done>" of a "Damaged Project" message: the objects.
-QStringList MessageObjects(const QString &message)
-{
-    QStringList objects;
-    for (const QString &line : message.split(QLatin1Char('\n')))
-        if (line.startsWith(QLatin1String("- ")) && !line.startsWith(QLatin1String("- and ")))
-            objects << line.mid(2).section(QStringLiteral(": "), 0, 0);
-    return objects;
-}
-
 bool NamesAny(const QStringList &objects, const QStringList &names)
 {
     for (const QString &o : objects)
@@ -753,17 +755,19 @@ struct Verdict
 Verdict JudgeBytes(const QByteArray &bytes, const QString &name)
 {
     Verdict v;
-    ResetPeak();
-    const qint64 base = StatusKb("VmRSS:");
-    QElapsedTimer clock;
-    clock.start();
-    {
+    Measure([&] {
         vd::Document doc;
         ClearProjectDamage();
         const vd::FileResult r = vd::readDrawing(doc, bytes, vd::ReadDamage::Keep);
         if (!r.ok()) {
             v.readable = false;
             v.refusal = r.detail;
+        } else if (IsNewerFileFormat(doc)) {
+            v.readable = false;
+            v.refusal = NewerFileFormatText();
+        } else if (!GetMainPropertyObjectProcedure(doc, QStringLiteral("SYMBOLDBINFOPROPERTIES"))) {
+            v.readable = false;
+            v.refusal = QStringLiteral("no project inventory record");
         } else {
             JudgeProjectFile(doc);
             if (!ProjectDamageFound().empty())
@@ -771,9 +775,7 @@ Verdict JudgeBytes(const QByteArray &bytes, const QString &name)
             v.nonFinite = !r.allNumbersFinite && !vd::nonFiniteNumbers(bytes).isEmpty();
         }
         ClearProjectDamage();
-    }
-    v.ms = clock.elapsed();
-    v.growthKb = StatusKb("VmHWM:") - base;
+    }, v.ms, v.growthKb);
     return v;
 }
 
@@ -796,18 +798,6 @@ double ViewDarkShare(bool whole = false)
         MainForm->MainMenuExecute(MenuId::ZoomExtents);
     RedrawMainDrawing();
     return DarkShare(MainDrawingView()->surface().screenImage());
-}
-
-// The total line of the Project Report's first page, as the reports window shows it.
-QString ReportTotal()
-{
-    QString total;
-    InReportsWindow([&total](frmReports &reports) {
-        for (const vd::EntityPtr &e : reports.VDPro1()->doc().entitiesOnLayer(QStringLiteral("Page_1")))
-            if (auto t = vd::entityCast<vd::TextEnt>(e); t && t->textString().startsWith(QLatin1String("Total:")))
-                total = t->textString();
-    });
-    return total;
 }
 
 // What a project looks like and costs: the report's total, the view's dark share as opened and
@@ -906,13 +896,7 @@ protected:
     {
         Opened o;
         ModalHandler answers(PressButton(QStringLiteral("No")));
-        ResetPeak();
-        const qint64 base = StatusKb("VmRSS:");
-        QElapsedTimer clock;
-        clock.start();
-        OpenProjectFile(folder, name);
-        o.ms = clock.elapsed();
-        o.growthKb = StatusKb("VmHWM:") - base;
+        Measure([&] { OpenProjectFile(folder, name); }, o.ms, o.growthKb);
         // The question whether to keep the changes of the project open before (a repaired
         // one is changed) is none of this file's.
         const QString keep = QStringLiteral("Save Changes");
@@ -952,7 +936,10 @@ protected:
                 return QStringLiteral("the text box took no new text");
             ClearSelection(2);
         }
-        ModalHandler answers(PressButton(QStringLiteral("OK")));
+        // A file whose version was repaired to an older one asks before it is written over.
+        ModalHandler answers([](QWidget *w) {
+            PressButton(w->windowTitle() == QLatin1String("Overwrite Older Project") ? QStringLiteral("Yes") : QStringLiteral("OK"))(w);
+        });
         if (!SaveProjectFile(folder, name) || MainDrawing().modified())
             return QStringLiteral("the save failed: ") + answers.Messages.join(QLatin1Char('|'));
         const ToolRun saved = Vdftool({QStringLiteral("validate"), folder + QLatin1Char('/') + name});
@@ -1106,13 +1093,7 @@ TEST_F(StoredFieldWalk, EveryHostileValueOfEveryStoredFieldIsToldOrHarmless)
             return true;
         };
         ModalHandler answers(PressButton(QStringLiteral("OK")));
-        ResetPeak();
-        const qint64 base = StatusKb("VmRSS:");
-        QElapsedTimer clock;
-        clock.start();
-        MainForm->MainMenuExecute(138);
-        ms = clock.elapsed();
-        growthKb = StatusKb("VmHWM:") - base;
+        Measure([] { MainForm->MainMenuExecute(138); }, ms, growthKb);
         titles = answers.Titles;
         messages = answers.Messages;
     };
@@ -1215,7 +1196,7 @@ TEST_F(StoredFieldWalk, EveryHostileValueOfEveryStoredFieldIsToldOrHarmless)
                 for (const QString &m : o.messages)
                     if (m.startsWith(QLatin1String("Damaged Project: ")))
                         damagedMessages << m;
-                const bool refused = o.titles.contains(QStringLiteral("Error Loading File"));
+                const bool refused = o.titles.contains(QStringLiteral("Error Loading File")) || o.titles.contains(NewerFileFormatTitle());
                 if (o.titles.size() > 1)
                     fail(QStringLiteral("more than one message"), v, o.titles.join(QLatin1Char('|')));
                 const bool told = !damagedMessages.isEmpty() || refused;
@@ -1226,12 +1207,12 @@ TEST_F(StoredFieldWalk, EveryHostileValueOfEveryStoredFieldIsToldOrHarmless)
                     fail(QStringLiteral("the open and its judge read alone disagree"), v, o.messages.join(QLatin1Char('|')));
                 if (refused) {
                     // A refusal says why and leaves nothing half open.
-                    if (verdict.refusal.trimmed().isEmpty())
-                        fail(QStringLiteral("refused without saying why"), v, o.messages.join(QLatin1Char('|')));
+                    if (o.messages.isEmpty() || o.messages.first().section(QStringLiteral(": "), 1).trimmed().isEmpty())
+                        fail(QStringLiteral("refused without saying why"), v, o.titles.join(QLatin1Char('|')));
                     return;
                 }
-                if (!damagedMessages.isEmpty() && !NamesAny(MessageObjects(damagedMessages[0]), v.names))
-                    fail(QStringLiteral("told without naming it"), v, MessageObjects(damagedMessages[0]).join(QStringLiteral("; ")));
+                if (!damagedMessages.isEmpty() && !NamesAny(ToldObjectsOfMessage(damagedMessages[0]), v.names))
+                    fail(QStringLiteral("told without naming it"), v, ToldObjectsOfMessage(damagedMessages[0]).join(QStringLiteral("; ")));
                 if (CurrentProjectFileName != name) {
                     fail(QStringLiteral("neither refused nor open"), v, o.messages.join(QLatin1Char('|')));
                     return;

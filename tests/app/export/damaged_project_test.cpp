@@ -66,16 +66,6 @@ QStringList ToldObjects(const QString &toolErr)
     return objects;
 }
 
-// The objects a "Damaged Project" message names ("- <object>: <what was done>").
-QStringList ToldObjectsOfMessage(const QString &message)
-{
-    QStringList objects;
-    for (const QString &line : message.split(QLatin1Char('\n')))
-        if (line.startsWith(QLatin1String("- ")) && !line.startsWith(QLatin1String("- and ")))
-            objects << line.mid(2).section(QStringLiteral(": "), 0, 0);
-    return objects;
-}
-
 // The x of one corner of a polyline set to `x`.
 bool DamageCorner(const QString &path, const vd::EntityPtr &polyline, int corner, double x)
 {
@@ -124,18 +114,6 @@ protected:
             return {};
         DrawWireWithTool(a->bbox().center(), b->bbox().center());
         return {a, b};
-    }
-
-    // The total line of the Project Report's first page, as the reports window shows it.
-    static QString ReportTotal()
-    {
-        QString total;
-        InReportsWindow([&total](frmReports &reports) {
-            for (const vd::EntityPtr &e : reports.VDPro1()->doc().entitiesOnLayer(QStringLiteral("Page_1")))
-                if (auto t = vd::entityCast<vd::TextEnt>(e); t && t->textString().startsWith(QLatin1String("Total:")))
-                    total = t->textString();
-        });
-        return total;
     }
 
     QString ActivityLog() const
