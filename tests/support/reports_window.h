@@ -1,6 +1,7 @@
 #pragma once
 // The reports window as the user opens it from the main menu. Only the tests of the whole
 // program include this.
+#include "platform/vd/vd.h"
 #include "reports/ui/frm_reports.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
@@ -32,4 +33,16 @@ inline bool InReportsWindow(const std::function<void(frmReports &)> &work)
     MainForm->MainMenuExecute(MenuId::ProjectReport);
     EXPECT_TRUE(opened);
     return opened;
+}
+
+// The total line of the Project Report's first page, as the reports window shows it.
+inline QString ReportTotal()
+{
+    QString total;
+    InReportsWindow([&total](frmReports &reports) {
+        for (const vd::EntityPtr &e : reports.VDPro1()->doc().entitiesOnLayer(QStringLiteral("Page_1")))
+            if (auto t = vd::entityCast<vd::TextEnt>(e); t && t->textString().startsWith(QLatin1String("Total:")))
+                total = t->textString();
+    });
+    return total;
 }

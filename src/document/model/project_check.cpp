@@ -21,6 +21,7 @@
 #include "platform/text_numbers.h"
 #include "shell/core/options.h"
 
+#include <QHash>
 #include <QSet>
 #include <QVariantList>
 
@@ -203,13 +204,16 @@ QStringList CheckLinks(QString &indexes, QString &quantities, long itemCount)
     QStringList links = indexes.trimmed().isEmpty() ? QStringList() : indexes.split(sep);
     QStringList counts = quantities.split(sep);
     bool changed = false;
+    // The place of each link as stored, whatever was removed before it.
+    qsizetype place = 0;
     for (qsizetype i = 0; i < links.size(); ++i) {
+        ++place;
         const QString link = links[i].trimmed();
         const std::optional<double> v = LeadingNumber(link);
         if (v && *v >= 1 && *v <= itemCount && *v == std::floor(*v))
             continue;
         lines << QStringLiteral("its item %1 is \"%2\", an item the project inventory does not have: the link is removed")
-                     .arg(i + 1)
+                     .arg(place)
                      .arg(link);
         links.removeAt(i);
         if (i < counts.size())
@@ -770,6 +774,7 @@ struct LabelVerdict
     bool unknown = false;  // too few fields to tell what the object is: it goes
     bool turn = false;     // its turn is none: taken from the object as drawn
     bool wall = false;     // a wall's angle, thickness or length is none (CheckWallLabel)
+    bool place = false;    // its category or sub-category is none: taken from its layer
     QString label;         // with the repairs its text alone allows
     QStringList lines;     // what was done, or why it goes
 };
@@ -834,6 +839,11 @@ LabelVerdict JudgeLabel(const QString &label, bool isWall, bool placed, long ite
         }
         if (f.kind == FieldKind::Own || value.sound)
             continue;
+        if (f.field == 1 || f.field == 2) {
+            // Its place in the project tree: its layer is the category's own.
+            v.place = true;
+            continue;
+        }
         v.lines << QStringLiteral("%1 %2: %3")
                        .arg(FieldWords(f), value.fault,
                             f.kind == FieldKind::Text ? QStringLiteral("cut to its first %1 characters").arg(StoredNumberText(f.most))
@@ -899,15 +909,15 @@ void CheckProjectRecords(vd::Document &doc)
         CheckProjectItemList(version, ProjectItemCount(doc));
 }
 
-void CheckProjectObjectLabels(vd::Document &doc)
+void CheckProjectObjectLabels(vd::Document &doc, std::optional<long> projectItems)
 {
     const double factor = StoredScaleFactor(doc);
-    const long itemCount = ProjectItemCount(doc);
+    const long itemCount = projectItems.value_or(ProjectItemCount(doc));
     // The layers the program labels its objects on: the categories' own.
-    QSet<QString> labelled;
+    QHash<QString, std::pair<long, long>> labelled;
     for (long c = 1; c <= PageCategoryCount; ++c)
         for (long s = 0; s <= (c == 1 ? 5 : 0); ++s)
-            labelled.insert(vd::nameKey(GetCategoryLayerName(c, s)));
+            labelled.insert(vd::nameKey(GetCategoryLayerName(c, s)), {c, s});
     const QString walls = vd::nameKey(GetCategoryLayerName(1, 1));
     TextNumbers layers, labels;
     std::vector<char> onLabelled{0}; // by the layer's number: 1 labelled, 2 walls
@@ -937,7 +947,7 @@ void CheckProjectObjectLabels(vd::Document &doc)
             verdicts.push_back(JudgeLabel(e->label(), wall, placed, itemCount, factor));
         }
         const LabelVerdict &v = verdicts[size_t(at)];
-        if (v.lines.isEmpty() && !v.turn && !v.wall)
+        if (v.lines.isEmpty() && !v.turn && !v.wall && !v.place)
             continue;
         if (v.unknown) {
             NoteProjectDamage(DamagedObjectText(e), QStringLiteral("dropped: ") + v.lines.join(QStringLiteral("; ")));
@@ -953,6 +963,19 @@ void CheckProjectObjectLabels(vd::Document &doc)
             lines << QStringLiteral("its turn in the label is \"%1\", not a turn: now %2, as drawn")
                          .arg(DelimitedFieldView(now, 9, Comma).value_or(QStringView()).toString(), StoredNumberText(turn));
             SetDataStringField(now, 9, QString::number(turn, 'g', 17), Comma);
+            e->setLabel(now);
+        }
+        if (v.place) {
+            QString now = e->label();
+            const auto [c, s] = labelled.value(vd::nameKey(e->layerName()));
+            lines << QStringLiteral("its category and sub-category in the label are \"%1\" and \"%2\", not a place in the "
+                                    "project: now %3 and %4, its layer's")
+                         .arg(DelimitedFieldView(now, 1, Comma).value_or(QStringView()).toString(),
+                              DelimitedFieldView(now, 2, Comma).value_or(QStringView()).toString())
+                         .arg(c)
+                         .arg(s);
+            SetDataStringField(now, 1, QString::number(c), Comma);
+            SetDataStringField(now, 2, QString::number(s), Comma);
             e->setLabel(now);
         }
         if (!lines.isEmpty())

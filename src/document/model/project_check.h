@@ -8,6 +8,8 @@
 // labels: a wall's angle, thickness and length, the quantities of the items linked to a symbol
 // or a wire. What lies outside is repaired in the document to a value that fits and noted with
 // the open's other findings (project_damage.h).
+#include <optional>
+
 namespace vd {
 class Document;
 }
@@ -16,5 +18,7 @@ class Document;
 // a record's number that is no number to 0 before its record could judge it). A project (a
 // drawing with the record "SYMBOLDBINFOPROPERTIES") missing a page setup gets one made.
 void CheckProjectRecords(vd::Document &doc);
-// The objects' labels (after the drawing's own check: the walls' outlines are sound).
-void CheckProjectObjectLabels(vd::Document &doc);
+// The objects' labels (after the drawing's own check: the walls' outlines are sound). Their
+// links into the project inventory are judged against `itemCount` items when given (objects
+// that come into the open project link to its inventory), else against the drawing's own.
+void CheckProjectObjectLabels(vd::Document &doc, std::optional<long> itemCount = std::nullopt);

@@ -82,12 +82,12 @@ QString Capitalized(QString text)
 
 void ClearProjectDamage() { Found.clear(); }
 
-void JudgeProjectFile(vd::Document &doc)
+void JudgeProjectFile(vd::Document &doc, std::optional<long> itemCount)
 {
     CheckProjectRecords(doc);
     // The drawing's reach is the judged records': its pages and its scale ratio.
     NoteDrawingDamage(vd::repairDamage(doc, ProjectReach(doc)));
-    CheckProjectObjectLabels(doc);
+    CheckProjectObjectLabels(doc, itemCount);
 }
 
 void RemoveForeignRecords(vd::Document &doc, const QStringList &ownRecords)

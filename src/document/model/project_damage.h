@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 struct ProjectDamage
@@ -24,8 +25,8 @@ void ClearProjectDamage();
 // Judges a drawing read with its damage kept (vd::ReadDamage::Keep) and notes what it
 // repaired or dropped: its records (CheckProjectRecords), its objects (vd::repairDamage, held
 // to the reach of its judged pages and scale ratio, ProjectReach), its objects' labels
-// (CheckProjectObjectLabels).
-void JudgeProjectFile(vd::Document &doc);
+// (CheckProjectObjectLabels; its links against `itemCount` items when given).
+void JudgeProjectFile(vd::Document &doc, std::optional<long> itemCount = std::nullopt);
 // A drawing that comes into the project from a file other than a project (a snippet, a
 // graphic object, a smart block), read with its damage kept, judged as a project is
 // (JudgeProjectFile). Records other than its own never come in: they are taken out first

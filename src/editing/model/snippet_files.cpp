@@ -6,6 +6,7 @@
 #include "document/model/main_drawing.h"
 #include "document/model/project_damage.h"
 #include "document/model/project_info.h"
+#include "document/model/project_inventory.h"
 #include "document/model/project_services.h"
 #include "document/model/property_records.h"
 #include "document/model/undo_steps.h"
@@ -240,7 +241,9 @@ void JudgeSnippet(vd::Document &snippet, const vd::EntityPtr &record)
     RemoveForeignRecords(snippet, {ClipboardRecordName()});
     // First the ratio: the labels keep real lengths, which the check reckons at it.
     JudgeSnippetScaleRatio(record);
-    JudgeProjectFile(snippet);
+    // Its objects' links are into the inventory of the project they go into: its own
+    // inventory record is none of the snippet's.
+    JudgeProjectFile(snippet, SymbolDBInfoCount());
 }
 
 // Objects rescaled from the snippet's ratio to the project's must stay within the drawing's

@@ -1,4 +1,5 @@
 #include "platform/vd/vd_file.h"
+#include "platform/vd/vd_file_fields.h"
 #include "platform/save_file.h"
 #include "platform/staged_folder.h"
 
@@ -85,15 +86,14 @@ enum : int { Layer = 0, PenColor, PenStyle, PenWidth, FillMode, FillColor, FillB
              ImageQuality, ImageHeight, Count };
 }
 
+// The largest handle a file may give: the handles the program takes after it (one an object,
+// counted up from the file's largest) stay within the whole numbers a file keeps.
+constexpr qint64 kMostHandle = qint64(1) << 62;
+
 // ---- JSON names and value types of every key ----
-enum class FT { Kind, Handle, Int, Double, Text, Bool, Color, Point, Vertices, XProps, Bytes, Entities, Settings };
-struct FieldDef
-{
-    int key;
-    const char *name;
-    FT type;
-};
-enum class Schema { Entity, Layer, TextStyle, DimStyle, Image, Block, Head, Settings };
+using FT = FileFieldType;
+using FieldDef = FileField;
+using Schema = FileMap;
 
 const FieldDef kEntityFields[] = {
     {EK::Type, "Type", FT::Kind}, {EK::Handle, "Handle", FT::Handle}, {EK::Layer, "Layer", FT::Text},
@@ -181,6 +181,16 @@ SchemaDef schemaOf(Schema s)
 
 QCborValue cborPoint(Pt p) { return QCborArray{p.x, p.y}; }
 
+} // namespace
+
+std::span<const FileField> fileFields(FileMap map)
+{
+    const SchemaDef s = schemaOf(map);
+    return {s.fields, s.count};
+}
+
+namespace {
+
 // Where a reader is in the file, as its messages name it: formatted only for a message, as
 // a drawing has hundreds of thousands of entities and nearly never a fault.
 class Where
@@ -258,7 +268,7 @@ public:
         const QCborValue &v = m_slots[size_t(k)];
         if (v.isUndefined())
             return 0;
-        if (!v.isInteger() || v.toInteger() <= 0)
+        if (!v.isInteger() || v.toInteger() <= 0 || v.toInteger() > kMostHandle)
             fail(QStringLiteral("invalid handle"));
         return quint64(v.toInteger());
     }
@@ -384,7 +394,7 @@ public:
     }
     quint64 handle(int k) const
     {
-        const qint64 n = integer(k, 0, 1, INT64_MAX);
+        const qint64 n = integer(k, 0, 1, kMostHandle);
         return quint64(n);
     }
     QString text(int k, const QString &def = QString()) const

@@ -25,6 +25,7 @@
 #include "shell/core/numbers.h"
 #include "shell/window/command_bars.h"
 #include "shell/window/main_setup.h"
+#include "support/drawing_bytes.h"
 #include "support/modal_handler.h"
 #include "support/plan_drawing.h"
 #include "support/reports_window.h"
@@ -36,13 +37,11 @@
 #include <QCborMap>
 #include <QCborValue>
 #include <QElapsedTimer>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-#include <cstring>
 #include <map>
 
 namespace {
@@ -65,56 +64,6 @@ QStringList ToldObjects(const QString &toolErr)
             objects << line.mid(at + 11).section(QStringLiteral(": "), 0, 0);
     }
     return objects;
-}
-
-// The objects a "Damaged Project" message names ("- <object>: <what was done>").
-QStringList ToldObjectsOfMessage(const QString &message)
-{
-    QStringList objects;
-    for (const QString &line : message.split(QLatin1Char('\n')))
-        if (line.startsWith(QLatin1String("- ")) && !line.startsWith(QLatin1String("- and ")))
-            objects << line.mid(2).section(QStringLiteral(": "), 0, 0);
-    return objects;
-}
-
-// The file as damage on disk leaves it: the map of one object in the objects' chunk changed,
-// which is unpacked, changed, packed again and given its checksum.
-bool DamageObject(const QString &path, quint64 handle, const std::function<void(QCborMap &)> &change)
-{
-    const QByteArray file = FileBytes(path);
-    QByteArray out = file.left(12);
-    qsizetype at = 12;
-    bool changed = false;
-    while (at + 16 <= file.size()) {
-        const QByteArray tag = file.mid(at, 4);
-        const quint32 flags = qFromLittleEndian<quint32>(file.constData() + at + 4);
-        const qsizetype length = qsizetype(qFromLittleEndian<quint64>(file.constData() + at + 8));
-        QByteArray payload = file.mid(at + 16, length);
-        if (tag == "ENTS") {
-            QCborArray objects = QCborValue::fromCbor((flags & 1) ? qUncompress(payload) : payload).toArray();
-            for (qsizetype i = 0; i < objects.size(); ++i) {
-                QCborMap object = objects.at(i).toMap();
-                if (quint64(object.value(1).toInteger()) != handle)
-                    continue;
-                change(object);
-                objects[i] = object;
-                changed = true;
-            }
-            payload = QCborValue(objects).toCbor();
-            if (flags & 1)
-                payload = qCompress(payload, 1);
-        }
-        char head[16];
-        std::memcpy(head, tag.constData(), 4);
-        qToLittleEndian<quint32>(flags, head + 4);
-        qToLittleEndian<quint64>(quint64(payload.size()), head + 8);
-        char crc[4];
-        qToLittleEndian<quint32>(vd::crc32(payload.constData(), payload.size(), vd::crc32(head, 16)), crc);
-        out.append(head, 16).append(payload).append(crc, 4);
-        at += 16 + length + 4;
-    }
-    QFile f(path);
-    return changed && f.open(QIODevice::WriteOnly) && f.write(out) == out.size();
 }
 
 // The x of one corner of a polyline set to `x`.
@@ -165,18 +114,6 @@ protected:
             return {};
         DrawWireWithTool(a->bbox().center(), b->bbox().center());
         return {a, b};
-    }
-
-    // The total line of the Project Report's first page, as the reports window shows it.
-    static QString ReportTotal()
-    {
-        QString total;
-        InReportsWindow([&total](frmReports &reports) {
-            for (const vd::EntityPtr &e : reports.VDPro1()->doc().entitiesOnLayer(QStringLiteral("Page_1")))
-                if (auto t = vd::entityCast<vd::TextEnt>(e); t && t->textString().startsWith(QLatin1String("Total:")))
-                    total = t->textString();
-        });
-        return total;
     }
 
     QString ActivityLog() const

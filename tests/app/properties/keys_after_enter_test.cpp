@@ -33,6 +33,7 @@
 #include "shell/window/command_bars.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
+#include "support/furnished_project.h"
 #include "support/modal_handler.h"
 #include "support/plan_drawing.h"
 #include "support/process_until.h"
@@ -148,18 +149,6 @@ vd::EntityPtr DrawWireInCircuit(vd::Pt a, vd::Pt b)
     return MainDrawing().count() > before ? MainDrawing().entityAt(before) : nullptr;
 }
 
-// A rectangle on the floor plan from a to b, as its tool draws it.
-vd::EntityPtr DrawRectangleWithTool(vd::Pt a, vd::Pt b)
-{
-    const long before = MainDrawing().count();
-    StartDrawingTool(ToolRectangle, 0);
-    DrawingToolInitialize(ActiveDrawingTool.ToolMode, a.x, a.y, 1, 0, GetCategoryLayerName(1, 0));
-    UpdateDrawingToolRubberBand(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, b.x, b.y, false);
-    DrawingToolAddPoint(ActiveDrawingTool.ToolType, ActiveDrawingTool.ToolMode, b.x, b.y);
-    ExitDrawingTool(false);
-    return MainDrawing().count() > before ? MainDrawing().entityAt(before) : nullptr;
-}
-
 // A duplex outlet put from its library pop-up at the point.
 vd::EntityPtr PlaceOutlet(vd::Pt at)
 {
@@ -176,34 +165,6 @@ void PickOnView(vd::Pt at)
 {
     CentreViewOn(at);
     DragOnView(at, {});
-}
-
-// A rectangle drawn from a to b and filled with a hatch pattern chosen in the fill picker; it
-// is left picked, and the point of its edge where it is picked is returned.
-vd::Pt HatchedRectangle(vd::Pt a, vd::Pt b)
-{
-    const vd::EntityPtr rectangle = DrawRectangleWithTool(a, b);
-    EXPECT_TRUE(rectangle);
-    const vd::Pt edge{a.x, (a.y + b.y) / 2};
-    DragOnView(edge, {});
-    EXPECT_EQ(Selected(), rectangle);
-    ClickWidget(FillSections().ctoptFilled[1]);
-    {
-        const int row = FindHatchPatternIndex(QStringLiteral("ANSI31"));
-        EXPECT_GT(row, 1);
-        ModalHandler picker([row](QWidget *modal) {
-            auto *d = qobject_cast<frmDrawingToolOptions *>(modal);
-            if (!d)
-                return CloseModal(modal);
-            d->SetDisplayHighlight(row);
-            d->PRV_ReturnIndex = row;
-            d->Command1(0)->click();
-        });
-        ClickWidget(FillSections().ctcmdPropertiesFillType);
-    }
-    EXPECT_TRUE(GiveMainWindowTheKeyboard());
-    EXPECT_TRUE(FillSections().ctnFillAngle->isVisible()) << "the hatch's angle box shows";
-    return edge;
 }
 
 // The objects the pane's boxes are tried on: a wall alone, a wall with a duplex outlet put
