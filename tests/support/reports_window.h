@@ -2,6 +2,7 @@
 // The reports window as the user opens it from the main menu. Only the tests of the whole
 // program include this.
 #include "platform/vd/vd.h"
+#include "platform/view/drawing_view.h"
 #include "reports/ui/frm_reports.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
