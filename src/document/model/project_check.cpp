@@ -225,8 +225,19 @@ QStringList CheckLinks(QString &indexes, QString &quantities, long itemCount)
         indexes = links.join(sep);
         quantities = counts.join(sep);
     }
-    if (!indexes.trimmed().isEmpty() && !quantities.trimmed().isEmpty())
-        lines << CheckQuantities(quantities);
+    if (indexes.trimmed().isEmpty())
+        return lines;
+    // Every link is written with its quantity: one missing reads as none, and its item drops
+    // out of the prices.
+    const qsizetype linked = indexes.split(sep).size();
+    QStringList given = quantities.trimmed().isEmpty() ? QStringList() : quantities.split(sep);
+    if (given.size() < linked) {
+        lines << QStringLiteral("%1 of its %2 linked items have no quantity: now 1 each").arg(linked - given.size()).arg(linked);
+        while (given.size() < linked)
+            given << QStringLiteral("1");
+        quantities = given.join(sep);
+    }
+    lines << CheckQuantities(quantities);
     return lines;
 }
 
@@ -774,12 +785,16 @@ struct LabelVerdict
     bool unknown = false;  // too few fields to tell what the object is: it goes
     bool turn = false;     // its turn is none: taken from the object as drawn
     bool wall = false;     // a wall's angle, thickness or length is none (CheckWallLabel)
+    int kindLine = -1;     // the line of `lines` that repaired its kind (field 3), if any
     bool place = false;    // its category or sub-category is none: taken from its layer
     QString label;         // with the repairs its text alone allows
     QStringList lines;     // what was done, or why it goes
 };
 
 QString FieldWords(const StoredField &f) { return QStringLiteral("its %1 in the label").arg(QLatin1String(f.words)); }
+
+// The kind (label field 3) the text box tool gives each part of a text box.
+constexpr long TextBoxKind = -7;
 
 LabelVerdict JudgeLabel(const QString &label, bool isWall, bool placed, long itemCount, double factor)
 {
@@ -815,10 +830,14 @@ LabelVerdict JudgeLabel(const QString &label, bool isWall, bool placed, long ite
         }
         if (f.field == MainInventoryField && f.kind == FieldKind::Own) {
             // Read as the links are read: by its leading number; none is no link.
-            const double link = LeadingNumber(value.stored).value_or(0);
-            if (link == 0 || (link >= 1 && link <= itemCount && link == std::floor(link)))
+            // A blank field is no item; a text that reads as no number is no item either, and
+            // whatever it linked is lost: that is told.
+            const std::optional<double> lead = LeadingNumber(value.stored);
+            const double link = lead.value_or(0);
+            if (value.stored.isEmpty() || (lead && (link == 0 || (link >= 1 && link <= itemCount && link == std::floor(link)))))
                 continue;
-            v.lines << QStringLiteral("its main item is \"%1\", an item the project inventory does not have: the link is removed")
+            v.lines << (lead ? QStringLiteral("its main item is \"%1\", an item the project inventory does not have: the link is removed")
+                             : QStringLiteral("its main item is \"%1\", not an item: the link is removed"))
                            .arg(value.stored);
             SetDataStringField(v.label, f.field, QString(), Comma);
             continue;
@@ -837,6 +856,19 @@ LabelVerdict JudgeLabel(const QString &label, bool isWall, bool placed, long ite
             }
             continue;
         }
+        if (f.field <= 4 && value.present && value.stored.isEmpty() && (f.field <= 2 || placed)) {
+            // The program writes each of these for every object it labels (a drawn object's
+            // kind may be blank, as an exploded symbol's pieces have it): a blank one lost it.
+            if (f.field <= 2) {
+                v.place = true;
+                continue;
+            }
+            if (f.field == 3)
+                v.kindLine = int(v.lines.size());
+            v.lines << QStringLiteral("%1 is blank: now %2").arg(FieldWords(f), StoredNumberText(f.fresh));
+            SetDataStringField(v.label, f.field, StoredNumberText(f.fresh), Comma);
+            continue;
+        }
         if (f.kind == FieldKind::Own || value.sound)
             continue;
         if (f.field == 1 || f.field == 2) {
@@ -844,22 +876,28 @@ LabelVerdict JudgeLabel(const QString &label, bool isWall, bool placed, long ite
             v.place = true;
             continue;
         }
+        if (f.field == 3)
+            v.kindLine = int(v.lines.size());
         v.lines << QStringLiteral("%1 %2: %3")
                        .arg(FieldWords(f), value.fault,
                             f.kind == FieldKind::Text ? QStringLiteral("cut to its first %1 characters").arg(StoredNumberText(f.most))
                                                       : QStringLiteral("now ") + StoredNumberText(f.fresh));
         SetDataStringField(v.label, f.field, f.kind == FieldKind::Text ? value.text : StoredNumberText(f.fresh), Comma);
     }
-    if (placed && fields < LabelFieldsLeast) {
-        // Every symbol, smart block and graphic object is placed with its whole label: one cut
-        // short lost its item and circuit. A drawn object's missing fields read as blank, as
-        // the program may leave them (an exploded symbol's pieces).
+    // A wire as its tool leaves it (curved, straight, sweeping) or as it is once finished.
+    const bool wire = (itemType <= -12 && itemType >= -14) || itemType == FinishedWireItemType;
+    if ((placed || wire) && fields < LabelFieldsLeast) {
+        // Every symbol, smart block, graphic object and wire is made with its whole label: one
+        // cut short lost its item and circuit. Any other drawn object's missing fields read as
+        // blank, as the program may leave them (an exploded symbol's pieces).
         v.lines << QStringLiteral("its label holds %1 of the %2 fields a label has: the rest are blank, so it is linked to no "
                                   "item and belongs to no circuit")
                        .arg(fields)
                        .arg(LabelFieldsLeast);
         QString padded = v.label;
         SetDataStringField(padded, LabelFieldsLeast, DelimitedFieldView(padded, LabelFieldsLeast, Comma).value_or(QStringView()).toString(), Comma);
+        if (DelimitedFieldView(padded, 4, Comma).value_or(QStringView()).trimmed().isEmpty())
+            SetDataStringField(padded, 4, QStringLiteral("0"), Comma);
         v.label = padded;
     }
     return v;
@@ -925,6 +963,8 @@ void CheckProjectObjectLabels(vd::Document &doc, std::optional<long> projectItem
     std::vector<std::array<int, 3>> verdictOf{{-1, -1, -1}};
     std::vector<LabelVerdict> verdicts;
     std::vector<vd::EntityPtr> lost;
+    QString lastBlock;
+    bool lastBlockFound = false;
     const int count = doc.count();
     for (int i = 0; i < count; ++i) {
         const vd::EntityPtr e = doc.entityAt(i);
@@ -934,20 +974,48 @@ void CheckProjectObjectLabels(vd::Document &doc, std::optional<long> projectItem
             const QString key = vd::nameKey(e->layerName());
             onLabelled.push_back(key == walls ? 2 : labelled.contains(key) ? 1 : 0);
         }
-        if (!onLabelled[layer] || e->label().isEmpty())
+        const char on = onLabelled[layer];
+        if (on && e->label().isEmpty() && e->kind() == vd::EntityKind::Text && !e->url().isEmpty()
+            && ISOBJECTPARTOFTEXTBOX(e->url()) == 1) {
+            // A text box's text that lost its label takes its box's: its outline keeps the same.
+            const vd::EntityPtr outline = doc.findByHandle(GetDelimitedField(e->url(), 2, QString(QChar(127))).trimmed());
+            if (outline && !outline->label().isEmpty()) {
+                e->setLabel(outline->label());
+                NoteProjectDamage(DamagedObjectText(e), QStringLiteral("repaired: its label is blank: now its text box's"));
+            }
+        }
+        if (!on || e->label().isEmpty())
             continue; // the program labels nothing else; an empty label is a leftover (RemoveOrphanDrawingObjects)
-        const bool wall = onLabelled[layer] == 2 && e->kind() == vd::EntityKind::Polyline && ISOBJECTAWALL(e->label()) != 0;
+        const bool wall = on == 2 && e->kind() == vd::EntityKind::Polyline && ISOBJECTAWALL(e->label()) != 0;
         const quint32 n = labels.number(e->label(), &added);
         if (added)
             verdictOf.push_back({-1, -1, -1});
         const bool placed = e->kind() == vd::EntityKind::Insert;
+        if (placed) {
+            // A symbol whose drawing is not in the file draws nothing and is priced by no one.
+            const QString &block = static_cast<const vd::InsertEnt &>(*e).blockName();
+            if (block.constData() != lastBlock.constData() || block.size() != lastBlock.size()) {
+                lastBlock = block; // held, so no other name comes to be kept where it is
+                lastBlockFound = doc.blocks().find(block) != nullptr;
+            }
+            if (!lastBlockFound) {
+                NoteProjectDamage(DamagedObjectText(e), QStringLiteral("dropped: its symbol's drawing \"%1\" is not in the file")
+                                                            .arg(block.size() > 40 ? block.left(40) + QStringLiteral("...") : block));
+                lost.push_back(e);
+                continue;
+            }
+        }
         int &at = verdictOf[n][wall ? 2 : placed ? 1 : 0];
         if (at < 0) {
             at = int(verdicts.size());
             verdicts.push_back(JudgeLabel(e->label(), wall, placed, itemCount, factor));
         }
         const LabelVerdict &v = verdicts[size_t(at)];
-        if (v.lines.isEmpty() && !v.turn && !v.wall && !v.place)
+        // A text box's part whose kind is blank (a drawn object may have it so) is still told
+        // by its box what it is.
+        const bool boxKindBlank = !placed && !e->url().isEmpty() && ISOBJECTPARTOFTEXTBOX(e->url()) != 0
+                                  && DelimitedFieldView(e->label(), 3, Comma).value_or(QStringView()).trimmed().isEmpty();
+        if (v.lines.isEmpty() && !v.turn && !v.wall && !v.place && !boxKindBlank)
             continue;
         if (v.unknown) {
             NoteProjectDamage(DamagedObjectText(e), QStringLiteral("dropped: ") + v.lines.join(QStringLiteral("; ")));
@@ -957,6 +1025,19 @@ void CheckProjectObjectLabels(vd::Document &doc, std::optional<long> projectItem
         QStringList lines = v.lines;
         if (v.label != e->label())
             e->setLabel(v.label);
+        if (boxKindBlank) {
+            QString now = e->label();
+            SetDataStringField(now, 3, QString::number(TextBoxKind), Comma);
+            e->setLabel(now);
+            lines << QStringLiteral("its kind in the label is blank: now %1, a text box's, as its box tells").arg(TextBoxKind);
+        } else if (v.kindLine >= 0 && !placed && ISOBJECTPARTOFTEXTBOX(e->url()) != 0) {
+            // Its text box tells what it is: the parts' kind is the text box tool's.
+            QString now = e->label();
+            SetDataStringField(now, 3, QString::number(TextBoxKind), Comma);
+            e->setLabel(now);
+            lines[v.kindLine] = lines[v.kindLine].section(QStringLiteral(": now "), 0, 0)
+                                + QStringLiteral(": now %1, a text box's, as its box tells").arg(TextBoxKind);
+        }
         if (v.turn) {
             QString now = e->label();
             const double turn = DrawnTurn(*e);

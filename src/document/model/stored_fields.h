@@ -69,6 +69,8 @@ std::span<const StoredField> StoredLabelFields();
 // The kinds (field 3) of a smart block and of a graphic object.
 constexpr long SmartBlockItemType = 10101;
 constexpr long GraphicObjectItemType = 10201;
+// A wire once finished (its tool leaves it -12 to -14 while it is drawn).
+constexpr long FinishedWireItemType = 254;
 // Whether a row is one for an object: placed (a block insert) or drawn, of that kind.
 bool LabelFieldApplies(const StoredField &field, bool placed, long itemType);
 // The fields every label has, up to its circuit's name; the hatch's scale and the linked

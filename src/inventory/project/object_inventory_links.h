@@ -1,4 +1,5 @@
 #pragma once
+#include "document/model/stored_fields.h"
 #include "inventory/project_item_array.h"
 #include "inventory/stored_item_form.h"
 #include "platform/vd/vd_entity.h"
@@ -26,7 +27,6 @@ bool IsInventoryLinkable(const vd::Entity &entity);
 // (item type -12 to -14): InventoryItemType reads it as the finished wire (254) it becomes, and
 // HoldsInventoryLinks keeps its links used and numbered with the others' (a save in the middle
 // of a wire), though reports price it only once it is finished.
-constexpr long FinishedWireItemType = 254;
 long InventoryItemType(const vd::Entity &entity);
 bool HoldsInventoryLinks(const vd::Entity &entity);
 
