@@ -1,8 +1,10 @@
 #pragma once
 #include "inventory/item_records.h"
+#include "platform/vd/vd_xprop.h"
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // The stored form of a project inventory item in the project's record
@@ -17,6 +19,26 @@ const std::vector<RecordField> &StoredItemFields(int property);
 constexpr int StoredProjectLongs = 10;
 constexpr int StoredProjectSingles = 5;
 constexpr int StoredProjectTexts = 5;
+// The project numbers and texts of "<n>_5" and "<n>_6", in their stored order.
+inline constexpr qint32 ProjectInventoryItem::*ProjectLongs[] = {
+    &ProjectInventoryItem::ProjectLong1, &ProjectInventoryItem::ProjectLong2, &ProjectInventoryItem::ProjectLong3,
+    &ProjectInventoryItem::ProjectLong4, &ProjectInventoryItem::ProjectLong5, &ProjectInventoryItem::ProjectLong6,
+    &ProjectInventoryItem::ProjectLong7, &ProjectInventoryItem::ProjectLong8, &ProjectInventoryItem::ProjectLong9,
+    &ProjectInventoryItem::ProjectLong10};
+inline constexpr float ProjectInventoryItem::*ProjectSingles[] = {
+    &ProjectInventoryItem::ProjectSingle1, &ProjectInventoryItem::ProjectSingle2, &ProjectInventoryItem::ProjectSingle3,
+    &ProjectInventoryItem::ProjectSingle4, &ProjectInventoryItem::ProjectSingle5};
+inline constexpr FixedText<20> ProjectInventoryItem::*ProjectTexts[] = {
+    &ProjectInventoryItem::ProjectText20_1, &ProjectInventoryItem::ProjectText20_2, &ProjectInventoryItem::ProjectText20_3,
+    &ProjectInventoryItem::ProjectText20_4, &ProjectInventoryItem::ProjectText20_5};
+static_assert(std::size(ProjectLongs) == StoredProjectLongs && std::size(ProjectSingles) == StoredProjectSingles
+              && std::size(ProjectTexts) == StoredProjectTexts);
+
+// Item n of the project inventory record's properties as the program reads it, the values
+// joined by `separator`, with the item file and project values when the form keeps six
+// properties an item; none when one of its properties is missing or short of values (the
+// program then keeps an empty item in its place).
+std::optional<ProjectInventoryItem> ReadStoredItem(const vd::XPropList &props, long n, const QString &separator, bool six);
 
 // How drawing objects point into the project inventory: four fields of the comma-separated
 // EntityLabel of block inserts and wires.
@@ -34,3 +56,8 @@ inline QString InventoryListDelimiter() { return QStringLiteral(";"); }
 
 // A quantity of a linked item: a whole number from 1 to this.
 constexpr long MostItemQuantity = 99999;
+// Class and version not 0, and no NUL in the item's texts (Text2_1 aside).
+bool IsValidSymbolDBInfoRecord(const ProjectInventoryItem &item);
+// Why item n of the record cannot be read as an item (the program keeps an empty item in its
+// place); empty when it reads as one or is that empty item.
+QString StoredItemFault(const vd::XPropList &props, long n, const QString &separator, bool six);

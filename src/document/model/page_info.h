@@ -41,6 +41,9 @@ constexpr int PageCategoryCount = 6;
 constexpr int MaxCategoryPages = 9;
 // The largest paper side or margin a page can have, in inches: the 9999 mm the paper dialog takes.
 constexpr float MostPaperInches = 9999 / 25.4f;
+// The smallest paper side a page can have, in inches: the 50 mm the paper dialog takes at the
+// least (its 2 inches is more).
+constexpr float LeastPaperInches = 50 / 25.4f;
 
 // Indexed by category 1 to 6 (0 unused).
 extern std::array<PageInfo, PageCategoryCount + 1> PageInfos;

@@ -134,7 +134,8 @@ void CheckViews(const vd::EntityPtr &rec)
 QString RepairText(const StoredField &f, const FieldValue &v)
 {
     switch (f.kind) {
-    case FieldKind::Text: return QStringLiteral("cut to its first %1 characters").arg(StoredNumberText(f.most));
+    case FieldKind::Text:
+        return v.text.isEmpty() ? QStringLiteral("now none") : QStringLiteral("cut to its first %1 characters").arg(StoredNumberText(f.most));
     case FieldKind::Pair: return QStringLiteral("now %1, %2").arg(StoredNumberText(v.number), StoredNumberText(v.second));
     default: return QStringLiteral("now ") + StoredNumberText(v.number);
     }
@@ -255,8 +256,19 @@ void CheckProjectItemList(const vd::EntityPtr &rec, long itemCount)
     const QString indexKey = QStringLiteral("INVENTORYINDEXSTRING"), quantityKey = QStringLiteral("INVENTORYQUANTITYSTRING");
     const vd::XProp *index = rec->xprops().find(indexKey);
     const vd::XProp *quantity = rec->xprops().find(quantityKey);
-    if (!index || index->toText().trimmed().isEmpty())
+    if (!index || index->toText().trimmed().isEmpty()) {
+        // Quantities with no items: the items they counted are gone, and which they were
+        // cannot be known.
+        const QString left = quantity ? quantity->toText().trimmed() : QString();
+        if (left.isEmpty())
+            return;
+        StoreValue(rec, quantityKey, QString(), vd::XCode::Text);
+        Note(QStringLiteral("Items of the project itself"),
+             {QStringLiteral("it lists no items but their quantities \"%1\": the quantities are removed, and the "
+                             "project's own items are no longer counted; add them again in the Project Inventory")
+                  .arg(left.left(40))});
         return;
+    }
     QString indexes = index->toText().trimmed(), quantities = quantity ? quantity->toText().trimmed() : QString();
     const QString before = indexes + QLatin1Char('\n') + quantities;
     const QStringList lines = CheckLinks(indexes, quantities, itemCount);
@@ -415,7 +427,8 @@ void CheckPageSetup(vd::Document &doc, long category, bool project)
 
     // The paper and the margins: sizes a page can have.
     const Stored width = StoredNumber(rec, QStringLiteral("PAPERWIDTH")), height = StoredNumber(rec, QStringLiteral("PAPERHEIGHT"));
-    const auto side = [](const Stored &s) { return s.within(0, MostPaperInches) && s.value > 0; };
+    // The least as the dialog stores it, kept as a single: room for its rounding either way.
+    const auto side = [](const Stored &s) { return s.within(LeastPaperInches - 1e-4, MostPaperInches); };
     if (!side(width) || !side(height)) {
         lines << QStringLiteral("its paper %1 inches, no paper: now %2")
                      .arg((side(width) ? height : width).fault(), created.PaperName);
@@ -525,17 +538,17 @@ std::optional<float> DatabaseCost(const QString &itemFile, long recordId, long i
 // Item n's numbers ("<n>_1", "<n>_5"). A cost that is no number is never priced as 0 unseen:
 // my cost is taken from the item's inventory file when the item is there, else it is 0 and
 // the message says so; a retail cost entered by hand becomes 0, so that the retail price is
-// reckoned from my cost; any other number becomes 0.
-void CheckInventoryItem(const vd::EntityPtr &rec, long n, const QString &separator, bool six)
+// reckoned from my cost; any other number becomes 0. The lines say what was done.
+QStringList CheckItemNumbers(const vd::EntityPtr &rec, long n, const QString &separator, bool six)
 {
     const QString prefix = QString::number(n) + QLatin1Char('_');
     const vd::XProp *numbers = rec->xprops().find(prefix + QLatin1Char('1'));
     if (!numbers)
-        return;
+        return {};
     QStringList values = numbers->toText().split(separator);
     const std::vector<RecordField> &fields = StoredItemFields(1);
     if (values.size() < qsizetype(fields.size()))
-        return; // a short entry is loaded blank (the inventory's rule)
+        return {}; // a short entry is loaded blank (the inventory's rule)
     const auto at = [&fields](RecordField f) { return qsizetype(std::find(fields.begin(), fields.end(), f) - fields.begin()); };
     const QString itemClassText = values[at(RecordField::ItemClass)];
     const long itemClass = SoundItemNumber(itemClassText, RecordFieldKind::Long) ? long(std::nearbyint(LeadingValue(itemClassText))) : 0;
@@ -548,14 +561,18 @@ void CheckInventoryItem(const vd::EntityPtr &rec, long n, const QString &separat
         QString &value = values[qsizetype(i)];
         const bool cost = fields[i] == costs.myCost || fields[i] == costs.storedRetail;
         const bool number = SoundItemNumber(value, info.kind);
-        // A cost is one the item editor takes: at most its digits before the point.
-        if (number && (!cost || IsSoundItemCost(float(LeadingValue(value)))))
+        // My cost is one the item editor writes: a number, 0 written as 0 (none, or a number
+        // too small for a cost, is not one), with at most its digits before the point.
+        const double read = number ? LeadingValue(value) : 0;
+        const bool written = fields[i] != costs.myCost || (!value.trimmed().isEmpty() && (read == 0 || float(read) != 0));
+        if (number && written && (!cost || IsSoundItemCost(float(read))))
             continue;
         const QString was = value.trimmed();
-        const QString why = number ? QStringLiteral("is \"%1\", more than the %2 digits before the point the item editor takes")
-                                         .arg(was)
-                                         .arg(CostWholeDigits)
-                                   : QStringLiteral("is \"%1\", not a number").arg(was);
+        const QString why = !number    ? QStringLiteral("is \"%1\", not a number").arg(was)
+                            : !written ? QStringLiteral("is \"%1\", not a cost").arg(was)
+                                       : QStringLiteral("is \"%1\", more than the %2 digits before the point the item editor takes")
+                                             .arg(was)
+                                             .arg(CostWholeDigits);
         changed = true;
         if (fields[i] == costs.myCost) {
             const long id = SoundItemNumber(values[at(RecordField::RecordId)], RecordFieldKind::Long)
@@ -596,6 +613,22 @@ void CheckInventoryItem(const vd::EntityPtr &rec, long n, const QString &separat
     }
     if (projectChanged)
         StoreValue(rec, prefix + QLatin1Char('5'), projectValues.join(separator), vd::XCode::Text);
+    return lines;
+}
+
+// Item n of the project inventory: its numbers, then whether the program can read it as an
+// item at all; one it cannot becomes an empty item, and what was linked to it is then priced
+// without it, so the open says so.
+void CheckInventoryItem(const vd::EntityPtr &rec, long n, const QString &separator, bool six)
+{
+    const QString prefix = QString::number(n) + QLatin1Char('_');
+    QStringList lines = CheckItemNumbers(rec, n, separator, six);
+    const QString fault = StoredItemFault(rec->xprops(), n, separator, six);
+    if (!fault.isEmpty())
+        lines << QStringLiteral("it cannot be read as an item (%1): it is now an empty item, and the symbols and the "
+                                "project linked to it count it at no cost; link them to an item again in the Project "
+                                "Inventory")
+                     .arg(fault);
     if (lines.isEmpty())
         return;
     const vd::XProp *texts = rec->xprops().find(prefix + QLatin1Char('2'));

@@ -49,7 +49,8 @@ constexpr double LongestText = 255;
 // The version record. Its owner card keeps what the owner dialog's boxes take.
 const StoredField VersionFields[] = {
     OWN("FILEVERSION", "file version", Double),
-    TEXT("DESIGNPLATFORM", "design platform", 16),
+    // The program writes the platform's mark as a number; a text there is read as well.
+    {"DESIGNPLATFORM", 0, "design platform", FieldKind::Text, 0, 16, {}, 0, Int32},
     CODE("EDITLOCKLEVEL", "display and editing level", EditLevels, 2, Int32),
     CODE("PRINTLOCKLEVEL", "printing level", PrintLevels, 1, Int32),
     {"EXPORTLOCKLEVEL", 0, "export level", FieldKind::Bits, -1, 0, ExportFormatBits, -1, Double},
@@ -262,6 +263,13 @@ void Judge(const vd::XProp &p, const StoredField &f, FieldValue &out)
         out.fault = why;
     };
     if (f.kind == FieldKind::Text) {
+        if (f.code == Text && p.code() != Text) {
+            // A number where the program writes a text: every later write of the text into
+            // it would fail, so it becomes what a new project has there, none.
+            out.sound = false;
+            out.fault = QStringLiteral("is the number %1, not a text").arg(out.stored);
+            return;
+        }
         out.text = p.toText();
         if (out.text.size() > f.most) {
             out.sound = false;

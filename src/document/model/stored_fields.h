@@ -22,7 +22,7 @@ enum class FieldKind : quint8
     Code,   // one of the codes; any other value acts as `fresh`, as the program reads it
     Bits,   // a whole 32-bit number whose set bits are all among `codes` (bit numbers); -1 when
             // `least` is -1 stands for every bit
-    Text,   // a text of at most `most` characters
+    Text,   // a text of at most `most` characters; a number where the row writes a text is not sound
     Pair,   // two whole numbers, each from least to most (least2 to most2), kept as a point
     Own,    // judged as a whole by the record's own check (views, grids, ticks, version, lists)
 };

@@ -42,20 +42,6 @@ using RF = RecordField;
 const std::vector<RF> &Values1() { return StoredItemFields(1); }
 const std::vector<RF> &Values2() { return StoredItemFields(2); }
 const std::vector<RF> &Values3() { return StoredItemFields(3); }
-constexpr qint32 ProjectInventoryItem::*ProjectLongs[] = {
-    &ProjectInventoryItem::ProjectLong1, &ProjectInventoryItem::ProjectLong2, &ProjectInventoryItem::ProjectLong3,
-    &ProjectInventoryItem::ProjectLong4, &ProjectInventoryItem::ProjectLong5, &ProjectInventoryItem::ProjectLong6,
-    &ProjectInventoryItem::ProjectLong7, &ProjectInventoryItem::ProjectLong8, &ProjectInventoryItem::ProjectLong9,
-    &ProjectInventoryItem::ProjectLong10};
-constexpr float ProjectInventoryItem::*ProjectSingles[] = {
-    &ProjectInventoryItem::ProjectSingle1, &ProjectInventoryItem::ProjectSingle2, &ProjectInventoryItem::ProjectSingle3,
-    &ProjectInventoryItem::ProjectSingle4, &ProjectInventoryItem::ProjectSingle5};
-constexpr FixedText<20> ProjectInventoryItem::*ProjectTexts[] = {
-    &ProjectInventoryItem::ProjectText20_1, &ProjectInventoryItem::ProjectText20_2, &ProjectInventoryItem::ProjectText20_3,
-    &ProjectInventoryItem::ProjectText20_4, &ProjectInventoryItem::ProjectText20_5};
-static_assert(std::size(ProjectLongs) == StoredProjectLongs && std::size(ProjectSingles) == StoredProjectSingles
-              && std::size(ProjectTexts) == StoredProjectTexts);
-
 QString LongText(qint32 v) { return QString::number(v); }
 
 // The shortest text that reads back as the same Single: seven digits would turn a cost of
@@ -67,15 +53,6 @@ QString SingleText(float v)
 
 // A stored text: blanks around it removed; Chr(1) would split the value, so it becomes a blank.
 QString StoredText(const QString &text) { return TrimBlanks(text).replace(QChar(1), QLatin1Char(' ')); }
-
-qint32 ReadLong(const QString &value)
-{
-    const double v = std::nearbyint(LeadingValue(value)); // halves to the even neighbour
-    if (!(v >= double(std::numeric_limits<qint32>::min()) && v <= double(std::numeric_limits<qint32>::max())))
-        return 0;
-    return qint32(v);
-}
-float ReadSingle(const QString &value) { return float(LeadingValue(value)); }
 
 QString FieldText(const ProjectInventoryItem &item, RF field)
 {
@@ -92,23 +69,6 @@ QString FieldText(const ProjectInventoryItem &item, RF field)
     return QString();
 }
 
-void SetField(ProjectInventoryItem &item, RF field, const QString &value)
-{
-    switch (GetRecordFieldInfo(field).kind) {
-    case RecordFieldKind::Long:
-        *RecordLong(item, field) = ReadLong(value);
-        break;
-    case RecordFieldKind::Single:
-        *RecordSingle(item, field) = ReadSingle(value);
-        break;
-    case RecordFieldKind::Text:
-        RecordText(item, field).set(TrimBlanks(value));
-        break;
-    case RecordFieldKind::None:
-        break;
-    }
-}
-
 QString JoinFields(const ProjectInventoryItem &item, const std::vector<RF> &fields)
 {
     QStringList values;
@@ -116,28 +76,6 @@ QString JoinFields(const ProjectInventoryItem &item, const std::vector<RF> &fiel
         values << FieldText(item, f);
     return values.join(QChar(1));
 }
-
-// The values of one property split at the separator; false when it is missing or short.
-bool SplitProperty(const vd::EntityPtr &record, const QString &name, int wanted, QStringList &values)
-{
-    const vd::XProp *p = record->xprops().find(name);
-    if (!p)
-        return false;
-    values = p->toText().split(StoredSeparator());
-    return values.size() >= wanted;
-}
-
-bool AssignFields(const vd::EntityPtr &record, const QString &name, const std::vector<RF> &fields, ProjectInventoryItem &item)
-{
-    QStringList values;
-    if (!SplitProperty(record, name, int(fields.size()), values))
-        return false;
-    for (size_t i = 0; i < fields.size(); ++i)
-        SetField(item, fields[i], values[qsizetype(i)]);
-    return true;
-}
-
-bool HasNul(TextView text) { return std::memchr(text.data(), 0, size_t(text.width())) != nullptr; }
 
 // ---- links
 
@@ -415,30 +353,10 @@ long GetSymbolDBInfoCount()
 
 ProjectInventoryItem LoadSymbolDBInfoRecord(long n)
 {
-    ProjectInventoryItem item = BlankProjectItem();
     const vd::EntityPtr rec = InventoryRecord();
     if (!rec)
-        return item;
-    const QString prefix = QString::number(n) + QLatin1Char('_');
-    const auto name = [&](int k) { return prefix + QString::number(k); };
-    if (!AssignFields(rec, name(1), Values1(), item) || !AssignFields(rec, name(2), Values2(), item)
-        || !AssignFields(rec, name(3), Values3(), item))
         return BlankProjectItem();
-    if (HasSixProperties()) {
-        const vd::XProp *file = rec->xprops().find(name(4));
-        QStringList longs, texts;
-        if (!file || !SplitProperty(rec, name(5), StoredProjectLongs + StoredProjectSingles, longs)
-            || !SplitProperty(rec, name(6), StoredProjectTexts, texts))
-            return BlankProjectItem();
-        item.ItemFileName.set(TrimBlanks(file->toText()));
-        for (int i = 0; i < StoredProjectLongs; ++i)
-            item.*ProjectLongs[i] = ReadLong(longs[i]);
-        for (int i = 0; i < StoredProjectSingles; ++i)
-            item.*ProjectSingles[i] = ReadSingle(longs[StoredProjectLongs + i]);
-        for (int i = 0; i < StoredProjectTexts; ++i)
-            (item.*ProjectTexts[i]).set(TrimBlanks(texts[i]));
-    }
-    return item;
+    return ReadStoredItem(rec->xprops(), n, StoredSeparator(), HasSixProperties()).value_or(BlankProjectItem());
 }
 
 QStringList SymbolDBInfoPropertyValues(const ProjectInventoryItem &item)
@@ -472,25 +390,6 @@ void SaveSymbolDBInfoRecord(long n, ProjectInventoryItem &item)
     for (int k = 0; k < values.size(); ++k)
         rec->xprops().add(vd::XProp::text(QString::number(n) + QLatin1Char('_') + QString::number(k + 1), values[k]));
     rec->update();
-}
-
-bool IsValidSymbolDBInfoRecord(const ProjectInventoryItem &item)
-{
-    if (item.ItemClass == 0 || item.RecordVersion == 0)
-        return false;
-    const TextView texts[] = {item.ItemFileName.view(), item.Description.view(), item.ItemName.view(),
-                              item.Text30_1.view(),     item.Text30_2.view(),    item.Text25_1.view(),
-                              item.Text25_2.view(),     item.Text25_3.view(),    item.Text20_1.view(),
-                              item.Text20_2.view(),     item.Text20_3.view(),    item.Text20_4.view(),
-                              item.Text20_5.view(),     item.Text15_1.view(),    item.Text15_2.view(),
-                              item.Text15_3.view(),     item.Text15_4.view(),    item.Text15_5.view(),
-                              item.Text10_1.view(),     item.Text10_2.view(),    item.ProjectText20_1.view(),
-                              item.ProjectText20_2.view(), item.ProjectText20_3.view(), item.ProjectText20_4.view(),
-                              item.ProjectText20_5.view()};
-    for (const TextView &t : texts)
-        if (HasNul(t))
-            return false;
-    return true;
 }
 
 long AddProjectInventoryItem(const ProjectInventoryItem &item)

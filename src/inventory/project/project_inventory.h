@@ -2,6 +2,7 @@
 #include "document/model/project_inventory.h"
 #include "inventory/item_records.h"
 #include "inventory/project_item_array.h"
+#include "inventory/stored_item_form.h"
 #include "platform/error_info.h"
 
 #include <QString>
@@ -33,8 +34,6 @@ ProjectInventoryItem LoadSymbolDBInfoRecord(long n);
 // Adds the six properties of entry n to the record (nothing without the record); an item
 // that is not valid is cleared in place first.
 void SaveSymbolDBInfoRecord(long n, ProjectInventoryItem &item);
-// Class and version not 0, and no NUL in the item's texts (Text2_1 aside).
-bool IsValidSymbolDBInfoRecord(const ProjectInventoryItem &item);
 
 // Appends a copy and returns its index.
 long AddProjectInventoryItem(const ProjectInventoryItem &item);

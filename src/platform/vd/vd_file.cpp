@@ -812,6 +812,20 @@ bool findNonFinite(const QCborValue &v, QString &path)
     return false;
 }
 
+// The head as the reader uses it: the producer and the counts of blocks, layers, styles and
+// images are written for other readers and build nothing here, so whatever number stands
+// there is no damage.
+QCborValue usedHead(const QCborValue &head)
+{
+    if (!head.isMap())
+        return head;
+    QCborMap m = head.toMap();
+    for (int key : {int(HK::Producer), int(HK::BlockCount), int(HK::LayerCount), int(HK::TextStyleCount),
+                    int(HK::DimStyleCount), int(HK::ImageCount)})
+        m.remove(key);
+    return m;
+}
+
 // Writing refuses NaN and infinite numbers: a reader elsewhere could not use them.
 const QCborValue &requireFinite(const QCborValue &v, const QString &what)
 {
@@ -1612,8 +1626,12 @@ bool FileCodec::read(Document &doc, const QByteArray &data, ReadDamage damage)
         const Chunk &c = chunks[ci];
         bool readFast = false;
         const QString where = QStringLiteral("chunk %1").arg(QString::fromLatin1(c.tag.toPercentEncoding()));
+        bool headFinite = true;
         if (c.tag == "HEAD") {
-            readHead(ctx, parseCbor(c.payload, where));
+            const QCborValue head = parseCbor(c.payload, where);
+            readHead(ctx, head);
+            QString path;
+            headFinite = !findNonFinite(usedHead(head), path);
         } else if (c.tag == "LAYR") {
             const QCborArray a = parseArray(c.payload, where);
             for (qsizetype i = 0; i < a.size(); ++i)
@@ -1633,7 +1651,7 @@ bool FileCodec::read(Document &doc, const QByteArray &data, ReadDamage damage)
         } else if (c.tag == "END ") {
             break;
         }
-        allFinite = allFinite && (readFast || allNumbersFinite(c.payload));
+        allFinite = allFinite && (c.tag == "HEAD" ? headFinite : readFast || allNumbersFinite(c.payload));
     }
     finish(ctx);
     return allFinite && !ctx.nonFinite;
@@ -2149,7 +2167,7 @@ QStringList nonFiniteNumbers(const QByteArray &data, int limit)
         QCborStreamReader rd(c.payload);
         const bool list = rd.isArray() && rd.enterContainer();
         for (int i = 0; rd.lastError() == QCborError::NoError && (list ? rd.hasNext() : i == 0); ++i) {
-            const QCborValue v = QCborValue::fromCbor(rd);
+            const QCborValue v = c.tag == "HEAD" ? usedHead(QCborValue::fromCbor(rd)) : QCborValue::fromCbor(rd);
             QString path;
             if (findNonFinite(v, path)) {
                 found << QString::fromLatin1(c.tag).trimmed() + (list ? QStringLiteral(" item %1").arg(i) : QString()) + path;
