@@ -139,7 +139,7 @@ TEST_F(OpenAndUndoTest, TheUndoOfAMoveOfTheWholePlanGivesBackEveryObjectExactly)
     plan.push_back(wall);
 
     auto wire = vd::entityCast<vd::PolylineEnt>(vd::createEntity(vd::EntityKind::Polyline, &doc));
-    wire->setLabel(QStringLiteral("1,4,-12,1,1"));
+    wire->setLabel(QStringLiteral("1,4,-12,1,1,1,1,0,0,0,0,1,,,0,,,100,"));
     wire->setLayerName(QStringLiteral("POWER"));
     wire->setVertices({{a, a, 0}, {a + 40, b / 100, 0}, {a + 80, a, 0}, {a + 90, c, 0}});
     doc.add(wire);

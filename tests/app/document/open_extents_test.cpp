@@ -132,7 +132,7 @@ TEST_F(OpenExtentsTest, TheFirstViewOfAnOpenedPlanShowsWhatIsDrawnAndNothingElse
     Add(doc, curve, QStringLiteral("FLOORPLAN"));
     auto wire = vd::entityCast<vd::PolylineEnt>(vd::createEntity(vd::EntityKind::Polyline, &doc));
     wire->setVertices({{0, -500, 0.9}, {300, -500, 0}});
-    wire->setLabel(QStringLiteral("1,4,-12,1,1"));
+    wire->setLabel(QStringLiteral("1,4,-12,1,1,1,1,0,0,0,0,1,,,0,,,100,"));
     Add(doc, wire, QStringLiteral("POWER"));
     // Far away but not shown: on a frozen layer, and hidden.
     doc.layers().add(QStringLiteral("SHELVED"))->setFrozen(true);
