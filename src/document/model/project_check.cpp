@@ -1044,10 +1044,10 @@ void CheckProjectObjectLabels(vd::Document &doc, std::optional<long> projectItem
             verdicts.push_back(JudgeLabel(e->label(), wall, placed, itemCount, factor));
         }
         const LabelVerdict &v = verdicts[size_t(at)];
-        // A text box's part whose kind is blank (a drawn object may have it so) is still told
-        // by its box what it is.
-        const bool boxKindBlank = !placed && !e->url().isEmpty() && ISOBJECTPARTOFTEXTBOX(e->url()) != 0
-                                  && DelimitedFieldView(e->label(), 3, Comma).value_or(QStringView()).trimmed().isEmpty();
+        // A text box's part whose kind is damaged or blank (a drawn object may have it blank) is
+        // still told by its box what it is.
+        const bool boxPart = !placed && !e->url().isEmpty() && ISOBJECTPARTOFTEXTBOX(e->url()) != 0;
+        const bool boxKindBlank = boxPart && DelimitedFieldView(e->label(), 3, Comma).value_or(QStringView()).trimmed().isEmpty();
         if (v.lines.isEmpty() && !v.turn && !v.wall && !v.place && !boxKindBlank)
             continue;
         if (v.unknown) {
@@ -1058,18 +1058,15 @@ void CheckProjectObjectLabels(vd::Document &doc, std::optional<long> projectItem
         QStringList lines = v.lines;
         if (v.label != e->label())
             e->setLabel(v.label);
-        if (boxKindBlank) {
+        if (boxKindBlank || (boxPart && v.kindLine >= 0)) {
             QString now = e->label();
             SetDataStringField(now, 3, QString::number(TextBoxKind), Comma);
             e->setLabel(now);
-            lines << QStringLiteral("its kind in the label is blank: now %1, a text box's, as its box tells").arg(TextBoxKind);
-        } else if (v.kindLine >= 0 && !placed && ISOBJECTPARTOFTEXTBOX(e->url()) != 0) {
-            // Its text box tells what it is: the parts' kind is the text box tool's.
-            QString now = e->label();
-            SetDataStringField(now, 3, QString::number(TextBoxKind), Comma);
-            e->setLabel(now);
-            lines[v.kindLine] = lines[v.kindLine].section(QStringLiteral(": now "), 0, 0)
-                                + QStringLiteral(": now %1, a text box's, as its box tells").arg(TextBoxKind);
+            const QString told = QStringLiteral(": now %1, a text box's, as its box tells").arg(TextBoxKind);
+            if (boxKindBlank)
+                lines << QStringLiteral("its kind in the label is blank") + told;
+            else
+                lines[v.kindLine] = lines[v.kindLine].section(QStringLiteral(": now "), 0, 0) + told;
         }
         if (v.turn) {
             QString now = e->label();
