@@ -59,7 +59,7 @@ QString GetUniqueTextStyleName(const vd::Document &drawing)
 {
     for (qint64 tick = TickCount();; ++tick) {
         const QString name = QString::number(tick);
-        if (!drawing.textStyles().find(name))
+        if (!drawing.textStyles().contains(name))
             return name;
     }
 }
@@ -68,7 +68,7 @@ QString MakeUniqueDimStyleName(const vd::Document &drawing)
 {
     for (qint64 tick = TickCount();; ++tick) {
         const QString name = QStringLiteral("DimStyle_") + QString::number(tick);
-        if (!drawing.dimStyles().find(name))
+        if (!drawing.dimStyles().contains(name))
             return name;
     }
 }

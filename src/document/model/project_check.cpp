@@ -1019,9 +1019,12 @@ void CheckProjectObjectLabels(vd::Document &doc, std::optional<long> projectItem
     // By the label's number, a verdict for each way of reading it: drawn, placed, a wall.
     std::vector<std::array<int, 3>> verdictOf{{-1, -1, -1}};
     std::vector<LabelVerdict> verdicts;
+    // By the label's number, whether it is a wall's (-1 not read yet); by the block name's,
+    // whether the block is in the file: each read once, not for every object.
+    std::vector<signed char> wallLabel{0};
+    TextNumbers blockNames;
+    std::vector<signed char> blockFound{-1};
     std::vector<vd::EntityPtr> lost;
-    QString lastBlock;
-    bool lastBlockFound = false;
     const int count = doc.count();
     for (int i = 0; i < count; ++i) {
         const vd::EntityPtr e = doc.entityAt(i);
@@ -1043,19 +1046,24 @@ void CheckProjectObjectLabels(vd::Document &doc, std::optional<long> projectItem
         }
         if (!on || e->label().isEmpty())
             continue; // the program labels nothing else; an empty label is a leftover (RemoveOrphanDrawingObjects)
-        const bool wall = on == 2 && e->kind() == vd::EntityKind::Polyline && ISOBJECTAWALL(e->label()) != 0;
         const quint32 n = labels.number(e->label(), &added);
-        if (added)
+        if (added) {
             verdictOf.push_back({-1, -1, -1});
+            wallLabel.push_back(-1);
+        }
+        if (on == 2 && e->kind() == vd::EntityKind::Polyline && wallLabel[n] < 0)
+            wallLabel[n] = ISOBJECTAWALL(e->label()) != 0;
+        const bool wall = on == 2 && e->kind() == vd::EntityKind::Polyline && wallLabel[n] > 0;
         const bool placed = e->kind() == vd::EntityKind::Insert;
         if (placed) {
             // A symbol whose drawing is not in the file draws nothing and is priced by no one.
             const QString &block = static_cast<const vd::InsertEnt &>(*e).blockName();
-            if (block.constData() != lastBlock.constData() || block.size() != lastBlock.size()) {
-                lastBlock = block; // held, so no other name comes to be kept where it is
-                lastBlockFound = doc.blocks().find(block) != nullptr;
-            }
-            if (!lastBlockFound) {
+            const quint32 b = blockNames.number(block, &added);
+            if (added)
+                blockFound.push_back(-1);
+            if (blockFound[b] < 0)
+                blockFound[b] = doc.blocks().find(block) != nullptr;
+            if (!blockFound[b]) {
                 NoteProjectDamage(DamagedObjectText(e), QStringLiteral("dropped: its symbol's drawing \"%1\" is not in the file")
                                                             .arg(block.size() > 40 ? block.left(40) + QStringLiteral("...") : block));
                 lost.push_back(e);

@@ -87,11 +87,11 @@ QString Capitalized(QString text)
 
 void ClearProjectDamage() { Found.clear(); }
 
-void JudgeProjectFile(vd::Document &doc, std::optional<long> itemCount)
+void JudgeProjectFile(vd::Document &doc, std::optional<long> itemCount, vd::ExtentJudge extents)
 {
     CheckProjectRecords(doc);
     // The drawing's reach is the judged records': its pages and its scale ratio.
-    NoteDrawingDamage(vd::repairDamage(doc, ProjectReach(doc)));
+    NoteDrawingDamage(vd::repairDamage(doc, ProjectReach(doc), extents));
     CheckProjectObjectLabels(doc, itemCount);
 }
 

@@ -25,8 +25,10 @@ void ClearProjectDamage();
 // Judges a drawing read with its damage kept (vd::ReadDamage::Keep) and notes what it
 // repaired or dropped: its records (CheckProjectRecords), its objects (vd::repairDamage, held
 // to the reach of its judged pages and scale ratio, ProjectReach), its objects' labels
-// (CheckProjectObjectLabels; its links against `itemCount` items when given).
-void JudgeProjectFile(vd::Document &doc, std::optional<long> itemCount = std::nullopt);
+// (CheckProjectObjectLabels; its links against `itemCount` items when given). A drawing about
+// to be shown has every object's box measured and kept (vd::ExtentJudge::Measure).
+void JudgeProjectFile(vd::Document &doc, std::optional<long> itemCount = std::nullopt,
+                      vd::ExtentJudge extents = vd::ExtentJudge::Bound);
 // A drawing that comes into the project from a file other than a project (a graphic object,
 // a smart block; a snippet through JudgeSnippetFile), read with its damage kept, judged as a
 // project is (JudgeProjectFile). Records other than its own never come in: they are taken

@@ -129,7 +129,8 @@ void OpenIntoProject(bool isTemplate, const QString &loadFolder, const QString &
         throw OpenFailure{readable, false, true};
     }
     Log(QStringLiteral("Judge project file"));
-    JudgeProjectFile(read);
+    // The boxes it measures are kept: the view's extents and index take them.
+    JudgeProjectFile(read, std::nullopt, vd::ExtentJudge::Measure);
     PaintHold paintHold;
     ProjectServices.SetWaitCursor(true);
     ProjectServices.EnableMainWindow(false);

@@ -6,6 +6,7 @@
 #include "document/model/stored_fields.h"
 #include "inventory/retail_cost_percent.h"
 #include "platform/qvl/qvl_text.h"
+#include "platform/text_numbers.h"
 #include "shell/core/options.h"
 
 #include <functional>
@@ -166,9 +167,18 @@ int ApplyWallFillType(vd::Document &drawing, bool filled)
 {
     const int mode = filled ? 1 : 0;
     int changed = 0;
+    // Whether a label is a wall's, read once per label (the walls share a few).
+    TextNumbers labels;
+    std::vector<signed char> wall{0};
     drawing.beginBulk();
-    drawing.forEach([mode, &changed](const vd::EntityPtr &e) {
-        if (e->fillMode() == mode || ISOBJECTAWALL(e->label()) == 0)
+    drawing.forEach([mode, &changed, &labels, &wall](const vd::EntityPtr &e) {
+        if (e->fillMode() == mode)
+            return;
+        bool added = false;
+        const quint32 n = labels.number(e->label(), &added);
+        if (added)
+            wall.push_back(ISOBJECTAWALL(e->label()) != 0);
+        if (!wall[n])
             return;
         e->setFillMode(mode);
         e->update();

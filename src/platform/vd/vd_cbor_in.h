@@ -8,6 +8,7 @@
 #include <QHashFunctions>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -212,7 +213,9 @@ struct Cursor
 
 // Texts a drawing repeats (layer names, labels, styles, block names) decoded once and
 // shared: hundreds of thousands of entities then hold a few strings between them. Keys are
-// views into the payload being read, so a cache lives no longer than that payload.
+// views into the payload being read, so a cache lives no longer than that payload. A few texts
+// a set, the one met least lately left out: the texts met once (a note's words) push out no
+// text repeated in between.
 class StringCache
 {
 public:
@@ -220,22 +223,26 @@ public:
     {
         if (utf8.isEmpty())
             return QString();
-        Slot &s = m_slots[qHash(utf8) & (kSlots - 1)];
-        if (s.key.size() != utf8.size() || std::memcmp(s.key.data(), utf8.data(), size_t(utf8.size())) != 0) {
-            s.key = utf8;
-            s.value = QString::fromUtf8(utf8);
+        Slot *set = &m_slots[(qHash(utf8) & (kSets - 1)) * kWays];
+        size_t w = 0;
+        while (w < kWays && (set[w].key.size() != utf8.size() || std::memcmp(set[w].key.data(), utf8.data(), size_t(utf8.size())) != 0))
+            ++w;
+        if (w == kWays) {
+            --w;
+            set[w] = Slot{utf8, QString::fromUtf8(utf8)};
         }
-        return s.value;
+        std::rotate(set, set + w, set + w + 1);
+        return set[0].value;
     }
 
 private:
-    static constexpr size_t kSlots = 1024;
+    static constexpr size_t kSets = 512, kWays = 4;
     struct Slot
     {
         QByteArrayView key;
         QString value;
     };
-    std::array<Slot, kSlots> m_slots;
+    std::array<Slot, kSets * kWays> m_slots;
 };
 
 } // namespace vd::cbor

@@ -1,6 +1,7 @@
 #include "platform/vd/vd_damage.h"
 
 #include "platform/qvl/patterns.h"
+#include "platform/text_numbers.h"
 #include "platform/vd/vd_document.h"
 #include "platform/vd/vd_tables.h"
 
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace vd {
 
@@ -138,6 +140,91 @@ bool withinBounds(const Box &b, double size)
 
 const QString kBeyond = QStringLiteral("it reaches beyond the drawing's bounds");
 
+// How far the symbols' blocks reach from their base points at scale 1 (-1 for one that draws
+// nothing, or none), each found and measured once while the blocks stay as they are: a plan's
+// symbols share a few blocks.
+class BlockReach
+{
+public:
+    explicit BlockReach(const Document &doc) : m_doc(doc) {}
+    double of(const InsertEnt &in)
+    {
+        if (m_generation != m_doc.derivedGeneration()) {
+            m_generation = m_doc.derivedGeneration();
+            std::fill(m_reach.begin(), m_reach.end(), kUnknown);
+        }
+        bool added = false;
+        const quint32 n = m_names.number(in.blockName(), &added);
+        if (added)
+            m_reach.push_back(kUnknown);
+        if (n == 0)
+            return measure(m_doc.blocks().find(QString()));
+        double &reach = m_reach[n - 1];
+        if (reach == kUnknown)
+            reach = measure(m_doc.blocks().find(in.blockName()));
+        return reach;
+    }
+
+private:
+    static double measure(const Block *block)
+    {
+        const Box b = block ? block->bbox() : Box();
+        if (b.isEmpty())
+            return -1;
+        const Pt base = block->basePoint();
+        const double x = std::max(std::fabs(b.xmin - base.x), std::fabs(b.xmax - base.x));
+        const double y = std::max(std::fabs(b.ymin - base.y), std::fabs(b.ymax - base.y));
+        return std::hypot(x, y);
+    }
+
+    static constexpr double kUnknown = -2;
+    const Document &m_doc;
+    quint64 m_generation = 0;
+    TextNumbers m_names;
+    std::vector<double> m_reach;
+};
+
+// A box that holds the object's box as bbox() measures it, for the kinds whose measure costs
+// far more: a polyline's curved sides lie within the circle on their chord's middle through
+// their furthest point, a symbol within the circle about its insertion point through its
+// block's furthest corner, turned any way and at its larger scale. It is grown by far more
+// than the measure's rounding, so that where it lies within the reach the measured box does
+// too. None for the other kinds, which are measured.
+std::optional<Box> boundingBox(const Entity &e, BlockReach &blocks)
+{
+    Box b;
+    if (e.kind() == EntityKind::Polyline) {
+        const std::vector<Vertex> &vs = static_cast<const PolylineEnt &>(e).vertices();
+        for (size_t i = 0; i < vs.size(); ++i) {
+            b.add(vs[i].pt());
+            if (i + 1 == vs.size() || vs[i].bulge == 0)
+                continue;
+            const Pt a = vs[i].pt(), z = vs[i + 1].pt();
+            const Pt middle{(a.x + z.x) / 2, (a.y + z.y) / 2};
+            // The chord's half is the radius of a half circle or less; a larger arc's furthest
+            // point lies bulge times as far.
+            const double r = std::hypot(z.x - a.x, z.y - a.y) / 2 * std::max(1.0, std::fabs(vs[i].bulge));
+            b.add(Pt{middle.x - r, middle.y - r});
+            b.add(Pt{middle.x + r, middle.y + r});
+        }
+    } else if (e.kind() == EntityKind::Insert) {
+        const auto &in = static_cast<const InsertEnt &>(e);
+        const double reach = blocks.of(in);
+        if (reach < 0)
+            return Box(); // nothing to draw, as bbox() measures it
+        const double r = reach * std::max(std::fabs(in.xScale()), std::fabs(in.yScale()));
+        const Pt at = in.insertionPoint();
+        b.add(Pt{at.x - r, at.y - r});
+        b.add(Pt{at.x + r, at.y + r});
+    } else {
+        return std::nullopt;
+    }
+    if (!b.isFinite())
+        return b;
+    const double margin = 1e-9 * (std::fabs(b.xmin) + std::fabs(b.xmax) + std::fabs(b.ymin) + std::fabs(b.ymax) + 1);
+    return b.inflated(margin);
+}
+
 // An object that keeps data, too large to be drawn, shrunk about its middle to half the
 // reach: it stays where it was and can be seen, picked and made larger again.
 bool shrinkToReach(Entity &e, Check &c, double size)
@@ -155,13 +242,27 @@ bool shrinkToReach(Entity &e, Check &c, double size)
     return true;
 }
 
+// How the extents are judged, what the bounds need, and the layer of the records, which
+// are not judged by their extent.
+struct ExtentWay
+{
+    ExtentJudge judge;
+    BlockReach blocks;
+    const Layer *records = nullptr;
+};
+
 // What the numbers make together: an object whose numbers are each sound may still be drawn
 // larger than the drawing's reach (a symbol scaled 1e4 covers every page of a plan) or reach
 // beyond its bounds. A symbol's larger scale then takes the smaller's size, then both become
 // the scale of a symbol at 100 %; a text gets the default height; one that keeps data is
 // shrunk; any other object, and one those cannot bring back, is dropped.
-void judgeExtent(Entity &e, Check &c, const DrawingReach &reach, bool keepsData)
+void judgeExtent(Entity &e, Check &c, const DrawingReach &reach, bool keepsData, ExtentWay &way)
 {
+    if (way.judge == ExtentJudge::Bound) {
+        const std::optional<Box> bound = boundingBox(e, way.blocks);
+        if (bound && withinBounds(*bound, reach.size))
+            return;
+    }
     if (withinBounds(e.bbox(), reach.size))
         return;
     if (e.kind() == EntityKind::Insert) {
@@ -404,25 +505,29 @@ void checkGeometry(Entity &e, Check &c, const DrawingReach &reach)
     }
 }
 
-// Whether an object lies on the layer of the drawing's records.
-bool isRecord(const Entity &e, const QString &recordLayer)
+// Whether an object lies on the layer of the drawing's records (`records`, found once): by
+// the layer the object keeps, its name compared only where it keeps none.
+bool isRecord(const Entity &e, const QString &recordLayer, const Layer *records)
 {
+    if (recordLayer.isEmpty())
+        return false;
+    if (const Layer *l = e.layer())
+        return l == records;
     const QString &layer = e.layerName();
-    return !recordLayer.isEmpty() && layer.size() == recordLayer.size()
-           && layer.compare(recordLayer, Qt::CaseInsensitive) == 0;
+    return layer.size() == recordLayer.size() && layer.compare(recordLayer, Qt::CaseInsensitive) == 0;
 }
 
 // Checks one object; a damage report when it was repaired or is to be dropped.
 bool checkEntity(const EntityPtr &e, const QString &block, Damage &out, const DrawingReach &reach,
-                 PatternSpacing &patterns)
+                 PatternSpacing &patterns, ExtentWay &way)
 {
     Check c;
     checkGeometry(*e, c, reach);
     checkCommon(*e, c, patterns);
     const bool keepsData = !e->xprops().isEmpty();
     // A record's geometry means nothing: only its data is judged.
-    if (!c.loses() && !isRecord(*e, reach.recordLayer))
-        judgeExtent(*e, c, reach, keepsData);
+    if (!c.loses() && !isRecord(*e, reach.recordLayer, way.records))
+        judgeExtent(*e, c, reach, keepsData, way);
     if (!c.damaged())
         return false;
     // An object that keeps data is kept: its place matters to no one.
@@ -540,11 +645,12 @@ QString Damage::doneText() const
     return (dropped ? QStringLiteral("dropped: ") : QStringLiteral("repaired: ")) + what.join(QStringLiteral("; "));
 }
 
-std::vector<Damage> repairDamage(Document &doc, const DrawingReach &reach)
+std::vector<Damage> repairDamage(Document &doc, const DrawingReach &reach, ExtentJudge judge)
 {
     std::vector<Damage> found;
     checkTables(doc, found);
     PatternSpacing patterns;
+    ExtentWay way{judge, BlockReach(doc), reach.recordLayer.isEmpty() ? nullptr : doc.layers().find(reach.recordLayer)};
     DrawingReach inBlocks;
     inBlocks.recordLayer = reach.recordLayer;
     for (const auto &b : doc.blocks()) {
@@ -559,7 +665,7 @@ std::vector<Damage> repairDamage(Document &doc, const DrawingReach &reach)
         std::vector<EntityPtr> lost;
         for (const EntityPtr &e : block.entities()) {
             Damage d;
-            if (!checkEntity(e, block.name(), d, inBlocks, patterns))
+            if (!checkEntity(e, block.name(), d, inBlocks, patterns, way))
                 continue;
             if (d.dropped)
                 lost.push_back(e);
@@ -573,7 +679,7 @@ std::vector<Damage> repairDamage(Document &doc, const DrawingReach &reach)
     for (int i = 0; i < count; ++i) {
         const EntityPtr e = doc.entityAt(i);
         Damage d;
-        if (!checkEntity(e, QString(), d, reach, patterns))
+        if (!checkEntity(e, QString(), d, reach, patterns, way))
             continue;
         if (d.dropped)
             lost.push_back(e);

@@ -67,6 +67,13 @@ struct DrawingReach
     QString recordLayer;
 };
 
+// How an object's extent is judged, with the same verdict either way. Measure: every object's
+// box as drawn is measured and kept with the object (a drawing about to be shown, whose extents
+// and index need every box). Bound: a polyline's or symbol's box is measured only where a bound
+// that holds it, taken at a fraction of the cost, reaches beyond (a file checked and let go,
+// or whose objects are copied elsewhere).
+enum class ExtentJudge { Measure, Bound };
+
 // Checks every number of the document's objects (those of its blocks too) and their extent,
 // their extended properties, the block base points, the text and dimension styles and the
 // settings; repairs or drops what is damaged and returns what it did, in file order (nothing
@@ -74,6 +81,6 @@ struct DrawingReach
 // (drawn only through symbols, which are held to it) to the drawing's bounds. Reading a
 // drawing runs it with the bounds alone (Document::readDamage() keeps the result), unless the
 // reader is told to keep the damage for its caller to judge (a project's open).
-std::vector<Damage> repairDamage(Document &doc, const DrawingReach &reach = {});
+std::vector<Damage> repairDamage(Document &doc, const DrawingReach &reach = {}, ExtentJudge judge = ExtentJudge::Bound);
 
 } // namespace vd

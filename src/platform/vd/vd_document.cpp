@@ -123,7 +123,7 @@ void Document::clear()
     m_sets.clearAll();
     resetTables();
     m_settings = CurrentSettings();
-    ++m_derivedGen;
+    staleDerived();
     m_lastFileError = 0;
     m_lastFileErrorDetail.clear();
     m_readDamage.clear();
@@ -149,16 +149,17 @@ void Document::swapContents(Document &other)
     std::swap(m_byHandle, other.m_byHandle);
     std::swap(m_byLayer, other.m_byLayer);
     std::swap(m_byLayerValid, other.m_byLayerValid);
-    std::swap(m_layers.m_items, other.m_layers.m_items);
-    std::swap(m_layers.m_byName, other.m_layers.m_byName);
-    std::swap(m_blocks.m_items, other.m_blocks.m_items);
-    std::swap(m_blocks.m_byName, other.m_blocks.m_byName);
-    std::swap(m_textStyles.m_items, other.m_textStyles.m_items);
-    std::swap(m_textStyles.m_byName, other.m_textStyles.m_byName);
-    std::swap(m_dimStyles.m_items, other.m_dimStyles.m_items);
-    std::swap(m_dimStyles.m_byName, other.m_dimStyles.m_byName);
-    std::swap(m_images.m_items, other.m_images.m_items);
-    std::swap(m_images.m_byName, other.m_images.m_byName);
+    // The names looked for in vain go with the tables and the boxes made from them.
+    const auto swapTable = [](auto &a, auto &b) {
+        std::swap(a.m_items, b.m_items);
+        std::swap(a.m_byName, b.m_byName);
+        std::swap(a.m_missed, b.m_missed);
+    };
+    swapTable(m_layers, other.m_layers);
+    swapTable(m_blocks, other.m_blocks);
+    swapTable(m_textStyles, other.m_textStyles);
+    swapTable(m_dimStyles, other.m_dimStyles);
+    swapTable(m_images, other.m_images);
     std::swap(m_palette, other.m_palette);
     std::swap(m_settings, other.m_settings);
     std::swap(m_modified, other.m_modified);
@@ -255,9 +256,15 @@ void Document::entityLayerChanged(Entity *e, const QString &oldLayer)
     v.insert(std::lower_bound(v.begin(), v.end(), e, [](const Entity *a, const Entity *b) { return a->m_pos < b->m_pos; }), e);
 }
 
-void Document::blockContentChanged()
+void Document::staleDerived()
 {
     ++m_derivedGen;
+    m_layers.m_missed = m_blocks.m_missed = m_textStyles.m_missed = m_dimStyles.m_missed = m_images.m_missed = false;
+}
+
+void Document::blockContentChanged()
+{
+    staleDerived();
     m_index->markDependentsDirty();
 }
 
@@ -265,7 +272,7 @@ void Document::tablesChanged(bool geometry)
 {
     m_modified = true;
     if (geometry) {
-        ++m_derivedGen;
+        staleDerived();
         m_index->markDependentsDirty();
     }
     notifyDocumentChanged();

@@ -286,6 +286,8 @@ private:
     template<typename Hit> void forEachHit(Pt p, double tolerance, Hit hit) const;
     void notifyDocumentChanged();
     void resetTables();
+    // Everything derived from the tables (boxes, a text's corners, drawings) is made again.
+    void staleDerived();
     bool placeAt(const EntityPtr &e, qint64 slot);
     bool placeGroup(const std::vector<EntityPtr> &group, bool atBack);
 

@@ -1349,10 +1349,11 @@ void FileCodec::finish(Ctx &ctx)
     for (const auto &b : doc.m_blocks)
         for (const EntityPtr &e : b->entities())
             e->m_layerGen = doc.m_layers.m_gen;
+    // The tables are whole: the boxes the repair measures from them are kept.
+    doc.staleDerived();
     // Every read of a file passes here: no document holds a number it cannot draw, save or price.
     if (ctx.damage == ReadDamage::Repair)
         doc.m_readDamage = repairDamage(doc);
-    ++doc.m_derivedGen;
     doc.m_byLayerValid = false;
     doc.m_index->markAllDirty();
     doc.m_modified = false;

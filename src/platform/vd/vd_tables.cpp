@@ -26,6 +26,14 @@ template <class T> T *NamedTable<T>::at(int i) const
 
 template <class T> T *NamedTable<T>::find(const QString &name) const
 {
+    T *found = lookUp(name);
+    if (!found)
+        m_missed = true;
+    return found;
+}
+
+template <class T> T *NamedTable<T>::lookUp(const QString &name) const
+{
     // Styles and blocks are looked up by name for every object drawn: an ASCII name (ASCII
     // folds to its lower case) is folded on the stack instead of into a new string.
     char16_t folded[64];
@@ -44,7 +52,7 @@ template <class T> T *NamedTable<T>::find(const QString &name) const
 
 template <class T> int NamedTable<T>::indexOf(const QString &name) const
 {
-    const T *t = find(name);
+    const T *t = lookUp(name);
     if (!t)
         return -1;
     for (size_t i = 0; i < m_items.size(); ++i)
@@ -156,7 +164,7 @@ void TextStyle::changed()
 void TextStyle::setName(const QString &n)
 {
     if (m_doc) {
-        TextStyle *other = m_doc->textStyles().find(n);
+        TextStyle *other = m_doc->textStyles().lookUp(n);
         if (other && other != this)
             throw DrawError(DrawError::InvalidCall, QStringLiteral("A text style named \"%1\" exists already").arg(n));
         m_name = n;
@@ -178,13 +186,14 @@ bool TextStyle::sameContent(const TextStyle &o) const
 
 TextStyle *TextStyleTable::add(const TextStyle &style)
 {
-    if (TextStyle *t = find(style.name()))
+    if (TextStyle *t = lookUp(style.name()))
         return t;
     auto t = std::make_unique<TextStyle>(style);
     t->m_doc = m_doc;
     TextStyle *raw = insert(std::move(t));
+    // A new name changes only what was looked for under it in vain.
     if (m_doc)
-        m_doc->tablesChanged(true);
+        m_doc->tablesChanged(m_missed);
     return raw;
 }
 
@@ -240,7 +249,7 @@ void DimStyle::changed()
 void DimStyle::setName(const QString &n)
 {
     if (m_doc) {
-        DimStyle *other = m_doc->dimStyles().find(n);
+        DimStyle *other = m_doc->dimStyles().lookUp(n);
         if (other && other != this)
             throw DrawError(DrawError::InvalidCall, QStringLiteral("A dimension style named \"%1\" exists already").arg(n));
         m_name = n;
@@ -273,13 +282,13 @@ bool DimStyle::sameContent(const DimStyle &o) const
 
 DimStyle *DimStyleTable::add(const DimStyle &style)
 {
-    if (DimStyle *d = find(style.name()))
+    if (DimStyle *d = lookUp(style.name()))
         return d;
     auto d = std::make_unique<DimStyle>(style);
     d->m_doc = m_doc;
     DimStyle *raw = insert(std::move(d));
     if (m_doc)
-        m_doc->tablesChanged(true);
+        m_doc->tablesChanged(m_missed);
     return raw;
 }
 
@@ -591,14 +600,16 @@ Box Block::boxUnder(const Affine2D &m, int depth) const
 
 Block *BlockTable::add(const QString &name)
 {
-    if (Block *b = find(name))
+    if (Block *b = lookUp(name))
         return b;
     auto b = std::make_unique<Block>(name);
     b->m_doc = m_doc;
     Block *raw = insert(std::move(b));
     if (m_doc) {
         m_doc->m_modified = true;
-        m_doc->blockContentChanged();
+        // A new name changes only the symbols that looked for it in vain.
+        if (m_missed)
+            m_doc->blockContentChanged();
     }
     return raw;
 }
@@ -607,13 +618,14 @@ Block *BlockTable::add(std::unique_ptr<Block> block)
 {
     if (!block)
         throw DrawError(DrawError::ObjectMissing, QStringLiteral("No block given"));
-    if (find(block->name()))
+    if (lookUp(block->name()))
         throw DrawError(DrawError::InvalidCall, QStringLiteral("A block named \"%1\" exists already").arg(block->name()));
     Block *raw = insert(std::move(block));
     if (m_doc) {
         raw->attach(m_doc);
         m_doc->m_modified = true;
-        m_doc->blockContentChanged();
+        if (m_missed)
+            m_doc->blockContentChanged();
     }
     return raw;
 }
@@ -621,7 +633,7 @@ Block *BlockTable::add(std::unique_ptr<Block> block)
 Block *BlockTable::addCopy(const QString &sourceName, const QString &newName)
 {
     Block *src = find(sourceName);
-    if (!src || find(newName))
+    if (!src || lookUp(newName))
         return nullptr;
     Block *dst = add(newName);
     dst->setBasePoint(src->basePoint());

@@ -20,20 +20,27 @@ template <class T> class NamedTable
 public:
     int count() const { return int(m_items.size()); }
     T *at(int i) const;                 // throws DrawError 9
-    T *find(const QString &name) const; // nullptr when absent
+    // nullptr when absent. What is measured or drawn from a table is found through here: a
+    // name looked for in vain is noted, so that adding it later stales what was made without it.
+    T *find(const QString &name) const;
     int indexOf(const QString &name) const;
-    bool contains(const QString &name) const { return find(name) != nullptr; }
+    // Whether a name is taken, to choose or check one before adding it: notes nothing.
+    bool contains(const QString &name) const { return lookUp(name) != nullptr; }
     auto begin() const { return m_items.begin(); }
     auto end() const { return m_items.end(); }
 
 protected:
     friend struct FileCodec;
     friend class Document;
+    T *lookUp(const QString &name) const;
     T *insert(std::unique_ptr<T> item);
     void eraseAt(int i);
     void reindex();
     std::vector<std::unique_ptr<T>> m_items;
     QHash<QString, T *> m_byName;
+    // A find() came back empty since the document's derived geometry was last made stale: only
+    // then can an added entry change a box or a drawing made before (Document::staleDerived).
+    mutable bool m_missed = false;
 };
 
 // ---- layers ----

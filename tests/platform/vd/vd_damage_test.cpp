@@ -453,6 +453,63 @@ TEST(DrawingDamage, AProjectHoldsItsObjectsToItsReach)
     EXPECT_TRUE(repairDamage(symbol).empty());
 }
 
+// A file checked and let go (vdftool validate, the doors) bounds a polyline's or a symbol's
+// box cheaply and measures it only where the bound reaches beyond the reach; the open measures
+// every box. Both find the same, just within and just beyond the reach, also where the bound
+// lies beyond while the object does not (a flat arc, a turned round symbol).
+TEST(DrawingDamage, ABoundAndAMeasureFindTheSame)
+{
+    const DrawingReach plan = ProjectOfOneLetterPage(48);
+    const auto wire = [](double bulge) {
+        return [bulge](Document &d) -> EntityPtr {
+            auto p = Add<PolylineEnt>(d, EntityKind::Polyline);
+            p->setVertices({{0, 0, bulge}, {1, 0, -bulge / 2}, {2, 0.3, 0}});
+            return p;
+        };
+    };
+    const auto symbol = [](double turn) {
+        return [turn](Document &d) -> EntityPtr {
+            Block *b = d.blocks().add(QStringLiteral("ROUND"));
+            auto c = std::static_pointer_cast<CircleEnt>(createEntity(EntityKind::Circle, &d));
+            c->setRadius(0.5);
+            b->add(c);
+            auto in = Add<InsertEnt>(d, EntityKind::Insert);
+            in->setBlockName(QStringLiteral("ROUND"));
+            in->setRotation(turn);
+            return in;
+        };
+    };
+    const struct
+    {
+        const char *name;
+        std::function<EntityPtr(Document &)> make;
+    } cases[] = {{"a flat arc", wire(0.1)}, {"a half circle", wire(1)}, {"an arc past a half circle", wire(3)},
+                 {"a turned round symbol", symbol(0.7)}, {"an upright symbol", symbol(0)}};
+    const auto told = [](const std::vector<Damage> &found) {
+        QStringList lines;
+        for (const Damage &d : found)
+            lines << d.doneText();
+        return lines.join(QLatin1Char('\n')).toStdString();
+    };
+    for (const auto &c : cases) {
+        for (const double across : {1 - 1e-6, 1 + 1e-6}) {
+            SCOPED_TRACE(std::string(c.name) + (across < 1 ? ", just within" : ", just beyond"));
+            Document made;
+            const EntityPtr e = c.make(made);
+            const Box was = e->bbox();
+            const double f = plan.size * across / std::max(was.width(), was.height());
+            e->scale({0, 0}, f, f);
+            ASSERT_EQ(std::max(e->bbox().width(), e->bbox().height()) > plan.size, across > 1);
+            Document measured, bounded;
+            ASSERT_TRUE(readDrawing(measured, writeDrawing(made), ReadDamage::Keep).ok());
+            ASSERT_TRUE(readDrawing(bounded, writeDrawing(made), ReadDamage::Keep).ok());
+            const std::string byMeasure = told(repairDamage(measured, plan, ExtentJudge::Measure));
+            EXPECT_EQ(byMeasure.empty(), across < 1) << byMeasure;
+            EXPECT_EQ(told(repairDamage(bounded, plan, ExtentJudge::Bound)), byMeasure);
+        }
+    }
+}
+
 // Nothing a user makes is touched, at any scale ratio: a plan drawn past the page edge, a
 // picture larger than its page, a symbol at 1000 % of the largest custom size, a pattern at its
 // finest over the whole plan, text at the largest size the program writes, and the finest

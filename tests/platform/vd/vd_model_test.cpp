@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -397,6 +399,63 @@ TEST(VdGeometryOfEntities, BoxesOfRotatedRectTextAndInsert)
     // Changing the block moves the insert's box.
     c->setRadius(0.5);
     expectBox(ins->bbox(), 9.5, 11, 10.5, 13);
+}
+
+// A box measured while its symbol's block or its style was missing is measured anew when the
+// name comes into its table (boxes are kept until the tables change what they were made of),
+// as one made with the name already there.
+TEST(VdGeometryOfEntities, ABoxMadeWithoutItsNameFollowsTheNameAdded)
+{
+    const auto block = [](Document &d) {
+        auto b = std::make_unique<Block>(QStringLiteral("LATE"));
+        auto c = std::static_pointer_cast<CircleEnt>(createEntity(EntityKind::Circle));
+        c->setRadius(2);
+        b->add(c);
+        d.blocks().add(std::move(b));
+    };
+    const struct
+    {
+        const char *what;
+        EntityKind kind;
+        std::function<void(Document &)> addName;
+    } cases[] = {
+        {"a symbol's block", EntityKind::Insert, block},
+        {"a text's style", EntityKind::Text,
+         [](Document &d) { d.textStyles().add(TextStyle(QStringLiteral("LATE"), QStringLiteral("Arial"), 0, 2)); }},
+        {"a dimension's style", EntityKind::Dimension,
+         [](Document &d) {
+             DimStyle s(QStringLiteral("LATE"));
+             s.setTextHeight(5);
+             d.dimStyles().add(s);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto make = [&c](Document &d) {
+            EntityPtr e = createEntity(c.kind);
+            if (c.kind == EntityKind::Insert)
+                std::static_pointer_cast<InsertEnt>(e)->setBlockName(QStringLiteral("LATE"));
+            else if (c.kind == EntityKind::Text) {
+                std::static_pointer_cast<TextEnt>(e)->setTextString(QStringLiteral("ABCD"));
+                std::static_pointer_cast<TextEnt>(e)->setStyleName(QStringLiteral("LATE"));
+            } else {
+                auto dim = std::static_pointer_cast<DimensionEnt>(e);
+                dim->setDefPoint2({10, 0});
+                dim->setStyleName(QStringLiteral("LATE"));
+            }
+            d.add(e);
+            return e;
+        };
+        Document named;
+        c.addName(named);
+        const Box want = make(named)->bbox();
+        Document late;
+        const EntityPtr e = make(late);
+        const Box was = e->bbox();
+        ASSERT_FALSE(was.xmin == want.xmin && was.xmax == want.xmax && was.ymin == want.ymin && was.ymax == want.ymax);
+        c.addName(late);
+        expectBox(e->bbox(), want.xmin, want.ymin, want.xmax, want.ymax);
+    }
 }
 
 TEST(VdGeometryOfEntities, TransformsMoveRotateAndMirror)
