@@ -382,8 +382,12 @@ void DrawingToolAddPoint(long, long, double x, double y)
         ShowDrawingToolPrompt(t.ToolType);
         return;
     }
-    // A click that would make an object of no size does nothing.
+    // A click that would make an object of no size does nothing: one on the first point, and
+    // for a wall one less than a pixel from where the chain stands (the snap's end of the last
+    // wall, which the pointer's own point need not equal to the bit).
     if (t.LastMouseX == NoMouseMoveYet || (t.LastMouseX == t.StartX && t.LastMouseY == t.StartY))
+        return;
+    if (t.ToolType == ToolWall && !(vd::distance(StartPoint(), {t.CursorX, t.CursorY}) >= c.PixelSize()))
         return;
 
     const long type = t.ToolType;
