@@ -811,6 +811,17 @@ void CheckWallLabel(vd::PolylineEnt &wall, double factor)
                                 .arg(NumberText(length), NumberText(thickness)));
 }
 
+// A wall whose two ends are one point, as far as the drawing's numbers tell them apart: the
+// wall tool makes none, and it would print as a wall of length 0.
+bool WallOfNoLength(const vd::PolylineEnt &wall)
+{
+    if (wall.vertexCount() < 2)
+        return false;
+    const vd::Pt a = wall.vertexAt(0).pt(), b = wall.vertexAt(1).pt();
+    const double near = 1e-9 * std::max({1.0, std::fabs(a.x), std::fabs(a.y)});
+    return !(std::hypot(b.x - a.x, b.y - a.y) > near);
+}
+
 // What a label's own text says of it, judged once for all the objects that share it (the
 // objects of one kind share one label).
 struct LabelVerdict
@@ -1037,6 +1048,11 @@ void CheckProjectObjectLabels(vd::Document &doc, std::optional<long> projectItem
                 lost.push_back(e);
                 continue;
             }
+        }
+        if (wall && WallOfNoLength(static_cast<const vd::PolylineEnt &>(*e))) {
+            NoteProjectDamage(DamagedObjectText(e), QStringLiteral("dropped: it is a wall of length 0"));
+            lost.push_back(e);
+            continue;
         }
         int &at = verdictOf[n][wall ? 2 : placed ? 1 : 0];
         if (at < 0) {

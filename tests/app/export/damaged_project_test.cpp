@@ -595,6 +595,24 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
                                     .arg(texts[1].trimmed(), cost, file)};
          },
          {}},
+        {"a wall of length 0, as a click on its chain's last point made it",
+         [&](vd::Document &d) {
+             // The room's top wall, its far end brought onto its near one.
+             std::shared_ptr<vd::PolylineEnt> top;
+             for (const vd::EntityPtr &e : d.entitiesOnLayer(QStringLiteral("WALLS")))
+                 if (auto w = vd::entityCast<vd::PolylineEnt>(e); w && w->vertexCount() == 5 && w->bbox().ymin > o.y + 100 * f)
+                     top = w;
+             if (!top)
+                 return QStringList{QStringLiteral("(no top wall)")};
+             std::vector<vd::Vertex> v = top->vertices();
+             v[1] = v[0];
+             v[2] = v[3];
+             top->setVertices(v);
+             label(d, top->handle(), 12, QStringLiteral("0"));
+             return QStringList{QStringLiteral("Wall on Floor Plans, Walls (handle %1): dropped: it is a wall of length 0")
+                                    .arg(top->handle())};
+         },
+         {}},
         {"a wall's length in its label that is no number",
          [&](vd::Document &d) {
              const vd::EntityPtr w = d.findByHandle(wallHandle);
