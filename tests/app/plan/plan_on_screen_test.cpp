@@ -815,7 +815,7 @@ TEST_F(PlanOnScreenTest, ThePlacementTipLeavesTheSymbolOnTheCursorInSight)
     for (const vd::Pt &mouse : places) {
         SCOPED_TRACE(testing::Message() << "mouse at " << mouse.x << ", " << mouse.y);
         Mouse(QEvent::MouseMove, mouse);
-        ASSERT_TRUE(ProcessUntil([] { return picMouseInfo()->isVisibleTo(MainDrawingView()); }));
+        ASSERT_TRUE(ProcessUntil([] { return MouseInfoShown(); }));
         EXPECT_EQ(lblMouseInfo()->text(), QStringLiteral("Left click to place the symbol in the diagram (right click or ESC to exit)"));
         const vd::Box symbol = SymbolPlacementState.CursorInsert->bbox();
         const QRectF onScreen = QRectF(View()->control().toPixel({symbol.xmin, symbol.ymax}),
@@ -826,7 +826,7 @@ TEST_F(PlanOnScreenTest, ThePlacementTipLeavesTheSymbolOnTheCursorInSight)
         EXPECT_TRUE(View()->rect().contains(tip));
         // Moved on, the tip waits for the next rest.
         Mouse(QEvent::MouseMove, {mouse.x - 2 * pixel, mouse.y});
-        EXPECT_FALSE(picMouseInfo()->isVisibleTo(MainDrawingView()));
+        EXPECT_FALSE(MouseInfoShown());
     }
     ClearSymbolCursor();
 }
