@@ -4,6 +4,7 @@
 #include "document/model/main_drawing.h"
 #include "document/model/page_info.h"
 #include "document/model/project_services.h"
+#include "document/model/version_info.h"
 #include "platform/view/view.h"
 #include "shell/core/numbers.h"
 #include "shell/window/canvas_view.h"
@@ -456,7 +457,9 @@ void SetPropertiesPageSelectionWidth()
     vd::ViewState &view = v->view();
     view.setCenter({view.viewWidth() / 2, view.center().y});
     v->control().redraw();
-    v->show();
+    // Its pages are chosen for their background pictures, which a project that may not be
+    // printed does not offer.
+    v->setVisible(ProjectPrintingAllowed());
 }
 
 QString PageStatusText(long page, double x, double y)
