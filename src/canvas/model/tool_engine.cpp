@@ -382,15 +382,13 @@ void DrawingToolAddPoint(long, long, double x, double y)
         ShowDrawingToolPrompt(t.ToolType);
         return;
     }
-    // A click that would make an object of no size does nothing: one on the first point, and
-    // for a wall one less than a pixel from where the chain stands (the snap's end of the last
-    // wall, which the pointer's own point need not equal to the bit).
-    if (t.LastMouseX == NoMouseMoveYet || (t.LastMouseX == t.StartX && t.LastMouseY == t.StartY))
-        return;
-    if (t.ToolType == ToolWall && !(vd::distance(StartPoint(), {t.CursorX, t.CursorY}) >= c.PixelSize()))
+    // A click that would make an object of no size does nothing.
+    const long type = t.ToolType;
+    const DrawingToolExtension *ext = DrawingToolExtensionOf(type);
+    if (t.LastMouseX == NoMouseMoveYet || (t.LastMouseX == t.StartX && t.LastMouseY == t.StartY)
+        || (ext && ext->NoSize && ext->NoSize()))
         return;
 
-    const long type = t.ToolType;
     // A tool makes its object once the gate lets it, and ends when refused. The measuring
     // tools make none (the scale calculator's new ratio passes the gate of its own step).
     const bool measures = type == ToolScaleCalculator || (type >= ToolLengthMeasure && type <= ToolSymbolSizeMeasure);
@@ -398,7 +396,6 @@ void DrawingToolAddPoint(long, long, double x, double y)
         ExitDrawingTool(true);
         return;
     }
-    const DrawingToolExtension *ext = DrawingToolExtensionOf(type);
     const vd::EntityPtr e = t.ToolEntity;
     const vd::Color pen = vd::Color::index(int(t.PenColor));
     vd::EntityPtr added;
