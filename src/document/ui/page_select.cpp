@@ -5,6 +5,7 @@
 #include "document/model/page_info.h"
 #include "document/model/project_services.h"
 #include "document/model/version_info.h"
+#include "platform/gui/input_router.h"
 #include "platform/view/view.h"
 #include "shell/core/numbers.h"
 #include "shell/window/canvas_view.h"
@@ -548,8 +549,9 @@ void timerPageSelect_Timer(long index)
         return;
     // Where the selector's own mouse events left the pointer, while it is over the selector:
     // asking the window system where the pointer is would cost a round trip a tick.
+    const QWidget *under = WidgetUnderPointer();
     const QPoint at = v->control().cursorPixel().toPoint();
-    const bool over = v->isVisible() && v->underMouse() && v->rect().contains(at);
+    const bool over = under && (under == v || v->isAncestorOf(under)) && v->rect().contains(at);
     const vd::EntityPtr hit = over ? v->control().entityAtPixel(at) : nullptr;
     if ((!hit || hit->label().isEmpty()) && !s->tag.isEmpty()) {
         if (s->timer)

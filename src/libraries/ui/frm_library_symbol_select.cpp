@@ -6,7 +6,7 @@
 #include "libraries/ui/library_strip.h"
 #include "libraries/ui/library_strip_model.h"
 #include "plan/model/circuits.h"
-#include "platform/gui/widget_under_pointer.h"
+#include "platform/gui/input_router.h"
 #include "platform/view/palette_routines.h"
 #include "platform/view/view.h"
 #include "shell/core/app_paths.h"

@@ -10,7 +10,7 @@
 #include "libraries/ui/library_popups.h"
 #include "libraries/ui/library_strip_model.h"
 #include "plan/model/display_flags.h"
-#include "platform/gui/widget_under_pointer.h"
+#include "platform/gui/input_router.h"
 #include "platform/qvl/qvl_text.h"
 #include "platform/view/view.h"
 #include "shell/core/app_paths.h"

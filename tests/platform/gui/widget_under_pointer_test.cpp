@@ -1,6 +1,6 @@
 // The widget under the pointer as the window system's moves left it, without asking it: the
 // deepest of the window's widgets the pointer is over, none once it has left the window.
-#include "platform/gui/widget_under_pointer.h"
+#include "platform/gui/input_router.h"
 
 #include "support/process_until.h"
 #include "support/window_mouse.h"
