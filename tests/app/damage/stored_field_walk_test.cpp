@@ -400,8 +400,9 @@ void LabelRows(Rows &rows, const DrawingBytes &file, const std::vector<std::pair
         const QStringList names = {QStringLiteral("(handle %1)").arg(handleText)};
         const QString whose = QStringLiteral("%1 (handle %2)").arg(what, handleText);
         const int fields = int(LabelFields(label).size());
+        const long itemType = LabelFields(label).value(2).toLong();
         for (const StoredField &f : StoredLabelFields()) {
-            if (f.objects == (placed ? StoredField::DrawnObjects : StoredField::PlacedObjects))
+            if (!LabelFieldApplies(f, placed, itemType))
                 continue;
             rows.next();
             const QString where = QStringLiteral("label field %1 (%2) of %3").arg(f.field).arg(QLatin1String(f.words), whose);
@@ -1298,8 +1299,6 @@ TEST_F(StoredFieldWalk, EveryHostileValueOfEveryStoredFieldIsToldOrHarmless)
     EXPECT_GT(run, 0);
     // Faults the walk found that are not mended yet: printed, not failed on, until they are.
     static const char *const knownFaults[] = {
-        // A symbol whose layer names none of the drawing's drops out of the prices unseen.
-        "open: Object (handle A87), Layer: ",
         // A text box's text without its place takes no new text.
         "open: Text (handle A9F), InsertionPoint: an empty field",
         // A snippet's text box text without its label comes in; the project saved after it is told.
