@@ -846,11 +846,10 @@ std::optional<long> WholeField(QStringView text)
     return long(v);
 }
 
-QString LabelLengthText(int fields, const LabelKind &kind)
+QString LabelLengthText(const LabelKind &kind)
 {
     return kind.fieldsLeast == kind.fieldsMost ? QString::number(kind.fieldsLeast)
                                                : QStringLiteral("%1 or %2").arg(kind.fieldsLeast).arg(kind.fieldsMost);
-    Q_UNUSED(fields);
 }
 
 // A label made as long as its kind's: blank fields added, or those past its last removed.
@@ -978,7 +977,7 @@ LabelVerdict JudgeLabel(const QString &label, bool isWall, bool placed, long ite
                                                   : QStringLiteral(", so items linked to it besides its main one are no longer counted");
         v.lines << QStringLiteral("its label holds %1 fields, where %2's has %3: %4")
                        .arg(now)
-                       .arg(QLatin1String(v.kind->words), LabelLengthText(now, *v.kind), what);
+                       .arg(QLatin1String(v.kind->words), LabelLengthText(*v.kind), what);
         v.label = FittedLabel(v.label, now, v.kind->fieldsLeast, v.kind->fieldsMost);
     }
     return v;
@@ -1109,6 +1108,17 @@ bool IsProject(const vd::Document &doc)
 {
     return GetMainPropertyObjectProcedure(doc, QStringLiteral("SYMBOLDBINFOPROPERTIES")) != nullptr;
 }
+
+// Whether a drawing keeps its labelled objects on the categories' layers: a project and a
+// snippet do; a graphic object's file keeps them on layer "0", a smart block's as its editor
+// drew them.
+bool KeepsCategoryLayers(const vd::Document &doc)
+{
+    if (IsProject(doc))
+        return true;
+    const vd::EntityPtr file = GetMainPropertyObjectProcedure(doc, QStringLiteral("MAINPROPERTIES"));
+    return file && file->xprops().find(QStringLiteral("SNIPPETFILETYPE"));
+}
 } // namespace
 
 void CheckProjectRecords(vd::Document &doc)
@@ -1157,7 +1167,7 @@ void CheckProjectObjectLabels(vd::Document &doc, std::optional<long> projectItem
     QString lastBlock;
     const vd::Block *lastBlockFound = nullptr;
     PlacedKinds placedKinds(doc);
-    const bool project = IsProject(doc);
+    const bool project = KeepsCategoryLayers(doc);
     const int count = doc.count();
     for (int i = 0; i < count; ++i) {
         const vd::EntityPtr e = doc.entityAt(i);

@@ -1092,7 +1092,7 @@ EntityPtr FileCodec::readEntity(Ctx &ctx, const QCborValue &v, const Where &wher
 {
     // An object left out is named by its place and, when it has one, its handle.
     const auto lost = [&](const QStringList &why) {
-        QString what = where.toString() + (block.isEmpty() ? QStringLiteral(" of the drawing") : QStringLiteral(" of block \"%1\"").arg(block));
+        QString what = where.toString() + (block.isEmpty() ? QStringLiteral(" of the drawing") : QStringLiteral(" in block \"%1\"").arg(block));
         if (const QCborValue h = v.toMap().value(EK::Handle); v.isMap() && h.isInteger() && h.toInteger() > 0)
             what += QStringLiteral(" (handle %1)").arg(QString::number(h.toInteger(), 16).toUpper());
         ctx.faults.push_back(Damage{true, nullptr, QString(), what, why});

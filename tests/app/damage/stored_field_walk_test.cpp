@@ -639,10 +639,15 @@ void MapRows(Rows &rows, const std::vector<MapPlace> &places, quint64 otherHandl
                 continue;
             rows.next();
             const QString where = QStringLiteral("%1, %2").arg(place.what, QLatin1String(field.name));
+            // An object whose handle is none or another's is read with a new one, which the
+            // message names it by.
+            QStringList names = place.names;
+            if (field.type == vd::FileFieldType::Handle && place.map == vd::FileMap::Entity)
+                names << QStringLiteral("(handle ");
             for (const Hostile &h : values) {
                 const auto change = place.change;
                 const int key = field.key;
-                rows.add(where, h.name, place.names, [change, key, h](DrawingBytes &b) {
+                rows.add(where, h.name, names, [change, key, h](DrawingBytes &b) {
                     return change(b, [&](QCborMap &m) {
                         if (h.remove)
                             m.remove(key);
