@@ -1307,7 +1307,7 @@ TEST_F(StoredFieldWalk, EveryHostileValueOfEveryStoredFieldIsToldOrHarmless)
         // A text box's text without its place takes no new text.
         "open: Text (handle A9F), InsertionPoint: an empty field",
         // A snippet's text box text without its label comes in; the project saved after it is told.
-        "snippet: Text (handle 22), Label: an empty text",
+        "snippet: Text (handle 22), Label: an empty",
         // A block's text too long is told against the symbol that shows it, not the block.
         "open: Text 3 of block \"Single Pole Switch\", TextString: 65536 characters",
     };
