@@ -193,14 +193,16 @@ const StoredField PageFields[] = {
 const StoredField SubCategoryParts[] = {
     {"", 1, "display flags", FieldKind::Bits, 0, 0, DisplayBits, 5, Text},
     PART(2, "library arrangement", Text, 0, OrganizerCodeLength, 0),
-    PART(3, "library strip place", Whole, 0, OrganizerCodeLength, 0),
+    {"", 3, "library strip place", FieldKind::Whole, 0, OrganizerCodeLength, {}, 0, Text, 0, 0, 0, StoredField::AnyObject, 0,
+     false, false, true},
 };
 const StoredField CircuitParts[] = {
     PART(CircuitWireCountPart, "wire count", Whole, 0, Int32Most, 0),
     PART(CircuitSymbolCountPart, "symbol count", Whole, 0, Int32Most, 0),
     {"", CircuitDisplayFlagsPart, "display flags", FieldKind::Bits, 0, 0, DisplayBits, 5, Text},
     PART(CircuitOrganizerCodePart, "library arrangement", Text, 0, OrganizerCodeLength, 0),
-    PART(CircuitStripPositionPart, "library strip place", Whole, 0, OrganizerCodeLength, 0),
+    {"", CircuitStripPositionPart, "library strip place", FieldKind::Whole, 0, OrganizerCodeLength, {}, 0, Text, 0, 0, 0,
+     StoredField::AnyObject, 0, false, false, true},
     PART(CircuitIdTextPart, "circuit ID", Text, 0, CircuitIdLength, 0),
 };
 const StoredField SubCategoryFields[] = {
@@ -376,7 +378,10 @@ void JudgeNumber(double v, const StoredField &f, double least, double most, Fiel
     case FieldKind::Number: {
         if (f.orNone && v <= 0)
             return; // none kept
-        const bool within = f.single ? float(v) >= float(least) && float(v) <= float(most) : v >= least && v <= most;
+        // A Single as the program writes one (widened, or as its 7 digits) is judged as that
+        // Single; any other number as it is.
+        const bool asSingle = f.single && (double(float(v)) == v || QString::number(float(v), 'g', 7).toDouble() == v);
+        const bool within = asSingle ? float(v) >= float(least) && float(v) <= float(most) : v >= least && v <= most;
         if (!within)
             refuse(Fault(v) + QStringLiteral(", not ") + RangeText(least, most));
         else if (f.step > 0 && !OnStep(v, f))
@@ -457,7 +462,14 @@ void JudgeParts(FieldValue &out, const StoredField &f)
         const StoredField *row = PartRow(f, int(i + 1));
         if (!row)
             continue;
-        const FieldValue v = ReadLabelField(QStringView(parts[i]), *row);
+        FieldValue v = ReadLabelField(QStringView(parts[i]), *row);
+        // The program writes every number of a record's text: one left empty lost it (a strip
+        // place may be empty).
+        if (v.sound && row->kind != FieldKind::Text && !row->orNone && v.stored.isEmpty()) {
+            v.sound = false;
+            v.number = row->fresh;
+            v.fault = QStringLiteral("is empty");
+        }
         if (v.sound)
             continue;
         const QString now = row->kind == FieldKind::Text ? QStringLiteral("cut to its first %1 characters").arg(StoredNumberText(row->most))
@@ -691,8 +703,9 @@ void WriteStoredField(const vd::EntityPtr &record, const StoredField &field, con
     int code = field.code;
     if (code != Text && value.typeId() == QMetaType::QString) {
         bool number = false;
-        value.toString().trimmed().toDouble(&number);
-        if (!number)
+        const double v = value.toString().trimmed().toDouble(&number);
+        const bool whole = code != Int32 || IsWhole(v, Int32Least, Int32Most);
+        if (!number || !std::isfinite(v) || !whole)
             code = Text;
     }
     if (at >= 0) {

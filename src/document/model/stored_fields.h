@@ -70,7 +70,7 @@ struct StoredField
     // size and centre; a page setup's grid, paper, margins and ticks; the scale ratio; the
     // file version); the row holds its range all the same.
     bool together = false;
-    bool orNone = false;  // 0 or below stands for none (a view not kept)
+    bool orNone = false;  // 0 or below stands for none (a view not kept); a part: empty is none
     std::span<const StoredField> parts{};
     const StoredSource *from = nullptr;
     int nameMost = 0;     // a family's key names at most this many characters (a circuit's name)

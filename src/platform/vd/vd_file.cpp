@@ -275,11 +275,14 @@ public:
             fail(QStringLiteral("invalid handle"));
         return quint64(v.toInteger());
     }
-    // The head's seed: one no new handle could follow is none (the objects' handles give it).
+    // The head's seed: a whole number past what a file may give is none (the objects' handles
+    // give it); any other that is no handle is the file's damage, as a handle's is.
     quint64 seed(int k) const
     {
         const QCborValue &v = m_slots[size_t(k)];
-        return v.isInteger() && v.toInteger() > 0 && v.toInteger() <= kMostFileHandle ? quint64(v.toInteger()) : 0;
+        if (v.isInteger() && v.toInteger() > kMostFileHandle)
+            return 0;
+        return handle(k);
     }
     bool boolean(int k, bool def) const
     {
