@@ -214,7 +214,8 @@ const StoredField CircuitFields[] = {
      CircuitParts, nullptr, CircuitNameLength},
 };
 // The project inventory: item n in "<n>_1" to "<n>_6", judged item by item in the form the
-// inventory reads it (inventory/stored_item_form.h).
+// inventory reads it (inventory/stored_item_form.h); so are the items a snippet or the
+// clipboard carries for its objects.
 const StoredField InventoryFields[] = {OWN("*", "project inventory item", Text)};
 // The fields of the objects' labels. The category and sub-category name the object's place
 // in the project tree; the kind is the item type (negative for what the drawing tools make,
@@ -294,6 +295,7 @@ const StoredRecord Records[] = {
     {StoredKey::CircuitRecord, "Circuits", CircuitFields},
     {StoredKey::InventoryRecord, "Project inventory", InventoryFields},
     {"MAINPROPERTIES", "File properties", ObjectFileFields},
+    {"LINKEDITEMSPROPERTIES", "Linked items", InventoryFields},
     {"BUILDINGBLOCKFILEPROPERTIES", "Smart block properties", SmartBlockFileFields},
     {"PAGEINFOPROPERTIES", "Page setup", PageFields},
 };
