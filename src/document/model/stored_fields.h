@@ -35,7 +35,8 @@ enum class FieldKind : quint8
     Parts,  // a text of parts, each judged by its row of `parts` (its `field` the part's number,
             // counted from 1): joined by Chr(255); a single row of field 0 judges every part of
             // a list joined by ";"
-    Own,    // judged as a whole by the record's own check (views, grids, ticks, version, lists)
+    Own,    // judged by its own check (the project inventory's items in their form; a label's turn
+            // and item links)
 };
 
 // Where a value may come from other than the program's own boxes: when the record's `key`
@@ -65,7 +66,9 @@ struct StoredField
     // block's or a graphic object's, whose fields 15 and 16 keep its scale reference and ratio.
     enum Objects : quint8 { AnyObject, DrawnObjects, PlacedObjects, ItemObjects, GraphicObjects } objects = AnyObject;
     double step = 0;      // a Number's values are whole multiples of it (a slider's steps)
-    bool single = false;  // kept as a Single: judged as the Single it reads as
+    // Kept as a Single: a value written as the program writes a Single (widened, or its seven
+    // digits) is judged as that Single.
+    bool single = false;
     // Judged with other fields of its record, whose check repairs them together (a view's
     // size and centre; a page setup's grid, paper, margins and ticks; the scale ratio; the
     // file version); the row holds its range all the same.
