@@ -10,6 +10,7 @@
 #include "document/model/stored_fields.h"
 #include "document/model/version_info.h"
 #include "inventory/database_files.h"
+#include "inventory/item_classes.h"
 #include "inventory/retail_cost_percent.h"
 #include "inventory/retail_pricing.h"
 #include "inventory/stored_item_form.h"
@@ -38,6 +39,7 @@ std::function<std::optional<std::pair<long, long>>(long, long, const QString &)>
 
 namespace {
 
+namespace K = StoredKey;
 const QString Comma = QStringLiteral(",");
 
 QString NumberText(double v) { return QString::number(v, 'g', 6); }
@@ -46,49 +48,19 @@ QString NumberText(double v) { return QString::number(v, 'g', 6); }
 // outside its range, which the line names).
 QString Fault(double v) { return std::isfinite(v) ? QStringLiteral("is ") + NumberText(v) : vd::numberFault(v); }
 
-// A number as a record stores it: missing, a value that is no number, or a number.
-struct Stored
+// What a key held, as the message says it: "is 3", "is infinite", "is \"abc\", not a number".
+QString Was(const FieldValue &v)
 {
-    bool present = false;
-    bool number = false;
-    double value = 0;
-    QString text; // what is stored where no number is
-
-    QString fault() const { return number ? Fault(value) : QStringLiteral("is \"%1\", not a number").arg(text); }
-    QString shown() const { return number ? NumberText(value) : QStringLiteral("\"%1\"").arg(text); }
-    bool within(double least, double most) const { return number && value >= least && value <= most; }
-    bool whole(double least, double most) const { return within(least, most) && value == std::floor(value); }
-};
-
-Stored StoredNumber(const vd::EntityPtr &record, const QString &key)
-{
-    Stored s;
-    const vd::XProp *p = record ? record->xprops().find(key) : nullptr;
-    if (!p)
-        return s;
-    s.present = true;
-    if (p->code() == vd::XCode::Text) {
-        s.text = p->toText().trimmed();
-        s.value = s.text.toDouble(&s.number);
-    } else if (p->code() == vd::XCode::Point) {
-        s.text = p->toText();
-    } else {
-        s.number = true;
-        s.value = p->toDouble();
-    }
-    return s;
+    if (!std::isnan(v.read) || (v.present && v.stored.trimmed().compare(QLatin1String("nan"), Qt::CaseInsensitive) == 0))
+        return Fault(v.read);
+    return v.present ? QStringLiteral("is \"%1\", not a number").arg(v.stored) : QStringLiteral("is missing");
 }
+QString Shown(const FieldValue &v) { return std::isnan(v.read) ? QStringLiteral("\"%1\"").arg(v.stored) : NumberText(v.read); }
 
-// Stores a repaired value under a key, with the code the key is made with.
-void StoreValue(const vd::EntityPtr &record, const QString &key, const QVariant &value, int code)
+// A whole 32-bit number.
+bool IsWhole32(double v)
 {
-    vd::XPropList &props = record->xprops();
-    const vd::XProp fresh = vd::XProp::fromVariant(key, value, code);
-    const int i = props.indexOf(key);
-    if (i < 0)
-        props.add(fresh);
-    else
-        props.replaceAt(i, fresh);
+    return v >= double(std::numeric_limits<qint32>::min()) && v <= double(std::numeric_limits<qint32>::max()) && v == std::floor(v);
 }
 
 void Note(const QString &object, const QStringList &lines)
@@ -101,34 +73,34 @@ QString CategoryName(long category) { return GETDESCRIPTIONFORCATEGORYTYPE(categ
 
 float StoredFileVersion(const vd::Document &doc);
 
-// ---- the version record: views, retail percentage, symbols' pen size, the project's items
+// ---- the version record: views, the project's items
 
-// A stored view that shows the drawing, or none (a size of 0 or below): the open then shows
+// A stored view that shows the drawing, or none (a height of 0 or below): the open then shows
 // the category's pages whole, as it does for a view that shows none of them (UsableView).
 void CheckViews(const vd::EntityPtr &rec)
 {
+    const StoredField &sizeRow = StoredRow(K::VersionRecord, K::ViewSize);
+    const StoredField &xRow = StoredRow(K::VersionRecord, K::ViewCentreX), &yRow = StoredRow(K::VersionRecord, K::ViewCentreY);
     for (long c = 1; c <= PageCategoryCount; ++c) {
-        const QString sizeKey = QStringLiteral("PROJECTZOOM_VIEWSIZE_%1").arg(c);
-        const QString xKey = QStringLiteral("PROJECTZOOM_ORIGINX_%1").arg(c);
-        const QString yKey = QStringLiteral("PROJECTZOOM_ORIGINY_%1").arg(c);
-        const Stored size = StoredNumber(rec, sizeKey);
-        // No size (0 or below, NoStoredView among them) is no view, as earlier versions kept it.
-        if (!size.present || (size.number && size.value <= 0 && std::isfinite(size.value)))
+        const QString sizeKey = StoredKeyOf(K::ViewSize, c);
+        const FieldValue size = ReadStoredField(rec->xprops().find(sizeKey), sizeRow);
+        // No height (0 or below, NoStoredView among them) is no view, as earlier versions kept it.
+        if (!size.present || (size.sound && size.read <= 0))
             continue;
-        const Stored x = StoredNumber(rec, xKey), y = StoredNumber(rec, yKey);
-        const auto offPlan = [](const Stored &s) { return s.present && !s.within(-vd::kMaxCoordinate, vd::kMaxCoordinate); };
-        const auto finite = [](const Stored &s) { return s.number && std::isfinite(s.value); };
+        const FieldValue x = ReadStoredField(rec->xprops().find(StoredKeyOf(K::ViewCentreX, c)), xRow);
+        const FieldValue y = ReadStoredField(rec->xprops().find(StoredKeyOf(K::ViewCentreY, c)), yRow);
         QString why;
-        if (!size.within(LeastViewSize, MostViewSize))
-            why = QStringLiteral("its height ") + size.fault() + (finite(size) ? QStringLiteral(" inches, which shows no drawing") : QString());
-        else if (offPlan(x) || offPlan(y))
-            why = QStringLiteral("its centre ") + (offPlan(x) ? x : y).fault()
-                  + (finite(offPlan(x) ? x : y) ? QStringLiteral(", far beyond any plan") : QString());
+        if (!size.sound)
+            why = QStringLiteral("its height ") + Was(size)
+                  + (std::isfinite(size.read) ? QStringLiteral(" inches, which shows no drawing") : QString());
+        else if (!x.sound || !y.sound)
+            why = QStringLiteral("its centre ") + Was(!x.sound ? x : y)
+                  + (std::isfinite((!x.sound ? x : y).read) ? QStringLiteral(", far beyond any plan") : QString());
         else
             continue;
-        StoreValue(rec, sizeKey, NoStoredView, vd::XCode::Double);
-        StoreValue(rec, xKey, 0.0, vd::XCode::Double);
-        StoreValue(rec, yKey, 0.0, vd::XCode::Double);
+        WriteStoredField(rec, sizeRow, sizeKey, NoStoredView);
+        WriteStoredField(rec, xRow, StoredKeyOf(K::ViewCentreX, c), 0.0);
+        WriteStoredField(rec, yRow, StoredKeyOf(K::ViewCentreY, c), 0.0);
         Note(QStringLiteral("View of ") + CategoryName(c), {why + QStringLiteral(": now its pages are shown whole")});
     }
 }
@@ -144,54 +116,87 @@ QString RepairText(const StoredField &f, const FieldValue &v)
     }
 }
 
-// Every field of a record that its own row judges (those its record judges as a whole are
-// left to the checks below): each one outside what the program writes there is given what
-// a new project gets. A key no version of the program keeps in the record is removed.
-void CheckRecordFields(const vd::EntityPtr &rec, const StoredRecord &kind)
+// The object a record's key is told under: a circuit by its name, a floor plan layer by its
+// caption, any other by its record.
+QString ObjectWords(const vd::EntityPtr &rec, const StoredRecord &kind, const QString &key)
 {
-    QStringList lines;
-    vd::XPropList &props = rec->xprops();
-    for (int i = 0; i < props.count(); ++i) {
-        const vd::XProp &p = props.items()[size_t(i)];
-        const StoredField *f = StoredFieldOf(kind, p.name());
-        if (!f) {
-            lines << QStringLiteral("it holds \"%1\", which no version of the program keeps there: removed").arg(p.name());
-            props.removeAt(i--);
-            continue;
-        }
-        if (f->kind == FieldKind::Own)
-            continue;
-        const FieldValue v = ReadStoredField(&p, *f);
-        if (v.sound)
-            continue;
-        lines << QStringLiteral("its %1 %2: %3").arg(QLatin1String(f->words), v.fault, RepairText(*f, v));
-        const QString key = p.name();
-        if (f->kind == FieldKind::Text)
-            StoreValue(rec, key, v.text, vd::XCode::Text);
-        else if (f->kind == FieldKind::Pair)
-            StoreValue(rec, key, QVariantList{v.number, v.second, 0.0}, vd::XCode::Point);
-        else
-            StoreValue(rec, key, v.number, f->code);
-    }
-    Note(QString::fromLatin1(kind.words), lines);
+    const QString name = rec->label().trimmed();
+    const long sub = name.section(QLatin1Char('_'), -1).toLong();
+    if (qstrcmp(kind.name, K::CircuitRecord) == 0)
+        return QStringLiteral("Circuit \"%1\" of %2").arg(key, GETDESCRIPTIONFORCATEGORYTYPE(1, sub));
+    if (qstrcmp(kind.name, K::SubCategoryRecord) == 0)
+        return QStringLiteral("Floor plan layer %1").arg(GETDESCRIPTIONFORCATEGORYTYPE(1, sub));
+    return QString::fromLatin1(kind.words);
 }
 
-// Each element of a quantity list: a whole number from 1 to MostItemQuantity, else 1. The
-// lines name the elements repaired; the list is given back with them.
+// Every field of a record that its own row judges (those judged with others of their record
+// are left to the checks below): each one outside what the program writes there is given what
+// a new project gets (a mask keeps its known bits, a text its first characters, a text of parts
+// each part). A key no version of the program keeps is left as it is: the readers look their
+// keys up and leave the rest, so it changes nothing the program shows or prices.
+void CheckRecordFields(const vd::EntityPtr &rec, const StoredRecord &kind)
+{
+    std::vector<std::pair<QString, QStringList>> found; // by the object told
+    const auto note = [&found](const QString &object, const QString &line) {
+        for (auto &[o, lines] : found)
+            if (o == object) {
+                lines << line;
+                return;
+            }
+        found.push_back({object, {line}});
+    };
+    vd::XPropList &props = rec->xprops();
+    for (int i = 0; i < props.count(); ++i) {
+        const vd::XProp p = props.items()[size_t(i)];
+        const StoredField *f = StoredFieldOf(kind, p.name());
+        if (!f || f->kind == FieldKind::Own || f->together)
+            continue;
+        QString key = p.name();
+        if (f->nameMost > 0 && key.size() > f->nameMost) {
+            // A name the windows never give: cut as the objects' labels that name it are.
+            const QString cut = key.left(f->nameMost);
+            note(ObjectWords(rec, kind, cut), QStringLiteral("its name is %1 characters long, more than %2: cut to its first %2")
+                                                  .arg(key.size())
+                                                  .arg(f->nameMost));
+            props.replaceAt(i, vd::XProp::fromVariant(cut, p.toText(), p.code()));
+            key = cut;
+        }
+        const FieldValue v = ReadStoredField(&p, *f, rec);
+        if (v.sound)
+            continue;
+        const QString object = ObjectWords(rec, kind, key);
+        if (f->kind == FieldKind::Parts)
+            note(object, v.fault);
+        else
+            note(object, QStringLiteral("its %1 %2: %3").arg(QLatin1String(f->words), v.fault, RepairText(*f, v)));
+        if (f->kind == FieldKind::Text || f->kind == FieldKind::Parts)
+            WriteStoredField(rec, *f, key, v.text);
+        else if (f->kind == FieldKind::Pair)
+            WriteStoredField(rec, *f, key, QVariantList{v.number, v.second, 0.0});
+        else
+            WriteStoredField(rec, *f, key, v.number);
+    }
+    for (const auto &[object, lines] : found)
+        Note(object, lines);
+}
+
+// Each element of a quantity list: a whole number its row takes (1 to MostItemQuantity), read
+// by its leading number as the prices read it, else 1. The lines name the elements repaired;
+// the list is given back with them.
 QStringList CheckQuantities(QString &list)
 {
+    const StoredField &row = StoredRow(K::VersionRecord, K::InventoryQuantityString).parts.front();
     QStringList lines;
     QStringList elements = list.split(InventoryListDelimiter());
     for (qsizetype i = 0; i < elements.size(); ++i) {
         const QString element = elements[i].trimmed();
         const std::optional<double> v = LeadingNumber(element);
-        if (v && *v >= 1 && *v <= MostItemQuantity && *v == std::floor(*v))
+        if (v && *v >= row.least && *v <= row.most && *v == std::floor(*v))
             continue;
-        lines << QStringLiteral("the quantity of its item %1 is \"%2\", not a whole number from 1 to %3: now 1")
+        lines << QStringLiteral("the quantity of its item %1 is \"%2\", not a whole number from %3 to %4: now %5")
                      .arg(i + 1)
-                     .arg(element)
-                     .arg(MostItemQuantity);
-        elements[i] = QStringLiteral("1");
+                     .arg(element, StoredNumberText(row.least), StoredNumberText(row.most), StoredNumberText(row.fresh));
+        elements[i] = StoredNumberText(row.fresh);
     }
     if (!lines.isEmpty())
         list = elements.join(InventoryListDelimiter());
@@ -248,7 +253,7 @@ QStringList CheckLinks(QString &indexes, QString &quantities, long itemCount)
 // The number of items the project inventory keeps (its record's keys, three or six an item).
 long ProjectItemCount(const vd::Document &doc)
 {
-    const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, QStringLiteral("SYMBOLDBINFOPROPERTIES"));
+    const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, QString::fromLatin1(K::InventoryRecord));
     if (!rec)
         return 0;
     return long(rec->xprops().count()) / (StoredFileVersion(doc) >= SixKeyInventoryFileVersion ? 6 : 3);
@@ -266,7 +271,7 @@ namespace {
 
 void CheckProjectItemList(const vd::EntityPtr &rec, long itemCount)
 {
-    const QString indexKey = QStringLiteral("INVENTORYINDEXSTRING"), quantityKey = QStringLiteral("INVENTORYQUANTITYSTRING");
+    const QString indexKey = QString::fromLatin1(K::InventoryIndexString), quantityKey = QString::fromLatin1(K::InventoryQuantityString);
     const vd::XProp *index = rec->xprops().find(indexKey);
     const vd::XProp *quantity = rec->xprops().find(quantityKey);
     if (!index || index->toText().trimmed().isEmpty()) {
@@ -275,7 +280,7 @@ void CheckProjectItemList(const vd::EntityPtr &rec, long itemCount)
         const QString left = quantity ? quantity->toText().trimmed() : QString();
         if (left.isEmpty())
             return;
-        StoreValue(rec, quantityKey, QString(), vd::XCode::Text);
+        WriteStoredField(rec, K::VersionRecord, K::InventoryQuantityString, QString());
         Note(QStringLiteral("Items of the project itself"),
              {QStringLiteral("it lists no items but their quantities \"%1\": the quantities are removed, and the "
                              "project's own items are no longer counted; add them again in the Project Inventory")
@@ -288,8 +293,8 @@ void CheckProjectItemList(const vd::EntityPtr &rec, long itemCount)
     if (lines.isEmpty())
         return;
     if (indexes + QLatin1Char('\n') + quantities != before) {
-        StoreValue(rec, indexKey, indexes, vd::XCode::Text);
-        StoreValue(rec, quantityKey, quantities, vd::XCode::Text);
+        WriteStoredField(rec, K::VersionRecord, K::InventoryIndexString, indexes);
+        WriteStoredField(rec, K::VersionRecord, K::InventoryQuantityString, quantities);
     }
     Note(QStringLiteral("Items of the project itself"), lines);
 }
@@ -298,9 +303,8 @@ void CheckProjectItemList(const vd::EntityPtr &rec, long itemCount)
 
 void CheckScaleRatio(const vd::Document &doc, bool project)
 {
-    const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, QStringLiteral("PROJECTINFOPROPERTIES"));
-    const QString key = QStringLiteral("SCALERATIO");
-    const vd::XProp *p = rec ? rec->xprops().find(key) : nullptr;
+    const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, QString::fromLatin1(K::ProjectRecord));
+    const vd::XProp *p = rec ? rec->xprops().find(QString::fromLatin1(K::ScaleRatio)) : nullptr;
     const QString object = QStringLiteral("Scale ratio");
     if (!p) {
         // Taken as 1:1 by the open (RepairProjectScaleRatio): every length would divide by 0.
@@ -308,19 +312,18 @@ void CheckScaleRatio(const vd::Document &doc, bool project)
             Note(object, {QStringLiteral("the project keeps none: now 1:1")});
         return;
     }
-    const vd::Pt3 v = p->code() == vd::XCode::Point ? p->toPoint() : vd::Pt3{0, 0, 0};
-    if (p->code() == vd::XCode::Point && IsSoundScaleRatio(v[0], v[1]))
+    const ScaleRatioReading read = ReadScaleRatio(*p);
+    if (read.sound)
         return;
-    // The size the stored ratio gives lengths is kept where it can be: 1:-48 is 1:48.
-    const double n = v[0] != 0 && std::isfinite(v[0]) && std::isfinite(v[1]) ? std::nearbyint(std::fabs(v[1] / v[0])) : 0;
-    const double now = IsSoundScaleRatio(1, n) ? n : 1;
-    const QString was = p->code() == vd::XCode::Point ? NumberText(v[0]) + QLatin1Char(':') + NumberText(v[1])
-                                                       : QStringLiteral("\"%1\"").arg(p->toText());
-    StoreValue(rec, key, QVariantList{1.0, now, 0.0}, vd::XCode::Point);
-    Note(object, {QStringLiteral("it is %1, not a ratio from 1:1 to 1:%2: now 1:%3").arg(was).arg(MostScaleRatio).arg(now)});
+    const long now = read.ratio.value_or(1);
+    WriteStoredField(rec, K::ProjectRecord, K::ScaleRatio, QVariantList{1.0, double(now), 0.0});
+    Note(object, {QStringLiteral("it is %1, not a ratio from 1:1 to 1:%2: now 1:%3").arg(read.was).arg(MostScaleRatio).arg(now)});
 }
 
 // ---- the page setups
+
+// Every page setup is judged by the rows of the Floor Plans record.
+constexpr const char *PageRecordName = "FLOORPLANPROPERTIES";
 
 long PagesOf(const PageInfo &p) { return long(p.Columns) * long(p.Rows); }
 
@@ -358,19 +361,18 @@ void GridOfPaper(const vd::Document &doc, long category, qint32 &columns, qint32
 
 // A selection mask: a whole 32-bit number whose ticks are the category's own pages.
 // `gridSound`: a mask of pages the category lost to a repaired grid is cut silently.
-QString CheckMask(const Stored &stored, qint32 &mask, long pages, bool gridSound, const QString &what)
+QString CheckMask(const FieldValue &stored, qint32 &mask, long pages, bool gridSound, const QString &what)
 {
     long own = 0;
     for (int j = 1; j <= pages && j <= MaxCategoryPages; ++j)
         SETBIT(own, j);
     if (!stored.present)
         return QString();
-    if (!stored.whole(std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max())) {
+    if (!IsWhole32(stored.read)) {
         mask = qint32(own);
-        return QStringLiteral("its ticks for %1 are %2, no choice of its pages: now every page is ticked")
-            .arg(what, stored.shown());
+        return QStringLiteral("its ticks for %1 are %2, no choice of its pages: now every page is ticked").arg(what, Shown(stored));
     }
-    const long value = long(qint32(stored.value));
+    const long value = long(qint32(stored.read));
     mask = qint32(value & own);
     if (!gridSound || (value & ~own) == 0)
         return QString();
@@ -403,16 +405,18 @@ void CheckPageSetup(vd::Document &doc, long category, bool project)
     const PageInfo created = CreatedPageInfo();
     QStringList lines;
     bool relayout = false;
+    // Each key through its row; the program writes every one of them.
+    const auto read = [&rec](const char *key) { return ReadStoredField(rec, StoredRow(PageRecordName, key)); };
+    const auto sound = [](const FieldValue &v) { return v.present && v.sound; };
 
     // The grid: 1 to 9 pages. Its paper rectangles tell the grid it had, when they make one.
-    const Stored columns = StoredNumber(rec, QStringLiteral("PAGECOLUMNS")), rows = StoredNumber(rec, QStringLiteral("PAGEROWS"));
-    const bool gridSound = columns.whole(1, MaxCategoryPages) && rows.whole(1, MaxCategoryPages)
-                           && columns.value * rows.value <= MaxCategoryPages;
+    const FieldValue columns = read(K::PageColumns), rows = read(K::PageRows);
+    const bool gridSound = sound(columns) && sound(rows) && columns.read * rows.read <= MaxCategoryPages;
     if (!gridSound) {
-        const bool hadPages = columns.number && rows.number && columns.value >= 1 && rows.value >= 1;
-        const bool none = columns.number && rows.number && !hadPages && std::isfinite(columns.value) && std::isfinite(rows.value);
+        const bool hadPages = columns.read >= 1 && rows.read >= 1;
+        const bool none = !hadPages && std::isfinite(columns.read) && std::isfinite(rows.read);
         const QString was = QStringLiteral("its page grid is %1 columns x %2 rows, not 1 to %3 pages")
-                                .arg(columns.shown(), rows.shown())
+                                .arg(Shown(columns), Shown(rows))
                                 .arg(MaxCategoryPages);
         GridOfPaper(doc, category, info.Columns, info.Rows);
         relayout = info.Columns == 0;
@@ -431,56 +435,55 @@ void CheckPageSetup(vd::Document &doc, long category, bool project)
             SelectGainedPages(info, 0);
     }
 
-    const Stored orientation = StoredNumber(rec, QStringLiteral("PAPERORIENTATION"));
-    if (!orientation.whole(1, 2)) {
+    const FieldValue orientation = read(K::PaperOrientation);
+    if (!sound(orientation)) {
         info.Orientation = created.Orientation;
         relayout = true;
-        lines << QStringLiteral("its orientation %1, neither portrait (1) nor landscape (2): now portrait").arg(orientation.fault());
+        lines << QStringLiteral("its orientation %1, neither portrait (1) nor landscape (2): now portrait").arg(Was(orientation));
     }
 
-    // The paper and the margins: sizes a page can have.
-    const Stored width = StoredNumber(rec, QStringLiteral("PAPERWIDTH")), height = StoredNumber(rec, QStringLiteral("PAPERHEIGHT"));
-    // The least as the dialog stores it, kept as a single: room for its rounding either way.
-    const auto side = [](const Stored &s) { return s.within(LeastPaperInches - 1e-4, MostPaperInches); };
-    if (!side(width) || !side(height)) {
-        lines << QStringLiteral("its paper %1 inches, no paper: now %2")
-                     .arg((side(width) ? height : width).fault(), created.PaperName);
+    // The paper: a size the paper window gives, or one a printer's paper can have.
+    const FieldValue width = read(K::PaperWidth), height = read(K::PaperHeight);
+    if (!sound(width) || !sound(height)) {
+        const FieldValue &bad = sound(width) ? height : width;
+        lines << QStringLiteral("its paper %1 inches, no paper: now %2").arg(Was(bad), created.PaperName);
         info.PaperWidth = created.PaperWidth;
         info.PaperHeight = created.PaperHeight;
         info.PaperIndex = created.PaperIndex;
         info.PaperName = created.PaperName;
+        // Generic Letter is no printer's paper.
+        info.PrinterName.clear();
+        info.PrinterPort.clear();
+        info.PaperBinName.clear();
+        info.PaperBinIndex = 0;
         relayout = true;
     }
     const struct
     {
         const char *key;
-        const char *words;
         float PageInfo::*field;
     } margins[] = {
-        {"LEFTMARGIN", "left margin", &PageInfo::LeftMargin},
-        {"RIGHTMARGIN", "right margin", &PageInfo::RightMargin},
-        {"TOPMARGIN", "top margin", &PageInfo::TopMargin},
-        {"BOTTOMMARGIN", "bottom margin", &PageInfo::BottomMargin},
-        {"MINMARGINX", "least margin across", &PageInfo::MinMarginX},
-        {"MINMARGINY", "least margin down", &PageInfo::MinMarginY},
+        {K::LeftMargin, &PageInfo::LeftMargin}, {K::RightMargin, &PageInfo::RightMargin},
+        {K::TopMargin, &PageInfo::TopMargin},   {K::BottomMargin, &PageInfo::BottomMargin},
+        {K::MinMarginX, &PageInfo::MinMarginX}, {K::MinMarginY, &PageInfo::MinMarginY},
     };
     for (const auto &m : margins) {
-        const Stored s = StoredNumber(rec, QString::fromLatin1(m.key));
-        if (!s.present || s.within(0, MostPaperInches))
+        const FieldValue v = read(m.key);
+        if (!v.present || v.sound)
             continue;
         info.*m.field = created.*m.field;
         relayout = true;
-        lines << QStringLiteral("its %1 %2 inches, more than a paper has: now %3")
-                     .arg(QLatin1String(m.words), s.fault(), NumberText(double(created.*m.field)));
+        const bool beyond = std::isfinite(v.read) && v.read > 0;
+        lines << QStringLiteral("its %1 %2 inches, %3: now %4")
+                     .arg(QLatin1String(StoredRow(PageRecordName, m.key).words), Was(v),
+                          beyond ? QStringLiteral("more than a paper has") : QStringLiteral("no margin"),
+                          NumberText(double(created.*m.field)));
     }
 
     // The ticks for printing and export: the category's own pages.
     const long pages = PagesOf(info);
-    for (const QString &l :
-         {CheckMask(StoredNumber(rec, QStringLiteral("PAGESELECTIONBITS")), info.PageSelectionBits, pages, gridSound,
-                    QStringLiteral("printing")),
-          CheckMask(StoredNumber(rec, QStringLiteral("EXPORTSELECTIONBITS")), info.ExportSelectionBits, pages, gridSound,
-                    QStringLiteral("export"))})
+    for (const QString &l : {CheckMask(read(K::PageSelectionBits), info.PageSelectionBits, pages, gridSound, QStringLiteral("printing")),
+                             CheckMask(read(K::ExportSelectionBits), info.ExportSelectionBits, pages, gridSound, QStringLiteral("export"))})
         if (!l.isEmpty())
             lines << l;
 
@@ -496,15 +499,15 @@ void CheckPageSetup(vd::Document &doc, long category, bool project)
 
 // ---- the project inventory
 
-// The file version as stored, for the form of the inventory (a version that is no number is
-// the drawing's own check's: it becomes 0).
+// The file version as stored, for the form of the inventory (the version's check has judged
+// it: one that is no number is 0).
 float StoredFileVersion(const vd::Document &doc)
 {
-    const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, QStringLiteral("VERSIONINFOPROPERTIES"));
+    const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, QString::fromLatin1(K::VersionRecord));
     if (!rec)
         return CurrentFileVersion;
-    const Stored v = StoredNumber(rec, QStringLiteral("FILEVERSION"));
-    return v.number && std::isfinite(v.value) ? float(v.value) : 0.0f;
+    const FieldValue v = ReadStoredField(rec, K::VersionRecord, K::FileVersion);
+    return std::isfinite(v.read) ? float(v.read) : 0.0f;
 }
 
 // Whether a stored value is a number its field can hold: nothing (0), or a leading number
@@ -527,9 +530,9 @@ bool SoundItemNumber(const QString &value, RecordFieldKind kind)
 QString SingleText(float v) { return v == 0 ? QStringLiteral("0") : ShortestSingleText(v); }
 QString Money(float v) { return QStringLiteral("$") + Decimal::FromSingle(v).toPlainText(); }
 
-// My cost of the item in its inventory file, found by its record id as the project
-// inventory's "Update Selected Items" finds it; none when the file or the item is not there.
-std::optional<float> DatabaseCost(const QString &itemFile, long recordId, long itemClass)
+// The item in its inventory file, found by its record id as the project inventory's "Update
+// Selected Items" finds it; none when the file or the item is not there.
+std::optional<DbItemRecord> DatabaseItem(const QString &itemFile, long recordId)
 {
     const QString path = GetDatabaseFilePath(DatabasePath, itemFile, QStringLiteral("zqi"));
     if (path.isEmpty() || DatabasePath.isEmpty() || recordId <= 0)
@@ -540,10 +543,19 @@ std::optional<float> DatabaseCost(const QString &itemFile, long recordId, long i
         return std::nullopt;
     const long n = FindDbItemRecordById(file, recordId);
     DbItemRecord record;
-    if (n < 1 || !ReadDbItemRecord(file, n, record).ok() || record.ItemClass != itemClass)
+    if (n < 1 || !ReadDbItemRecord(file, n, record).ok())
+        return std::nullopt;
+    return record;
+}
+
+// My cost of the item in its inventory file; none when it is not there as an item of its class.
+std::optional<float> DatabaseCost(const QString &itemFile, long recordId, long itemClass)
+{
+    const std::optional<DbItemRecord> record = DatabaseItem(itemFile, recordId);
+    if (!record || record->ItemClass != itemClass)
         return std::nullopt;
     float myCost = 0, storedRetail = 0;
-    if (!GetDbItemCosts(record, myCost, storedRetail) || !IsSoundItemCost(myCost))
+    if (!GetDbItemCosts(*record, myCost, storedRetail) || !IsSoundItemCost(myCost))
         return std::nullopt;
     return myCost;
 }
@@ -564,11 +576,32 @@ QStringList CheckItemNumbers(const vd::EntityPtr &rec, long n, const QString &se
         return {}; // a short entry is loaded blank (the inventory's rule)
     const auto at = [&fields](RecordField f) { return qsizetype(std::find(fields.begin(), fields.end(), f) - fields.begin()); };
     const QString itemClassText = values[at(RecordField::ItemClass)];
-    const long itemClass = SoundItemNumber(itemClassText, RecordFieldKind::Long) ? long(std::nearbyint(LeadingValue(itemClassText))) : 0;
-    const CostPair costs = GetClassCostPair(int(itemClass));
+    long itemClass = SoundItemNumber(itemClassText, RecordFieldKind::Long) ? long(std::nearbyint(LeadingValue(itemClassText))) : 0;
+    const long recordId = SoundItemNumber(values[at(RecordField::RecordId)], RecordFieldKind::Long)
+                              ? long(std::nearbyint(LeadingValue(values[at(RecordField::RecordId)])))
+                              : 0;
+    const vd::XProp *file = rec->xprops().find(prefix + QLatin1Char('4'));
+    const QString itemFile = file ? file->toText().trimmed() : QString();
 
     QStringList lines;
     bool changed = false;
+    if (itemClass < 0 || itemClass > ItemClassCount) {
+        // An item of a class the inventory does not have is priced from the wrong costs: its
+        // class in its inventory file, when it is there; else the item is read as an empty one
+        // (StoredItemFault tells it).
+        const std::optional<DbItemRecord> found = DatabaseItem(itemFile, recordId);
+        if (found && found->ItemClass >= 1 && found->ItemClass <= ItemClassCount) {
+            lines << QStringLiteral("its item class is %1, not one of the inventory's %2: now %3, its class in \"%4\"")
+                         .arg(itemClassText.trimmed())
+                         .arg(ItemClassCount)
+                         .arg(found->ItemClass)
+                         .arg(itemFile);
+            itemClass = found->ItemClass;
+            values[at(RecordField::ItemClass)] = QString::number(itemClass);
+            changed = true;
+        }
+    }
+    const CostPair costs = GetClassCostPair(int(itemClass));
     for (size_t i = 0; i < fields.size(); ++i) {
         const RecordFieldInfo &info = GetRecordFieldInfo(fields[i]);
         QString &value = values[qsizetype(i)];
@@ -588,12 +621,7 @@ QStringList CheckItemNumbers(const vd::EntityPtr &rec, long n, const QString &se
                                              .arg(CostWholeDigits);
         changed = true;
         if (fields[i] == costs.myCost) {
-            const long id = SoundItemNumber(values[at(RecordField::RecordId)], RecordFieldKind::Long)
-                                ? long(std::nearbyint(LeadingValue(values[at(RecordField::RecordId)])))
-                                : 0;
-            const vd::XProp *file = rec->xprops().find(prefix + QLatin1Char('4'));
-            const QString itemFile = file ? file->toText().trimmed() : QString();
-            const std::optional<float> found = DatabaseCost(itemFile, id, itemClass);
+            const std::optional<float> found = DatabaseCost(itemFile, recordId, itemClass);
             value = SingleText(found.value_or(0.0f));
             lines << (found ? QStringLiteral("my cost %1: now %2, its cost in \"%3\"").arg(why, Money(*found), itemFile)
                             : QStringLiteral("my cost %1: now $0, as the item is not in the inventory database; give it its "
@@ -608,7 +636,8 @@ QStringList CheckItemNumbers(const vd::EntityPtr &rec, long n, const QString &se
         }
     }
     if (changed)
-        StoreValue(rec, prefix + QLatin1Char('1'), values.join(separator), vd::XCode::Text);
+        rec->xprops().replaceAt(rec->xprops().indexOf(prefix + QLatin1Char('1')),
+                                vd::XProp::text(prefix + QLatin1Char('1'), values.join(separator)));
 
     const vd::XProp *project = six ? rec->xprops().find(prefix + QLatin1Char('5')) : nullptr;
     QStringList projectValues = project ? project->toText().split(separator) : QStringList();
@@ -625,7 +654,8 @@ QStringList CheckItemNumbers(const vd::EntityPtr &rec, long n, const QString &se
         projectChanged = true;
     }
     if (projectChanged)
-        StoreValue(rec, prefix + QLatin1Char('5'), projectValues.join(separator), vd::XCode::Text);
+        rec->xprops().replaceAt(rec->xprops().indexOf(prefix + QLatin1Char('5')),
+                                vd::XProp::text(prefix + QLatin1Char('5'), projectValues.join(separator)));
     return lines;
 }
 
@@ -636,26 +666,27 @@ void CheckInventoryItem(const vd::EntityPtr &rec, long n, const QString &separat
                         const QString &what = QStringLiteral("Project inventory item"))
 {
     const QString prefix = QString::number(n) + QLatin1Char('_');
-    QStringList lines = CheckItemNumbers(rec, n, separator, six);
-    const QString fault = StoredItemFault(rec->xprops(), n, separator, six);
-    if (!fault.isEmpty())
-        lines << QStringLiteral("it cannot be read as an item (%1): it is now an empty item, and the symbols and the "
-                                "project linked to it count it at no cost; link them to an item again in the Project "
-                                "Inventory")
-                     .arg(fault);
-    if (lines.isEmpty())
-        return;
     const vd::XProp *texts = rec->xprops().find(prefix + QLatin1Char('2'));
     const QStringList names = texts ? texts->toText().split(separator) : QStringList();
     const QString itemName = names.size() > 1 && !names[1].trimmed().isEmpty() ? names[1].trimmed()
                              : !names.isEmpty()                                  ? names[0].trimmed()
                                                                                  : QString();
+    QStringList lines = CheckItemNumbers(rec, n, separator, six);
+    const QString fault = StoredItemFault(rec->xprops(), n, separator, six);
+    if (!fault.isEmpty()) {
+        // Made the empty item the loader keeps in its place, so that the file says what it is.
+        WriteEmptyStoredItem(rec->xprops(), n, separator, six);
+        lines << QStringLiteral("it cannot be read as an item (%1): it is now an empty item, and the symbols and the "
+                                "project linked to it count it at no cost; link them to an item again in the Project "
+                                "Inventory")
+                     .arg(fault);
+    }
     Note(QStringLiteral("%1 %2 \"%3\"").arg(what).arg(n).arg(itemName), lines);
 }
 
 void CheckProjectInventory(const vd::Document &doc)
 {
-    const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, QStringLiteral("SYMBOLDBINFOPROPERTIES"));
+    const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, QString::fromLatin1(K::InventoryRecord));
     if (!rec)
         return;
     const float version = StoredFileVersion(doc);
@@ -684,7 +715,7 @@ void CheckCarriedItems(const vd::Document &doc)
 // current version.
 float VersionOfInventoryForm(const vd::Document &doc)
 {
-    const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, QStringLiteral("SYMBOLDBINFOPROPERTIES"));
+    const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, QString::fromLatin1(K::InventoryRecord));
     const vd::XProp *first = rec ? rec->xprops().find(QStringLiteral("1_1")) : nullptr;
     if (!first)
         return CurrentFileVersion;
@@ -693,106 +724,22 @@ float VersionOfInventoryForm(const vd::Document &doc)
     return first->toText().contains(QChar(1)) ? ShowWiresFileVersion : 1.0f;
 }
 
-// A version no build wrote (below 1.0, or no number) is taken from the form the project
-// inventory is kept in; a newer one is left to the open, which refuses the file.
+// A version no build wrote (below the oldest, infinite, or no number) is taken from the form
+// the project inventory is kept in; a newer one (any finite number above the current) is left
+// to the open, which refuses the file (IsNewerFileFormat).
 void CheckFileVersion(const vd::Document &doc, const vd::EntityPtr &rec)
 {
-    const QString key = QStringLiteral("FILEVERSION");
-    const Stored v = StoredNumber(rec, key);
+    const FieldValue v = ReadStoredField(rec, K::VersionRecord, K::FileVersion);
     if (!v.present)
         return; // the version record's reader refuses the file
-    if (v.number && float(v.value) >= 1.0f)
-        return; // one a version wrote, or a newer one, which the open refuses
+    if (v.sound || (std::isfinite(v.read) && float(v.read) > CurrentFileVersion))
+        return;
     const float now = VersionOfInventoryForm(doc);
-    StoreValue(rec, key, QString::number(now, 'g', 7).toDouble(), vd::XCode::Double);
+    WriteStoredField(rec, K::VersionRecord, K::FileVersion, QString::number(now, 'g', 7).toDouble());
     Note(QStringLiteral("Project settings"),
          {QStringLiteral("its file version %1, which no version of the program wrote: now %2, the version its project "
                          "inventory is kept for")
-              .arg(v.fault(), QString::number(now, 'g', 7))});
-}
-
-// ---- the floor plan's sub-categories and the circuits
-
-// The display parts of a sub-category or a circuit from `at`: flags (bits 0 visible, 1
-// locked, 2 show wires), the library organizer's code, the strip's place.
-QStringList CheckDisplayParts(QStringList &parts, int at)
-{
-    QStringList lines;
-    if (parts.size() > at) {
-        const std::optional<double> v = LeadingNumber(parts[at].trimmed());
-        if (!v || *v < 0 || *v > 7 || *v != std::floor(*v)) {
-            lines << QStringLiteral("its display flags are \"%1\", not a choice of visible, locked and wires shown: now "
-                                    "visible with its wires shown")
-                         .arg(parts[at]);
-            parts[at] = QStringLiteral("5");
-        }
-    }
-    if (parts.size() > at + 1 && parts[at + 1].size() > OrganizerCodeLength) {
-        lines << QStringLiteral("its library arrangement is %1 characters long, more than %2: now the libraries' own order")
-                     .arg(parts[at + 1].size())
-                     .arg(OrganizerCodeLength);
-        parts[at + 1].clear();
-    }
-    if (parts.size() > at + 2) {
-        const std::optional<double> v = LeadingNumber(parts[at + 2].trimmed());
-        if (!parts[at + 2].trimmed().isEmpty() && (!v || *v < 0 || *v > OrganizerCodeLength || *v != std::floor(*v))) {
-            lines << QStringLiteral("its library strip place is \"%1\", not a place of the strip: now the first").arg(parts[at + 2]);
-            parts[at + 2] = QStringLiteral("0");
-        }
-    }
-    return lines;
-}
-
-// A sub-category's display value: flags (visible, locked, show wires), then its library
-// organizer's code and the strip's place, joined by Chr(255).
-void CheckSubCategoryRecord(const vd::Document &doc, long subCategory)
-{
-    const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, GetSubCategoryPropertiesName(1, subCategory));
-    if (!rec)
-        return;
-    QStringList lines;
-    for (int i = 0; i < rec->xprops().count(); ++i) {
-        const vd::XProp &p = rec->xprops().items()[size_t(i)];
-        QStringList parts = p.toText().split(RecordPartDelimiter());
-        const QStringList faults = CheckDisplayParts(parts, 0);
-        if (faults.isEmpty())
-            continue;
-        lines << faults;
-        StoreValue(rec, p.name(), parts.join(RecordPartDelimiter()), vd::XCode::Text);
-    }
-    Note(QStringLiteral("Floor plan layer %1").arg(GETDESCRIPTIONFORCATEGORYTYPE(1, subCategory)), lines);
-}
-
-// A circuit's value: its wire and symbol counts, then the display parts.
-void CheckCircuitRecord(const vd::Document &doc, long subCategory)
-{
-    const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, GetCircuitPropertiesID(subCategory));
-    if (!rec)
-        return;
-    for (int i = 0; i < rec->xprops().count(); ++i) {
-        const vd::XProp &p = rec->xprops().items()[size_t(i)];
-        const QString name = p.name();
-        QStringList lines;
-        QStringList parts = p.toText().split(RecordPartDelimiter());
-        for (int k = 0; k < 2 && k < parts.size(); ++k) {
-            const std::optional<double> v = LeadingNumber(parts[k].trimmed());
-            if (v && *v >= 0 && *v <= std::numeric_limits<qint32>::max() && *v == std::floor(*v))
-                continue;
-            lines << QStringLiteral("its %1 count is \"%2\", not a count: now 0").arg(k == 0 ? QStringLiteral("wire") : QStringLiteral("symbol"), parts[k]);
-            parts[k] = QStringLiteral("0");
-        }
-        lines << CheckDisplayParts(parts, 2);
-        if (parts.size() > 5 && parts[5].size() > CircuitIdLength) {
-            lines << QStringLiteral("its circuit ID \"%1\" is longer than %2 characters: cut to its first %2")
-                         .arg(parts[5].left(20) + QStringLiteral("..."))
-                         .arg(CircuitIdLength);
-            parts[5].truncate(CircuitIdLength);
-        }
-        if (lines.isEmpty())
-            continue;
-        StoreValue(rec, name, parts.join(RecordPartDelimiter()), vd::XCode::Text);
-        Note(QStringLiteral("Circuit \"%1\" of %2").arg(name, GETDESCRIPTIONFORCATEGORYTYPE(1, subCategory)), lines);
-    }
+              .arg(Was(v), QString::number(now, 'g', 7))});
 }
 
 // ---- the objects' labels
@@ -1140,7 +1087,7 @@ void LabelObjectAnew(vd::Entity &e, const Place &place, bool boxPart, PlacedKind
 
 bool IsProject(const vd::Document &doc)
 {
-    return GetMainPropertyObjectProcedure(doc, QStringLiteral("SYMBOLDBINFOPROPERTIES")) != nullptr;
+    return GetMainPropertyObjectProcedure(doc, QString::fromLatin1(K::InventoryRecord)) != nullptr;
 }
 
 // Whether a drawing keeps its labelled objects on the categories' layers: a project and a
@@ -1158,7 +1105,7 @@ bool KeepsCategoryLayers(const vd::Document &doc)
 void CheckProjectRecords(vd::Document &doc)
 {
     const bool project = IsProject(doc);
-    const vd::EntityPtr version = GetMainPropertyObjectProcedure(doc, QStringLiteral("VERSIONINFOPROPERTIES"));
+    const vd::EntityPtr version = GetMainPropertyObjectProcedure(doc, QString::fromLatin1(K::VersionRecord));
     // First: the version says how the project inventory is kept.
     if (version)
         CheckFileVersion(doc, version);
@@ -1171,10 +1118,6 @@ void CheckProjectRecords(vd::Document &doc)
     CheckScaleRatio(doc, project);
     for (long c = 1; c <= PageCategoryCount; ++c)
         CheckPageSetup(doc, c, project);
-    for (long s = 1; s <= 5; ++s)
-        CheckSubCategoryRecord(doc, s);
-    for (long s : {4L, 5L})
-        CheckCircuitRecord(doc, s);
     CheckProjectInventory(doc);
     CheckCarriedItems(doc);
     if (version)

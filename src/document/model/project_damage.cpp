@@ -9,6 +9,7 @@
 #include "document/model/project_reach.h"
 #include "document/model/project_services.h"
 #include "document/model/property_records.h"
+#include "document/model/stored_fields.h"
 #include "document/model/version_info.h"
 #include "platform/qvl/qvl_text.h"
 #include "platform/vd/vd_document.h"
@@ -296,15 +297,24 @@ QString ProjectDamageMessage(const QString &fileName, size_t shown)
 
 void LogProjectDamage(const QString &fileName) { LogFileDamage(FileDoor::Project, fileName); }
 
-bool IsNewerFileFormat(const vd::Document &doc)
+bool IsNewerFileVersion(VersionedFile kind, const vd::XProp *version)
 {
-    const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, QStringLiteral("VERSIONINFOPROPERTIES"));
-    const vd::XProp *version = rec ? rec->xprops().find(QStringLiteral("FILEVERSION")) : nullptr;
     if (!version)
         return false;
-    // Beyond a float's range the open's float is infinite.
-    const double v = version->toDouble();
-    return v > double(std::numeric_limits<float>::max()) || float(v) > CurrentFileVersion;
+    // Read as a Single, as the readers read it; infinite, or no number, is no version at all.
+    const FieldValue v = ReadStoredField(version, StoredRow(kind == VersionedFile::Project ? StoredKey::VersionRecord
+                                                                                           : "MAINPROPERTIES",
+                                                            StoredKey::FileVersion));
+    if (!std::isfinite(v.read))
+        return false;
+    const float read = float(v.read); // beyond a float's range it is infinite: newer
+    return kind == VersionedFile::Project ? read > CurrentFileVersion : read >= NewerObjectFileVersion;
+}
+
+bool IsNewerFileFormat(const vd::Document &doc)
+{
+    const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, QString::fromLatin1(StoredKey::VersionRecord));
+    return IsNewerFileVersion(VersionedFile::Project, rec ? rec->xprops().find(QString::fromLatin1(StoredKey::FileVersion)) : nullptr);
 }
 
 QString NewerFileFormatTitle() { return QStringLiteral("Newer File Format"); }

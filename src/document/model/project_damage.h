@@ -7,6 +7,7 @@
 // an undo step: it is no action of the user's. `vdftool validate` and `fromjson` tell the
 // same list, found by the same check (JudgeProjectFile).
 #include "platform/vd/vd_damage.h"
+#include "platform/vd/vd_xprop.h"
 
 #include <QString>
 #include <QStringList>
@@ -84,9 +85,16 @@ bool TellFileDamageOnce(FileDoor door, const QString &path);
 // The title of a door's message: "Damaged Project", "Damaged Snippet", ...
 QString FileDamageTitle(FileDoor door);
 
+// The files that keep their version ("FILEVERSION"), and whether a stored version is one a
+// newer program writes: a project's above CurrentFileVersion (a number beyond any float, 1e300,
+// among them), a snippet's, graphic object's or smart block's from NewerObjectFileVersion. A
+// version that is no number or is infinite is none: the file's damage, told by its door.
+enum class VersionedFile { Project, Snippet, GraphicObject, SmartBlock };
+constexpr float NewerObjectFileVersion = 2;
+bool IsNewerFileVersion(VersionedFile kind, const vd::XProp *version);
 // A project file made by a newer program: the open refuses it with "Newer File Format"
-// before it tells any damage (a version beyond any float, 1e300, among them), and so does
-// `vdftool`. The version record is read as the open reads it.
+// before it tells any damage, and so does `vdftool`. The version record is read as the open
+// reads it.
 bool IsNewerFileFormat(const vd::Document &doc);
 QString NewerFileFormatTitle();
 QString NewerFileFormatText();

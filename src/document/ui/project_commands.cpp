@@ -148,8 +148,7 @@ void UpdateToolbarButtons()
         return;
     CommandBars *m = MainForm->commandbarMainMenu();
     MainToolbar *tb = MainForm->ctToolBar1();
-    const long level = VersionInfo.EditLockLevel;
-    const bool editable = level != 0 && level != 1;
+    const bool editable = ProjectEditingAllowed();
     vd::SelectionSet *set = MainDrawing().sets().find(QStringLiteral("0"));
     const int selected = set ? set->count() : 0;
     const bool some = editable && selected > 0;

@@ -86,9 +86,12 @@ enum : int { Layer = 0, PenColor, PenStyle, PenWidth, FillMode, FillColor, FillB
              ImageQuality, ImageHeight, Count };
 }
 
-// The largest handle a file may give: the handles the program takes after it (one an object,
-// counted up from the file's largest) stay within the whole numbers a file keeps.
+// The largest handle the program gives an object, within the whole numbers a file keeps; and
+// the largest a file may give, or start its new handles from (the head's seed): the program
+// counts new handles up from a file's, one an object, and the room between the two is more
+// objects than any plan has, so every later save stays within the first.
 constexpr qint64 kMostHandle = qint64(1) << 62;
+constexpr qint64 kMostFileHandle = kMostHandle - (qint64(1) << 40);
 
 // ---- JSON names and value types of every key ----
 using FT = FileFieldType;
@@ -277,9 +280,18 @@ public:
         const QCborValue &v = m_slots[size_t(k)];
         if (v.isUndefined())
             return 0;
-        if (!v.isInteger() || v.toInteger() <= 0 || v.toInteger() > kMostHandle)
+        if (!v.isInteger() || v.toInteger() <= 0 || v.toInteger() > kMostFileHandle)
             return softly(k, QStringLiteral("no handle"), QStringLiteral("a new one"), quint64(0), QStringLiteral("invalid handle"));
         return quint64(v.toInteger());
+    }
+    // The head's seed: a whole number past what a file may give is none (the objects' handles
+    // give it); any other that is no handle is the file's damage, as a handle's is.
+    quint64 seed(int k) const
+    {
+        const QCborValue &v = m_slots[size_t(k)];
+        if (v.isInteger() && v.toInteger() > kMostFileHandle)
+            return 0;
+        return handle(k);
     }
     bool boolean(int k, bool def) const
     {
@@ -458,7 +470,7 @@ public:
     }
     quint64 handle(int k) const
     {
-        const qint64 n = integer(k, 0, 1, kMostHandle);
+        const qint64 n = integer(k, 0, 1, kMostFileHandle);
         return quint64(n);
     }
     QString text(int k, const QString &def = QString()) const
@@ -1283,7 +1295,7 @@ void FileCodec::begin(Ctx &ctx)
 void FileCodec::readHead(Ctx &ctx, const QCborValue &v)
 {
     MapReader r(v, HK::Count, QStringLiteral("chunk HEAD"));
-    const quint64 seed = r.handle(HK::HandleSeed);
+    const quint64 seed = r.seed(HK::HandleSeed);
     ctx.seed = std::max<quint64>(ctx.seed, seed ? seed : 1);
     ctx.expectedEntities = r.integer(HK::EntityCount, -1, -1, INT_MAX);
     if (r.has(HK::Settings))

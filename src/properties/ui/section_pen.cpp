@@ -173,9 +173,9 @@ void Build()
     c.ctslideSymbolsPointSize = new QSlider(Qt::Horizontal, c.PenSize);
     c.ctslideSymbolsPointSize->setObjectName(QStringLiteral("ctslideSymbolsPointSize"));
     // Its steps span the project's stored pen size (one row for the slider, the save and the open).
-    const StoredField &penSize = *StoredFieldOf("VERSIONINFOPROPERTIES", "SYMBOLSPOINTSIZE");
-    c.ctslideSymbolsPointSize->setRange(int(std::lround(penSize.least / SymbolsPenSizeStep)),
-                                        int(std::lround(penSize.most / SymbolsPenSizeStep)));
+    const StoredField &penSize = *StoredFieldOf(StoredKey::VersionRecord, StoredKey::SymbolsPointSize);
+    c.ctslideSymbolsPointSize->setRange(int(std::lround(penSize.least / penSize.step)),
+                                        int(std::lround(penSize.most / penSize.step)));
     c.ctslideSymbolsPointSize->setValue(5);
     c.ctslideSymbolsPointSize->setGeometry(9, 24, 240, 20);
     MakeLabel(c.PenSize, QStringLiteral("lblPropertiesMainPageInfo_18"), QStringLiteral("Thin"), 9, 44, 40);

@@ -372,7 +372,7 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
         return std::shared_ptr<vd::DimensionEnt>();
     }();
     ASSERT_TRUE(dimension);
-    const struct Case
+    struct Case
     {
         const char *name;
         // Damages the saved project; the lines the open tells of it.
@@ -385,18 +385,24 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
         // Objects whose damage the JSON twin holds as it is; a field in a form no value of its
         // kind has is told by tojson and taken as the open takes it.
         int unreadInJson = 0;
-    } cases[] = {
-        {"an editing level of 99",
-         [&](vd::Document &d) {
-             record(d, "VERSIONINFOPROPERTIES")->xprops().setValue(QStringLiteral("EDITLOCKLEVEL"), 99);
-             return QStringList{QStringLiteral("Project settings: repaired: its display and editing level is 99, not 0, 1 "
-                                               "or 2: now 2")};
-         },
-         [] {
-             EXPECT_EQ(VersionInfo.EditLockLevel, 2);
-             EXPECT_TRUE(ProjectEditingAllowed());
-             EXPECT_TRUE(MainForm->commandbarMainMenu()->IsEnabled(MenuId::Edit));
-         }},
+    };
+    // A Floor Plans paper `width` inches wide (no paper): told, and the page keeps a paper and
+    // exports.
+    const auto paperWidth = [&](const char *name, double width) {
+        return Case{name,
+                    [&, width](vd::Document &d) {
+                        record(d, "FLOORPLANPROPERTIES")->xprops().setValue(QStringLiteral("PAPERWIDTH"), width);
+                        return QStringList{floorPlan + QStringLiteral("its paper is %1 inches, no paper: now Generic Letter")
+                                                           .arg(QString::number(width, 'g', 6))};
+                    },
+                    [&] {
+                        EXPECT_EQ(PageInfos[1].PaperWidth, 8.5f);
+                        EXPECT_FALSE(ExportFloorPlanPage(QStringLiteral("paper"), false).isNull())
+                            << messages.join(QLatin1Char('|')).toStdString();
+                        messages.clear();
+                    }};
+    };
+    const Case cases[] = {
         {"an export level that is no number",
          [&](vd::Document &) {
              return QStringList{QStringLiteral("Project settings: repaired: its export level is not a number: now -1")};
@@ -418,9 +424,50 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
          [&](vd::Document &d) {
              record(d, "PROJECTINFOPROPERTIES")->xprops().setValue(QStringLiteral("DISPLAYFORMAT"), QVariantList{99.0, 4.0, 0.0});
              return QStringList{QStringLiteral("Measurement settings: repaired: its display format is 99, 4, not whole "
-                                               "numbers from 0 to 13 and from 0 to 6: now 7, 4")};
+                                               "numbers from 0 to 12 and from 0 to 4: now 7, 4")};
          },
          [] { EXPECT_EQ(ProjectInfo.DisplayFormat[0], 7); }},
+        {"an export level restricted to BMP with a bit no format has",
+         [&](vd::Document &d) {
+             record(d, "VERSIONINFOPROPERTIES")->xprops().setValue(QStringLiteral("EXPORTLOCKLEVEL"), 129.0);
+             return QStringList{QStringLiteral("Project settings: repaired: its export level is 129, which sets bit 7 that no "
+                                               "setting has: now 1")};
+         },
+         [] {
+             // The owner's restriction stays: BMP only.
+             EXPECT_EQ(VersionInfo.ExportLockLevel, 1);
+             EXPECT_TRUE(MainForm->commandbarMainMenu()->IsEnabled(117));
+             EXPECT_FALSE(MainForm->commandbarMainMenu()->IsEnabled(MenuId::ExportPdf));
+         }},
+        {"a file version that is infinite",
+         [&](vd::Document &) {
+             return QStringList{QStringLiteral("Project settings: repaired: its file version is infinite, which no version of "
+                                               "the program wrote: now 1.1, the version its project inventory is kept for")};
+         },
+         {},
+         true,
+         [&](vd::Document &d, const QString &path) {
+             ASSERT_TRUE(DamageRecordNumber(path, record(d, "VERSIONINFOPROPERTIES"), QStringLiteral("FILEVERSION"),
+                                            std::numeric_limits<double>::infinity()));
+         }},
+        {"an item of a class the inventory does not have",
+         [&](vd::Document &d) {
+             const vd::EntityPtr items = record(d, "SYMBOLDBINFOPROPERTIES");
+             const QString key = QStringLiteral("%1_1").arg(mainItem);
+             QStringList numbers = items->xprops().find(key)->toText().split(sep);
+             const std::vector<RecordField> &fields = StoredItemFields(1);
+             const auto at = std::find(fields.begin(), fields.end(), RecordField::ItemClass) - fields.begin();
+             const QString itemClass = numbers[at];
+             numbers[at] = QStringLiteral("-1");
+             items->xprops().setValue(key, numbers.join(sep));
+             const QStringList texts = items->xprops().find(QStringLiteral("%1_2").arg(mainItem))->toText().split(sep);
+             const QString file = items->xprops().find(QStringLiteral("%1_4").arg(mainItem))->toText().trimmed();
+             return QStringList{QStringLiteral("Project inventory item %1 \"%2\": repaired: its item class is -1, not one of "
+                                               "the inventory's 64: now %3, its class in \"%4\"")
+                                    .arg(mainItem)
+                                    .arg(texts[1].trimmed(), itemClass, file)};
+         },
+         {}},
         {"a circuit ID of 40 characters",
          [&](vd::Document &d) {
              const vd::EntityPtr circuits = record(d, "CIRCUITPROPERTIES_4");
@@ -428,8 +475,8 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
              QStringList parts = circuits->xprops().find(name)->toText().split(QChar(255));
              parts[5] = QString(40, QLatin1Char('7'));
              circuits->xprops().setValue(name, parts.join(QChar(255)));
-             return QStringList{QStringLiteral("Circuit \"%1\" of Power: repaired: its circuit ID \"77777777777777777777...\" is "
-                                               "longer than 10 characters: cut to its first 10")
+             return QStringList{QStringLiteral("Circuit \"%1\" of Power: repaired: its circuit ID is 40 characters long, "
+                                               "more than its 10: cut to its first 10 characters")
                                     .arg(name)};
          },
          {}},
@@ -578,6 +625,9 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
              EXPECT_EQ(PageInfos[1].PaperWidth, 8.5f);
              EXPECT_EQ(PageInfos[1].LeftMargin, 0.5f);
          }},
+        paperWidth("a paper 0 inches wide", 0),
+        paperWidth("a paper -1 inches wide", -1),
+        paperWidth("a paper 5e-324 inches wide", 5e-324),
         {"a retail percentage of 1e300",
          [&](vd::Document &d) {
              record(d, "VERSIONINFOPROPERTIES")->xprops().setValue(QStringLiteral("RETAILCOSTPERCENT"), 1e300);
@@ -799,4 +849,73 @@ TEST_F(DamagedProject, LeftoversGoQuietly)
                                                        "(its label is empty)")
                                            .arg(stray->handle())));
     EXPECT_EQ(Vdftool({QStringLiteral("validate"), path}).code, 0);
+}
+
+// What the program reads as the earlier versions did is no damage: a key or a record kind no
+// version writes is kept as it is, a text kept as a number is that text, an access level outside
+// the codes acts as the most open one (editing "Display, Editing", printing "Allow Printing"),
+// and a head whose handle seed leaves no room for new objects takes its seed from its objects.
+// The file opens with no message and unmarked, vdftool calls it sound, and a save after an edit
+// keeps them.
+TEST_F(DamagedProject, WhatTheProgramReadsAsItIsIsKeptAndNotTold)
+{
+    const std::vector<vd::EntityPtr> outlets = DrawRoomWithOutlets({PageBoundaries[1].MinX + 1, PageBoundaries[1].MinY + 1});
+    ASSERT_EQ(outlets.size(), 2u);
+    const QString folder = ProjectsFolder(), name = QStringLiteral("Kept.vdf"), path = folder + QLatin1Char('/') + name;
+    ASSERT_TRUE(SaveProjectFile(folder, QStringLiteral("House.vdf")));
+    const QString total = ReportTotal();
+    vd::Document doc;
+    ASSERT_TRUE(doc.open(folder + QStringLiteral("/House.vdf")));
+    const vd::EntityPtr version = GetMainPropertyObjectProcedure(doc, QStringLiteral("VERSIONINFOPROPERTIES"));
+    ASSERT_TRUE(version);
+    version->xprops().add(vd::XProp::real(QStringLiteral("LATERSETTING"), 42));
+    version->xprops().setValue(QStringLiteral("EDITLOCKLEVEL"), 99);
+    version->xprops().setValue(QStringLiteral("PRINTLOCKLEVEL"), 7);
+    version->xprops().replaceAt(version->xprops().indexOf(QStringLiteral("OWNERNAME")),
+                                vd::XProp::real(QStringLiteral("OWNERNAME"), 1234));
+    auto later = vd::createEntity(vd::EntityKind::Rect, &doc);
+    later->setLayerName(QStringLiteral("PROPERTIES"));
+    later->setLabel(QStringLiteral("LATERPROPERTIES"));
+    later->xprops().add(vd::XProp::text(QStringLiteral("NOTE"), QStringLiteral("kept")));
+    doc.add(later);
+    ASSERT_TRUE(vd::saveDrawing(doc, path).ok());
+    {
+        DrawingBytes bytes = DrawingBytes::fromFile(path);
+        ASSERT_TRUE(bytes.valid());
+        ASSERT_TRUE(bytes.changeHead([](QCborMap &head) { head[1] = qint64(1) << 62; })); // its handle seed
+        ASSERT_TRUE(bytes.save(path));
+    }
+    EXPECT_EQ(Vdftool({QStringLiteral("validate"), path}).code, 0);
+
+    {
+        ModalHandler answers;
+        OpenProjectFile(folder, name);
+        EXPECT_EQ(answers.Titles, QStringList());
+    }
+    EXPECT_FALSE(MainDrawing().modified());
+    EXPECT_EQ(ReportTotal(), total);
+    EXPECT_TRUE(ProjectEditingAllowed());
+    EXPECT_TRUE(ProjectPrintingAllowed());
+    EXPECT_TRUE(MainForm->commandbarMainMenu()->IsEnabled(MenuId::Edit));
+    EXPECT_TRUE(MainForm->commandbarMainMenu()->IsEnabled(MenuId::Print));
+    EXPECT_EQ(VersionInfo.OwnerName.toStdString(), "1234");
+
+    // An edit and a save: the stored levels, the later key and record stay as they were.
+    const vd::EntityPtr wall = Wall({PageBoundaries[1].MinX + 2, PageBoundaries[1].MinY + 5}, {PageBoundaries[1].MinX + 4, PageBoundaries[1].MinY + 5});
+    ASSERT_TRUE(wall);
+    ASSERT_TRUE(SaveProjectFile(folder, name));
+    vd::Document saved;
+    ASSERT_TRUE(saved.open(path));
+    const vd::EntityPtr record = GetMainPropertyObjectProcedure(saved, QStringLiteral("VERSIONINFOPROPERTIES"));
+    ASSERT_TRUE(record && record->xprops().find(QStringLiteral("LATERSETTING")));
+    EXPECT_EQ(record->xprops().find(QStringLiteral("LATERSETTING"))->toDouble(), 42);
+    EXPECT_EQ(record->xprops().find(QStringLiteral("EDITLOCKLEVEL"))->toDouble(), 99);
+    EXPECT_EQ(record->xprops().find(QStringLiteral("PRINTLOCKLEVEL"))->toDouble(), 7);
+    EXPECT_EQ(record->xprops().find(QStringLiteral("OWNERNAME"))->toText().toStdString(), "1234");
+    const vd::EntityPtr kept = GetMainPropertyObjectProcedure(saved, QStringLiteral("LATERPROPERTIES"));
+    ASSERT_TRUE(kept && kept->xprops().find(QStringLiteral("NOTE")));
+    EXPECT_EQ(Vdftool({QStringLiteral("validate"), path}).code, 0);
+    ModalHandler again;
+    OpenProjectFile(folder, name);
+    EXPECT_EQ(again.Titles, QStringList());
 }
