@@ -88,6 +88,7 @@ void JudgeProjectFile(vd::Document &doc, std::optional<long> itemCount)
     // The drawing's reach is the judged records': its pages and its scale ratio.
     NoteDrawingDamage(vd::repairDamage(doc, ProjectReach(doc)));
     CheckProjectObjectLabels(doc, itemCount);
+    CheckTextBoxPlaces(doc);
 }
 
 void RemoveForeignRecords(vd::Document &doc, const QStringList &ownRecords)
@@ -168,6 +169,10 @@ DoorWords WordsOf(FileDoor door)
         return {"Damaged Symbol Library", "Damaged symbol library",
                 "The library file itself is unchanged. Its symbols are used as repaired; rebuilding the library from "
                 "sound symbol drawings mends it."};
+    case FileDoor::WallSnapFile:
+        return {"Damaged Object Wall Snap File", "Damaged object wall snap file",
+                "The file itself is unchanged. Symbols of those kinds turn and snap as repaired; saving their settings "
+                "again in \"Set How An Object Snaps And Rotates When Near A Wall...\" mends the file."};
     case FileDoor::InventoryFile:
         return {"Damaged Inventory File", "Damaged inventory file",
                 "The inventory file itself is unchanged. The costs set aside show as not entered: type them again in the "
@@ -230,15 +235,22 @@ QString ProjectDamageMessage(const QString &fileName, size_t shown)
 
 void LogProjectDamage(const QString &fileName) { LogFileDamage(FileDoor::Project, fileName); }
 
-bool IsNewerFileFormat(const vd::Document &doc)
+bool IsNewerFileFormat(const vd::Document &doc) { return IsNewerFileFormat(doc, QStringLiteral("VERSIONINFOPROPERTIES")); }
+
+bool IsNewerFileFormat(const vd::Document &doc, const QString &recordName)
 {
-    const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, QStringLiteral("VERSIONINFOPROPERTIES"));
+    const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, recordName);
     const vd::XProp *version = rec ? rec->xprops().find(QStringLiteral("FILEVERSION")) : nullptr;
     if (!version)
         return false;
-    // Beyond a float's range the open's float is infinite.
+    // Beyond a float's range the reader's float is infinite.
     const double v = version->toDouble();
-    return v > double(std::numeric_limits<float>::max()) || float(v) > CurrentFileVersion;
+    if (v > double(std::numeric_limits<float>::max()))
+        return true;
+    // A project's version counts up in hundredths; the other files' formats in whole numbers.
+    if (recordName.compare(QLatin1String("VERSIONINFOPROPERTIES"), Qt::CaseInsensitive) == 0)
+        return float(v) > CurrentFileVersion;
+    return float(v) >= 2;
 }
 
 QString NewerFileFormatTitle() { return QStringLiteral("Newer File Format"); }

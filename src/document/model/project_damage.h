@@ -54,6 +54,7 @@ enum class FileDoor {
     HeaderBlock,   // the reports' header block
     SymbolLibrary, // a symbol library file, its cache or a symbol drawing built into one
     InventoryFile, // an inventory file listed in the inventory manager
+    WallSnapFile,  // "owsi.dat", read at the start
 };
 
 // The message of a door whose file `fileName` was found damaged: at most `shown` objects,
@@ -75,6 +76,12 @@ QString FileDamageTitle(FileDoor door);
 // before it tells any damage (a version beyond any float, 1e300, among them), and so does
 // `vdftool`. The version record is read as the open reads it.
 bool IsNewerFileFormat(const vd::Document &doc);
+// The same for any file by the version its own record keeps, read as a single-precision
+// number (beyond a float's range newer): a project's ("VERSIONINFOPROPERTIES") above the
+// program's, a snippet's or graphic object's ("MAINPROPERTIES") and a smart block's
+// ("BUILDINGBLOCKFILEPROPERTIES") 2 or above. A file without the record or its version is
+// none.
+bool IsNewerFileFormat(const vd::Document &doc, const QString &recordName);
 QString NewerFileFormatTitle();
 QString NewerFileFormatText();
 

@@ -33,6 +33,9 @@ constexpr double Orientations[] = {1, 2};
 constexpr double ExportFormatBits[] = {0, 1, 2, 3, 4, 5, 6, 9};
 // The version record's flags: bit 0 shows the project's splash when it opens.
 constexpr double ProjectFlagBits[] = {0};
+// What a smart block file's record says it is: the only kind and style the program writes.
+constexpr double SmartBlockKinds[] = {SmartBlockItemType};
+constexpr double SmartBlockStyles[] = {1};
 
 // A text any field can hold without harm: a line of a box or a name; longer texts come only
 // from elsewhere.
@@ -181,8 +184,8 @@ const StoredField ObjectFileFields[] = {
 };
 const StoredField SmartBlockFileFields[] = {
     OWN("FILEVERSION", "file version", Double),
-    WHOLE("TYPE", "kind", Int32Least, Int32Most, 10101, Int32),
-    WHOLE("STYLE", "style", Int32Least, Int32Most, 1, Int32),
+    CODE("TYPE", "kind", SmartBlockKinds, SmartBlockItemType, Int32),
+    CODE("STYLE", "style", SmartBlockStyles, 1, Int32),
     NUMBER("FILEINFODOUBLE*", "extra number", -vd::kMaxCoordinate, vd::kMaxCoordinate, 0),
     NUMBER("SNAPSPACING", "snap spacing", -vd::kMaxCoordinate, vd::kMaxCoordinate, 0),
     TEXT("DESCRIPTION", "description", LongestText),

@@ -236,14 +236,14 @@ void JudgeSnippetScaleRatio(const vd::EntityPtr &record)
 // ratio, then its objects, styles and blocks and the numbers of its objects' labels as a
 // project's are (JudgeProjectFile). Records other than the snippet's own never come in and
 // are not judged.
-void JudgeSnippet(vd::Document &snippet, const vd::EntityPtr &record)
+void JudgeSnippet(vd::Document &snippet, const vd::EntityPtr &record, long itemCount)
 {
     RemoveForeignRecords(snippet, {ClipboardRecordName()});
     // First the ratio: the labels keep real lengths, which the check reckons at it.
     JudgeSnippetScaleRatio(record);
     // Its objects' links are into the inventory of the project they go into: its own
     // inventory record is none of the snippet's.
-    JudgeProjectFile(snippet, SymbolDBInfoCount());
+    JudgeProjectFile(snippet, itemCount);
 }
 
 // Objects rescaled from the snippet's ratio to the project's must stay within the drawing's
@@ -268,6 +268,37 @@ void KeepRescaleWithinBounds(vd::Document &snippet, const vd::EntityPtr &record)
 }
 
 } // namespace
+
+ErrorInfo JudgeSnippetFile(vd::Document &snippet, long itemCount)
+{
+    const vd::EntityPtr record = GetMainPropertyObjectProcedure(snippet, ClipboardRecordName());
+    if (!record)
+        return ErrorInfo::failure(SnippetNoMainProperties,
+                                  NotASnippet + QStringLiteral("There was an error reading the snippet file main properties.")
+                                      + CannotBeLoaded);
+    const vd::XPropList &x = record->xprops();
+    if (!x.find(SnippetFileTypeKey()))
+        return ErrorInfo::failure(SnippetNoTypeOrScale,
+                                  NotASnippet + QStringLiteral("There was an error reading the snippet file type properties.")
+                                      + CannotBeLoaded);
+    if (!x.find(SnippetFileVersionKey()))
+        return ErrorInfo::failure(SnippetNoVersion,
+                                  NotASnippet + QStringLiteral("There was an error reading the snippet file version properties.")
+                                      + CannotBeLoaded);
+    if (IsNewerFileFormat(snippet, ClipboardRecordName()))
+        return ErrorInfo::failure(SnippetNewer,
+                                  QStringLiteral("The snippet file was created with a newer version of the program and cannot "
+                                                 "be loaded. You will need to upgrade to a newer version of the program before "
+                                                 "you can load this snippet file."));
+    if (!x.find(ClipboardScaleRatioKey()))
+        return ErrorInfo::failure(SnippetNoTypeOrScale,
+                                  NotASnippet + QStringLiteral("There was an error reading the snippet scale-ratio properties.")
+                                      + CannotBeLoaded);
+    JudgeSnippet(snippet, record, itemCount);
+    return ErrorInfo::success();
+}
+
+QString NewerSnippetTitle() { return QStringLiteral("Newer Snippet File"); }
 
 SnippetNeighbourServices SnippetServices;
 
@@ -353,35 +384,15 @@ ErrorInfo InsertSnippetFile(const QString &fullPath)
         snippet.setLastFileError(read.code, read.detail);
         if (!read.ok())
             return ErrorInfo::failure(SnippetCannotOpen, DrawingFileErrorText(snippet));
-        const vd::EntityPtr record = GetMainPropertyObjectProcedure(snippet, ClipboardRecordName());
-        if (!record)
-            return ErrorInfo::failure(SnippetNoMainProperties,
-                                      NotASnippet + QStringLiteral("There was an error reading the snippet file main properties.")
-                                          + CannotBeLoaded);
-        const vd::XPropList &x = record->xprops();
-        if (!x.find(SnippetFileTypeKey()))
-            return ErrorInfo::failure(SnippetNoTypeOrScale,
-                                      NotASnippet + QStringLiteral("There was an error reading the snippet file type properties.")
-                                          + CannotBeLoaded);
-        const vd::XProp *version = x.find(SnippetFileVersionKey());
-        if (!version)
-            return ErrorInfo::failure(SnippetNoVersion,
-                                      NotASnippet
-                                          + QStringLiteral("There was an error reading the snippet file version properties.")
-                                          + CannotBeLoaded);
-        if (version->toDouble() >= 2) {
-            ProjectServices.ShowMessage(
-                QStringLiteral("The snippet file was created with a newer version of the program and cannot be loaded. You "
-                               "will need to upgrade to a newer version of the program before you can load this snippet file."),
-                MsgOkInformation, QStringLiteral("Newer Snippet File"));
+        ClearProjectDamage();
+        const ErrorInfo judged = JudgeSnippetFile(snippet, SymbolDBInfoCount());
+        if (judged.Number == SnippetNewer) {
+            ProjectServices.ShowMessage(judged.Description, MsgOkInformation, NewerSnippetTitle());
             return ErrorInfo::success();
         }
-        if (!x.find(ClipboardScaleRatioKey()))
-            return ErrorInfo::failure(SnippetNoTypeOrScale,
-                                      NotASnippet + QStringLiteral("There was an error reading the snippet scale-ratio properties.")
-                                          + CannotBeLoaded);
-        ClearProjectDamage();
-        JudgeSnippet(snippet, record);
+        if (!judged.ok())
+            return judged;
+        const vd::EntityPtr record = GetMainPropertyObjectProcedure(snippet, ClipboardRecordName());
         KeepRescaleWithinBounds(snippet, record);
         const int before = MainDrawing().count();
         InsertSnippetObjects(snippet, MainDrawing(), CurrentCategory.MainCategory, CurrentCategory.SubCategory);
