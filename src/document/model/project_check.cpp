@@ -1128,20 +1128,24 @@ void CheckTextBoxPlaces(vd::Document &doc)
 {
     // Each outline by its box's id, in one pass: a plan holds many text boxes.
     QHash<QString, vd::EntityPtr> outlines;
+    QHash<QString, int> claims; // texts by the id they claim
     std::vector<std::shared_ptr<vd::TextEnt>> texts;
     for (const vd::EntityPtr &e : doc.entities()) {
         if (e->url().isEmpty())
             continue;
         const int role = ISOBJECTPARTOFTEXTBOX(e->url());
-        if (role == 3)
+        if (role == 3) {
             outlines.insert(GetDelimitedField(e->url(), 2, TextBoxFieldMark).trimmed(), e);
-        else if (role == 1 && e->kind() == vd::EntityKind::Text)
+        } else if (role == 1 && e->kind() == vd::EntityKind::Text) {
             texts.push_back(std::static_pointer_cast<vd::TextEnt>(e));
+            ++claims[TextBoxIdOf(*e)];
+        }
     }
     for (const std::shared_ptr<vd::TextEnt> &text : texts) {
-        vd::EntityPtr outline = outlines.value(TextBoxIdOf(*text));
-        if (!outline)
-            outline = TextBoxOutline(doc, *text);
+        // A text that shares its id with another (a copy whose box lost a part) has no box of
+        // its own to be told against.
+        const QString id = TextBoxIdOf(*text);
+        const vd::EntityPtr outline = claims.value(id) == 1 ? outlines.value(id) : nullptr;
         if (!outline)
             continue;
         // The layout puts the text's first line at the top of its box, a line below the top

@@ -121,7 +121,8 @@ void AddSmartBlockFileProperties(vd::Document &drawing, const QString &descripti
                                                                  : description.left(SmartBlockDescriptionLength())));
     props.add(vd::XProp::text(QStringLiteral("TEXT"), QString()));
     if (!hint.trimmed().isEmpty())
-        props.add(vd::XProp::text(QStringLiteral("HINT"), hint.trimmed()));
+        props.add(vd::XProp::text(QStringLiteral("HINT"),
+                                  hint.trimmed().left(qsizetype(StoredFieldOf("BUILDINGBLOCKFILEPROPERTIES", "HINT")->most))));
     record->update();
     drawing.add(record);
 }
@@ -228,9 +229,9 @@ void MergeSmartBlockTextStyles(vd::Document &source, vd::Document &target)
 
 QString ReadSmartBlockHint(const vd::Document &drawing)
 {
+    // Read through its row: a hint longer than any the program writes is cut to that.
     const vd::EntityPtr record = GetMainPropertyObjectProcedure(drawing, SmartBlockPropertiesName());
-    const vd::XProp *hint = record ? record->xprops().find(QStringLiteral("HINT")) : nullptr;
-    return hint ? hint->toText().trimmed() : QString();
+    return ReadStoredField(record, "BUILDINGBLOCKFILEPROPERTIES", "HINT").text.trimmed();
 }
 
 ErrorInfo SaveSmartBlockFile(vd::Document &drawing, const QString &path, const QString &description,

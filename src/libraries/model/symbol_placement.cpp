@@ -183,10 +183,12 @@ QString LibraryRecordFault(const QString &libraryName, const SymbolInfo &record,
 
 QString LibraryRecordRefusal(const QString &libraryName, const SymbolInfo &record, const QString &fault)
 {
-    return QStringLiteral("\"%1.dat\" is damaged: its symbol \"%2\" cannot be placed as the library keeps it: %3.\n\n"
+    const QString name = TrimBlanks(record.SymbolName);
+    return QStringLiteral("\"%1.dat\" is damaged: %2 cannot be placed as the library keeps it: %3.\n\n"
                           "The symbol was not placed. Rebuilding the symbol libraries (Rebuild Symbol Libraries) makes "
                           "the library again from the symbol drawings.")
-        .arg(libraryName, TrimBlanks(record.SymbolName), fault);
+        .arg(libraryName, name.isEmpty() ? QStringLiteral("an entry of it") : QStringLiteral("its symbol \"%1\"").arg(name),
+             fault);
 }
 
 long LoadLibrarySymbol(vd::Document &drawing, const LoadSymbolRequest &r, QString *errorText, vd::EntityPtr *cursorInsert)

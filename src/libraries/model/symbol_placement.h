@@ -87,7 +87,8 @@ bool UpdateSymbolPointSize(vd::Document &drawing, float pointSize);
 // record that becomes a placed symbol's label (`placed`), a field it gives the label is
 // outside the label's row (stored_fields.h) or holds the label's separator. "" when sound.
 QString LibraryRecordFault(const QString &libraryName, const SymbolInfo &record, bool placed);
-// The message that refuses its placement, naming the library's data file and the symbol.
+// The message that refuses its placement, naming the library's data file and the symbol (an
+// entry, when the record has no name).
 QString LibraryRecordRefusal(const QString &libraryName, const SymbolInfo &record, const QString &fault);
 // A placement refused by LibraryRecordFault (LoadLibrarySymbol's result; errorText is the
 // refusal).

@@ -238,10 +238,13 @@ void StartSymbolPlacement(const QString &dataFilePath, long symbolIndex, long si
     RemoveCrossHairMarker();
 
     SymbolInfo info;
-    ReadLibrarySymbolRecord(dataFilePath, symbolIndex, info);
-    // A record the library could not have made starts nothing, and nothing is written to it.
+    const ErrorInfo read = ReadLibrarySymbolRecord(dataFilePath, symbolIndex, info);
+    // A record that cannot be read, or that the library could not have made, starts nothing,
+    // and nothing is written to it.
     const QString library = QFileInfo(dataFilePath).completeBaseName();
-    if (const QString fault = LibraryRecordFault(library, info, false); !fault.isEmpty()) {
+    const QString fault = read.ok() ? LibraryRecordFault(library, info, false)
+                                    : QStringLiteral("its record %1 cannot be read (%2)").arg(symbolIndex).arg(read.Description);
+    if (!fault.isEmpty()) {
         ReportDamagedLibraryRecord(LibraryRecordRefusal(library, info, fault));
         FocusDrawing();
         return;

@@ -185,7 +185,7 @@ void NormalizeWallSnapRecord(ObjectWallSnapRecord &r)
     r.DetectionDistance = Clamped(r.DetectionDistance, 0, WallSnapMostInches);
     // A turn beyond a whole one is the same turn within it.
     for (double &side : r.WallSideRotation)
-        side = side > TwoPi ? ROTATERADIANSVALUE(side, 0) : Clamped(side, 0, TwoPi);
+        side = side >= TwoPi ? ROTATERADIANSVALUE(side, 0) : Clamped(side, 0, TwoPi);
     if (r.PlacementDistance != WallSnapCentredInWall)
         r.PlacementDistance = Clamped(r.PlacementDistance, 0, WallSnapMostInches);
     if (r.PlacementKind != 1)
