@@ -190,7 +190,7 @@ ErrorInfo judgeByItsDoor(Document &doc, QString &refusal)
         if (record->xprops().find(SnippetFileTypeKey())) {
             // Its links go into the project it is inserted into; here there is none, so any
             // item a link can name is taken to be there.
-            const ErrorInfo judged = JudgeSnippetFile(doc, std::numeric_limits<long>::max());
+            const ErrorInfo judged = CheckSnippetFile(doc, std::nullopt);
             refusal = judged.Number == SnippetNewer ? NewerSnippetTitle() : QStringLiteral("Error Loading File");
             return judged;
         }

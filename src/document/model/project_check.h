@@ -26,3 +26,6 @@ void CheckProjectObjectLabels(vd::Document &doc, std::optional<long> itemCount =
 // program lays it out; one that lies elsewhere (its place lost) is put back in its box and laid
 // out there again (ProjectServices.LayOutTextBox).
 void CheckTextBoxPlaces(vd::Document &doc);
+// The items a snippet or the clipboard carries for its objects (its record of linked items,
+// six keys an item); 0 without the record.
+long CarriedItemCount(const vd::Document &doc);
