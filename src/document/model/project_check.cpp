@@ -5,6 +5,7 @@
 #include "document/model/page_info.h"
 #include "document/model/project_damage.h"
 #include "document/model/project_info.h"
+#include "document/model/project_services.h"
 #include "document/model/project_inventory.h"
 #include "document/model/property_records.h"
 #include "document/model/stored_fields.h"
@@ -964,6 +965,32 @@ LabelVerdict JudgeLabel(const QString &label, bool isWall, bool placed, long ite
     return v;
 }
 
+// The parts of a text box know each other by the box's id: the text's own field, and the
+// second field of every other part. A project's ids are its handles; a file from elsewhere (a
+// snippet) keeps the ids while giving the parts handles of its own.
+const QChar TextBoxFieldMark(127);
+constexpr int TextBoxOwnIdField = 8;
+QString TextBoxIdOf(const vd::Entity &text)
+{
+    const QString id = GetDelimitedField(text.url(), TextBoxOwnIdField, TextBoxFieldMark).trimmed();
+    return id.isEmpty() ? text.handle() : id;
+}
+
+// The outline (boundary) of the box of a text box's text; none when the box has none.
+vd::EntityPtr TextBoxOutline(const vd::Document &doc, const vd::Entity &text)
+{
+    // The text names its outline by handle: in a project that is the outline.
+    const vd::EntityPtr named = doc.findByHandle(GetDelimitedField(text.url(), 2, TextBoxFieldMark).trimmed());
+    if (named && !named->url().isEmpty() && ISOBJECTPARTOFTEXTBOX(named->url()) == 3)
+        return named;
+    const QString id = TextBoxIdOf(text);
+    for (const vd::EntityPtr &e : doc.entities())
+        if (!e->url().isEmpty() && ISOBJECTPARTOFTEXTBOX(e->url()) == 3
+            && GetDelimitedField(e->url(), 2, TextBoxFieldMark).trimmed() == id)
+            return e;
+    return nullptr;
+}
+
 // The turn an object is drawn at, for a label whose turn is none.
 double DrawnTurn(const vd::Entity &e)
 {
@@ -1164,8 +1191,7 @@ void CheckProjectObjectLabels(vd::Document &doc, std::optional<long> projectItem
         if (on && text.isEmpty() && e->kind() == vd::EntityKind::Text && !e->url().isEmpty()
             && ISOBJECTPARTOFTEXTBOX(e->url()) == 1) {
             // A text box's text that lost its label takes its box's: its outline keeps the same.
-            const vd::EntityPtr outline = doc.findByHandle(GetDelimitedField(e->url(), 2, QString(QChar(127))).trimmed());
-            if (outline && !outline->label().isEmpty()) {
+            if (const vd::EntityPtr outline = TextBoxOutline(doc, *e); outline && !outline->label().isEmpty()) {
                 e->setLabel(outline->label());
                 NoteProjectDamage(DamagedObjectText(e), QStringLiteral("repaired: its label is blank: now its text box's"));
             }
@@ -1305,4 +1331,45 @@ void CheckProjectObjectLabels(vd::Document &doc, std::optional<long> projectItem
     }
     for (const vd::EntityPtr &e : lost)
         doc.erase(e);
+}
+
+void CheckTextBoxPlaces(vd::Document &doc)
+{
+    // Each outline by its box's id, in one pass: a plan holds many text boxes.
+    QHash<QString, vd::EntityPtr> outlines;
+    QHash<QString, int> claims; // texts by the id they claim
+    std::vector<std::shared_ptr<vd::TextEnt>> texts;
+    for (const vd::EntityPtr &e : doc.entities()) {
+        if (e->url().isEmpty())
+            continue;
+        const int role = ISOBJECTPARTOFTEXTBOX(e->url());
+        if (role == 3) {
+            outlines.insert(GetDelimitedField(e->url(), 2, TextBoxFieldMark).trimmed(), e);
+        } else if (role == 1 && e->kind() == vd::EntityKind::Text) {
+            texts.push_back(std::static_pointer_cast<vd::TextEnt>(e));
+            ++claims[TextBoxIdOf(*e)];
+        }
+    }
+    for (const std::shared_ptr<vd::TextEnt> &text : texts) {
+        // A text that shares its id with another (a copy whose box lost a part) has no box of
+        // its own to be told against.
+        const QString id = TextBoxIdOf(*text);
+        const vd::EntityPtr outline = claims.value(id) == 1 ? outlines.value(id) : nullptr;
+        if (!outline)
+            continue;
+        // The layout puts the text's first line at the top of its box, a line below the top
+        // when the box is lower than a line; a turned box turns it within its outline's extent.
+        const vd::Box box = outline->bbox();
+        const double margin = 2 * std::fabs(text->height());
+        const vd::Pt at = text->insertionPoint();
+        if (box.isEmpty() || (at.x >= box.xmin - margin && at.x <= box.xmax + margin && at.y >= box.ymin - margin
+                              && at.y <= box.ymax + margin))
+            continue;
+        text->setInsertionPoint({box.xmin, box.ymax - std::fabs(text->height())});
+        text->update();
+        ProjectServices.LayOutTextBox(doc, text);
+        NoteProjectDamage(DamagedObjectText(text), QStringLiteral("repaired: it lies at %1, %2, outside its text box: now "
+                                                                   "laid out in its box again")
+                                                        .arg(NumberText(at.x), NumberText(at.y)));
+    }
 }

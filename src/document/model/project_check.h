@@ -26,6 +26,10 @@ void CheckProjectRecords(vd::Document &doc);
 // links into the project inventory are judged against `itemCount` items when given (objects
 // that come into the open project link to its inventory), else against the drawing's own.
 void CheckProjectObjectLabels(vd::Document &doc, std::optional<long> itemCount = std::nullopt);
+// The texts of the text boxes (after the objects' labels): each lies in its box, where the
+// program lays it out; one that lies elsewhere (its place lost) is put back in its box and laid
+// out there again (ProjectServices.LayOutTextBox).
+void CheckTextBoxPlaces(vd::Document &doc);
 // The items a snippet or the clipboard carries for its objects (its record of linked items,
 // six keys an item); 0 without the record.
 long CarriedItemCount(const vd::Document &doc);

@@ -94,6 +94,7 @@ void JudgeProjectFile(vd::Document &doc, std::optional<long> itemCount)
     // The drawing's reach is the judged records': its pages and its scale ratio.
     NoteDrawingDamage(vd::repairDamage(doc, ProjectReach(doc)));
     CheckProjectObjectLabels(doc, itemCount);
+    CheckTextBoxPlaces(doc);
 }
 
 void RemoveForeignRecords(vd::Document &doc, const QStringList &ownRecords)
@@ -235,6 +236,10 @@ DoorWords WordsOf(FileDoor door)
         return {"Damaged Symbol Library", "Damaged symbol library",
                 "The library file itself is unchanged. Its symbols are used as repaired; rebuilding the library from "
                 "sound symbol drawings mends it."};
+    case FileDoor::WallSnapFile:
+        return {"Damaged Object Wall Snap File", "Damaged object wall snap file",
+                "The file itself is unchanged. Symbols of those kinds turn and snap as repaired; saving their settings "
+                "again in \"Set How An Object Snaps And Rotates When Near A Wall...\" mends the file."};
     case FileDoor::InventoryFile:
         return {"Damaged Inventory File", "Damaged inventory file",
                 "The inventory file itself is unchanged. The costs set aside show as not entered: type them again in the "
@@ -311,10 +316,16 @@ bool IsNewerFileVersion(VersionedFile kind, const vd::XProp *version)
     return kind == VersionedFile::Project ? read > CurrentFileVersion : read >= NewerObjectFileVersion;
 }
 
-bool IsNewerFileFormat(const vd::Document &doc)
+bool IsNewerFileFormat(const vd::Document &doc) { return IsNewerFileFormat(doc, QString::fromLatin1(StoredKey::VersionRecord)); }
+
+bool IsNewerFileFormat(const vd::Document &doc, const QString &recordName)
 {
-    const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, QString::fromLatin1(StoredKey::VersionRecord));
-    return IsNewerFileVersion(VersionedFile::Project, rec ? rec->xprops().find(QString::fromLatin1(StoredKey::FileVersion)) : nullptr);
+    const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, recordName);
+    // Every file but a project counts its format in whole numbers, so one threshold serves them.
+    const VersionedFile kind = recordName.compare(QLatin1String(StoredKey::VersionRecord), Qt::CaseInsensitive) == 0
+                                   ? VersionedFile::Project
+                                   : VersionedFile::Snippet;
+    return IsNewerFileVersion(kind, rec ? rec->xprops().find(QString::fromLatin1(StoredKey::FileVersion)) : nullptr);
 }
 
 QString NewerFileFormatTitle() { return QStringLiteral("Newer File Format"); }

@@ -68,6 +68,7 @@ enum class FileDoor {
     HeaderBlock,   // the reports' header block
     SymbolLibrary, // a symbol library file, its cache or a symbol drawing built into one
     InventoryFile, // an inventory file listed in the inventory manager
+    WallSnapFile,  // "owsi.dat", read at the start
 };
 
 // The message of a door whose file `fileName` was found damaged: at most `shown` objects,
@@ -96,6 +97,11 @@ bool IsNewerFileVersion(VersionedFile kind, const vd::XProp *version);
 // before it tells any damage, and so does `vdftool`. The version record is read as the open
 // reads it.
 bool IsNewerFileFormat(const vd::Document &doc);
+// The same for any file by the version its own record keeps, by IsNewerFileVersion: a
+// project's ("VERSIONINFOPROPERTIES"), a snippet's or graphic object's ("MAINPROPERTIES") and a
+// smart block's ("BUILDINGBLOCKFILEPROPERTIES"). A file without the record or its version is
+// none.
+bool IsNewerFileFormat(const vd::Document &doc, const QString &recordName);
 QString NewerFileFormatTitle();
 QString NewerFileFormatText();
 

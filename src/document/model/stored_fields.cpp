@@ -41,6 +41,9 @@ constexpr double PageBits[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
 static_assert(std::size(PageBits) == MaxCategoryPages);
 // A sub-category's or a circuit's display flags: visible, locked, wires shown.
 constexpr double DisplayBits[] = {DisplayVisibleBit, DisplayLockedBit, DisplayShowWiresBit};
+// What a smart block file's record says it is: the only kind and style the program writes.
+constexpr double SmartBlockKinds[] = {SmartBlockItemType};
+constexpr double SmartBlockStyles[] = {1};
 
 // A text any field can hold without harm: a line of a box or a name; longer texts come only
 // from elsewhere.
@@ -271,8 +274,8 @@ const StoredField ObjectFileFields[] = {
 };
 const StoredField SmartBlockFileFields[] = {
     ObjectFileVersionRow,
-    WHOLE("TYPE", "kind", Int32Least, Int32Most, 10101, Int32),
-    WHOLE("STYLE", "style", Int32Least, Int32Most, 1, Int32),
+    CODE("TYPE", "kind", SmartBlockKinds, SmartBlockItemType, Int32),
+    CODE("STYLE", "style", SmartBlockStyles, 1, Int32),
     NUMBER("FILEINFODOUBLE*", "extra number", -vd::kMaxCoordinate, vd::kMaxCoordinate, 0),
     NUMBER("SNAPSPACING", "snap spacing", -vd::kMaxCoordinate, vd::kMaxCoordinate, 0),
     TEXT("DESCRIPTION", "description", LongestText),

@@ -88,6 +88,37 @@ void JudgeGraphicObjectRatio(const vd::EntityPtr &record)
 }
 } // namespace
 
+ErrorInfo JudgeGraphicObjectFile(vd::Document &file)
+{
+    const vd::EntityPtr record = GraphicObjectRecord(file);
+    if (!record)
+        return ErrorInfo::failure(GraphicObjectNoMainProperties,
+                                  NotAGraphicObject
+                                      + QStringLiteral("There was an error reading the graphic object file main properties.")
+                                      + CannotBeLoaded);
+    const vd::XPropList &props = record->xprops();
+    if (!props.find(GraphicObjectTypeKey()))
+        return ErrorInfo::failure(GraphicObjectNoType,
+                                  NotAGraphicObject
+                                      + QStringLiteral("There was an error reading the graphic object file type properties.")
+                                      + CannotBeLoaded);
+    if (!props.find(GraphicObjectVersionKey()))
+        return ErrorInfo::failure(GraphicObjectNoVersion,
+                                  NotAGraphicObject
+                                      + QStringLiteral("There was an error reading the graphic object file version properties.")
+                                      + CannotBeLoaded);
+    if (IsNewerFileFormat(file, GraphicObjectRecordName()))
+        return ErrorInfo::failure(GraphicObjectNewer,
+                                  QStringLiteral("The graphic object file was created with a newer version of the program and "
+                                                 "cannot be loaded. You will need to upgrade to a newer version of the program "
+                                                 "before you can load this graphic object file."));
+    JudgeGraphicObjectRatio(record);
+    JudgeInsertedDrawing(file, {GraphicObjectRecordName()});
+    return ErrorInfo::success();
+}
+
+QString NewerGraphicObjectTitle() { return QStringLiteral("Newer Graphic Object File"); }
+
 GraphicObjectModelServices GraphicObjectServices;
 
 GraphicObjectModelServices::GraphicObjectModelServices() { EmbedImagePicture = DefaultEmbedImagePicture; }
@@ -172,36 +203,15 @@ GraphicObjectInsertResult InsertGraphicObjectFile(const QString &fullPath, const
         // A file from elsewhere: read as stored, refused or judged before anything comes in.
         if (!QFileInfo(fullPath).isFile() || !vd::openDrawing(file, fullPath, vd::ReadDamage::Keep).ok())
             return fail(GraphicObjectCannotOpen, QStringLiteral("The graphic object file could not be loaded"));
-        const vd::EntityPtr record = GraphicObjectRecord(file);
-        if (!record)
-            return fail(GraphicObjectNoMainProperties,
-                        NotAGraphicObject
-                            + QStringLiteral("There was an error reading the graphic object file main properties.")
-                            + CannotBeLoaded);
-        const vd::XPropList &props = record->xprops();
-        if (!props.find(GraphicObjectTypeKey()))
-            return fail(GraphicObjectNoType,
-                        NotAGraphicObject
-                            + QStringLiteral("There was an error reading the graphic object file type properties.")
-                            + CannotBeLoaded);
-        const vd::XProp *version = props.find(GraphicObjectVersionKey());
-        if (!version)
-            return fail(GraphicObjectNoVersion,
-                        NotAGraphicObject
-                            + QStringLiteral("There was an error reading the graphic object file version properties.")
-                            + CannotBeLoaded);
-        if (version->toDouble() >= 2) {
-            ProjectServices.ShowMessage(
-                QStringLiteral("The graphic object file was created with a newer version of the program and cannot be "
-                               "loaded. You will need to upgrade to a newer version of the program before you can load "
-                               "this graphic object file."),
-                MsgOkInformation, QStringLiteral("Newer Graphic Object File"));
+        ClearProjectDamage();
+        const ErrorInfo judged = JudgeGraphicObjectFile(file);
+        if (judged.Number == GraphicObjectNewer) {
+            ProjectServices.ShowMessage(judged.Description, MsgOkInformation, NewerGraphicObjectTitle());
             LogLine(QStringLiteral("    - newer version: not inserted"));
             return result;
         }
-        ClearProjectDamage();
-        JudgeGraphicObjectRatio(record);
-        JudgeInsertedDrawing(file, {GraphicObjectRecordName()});
+        if (!judged.ok())
+            return fail(judged.Number, judged.Description);
         const double fileRatio = EffectiveGraphicObjectRatio(file);
 
         // Every check passed: from here on the project takes the file's blocks and styles.

@@ -1304,11 +1304,9 @@ TEST_F(StoredFieldWalk, EveryHostileValueOfEveryStoredFieldIsToldOrHarmless)
     EXPECT_GT(run, 0);
     // Faults the walk found that are not mended yet: printed, not failed on, until they are.
     static const char *const knownFaults[] = {
-        // A text box's text without its place takes no new text.
-        "open: Text (handle A9F), InsertionPoint: an empty field",
-        // A snippet's text box text without its label comes in; the project saved after it is told.
-        "snippet: Text (handle 22), Label: an empty",
-        // A block's text too long is told against the symbol that shows it, not the block.
+        // A block's text too long is told as the block's and kept at the default height: still
+        // across the plan, so after a zoom to all the click on the text box picks the graphic
+        // object beside it. A text's length has no row yet.
         "open: Text 3 of block \"Single Pole Switch\", TextString: 65536 characters",
     };
     for (const auto &[cause, all] : failures) {
