@@ -119,13 +119,14 @@ QString RatioText(double a, double b) { return QString::number(a, 'g', 6) + QLat
 void JudgeSnippetScaleRatio(const vd::EntityPtr &record)
 {
     const vd::XProp *p = record->xprops().find(SnippetScaleRatioKey());
-    const vd::Pt3 v = p->code() == vd::XCode::Point ? p->toPoint() : vd::Pt3{0, 0, 0};
-    if (p->code() == vd::XCode::Point && IsSoundScaleRatio(v[0], v[1]))
+    // Kept as a pair: a lone number there is none the program writes.
+    const bool pair = p->code() == vd::XCode::Point;
+    const ScaleRatioReading read = ReadScaleRatio(*p);
+    if (pair && read.sound)
         return;
-    const double n = v[0] != 0 && std::isfinite(v[0]) && std::isfinite(v[1]) ? std::nearbyint(std::fabs(v[1] / v[0])) : 0;
-    const bool fits = IsSoundScaleRatio(1, n);
-    const double a = fits ? 1 : double(ProjectInfo.ScaleRatio[0]), b = fits ? n : double(ProjectInfo.ScaleRatio[1]);
-    const QString was = p->code() == vd::XCode::Point ? RatioText(v[0], v[1]) : QStringLiteral("\"%1\"").arg(p->toText());
+    const bool fits = pair && read.ratio;
+    const double a = fits ? 1 : double(ProjectInfo.ScaleRatio[0]), b = fits ? double(*read.ratio) : double(ProjectInfo.ScaleRatio[1]);
+    const QString was = pair ? read.was : QStringLiteral("\"%1\"").arg(p->toText());
     record->xprops().setValue(SnippetScaleRatioKey(), QVariantList{a, b, 0.0});
     NoteProjectDamage(QStringLiteral("Snippet scale ratio"),
                       QStringLiteral("repaired: it is %1, not a ratio from 1:1 to 1:%2: now %3")

@@ -67,24 +67,20 @@ std::vector<vd::EntityPtr> CopyGraphicObjectParts(vd::Document &main, vd::Docume
     return parts;
 }
 // The ratio a graphic object was drawn at is one the Scale Ratio window gives (1:1 to
-// 1:MostScaleRatio), or 0 from a project without one. Another is damage: taken as the
-// default ratio, as a file without one is.
+// 1:MostScaleRatio), or 0 from a project without one. Another is damage: taken as the ratio
+// that keeps its size where there is one (1:-48 is 1:48), else as the default ratio.
 void JudgeGraphicObjectRatio(const vd::EntityPtr &record)
 {
     const vd::XProp *p = record->xprops().find(GraphicObjectRatioKey());
     if (!p)
         return;
-    const double r = p->toDouble();
-    if (r == 0 || (r <= 1 && r * double(MostScaleRatio) >= 1 - 1e-9))
+    const ScaleRatioReading read = ReadScaleRatio(*p);
+    if (read.sound)
         return;
-    const QString was = std::isfinite(r) && r != 0 ? QStringLiteral("it is 1:") + QString::number(1 / r, 'g', 6)
-                                                    : QStringLiteral("it ") + vd::numberFault(r);
-    record->xprops().setValue(GraphicObjectRatioKey(), DefaultGraphicObjectRatio);
+    const long now = read.ratio.value_or(std::lround(1 / DefaultGraphicObjectRatio));
+    record->xprops().setValue(GraphicObjectRatioKey(), 1.0 / double(now));
     NoteProjectDamage(QStringLiteral("Graphic object scale ratio"),
-                      QStringLiteral("repaired: %1, not a ratio from 1:1 to 1:%2: now 1:%3")
-                          .arg(was)
-                          .arg(MostScaleRatio)
-                          .arg(std::lround(1 / DefaultGraphicObjectRatio)));
+                      QStringLiteral("repaired: it is %1, not a ratio from 1:1 to 1:%2: now 1:%3").arg(read.was).arg(MostScaleRatio).arg(now));
 }
 } // namespace
 
