@@ -5,6 +5,7 @@
 #include "document/model/page_info.h"
 #include "document/model/project_damage.h"
 #include "document/model/project_info.h"
+#include "document/model/project_inventory.h"
 #include "document/model/property_records.h"
 #include "document/model/stored_fields.h"
 #include "document/model/version_info.h"
@@ -250,6 +251,16 @@ long ProjectItemCount(const vd::Document &doc)
         return 0;
     return long(rec->xprops().count()) / (StoredFileVersion(doc) >= SixKeyInventoryFileVersion ? 6 : 3);
 }
+
+} // namespace
+
+long CarriedItemCount(const vd::Document &doc)
+{
+    const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, LinkedItemsRecordName());
+    return rec ? long(rec->xprops().count()) / 6 : 0;
+}
+
+namespace {
 
 void CheckProjectItemList(const vd::EntityPtr &rec, long itemCount)
 {
@@ -616,10 +627,11 @@ QStringList CheckItemNumbers(const vd::EntityPtr &rec, long n, const QString &se
     return lines;
 }
 
-// Item n of the project inventory: its numbers, then whether the program can read it as an
-// item at all; one it cannot becomes an empty item, and what was linked to it is then priced
-// without it, so the open says so.
-void CheckInventoryItem(const vd::EntityPtr &rec, long n, const QString &separator, bool six)
+// Item n of the project inventory (or of the items a snippet carries, `what` naming which):
+// its numbers, then whether the program can read it as an item at all; one it cannot becomes
+// an empty item, and what was linked to it is then priced without it, so the open says so.
+void CheckInventoryItem(const vd::EntityPtr &rec, long n, const QString &separator, bool six,
+                        const QString &what = QStringLiteral("Project inventory item"))
 {
     const QString prefix = QString::number(n) + QLatin1Char('_');
     QStringList lines = CheckItemNumbers(rec, n, separator, six);
@@ -636,7 +648,7 @@ void CheckInventoryItem(const vd::EntityPtr &rec, long n, const QString &separat
     const QString itemName = names.size() > 1 && !names[1].trimmed().isEmpty() ? names[1].trimmed()
                              : !names.isEmpty()                                  ? names[0].trimmed()
                                                                                  : QString();
-    Note(QStringLiteral("Project inventory item %1 \"%2\"").arg(n).arg(itemName), lines);
+    Note(QStringLiteral("%1 %2 \"%3\"").arg(what).arg(n).arg(itemName), lines);
 }
 
 void CheckProjectInventory(const vd::Document &doc)
@@ -650,6 +662,17 @@ void CheckProjectInventory(const vd::Document &doc)
     const long count = long(rec->xprops().count()) / (six ? 6 : 3);
     for (long n = 1; n <= count; ++n)
         CheckInventoryItem(rec, n, separator, six);
+}
+
+// The items a snippet or the clipboard carries for its objects: kept as the project inventory
+// keeps its items now, whatever the file's version.
+void CheckCarriedItems(const vd::Document &doc)
+{
+    const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, LinkedItemsRecordName());
+    if (!rec)
+        return;
+    for (long n = 1; n <= CarriedItemCount(doc); ++n)
+        CheckInventoryItem(rec, n, QString(QChar(1)), true, QStringLiteral("Linked items, item"));
 }
 
 // ---- the file version: one a version of the program wrote
@@ -976,6 +999,7 @@ void CheckProjectRecords(vd::Document &doc)
     for (long s : {4L, 5L})
         CheckCircuitRecord(doc, s);
     CheckProjectInventory(doc);
+    CheckCarriedItems(doc);
     if (version)
         CheckProjectItemList(version, ProjectItemCount(doc));
 }

@@ -22,3 +22,6 @@ void CheckProjectRecords(vd::Document &doc);
 // links into the project inventory are judged against `itemCount` items when given (objects
 // that come into the open project link to its inventory), else against the drawing's own.
 void CheckProjectObjectLabels(vd::Document &doc, std::optional<long> itemCount = std::nullopt);
+// The items a snippet or the clipboard carries for its objects (its record of linked items,
+// six keys an item); 0 without the record.
+long CarriedItemCount(const vd::Document &doc);

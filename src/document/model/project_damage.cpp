@@ -4,6 +4,8 @@
 #include "document/model/object_kind.h"
 #include "document/model/page_info.h"
 #include "document/model/project_check.h"
+#include "document/model/project_info.h"
+#include "document/model/project_inventory.h"
 #include "document/model/project_reach.h"
 #include "document/model/project_services.h"
 #include "document/model/property_records.h"
@@ -16,6 +18,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -69,6 +72,8 @@ QString RecordWords(const QString &name)
     // The record of a snippet, graphic object or smart block file.
     if (name.compare(QLatin1String("MAINPROPERTIES"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("File properties");
+    if (name.compare(LinkedItemsRecordName(), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Linked items");
     return QStringLiteral("Project data \"%1\"").arg(name);
 }
 
@@ -101,6 +106,67 @@ void JudgeInsertedDrawing(vd::Document &doc, const QStringList &ownRecords)
 {
     RemoveForeignRecords(doc, ownRecords);
     JudgeProjectFile(doc);
+}
+
+namespace {
+QString RatioText(double a, double b) { return QString::number(a, 'g', 6) + QLatin1Char(':') + QString::number(b, 'g', 6); }
+
+// The snippet's scale ratio is one the Scale Ratio window gives (1:N, N whole from 1 to
+// MostScaleRatio). Another is repaired as the project's ratio is (1:-48 is 1:48), else the
+// snippet is taken at the project's own ratio: its objects keep their size.
+void JudgeSnippetScaleRatio(const vd::EntityPtr &record)
+{
+    const vd::XProp *p = record->xprops().find(SnippetScaleRatioKey());
+    const vd::Pt3 v = p->code() == vd::XCode::Point ? p->toPoint() : vd::Pt3{0, 0, 0};
+    if (p->code() == vd::XCode::Point && IsSoundScaleRatio(v[0], v[1]))
+        return;
+    const double n = v[0] != 0 && std::isfinite(v[0]) && std::isfinite(v[1]) ? std::nearbyint(std::fabs(v[1] / v[0])) : 0;
+    const bool fits = IsSoundScaleRatio(1, n);
+    const double a = fits ? 1 : double(ProjectInfo.ScaleRatio[0]), b = fits ? n : double(ProjectInfo.ScaleRatio[1]);
+    const QString was = p->code() == vd::XCode::Point ? RatioText(v[0], v[1]) : QStringLiteral("\"%1\"").arg(p->toText());
+    record->xprops().setValue(SnippetScaleRatioKey(), QVariantList{a, b, 0.0});
+    NoteProjectDamage(QStringLiteral("Snippet scale ratio"),
+                      QStringLiteral("repaired: it is %1, not a ratio from 1:1 to 1:%2: now %3")
+                          .arg(was)
+                          .arg(MostScaleRatio)
+                          .arg(fits ? RatioText(a, b) : QStringLiteral("the project's %1, its objects not rescaled").arg(RatioText(a, b))));
+}
+// Objects rescaled from the snippet's ratio to the project's must stay within the drawing's
+// bounds (a snippet at 1:9999 of a large plan would not): else the snippet is taken at the
+// project's ratio, said with the rest of what was repaired.
+void KeepRescaleWithinBounds(vd::Document &snippet, const vd::EntityPtr &record)
+{
+    const vd::Pt3 v = record->xprops().find(SnippetScaleRatioKey())->toPoint();
+    // Sound by now: 1:N.
+    const double factor = ProjectInfo.ScaleRatioValue / (v[0] / v[1]);
+    vd::Box box;
+    for (const vd::EntityPtr &e : snippet.entities())
+        if (e->label() != SnippetRecordName() && vd::nameKey(e->layerName()) != vd::nameKey(PropertiesLayerName()))
+            box.add(e->bbox()); // its objects, as the insertion takes them
+    if (box.isEmpty() || factor <= 1 || (box.width() * factor <= vd::kMaxCoordinate && box.height() * factor <= vd::kMaxCoordinate))
+        return;
+    const double a = double(ProjectInfo.ScaleRatio[0]), b = double(ProjectInfo.ScaleRatio[1]);
+    record->xprops().setValue(SnippetScaleRatioKey(), QVariantList{a, b, 0.0});
+    NoteProjectDamage(QStringLiteral("Snippet scale ratio"),
+                      QStringLiteral("repaired: at %1 its objects would reach beyond the drawing at the project's %2: now "
+                                     "the project's, its objects not rescaled")
+                          .arg(RatioText(v[0], v[1]), RatioText(a, b)));
+}
+} // namespace
+
+void JudgeSnippetFile(vd::Document &snippet, std::optional<long> projectItems)
+{
+    RemoveForeignRecords(snippet, {SnippetRecordName(), LinkedItemsRecordName()});
+    // First the ratio: the labels keep real lengths, which the check reckons at it.
+    const vd::EntityPtr record = GetMainPropertyObjectProcedure(snippet, SnippetRecordName());
+    if (record && record->xprops().find(SnippetScaleRatioKey()))
+        JudgeSnippetScaleRatio(record);
+    // Its objects link into the items it carries; a snippet without them into the project's.
+    if (GetMainPropertyObjectProcedure(snippet, LinkedItemsRecordName()))
+        projectItems = CarriedItemCount(snippet);
+    JudgeProjectFile(snippet, projectItems ? *projectItems : long(std::numeric_limits<qint32>::max()));
+    if (record && record->xprops().find(SnippetScaleRatioKey()))
+        KeepRescaleWithinBounds(snippet, record);
 }
 
 const std::vector<ProjectDamage> &ProjectDamageFound() { return Found; }

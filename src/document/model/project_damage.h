@@ -27,12 +27,25 @@ void ClearProjectDamage();
 // to the reach of its judged pages and scale ratio, ProjectReach), its objects' labels
 // (CheckProjectObjectLabels; its links against `itemCount` items when given).
 void JudgeProjectFile(vd::Document &doc, std::optional<long> itemCount = std::nullopt);
-// A drawing that comes into the project from a file other than a project (a snippet, a
-// graphic object, a smart block), read with its damage kept, judged as a project is
-// (JudgeProjectFile). Records other than its own never come in: they are taken out first
-// (RemoveForeignRecords), unjudged.
+// A drawing that comes into the project from a file other than a project (a graphic object,
+// a smart block; a snippet through JudgeSnippetFile), read with its damage kept, judged as a
+// project is (JudgeProjectFile). Records other than its own never come in: they are taken
+// out first (RemoveForeignRecords), unjudged.
 void JudgeInsertedDrawing(vd::Document &doc, const QStringList &ownRecords);
 void RemoveForeignRecords(vd::Document &doc, const QStringList &ownRecords);
+// A snippet file read with its damage kept, judged as Insert A Snippet judges it before
+// anything of it comes in: records other than its own ("MAINPROPERTIES" and the items it
+// carries) taken out, its scale ratio (one the Scale Ratio window gives; another is repaired,
+// or taken as the project's, ProjectInfo), then the rest as a project's (JudgeProjectFile). Its
+// objects' links are into the items it carries (LinkedItemsRecordName), whose items are judged
+// as the project inventory's; a snippet without them (written before snippets carried their
+// items, or elsewhere) links into the inventory of the project it goes into, of
+// `projectItems` items (without a count its links are not judged). Last, a sound ratio that
+// would rescale its objects beyond the drawing's bounds at the project's ratio is taken as
+// the project's.
+void JudgeSnippetFile(vd::Document &snippet, std::optional<long> projectItems);
+inline QString SnippetRecordName() { return QStringLiteral("MAINPROPERTIES"); }
+inline QString SnippetScaleRatioKey() { return QStringLiteral("SCALERATIO"); }
 // The reader's findings, in the user's words; each named with its file when one door reads
 // several (a library build).
 void NoteDrawingDamage(const std::vector<vd::Damage> &found, const QString &file = QString());

@@ -92,3 +92,7 @@ long SymbolDBInfoCount()
 
 ProjectDatum ProjectInventoryItemData(long n) { return {QStringLiteral("Project Inventory Item"), QString::number(n)}; }
 ProjectDatum ProjectItemListData() { return {QStringLiteral("Project Item List"), QString()}; }
+ProjectDatum ProjectItemsAddedData(long first, long last)
+{
+    return {QStringLiteral("Project Items Added"), QStringLiteral("%1-%2").arg(first).arg(last)};
+}

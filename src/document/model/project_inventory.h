@@ -37,3 +37,11 @@ long SymbolDBInfoCount();
 // version record's index and quantity strings).
 ProjectDatum ProjectInventoryItemData(long n);
 ProjectDatum ProjectItemListData();
+// The items first to last that an insertion or a paste appended to the project inventory:
+// its undo takes them off the end again, its redo appends them again.
+ProjectDatum ProjectItemsAddedData(long first, long last);
+
+// The record in which a snippet file and the clipboard carry the project items their objects
+// link to, beside "MAINPROPERTIES": item n in "<n>_1" to "<n>_6" as the project inventory keeps
+// it ("SYMBOLDBINFOPROPERTIES" of the current form), and the objects' links numbered into it.
+inline QString LinkedItemsRecordName() { return QStringLiteral("LINKEDITEMSPROPERTIES"); }

@@ -133,7 +133,8 @@ const StoredField PageFields[] = {
 const StoredField SubCategoryFields[] = {OWN("1", "display", Text)};
 // A circuit per key, named after it.
 const StoredField CircuitFields[] = {OWN("*", "circuit", Text)};
-// The project inventory: item n in "<n>_1" to "<n>_6", judged item by item.
+// The project inventory: item n in "<n>_1" to "<n>_6", judged item by item; so are the
+// items a snippet or the clipboard carries for its objects.
 const StoredField InventoryFields[] = {OWN("*", "project inventory item", Text)};
 
 // The fields of the objects' labels. The category and sub-category name the object's place
@@ -210,6 +211,7 @@ const StoredRecord Records[] = {
     {"CIRCUITPROPERTIES_*", "Circuits", CircuitFields},
     {"SYMBOLDBINFOPROPERTIES", "Project inventory", InventoryFields},
     {"MAINPROPERTIES", "File properties", ObjectFileFields},
+    {"LINKEDITEMSPROPERTIES", "Linked items", InventoryFields},
     {"BUILDINGBLOCKFILEPROPERTIES", "Smart block properties", SmartBlockFileFields},
     {"PAGEINFOPROPERTIES", "Page setup", PageFields},
 };

@@ -5,6 +5,7 @@
 #include "document/model/project_info.h"
 #include "document/model/project_services.h"
 #include "document/model/property_records.h"
+#include "inventory/project/linked_items.h"
 #include "plan/model/circuits.h"
 #include "platform/qvl/qvl_text.h"
 #include "platform/vd/vd_copy.h"
@@ -134,6 +135,8 @@ long CopySelection(vd::Document &source, vd::Document &clipboard, const QString 
         for (const auto &d : source.dimStyles())
             vd::copyDimStyleTo(clipboard, *d);
 
+        // The project items the objects link to go with them, their links numbered into them.
+        const CarriedItems carried = GatherCarriedItems(set->items());
         for (const vd::EntityPtr &e : set->items()) {
             // Objects erased since they were selected have nothing left to copy.
             if (!e || !e->isInDocument() || e->document() != &source)
@@ -142,9 +145,11 @@ long CopySelection(vd::Document &source, vd::Document &clipboard, const QString 
                 vd::copyBlockTo(clipboard, source, insert->blockName());
             const vd::EntityPtr copy = vd::copyEntityTo(clipboard, *e);
             RoundHeldOpenWireCopy(source, *e, copy);
+            RenumberLinks(*copy, carried.Numbers);
             clipboard.add(copy);
             ++copied;
         }
+        AddCarriedItemsRecord(clipboard, carried.Items);
     } catch (const std::exception &ex) {
         // The drawing failed: the copy ends where it stands and counts as refused.
         LogLine(QStringLiteral("    - Error: ") + QString::fromLocal8Bit(ex.what()));

@@ -14,6 +14,7 @@
 #include "editing/model/bulk_scope.h"
 #include "editing/model/clipboard.h"
 #include "editing/model/scale_objects.h"
+#include "inventory/project/linked_items.h"
 #include "libraries/model/object_files.h"
 #include "libraries/model/text_boxes.h"
 #include "plan/model/circuit_store.h"
@@ -503,6 +504,8 @@ void PasteProcedure(vd::Document &clipboard, vd::Document &mainDrawing, long mai
     try {
         // Blocks the main drawing lacks (a block of the same name there is kept as it is).
         CopyMissingBlocks(mainDrawing, clipboard);
+        // The items the objects link to, found in the project inventory or added to it.
+        const std::optional<LinkNumbers> links = TakeCarriedItems(clipboard);
 
         std::vector<vd::EntityPtr> smartBlocks;
         QStringList handles;
@@ -516,6 +519,8 @@ void PasteProcedure(vd::Document &clipboard, vd::Document &mainDrawing, long mai
                 smartBlocks.push_back(e);
 
             vd::EntityPtr copy = vd::copyEntityTo(mainDrawing, *e);
+            if (links)
+                RenumberLinks(*copy, *links);
             QString label = copy->label();
             SetDataStringField(label, 1, QString::number(a), Comma);
             SetDataStringField(label, 2, QString::number(b), Comma);

@@ -14,6 +14,7 @@
 #include "editing/model/clipboard.h"
 #include "editing/model/paste.h"
 #include "editing/model/scale_objects.h"
+#include "inventory/project/linked_items.h"
 #include "libraries/model/library_organizer_file.h"
 #include "libraries/model/object_files.h"
 #include "libraries/model/text_boxes.h"
@@ -207,66 +208,6 @@ void ReconcileCopiedBlocks(vd::Document &mainDrawing, vd::Document &snippet, con
     }
 }
 
-// ---- judging a snippet from elsewhere
-
-QString RatioText(double a, double b) { return QString::number(a, 'g', 6) + QLatin1Char(':') + QString::number(b, 'g', 6); }
-
-// The snippet's scale ratio is one the Scale Ratio window gives (1:N, N whole from 1 to
-// MostScaleRatio). Another is repaired as the project's ratio is (1:-48 is 1:48), else the
-// snippet is taken at the project's own ratio: its objects keep their size.
-void JudgeSnippetScaleRatio(const vd::EntityPtr &record)
-{
-    const vd::XProp *p = record->xprops().find(ClipboardScaleRatioKey());
-    const vd::Pt3 v = p->code() == vd::XCode::Point ? p->toPoint() : vd::Pt3{0, 0, 0};
-    if (p->code() == vd::XCode::Point && IsSoundScaleRatio(v[0], v[1]))
-        return;
-    const double n = v[0] != 0 && std::isfinite(v[0]) && std::isfinite(v[1]) ? std::nearbyint(std::fabs(v[1] / v[0])) : 0;
-    const bool fits = IsSoundScaleRatio(1, n);
-    const double a = fits ? 1 : double(ProjectInfo.ScaleRatio[0]), b = fits ? n : double(ProjectInfo.ScaleRatio[1]);
-    const QString was = p->code() == vd::XCode::Point ? RatioText(v[0], v[1]) : QStringLiteral("\"%1\"").arg(p->toText());
-    record->xprops().setValue(ClipboardScaleRatioKey(), QVariantList{a, b, 0.0});
-    NoteProjectDamage(QStringLiteral("Snippet scale ratio"),
-                      QStringLiteral("repaired: it is %1, not a ratio from 1:1 to 1:%2: now %3")
-                          .arg(was)
-                          .arg(MostScaleRatio)
-                          .arg(fits ? RatioText(a, b) : QStringLiteral("the project's %1, its objects not rescaled").arg(RatioText(a, b))));
-}
-
-// A snippet read with its damage kept, judged before anything of it comes in: its scale
-// ratio, then its objects, styles and blocks and the numbers of its objects' labels as a
-// project's are (JudgeProjectFile). Records other than the snippet's own never come in and
-// are not judged.
-void JudgeSnippet(vd::Document &snippet, const vd::EntityPtr &record)
-{
-    RemoveForeignRecords(snippet, {ClipboardRecordName()});
-    // First the ratio: the labels keep real lengths, which the check reckons at it.
-    JudgeSnippetScaleRatio(record);
-    // Its objects' links are into the inventory of the project they go into: its own
-    // inventory record is none of the snippet's.
-    JudgeProjectFile(snippet, SymbolDBInfoCount());
-}
-
-// Objects rescaled from the snippet's ratio to the project's must stay within the drawing's
-// bounds (a snippet at 1:9999 of a large plan would not): else the snippet is taken at the
-// project's ratio, said with the rest of what was repaired.
-void KeepRescaleWithinBounds(vd::Document &snippet, const vd::EntityPtr &record)
-{
-    const vd::Pt3 v = record->xprops().find(ClipboardScaleRatioKey())->toPoint();
-    // Sound by now: 1:N.
-    const double factor = ProjectInfo.ScaleRatioValue / (v[0] / v[1]);
-    vd::Box box;
-    for (const vd::EntityPtr &e : ObjectFileObjects(snippet, ClipboardRecordName()))
-        box.add(e->bbox());
-    if (box.isEmpty() || factor <= 1 || (box.width() * factor <= vd::kMaxCoordinate && box.height() * factor <= vd::kMaxCoordinate))
-        return;
-    const double a = double(ProjectInfo.ScaleRatio[0]), b = double(ProjectInfo.ScaleRatio[1]);
-    record->xprops().setValue(ClipboardScaleRatioKey(), QVariantList{a, b, 0.0});
-    NoteProjectDamage(QStringLiteral("Snippet scale ratio"),
-                      QStringLiteral("repaired: at %1 its objects would reach beyond the drawing at the project's %2: now "
-                                     "the project's, its objects not rescaled")
-                          .arg(RatioText(v[0], v[1]), RatioText(a, b)));
-}
-
 } // namespace
 
 SnippetNeighbourServices SnippetServices;
@@ -335,8 +276,13 @@ bool EmbedImagePicture(vd::Document &target, vd::ImageEnt &image, const vd::Docu
 ErrorInfo WriteSnippetFile(const QString &folder, const QString &fileName, const QString &setName)
 {
     LogLine(QStringLiteral("Write Snippet File"));
-    return WriteSetAsObjectFile(MainDrawing(), setName, AppendToPath(folder, WithVdfExtension(fileName)), AddSnippetRecord,
-                                nullptr);
+    // The project items the objects link to go with them, their links numbered into them.
+    const vd::SelectionSet *set = MainDrawing().sets().find(setName);
+    const CarriedItems carried = GatherCarriedItems(set ? set->items() : std::vector<vd::EntityPtr>());
+    return WriteSetAsObjectFile(
+        MainDrawing(), setName, AppendToPath(folder, WithVdfExtension(fileName)), AddSnippetRecord,
+        [&carried](vd::Entity &copy) { RenumberLinks(copy, carried.Numbers); },
+        [&carried](vd::Document &file) { AddCarriedItemsRecord(file, carried.Items); });
 }
 
 ErrorInfo ReadSnippetFile(const QString &fullPath, vd::Document &snippet)
@@ -375,8 +321,8 @@ ErrorInfo ReadSnippetFile(const QString &fullPath, vd::Document &snippet)
                                   NotASnippet + QStringLiteral("There was an error reading the snippet scale-ratio properties.")
                                       + CannotBeLoaded);
     ClearProjectDamage();
-    JudgeSnippet(snippet, record);
-    KeepRescaleWithinBounds(snippet, record);
+    // A snippet without the items its objects link to links into this project's.
+    JudgeSnippetFile(snippet, SymbolDBInfoCount());
     return ErrorInfo::success();
 }
 
@@ -459,6 +405,8 @@ void InsertSnippetObjects(vd::Document &snippet, vd::Document &mainDrawing, long
     try {
         // Blocks the main drawing lacks (a block of the same name there is kept as it is).
         ReconcileCopiedBlocks(mainDrawing, snippet, CopyMissingBlocks(mainDrawing, snippet));
+        // The items the objects link to, found in the project inventory or added to it.
+        const std::optional<LinkNumbers> links = TakeCarriedItems(snippet);
 
         QStringList handles;
         QStringList circuitKeys;
@@ -475,6 +423,8 @@ void InsertSnippetObjects(vd::Document &snippet, vd::Document &mainDrawing, long
             }
 
             vd::EntityPtr copy = vd::copyEntityTo(mainDrawing, *e);
+            if (links)
+                RenumberLinks(*copy, *links);
             if (!ownTargets) {
                 QString label = copy->label();
                 SetDataStringField(label, 1, QString::number(a), Comma);

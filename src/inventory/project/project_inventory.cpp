@@ -16,6 +16,7 @@
 #include "shell/core/log.h"
 #include "shell/core/options.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -332,6 +333,42 @@ void InstallProjectInventory()
                               if (n >= 1 && n <= ItemArrayUpperBound(SymbolDBInfo)
                                   && ProjectInventoryItemFromBytes(state.toLatin1(), item))
                                   SymbolDBInfo[n] = item;
+                          }});
+    // Items an insertion appended, "first-last": their bytes one after the other. Undone, they
+    // come off the end; an item appended after them since (kept, as additions that are no
+    // step of their own are, until the project is saved) keeps them all in place, so no later
+    // link is numbered anew. Redone, they stand at their numbers again.
+    SetProjectDataKeeper(ProjectItemsAddedData(0, 0).Kind,
+                         {[](const QString &part) {
+                              const long first = part.section(QLatin1Char('-'), 0, 0).toLong();
+                              const long last = std::min(part.section(QLatin1Char('-'), 1).toLong(), ItemArrayUpperBound(SymbolDBInfo));
+                              QByteArray bytes;
+                              for (long n = std::max(first, 1L); n <= last; ++n)
+                                  bytes += ProjectInventoryItemToBytes(SymbolDBInfo[n]);
+                              return QString::fromLatin1(bytes);
+                          },
+                          [](const QString &part, const QString &state) {
+                              const long first = std::max(part.section(QLatin1Char('-'), 0, 0).toLong(), 1L);
+                              const long last = part.section(QLatin1Char('-'), 1).toLong();
+                              const long count = ItemArrayUpperBound(SymbolDBInfo);
+                              if (count < first - 1)
+                                  return; // the items before them are gone: their numbers would not hold
+                              const QByteArray bytes = state.toLatin1();
+                              if (bytes.isEmpty()) {
+                                  if (count <= last)
+                                      SymbolDBInfo.resize(qsizetype(first));
+                                  return;
+                              }
+                              for (long n = first; (n - first + 1) * ProjectInventoryItemSize <= bytes.size(); ++n) {
+                                  ProjectInventoryItem item;
+                                  if (!ProjectInventoryItemFromBytes(
+                                          QByteArrayView(bytes).sliced((n - first) * ProjectInventoryItemSize, ProjectInventoryItemSize), item))
+                                      item = BlankProjectItem();
+                                  if (n <= ItemArrayUpperBound(SymbolDBInfo))
+                                      SymbolDBInfo[n] = item;
+                                  else
+                                      SymbolDBInfo.append(item);
+                              }
                           }});
     SetProjectDataKeeper(ProjectItemListData().Kind,
                          {[](const QString &) {

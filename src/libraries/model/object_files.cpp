@@ -61,7 +61,8 @@ void AddObjectFileRecord(vd::Document &file, const QString &recordName, std::ini
 
 ErrorInfo WriteSetAsObjectFile(vd::Document &source, const QString &setName, const QString &path,
                                const std::function<void(vd::Document &file)> &addRecord,
-                               const std::function<void(vd::Entity &copy)> &prepareCopy)
+                               const std::function<void(vd::Entity &copy)> &prepareCopy,
+                               const std::function<void(vd::Document &file)> &addAfter)
 {
     const vd::SelectionSet *set = source.sets().find(setName);
     if (!set || set->count() == 0) {
@@ -84,6 +85,8 @@ ErrorInfo WriteSetAsObjectFile(vd::Document &source, const QString &setName, con
             scratch.add(copy);
             copy->update();
         }
+        if (addAfter)
+            addAfter(scratch);
         if (!scratch.saveAs(path)) {
             const QString text = SaveFailureText(scratch.lastFileError(), QFileInfo(path).absolutePath(),
                                                  scratch.lastFileErrorDetail());

@@ -30,11 +30,13 @@ void AddObjectFileRecord(vd::Document &file, const QString &recordName, std::ini
 
 // Writes the live objects of the named set of `source` to a new drawing saved at path. The
 // record comes first (addRecord); each copy may be adjusted (prepareCopy, may be empty)
-// before it is added. Success, and no file written, for a missing or empty set;
-// {-1, the file error's text} or the drawing error when the file cannot be written.
+// before it is added; what follows the objects (addAfter, may be empty) comes last.
+// Success, and no file written, for a missing or empty set; {-1, the file error's text} or
+// the drawing error when the file cannot be written.
 ErrorInfo WriteSetAsObjectFile(vd::Document &source, const QString &setName, const QString &path,
                                const std::function<void(vd::Document &file)> &addRecord,
-                               const std::function<void(vd::Entity &copy)> &prepareCopy);
+                               const std::function<void(vd::Entity &copy)> &prepareCopy,
+                               const std::function<void(vd::Document &file)> &addAfter = {});
 
 // The main window stays disabled while a file is written or merged, also when it fails.
 class MainWindowDisabled

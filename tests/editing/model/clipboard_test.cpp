@@ -112,7 +112,9 @@ TEST_F(ClipboardTest, CopyHoldsRecordStylesBlocksAndObjectsInOrder)
 
     EXPECT_EQ(Copy(), 3);
     const vd::Document &clip = ClipboardDrawing();
-    ASSERT_EQ(clip.count(), 4);
+    // The record, the objects, then the items they link to (none here).
+    ASSERT_EQ(clip.count(), 5);
+    EXPECT_EQ(clip.entityAt(4)->label(), QStringLiteral("LINKEDITEMSPROPERTIES"));
     const vd::EntityPtr record = clip.entityAt(0);
     EXPECT_EQ(record->label(), QStringLiteral("MAINPROPERTIES"));
     EXPECT_EQ(record->layerName(), QStringLiteral("PROPERTIES"));
@@ -139,7 +141,7 @@ TEST_F(ClipboardTest, CopyHoldsRecordStylesBlocksAndObjectsInOrder)
     ClearSelection(0);
     Select({wire});
     EXPECT_EQ(Copy(), 1);
-    ASSERT_EQ(clip.count(), 2);
+    ASSERT_EQ(clip.count(), 3);
     EXPECT_EQ(clip.entityAt(0)->xprops().find(QStringLiteral("SCALERATIO"))->toPoint(), (vd::Pt3{1, 96, 0}));
     EXPECT_EQ(clip.entityAt(1)->kind(), vd::EntityKind::Polyline);
 }

@@ -189,7 +189,10 @@ TEST_F(SnippetTest, FileHoldsTheRecordThenTheObjectsWithTheirBlocks)
 
     vd::Document file;
     ASSERT_TRUE(file.open(dir.filePath(QStringLiteral("two.VDF"))));
-    ASSERT_EQ(file.count(), 3);
+    // The record, the objects, then the items they link to (none here).
+    ASSERT_EQ(file.count(), 4);
+    EXPECT_EQ(file.entityAt(3)->label(), QStringLiteral("LINKEDITEMSPROPERTIES"));
+    EXPECT_EQ(file.entityAt(3)->layerName(), QStringLiteral("PROPERTIES"));
     const vd::EntityPtr record = file.entityAt(0);
     EXPECT_EQ(record->label(), QStringLiteral("MAINPROPERTIES"));
     EXPECT_EQ(record->layerName(), QStringLiteral("PROPERTIES"));
