@@ -1256,10 +1256,10 @@ const std::vector<KnownFault> &KnownFaults()
           "open: Rectangle 1 of block \"Window 36\", Handle", "open: Text (handle A9F), Handle",
           "open: Text 3 of block \"Single Pole Switch\", Handle", "open: the head, HandleSeed"},
          Values({"the handle limit: 2^62"})},
-        // A snippet's text of 65536 characters comes in: the view of it shows nothing, and the
-        // project saved after it is told.
-        {"the view is blank or black after the insert", {"snippet: Text (handle 22), TextString"}, Values({"65536 characters"})},
-        {"the project saved after the insert opens with a message", {"snippet: Text (handle 22), TextString"}, Values({"65536 characters"})},
+        // A snippet's dimension text of 65536 characters comes in: the view of it shows nothing,
+        // and the project saved after it is told.
+        {"the view is blank or black after the insert", {"snippet: Object (handle 3), DimText"}, Values({"65536 characters"})},
+        {"the project saved after the insert opens with a message", {"snippet: Object (handle 3), DimText"}, Values({"65536 characters"})},
         // A block's text too long is told against the symbol that shows it, not the block.
         {"told without naming it", {"open: Text 3 of block \"Single Pole Switch\", TextString"}, Values({"65536 characters"})},
     };
