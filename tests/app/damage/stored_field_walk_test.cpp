@@ -1460,7 +1460,7 @@ TEST_F(StoredFieldWalk, EveryHostileValueOfEveryStoredFieldIsToldOrHarmless)
         failures[cause].push_back({v.what(), detail.left(400).replace(QLatin1Char('\n'), QLatin1Char(' '))});
     };
 
-    // Every value of this part's rows (each part takes every n-th row, all its values), judged
+    // Every value of this part's rows (ShareRows: each row, all its values, in one part), judged
     // in the process as its door judges it: within a bound of time and memory, refused with a
     // reason, or told naming its place, a repair of a value the program never writes saying
     // what it does to the money.
