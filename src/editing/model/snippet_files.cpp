@@ -285,59 +285,50 @@ ErrorInfo WriteSnippetFile(const QString &folder, const QString &fileName, const
         [&carried](vd::Document &file) { AddCarriedItemsRecord(file, carried.Items); });
 }
 
-ErrorInfo ReadSnippetFile(const QString &fullPath, vd::Document &snippet)
+ErrorInfo InsertSnippetFile(const QString &fullPath)
 {
+    LogLine(QStringLiteral("Insert Snippet File"));
     if (fullPath.trimmed().isEmpty())
         return ErrorInfo::failure(SnippetNoFile, QStringLiteral("No file selected."));
     if (!QFileInfo(fullPath).isFile())
         return ErrorInfo::failure(SnippetFileNotFound, QStringLiteral("File not found."));
-    // A file from elsewhere: read as stored, refused or judged before anything comes in.
-    const vd::FileResult read = vd::openDrawing(snippet, fullPath, vd::ReadDamage::Keep);
-    snippet.setLastFileError(read.code, read.detail);
-    if (!read.ok())
-        return ErrorInfo::failure(SnippetCannotOpen, DrawingFileErrorText(snippet));
-    const vd::EntityPtr record = GetMainPropertyObjectProcedure(snippet, ClipboardRecordName());
-    if (!record)
-        return ErrorInfo::failure(SnippetNoMainProperties,
-                                  NotASnippet + QStringLiteral("There was an error reading the snippet file main properties.")
-                                      + CannotBeLoaded);
-    const vd::XPropList &x = record->xprops();
-    if (!x.find(SnippetFileTypeKey()))
-        return ErrorInfo::failure(SnippetNoTypeOrScale,
-                                  NotASnippet + QStringLiteral("There was an error reading the snippet file type properties.")
-                                      + CannotBeLoaded);
-    const vd::XProp *version = x.find(SnippetFileVersionKey());
-    if (!version)
-        return ErrorInfo::failure(SnippetNoVersion,
-                                  NotASnippet + QStringLiteral("There was an error reading the snippet file version properties.")
-                                      + CannotBeLoaded);
-    if (version->toDouble() >= 2)
-        return ErrorInfo::failure(SnippetNewerFile,
-                                  QStringLiteral("The snippet file was created with a newer version of the program and cannot be "
-                                                 "loaded. You will need to upgrade to a newer version of the program before you "
-                                                 "can load this snippet file."));
-    if (!x.find(ClipboardScaleRatioKey()))
-        return ErrorInfo::failure(SnippetNoTypeOrScale,
-                                  NotASnippet + QStringLiteral("There was an error reading the snippet scale-ratio properties.")
-                                      + CannotBeLoaded);
-    ClearProjectDamage();
-    // A snippet without the items its objects link to links into this project's.
-    JudgeSnippetFile(snippet, SymbolDBInfoCount());
-    return ErrorInfo::success();
-}
-
-ErrorInfo InsertSnippetFile(const QString &fullPath)
-{
-    LogLine(QStringLiteral("Insert Snippet File"));
     try {
+        // A file from elsewhere: read as stored, refused or judged before anything comes in.
         vd::Document snippet;
-        const ErrorInfo read = ReadSnippetFile(fullPath, snippet);
-        if (read.Number == SnippetNewerFile) {
-            ProjectServices.ShowMessage(read.Description, MsgOkInformation, QStringLiteral("Newer Snippet File"));
+        const vd::FileResult read = vd::openDrawing(snippet, fullPath, vd::ReadDamage::Keep);
+        snippet.setLastFileError(read.code, read.detail);
+        if (!read.ok())
+            return ErrorInfo::failure(SnippetCannotOpen, DrawingFileErrorText(snippet));
+        const vd::EntityPtr record = GetMainPropertyObjectProcedure(snippet, ClipboardRecordName());
+        if (!record)
+            return ErrorInfo::failure(SnippetNoMainProperties,
+                                      NotASnippet + QStringLiteral("There was an error reading the snippet file main properties.")
+                                          + CannotBeLoaded);
+        const vd::XPropList &x = record->xprops();
+        if (!x.find(SnippetFileTypeKey()))
+            return ErrorInfo::failure(SnippetNoTypeOrScale,
+                                      NotASnippet + QStringLiteral("There was an error reading the snippet file type properties.")
+                                          + CannotBeLoaded);
+        const vd::XProp *version = x.find(SnippetFileVersionKey());
+        if (!version)
+            return ErrorInfo::failure(SnippetNoVersion,
+                                      NotASnippet
+                                          + QStringLiteral("There was an error reading the snippet file version properties.")
+                                          + CannotBeLoaded);
+        if (version->toDouble() >= 2) {
+            ProjectServices.ShowMessage(
+                QStringLiteral("The snippet file was created with a newer version of the program and cannot be loaded. You "
+                               "will need to upgrade to a newer version of the program before you can load this snippet file."),
+                MsgOkInformation, QStringLiteral("Newer Snippet File"));
             return ErrorInfo::success();
         }
-        if (!read.ok())
-            return read;
+        if (!x.find(ClipboardScaleRatioKey()))
+            return ErrorInfo::failure(SnippetNoTypeOrScale,
+                                      NotASnippet + QStringLiteral("There was an error reading the snippet scale-ratio properties.")
+                                          + CannotBeLoaded);
+        ClearProjectDamage();
+        // A snippet without the items its objects link to links into this project's.
+        JudgeSnippetFile(snippet, SymbolDBInfoCount());
         const int before = MainDrawing().count();
         InsertSnippetObjects(snippet, MainDrawing(), CurrentCategory.MainCategory, CurrentCategory.SubCategory);
         // Told once what came in repaired; a refused insertion brought nothing to tell of.

@@ -28,8 +28,6 @@ constexpr long SnippetCannotOpen = -3;
 constexpr long SnippetNoMainProperties = -4;
 constexpr long SnippetNoVersion = -5;
 constexpr long SnippetNoTypeOrScale = -6;
-// Made by a newer program: not read (InsertSnippetFile tells it and counts it as no error).
-constexpr long SnippetNewerFile = -7;
 
 // Writes the named set of the main drawing as a snippet file: folder and name joined, ".vdf"
 // appended unless the name has it. Success, and no file written, for a missing or empty
@@ -40,10 +38,6 @@ ErrorInfo WriteSnippetFile(const QString &folder, const QString &fileName, const
 // (CurrentCategory). A file of a newer version is refused with a message and counts as no
 // error. Codes above for a missing file, one that cannot be opened or that is no snippet.
 ErrorInfo InsertSnippetFile(const QString &fullPath);
-// The door's own reading of a snippet file, before anything of it comes in: refused with a
-// code above (nothing read), or read into `snippet` and judged as the project it goes into
-// judges it, what was repaired listed in ProjectDamageFound().
-ErrorInfo ReadSnippetFile(const QString &fullPath, vd::Document &snippet);
 
 // The merge of a snippet drawing into the main drawing for the category (main category,
 // sub-category) shown; the node selected in the project tree gives the circuit.

@@ -24,6 +24,7 @@
 // the variants whose description holds the text, to follow one up.
 #include "app/startup/startup.h"
 #include "document/model/page_info.h"
+#include "document/model/project_inventory.h"
 #include "document/model/project_damage.h"
 #include "document/model/stored_fields.h"
 #include "editing/model/clipboard.h"
@@ -926,24 +927,32 @@ Verdict JudgeBytes(const QByteArray &bytes, const QString &name)
     return v;
 }
 
-// What Insert A Snippet's own reading of the file finds, before anything of it comes in (the
-// project it goes into open).
-Verdict JudgeSnippetFile(const QString &path)
+// What Insert A Snippet finds in the bytes before anything of them comes in (the project it
+// goes into open): a file that is no snippet (no record, type, version or scale ratio) or a
+// newer one is refused; any other is judged by the door's own judge, its links against this
+// project's items. The program's insert of each value taken through it is held to this.
+Verdict JudgeSnippetBytes(const QByteArray &bytes, const QString &name)
 {
     Verdict v;
     Measure([&] {
         vd::Document doc;
-        try {
-            const ErrorInfo r = ReadSnippetFile(path, doc);
-            if (!r.ok()) {
-                v.readable = false;
-                v.refusal = r.Description;
-            } else if (!ProjectDamageFound().empty()) {
-                v.message = FileDamageMessage(FileDoor::Snippet, QFileInfo(path).fileName());
-            }
-        } catch (const std::exception &e) {
+        ClearProjectDamage();
+        const vd::FileResult r = vd::readDrawing(doc, bytes, vd::ReadDamage::Keep);
+        const vd::EntityPtr record = r.ok() ? GetMainPropertyObjectProcedure(doc, ClipboardRecordName()) : nullptr;
+        const vd::XPropList *x = record ? &record->xprops() : nullptr;
+        if (!r.ok()) {
             v.readable = false;
-            v.refusal = QString::fromLocal8Bit(e.what());
+            v.refusal = r.detail;
+        } else if (!x || !x->find(SnippetFileTypeKey()) || !x->find(SnippetFileVersionKey()) || !x->find(ClipboardScaleRatioKey())) {
+            v.readable = false;
+            v.refusal = QStringLiteral("no snippet");
+        } else if (x->find(SnippetFileVersionKey())->toDouble() >= 2) {
+            v.readable = false;
+            v.refusal = QStringLiteral("a newer snippet");
+        } else {
+            JudgeSnippetFile(doc, SymbolDBInfoCount());
+            if (!ProjectDamageFound().empty())
+                v.message = FileDamageMessage(FileDoor::Snippet, name);
         }
         ClearProjectDamage();
     }, v.ms, v.growthKb);
@@ -1492,20 +1501,7 @@ TEST_F(StoredFieldWalk, EveryHostileValueOfEveryStoredFieldIsToldOrHarmless)
             }
             const QByteArray damaged = bytes.bytes();
             const QString name = QStringLiteral("%1%2.vdf").arg(v.door == Door::Open ? "v" : "s").arg(i);
-            Verdict verdict;
-            if (v.door == Door::Open) {
-                verdict = JudgeBytes(damaged, name);
-            } else {
-                const QString path = folder + QLatin1Char('/') + name;
-                QFile file(path);
-                if (!file.open(QIODevice::WriteOnly) || file.write(damaged) != damaged.size()) {
-                    fail(QStringLiteral("the walk could not write the file"), v);
-                    return;
-                }
-                file.close();
-                verdict = JudgeSnippetFile(path);
-                QFile::remove(path);
-            }
+            Verdict verdict = v.door == Door::Open ? JudgeBytes(damaged, name) : JudgeSnippetBytes(damaged, name);
             if (verdict.ms > OpenLimitMs)
                 fail(QStringLiteral("the read and judge take too long"), v, QStringLiteral("%1 ms").arg(verdict.ms));
             if (verdict.growthKb > GrowthLimitKb)
