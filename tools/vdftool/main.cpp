@@ -218,7 +218,18 @@ int convert(const QString &in, const QString &outPath, bool toJson)
     const FileResult opened = openDrawing(doc, in, ReadDamage::Keep);
     if (!opened.ok())
         return fail(in, opened);
-    const std::optional<size_t> judged = toJson ? std::optional<size_t>(0) : tellDamage(doc, in);
+    // What the reader could not take as stored (a text where a colour goes) has no place in
+    // the JSON either: it is told, and the JSON holds what the open takes in its place.
+    size_t unread = 0;
+    if (toJson) {
+        ClearProjectDamage();
+        NoteDrawingDamage(doc.takeReadFaults());
+        for (const ProjectDamage &d : ProjectDamageFound())
+            err() << in << ": damaged: " << d.Object << ": " << d.Done << "\n";
+        unread = ProjectDamageFound().size();
+        ClearProjectDamage();
+    }
+    const std::optional<size_t> judged = toJson ? std::optional<size_t>(unread) : tellDamage(doc, in);
     if (!judged)
         return 1;
     const size_t repaired = *judged;

@@ -34,6 +34,8 @@
 
 static_assert(MostViewSize == vd::kMaxCoordinate);
 
+std::function<std::optional<std::pair<long, long>>(long, long, const QString &)> LibrarySymbolKind;
+
 namespace {
 
 const QString Comma = QStringLiteral(",");
@@ -834,23 +836,68 @@ void CheckWallLabel(vd::PolylineEnt &wall, double factor)
                                 .arg(NumberText(length), NumberText(thickness)));
 }
 
+// A wall whose two ends are one point, as far as the drawing's numbers tell them apart: the
+// wall tool makes none, and it would print as a wall of length 0.
+bool WallOfNoLength(const vd::PolylineEnt &wall)
+{
+    if (wall.vertexCount() < 2)
+        return false;
+    const vd::Pt a = wall.vertexAt(0).pt(), b = wall.vertexAt(1).pt();
+    const double near = 1e-9 * std::max({1.0, std::fabs(a.x), std::fabs(a.y)});
+    return !(std::hypot(b.x - a.x, b.y - a.y) > near);
+}
+
 // What a label's own text says of it, judged once for all the objects that share it (the
 // objects of one kind share one label).
 struct LabelVerdict
 {
-    bool unknown = false;  // too few fields to tell what the object is: it goes
+    bool tooFew = false;   // fewer than three fields: nothing in it tells what the object is
     bool turn = false;     // its turn is none: taken from the object as drawn
     bool wall = false;     // a wall's angle, thickness or length is none (CheckWallLabel)
-    int kindLine = -1;     // the line of `lines` that repaired its kind (field 3), if any
     bool place = false;    // its category or sub-category is none: taken from its layer
-    QString label;         // with the repairs its text alone allows
-    QStringList lines;     // what was done, or why it goes
+    // Its kind (field 3) and wire or symbol kind (field 4) as read, and the place it names,
+    // for what each object is judged by with them (its drawing, its layer).
+    long category = 0, subCategory = 0, itemType = 0, mode = 0;
+    bool kindBlank = false;           // field 3 is blank
+    const LabelKind *kind = nullptr;  // none: not a kind the program gives such an object
+    QString kindText;                 // field 3 as stored, for a message
+    QString label;                    // with the repairs its text alone allows
+    QStringList lines;                // what was done
 };
 
 QString FieldWords(const StoredField &f) { return QStringLiteral("its %1 in the label").arg(QLatin1String(f.words)); }
 
-// The kind (label field 3) the text box tool gives each part of a text box.
-constexpr long TextBoxKind = -7;
+// The label's field of the circuit an object belongs to.
+constexpr int CircuitField = 17;
+
+// A whole number read from a label's field; none for a blank field or any other text.
+std::optional<long> WholeField(QStringView text)
+{
+    bool ok = false;
+    const double v = NumberFromText(text.trimmed(), &ok);
+    if (!ok || v != std::floor(v) || std::fabs(v) > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return long(v);
+}
+
+QString LabelLengthText(const LabelKind &kind)
+{
+    return kind.fieldsLeast == kind.fieldsMost ? QString::number(kind.fieldsLeast)
+                                               : QStringLiteral("%1 or %2").arg(kind.fieldsLeast).arg(kind.fieldsMost);
+}
+
+// A label made as long as its kind's: blank fields added, or those past its last removed.
+QString FittedLabel(const QString &label, int fields, int least, int most)
+{
+    if (fields < least) {
+        QString padded = label;
+        SetDataStringField(padded, least, DelimitedFieldView(padded, least, Comma).value_or(QStringView()).toString(), Comma);
+        return padded;
+    }
+    if (fields > most)
+        return label.section(Comma, 0, most - 1);
+    return label;
+}
 
 LabelVerdict JudgeLabel(const QString &label, bool isWall, bool placed, long itemCount, double factor)
 {
@@ -858,17 +905,21 @@ LabelVerdict JudgeLabel(const QString &label, bool isWall, bool placed, long ite
     v.label = label;
     const int fields = CountDelimitedFields(label, Comma);
     if (fields < 3) {
-        v.unknown = true;
-        v.lines << QStringLiteral("its label holds %1 of the %2 fields a label has, too few to tell what it is")
-                       .arg(fields)
-                       .arg(LabelFieldsLeast);
+        v.tooFew = true;
         return v;
     }
-    const double type = GETVALUEFROMSTRINGBYPOSITION(label, 3, Comma);
-    const long itemType = std::fabs(type) <= std::numeric_limits<qint32>::max() ? long(type) : 0;
+    const QStringView kindText = DelimitedFieldView(label, 3, Comma).value_or(QStringView()).trimmed();
+    v.kindText = kindText.toString();
+    v.kindBlank = kindText.isEmpty();
+    v.category = WholeField(DelimitedFieldView(label, 1, Comma).value_or(QStringView())).value_or(0);
+    v.subCategory = WholeField(DelimitedFieldView(label, 2, Comma).value_or(QStringView())).value_or(0);
+    const std::optional<long> itemType = WholeField(kindText);
+    v.itemType = itemType.value_or(0);
+    v.mode = WholeField(DelimitedFieldView(label, 4, Comma).value_or(QStringView())).value_or(0);
+    v.kind = itemType ? LabelKindOf(placed, *itemType, v.category) : nullptr;
     for (const StoredField &f : StoredLabelFields()) {
-        if (!LabelFieldApplies(f, placed, itemType))
-            continue;
+        if (!LabelFieldApplies(f, placed, v.itemType) || f.field == 3 || f.field == 4)
+            continue; // the kind and the wire or symbol kind: judged with the object
         const FieldValue value = ReadLabelField(DelimitedFieldView(label, f.field, Comma), f);
         if (f.field == 9 || (isWall && (f.field == 11 || f.field == 12))) {
             // A wall's numbers are sound when they make a wall within the drawing's bounds.
@@ -884,6 +935,8 @@ LabelVerdict JudgeLabel(const QString &label, bool isWall, bool placed, long ite
                 v.turn = true;
             continue;
         }
+        if (f.field == 18 && !placed && v.kind && v.kind->least == 1 && v.kind->most == 1)
+            continue; // a wall keeps 0 there: its fill is the walls' own
         if (f.field == MainInventoryField && f.kind == FieldKind::Own) {
             // Read as the links are read: by its leading number; none is no link.
             // A blank field is no item; a text that reads as no number is no item either, and
@@ -912,17 +965,9 @@ LabelVerdict JudgeLabel(const QString &label, bool isWall, bool placed, long ite
             }
             continue;
         }
-        if (f.field <= 4 && value.present && value.stored.isEmpty() && (f.field <= 2 || placed)) {
-            // The program writes each of these for every object it labels (a drawn object's
-            // kind may be blank, as an exploded symbol's pieces have it): a blank one lost it.
-            if (f.field <= 2) {
-                v.place = true;
-                continue;
-            }
-            if (f.field == 3)
-                v.kindLine = int(v.lines.size());
-            v.lines << QStringLiteral("%1 is blank: now %2").arg(FieldWords(f), StoredNumberText(f.fresh));
-            SetDataStringField(v.label, f.field, StoredNumberText(f.fresh), Comma);
+        if (f.field <= 2 && value.present && value.stored.isEmpty()) {
+            // The program writes each for every object it labels: a blank one lost it.
+            v.place = true;
             continue;
         }
         if (f.kind == FieldKind::Own || value.sound)
@@ -932,29 +977,42 @@ LabelVerdict JudgeLabel(const QString &label, bool isWall, bool placed, long ite
             v.place = true;
             continue;
         }
-        if (f.field == 3)
-            v.kindLine = int(v.lines.size());
         v.lines << QStringLiteral("%1 %2: %3")
                        .arg(FieldWords(f), value.fault,
                             f.kind == FieldKind::Text ? QStringLiteral("cut to its first %1 characters").arg(StoredNumberText(f.most))
                                                       : QStringLiteral("now ") + StoredNumberText(f.fresh));
         SetDataStringField(v.label, f.field, f.kind == FieldKind::Text ? value.text : StoredNumberText(f.fresh), Comma);
     }
-    // A wire as its tool leaves it (curved, straight, sweeping) or as it is once finished.
-    const bool wire = (itemType <= -12 && itemType >= -14) || itemType == FinishedWireItemType;
-    if ((placed || wire) && fields < LabelFieldsLeast) {
-        // Every symbol, smart block, graphic object and wire is made with its whole label: one
-        // cut short lost its item and circuit. Any other drawn object's missing fields read as
-        // blank, as the program may leave them (an exploded symbol's pieces).
-        v.lines << QStringLiteral("its label holds %1 of the %2 fields a label has: the rest are blank, so it is linked to no "
-                                  "item and belongs to no circuit")
-                       .arg(fields)
-                       .arg(LabelFieldsLeast);
-        QString padded = v.label;
-        SetDataStringField(padded, LabelFieldsLeast, DelimitedFieldView(padded, LabelFieldsLeast, Comma).value_or(QStringView()).toString(), Comma);
-        if (DelimitedFieldView(padded, 4, Comma).value_or(QStringView()).trimmed().isEmpty())
-            SetDataStringField(padded, 4, QStringLiteral("0"), Comma);
-        v.label = padded;
+    if (!v.kind)
+        return v; // the object tells what it is (CheckObjectKind)
+    // Its wire or symbol kind: a wire's drawn with its tool is the tool's own.
+    const bool wireDrawn = v.itemType <= -12 && v.itemType >= -14;
+    const long mode = wireDrawn ? -v.itemType - 11 : v.mode;
+    const std::optional<long> modeRead = WholeField(DelimitedFieldView(label, 4, Comma).value_or(QStringView()));
+    // A symbol's or smart block's own is any whole number (its drawing tells which, CheckObjectKind).
+    const bool anyMode = v.kind->least4 == std::numeric_limits<qint32>::min() + 1;
+    if (!modeRead || (!anyMode && (*modeRead != mode || mode < v.kind->least4 || mode > v.kind->most4))) {
+        // A finished wire's kind unknown: a straight one's, as it is drawn with its corners.
+        const long now = wireDrawn ? mode : anyMode ? 0 : v.kind->least4 == 1 && v.kind->most4 == 3 ? 2 : v.kind->least4;
+        v.lines << QStringLiteral("its wire or symbol kind in the label is \"%1\", not one %2 has: now %3")
+                       .arg(DelimitedFieldView(label, 4, Comma).value_or(QStringView()).toString(), QLatin1String(v.kind->words))
+                       .arg(now);
+        SetDataStringField(v.label, 4, QString::number(now), Comma);
+        v.mode = now;
+    }
+    // Its length: every object of a kind is made with its whole label.
+    const int now = CountDelimitedFields(v.label, Comma);
+    if (now < v.kind->fieldsLeast || now > v.kind->fieldsMost) {
+        const bool shorter = now < v.kind->fieldsLeast;
+        QString what = shorter ? QStringLiteral("the rest are blank") : QStringLiteral("those past its last are removed");
+        if (shorter && v.kind->items)
+            what += now <= MainInventoryField     ? QStringLiteral(", so it is linked to no item and belongs to no circuit")
+                    : now < CircuitField ? QStringLiteral(", so it belongs to no circuit and items linked to it besides its main one are no longer counted")
+                                                  : QStringLiteral(", so items linked to it besides its main one are no longer counted");
+        v.lines << QStringLiteral("its label holds %1 fields, where %2's has %3: %4")
+                       .arg(now)
+                       .arg(QLatin1String(v.kind->words), LabelLengthText(*v.kind), what);
+        v.label = FittedLabel(v.label, now, v.kind->fieldsLeast, v.kind->fieldsMost);
     }
     return v;
 }
@@ -972,9 +1030,128 @@ double DrawnTurn(const vd::Entity &e)
     }
 }
 
+// A place in the project tree: a page category and its sub-category.
+struct Place
+{
+    long category = 0, subCategory = 0;
+};
+
+QString CategoryPlaceWords(const Place &p)
+{
+    const QString category = GETDESCRIPTIONFORCATEGORYTYPE(p.category, 0);
+    return p.subCategory == 0 ? category : category + QStringLiteral(", ") + GETDESCRIPTIONFORCATEGORYTYPE(p.category, p.subCategory);
+}
+
+// What an object is taken to be, and what tells so ("" when its label's kind is its own).
+struct ObjectKind
+{
+    const LabelKind *kind = nullptr;
+    long itemType = 0, mode = 0;
+    QString why;
+};
+
+// What a placed object whose label lost its kind is: a symbol has the kind its like objects
+// (the other symbols of its drawing) have, or the one its library holds its drawing with; a
+// drawing placed whole is a graphic object when its label keeps a scale reference (field
+// 15), else a smart block. Looked up only for such an object: the like objects are read once.
+class PlacedKinds
+{
+public:
+    explicit PlacedKinds(const vd::Document &doc) : m_doc(doc) {}
+
+    ObjectKind of(const vd::InsertEnt &insert, const QString &label, long category, long subCategory)
+    {
+        if (!m_read)
+            readLikeObjects();
+        const vd::Block *block = m_doc.blocks().find(insert.blockName());
+        if (const auto it = m_like.constFind(block); it != m_like.constEnd() && it->has_value())
+            return {LabelKindOf(true, (*it)->first, category), (*it)->first, (*it)->second,
+                    QStringLiteral("as the other symbols of its drawing have it")};
+        if (LibrarySymbolKind)
+            if (const auto kind = LibrarySymbolKind(category, subCategory, insert.blockName()))
+                return {LabelKindOf(true, kind->first, category), kind->first, kind->second,
+                        QStringLiteral("as its symbol's library holds it")};
+        const bool graphic = WholeField(DelimitedFieldView(label, 15, Comma).value_or(QStringView())).has_value()
+                             || CountDelimitedFields(label, Comma) < 3;
+        const long type = graphic ? GraphicObjectItemType : SmartBlockItemType;
+        return {LabelKindOf(true, type, category), type, 1,
+                graphic ? QStringLiteral("a graphic object's: nothing in the file tells which symbol it is, so it is drawn "
+                                         "as it was and priced as nothing")
+                        : QStringLiteral("a smart block's, as its label tells")};
+    }
+
+private:
+    void readLikeObjects()
+    {
+        m_read = true;
+        for (int i = 0; i < m_doc.count(); ++i) {
+            const vd::EntityPtr e = m_doc.entityAt(i);
+            if (e->kind() != vd::EntityKind::Insert)
+                continue;
+            const std::optional<long> kind = WholeField(DelimitedFieldView(e->label(), 3, Comma).value_or(QStringView()));
+            if (!kind || *kind < LeastSymbolItemType || *kind > MostSymbolItemType)
+                continue;
+            const long mode = WholeField(DelimitedFieldView(e->label(), 4, Comma).value_or(QStringView())).value_or(0);
+            const vd::Block *block = m_doc.blocks().find(static_cast<const vd::InsertEnt &>(*e).blockName());
+            const auto it = m_like.find(block);
+            if (it == m_like.end())
+                m_like.insert(block, std::pair<long, long>{*kind, mode});
+            else if (it->has_value() && **it != std::pair<long, long>{*kind, mode})
+                *it = std::nullopt; // they differ: none tells
+        }
+    }
+
+    const vd::Document &m_doc;
+    bool m_read = false;
+    QHash<const vd::Block *, std::optional<std::pair<long, long>>> m_like;
+};
+
+// An object on a category's layer whose label holds too few fields to tell what it is: it
+// gets the label of what it shows there (a drawn object's its shape's, a symbol's its
+// drawing's), linked to no item.
+void LabelObjectAnew(vd::Entity &e, const Place &place, bool boxPart, PlacedKinds &placedKinds, int fields)
+{
+    long itemType = DrawingToolItemType(e.kind(), boxPart), mode = 0;
+    QString what = QStringLiteral("a drawn object's label");
+    if (e.kind() == vd::EntityKind::Insert) {
+        const ObjectKind kind = placedKinds.of(static_cast<const vd::InsertEnt &>(e), e.label(), place.category, place.subCategory);
+        itemType = kind.itemType;
+        mode = kind.mode;
+        what = QStringLiteral("the label of kind %1, %2,").arg(itemType).arg(kind.why);
+    }
+    QString label;
+    SetDataStringField(label, LabelFieldsLeast, QString(), Comma);
+    SetDataStringField(label, 1, QString::number(place.category), Comma);
+    SetDataStringField(label, 2, QString::number(place.subCategory), Comma);
+    SetDataStringField(label, 3, QString::number(itemType), Comma);
+    SetDataStringField(label, 4, QString::number(mode), Comma);
+    SetDataStringField(label, 9, QString::number(DrawnTurn(e), 'g', 17), Comma);
+    if (e.kind() == vd::EntityKind::Insert)
+        SetDataStringField(label, 10, QStringLiteral("100"), Comma);
+    NoteProjectDamage(DamagedObjectText(e.shared_from_this()),
+                      QStringLiteral("repaired: its label \"%1\" holds %2 of the %3 fields a label has, too few to tell what it is: "
+                                     "now %4 of %5, linked to no item, so it is priced as nothing")
+                          .arg(e.label().left(40))
+                          .arg(fields)
+                          .arg(LabelFieldsLeast)
+                          .arg(what, CategoryPlaceWords(place)));
+    e.setLabel(label);
+}
+
 bool IsProject(const vd::Document &doc)
 {
     return GetMainPropertyObjectProcedure(doc, QStringLiteral("SYMBOLDBINFOPROPERTIES")) != nullptr;
+}
+
+// Whether a drawing keeps its labelled objects on the categories' layers: a project and a
+// snippet do; a graphic object's file keeps them on layer "0", a smart block's as its editor
+// drew them.
+bool KeepsCategoryLayers(const vd::Document &doc)
+{
+    if (IsProject(doc))
+        return true;
+    const vd::EntityPtr file = GetMainPropertyObjectProcedure(doc, QStringLiteral("MAINPROPERTIES"));
+    return file && file->xprops().find(QStringLiteral("SNIPPETFILETYPE"));
 }
 } // namespace
 
@@ -1009,19 +1186,23 @@ void CheckProjectObjectLabels(vd::Document &doc, std::optional<long> projectItem
     const double factor = StoredScaleFactor(doc);
     const long itemCount = projectItems.value_or(ProjectItemCount(doc));
     // The layers the program labels its objects on: the categories' own.
-    QHash<QString, std::pair<long, long>> labelled;
+    QHash<QString, Place> labelled;
     for (long c = 1; c <= PageCategoryCount; ++c)
         for (long s = 0; s <= (c == 1 ? 5 : 0); ++s)
             labelled.insert(vd::nameKey(GetCategoryLayerName(c, s)), {c, s});
     const QString walls = vd::nameKey(GetCategoryLayerName(1, 1));
+    const QString records = vd::nameKey(PropertiesLayerName());
     TextNumbers layers, labels;
-    std::vector<char> onLabelled{0}; // by the layer's number: 1 labelled, 2 walls
+    // By the layer's number: whether it is a category's (1, 2 the walls', 3 the records') and whose.
+    std::vector<std::pair<char, Place>> layerOf{{0, {}}};
     // By the label's number, a verdict for each way of reading it: drawn, placed, a wall.
     std::vector<std::array<int, 3>> verdictOf{{-1, -1, -1}};
     std::vector<LabelVerdict> verdicts;
     std::vector<vd::EntityPtr> lost;
     QString lastBlock;
-    bool lastBlockFound = false;
+    const vd::Block *lastBlockFound = nullptr;
+    PlacedKinds placedKinds(doc);
+    const bool project = KeepsCategoryLayers(doc);
     const int count = doc.count();
     for (int i = 0; i < count; ++i) {
         const vd::EntityPtr e = doc.entityAt(i);
@@ -1029,10 +1210,15 @@ void CheckProjectObjectLabels(vd::Document &doc, std::optional<long> projectItem
         const quint32 layer = layers.number(e->layerName(), &added);
         if (added) {
             const QString key = vd::nameKey(e->layerName());
-            onLabelled.push_back(key == walls ? 2 : labelled.contains(key) ? 1 : 0);
+            const auto it = labelled.constFind(key);
+            layerOf.push_back({key == records ? 3 : key == walls ? 2 : it != labelled.constEnd() ? 1 : 0,
+                               it != labelled.constEnd() ? *it : Place{}});
         }
-        const char on = onLabelled[layer];
-        if (on && e->label().isEmpty() && e->kind() == vd::EntityKind::Text && !e->url().isEmpty()
+        const auto [on, layerPlace] = layerOf[layer];
+        if (on == 3)
+            continue; // the records: judged as records
+        const QString &text = e->label();
+        if (on && text.isEmpty() && e->kind() == vd::EntityKind::Text && !e->url().isEmpty()
             && ISOBJECTPARTOFTEXTBOX(e->url()) == 1) {
             // A text box's text that lost its label takes its box's: its outline keeps the same.
             const vd::EntityPtr outline = doc.findByHandle(GetDelimitedField(e->url(), 2, QString(QChar(127))).trimmed());
@@ -1041,78 +1227,134 @@ void CheckProjectObjectLabels(vd::Document &doc, std::optional<long> projectItem
                 NoteProjectDamage(DamagedObjectText(e), QStringLiteral("repaired: its label is blank: now its text box's"));
             }
         }
-        if (!on || e->label().isEmpty())
-            continue; // the program labels nothing else; an empty label is a leftover (RemoveOrphanDrawingObjects)
-        const bool wall = on == 2 && e->kind() == vd::EntityKind::Polyline && ISOBJECTAWALL(e->label()) != 0;
-        const quint32 n = labels.number(e->label(), &added);
-        if (added)
-            verdictOf.push_back({-1, -1, -1});
+        if (text.isEmpty())
+            continue; // an empty label is a leftover (RemoveOrphanDrawingObjects)
+        // Off the categories' layers a project's objects are only its rulers (of the Tools
+        // category), pictures and pages; a label that names a page category is an object's
+        // that left its layer. (A graphic object's file keeps its objects on layer "0".)
+        if (!on && !(project && text.size() >= 2 && text[0] >= QLatin1Char('1') && text[0] <= QLatin1Char('6') && text[1] == QLatin1Char(',')))
+            continue;
         const bool placed = e->kind() == vd::EntityKind::Insert;
+        const vd::Block *block = nullptr;
         if (placed) {
             // A symbol whose drawing is not in the file draws nothing and is priced by no one.
-            const QString &block = static_cast<const vd::InsertEnt &>(*e).blockName();
-            if (block.constData() != lastBlock.constData() || block.size() != lastBlock.size()) {
-                lastBlock = block; // held, so no other name comes to be kept where it is
-                lastBlockFound = doc.blocks().find(block) != nullptr;
+            const QString &name = static_cast<const vd::InsertEnt &>(*e).blockName();
+            if (name.constData() != lastBlock.constData() || name.size() != lastBlock.size()) {
+                lastBlock = name; // held, so no other name comes to be kept where it is
+                lastBlockFound = doc.blocks().find(name);
             }
-            if (!lastBlockFound) {
+            block = lastBlockFound;
+            if (!block) {
                 NoteProjectDamage(DamagedObjectText(e), QStringLiteral("dropped: its symbol's drawing \"%1\" is not in the file")
-                                                            .arg(block.size() > 40 ? block.left(40) + QStringLiteral("...") : block));
+                                                            .arg(name.size() > 40 ? name.left(40) + QStringLiteral("...") : name));
                 lost.push_back(e);
                 continue;
             }
         }
+        const bool wall = on == 2 && e->kind() == vd::EntityKind::Polyline && ISOBJECTAWALL(text) != 0;
+        const quint32 n = labels.number(text, &added);
+        if (added)
+            verdictOf.push_back({-1, -1, -1});
+        if (wall && WallOfNoLength(static_cast<const vd::PolylineEnt &>(*e))) {
+            NoteProjectDamage(DamagedObjectText(e), QStringLiteral("dropped: it is a wall of length 0"));
+            lost.push_back(e);
+            continue;
+        }
         int &at = verdictOf[n][wall ? 2 : placed ? 1 : 0];
         if (at < 0) {
             at = int(verdicts.size());
-            verdicts.push_back(JudgeLabel(e->label(), wall, placed, itemCount, factor));
+            verdicts.push_back(JudgeLabel(text, wall, placed, itemCount, factor));
         }
         const LabelVerdict &v = verdicts[size_t(at)];
-        // A text box's part whose kind is damaged or blank (a drawn object may have it blank) is
-        // still told by its box what it is.
         const bool boxPart = !placed && !e->url().isEmpty() && ISOBJECTPARTOFTEXTBOX(e->url()) != 0;
-        const bool boxKindBlank = boxPart && DelimitedFieldView(e->label(), 3, Comma).value_or(QStringView()).trimmed().isEmpty();
-        if (v.lines.isEmpty() && !v.turn && !v.wall && !v.place && !boxKindBlank)
+        if (v.tooFew) {
+            // Nothing in it tells what it is; kept, as drawn. On a category's layer the
+            // program labels everything: it gets the label of what it shows, linked to no item.
+            if (on)
+                LabelObjectAnew(*e, layerPlace, boxPart, placedKinds, CountDelimitedFields(text, Comma));
             continue;
-        if (v.unknown) {
-            NoteProjectDamage(DamagedObjectText(e), QStringLiteral("dropped: ") + v.lines.join(QStringLiteral("; ")));
+        }
+        // What it is, from its kind or, where its kind is none or not its own, from the object.
+        ObjectKind kind{v.kind, v.itemType, v.mode, QString()};
+        if (placed) {
+            if (!v.kind)
+                kind = placedKinds.of(static_cast<const vd::InsertEnt &>(*e), text, on ? layerPlace.category : v.category,
+                                      on ? layerPlace.subCategory : v.subCategory);
+        } else {
+            const bool wireShaped = e->kind() == vd::EntityKind::Polyline && v.mode >= 1 && v.mode <= 3 && layerPlace.category == 1
+                                    && (layerPlace.subCategory == 4 || layerPlace.subCategory == 5);
+            const bool shapeless = v.kind && ((v.kind->items || (v.kind->least == 1 && v.kind->most == 1)) && e->kind() != vd::EntityKind::Polyline);
+            if ((!v.kind && (!v.kindBlank || boxPart || wireShaped)) || shapeless) {
+                if (boxPart)
+                    kind = {nullptr, DrawingToolItemType(e->kind(), true), 0, QStringLiteral("a text box's, as its box tells")};
+                else if (wireShaped && !shapeless)
+                    kind = {nullptr, FinishedWireItemType, v.mode, QStringLiteral("a wire's, as its wire kind and layer tell")};
+                else
+                    kind = {nullptr, DrawingToolItemType(e->kind(), false), 0, QStringLiteral("a drawn object's, as its shape tells")};
+                kind.kind = LabelKindOf(false, kind.itemType, v.category);
+            }
+        }
+        const bool kindChanged = !kind.why.isEmpty();
+        const bool wire = !placed && kind.kind && kind.kind->items;
+        const bool isWallKind = !placed && kind.kind && kind.kind->least == 1 && kind.kind->most == 1;
+        // The place a wire and a wall have.
+        const auto placeFits = [&](long c, long s) {
+            return wire ? c == 1 && (s == 4 || s == 5) : isWallKind ? c == 1 && s == 1 : true;
+        };
+        const bool misplaced = (wire || isWallKind) && !v.place && !placeFits(v.category, v.subCategory) && placeFits(layerPlace.category, layerPlace.subCategory);
+        const bool cornerless = wire && e->kind() == vd::EntityKind::Polyline && static_cast<const vd::PolylineEnt &>(*e).vertexCount() < 2;
+        if (v.lines.isEmpty() && !v.turn && !v.wall && !v.place && on && !kindChanged && !misplaced && !cornerless)
+            continue;
+        if (cornerless) {
+            NoteProjectDamage(DamagedObjectText(e), QStringLiteral("dropped: it has %1 corner%2, where a wire has two or more: it drew "
+                                                                   "nothing, and it and its items are no longer counted in the reports")
+                                                        .arg(static_cast<const vd::PolylineEnt &>(*e).vertexCount())
+                                                        .arg(static_cast<const vd::PolylineEnt &>(*e).vertexCount() == 1 ? "" : "s"));
             lost.push_back(e);
             continue;
         }
         QStringList lines = v.lines;
-        if (v.label != e->label())
-            e->setLabel(v.label);
-        if (boxKindBlank || (boxPart && v.kindLine >= 0)) {
-            QString now = e->label();
-            SetDataStringField(now, 3, QString::number(TextBoxKind), Comma);
-            e->setLabel(now);
-            const QString told = QStringLiteral(": now %1, a text box's, as its box tells").arg(TextBoxKind);
-            if (boxKindBlank)
-                lines << QStringLiteral("its kind in the label is blank") + told;
-            else
-                lines[v.kindLine] = lines[v.kindLine].section(QStringLiteral(": now "), 0, 0) + told;
+        QString now = v.label;
+        if (kindChanged) {
+            lines << (v.kindBlank ? QStringLiteral("its kind in the label is blank: now %1, %2").arg(kind.itemType).arg(kind.why)
+                                  : QStringLiteral("its kind in the label is \"%1\", not %2: now %3, %4")
+                                        .arg(v.kindText, v.kind ? QStringLiteral("its own") : QStringLiteral("one the program gives it"))
+                                        .arg(kind.itemType)
+                                        .arg(kind.why));
+            SetDataStringField(now, 3, QString::number(kind.itemType), Comma);
+            SetDataStringField(now, 4, QString::number(kind.mode), Comma);
+            if (kind.kind)
+                now = FittedLabel(now, CountDelimitedFields(now, Comma), kind.kind->fieldsLeast, kind.kind->fieldsMost);
+        }
+        if (!on) {
+            // Back on its category's layer, which its label names (or its symbol's drawing).
+            const Place to{v.category, v.subCategory};
+            const QString target = GetCategoryLayerName(to.category, to.subCategory);
+            if (!target.isEmpty()) {
+                lines << QStringLiteral("it is on layer \"%1\", which is no category's of the project: now on %2, as its label says")
+                             .arg(e->layerName().left(40), CategoryPlaceWords(to));
+                e->setLayerName(target);
+                SetDataStringField(now, 1, QString::number(to.category), Comma);
+                SetDataStringField(now, 2, QString::number(to.subCategory), Comma);
+            }
+        } else if (v.place || misplaced) {
+            lines << QStringLiteral("its category and sub-category in the label are \"%1\" and \"%2\", not %3: now %4 and %5, its layer's")
+                         .arg(DelimitedFieldView(text, 1, Comma).value_or(QStringView()).toString(),
+                              DelimitedFieldView(text, 2, Comma).value_or(QStringView()).toString(),
+                              misplaced ? QStringLiteral("%1's place").arg(QLatin1String(kind.kind->words)) : QStringLiteral("a place in the project"))
+                         .arg(layerPlace.category)
+                         .arg(layerPlace.subCategory);
+            SetDataStringField(now, 1, QString::number(layerPlace.category), Comma);
+            SetDataStringField(now, 2, QString::number(layerPlace.subCategory), Comma);
         }
         if (v.turn) {
-            QString now = e->label();
             const double turn = DrawnTurn(*e);
             lines << QStringLiteral("its turn in the label is \"%1\", not a turn: now %2, as drawn")
                          .arg(DelimitedFieldView(now, 9, Comma).value_or(QStringView()).toString(), StoredNumberText(turn));
             SetDataStringField(now, 9, QString::number(turn, 'g', 17), Comma);
-            e->setLabel(now);
         }
-        if (v.place) {
-            QString now = e->label();
-            const auto [c, s] = labelled.value(vd::nameKey(e->layerName()));
-            lines << QStringLiteral("its category and sub-category in the label are \"%1\" and \"%2\", not a place in the "
-                                    "project: now %3 and %4, its layer's")
-                         .arg(DelimitedFieldView(now, 1, Comma).value_or(QStringView()).toString(),
-                              DelimitedFieldView(now, 2, Comma).value_or(QStringView()).toString())
-                         .arg(c)
-                         .arg(s);
-            SetDataStringField(now, 1, QString::number(c), Comma);
-            SetDataStringField(now, 2, QString::number(s), Comma);
+        if (now != text)
             e->setLabel(now);
-        }
         if (!lines.isEmpty())
             NoteProjectDamage(DamagedObjectText(e), QStringLiteral("repaired: ") + lines.join(QStringLiteral("; ")));
         if (v.wall)

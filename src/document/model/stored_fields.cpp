@@ -86,7 +86,7 @@ const StoredField VersionFields[] = {
     OWN("PROJECTZOOM_*", "view", Double),
     CODE("WALLFILLTYPE", "wall fill", OffOn, 1, Int32),
     NUMBER("RETAILCOSTPERCENT", "retail cost percentage", 0, RetailCostPercentMost, 0),
-    NUMBER("SYMBOLSPOINTSIZE", "symbols pen size", 0, vd::kMaxPenWidth, 0.2),
+    NUMBER("SYMBOLSPOINTSIZE", "symbols pen size", 0, MostSymbolsPenSize, 0.2),
 };
 
 // The measurement settings, as the Measurement menu and the templates set them.
@@ -144,6 +144,7 @@ const StoredField InventoryFields[] = {OWN("*", "project inventory item", Text)}
 const StoredField LabelFields[] = {
     LABEL(1, "category", Whole, 1, 7, 0),
     LABEL(2, "sub-category", Whole, 0, 5, 0),
+    // The kind and its wire or symbol kind: what each kind of object has (StoredLabelKinds).
     LABEL(3, "kind", Whole, Int32Least, Int32Most, 0),
     LABEL(4, "wire or symbol kind", Whole, Int32Least, Int32Most, 0),
     LABEL(5, "mode", Number, -vd::kMaxCoordinate, vd::kMaxCoordinate, 0),
@@ -151,7 +152,12 @@ const StoredField LabelFields[] = {
     LABEL(7, "seventh value", Whole, Int32Least, Int32Most, 1),
     LABEL(8, "library version", Number, -vd::kMaxCoordinate, vd::kMaxCoordinate, 0),
     LABEL(9, "turn", Own, -MostLabelTurn, MostLabelTurn, 0),
-    LABEL(10, "scale percent", Number, 0, MostScalePercent, 100),
+    // A symbol's size as its Scale slider sets it; a smart block's or graphic object's as its
+    // size boxes set it, any size up to the most; what the drawing tools write there (0, or 1
+    // for a text box the program makes) is no size.
+    {"", 10, "scale percent", FieldKind::Number, LeastScalePercent, MostScalePercent, {}, 100, Text, 0, 0, 0, StoredField::SymbolObjects},
+    {"", 10, "scale percent", FieldKind::Number, 0, MostScalePercent, {}, 100, Text, 0, 0, 0, StoredField::BlockObjects},
+    {"", 10, "tenth value", FieldKind::Whole, 0, 1, {}, 0, Text, 0, 0, 0, StoredField::DrawnObjects},
     LABEL(11, "width", Number, -vd::kMaxCoordinate, vd::kMaxCoordinate, 0),
     LABEL(12, "height", Number, -vd::kMaxCoordinate, vd::kMaxCoordinate, 0),
     LABEL(13, "name", Text, 0, LongestText, 0),
@@ -161,7 +167,8 @@ const StoredField LabelFields[] = {
     {"", 16, "inventory category", FieldKind::Text, 0, LongestText, {}, 0, Text, 0, 0, 0, StoredField::ItemObjects},
     {"", 16, "file's scale ratio", FieldKind::Number, 0, 1, {}, 0, Text, 0, 0, 0, StoredField::GraphicObjects},
     LABEL(17, "circuit", Text, 0, LongestText, 0),
-    {"", 18, "hatch scale", FieldKind::Whole, 0, MostHatchScalePercent, {}, 0, Text, 0, 0, 0, StoredField::DrawnObjects},
+    // The fill's Hatch Scale slider (a wall's label keeps 0 there, its fill is the walls' own).
+    {"", 18, "hatch scale", FieldKind::Whole, LeastHatchScalePercent, MostHatchScalePercent, {}, FreshHatchScalePercent, Text, 0, 0, 0, StoredField::DrawnObjects},
     {"", 18, "scale at 100 %", FieldKind::Number, 0, MostBaseScale, {}, 0, Text, 0, 0, 0, StoredField::PlacedObjects},
     {"", 19, "linked items", FieldKind::Own, 0, 0, {}, 0, Text, 0, 0, 0, StoredField::ItemObjects},
     {"", 20, "quantities of the linked items", FieldKind::Own, 0, 0, {}, 0, Text, 0, 0, 0, StoredField::ItemObjects},
@@ -356,6 +363,65 @@ std::span<const StoredRecord> StoredRecords() { return Records; }
 
 std::span<const StoredField> StoredLabelFields() { return LabelFields; }
 
+namespace {
+// The kinds the program writes into labels. The drawing tools write their tool's number as a
+// negative kind (no tool makes -8, the label tool's; the wire tools' -12 to -14 last while a
+// wire is drawn), the wall tool 1 on the wall's outline, a finished wire 254; placed objects
+// take their symbol's item type, or the smart block's or graphic object's; the rulers are
+// objects of the Tools category (7), 0 the page ruler and 1 the floor plan's.
+// A symbol's or smart block's field 4 may be any whole number.
+constexpr long Int32Whole = std::numeric_limits<qint32>::max();
+const LabelKind LabelKinds[] = {
+    {"an object drawn with a drawing tool", false, -7, -1, 0, 0, LabelFieldsLeast, LabelFieldsLeast, false},
+    {"an object drawn with a drawing tool", false, -11, -9, 0, 0, LabelFieldsLeast, LabelFieldsLeast, false},
+    {"a wire", false, -14, -12, 1, 3, LabelFieldsLeast, LabelFieldsMost, true},
+    {"a wire", false, FinishedWireItemType, FinishedWireItemType, 1, 3, LabelFieldsLeast, LabelFieldsMost, true},
+    {"a wall", false, 1, 1, 1, 1, LabelFieldsLeast, LabelFieldsLeast, false},
+    {"a symbol", true, LeastSymbolItemType, MostSymbolItemType, -Int32Whole, Int32Whole, LabelFieldsLeast, LabelFieldsMost, true},
+    {"a smart block", true, SmartBlockItemType, SmartBlockItemType, -Int32Whole, Int32Whole, LabelFieldsLeast, LabelFieldsLeast, false},
+    {"a graphic object", true, GraphicObjectItemType, GraphicObjectItemType, 1, 1, LabelFieldsLeast, LabelFieldsLeast, false},
+    {"a ruler", true, 0, 1, -Int32Whole, Int32Whole, LabelFieldsLeast, LabelFieldsLeast, false, 7},
+};
+} // namespace
+
+std::span<const LabelKind> StoredLabelKinds() { return LabelKinds; }
+
+const LabelKind *LabelKindOf(bool placed, long itemType, long category)
+{
+    for (const LabelKind &k : LabelKinds)
+        if (k.placed == placed && itemType >= k.least && itemType <= k.most && (k.category == 0 ? category != 7 : category == k.category))
+            return &k;
+    return nullptr;
+}
+
+long DrawingToolItemType(vd::EntityKind kind, bool textBoxPart)
+{
+    if (textBoxPart)
+        return -7;
+    switch (kind) {
+    case vd::EntityKind::Line: return -1;
+    case vd::EntityKind::Polyline: return -2;
+    case vd::EntityKind::Rect: return -3;
+    case vd::EntityKind::Circle: return -4;
+    case vd::EntityKind::Ellipse: return -5;
+    case vd::EntityKind::Arc: return -6;
+    case vd::EntityKind::Text: return -7;
+    case vd::EntityKind::Image: return -9;
+    case vd::EntityKind::Dimension: return -10;
+    case vd::EntityKind::Insert: return 0;
+    }
+    return 0;
+}
+
+const StoredField &StoredLabelField(int field, bool placed, long itemType)
+{
+    for (const StoredField &f : LabelFields)
+        if (f.field == field && LabelFieldApplies(f, placed, itemType))
+            return f;
+    Q_ASSERT(false);
+    return LabelFields[0];
+}
+
 bool LabelFieldApplies(const StoredField &field, bool placed, long itemType)
 {
     switch (field.objects) {
@@ -364,6 +430,8 @@ bool LabelFieldApplies(const StoredField &field, bool placed, long itemType)
     case StoredField::PlacedObjects: return placed;
     case StoredField::ItemObjects: return itemType != SmartBlockItemType && itemType != GraphicObjectItemType;
     case StoredField::GraphicObjects: return itemType == GraphicObjectItemType;
+    case StoredField::SymbolObjects: return placed && itemType != SmartBlockItemType && itemType != GraphicObjectItemType;
+    case StoredField::BlockObjects: return placed && (itemType == SmartBlockItemType || itemType == GraphicObjectItemType);
     }
     return true;
 }

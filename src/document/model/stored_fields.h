@@ -42,7 +42,9 @@ struct StoredField
     // drawing tools draw and another for what is placed (symbols, smart blocks, graphic
     // objects); the inventory's links are a symbol's and a drawn object's, never a smart
     // block's or a graphic object's, whose fields 15 and 16 keep its scale reference and ratio.
-    enum Objects : quint8 { AnyObject, DrawnObjects, PlacedObjects, ItemObjects, GraphicObjects } objects = AnyObject;
+    // A symbol is a placed object linked to items; a smart block and a graphic object are the
+    // other placed objects.
+    enum Objects : quint8 { AnyObject, DrawnObjects, PlacedObjects, ItemObjects, GraphicObjects, SymbolObjects, BlockObjects } objects = AnyObject;
 };
 
 // A record kind: its name (a trailing '*' stands for any ending: one record per page
@@ -71,11 +73,40 @@ constexpr long SmartBlockItemType = 10101;
 constexpr long GraphicObjectItemType = 10201;
 // A wire once finished (its tool leaves it -12 to -14 while it is drawn).
 constexpr long FinishedWireItemType = 254;
+// The kinds of the symbols placed from a library (a library's item type; the libraries' codes
+// from 240 start the drawing tools, 254 the wires).
+constexpr long LeastSymbolItemType = 1;
+constexpr long MostSymbolItemType = 239;
 // Whether a row is one for an object: placed (a block insert) or drawn, of that kind.
 bool LabelFieldApplies(const StoredField &field, bool placed, long itemType);
-// The fields every label has, up to its circuit's name; the hatch's scale and the linked
-// items may follow.
-constexpr int LabelFieldsLeast = 17;
+// The row of a label's field for such an object (the boxes that set it take their range from it).
+const StoredField &StoredLabelField(int field, bool placed, long itemType);
+// The fields every label the program writes has: up to the hatch's scale or a placed
+// object's scale at 100 %, and the linked items' field, left blank (the label of a drawing
+// tool ends with a comma); the linked items' quantities may follow.
+constexpr int LabelFieldsLeast = 19;
+constexpr int LabelFieldsMost = 20;
+
+// What the program labels an object as: each kind (field 3) it writes, the objects that carry
+// it, their wire or symbol kind (field 4) and how long their labels are. A label whose kind is
+// none of them, or one that does not go with the object (a drawn kind on a symbol), is not
+// the program's.
+struct LabelKind
+{
+    const char *words;           // how a message names an object of the kind: "a symbol"
+    bool placed;                 // a block insert; else an object drawn with a tool
+    long least, most;            // its kinds (field 3)
+    long least4, most4;          // its field 4: a wire's kind, a symbol's, 0 for a drawing tool's
+    int fieldsLeast, fieldsMost; // its label's length
+    bool items;                  // linked to inventory items, and priced by them
+    long category = 0;           // the category it belongs to (field 1); 0 for any page category
+};
+std::span<const LabelKind> StoredLabelKinds();
+// The kind of an object placed (a block insert) or drawn, with the category its label names;
+// none when the program gives no such object that kind.
+const LabelKind *LabelKindOf(bool placed, long itemType, long category);
+// A drawing tool's kind of a drawn object (-1 a line, -3 a rectangle, -7 a text box's part, ...).
+long DrawingToolItemType(vd::EntityKind kind, bool textBoxPart);
 // A turn kept in a label (field 9, radians): the program keeps turns within one, and
 // directions within half a turn either way; twice round either way leaves room.
 constexpr double MostLabelTurn = 4 * 3.14159265358979323846;

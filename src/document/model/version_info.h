@@ -82,8 +82,11 @@ struct ProjectZoomInfo
 using ProjectZoomTable = std::array<ProjectZoomInfo, 7>;
 extern ProjectZoomTable ProjectZoom;
 
-// Pen size of the sized Power and Structured symbols.
+// Pen size of the sized Power and Structured symbols: from none up to the most its slider
+// gives, by its steps (its row of the stored fields holds the range, stored_fields.h).
 extern float SymbolsPointSize;
+constexpr float SymbolsPenSizeStep = 0.05f;
+constexpr double MostSymbolsPenSize = 14 * 0.05;
 
 // Texts empty except DesignPlatform and the two inventory strings; the editing level 2, the
 // other levels, flags and extras 0; FileVersion 1.2.

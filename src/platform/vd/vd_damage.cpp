@@ -542,7 +542,9 @@ QString Damage::doneText() const
 
 std::vector<Damage> repairDamage(Document &doc, const DrawingReach &reach)
 {
-    std::vector<Damage> found;
+    // What the read could not take as stored comes first: an object read in part is judged
+    // below with the rest.
+    std::vector<Damage> found = doc.takeReadFaults();
     checkTables(doc, found);
     PatternSpacing patterns;
     DrawingReach inBlocks;

@@ -597,7 +597,7 @@ std::vector<Key> BuildMainKeys()
         keys.push_back(NumberKey(D, name + " Angle", &o.Angle, 0, -360, 360));
         if (sub >= 4)
             // 0 or less is the least the scale box takes, 1 %.
-            keys.push_back(NumberKey(D, name + " Scale Percent", &o.ScalePercent, 100, 1, MostScalePercent, Low, High));
+            keys.push_back(NumberKey(D, name + " Scale Percent", &o.ScalePercent, 100, LeastScalePercent, MostScalePercent, Low, High));
     }
     keys.push_back(NumberKey(D, "Drawing Tool Line Wall Alignment", &WallFlipped, 0, 0, 1));
     keys.push_back(NumberKey(D, "Drawing Tool Line Wall Size", &WallToolSize, 6, 0.125, 24, Low, High));
@@ -617,9 +617,9 @@ std::vector<Key> BuildMainKeys()
     }));
     keys.push_back(NumberKey(T, "Fill Hatch Angle", &t.HatchAngle, 0, 0, 359.99, Low, Dflt));
     keys.push_back(NumberKey(T, "Set Fill Hatch Angle", &t.SetFillHatchAngle, 0, 0, 359.99, Low, Dflt));
-    keys.push_back(NumberKey(T, "Fill Hatch Scale Percent", &t.HatchScalePercent, 25, LeastHatchScalePercent,
+    keys.push_back(NumberKey(T, "Fill Hatch Scale Percent", &t.HatchScalePercent, FreshHatchScalePercent, LeastHatchScalePercent,
                              MostHatchScalePercent));
-    keys.push_back(NumberKey(T, "Set Fill Hatch Scale Percent", &t.SetFillHatchScalePercent, 25, LeastHatchScalePercent,
+    keys.push_back(NumberKey(T, "Set Fill Hatch Scale Percent", &t.SetFillHatchScalePercent, FreshHatchScalePercent, LeastHatchScalePercent,
                              MostHatchScalePercent));
     keys.push_back(NumberKey(T, "Fill Color", &t.FillColor, 1, 1, 255, Low, High));
     keys.push_back(NumberKey(T, "Fill Mode", &t.FillMode, 0, 0, 1, Low, High));

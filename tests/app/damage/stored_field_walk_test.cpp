@@ -461,15 +461,15 @@ void LabelRows(Rows &rows, const DrawingBytes &file, const std::vector<std::pair
             continue;
         const bool placed = object.value(0).toInteger() == qint64(vd::EntityKind::Insert);
         const QString label = object.value(DrawingBytes::LabelKey).toString();
-        // Symbols, smart blocks, graphic objects and wires are priced.
-        const long kind = LabelFields(label).value(2).toLong();
-        rows.priced = placed || kind == FinishedWireItemType || (kind <= -12 && kind >= -14);
         const QString handleText = HandleText(object);
         const QStringList names = {QStringLiteral("(handle %1)").arg(handleText)};
         const QString whose = QStringLiteral("%1 (handle %2)").arg(what, handleText);
         const int fields = int(LabelFields(label).size());
+        const long itemType = LabelFields(label).value(2).toLong();
+        // Symbols, smart blocks, graphic objects and wires are priced.
+        rows.priced = placed || itemType == FinishedWireItemType || (itemType <= -12 && itemType >= -14);
         for (const StoredField &f : StoredLabelFields()) {
-            if (f.objects == (placed ? StoredField::DrawnObjects : StoredField::PlacedObjects))
+            if (!LabelFieldApplies(f, placed, itemType))
                 continue;
             rows.of(QStringLiteral("label field %1 (%2)").arg(f.field).arg(QLatin1String(f.words)));
             const QString where = QStringLiteral("label field %1 (%2) of %3").arg(f.field).arg(QLatin1String(f.words), whose);
@@ -732,11 +732,16 @@ void MapRows(Rows &rows, const std::vector<MapPlace> &places, quint64 otherHandl
                           && place.what.contains(QLatin1String("(handle")) && !place.what.contains(QLatin1String("a record"));
             rows.of(QStringLiteral("map %1, %2").arg(int(place.map)).arg(QLatin1String(field.name)));
             const QString where = QStringLiteral("%1, %2").arg(place.what, QLatin1String(field.name));
+            // An object whose handle is none or another's is read with a new one, which the
+            // message names it by.
+            QStringList names = place.names;
+            if (field.type == vd::FileFieldType::Handle && place.map == vd::FileMap::Entity)
+                names << QStringLiteral("(handle ");
             for (const Hostile &h : values) {
                 const auto change = place.change;
                 const int key = field.key;
                 rows.add(
-                    where, h.name, place.names,
+                    where, h.name, names,
                     [change, key, h](DrawingBytes &b) {
                         return change(b, [&](QCborMap &m) {
                             if (h.remove)

@@ -14,12 +14,14 @@
 // without their owner are removed quietly: they are no damage.
 #include "app/export/program_export.h"
 
+#include "document/model/project_damage.h"
 #include "document/model/project_files.h"
 #include "document/model/project_info.h"
 #include "document/model/property_records.h"
 #include "document/model/version_info.h"
 #include "editing/model/undo_history.h"
 #include "inventory/retail_pricing.h"
+#include "plan/ui/project_tree.h"
 #include "inventory/stored_item_form.h"
 #include "shell/core/delimited.h"
 #include "shell/core/numbers.h"
@@ -108,6 +110,9 @@ protected:
         const double f = GetScaleRatioValue();
         for (const auto &walls : DrawRoomWithTool(o, 144, 120))
             EXPECT_EQ(walls.size(), 1u);
+        // On Circuit 1, picked in the project tree, as the wire tool needs a circuit.
+        if (QTreeWidgetItem *circuit = FindCircuitTreeNode(4, QStringLiteral("Circuit 1")))
+            ProjectTree()->setCurrentItem(circuit);
         const vd::EntityPtr a = PlaceStarterSymbol(QStringLiteral("Duplex Outlet"), {o.x + 30 * f, o.y + 118 * f});
         const vd::EntityPtr b = PlaceStarterSymbol(QStringLiteral("Duplex Outlet"), {o.x + 110 * f, o.y + 118 * f});
         if (!a || !b)
@@ -304,6 +309,13 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
     ASSERT_TRUE(outline && outline->vertexCount() >= 2);
     const vd::Pt onWall = (outline->vertexAt(0).pt() + outline->vertexAt(1).pt()) / 2; // on its outline
     const QString outlet = outlets[0]->handle(), wallHandle = wall->handle();
+    QString wireHandle, wireName;
+    for (const vd::EntityPtr &e : MainDrawing().entitiesOnLayer(QStringLiteral("POWER")))
+        if (e->kind() == vd::EntityKind::Polyline) {
+            wireHandle = e->handle();
+            wireName = DamagedObjectText(e).section(QStringLiteral(" on "), 0, 0);
+        }
+    ASSERT_FALSE(wireHandle.isEmpty()) << "the wire between the outlets";
     const long mainItem = GETVALUEFROMSTRINGBYPOSITION(outlets[0]->label(), MainInventoryField, QStringLiteral(","));
     ASSERT_GT(mainItem, 0) << "the outlet has no priced item";
 
@@ -370,6 +382,9 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
         bool pricedAsBefore = true;
         // Damage no writer makes, put into the saved bytes.
         std::function<void(vd::Document &, const QString &path)> inBytes = {};
+        // Objects whose damage the JSON twin holds as it is; a field in a form no value of its
+        // kind has is told by tojson and taken as the open takes it.
+        int unreadInJson = 0;
     } cases[] = {
         {"an editing level of 99",
          [&](vd::Document &d) {
@@ -438,12 +453,78 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
         {"an outlet's label cut to 1,4",
          [&](vd::Document &d) {
              d.findByHandle(outlet)->setLabel(QStringLiteral("1,4"));
-             return QStringList{QStringLiteral("Symbol on Floor Plans, Power (handle %1): dropped: its label holds 2 of the 17 "
-                                               "fields a label has, too few to tell what it is")
+             return QStringList{QStringLiteral("Symbol on Floor Plans, Power (handle %1): repaired: its label \"1,4\" holds 2 of the "
+                                               "19 fields a label has, too few to tell what it is: now the label of kind 1, as the "
+                                               "other symbols of its drawing have it, of Floor Plans, Power, linked to no item, so "
+                                               "it is priced as nothing")
                                     .arg(outlet)};
          },
-         [&] { EXPECT_FALSE(MainDrawing().findByHandle(outlet)); },
+         // Kept as drawn, an outlet again.
+         [&] { EXPECT_EQ(GETVALUEFROMSTRINGBYPOSITION(MainDrawing().findByHandle(outlet)->label(), 3, QStringLiteral(",")), 1); },
          false},
+        {"an outlet whose kind is -1, a drawn line's",
+         [&](vd::Document &d) {
+             label(d, outlet, 3, QStringLiteral("-1"));
+             return QStringList{QStringLiteral("Duplex Outlet on Floor Plans, Power (handle %1): repaired: its kind in the label is "
+                                               "\"-1\", not one the program gives it: now 1, as the other symbols of its drawing have it")
+                                    .arg(outlet)};
+         },
+         {}},
+        {"a wire whose kind is 0",
+         [&](vd::Document &d) {
+             label(d, wireHandle, 3, QStringLiteral("0"));
+             return QStringList{QStringLiteral("%1 on Floor Plans, Power (handle %2): repaired: its kind in the label is \"0\", "
+                                               "not one the program gives it: now 254, a wire's, as its wire kind and layer tell")
+                                    .arg(wireName, wireHandle)};
+         },
+         {}},
+        {"a wire with no corners",
+         [&](vd::Document &d) {
+             vd::entityCast<vd::PolylineEnt>(d.findByHandle(wireHandle))->setVertices({});
+             return QStringList{QStringLiteral("%1 on Floor Plans, Power (handle %2): dropped: it has 0 corners, where a wire has two "
+                                               "or more: it drew nothing, and it and its items are no longer counted in the reports")
+                                    .arg(wireName, wireHandle)};
+         },
+         [&] { EXPECT_FALSE(MainDrawing().findByHandle(wireHandle)); },
+         false},
+        {"an outlet's label cut by two fields, its linked items gone",
+         [&](vd::Document &d) {
+             const vd::EntityPtr e = d.findByHandle(outlet);
+             e->setLabel(e->label().section(QLatin1Char(','), 0, 17));
+             return QStringList{QStringLiteral("Duplex Outlet on Floor Plans, Power (handle %1): repaired: its label holds 18 fields, "
+                                               "where a symbol's has 19 or 20: the rest are blank, so items linked to it besides its "
+                                               "main one are no longer counted")
+                                    .arg(outlet)};
+         },
+         {},
+         false},
+        {"an outlet on a layer the project does not have",
+         [&](vd::Document &d) {
+             d.findByHandle(outlet)->setLayerName(QStringLiteral("NO SUCH LAYER"));
+             return QStringList{QStringLiteral("Duplex Outlet on Floor Plans, Power (handle %1): repaired: it is on layer \"NO SUCH "
+                                               "LAYER\", which is no category's of the project: now on Floor Plans, Power, as its "
+                                               "label says")
+                                    .arg(outlet)};
+         },
+         [&] { EXPECT_EQ(MainDrawing().findByHandle(outlet)->layerName(), QStringLiteral("POWER")); }},
+        {"an outlet's pen colour kept as a text, and an unused extra number of the project kept as a whole number "
+         "holding a text",
+         [&](vd::Document &) {
+             return QStringList{QStringLiteral("Duplex Outlet on Floor Plans, Power (handle %1): repaired: its pen color is "
+                                               "\"twelve\", not a colour: now its default")
+                                    .arg(outlet),
+                                QStringLiteral("Project settings: repaired: its extra number 1 is \"twelve\", not a number: now 0")};
+         },
+         {},
+         true,
+         [&](vd::Document &d, const QString &path) {
+             ASSERT_TRUE(DamageObject(path, d.findByHandle(outlet)->handleValue(),
+                                      [](QCborMap &object) { object[6] = QStringLiteral("twelve"); })); // its pen colour
+             ASSERT_TRUE(DamageObject(path, record(d, "VERSIONINFOPROPERTIES")->handleValue(), [](QCborMap &object) {
+                 EXPECT_TRUE(DrawingBytes::SetXProp(object, QStringLiteral("EXTRALONG1"), vd::XCode::Int32, QStringLiteral("twelve")));
+             }));
+         },
+         1},
         {"a page grid of 3000 x 3000",
          [&](vd::Document &d) {
              record(d, "FLOORPLANPROPERTIES")->xprops().setValue(QStringLiteral("PAGECOLUMNS"), 3000);
@@ -595,6 +676,24 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
                                     .arg(texts[1].trimmed(), cost, file)};
          },
          {}},
+        {"a wall of length 0, as a click on its chain's last point made it",
+         [&](vd::Document &d) {
+             // The room's top wall, its far end brought onto its near one.
+             std::shared_ptr<vd::PolylineEnt> top;
+             for (const vd::EntityPtr &e : d.entitiesOnLayer(QStringLiteral("WALLS")))
+                 if (auto w = vd::entityCast<vd::PolylineEnt>(e); w && w->vertexCount() == 5 && w->bbox().ymin > o.y + 100 * f)
+                     top = w;
+             if (!top)
+                 return QStringList{QStringLiteral("(no top wall)")};
+             std::vector<vd::Vertex> v = top->vertices();
+             v[1] = v[0];
+             v[2] = v[3];
+             top->setVertices(v);
+             label(d, top->handle(), 12, QStringLiteral("0"));
+             return QStringList{QStringLiteral("Wall on Floor Plans, Walls (handle %1): dropped: it is a wall of length 0")
+                                    .arg(top->handle())};
+         },
+         {}},
         {"a wall's length in its label that is no number",
          [&](vd::Document &d) {
              const vd::EntityPtr w = d.findByHandle(wallHandle);
@@ -660,10 +759,15 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
         EXPECT_EQ(validate.code, 1);
         EXPECT_EQ(ToldObjects(validate.err), ToldObjectsOfMessage(shown)) << validate.err.toStdString();
         const QString json = path + QStringLiteral(".json"), back = path + QStringLiteral(".back.vdf");
-        EXPECT_EQ(Vdftool({QStringLiteral("tojson"), path, json}).code, 0);
+        const ToolRun twin = Vdftool({QStringLiteral("tojson"), path, json});
+        EXPECT_EQ(twin.code, c.unreadInJson ? 1 : 0) << twin.err.toStdString();
+        EXPECT_EQ(ToldObjects(twin.err).size(), c.unreadInJson) << twin.err.toStdString();
         const ToolRun compiled = Vdftool({QStringLiteral("fromjson"), json, back});
         EXPECT_EQ(compiled.code, 1);
-        EXPECT_EQ(ToldObjects(compiled.err), ToldObjectsOfMessage(shown)) << compiled.err.toStdString();
+        QStringList byTwin = ToldObjects(twin.err) + ToldObjects(compiled.err), byOpen = ToldObjectsOfMessage(shown);
+        byTwin.sort();
+        byOpen.sort();
+        EXPECT_EQ(byTwin, byOpen) << compiled.err.toStdString();
         EXPECT_TRUE(compiled.err.contains(back + QStringLiteral(": written with the repairs above")));
         const ToolRun sound = Vdftool({QStringLiteral("validate"), back});
         EXPECT_EQ(sound.code, 0) << sound.err.toStdString();

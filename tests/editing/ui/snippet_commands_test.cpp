@@ -27,7 +27,7 @@
 #include <QTemporaryDir>
 
 namespace {
-const QString LineLabel = QStringLiteral("1,0,-1,0,0,0,0,0,0,100,0,0,Line,Lines,0,,Floor Plans");
+const QString LineLabel = QStringLiteral("1,0,-1,0,1,1,1,0,0,0,0,1,,,0,,Floor Plans,25,");
 
 class SnippetCommandsTest : public MainWindowTest
 {
