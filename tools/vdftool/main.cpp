@@ -1,10 +1,10 @@
 // vdftool: looks into drawing files and converts them between .vdf and the JSON twin.
 //
 //   vdftool dump FILE                 layers, styles, images, blocks and entities
-//   vdftool validate FILE             checks a file as its door checks it (a snippet, a smart
-//                                     block or a graphic object by its record, else as a
-//                                     project's open); exit code 0 when it reads cleanly, is
-//                                     not refused and nothing in it is damaged
+//   vdftool validate FILE...          checks each file as its door checks it (a snippet, a
+//                                     smart block or a graphic object by its record, else as a
+//                                     project's open); exit code 0 when every one reads
+//                                     cleanly, is not refused and nothing in it is damaged
 //                                     (document/model/project_damage.h)
 //   vdftool tojson IN.vdf OUT.json    lossless conversion to JSON
 //   vdftool fromjson IN.json OUT.vdf  and back; damage is repaired as opening repairs it,
@@ -29,6 +29,7 @@
 #include <QLocale>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <optional>
@@ -52,7 +53,7 @@ QTextStream &err()
 int usage()
 {
     err() << "usage: vdftool dump FILE\n"
-             "       vdftool validate FILE\n"
+             "       vdftool validate FILE...\n"
              "       vdftool tojson IN.vdf OUT.json\n"
              "       vdftool fromjson IN.json OUT.vdf\n"
              "       vdftool topdf FILE.vdf CATEGORY PAGE OUT.pdf\n";
@@ -302,8 +303,13 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 2 && args[0] == QLatin1String("dump"))
         return dump(args[1]);
-    if (args.size() == 2 && args[0] == QLatin1String("validate"))
-        return validate(args[1]);
+    if (args.size() >= 2 && args[0] == QLatin1String("validate")) {
+        // Each file on its own, every line naming it: many files cost one start.
+        int code = 0;
+        for (const QString &path : args.mid(1))
+            code = std::max(code, validate(path));
+        return code;
+    }
     if (args.size() == 3 && args[0] == QLatin1String("tojson"))
         return convert(args[1], args[2], true);
     if (args.size() == 3 && args[0] == QLatin1String("fromjson"))
