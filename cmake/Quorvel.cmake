@@ -86,6 +86,19 @@ function(quorvel_test name)
     TIMEOUT 600 SKIP_RETURN_CODE 77)
 endfunction()
 
+# Takes a case out of the program's own entry (its GTEST_FILTER leaves out every case taken so
+# far); the environment the program's entries share.
+function(quorvel_take_case_out program case env_out)
+  get_property(out GLOBAL PROPERTY QUORVEL_CASES_OUT_OF_${program})
+  list(APPEND out ${case})
+  set_property(GLOBAL PROPERTY QUORVEL_CASES_OUT_OF_${program} "${out}")
+  get_test_property(${program} ENVIRONMENT env)
+  list(FILTER env EXCLUDE REGEX "^GTEST_FILTER=")
+  list(JOIN out ":" filter)
+  set_tests_properties(${program} PROPERTIES ENVIRONMENT "${env};GTEST_FILTER=-${filter}")
+  set(${env_out} "${env}" PARENT_SCOPE)
+endfunction()
+
 # quorvel_test_in_parts(<program> CASE <suite.case> PARTS <n>)
 # A case that walks a long table runs as <n> CTest entries of its own (<program>_part_<k>), each
 # given QUORVEL_TEST_PART=k/n to run every n-th row (tests/support/test_part.h), so that no entry
@@ -93,15 +106,27 @@ endfunction()
 # that finds no case to run (the case renamed) fails.
 function(quorvel_test_in_parts program)
   cmake_parse_arguments(ARG "" "CASE;PARTS" "" ${ARGN})
-  get_test_property(${program} ENVIRONMENT env)
+  quorvel_take_case_out(${program} ${ARG_CASE} env)
   get_test_property(${program} TIMEOUT timeout)
-  set_property(TEST ${program} APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-${ARG_CASE}")
   foreach(k RANGE 1 ${ARG_PARTS})
     add_test(NAME ${program}_part_${k} COMMAND ${program})
     set_tests_properties(${program}_part_${k} PROPERTIES
       ENVIRONMENT "${env};GTEST_FILTER=${ARG_CASE};QUORVEL_TEST_PART=${k}/${ARG_PARTS}"
       TIMEOUT ${timeout} SKIP_RETURN_CODE 77 FAIL_REGULAR_EXPRESSION "0 tests from 0 test suites ran")
   endforeach()
+endfunction()
+
+# quorvel_test_apart(<program> <name> CASE <suite.case>)
+# A long case runs as a CTest entry of its own (<program>_<name>) beside the program's other
+# cases, so that neither nears its time limit on a busy machine. An entry that finds no case to
+# run (the case renamed) fails.
+function(quorvel_test_apart program name)
+  cmake_parse_arguments(ARG "" "CASE" "" ${ARGN})
+  quorvel_take_case_out(${program} ${ARG_CASE} env)
+  get_test_property(${program} TIMEOUT timeout)
+  add_test(NAME ${program}_${name} COMMAND ${program})
+  set_tests_properties(${program}_${name} PROPERTIES ENVIRONMENT "${env};GTEST_FILTER=${ARG_CASE}"
+    TIMEOUT ${timeout} SKIP_RETURN_CODE 77 FAIL_REGULAR_EXPRESSION "0 tests from 0 test suites ran")
 endfunction()
 
 # quorvel_test_needs_staged_data(<target> FILES <paths>...)

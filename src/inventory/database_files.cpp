@@ -232,7 +232,7 @@ QString GetDatabaseFilePath(const QString &folder, const QString &fileName, cons
 {
     if (!IsPlainInventoryFileName(fileName, extension))
         return QString();
-    return AppendToPath(folder, TrimBlanks(fileName));
+    return ResolvePathNoCase(AppendToPath(folder, TrimBlanks(fileName)));
 }
 
 // ---- item files ----
@@ -585,7 +585,8 @@ ErrorInfo DeleteDBQuickLinkRecord(DatabaseFile &file, long n)
 
 bool CompareQuickLinkRecords(const QuickLinkRecord &a, const QuickLinkRecord &b)
 {
-    return a.LinkText.trimmed() == b.LinkText.trimmed() && a.LinkTarget.trimmed() == b.LinkTarget.trimmed()
+    return a.LinkText.trimmed() == b.LinkText.trimmed()
+           && a.LinkTarget.trimmed().compare(b.LinkTarget.trimmed(), Qt::CaseInsensitive) == 0
            && a.LinkRecordNumber == b.LinkRecordNumber;
 }
 

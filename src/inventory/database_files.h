@@ -42,8 +42,9 @@ DatabaseFile OpenDatabaseFile4(const QString &path, FileAccess access, FileShare
                                ErrorInfo &error);
 
 // The path in the database folder of a file name taken from stored data (a project item's
-// file name, a quick link's target, a list name the record editor formed): "" when it is
-// not a plain name with that extension, so the open that follows gives "File not found".
+// file name, a quick link's target, a list name the record editor formed), as the file is
+// spelled there whatever the case of the name (ResolvePathNoCase): "" when it is not a plain
+// name with that extension, so the open that follows gives "File not found".
 QString GetDatabaseFilePath(const QString &folder, const QString &fileName, const QString &extension);
 
 // ---- item files ----
@@ -124,6 +125,7 @@ ErrorInfo WriteAllQuickLinkRecords(DatabaseFile &file, const QList<QuickLinkReco
 // Exchanges records a and b in one change of the file; -1 out of range, -2 when it failed.
 ErrorInfo SwapQuickLinkRecords(DatabaseFile &file, long a, long b);
 ErrorInfo DeleteDBQuickLinkRecord(DatabaseFile &file, long n);
-// Equal trimmed texts and targets (case significant) and equal record numbers.
+// Equal trimmed texts (case significant), trimmed targets naming the same file (any case) and
+// equal record numbers.
 bool CompareQuickLinkRecords(const QuickLinkRecord &a, const QuickLinkRecord &b);
 long FindQuickLinkInArray(const QuickLinkRecord &record, const QList<QuickLinkRecord> &records);

@@ -364,26 +364,6 @@ bool IsPlainCategoryName(const QString &name)
     return !n.isEmpty() && !n.contains(QLatin1Char('_')) && IsPlainInventoryFileName(n + QStringLiteral(".zqc"), QStringLiteral("zqc"));
 }
 
-QString ResolveFileNameNoCase(const QString &folder, const QString &name)
-{
-    const QDir dir(folder);
-    if (name.isEmpty() || QFileInfo::exists(dir.filePath(name)))
-        return dir.filePath(name);
-    QStringList entries = dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                        QDir::Name);
-    for (const QString &e : entries) {
-        if (e.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(e);
-    }
-    return dir.filePath(name);
-}
-
-QString ResolvePathNoCase(const QString &path)
-{
-    const QFileInfo info(path);
-    return ResolveFileNameNoCase(info.path(), info.fileName());
-}
-
 QStringList ListInventoryFiles(const QString &folder, const QStringList &patterns)
 {
     QStringList out;
@@ -392,8 +372,11 @@ QStringList ListInventoryFiles(const QString &folder, const QStringList &pattern
     QDir dir(folder.trimmed());
     dir.setNameFilters(patterns); // without QDir::CaseSensitive: any case of letters
     const QFileInfoList infos = dir.entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDir::Name);
-    for (const QFileInfo &i : infos)
-        out << i.absoluteFilePath();
+    for (const QFileInfo &i : infos) {
+        // Of names that differ only in case, the one every spelling finds.
+        if (IsChosenSpelling(i.absoluteFilePath()))
+            out << i.absoluteFilePath();
+    }
     return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/error_info.h"
+#include "platform/path_case.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -13,7 +14,8 @@
 // - exclusive and shared opens are advisory locks (flock) on a lock file kept outside the
 //   data folders, keyed by the file's real path, so they hold across windows and programs
 //   and survive the file being replaced;
-// - names in a folder are matched without regard to case, as the stored names expect;
+// - names are matched without regard to case (ResolvePathNoCase, platform/path_case.h), as
+//   the stored names expect;
 // - reads are checked (a short read is an error, never stale bytes), reads never create a
 //   file, and every change replaces the whole file atomically: a failure half-way leaves
 //   the file as it was.
@@ -90,14 +92,9 @@ bool IsPlainInventoryFileName(const QString &name, const QString &extension);
 // such a plain name without the key separator "_".
 bool IsPlainCategoryName(const QString &name);
 
-// The name as spelled in the folder: the existing file whose name equals it without regard
-// to case (the exact spelling first), else the name as given.
-QString ResolveFileNameNoCase(const QString &folder, const QString &name);
-// The same for a full path (the folder part is taken as it is).
-QString ResolvePathNoCase(const QString &path);
-
 // Regular files of a folder whose names match any of the patterns ("*.zqi"), letters in any
-// case, sorted by name, as full paths. Links and sub-folders are left out.
+// case, sorted by name, as full paths. Links and sub-folders are left out, and so is a file
+// another spelling of its name stands before (IsChosenSpelling).
 QStringList ListInventoryFiles(const QString &folder, const QStringList &patterns);
 
 // Folder relations with links resolved (a folder that does not exist yet by its cleaned

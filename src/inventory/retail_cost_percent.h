@@ -7,5 +7,6 @@
 // to 0, and the main-menu command sets it (0 to 300, rounded to 2 decimals).
 // GetRetailCost reads it at every call.
 extern Decimal RetailCostPercent;
-// The largest percentage the command sets; an open repairs a larger one to 0.
+// The largest percentage the command sets, and its decimals; an open repairs another to 0.
 constexpr double RetailCostPercentMost = 300;
+constexpr int RetailCostPercentDecimals = 2;

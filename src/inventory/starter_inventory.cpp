@@ -51,7 +51,7 @@ ErrorInfo CopyStarterInventoryIfMissing(const QString &installedFolder, const QS
     // What a start killed while it copied left behind: no later start of another pid reuses it.
     for (const QString &left : RemoveStagingOfEndedProcesses(inventoryPath.trimmed(), kStagingPrefix))
         LogLine(QStringLiteral("  - Removed what an ended start left: ") + left);
-    const QString target = AppendToPath(inventoryPath, kDatabase);
+    const QString target = ResolvePathNoCase(AppendToPath(inventoryPath, kDatabase));
     if (!ListInventoryFiles(target, kDatabasePatterns).isEmpty())
         return {};
     LogLine(QStringLiteral("Copy starter inventory"));
@@ -85,7 +85,7 @@ ErrorInfo CopyStarterInventoryIfMissing(const QString &installedFolder, const QS
     // The starter groups missing in the user's groups folder are copied beside them, so the
     // one sync covers both.
     const QString groupsSource = AppendToPath(installedFolder, kGroups);
-    const QString groupsTarget = AppendToPath(inventoryPath, kGroups);
+    const QString groupsTarget = ResolvePathNoCase(AppendToPath(inventoryPath, kGroups));
     QList<StagedCopy> groupCopies;
     for (const QString &file : ListInventoryFiles(groupsSource, {QStringLiteral("*.dbg")})) {
         const QString name = QFileInfo(file).fileName();

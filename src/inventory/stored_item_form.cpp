@@ -1,5 +1,6 @@
 #include "inventory/stored_item_form.h"
 
+#include "inventory/item_classes.h"
 #include "inventory/project_item_array.h"
 #include "inventory/text_forms.h"
 
@@ -104,7 +105,7 @@ std::optional<ProjectInventoryItem> ReadStoredItem(const vd::XPropList &props, l
 
 bool IsValidSymbolDBInfoRecord(const ProjectInventoryItem &item)
 {
-    if (item.ItemClass == 0 || item.RecordVersion == 0)
+    if (item.ItemClass < 1 || item.ItemClass > ItemClassCount || item.RecordVersion == 0)
         return false;
     const TextView texts[] = {item.ItemFileName.view(), item.Description.view(), item.ItemName.view(),
                               item.Text30_1.view(),     item.Text30_2.view(),    item.Text25_1.view(),
@@ -121,6 +122,24 @@ bool IsValidSymbolDBInfoRecord(const ProjectInventoryItem &item)
     return true;
 }
 
+void WriteEmptyStoredItem(vd::XPropList &props, long n, const QString &separator, bool six)
+{
+    const auto write = [&](int k, int values) {
+        const QString name = QString::number(n) + QLatin1Char('_') + QString::number(k);
+        const vd::XProp empty = vd::XProp::text(name, QStringList(values).join(separator));
+        // Only keys it has: how many items the record holds goes by its keys.
+        if (const int at = props.indexOf(name); at >= 0)
+            props.replaceAt(at, empty);
+    };
+    for (int k = 1; k <= 3; ++k)
+        write(k, int(StoredItemFields(k).size()));
+    if (!six)
+        return;
+    write(4, 1);
+    write(5, StoredProjectLongs + StoredProjectSingles);
+    write(6, StoredProjectTexts);
+}
+
 QString StoredItemFault(const vd::XPropList &props, long n, const QString &separator, bool six)
 {
     const std::optional<ProjectInventoryItem> item = ReadStoredItem(props, n, separator, six);
@@ -131,8 +150,8 @@ QString StoredItemFault(const vd::XPropList &props, long n, const QString &separ
     // The empty item the program keeps in the place of one it could not read.
     if (ProjectInventoryItemToBytes(*item) == ProjectInventoryItemToBytes(BlankProjectItem()))
         return QString();
-    if (item->ItemClass == 0)
-        return QStringLiteral("its item class is not one the inventory has");
+    if (item->ItemClass < 1 || item->ItemClass > ItemClassCount)
+        return QStringLiteral("its item class is %1, not one of the inventory's %2").arg(item->ItemClass).arg(ItemClassCount);
     if (item->RecordVersion == 0)
         return QStringLiteral("its record version is 0");
     return QStringLiteral("a text of it holds a NUL character");

@@ -56,8 +56,12 @@ inline QString InventoryListDelimiter() { return QStringLiteral(";"); }
 
 // A quantity of a linked item: a whole number from 1 to this.
 constexpr long MostItemQuantity = 99999;
-// Class and version not 0, and no NUL in the item's texts (Text2_1 aside).
+// A class of the inventory's (1 to ItemClassCount), a version not 0, and no NUL in the item's
+// texts (Text2_1 aside).
 bool IsValidSymbolDBInfoRecord(const ProjectInventoryItem &item);
 // Why item n of the record cannot be read as an item (the program keeps an empty item in its
 // place); empty when it reads as one or is that empty item.
 QString StoredItemFault(const vd::XPropList &props, long n, const QString &separator, bool six);
+// Item n made the empty item the program keeps in the place of one it cannot read, in the form
+// given (every value empty); a key it lacks stays missing.
+void WriteEmptyStoredItem(vd::XPropList &props, long n, const QString &separator, bool six);

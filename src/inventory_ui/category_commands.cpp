@@ -27,7 +27,8 @@ QString NodeKey(QTreeWidgetItem *node)
     return frmDatabaseManager::JoinCategoryPath(path);
 }
 
-QString InDatabase(const QString &name) { return AppendToPath(DatabasePath, name); }
+// A file of the database folder as it is spelled there, whatever the case of the name.
+QString InDatabase(const QString &name) { return ResolvePathNoCase(AppendToPath(DatabasePath, name)); }
 
 void FileMessage(const QString &fileName, const ErrorInfo &error)
 {
@@ -66,7 +67,10 @@ bool CategoryNameUsed(const QString &categoryFile, const QString &name, const QS
 // The files of the database folder whose names match the pattern (any case).
 QStringList MatchingFiles(const QString &pattern)
 {
-    return QDir(DatabasePath).entryList({pattern}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    QStringList names;
+    for (const QString &path : ListInventoryFiles(DatabasePath, {pattern}))
+        names << QFileInfo(path).fileName();
+    return names;
 }
 
 void NewSubCategory(frmDatabaseManager &w)

@@ -124,6 +124,7 @@ bool ButtonStrip::IsEnabled(int button) const
 
 frmDatabaseManager::frmDatabaseManager(QWidget *parent) : QDialog(parent)
 {
+    setObjectName(QStringLiteral("frmDatabaseManager"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
     setMinimumSize(400, 388);

@@ -4,6 +4,7 @@
 #include "inventory_ui/inventory_manager_services.h"
 #include "platform/messages.h"
 #include "shell/core/fileio.h"
+#include "shell/core/inventory_folders.h"
 #include "shell/core/log.h"
 #include "shell/core/options.h"
 #include "shell/dialogs/dialog_util.h"
@@ -201,10 +202,7 @@ void frmDatabaseManager::SetInventoryPathCommand()
     folder = folder.trimmed();
     if (folder.isEmpty())
         return;
-    InventoryPath = folder;
-    DatabasePath = AppendToPath(folder, QStringLiteral("Database"));
-    InventoryGroupsPath = AppendToPath(folder, QStringLiteral("Inventory Groups"));
-    DatabaseTempPath = AppendToPath(DatabasePath, QStringLiteral("Temp"));
+    SetInventoryPath(folder);
     LogLine(QStringLiteral("Inventory Path set to: ") + InventoryPath);
     LoadInventoryDatabase(SetupType);
 }

@@ -154,9 +154,10 @@ QString LocateItem(frmDatabaseManager &w, const ProjectInventoryItem &item)
     return noted;
 }
 
-// Asks for a group name until a free one is given: false when cancelled.
+// Asks for a group name until a free one is given: false when cancelled. The name of the
+// group being renamed is free in other cases of its letters.
 bool AskGroupName(const QString &caption, const QString &prompt, const QString &initial, const QString &existsTitle,
-                  QString &name)
+                  QString &name, const QString &renamed = QString())
 {
     name = initial;
     for (;;) {
@@ -164,7 +165,8 @@ bool AskGroupName(const QString &caption, const QString &prompt, const QString &
                                              GETCATEGORYNAMEINVALIDCHARACTERS(), true, name))
             return false;
         name = name.trimmed();
-        if (!DoesFileExist(GroupPath(name)))
+        if (!DoesFileExist(GroupPath(name))
+            || (!renamed.isEmpty() && name != renamed && name.compare(renamed, Qt::CaseInsensitive) == 0))
             return true;
         Message(QStringLiteral("The inventory group '") + name
                     + QStringLiteral("' already exists. Please select another name."),
@@ -194,8 +196,12 @@ QString GroupListCommand(frmDatabaseManager &w, int button)
         bool failed = false;
         name = chosen;
         while (AskGroupName(QStringLiteral("ChangeInventory Group Name"), QStringLiteral("Group Name:"), name,
-                            QStringLiteral("Inventory Group Name"), name)) {
-            if (RenameFileSafe(GroupPath(chosen), GroupPath(name)).Number == 0) {
+                            QStringLiteral("Inventory Group Name"), name, chosen)) {
+            // Only the case of its letters changing, the group keeps its file under the new spelling.
+            const QString target = name.compare(chosen, Qt::CaseInsensitive) == 0
+                                       ? AppendToPath(InventoryGroupsPath, GetGroupFileName(name))
+                                       : GroupPath(name);
+            if (RenameFileSafe(GroupPath(chosen), target).Number == 0) {
                 failed = false;
                 break;
             }

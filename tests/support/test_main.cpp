@@ -13,6 +13,7 @@
 #include <ftw.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // Defined only in the programs that need the data the build stages (tests/support/staged_data.cpp):
@@ -31,7 +32,9 @@ int RemoveEntry(const char *path, const struct stat *, int, struct FTW *)
 
 // Every temporary folder of the program (its homes, its X server's) goes into one folder of
 // its own, which a janitor process removes once the program has ended, however it ended: a
-// killed test leaves nothing behind.
+// killed test leaves nothing behind. CTest ends a program that ran out of time by killing it
+// and every process under it (SIGKILL, found by their parents): the janitor is none of them,
+// the child of a child that leaves at once.
 void KeepTemporaryFilesInAFolderOfTheirOwn()
 {
     const char *base = std::getenv("TMPDIR");
@@ -44,13 +47,21 @@ void KeepTemporaryFilesInAFolderOfTheirOwn()
     int ended[2];
     if (pipe(ended) != 0)
         return;
-    const pid_t janitor = fork();
-    if (janitor == 0) {
-        // Out of the program's process group, so that a kill of the group leaves it to clean up.
+    const pid_t go = fork();
+    if (go == 0) {
+        // Out of the program's session, so that a kill of its group or a closed terminal leaves
+        // it to clean up; and out of its tree of processes.
         setsid();
+        if (fork() != 0)
+            _exit(0);
         signal(SIGINT, SIG_IGN);
         signal(SIGTERM, SIG_IGN);
+        signal(SIGHUP, SIG_IGN);
         close(ended[1]);
+        // Nothing of the program's output is held open: CTest reads it to its end.
+        const int null = open("/dev/null", O_RDWR);
+        for (int fd = 0; fd <= 2 && null >= 0; ++fd)
+            dup2(null, fd);
         char c;
         while (read(ended[0], &c, 1) > 0) {
         }
@@ -58,10 +69,11 @@ void KeepTemporaryFilesInAFolderOfTheirOwn()
         _exit(0);
     }
     close(ended[0]);
-    if (janitor < 0) {
+    if (go < 0) {
         close(ended[1]);
         return;
     }
+    waitpid(go, nullptr, 0);
     // The write end stays open for the program's whole life, and in none of its children.
     fcntl(ended[1], F_SETFD, FD_CLOEXEC);
     setenv("TMPDIR", pattern.c_str(), 1);

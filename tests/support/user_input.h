@@ -68,3 +68,20 @@ inline void ClickTreeItem(QTreeWidget *tree, QTreeWidgetItem *item)
     tree->scrollToItem(item);
     ClickWidget(tree->viewport(), tree->visualItemRect(item).center() + QPoint(20, 0));
 }
+
+// Keys typed into a box one by one over what it held (letters, digits, points and blanks); an
+// empty text clears it.
+inline void TypeIntoBox(QWidget *box, const QString &keys)
+{
+    ClickWidget(box);
+    Key(box, Qt::Key_A, Qt::ControlModifier);
+    if (keys.isEmpty())
+        Key(box, Qt::Key_Delete);
+    for (const QChar ch : keys) {
+        const int key = ch.isDigit()             ? Qt::Key_0 + ch.digitValue()
+                        : ch == QLatin1Char('.') ? Qt::Key_Period
+                        : ch == QLatin1Char(' ') ? Qt::Key_Space
+                                                 : Qt::Key_A + (ch.toUpper().unicode() - 'A');
+        Key(box, key, ch.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(ch));
+    }
+}

@@ -118,7 +118,8 @@ struct XProxy::State
         Reader Up, Down;
         bool Little = true;
         unsigned Sequence = 0; // of the client's last request, 16 bits as the server counts
-        std::vector<unsigned char> Opcodes = std::vector<unsigned char>(0x10000); // of each request, by sequence
+        // Of each request, by sequence: its opcode and its second byte (an extension's own request).
+        std::vector<unsigned char> Opcodes = std::vector<unsigned char>(0x10000), Minors = std::vector<unsigned char>(0x10000);
     };
     std::vector<std::unique_ptr<Pair>> Pairs;
 
@@ -137,7 +138,7 @@ struct XProxy::State
     {
         const Pair *On;
         unsigned Sequence;
-        unsigned char Opcode; // of the request answered
+        unsigned char Opcode, Minor; // of the request answered
     };
     std::vector<Reply> Replies;
 
@@ -178,6 +179,7 @@ struct XProxy::State
         const unsigned char *h = r.Head;
         p.Sequence = (p.Sequence + 1) & 0xFFFF;
         p.Opcodes[p.Sequence] = h[0];
+        p.Minors[p.Sequence] = h[1];
         const std::lock_guard<std::mutex> hold(Lock);
         if (h[0] == 127) { // NoOperation
             Marks.push_back({&p, p.Sequence, Total, Puts.size()});
@@ -253,7 +255,7 @@ struct XProxy::State
                 const unsigned sequence = Word(r.Head + 2, p.Little);
                 if (kind == 1 && p.Opcodes[sequence] != kTestsRoundTripOpcode) {
                     const std::lock_guard<std::mutex> hold(Lock);
-                    Replies.push_back({&p, sequence, p.Opcodes[sequence]});
+                    Replies.push_back({&p, sequence, p.Opcodes[sequence], p.Minors[sequence]});
                 }
             }
             r.Left = r.Total - r.Have;
@@ -448,6 +450,7 @@ XTraffic XProxy::Between(long from, long to) const
         if (r.On == a.On && after > 0 && after < span) {
             ++t.Replies;
             t.InputFocusReplies += r.Opcode == 43; // GetInputFocus
+            t.Answered.push_back(r.Opcode < 128 ? r.Opcode : unsigned(r.Opcode) << 8 | r.Minor);
         }
     }
     return t;

@@ -93,8 +93,10 @@ struct XServer
                 dup2(out, 1);
                 dup2(out, 2);
             }
+            // Only the abstract socket, which goes with the server however it ends: none on disk
+            // to be left behind by a server killed with its test.
             execl(path.constData(), "Xvfb", "-displayfd", fd.constData(), "-screen", "0", "1600x1200x24", "-nolisten",
-                  "tcp", "-noreset", static_cast<char *>(nullptr));
+                  "tcp", "-nolisten", "unix", "-noreset", static_cast<char *>(nullptr));
             _exit(127);
         }
         close(ready[1]);

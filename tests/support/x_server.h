@@ -69,6 +69,9 @@ struct XTraffic
     // Of them, replies to GetInputFocus: the round trip Qt makes to wait for the server (with
     // shared memory, before it paints into an image the server may still be reading).
     unsigned InputFocusReplies = 0;
+    // The requests answered: a core request's opcode, an extension's as its opcode times 256
+    // and its own request.
+    std::vector<unsigned> Answered;
     // Where each image went, in its window's pixels.
     std::vector<QRect> Puts;
 };

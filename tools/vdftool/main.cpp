@@ -1,8 +1,10 @@
 // vdftool: looks into drawing files and converts them between .vdf and the JSON twin.
 //
 //   vdftool dump FILE                 layers, styles, images, blocks and entities
-//   vdftool validate FILE             checks a file as opening it checks it; exit code 0 when
-//                                     it reads cleanly and nothing in it is damaged
+//   vdftool validate FILE...          checks each file as its door checks it (a snippet, a
+//                                     smart block or a graphic object by its record, else as a
+//                                     project's open); exit code 0 when every one reads
+//                                     cleanly, is not refused and nothing in it is damaged
 //                                     (document/model/project_damage.h)
 //   vdftool tojson IN.vdf OUT.json    lossless conversion to JSON
 //   vdftool fromjson IN.json OUT.vdf  and back; damage is repaired as opening repairs it,
@@ -10,6 +12,11 @@
 //   vdftool topdf FILE.vdf CATEGORY PAGE OUT.pdf
 //                                     one page of a project as File > Export writes it
 #include "document/model/project_damage.h"
+#include "document/model/property_records.h"
+#include "editing/model/clipboard.h"
+#include "editing/model/snippet_files.h"
+#include "libraries/model/graphic_object_files.h"
+#include "libraries/model/smart_block_files.h"
 #include "platform/vd/vd.h"
 #include "topdf.h"
 
@@ -22,7 +29,9 @@
 #include <QLocale>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <optional>
 
 using namespace vd;
@@ -44,7 +53,7 @@ QTextStream &err()
 int usage()
 {
     err() << "usage: vdftool dump FILE\n"
-             "       vdftool validate FILE\n"
+             "       vdftool validate FILE...\n"
              "       vdftool tojson IN.vdf OUT.json\n"
              "       vdftool fromjson IN.json OUT.vdf\n"
              "       vdftool topdf FILE.vdf CATEGORY PAGE OUT.pdf\n";
@@ -162,15 +171,49 @@ int dump(const QString &path)
     return 0;
 }
 
-// What the open of a project would find damaged and repair (the same check), on stderr
-// with the file's name; the number of findings, none when the open would refuse the file
-// (a newer format: the open tells only that).
+// Judges a drawing as the door its record names judges it, with the same function: a smart
+// block, a graphic object, a snippet, else a project (or a template). What refuses it, in
+// the door's words; success when it comes in (damage noted, project_damage.h).
+ErrorInfo judgeByItsDoor(Document &doc, QString &refusal)
+{
+    if (GetMainPropertyObjectProcedure(doc, SmartBlockPropertiesName())) {
+        SmartBlockRecord record;
+        const ErrorInfo judged = JudgeSmartBlockFile(doc, record);
+        refusal = QStringLiteral("Error Loading File");
+        return judged;
+    }
+    if (const EntityPtr record = GetMainPropertyObjectProcedure(doc, ClipboardRecordName())) {
+        if (record->xprops().find(GraphicObjectTypeKey())) {
+            const ErrorInfo judged = JudgeGraphicObjectFile(doc);
+            refusal = judged.Number == GraphicObjectNewer ? NewerGraphicObjectTitle() : QStringLiteral("Error Loading File");
+            return judged;
+        }
+        if (record->xprops().find(SnippetFileTypeKey())) {
+            // Its links go into the project it is inserted into; here there is none, so any
+            // item a link can name is taken to be there.
+            const ErrorInfo judged = CheckSnippetFile(doc, std::nullopt);
+            refusal = judged.Number == SnippetNewer ? NewerSnippetTitle() : QStringLiteral("Error Loading File");
+            return judged;
+        }
+    }
+    JudgeProjectFile(doc);
+    if (IsNewerFileFormat(doc)) {
+        refusal = NewerFileFormatTitle();
+        return ErrorInfo::failure(-1, NewerFileFormatText());
+    }
+    return ErrorInfo::success();
+}
+
+// What the file's door would find damaged and repair (the same check), on stderr with the
+// file's name; the number of findings, none when the door would refuse the file (it tells
+// only that).
 std::optional<size_t> tellDamage(Document &doc, const QString &path)
 {
     ClearProjectDamage();
-    JudgeProjectFile(doc);
-    if (IsNewerFileFormat(doc)) {
-        err() << path << ": " << NewerFileFormatTitle() << ": " << NewerFileFormatText() << "\n";
+    QString refusal;
+    const ErrorInfo judged = judgeByItsDoor(doc, refusal);
+    if (!judged.ok()) {
+        err() << path << ": " << refusal << ": " << judged.Description << "\n";
         err().flush();
         return std::nullopt;
     }
@@ -217,7 +260,18 @@ int convert(const QString &in, const QString &outPath, bool toJson)
     const FileResult opened = openDrawing(doc, in, ReadDamage::Keep);
     if (!opened.ok())
         return fail(in, opened);
-    const std::optional<size_t> judged = toJson ? std::optional<size_t>(0) : tellDamage(doc, in);
+    // What the reader could not take as stored (a text where a colour goes) has no place in
+    // the JSON either: it is told, and the JSON holds what the open takes in its place.
+    size_t unread = 0;
+    if (toJson) {
+        ClearProjectDamage();
+        NoteDrawingDamage(doc.takeReadFaults());
+        for (const ProjectDamage &d : ProjectDamageFound())
+            err() << in << ": damaged: " << d.Object << ": " << d.Done << "\n";
+        unread = ProjectDamageFound().size();
+        ClearProjectDamage();
+    }
+    const std::optional<size_t> judged = toJson ? std::optional<size_t>(unread) : tellDamage(doc, in);
     if (!judged)
         return 1;
     const size_t repaired = *judged;
@@ -249,8 +303,13 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 2 && args[0] == QLatin1String("dump"))
         return dump(args[1]);
-    if (args.size() == 2 && args[0] == QLatin1String("validate"))
-        return validate(args[1]);
+    if (args.size() >= 2 && args[0] == QLatin1String("validate")) {
+        // Each file on its own, every line naming it: many files cost one start.
+        int code = 0;
+        for (const QString &path : args.mid(1))
+            code = std::max(code, validate(path));
+        return code;
+    }
     if (args.size() == 3 && args[0] == QLatin1String("tojson"))
         return convert(args[1], args[2], true);
     if (args.size() == 3 && args[0] == QLatin1String("fromjson"))

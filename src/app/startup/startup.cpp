@@ -16,6 +16,7 @@
 #include "shell/core/log.h"
 #include "shell/core/options.h"
 #include "shell/core/product_info.h"
+#include "shell/core/recent_files.h"
 #include "shell/core/settings.h"
 #include "shell/dialogs/dialog_util.h"
 #include "shell/dialogs/held_messages.h"
@@ -268,7 +269,7 @@ void ReportFilesNotInPlace(const QStringList &lines)
 // `missing`: the files this start could not put in place, told with their cause.
 void OpenFirstProject(const QStringList &missing)
 {
-    const MRUEntry &last = ProjectMRUList[0];
+    const MRUEntry last = RecentFileAsSpelled(ProjectMRUList[0]);
     bool needTemplate = true;
     if (LoadLastProjectOnStart && !last.FilePath.trimmed().isEmpty() && !last.FileName.trimmed().isEmpty()) {
         Log(QStringLiteral("Loading last project: ") + AppendToPath(last.FilePath, last.FileName));
@@ -296,7 +297,7 @@ void OpenFirstProject(const QStringList &missing)
         }
         LoadDefaultNewProject();
     };
-    const MRUEntry &tpl = TemplateMRUList[0];
+    const MRUEntry tpl = RecentFileAsSpelled(TemplateMRUList[0]);
     if (tpl.FilePath.trimmed().isEmpty() || tpl.FileName.trimmed().isEmpty()) {
         Log(QStringLiteral("Load default new project"));
         loadDefault();

@@ -383,10 +383,12 @@ void DrawingToolAddPoint(long, long, double x, double y)
         return;
     }
     // A click that would make an object of no size does nothing.
-    if (t.LastMouseX == NoMouseMoveYet || (t.LastMouseX == t.StartX && t.LastMouseY == t.StartY))
+    const long type = t.ToolType;
+    const DrawingToolExtension *ext = DrawingToolExtensionOf(type);
+    if (t.LastMouseX == NoMouseMoveYet || (t.LastMouseX == t.StartX && t.LastMouseY == t.StartY)
+        || (ext && ext->NoSize && ext->NoSize()))
         return;
 
-    const long type = t.ToolType;
     // A tool makes its object once the gate lets it, and ends when refused. The measuring
     // tools make none (the scale calculator's new ratio passes the gate of its own step).
     const bool measures = type == ToolScaleCalculator || (type >= ToolLengthMeasure && type <= ToolSymbolSizeMeasure);
@@ -394,7 +396,6 @@ void DrawingToolAddPoint(long, long, double x, double y)
         ExitDrawingTool(true);
         return;
     }
-    const DrawingToolExtension *ext = DrawingToolExtensionOf(type);
     const vd::EntityPtr e = t.ToolEntity;
     const vd::Color pen = vd::Color::index(int(t.PenColor));
     vd::EntityPtr added;

@@ -116,6 +116,9 @@ struct DrawingToolExtension
         Initialize;
     // The preview, in place of the engine's for the tool (mode, x, y, erase only).
     std::function<void(long mode, double x, double y, bool eraseOnly)> RubberBand;
+    // A further click would make an object of no size (beside the pointer on the first point,
+    // which the engine finds itself): the click does nothing.
+    std::function<bool()> NoSize;
     // Completes the object at a further click; returns the object added to the document
     // (its undo step is recorded by the engine), or none.
     std::function<vd::EntityPtr(double x, double y)> Complete;

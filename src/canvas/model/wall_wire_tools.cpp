@@ -116,6 +116,14 @@ void WallRubberBand(long mode, double x, double y, bool eraseOnly)
     DrawWallPreview(SnappedToolEnd(mode, StartPoint(), x, y));
 }
 
+// A wall less than a pixel long: a click on the chain's own last point (where the snap ended
+// the last wall, which the pointer's own point need not equal to the bit).
+bool WallOfNoSize()
+{
+    const DrawingToolInfo &t = T();
+    return !(vd::distance(StartPoint(), {t.CursorX, t.CursorY}) >= Canvas().PixelSize());
+}
+
 vd::EntityPtr CompleteWall(double, double)
 {
     DrawingToolInfo &t = T();
@@ -325,6 +333,7 @@ void RegisterWallAndWireTools()
     DrawingToolExtension wall;
     wall.Initialize = InitializeWall;
     wall.RubberBand = WallRubberBand;
+    wall.NoSize = WallOfNoSize;
     wall.Complete = CompleteWall;
     wall.AfterComplete = StartNextWall;
     wall.Key = WallKey;

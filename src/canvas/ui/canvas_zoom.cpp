@@ -164,7 +164,7 @@ void Rubberband::Pass()
     if (!View)
         return;
     // The prompt box that has shown itself once is left to its timer.
-    if (picMouseInfo() && picMouseInfo()->isVisible())
+    if (MouseInfoShown())
         BoxSeen = true;
     if (!ZAtStart)
         Z = GETKEYSTATE('Z') != 0;

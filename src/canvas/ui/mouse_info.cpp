@@ -19,6 +19,22 @@ namespace {
 QPointer<QFrame> Box;
 QPointer<QLabel> Label;
 QPointer<QTimer> Timer;
+bool Shown = false;
+QPoint Place; // where the box shows, in the canvas's pixels
+
+// The box stays shown to Qt on its canvas and is hidden by being put out of the canvas's sight:
+// Qt asks the window system where the pointer is when a child widget is shown (for the enter
+// and leave events of a widget appearing under the pointer), a round trip each time the
+// pointer rests, which the box (that takes no mouse events) has no use for.
+void PutAway()
+{
+    Shown = false;
+    if (!Box)
+        return;
+    if (Box->isHidden())
+        Box->show();
+    Box->move(-Box->width() - 16, -Box->height() - 16);
+}
 } // namespace
 
 void InstallMouseInfo(QWidget *canvas)
@@ -28,7 +44,7 @@ void InstallMouseInfo(QWidget *canvas)
     if (Box) {
         if (Box->parentWidget() != canvas)
             Box->setParent(canvas);
-        Box->hide();
+        PutAway();
         return;
     }
     Box = new QFrame(canvas);
@@ -41,7 +57,6 @@ void InstallMouseInfo(QWidget *canvas)
     Box->setPalette(pal);
     // Clicks pass through to the drawing underneath.
     Box->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Box->hide();
     Label = new QLabel(Box);
     Label->setObjectName(QStringLiteral("lblMouseInfo"));
     Label->setAttribute(Qt::WA_TranslucentBackground);
@@ -50,17 +65,19 @@ void InstallMouseInfo(QWidget *canvas)
     Timer->setObjectName(QStringLiteral("timerMouseInfo"));
     Timer->setInterval(500);
     QObject::connect(Timer, &QTimer::timeout, Box, [] { timerMouseInfo_Timer(); });
+    PutAway();
 }
 
 QFrame *picMouseInfo() { return Box; }
 QLabel *lblMouseInfo() { return Label; }
 QTimer *timerMouseInfo() { return Timer; }
+bool MouseInfoShown() { return Box && Shown && Box->isVisible(); }
 
 void SetMouseInfoText(const QString &text)
 {
     if (!Box)
         return;
-    Box->hide();
+    PutAway();
     Label->setText(text);
     Label->adjustSize();
     Label->move(5, 2);
@@ -103,13 +120,14 @@ void PositionMouseInfo(const vd::Box &keepClear)
             }
         }
     }
-    Box->move(left, top);
+    Place = QPoint(left, top);
+    if (Shown)
+        Box->move(Place);
 }
 
 void HideMouseInfo()
 {
-    if (Box)
-        Box->hide();
+    PutAway();
     if (Timer)
         Timer->stop();
 }
@@ -126,7 +144,8 @@ void timerMouseInfo_Timer()
     if (Timer)
         Timer->stop();
     if (Box && !Label->text().isEmpty()) {
-        Box->show();
+        Shown = true;
+        Box->move(Place);
         Box->raise();
     }
     NotePromptShown();

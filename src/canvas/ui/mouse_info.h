@@ -17,6 +17,8 @@ void InstallMouseInfo(QWidget *canvas);
 QFrame *picMouseInfo();
 QLabel *lblMouseInfo();
 QTimer *timerMouseInfo();
+// The box is in sight over its canvas (put away, it stays a shown widget out of the canvas's sight).
+bool MouseInfoShown();
 
 // Hidden; the label takes the text and the box its size (label + 12 by + 6 pixels).
 void SetMouseInfoText(const QString &text);

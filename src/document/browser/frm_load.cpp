@@ -3,6 +3,7 @@
 #include "document/browser/file_list_model.h"
 #include "document/browser/folder_tree_model.h"
 #include "platform/messages.h"
+#include "platform/path_case.h"
 #include "shell/core/app_paths.h"
 #include "shell/core/fileio.h"
 #include "shell/core/settings.h"
@@ -669,7 +670,10 @@ void frmLoad::Command1_Click(int index)
         m_inNameChange = false;
         typed = m_name->text();
     }
-    const QString name = ApplyDefaultExtension(typed, PRV_DefaultExt, m_mustUseDefaultExt).trimmed();
+    QString name = ApplyDefaultExtension(typed, PRV_DefaultExt, m_mustUseDefaultExt).trimmed();
+    // A typed name differing only in case from a file of the folder is that file.
+    if (!name.isEmpty())
+        name = QFileInfo(ResolveChosenPathNoCase(AppendToPath(folder, name))).fileName();
     if (typedPath && (m_flags & FlagMustExist) && !QFileInfo(AppendToPath(folder, name)).isFile()) {
         ShowMessageBox(QStringLiteral("The file '") + AppendToPath(folder, name) + QStringLiteral("' does not exist."),
                        MsgOkOnly | MsgExclamation, QStringLiteral("Invalid Path"));

@@ -25,6 +25,15 @@ constexpr long DisplayShowWiresBit = 2;
 
 // A circuit's ID text holds at most this many characters, as the circuit ID window takes them.
 constexpr int CircuitIdLength = 10;
+// A circuit's name, as the new circuit and rename windows take it.
+constexpr int CircuitNameLength = 50;
+// A circuit is one text key of its record, named after it; its value holds these parts.
+constexpr int CircuitWireCountPart = 1;     // finished wires of the circuit
+constexpr int CircuitSymbolCountPart = 2;   // symbols of the circuit
+constexpr int CircuitDisplayFlagsPart = 3;  // bits: DisplayVisibleBit, DisplayLockedBit, DisplayShowWiresBit
+constexpr int CircuitOrganizerCodePart = 4; // library organizer code string
+constexpr int CircuitStripPositionPart = 5; // library strip scroll position
+constexpr int CircuitIdTextPart = 6;        // circuit ID text; blank for none
 // A library organizer's code: one character a library.
 constexpr int OrganizerCodeLength = 255;
 

@@ -1,4 +1,5 @@
 #include "document/model/editing_services.h"
+#include "document/model/stored_fields.h"
 
 #include "document/model/main_drawing.h"
 #include "document/model/page_grid.h"
@@ -291,9 +292,6 @@ long RulerIndexOfObject(const vd::EntityPtr &object)
 }
 
 namespace {
-// The item types of inserts that come from no symbol library.
-constexpr long SmartBlockItemType = 10101, GraphicObjectItemType = 10201;
-
 bool IsLibrarySymbol(const vd::EntityPtr &e)
 {
     if (e->kind() != vd::EntityKind::Insert)

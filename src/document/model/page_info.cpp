@@ -19,82 +19,84 @@
 std::array<PageInfo, PageCategoryCount + 1> PageInfos;
 
 namespace {
+namespace K = StoredKey;
 enum class Kind { Int, Text, Real };
 
 struct KeyDef
 {
     const char *key;
-    int code;
     Kind kind;
     std::function<QVariant(const PageInfo &)> get;
     std::function<void(PageInfo &, const QVariant &)> set;
 };
 
-#define PI_INT(name, field) {name, vd::XCode::Int32, Kind::Int, [](const PageInfo &p) { return QVariant(qint32(p.field)); }, [](PageInfo &p, const QVariant &v) { p.field = v.toInt(); }}
-#define PI_TEXT(name, field) {name, vd::XCode::Text, Kind::Text, [](const PageInfo &p) { return QVariant(p.field.trimmed()); }, [](PageInfo &p, const QVariant &v) { p.field = v.toString().trimmed(); }}
-#define PI_REAL(name, field) {name, vd::XCode::Double, Kind::Real, [](const PageInfo &p) { return QVariant(double(p.field)); }, [](PageInfo &p, const QVariant &v) { p.field = float(v.toDouble()); }}
-#define PI_MASK(name, field) {name, vd::XCode::Double, Kind::Int, [](const PageInfo &p) { return QVariant(double(p.field)); }, [](PageInfo &p, const QVariant &v) { p.field = v.toInt(); }}
+#define PI_INT(name, field) {name, Kind::Int, [](const PageInfo &p) { return QVariant(qint32(p.field)); }, [](PageInfo &p, const QVariant &v) { p.field = v.toInt(); }}
+#define PI_TEXT(name, field) {name, Kind::Text, [](const PageInfo &p) { return QVariant(p.field.trimmed()); }, [](PageInfo &p, const QVariant &v) { p.field = v.toString().trimmed(); }}
+#define PI_REAL(name, field) {name, Kind::Real, [](const PageInfo &p) { return QVariant(double(p.field)); }, [](PageInfo &p, const QVariant &v) { p.field = float(v.toDouble()); }}
+#define PI_MASK(name, field) {name, Kind::Int, [](const PageInfo &p) { return QVariant(double(p.field)); }, [](PageInfo &p, const QVariant &v) { p.field = v.toInt(); }}
 
 // The 19 keys that carry a field, in the record's order.
 const std::vector<KeyDef> &FieldKeys()
 {
     static const std::vector<KeyDef> keys{
-        PI_INT("PAGECOLUMNS", Columns),
-        PI_INT("PAGEROWS", Rows),
-        PI_TEXT("PRINTERNAME", PrinterName),
-        PI_TEXT("PRINTERPORT", PrinterPort),
-        PI_TEXT("PAPERBINNAME", PaperBinName),
-        PI_INT("PAPERBININDEX", PaperBinIndex),
-        PI_TEXT("PAPERNAME", PaperName),
-        PI_INT("PAPERINDEX", PaperIndex),
-        PI_INT("PAPERORIENTATION", Orientation),
-        PI_REAL("PAPERWIDTH", PaperWidth),
-        PI_REAL("PAPERHEIGHT", PaperHeight),
-        PI_REAL("LEFTMARGIN", LeftMargin),
-        PI_REAL("RIGHTMARGIN", RightMargin),
-        PI_REAL("TOPMARGIN", TopMargin),
-        PI_REAL("BOTTOMMARGIN", BottomMargin),
-        PI_REAL("MINMARGINX", MinMarginX),
-        PI_REAL("MINMARGINY", MinMarginY),
-        PI_MASK("PAGESELECTIONBITS", PageSelectionBits),
-        PI_MASK("EXPORTSELECTIONBITS", ExportSelectionBits),
+        PI_INT(K::PageColumns, Columns),
+        PI_INT(K::PageRows, Rows),
+        PI_TEXT(K::PrinterName, PrinterName),
+        PI_TEXT(K::PrinterPort, PrinterPort),
+        PI_TEXT(K::PaperBinName, PaperBinName),
+        PI_INT(K::PaperBinIndex, PaperBinIndex),
+        PI_TEXT(K::PaperName, PaperName),
+        PI_INT(K::PaperIndex, PaperIndex),
+        PI_INT(K::PaperOrientation, Orientation),
+        PI_REAL(K::PaperWidth, PaperWidth),
+        PI_REAL(K::PaperHeight, PaperHeight),
+        PI_REAL(K::LeftMargin, LeftMargin),
+        PI_REAL(K::RightMargin, RightMargin),
+        PI_REAL(K::TopMargin, TopMargin),
+        PI_REAL(K::BottomMargin, BottomMargin),
+        PI_REAL(K::MinMarginX, MinMarginX),
+        PI_REAL(K::MinMarginY, MinMarginY),
+        PI_MASK(K::PageSelectionBits, PageSelectionBits),
+        PI_MASK(K::ExportSelectionBits, ExportSelectionBits),
     };
     return keys;
 }
+#undef PI_INT
+#undef PI_TEXT
+#undef PI_REAL
+#undef PI_MASK
 
-QString ExtraKey(const char *stem, int n) { return QString::fromLatin1(stem) + QString::number(n); }
+// Every page setup keeps the rows of the Floor Plans record.
+constexpr const char *PageRecordName = "FLOORPLANPROPERTIES";
+const StoredField &Row(const char *key) { return StoredRow(PageRecordName, key); }
+
+// The five extras of each kind, which the program writes empty.
+constexpr const char *ExtraFamilies[] = {K::PageExtraLong, K::PageExtraReal, K::PageExtraString};
+constexpr int ExtraCount = 5;
 
 // A stored value as the field wants it, read through its row of the stored fields' table;
 // false when it gives no value the field can hold (a number beyond 32 bits for a whole one).
-bool Convert(const vd::XProp &p, const KeyDef &k, QVariant &out)
+bool Convert(const vd::XProp &p, const KeyDef &k, const vd::EntityPtr &record, QVariant &out)
 {
-    const FieldValue v = ReadStoredField(&p, *StoredFieldOf("FLOORPLANPROPERTIES", k.key));
+    const FieldValue v = ReadStoredField(&p, Row(k.key), record);
     if (k.kind == Kind::Text) {
         out = v.text.isNull() ? p.toText() : v.text;
         return true;
     }
-    if (!v.text.isNull() || !std::isfinite(v.number))
+    // The number as stored: the open's check has judged it, and a reader of a file unjudged
+    // (a smart block's page) takes what it holds; no number gives none.
+    const double number = v.read;
+    if (!v.text.isNull() || !std::isfinite(number))
         return false;
     if (k.kind == Kind::Int) {
-        const double r = std::nearbyint(v.number);
+        const double r = std::nearbyint(number);
         if (r < double(std::numeric_limits<qint32>::min()) || r > double(std::numeric_limits<qint32>::max()))
             return false;
         out = qint32(r);
     } else {
-        out = v.number;
+        out = number;
     }
     return true;
-}
-
-// Sets an existing property; one that cannot hold the value (a point where a number
-// belongs) is made again with the key's own code.
-void SetExisting(vd::XPropList &props, const QString &key, const QVariant &value, int code)
-{
-    try {
-        props.setValue(key, value);
-    } catch (const vd::DrawError &) {
-        props.replaceAt(props.indexOf(key), vd::XProp::fromVariant(key, value, code));
-    }
 }
 } // namespace
 
@@ -125,7 +127,7 @@ void ReadPageInfoRecord(const vd::EntityPtr &record, PageInfo &target)
     for (const KeyDef &k : FieldKeys()) {
         const vd::XProp *p = record->xprops().find(QString::fromLatin1(k.key));
         QVariant v;
-        if (p && Convert(*p, k, v))
+        if (p && Convert(*p, k, record, v))
             k.set(target, v);
     }
 }
@@ -139,25 +141,30 @@ void WritePageInfoRecord(const vd::EntityPtr &record, const PageInfo &source)
 {
     if (!record)
         return;
-    vd::XPropList &props = record->xprops();
+    const vd::XPropList &props = record->xprops();
     for (const KeyDef &k : FieldKeys()) {
-        const QString key = QString::fromLatin1(k.key);
-        if (!props.find(key)) {
-            if (key != QLatin1String("EXPORTSELECTIONBITS"))
-                continue;
-            props.add(vd::XProp(key, vd::XCode::Double));
-        }
-        SetExisting(props, key, k.get(source), k.code);
+        // A record from before the export ticks gets them; no other key is added.
+        if (!props.find(QString::fromLatin1(k.key)) && qstrcmp(k.key, K::ExportSelectionBits) != 0)
+            continue;
+        WriteStoredField(record, PageRecordName, k.key, k.get(source));
     }
-    for (int n = 1; n <= 5; ++n) {
-        for (const char *stem : {"EXTRALONG", "EXTRAREAL"}) {
-            if (props.find(ExtraKey(stem, n)))
-                SetExisting(props, ExtraKey(stem, n), 0, qstrcmp(stem, "EXTRALONG") == 0 ? vd::XCode::Int32 : vd::XCode::Double);
-        }
-        if (props.find(ExtraKey("EXTRASTRING", n)))
-            SetExisting(props, ExtraKey("EXTRASTRING", n), QString(), vd::XCode::Text);
-    }
+    for (const char *family : ExtraFamilies)
+        for (int n = 1; n <= ExtraCount; ++n)
+            if (props.find(StoredKeyOf(family, n)))
+                WriteStoredField(record, Row(family), StoredKeyOf(family, n),
+                                 family == K::PageExtraString ? QVariant(QString()) : QVariant(0));
 }
+
+namespace {
+// Adds the five extras of each kind, empty.
+void AddExtras(const vd::EntityPtr &record)
+{
+    for (const char *family : ExtraFamilies)
+        for (int n = 1; n <= ExtraCount; ++n)
+            WriteStoredField(record, Row(family), StoredKeyOf(family, n),
+                             family == K::PageExtraString ? QVariant(QString()) : QVariant(0));
+}
+} // namespace
 
 vd::EntityPtr CreatePageInfoProperties(vd::Document &drawing)
 {
@@ -165,19 +172,12 @@ vd::EntityPtr CreatePageInfoProperties(vd::Document &drawing)
     record->setLayerName(PropertiesLayerName());
     record->setLabel(QStringLiteral("PAGEINFOPROPERTIES"));
     const PageInfo created = CreatedPageInfo();
-    vd::XPropList &props = record->xprops();
     for (const KeyDef &k : FieldKeys()) {
-        const QString key = QString::fromLatin1(k.key);
-        if (key == QLatin1String("PAGESELECTIONBITS") || key == QLatin1String("EXPORTSELECTIONBITS"))
+        if (qstrcmp(k.key, K::PageSelectionBits) == 0 || qstrcmp(k.key, K::ExportSelectionBits) == 0)
             continue;
-        props.add(vd::XProp::fromVariant(key, k.get(created), k.code));
+        WriteStoredField(record, PageRecordName, k.key, k.get(created));
     }
-    for (int n = 1; n <= 5; ++n)
-        props.add(vd::XProp::int32(ExtraKey("EXTRALONG", n), 0));
-    for (int n = 1; n <= 5; ++n)
-        props.add(vd::XProp::real(ExtraKey("EXTRAREAL", n), 0));
-    for (int n = 1; n <= 5; ++n)
-        props.add(vd::XProp::text(ExtraKey("EXTRASTRING", n), QString()));
+    AddExtras(record);
     record->update();
     drawing.add(record);
     return record;
@@ -189,13 +189,8 @@ void AddPageInfoPropertyKeys(const vd::EntityPtr &record)
         return;
     vd::XPropList &props = record->xprops();
     for (const KeyDef &k : FieldKeys())
-        props.add(vd::XProp(QString::fromLatin1(k.key), k.code));
-    for (int n = 1; n <= 5; ++n)
-        props.add(vd::XProp::int32(ExtraKey("EXTRALONG", n), 0));
-    for (int n = 1; n <= 5; ++n)
-        props.add(vd::XProp::real(ExtraKey("EXTRAREAL", n), 0));
-    for (int n = 1; n <= 5; ++n)
-        props.add(vd::XProp::text(ExtraKey("EXTRASTRING", n), QString()));
+        props.add(vd::XProp(QString::fromLatin1(k.key), Row(k.key).code));
+    AddExtras(record);
 }
 
 long GetPageNumber(long category, long column, long row)

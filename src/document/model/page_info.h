@@ -39,11 +39,16 @@ struct PageInfo
 constexpr int PageCategoryCount = 6;
 // Most pages a category can have.
 constexpr int MaxCategoryPages = 9;
-// The largest paper side or margin a page can have, in inches: the 9999 mm the paper dialog takes.
-constexpr float MostPaperInches = 9999 / 25.4f;
-// The smallest paper side a page can have, in inches: the 50 mm the paper dialog takes at the
-// least (its 2 inches is more).
-constexpr float LeastPaperInches = 50 / 25.4f;
+// The paper sides the paper window takes: whole millimetres from 50 to 9999, or the same
+// sizes in inches to two decimals (1.97 to 393.66). The largest is also the largest margin.
+constexpr int LeastPaperMillimeters = 50;
+constexpr int MostPaperMillimeters = 9999;
+constexpr int PaperInchDecimals = 2;
+constexpr double LeastPaperInches = LeastPaperMillimeters / 25.4;
+constexpr double MostPaperInches = MostPaperMillimeters / 25.4;
+// A paper chosen from a printer's (the paper window's "Printer" source) is what the printer
+// system lists: any size it can name, which it keeps in hundredths of a millimetre.
+constexpr double LeastPrinterPaperInches = 0.01 / 25.4;
 
 // Indexed by category 1 to 6 (0 unused).
 extern std::array<PageInfo, PageCategoryCount + 1> PageInfos;

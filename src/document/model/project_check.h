@@ -8,7 +8,11 @@
 // labels: a wall's angle, thickness and length, the quantities of the items linked to a symbol
 // or a wire. What lies outside is repaired in the document to a value that fits and noted with
 // the open's other findings (project_damage.h).
+#include <QString>
+
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace vd {
 class Document;
@@ -22,6 +26,16 @@ void CheckProjectRecords(vd::Document &doc);
 // links into the project inventory are judged against `itemCount` items when given (objects
 // that come into the open project link to its inventory), else against the drawing's own.
 void CheckProjectObjectLabels(vd::Document &doc, std::optional<long> itemCount = std::nullopt);
+// The texts of the text boxes (after the objects' labels): each lies in its box, where the
+// program lays it out; one that lies elsewhere (its place lost) is put back in its box and laid
+// out there again (ProjectServices.LayOutTextBox).
+void CheckTextBoxPlaces(vd::Document &doc);
 // The items a snippet or the clipboard carries for its objects (its record of linked items,
 // six keys an item); 0 without the record.
 long CarriedItemCount(const vd::Document &doc);
+
+// What a symbol is (its kind and symbol kind, label fields 3 and 4) as the symbol libraries of
+// its category hold its drawing, for a symbol whose label lost its kind and has no like
+// object in the file to tell it. Set by the libraries at start-up; unset (vdftool) such a
+// symbol is told as one whose kind nothing tells.
+extern std::function<std::optional<std::pair<long, long>>(long category, long subCategory, const QString &block)> LibrarySymbolKind;

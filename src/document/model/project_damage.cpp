@@ -9,6 +9,7 @@
 #include "document/model/project_reach.h"
 #include "document/model/project_services.h"
 #include "document/model/property_records.h"
+#include "document/model/stored_fields.h"
 #include "document/model/version_info.h"
 #include "platform/qvl/qvl_text.h"
 #include "platform/vd/vd_document.h"
@@ -93,6 +94,7 @@ void JudgeProjectFile(vd::Document &doc, std::optional<long> itemCount, vd::Exte
     // The drawing's reach is the judged records': its pages and its scale ratio.
     NoteDrawingDamage(vd::repairDamage(doc, ProjectReach(doc), extents));
     CheckProjectObjectLabels(doc, itemCount);
+    CheckTextBoxPlaces(doc);
 }
 
 void RemoveForeignRecords(vd::Document &doc, const QStringList &ownRecords)
@@ -117,13 +119,14 @@ QString RatioText(double a, double b) { return QString::number(a, 'g', 6) + QLat
 void JudgeSnippetScaleRatio(const vd::EntityPtr &record)
 {
     const vd::XProp *p = record->xprops().find(SnippetScaleRatioKey());
-    const vd::Pt3 v = p->code() == vd::XCode::Point ? p->toPoint() : vd::Pt3{0, 0, 0};
-    if (p->code() == vd::XCode::Point && IsSoundScaleRatio(v[0], v[1]))
+    // Kept as a pair: a lone number there is none the program writes.
+    const bool pair = p->code() == vd::XCode::Point;
+    const ScaleRatioReading read = ReadScaleRatio(*p);
+    if (pair && read.sound)
         return;
-    const double n = v[0] != 0 && std::isfinite(v[0]) && std::isfinite(v[1]) ? std::nearbyint(std::fabs(v[1] / v[0])) : 0;
-    const bool fits = IsSoundScaleRatio(1, n);
-    const double a = fits ? 1 : double(ProjectInfo.ScaleRatio[0]), b = fits ? n : double(ProjectInfo.ScaleRatio[1]);
-    const QString was = p->code() == vd::XCode::Point ? RatioText(v[0], v[1]) : QStringLiteral("\"%1\"").arg(p->toText());
+    const bool fits = pair && read.ratio;
+    const double a = fits ? 1 : double(ProjectInfo.ScaleRatio[0]), b = fits ? double(*read.ratio) : double(ProjectInfo.ScaleRatio[1]);
+    const QString was = pair ? read.was : QStringLiteral("\"%1\"").arg(p->toText());
     record->xprops().setValue(SnippetScaleRatioKey(), QVariantList{a, b, 0.0});
     NoteProjectDamage(QStringLiteral("Snippet scale ratio"),
                       QStringLiteral("repaired: it is %1, not a ratio from 1:1 to 1:%2: now %3")
@@ -234,6 +237,10 @@ DoorWords WordsOf(FileDoor door)
         return {"Damaged Symbol Library", "Damaged symbol library",
                 "The library file itself is unchanged. Its symbols are used as repaired; rebuilding the library from "
                 "sound symbol drawings mends it."};
+    case FileDoor::WallSnapFile:
+        return {"Damaged Object Wall Snap File", "Damaged object wall snap file",
+                "The file itself is unchanged. Symbols of those kinds turn and snap as repaired; saving their settings "
+                "again in \"Set How An Object Snaps And Rotates When Near A Wall...\" mends the file."};
     case FileDoor::InventoryFile:
         return {"Damaged Inventory File", "Damaged inventory file",
                 "The inventory file itself is unchanged. The costs set aside show as not entered: type them again in the "
@@ -296,15 +303,30 @@ QString ProjectDamageMessage(const QString &fileName, size_t shown)
 
 void LogProjectDamage(const QString &fileName) { LogFileDamage(FileDoor::Project, fileName); }
 
-bool IsNewerFileFormat(const vd::Document &doc)
+bool IsNewerFileVersion(VersionedFile kind, const vd::XProp *version)
 {
-    const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, QStringLiteral("VERSIONINFOPROPERTIES"));
-    const vd::XProp *version = rec ? rec->xprops().find(QStringLiteral("FILEVERSION")) : nullptr;
     if (!version)
         return false;
-    // Beyond a float's range the open's float is infinite.
-    const double v = version->toDouble();
-    return v > double(std::numeric_limits<float>::max()) || float(v) > CurrentFileVersion;
+    // Read as a Single, as the readers read it; infinite, or no number, is no version at all.
+    const FieldValue v = ReadStoredField(version, StoredRow(kind == VersionedFile::Project ? StoredKey::VersionRecord
+                                                                                           : "MAINPROPERTIES",
+                                                            StoredKey::FileVersion));
+    if (!std::isfinite(v.read))
+        return false;
+    const float read = float(v.read); // beyond a float's range it is infinite: newer
+    return kind == VersionedFile::Project ? read > CurrentFileVersion : read >= NewerObjectFileVersion;
+}
+
+bool IsNewerFileFormat(const vd::Document &doc) { return IsNewerFileFormat(doc, QString::fromLatin1(StoredKey::VersionRecord)); }
+
+bool IsNewerFileFormat(const vd::Document &doc, const QString &recordName)
+{
+    const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, recordName);
+    // Every file but a project counts its format in whole numbers, so one threshold serves them.
+    const VersionedFile kind = recordName.compare(QLatin1String(StoredKey::VersionRecord), Qt::CaseInsensitive) == 0
+                                   ? VersionedFile::Project
+                                   : VersionedFile::Snippet;
+    return IsNewerFileVersion(kind, rec ? rec->xprops().find(QString::fromLatin1(StoredKey::FileVersion)) : nullptr);
 }
 
 QString NewerFileFormatTitle() { return QStringLiteral("Newer File Format"); }

@@ -7,6 +7,7 @@
 // an undo step: it is no action of the user's. `vdftool validate` and `fromjson` tell the
 // same list, found by the same check (JudgeProjectFile).
 #include "platform/vd/vd_damage.h"
+#include "platform/vd/vd_xprop.h"
 
 #include <QString>
 #include <QStringList>
@@ -69,6 +70,7 @@ enum class FileDoor {
     HeaderBlock,   // the reports' header block
     SymbolLibrary, // a symbol library file, its cache or a symbol drawing built into one
     InventoryFile, // an inventory file listed in the inventory manager
+    WallSnapFile,  // "owsi.dat", read at the start
 };
 
 // The message of a door whose file `fileName` was found damaged: at most `shown` objects,
@@ -86,10 +88,22 @@ bool TellFileDamageOnce(FileDoor door, const QString &path);
 // The title of a door's message: "Damaged Project", "Damaged Snippet", ...
 QString FileDamageTitle(FileDoor door);
 
+// The files that keep their version ("FILEVERSION"), and whether a stored version is one a
+// newer program writes: a project's above CurrentFileVersion (a number beyond any float, 1e300,
+// among them), a snippet's, graphic object's or smart block's from NewerObjectFileVersion. A
+// version that is no number or is infinite is none: the file's damage, told by its door.
+enum class VersionedFile { Project, Snippet, GraphicObject, SmartBlock };
+constexpr float NewerObjectFileVersion = 2;
+bool IsNewerFileVersion(VersionedFile kind, const vd::XProp *version);
 // A project file made by a newer program: the open refuses it with "Newer File Format"
-// before it tells any damage (a version beyond any float, 1e300, among them), and so does
-// `vdftool`. The version record is read as the open reads it.
+// before it tells any damage, and so does `vdftool`. The version record is read as the open
+// reads it.
 bool IsNewerFileFormat(const vd::Document &doc);
+// The same for any file by the version its own record keeps, by IsNewerFileVersion: a
+// project's ("VERSIONINFOPROPERTIES"), a snippet's or graphic object's ("MAINPROPERTIES") and a
+// smart block's ("BUILDINGBLOCKFILEPROPERTIES"). A file without the record or its version is
+// none.
+bool IsNewerFileFormat(const vd::Document &doc, const QString &recordName);
 QString NewerFileFormatTitle();
 QString NewerFileFormatText();
 

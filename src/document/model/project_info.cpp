@@ -3,6 +3,7 @@
 #include "document/model/main_drawing.h"
 #include "document/model/property_records.h"
 #include "document/model/stored_fields.h"
+#include "platform/vd/vd_damage.h"
 #include "shell/core/numbers.h"
 
 #include <cmath>
@@ -10,7 +11,7 @@
 ProjectInfoRecord ProjectInfo;
 
 namespace {
-const QString RecordName = QStringLiteral("PROJECTINFOPROPERTIES");
+const QString RecordName = QString::fromLatin1(StoredKey::ProjectRecord);
 const QString LogoName = QStringLiteral("VERSIONINFOIMAGE");
 
 vd::EntityPtr Record() { return GetMainPropertyObjectProcedure(MainDrawing(), RecordName); }
@@ -23,15 +24,15 @@ struct Keys
 };
 
 const Keys KeyTable[] = {
-    {"MEASUREMENTSCALE", false, [](ProjectInfoRecord &r) { return &r.MeasurementScale; }},
-    {"DISPLAYFORMAT", true, [](ProjectInfoRecord &r) { return r.DisplayFormat; }},
-    {"DISPLAYFORMATFRACTION", false, [](ProjectInfoRecord &r) { return &r.DisplayFormatFraction; }},
-    {"DISPLAYFORMATACCURACY", true, [](ProjectInfoRecord &r) { return r.DisplayFormatAccuracy; }},
-    {"SYMBOLLISTNOFORMAT", true, [](ProjectInfoRecord &r) { return r.SymbolListNoFormat; }},
-    {"SYMBOLLISTSMALLFORMAT", true, [](ProjectInfoRecord &r) { return r.SymbolListSmallFormat; }},
-    {"SYMBOLLISTLARGEFORMAT", true, [](ProjectInfoRecord &r) { return r.SymbolListLargeFormat; }},
-    {"SYMBOLLISTFORMATFRACTION", false, [](ProjectInfoRecord &r) { return &r.SymbolListFormatFraction; }},
-    {"SCALERATIO", true, [](ProjectInfoRecord &r) { return r.ScaleRatio; }},
+    {StoredKey::MeasurementScale, false, [](ProjectInfoRecord &r) { return &r.MeasurementScale; }},
+    {StoredKey::DisplayFormat, true, [](ProjectInfoRecord &r) { return r.DisplayFormat; }},
+    {StoredKey::DisplayFormatFraction, false, [](ProjectInfoRecord &r) { return &r.DisplayFormatFraction; }},
+    {StoredKey::DisplayFormatAccuracy, true, [](ProjectInfoRecord &r) { return r.DisplayFormatAccuracy; }},
+    {StoredKey::SymbolListNoFormat, true, [](ProjectInfoRecord &r) { return r.SymbolListNoFormat; }},
+    {StoredKey::SymbolListSmallFormat, true, [](ProjectInfoRecord &r) { return r.SymbolListSmallFormat; }},
+    {StoredKey::SymbolListLargeFormat, true, [](ProjectInfoRecord &r) { return r.SymbolListLargeFormat; }},
+    {StoredKey::SymbolListFormatFraction, false, [](ProjectInfoRecord &r) { return &r.SymbolListFormatFraction; }},
+    {StoredKey::ScaleRatio, true, [](ProjectInfoRecord &r) { return r.ScaleRatio; }},
 };
 
 double RatioValue(const long ratio[2]) { return ratio[0] == 0 || ratio[1] == 0 ? 0.0 : double(ratio[0]) / double(ratio[1]); }
@@ -59,12 +60,16 @@ void ReadProjectInfoProperties(ProjectInfoRecord &record)
         const vd::XProp *p = rec->xprops().find(QString::fromLatin1(k.name));
         if (!p || (k.pair && p->code() != vd::XCode::Point))
             continue;
-        const FieldValue v = ReadStoredField(p, *StoredFieldOf("PROJECTINFOPROPERTIES", k.name));
+        const StoredField &row = StoredRow(StoredKey::ProjectRecord, k.name);
+        const FieldValue v = ReadStoredField(p, row);
+        // A value judged with others (the scale ratio) is read as stored: the open's check
+        // repaired it, and a reader of a file unjudged takes what it holds.
+        const vd::Pt3 stored = row.together ? p->toPoint() : vd::Pt3{v.number, v.second, 0};
         long *f = k.field(record);
-        f[0] = whole(v.number);
+        f[0] = whole(stored[0]);
         if (k.pair)
-            f[1] = whole(v.second);
-        if (qstrcmp(k.name, "SCALERATIO") == 0)
+            f[1] = whole(stored[1]);
+        if (qstrcmp(k.name, StoredKey::ScaleRatio) == 0)
             record.ScaleRatioValue = RatioValue(record.ScaleRatio);
     }
 }
@@ -76,22 +81,52 @@ void WriteProjectInfoProperties(const ProjectInfoRecord &record)
         return;
     ProjectInfoRecord copy = record;
     for (const Keys &k : KeyTable) {
-        const QString key = QString::fromLatin1(k.name);
-        if (!rec->xprops().find(key))
+        if (!rec->xprops().find(QString::fromLatin1(k.name)))
             continue;
         const long *f = k.field(copy);
-        try {
-            if (k.pair)
-                rec->xprops().setValue(key, QVariantList{double(f[0]), double(f[1]), 0.0});
-            else
-                rec->xprops().setValue(key, qint64(f[0]));
-        } catch (const vd::DrawError &) {
-            // A key of another type cannot take the value: that key alone is skipped.
-        }
+        WriteStoredField(rec, StoredKey::ProjectRecord, k.name,
+                         k.pair ? QVariant(QVariantList{double(f[0]), double(f[1]), 0.0}) : QVariant(qint64(f[0])));
     }
 }
 
 bool IsSoundScaleRatio(double a, double b) { return a == 1 && b >= 1 && b <= MostScaleRatio && b == std::floor(b); }
+
+ScaleRatioReading ReadScaleRatio(const vd::XProp &stored)
+{
+    ScaleRatioReading r;
+    const auto text = [](double v) { return QString::number(v, 'g', 6); };
+    double a = 1, b = 0;
+    if (stored.code() == vd::XCode::Point) {
+        const vd::Pt3 v = stored.toPoint();
+        a = v[0];
+        b = v[1];
+        r.was = text(a) + QLatin1Char(':') + text(b);
+    } else if (stored.code() != vd::XCode::Text) {
+        // The decimal a / b: 0 is a project without a ratio.
+        const double d = stored.toDouble();
+        if (d == 0 || (d <= 1 && d * double(MostScaleRatio) >= 1 - 1e-9)) {
+            r.sound = true;
+            return r;
+        }
+        b = d != 0 && std::isfinite(d) ? 1 / d : NAN;
+        r.was = std::isfinite(d) ? QStringLiteral("1:") + text(b) : vd::numberFault(d).mid(3);
+        if (std::isfinite(b) && IsSoundScaleRatio(1, std::nearbyint(std::fabs(b))))
+            r.ratio = long(std::nearbyint(std::fabs(b)));
+        return r;
+    } else {
+        r.was = QStringLiteral("\"%1\"").arg(stored.toText());
+        return r;
+    }
+    if (IsSoundScaleRatio(a, b)) {
+        r.sound = true;
+        return r;
+    }
+    // The size the stored ratio gives lengths is kept where it can be: 1:-48 is 1:48.
+    const double n = a != 0 && std::isfinite(a) && std::isfinite(b) ? std::nearbyint(std::fabs(b / a)) : 0;
+    if (IsSoundScaleRatio(1, n))
+        r.ratio = long(n);
+    return r;
+}
 
 double StoredScaleFactor(const vd::Document &doc)
 {
@@ -99,7 +134,7 @@ double StoredScaleFactor(const vd::Document &doc)
     vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, RecordName);
     if (!rec)
         rec = GetMainPropertyObjectProcedure(doc, QStringLiteral("MAINPROPERTIES"));
-    const vd::XProp *p = rec ? rec->xprops().find(QStringLiteral("SCALERATIO")) : nullptr;
+    const vd::XProp *p = rec ? rec->xprops().find(QString::fromLatin1(StoredKey::ScaleRatio)) : nullptr;
     if (!p || p->code() != vd::XCode::Point)
         return 1;
     const vd::Pt3 v = p->toPoint();
@@ -113,14 +148,8 @@ bool RepairProjectScaleRatio(ProjectInfoRecord &record)
     record.ScaleRatio[0] = record.ScaleRatio[1] = 1;
     record.ScaleRatioValue = 1;
     const vd::EntityPtr rec = Record();
-    if (rec && rec->xprops().find(QStringLiteral("SCALERATIO"))) {
-        try {
-            rec->xprops().setValue(QStringLiteral("SCALERATIO"), QVariantList{1.0, 1.0, 0.0});
-        } catch (const vd::DrawError &) {
-            rec->xprops().replaceAt(rec->xprops().indexOf(QStringLiteral("SCALERATIO")),
-                                    vd::XProp::point(QStringLiteral("SCALERATIO"), {1, 1, 0}));
-        }
-    }
+    if (rec && rec->xprops().find(QString::fromLatin1(StoredKey::ScaleRatio)))
+        WriteStoredField(rec, StoredKey::ProjectRecord, StoredKey::ScaleRatio, QVariantList{1.0, 1.0, 0.0});
     return true;
 }
 

@@ -3,8 +3,11 @@
 
 #include "platform/error_info.h"
 
+#include <optional>
+
 namespace vd {
 class Document;
+class XProp;
 }
 
 // The project information record "PROJECTINFOPROPERTIES": the measurement settings of the
@@ -34,6 +37,18 @@ void WriteProjectInfoProperties(const ProjectInfoRecord &record);
 // the scale ratio dialog and the scale ratio calculator give.
 constexpr long MostScaleRatio = 9999;
 bool IsSoundScaleRatio(double a, double b);
+// A stored scale ratio judged as the Scale Ratio window gives one: a point a, b (1:N), or the
+// decimal a / b a graphic object keeps (0: drawn in a project without one). `sound` when it is
+// one; else `ratio` is the N of the ratio that gives lengths the size the stored one gave, when
+// there is one (1:-48 gives 48), and `was` says what was stored. The open of a project and the
+// doors of snippets and graphic objects repair a ratio by it, each with its own fallback.
+struct ScaleRatioReading
+{
+    bool sound = false;
+    std::optional<long> ratio;
+    QString was; // "1:-48", "\"abc\"", "infinite"
+};
+ScaleRatioReading ReadScaleRatio(const vd::XProp &stored);
 // The scale ratio a drawing's record holds, as a number (1/48 for 1:48): 1 for none, or for
 // one that is no ratio a project can have, as the open takes it.
 double StoredScaleFactor(const vd::Document &doc);

@@ -10,7 +10,7 @@
 namespace {
 // A paper's side as the page setup holds it, 0 for one no paper has (the records' check
 // repairs it before; a page without one adds nothing).
-double PaperSide(float v) { return v > 0 && v <= MostPaperInches ? double(v) : 0.0; }
+double PaperSide(float v) { return v > 0 && v <= float(MostPaperInches) ? double(v) : 0.0; }
 } // namespace
 
 vd::DrawingReach ProjectReach(const vd::Document &doc)

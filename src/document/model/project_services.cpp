@@ -44,6 +44,9 @@ ProjectDocumentServices::ProjectDocumentServices()
         UnwiredHook(QStringLiteral("RemoveOrphanDrawingObjects"));
         return 0L;
     });
+    LayOutTextBox = UnwiredDefault([](vd::Document &, const vd::EntityPtr &primary) {
+        UnwiredHook(QStringLiteral("UpdateTextBox (%1)").arg(primary ? primary->handle() : QString()));
+    });
 
     ResetSelectionInfo = UnwiredDefault([](bool clear) {
         UnwiredHook(QStringLiteral("ResetSelectionInfo (%1)").arg(clear ? QStringLiteral("True") : QStringLiteral("False")));

@@ -48,6 +48,8 @@ struct ProjectDocumentServices
     // The five organizer lists of the main window for Floor Plans, sub-categories 1 to 5.
     std::function<void()> FillLibraryOrganizerLists;
     std::function<long()> RemoveOrphanDrawingObjects;
+    // Lays a text box out again in its box (word wrap, alignment, turn), given its text.
+    std::function<void(vd::Document &drawing, const vd::EntityPtr &primary)> LayOutTextBox;
 
     // ---- properties window
     std::function<void(bool clear)> ResetSelectionInfo;

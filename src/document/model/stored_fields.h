@@ -3,13 +3,18 @@
 // what the field holds, the values the program itself writes there (the range its own box or
 // command accepts, from the constant that box uses) and what a value outside them becomes
 // (what a new project or object of that kind gets). A project's open judges the file through
-// it (project_check.h), and the records' readers read their numbers through it
-// (ReadStoredField), so a code is mapped once, at the read, and no reader or caller compares
-// a raw stored code: every later test of an access level sees 0, 1 or 2.
+// it (project_check.h), the records' readers read their values through it (ReadStoredField)
+// and their writers write through it (WriteStoredField), each key named once (stored_keys.h).
+// A box, menu or command that sets a field takes its range from the constant its row holds.
+// What no version writes (a key, a record kind) is kept as it is and not judged; an access
+// level outside its codes is kept and acts as its row says at the one test every command asks.
+#include "document/model/stored_keys.h"
 #include "platform/vd/vd_entity.h"
 
 #include <QString>
+#include <QVariant>
 
+#include <cmath>
 #include <optional>
 #include <span>
 #include <vector>
@@ -17,14 +22,31 @@
 // What a field holds.
 enum class FieldKind : quint8
 {
-    Number, // a number from least to most
+    Number, // a number from least to most (in whole steps of `step` when it has one)
     Whole,  // a whole number from least to most
-    Code,   // one of the codes; any other value acts as `fresh`, as the program reads it
+    Code,   // one of the codes; any other value is not sound and becomes `fresh`
+    Level,  // one of the codes; any other whole 32-bit number is kept as stored and acts as
+            // `fresh` wherever it is read (ActingCode): an access level, as the program reads it
     Bits,   // a whole 32-bit number whose set bits are all among `codes` (bit numbers); -1 when
-            // `least` is -1 stands for every bit
-    Text,   // a text of at most `most` characters; a number where the row writes a text is not sound
-    Pair,   // two whole numbers, each from least to most (least2 to most2), kept as a point
-    Own,    // judged as a whole by the record's own check (views, grids, ticks, version, lists)
+            // `least` is -1 stands for every bit. One with other bits keeps its known ones.
+    Text,   // a text of at most `most` characters; a number stored there is kept as its text
+    Pair,   // two whole numbers, the first from least to most, the second from least2 to most2,
+            // kept as a point
+    Parts,  // a text of parts, each judged by its row of `parts` (its `field` the part's number,
+            // counted from 1): joined by Chr(255); a single row of field 0 judges every part of
+            // a list joined by ";"
+    Own,    // judged by its own check (the project inventory's items in their form; a label's turn
+            // and item links)
+};
+
+// Where a value may come from other than the program's own boxes: when the record's `key`
+// holds a text that is not blank, the value came from there (the printer system, for a paper
+// chosen from a printer's), and is sound from `least` to `most`, what that source can give.
+struct StoredSource
+{
+    const char *key;
+    const char *words; // "a printer's paper"
+    double least, most;
 };
 
 struct StoredField
@@ -42,7 +64,21 @@ struct StoredField
     // drawing tools draw and another for what is placed (symbols, smart blocks, graphic
     // objects); the inventory's links are a symbol's and a drawn object's, never a smart
     // block's or a graphic object's, whose fields 15 and 16 keep its scale reference and ratio.
-    enum Objects : quint8 { AnyObject, DrawnObjects, PlacedObjects, ItemObjects, GraphicObjects } objects = AnyObject;
+    // A symbol is a placed object linked to items; a smart block and a graphic object are the
+    // other placed objects.
+    enum Objects : quint8 { AnyObject, DrawnObjects, PlacedObjects, ItemObjects, GraphicObjects, SymbolObjects, BlockObjects } objects = AnyObject;
+    double step = 0;      // a Number's values are whole multiples of it (a slider's steps)
+    // Kept as a Single: a value written as the program writes a Single (widened, or its seven
+    // digits) is judged as that Single.
+    bool single = false;
+    // Judged with other fields of its record, whose check repairs them together (a view's
+    // size and centre; a page setup's grid, paper, margins and ticks; the scale ratio; the
+    // file version); the row holds its range all the same.
+    bool together = false;
+    bool orNone = false;  // 0 or below stands for none (a view not kept); a part: empty is none
+    std::span<const StoredField> parts{};
+    const StoredSource *from = nullptr;
+    int nameMost = 0;     // a family's key names at most this many characters (a circuit's name)
 };
 
 // A record kind: its name (a trailing '*' stands for any ending: one record per page
@@ -71,11 +107,40 @@ constexpr long SmartBlockItemType = 10101;
 constexpr long GraphicObjectItemType = 10201;
 // A wire once finished (its tool leaves it -12 to -14 while it is drawn).
 constexpr long FinishedWireItemType = 254;
+// The kinds of the symbols placed from a library (a library's item type; the libraries' codes
+// from 240 start the drawing tools, 254 the wires).
+constexpr long LeastSymbolItemType = 1;
+constexpr long MostSymbolItemType = 239;
 // Whether a row is one for an object: placed (a block insert) or drawn, of that kind.
 bool LabelFieldApplies(const StoredField &field, bool placed, long itemType);
-// The fields every label has, up to its circuit's name; the hatch's scale and the linked
-// items may follow.
-constexpr int LabelFieldsLeast = 17;
+// The row of a label's field for such an object (the boxes that set it take their range from it).
+const StoredField &StoredLabelField(int field, bool placed, long itemType);
+// The fields every label the program writes has: up to the hatch's scale or a placed
+// object's scale at 100 %, and the linked items' field, left blank (the label of a drawing
+// tool ends with a comma); the linked items' quantities may follow.
+constexpr int LabelFieldsLeast = 19;
+constexpr int LabelFieldsMost = 20;
+
+// What the program labels an object as: each kind (field 3) it writes, the objects that carry
+// it, their wire or symbol kind (field 4) and how long their labels are. A label whose kind is
+// none of them, or one that does not go with the object (a drawn kind on a symbol), is not
+// the program's.
+struct LabelKind
+{
+    const char *words;           // how a message names an object of the kind: "a symbol"
+    bool placed;                 // a block insert; else an object drawn with a tool
+    long least, most;            // its kinds (field 3)
+    long least4, most4;          // its field 4: a wire's kind, a symbol's, 0 for a drawing tool's
+    int fieldsLeast, fieldsMost; // its label's length
+    bool items;                  // linked to inventory items, and priced by them
+    long category = 0;           // the category it belongs to (field 1); 0 for any page category
+};
+std::span<const LabelKind> StoredLabelKinds();
+// The kind of an object placed (a block insert) or drawn, with the category its label names;
+// none when the program gives no such object that kind.
+const LabelKind *LabelKindOf(bool placed, long itemType, long category);
+// A drawing tool's kind of a drawn object (-1 a line, -3 a rectangle, -7 a text box's part, ...).
+long DrawingToolItemType(vd::EntityKind kind, bool textBoxPart);
 // A turn kept in a label (field 9, radians): the program keeps turns within one, and
 // directions within half a turn either way; twice round either way leaves room.
 constexpr double MostLabelTurn = 4 * 3.14159265358979323846;
@@ -89,6 +154,7 @@ struct FieldValue
     bool present = false; // the key is there
     bool sound = true;    // it holds what the program writes there
     double number = 0;    // the value taken: `fresh` (or the value it acts as) when not sound
+    double read = NAN;    // the number as read, before any repair (NaN when it is none)
     double second = 0;    // a pair's second number
     QString text;         // a text field's value (cut to its length when not sound)
     QString stored;       // the value as stored, for a message
@@ -96,14 +162,29 @@ struct FieldValue
 };
 
 // Reads a record's key through its row: the value the program takes and, when it is not
-// what the program writes there, why. A missing key reads as `fresh`, sound.
-FieldValue ReadStoredField(const vd::XProp *stored, const StoredField &field);
+// what the program writes there, why. A missing key reads as `fresh`, sound. A row whose value
+// may come from elsewhere (`from`) is judged by what that source gives when `record` says the
+// value came from there.
+FieldValue ReadStoredField(const vd::XProp *stored, const StoredField &field, const vd::EntityPtr &record = nullptr);
 FieldValue ReadStoredField(const vd::EntityPtr &record, const StoredField &field);
-// The same, by the record's name and key ("VERSIONINFOPROPERTIES", "EDITLOCKLEVEL").
+// The same, by the record's name and key (StoredKey::VersionRecord, StoredKey::EditLockLevel).
 FieldValue ReadStoredField(const vd::EntityPtr &record, const char *recordName, const char *key);
-// A label's field as text (a view into the label; none when the label has fewer fields)
-// through its row: numbers as for records; empty is sound.
+// A label's field, or a part of a record's text, as text (a view into the label; none when
+// the label has fewer fields) through its row: numbers as for records; empty is sound.
 FieldValue ReadLabelField(std::optional<QStringView> text, const StoredField &field);
+
+// The row of a record's key; the key must have one (a key of a family: its name).
+const StoredField &StoredRow(const char *recordName, const char *key);
+// A key of a family: its stem and n ("PROJECTZOOM_VIEWSIZE_" and 3); any other key as it is.
+QString StoredKeyOf(const char *key, long n = 0);
+// The code a value of a Level row acts as: itself when it is one of the row's codes, else the
+// row's `fresh`.
+long ActingCode(const StoredField &field, long value);
+// Writes a record's key as its row keeps it: with the row's code (a key kept with another, as
+// a file from elsewhere may have it, is made again), or as a text when the value is a text the
+// row's number code cannot hold.
+void WriteStoredField(const vd::EntityPtr &record, const StoredField &field, const QString &key, const QVariant &value);
+void WriteStoredField(const vd::EntityPtr &record, const char *recordName, const char *key, const QVariant &value);
 
 // A number as a message shows it (6 significant digits).
 QString StoredNumberText(double v);

@@ -14,25 +14,24 @@
 
 VersionInfoRecord VersionInfo;
 ProjectZoomTable ProjectZoom;
-float SymbolsPointSize = 0.2f;
+float SymbolsPointSize = SymbolsPenSizeFresh;
 
 namespace {
 using R = VersionInfoRecord;
-enum class Kind { Single, Long, Text, Double, Platform };
+namespace K = StoredKey;
 
 struct Field
 {
     const char *key;
-    int code; // the code the key is created with
-    Kind kind;
     std::function<QVariant(const R &)> get;
     // Takes the value as the stored field's row reads it (stored_fields.h).
     std::function<void(R &, const FieldValue &)> set;
+    bool text = false;
 };
 
-#define V_TEXT(name, member) {name, vd::XCode::Text, Kind::Text, [](const R &r) { return QVariant(r.member.trimmed()); }, [](R &r, const FieldValue &v) { r.member = v.text; }}
-#define V_LONG(name, member, code) {name, code, Kind::Long, [](const R &r) { return QVariant(qint64(r.member)); }, [](R &r, const FieldValue &v) { r.member = long(v.number); }}
-#define V_DOUBLE(name, member) {name, vd::XCode::Double, Kind::Double, [](const R &r) { return QVariant(r.member); }, [](R &r, const FieldValue &v) { r.member = v.number; }}
+#define V_TEXT(name, member) {name, [](const R &r) { return QVariant(r.member.trimmed()); }, [](R &r, const FieldValue &v) { r.member = v.text; }, true}
+#define V_LONG(name, member) {name, [](const R &r) { return QVariant(qint64(r.member)); }, [](R &r, const FieldValue &v) { r.member = long(v.number); }}
+#define V_DOUBLE(name, member) {name, [](const R &r) { return QVariant(r.member); }, [](R &r, const FieldValue &v) { r.member = v.number; }}
 
 // A single written as the double it reads as (1.2, not 1.2000000476837158).
 double SingleAsDouble(float f) { return QString::number(f, 'g', 7).toDouble(); }
@@ -41,61 +40,63 @@ double SingleAsDouble(float f) { return QString::number(f, 'g', 7).toDouble(); }
 const std::vector<Field> &Fields()
 {
     static const std::vector<Field> fields{
-        {"FILEVERSION", vd::XCode::Double, Kind::Single, [](const R &r) { return QVariant(SingleAsDouble(r.FileVersion)); },
+        {K::FileVersion, [](const R &r) { return QVariant(SingleAsDouble(r.FileVersion)); },
          [](R &r, const FieldValue &v) { r.FileVersion = float(v.number); }},
-        {"DESIGNPLATFORM", vd::XCode::Int32, Kind::Platform, [](const R &r) { return QVariant(r.DesignPlatform); },
+        // Read and written as text; a mark that is a number is kept as one.
+        {K::DesignPlatform, [](const R &r) { return QVariant(r.DesignPlatform); },
          [](R &r, const FieldValue &v) { r.DesignPlatform = v.text; }},
-        V_LONG("EDITLOCKLEVEL", EditLockLevel, vd::XCode::Int32),
-        V_LONG("PRINTLOCKLEVEL", PrintLockLevel, vd::XCode::Int32),
-        V_LONG("EXPORTLOCKLEVEL", ExportLockLevel, vd::XCode::Double),
-        V_TEXT("OWNERNAME", OwnerName),
-        V_TEXT("OWNERCOMPANY", OwnerCompany),
-        V_TEXT("OWNERADDRESS1", OwnerAddress1),
-        V_TEXT("OWNERADDRESS2", OwnerAddress2),
-        V_TEXT("OWNERADDRESS3", OwnerAddress3),
-        V_TEXT("OWNERADDRESS4", OwnerAddress4),
-        V_TEXT("OWNERPHONE", OwnerPhone),
-        V_TEXT("OWNEREMAIL", OwnerEmail),
-        V_TEXT("OWNERWEB", OwnerWeb),
-        V_TEXT("OWNERNOTE", OwnerNote),
-        V_TEXT("CREATENAME", CreateName),
-        V_TEXT("CREATETIME", CreateTime),
-        V_TEXT("CREATEDATE", CreateDate),
-        V_TEXT("MODIFYNAMES", ModifyNames),
-        V_TEXT("MODIFYTIMES", ModifyTimes),
-        V_TEXT("MODIFYDATES", ModifyDates),
-        V_TEXT("OWNERINFOPASSWORD", Passwords[1]),
-        V_TEXT("EDITLOCKPASSWORD", Passwords[2]),
-        V_TEXT("PRINTLOCKPASSWORD", Passwords[3]),
-        V_TEXT("EXPORTLOCKPASSWORD", Passwords[4]),
-        V_LONG("FLAGBITS", FlagBits, vd::XCode::Int32),
-        V_TEXT("EXTRASTRING1", ExtraString1),
-        V_TEXT("EXTRASTRING2", ExtraString2),
-        V_LONG("EXTRALONG1", ExtraLong1, vd::XCode::Int32),
-        V_LONG("EXTRALONG2", ExtraLong2, vd::XCode::Int32),
-        V_DOUBLE("EXTRADOUBLE1", ExtraDouble1),
-        V_DOUBLE("EXTRADOUBLE2", ExtraDouble2),
+        // The levels as stored: one outside the codes acts as its row says (ActingCode).
+        V_LONG(K::EditLockLevel, EditLockLevel),
+        V_LONG(K::PrintLockLevel, PrintLockLevel),
+        V_LONG(K::ExportLockLevel, ExportLockLevel),
+        V_TEXT(K::OwnerName, OwnerName),
+        V_TEXT(K::OwnerCompany, OwnerCompany),
+        V_TEXT(K::OwnerAddress1, OwnerAddress1),
+        V_TEXT(K::OwnerAddress2, OwnerAddress2),
+        V_TEXT(K::OwnerAddress3, OwnerAddress3),
+        V_TEXT(K::OwnerAddress4, OwnerAddress4),
+        V_TEXT(K::OwnerPhone, OwnerPhone),
+        V_TEXT(K::OwnerEmail, OwnerEmail),
+        V_TEXT(K::OwnerWeb, OwnerWeb),
+        V_TEXT(K::OwnerNote, OwnerNote),
+        V_TEXT(K::CreateName, CreateName),
+        V_TEXT(K::CreateTime, CreateTime),
+        V_TEXT(K::CreateDate, CreateDate),
+        V_TEXT(K::ModifyNames, ModifyNames),
+        V_TEXT(K::ModifyTimes, ModifyTimes),
+        V_TEXT(K::ModifyDates, ModifyDates),
+        V_TEXT(K::OwnerInfoPassword, Passwords[1]),
+        V_TEXT(K::EditLockPassword, Passwords[2]),
+        V_TEXT(K::PrintLockPassword, Passwords[3]),
+        V_TEXT(K::ExportLockPassword, Passwords[4]),
+        V_LONG(K::FlagBits, FlagBits),
+        V_TEXT(K::ExtraString1, ExtraString1),
+        V_TEXT(K::ExtraString2, ExtraString2),
+        V_LONG(K::ExtraLong1, ExtraLong1),
+        V_LONG(K::ExtraLong2, ExtraLong2),
+        V_DOUBLE(K::ExtraDouble1, ExtraDouble1),
+        V_DOUBLE(K::ExtraDouble2, ExtraDouble2),
     };
     return fields;
 }
+#undef V_TEXT
+#undef V_LONG
+#undef V_DOUBLE
 
-QString ViewKey(const char *stem, int n) { return QString::fromLatin1(stem) + QString::number(n); }
+// The view keys of category n.
+QString ViewKey(const char *family, int n) { return StoredKeyOf(family, n); }
 
-const char *const ViewSizeStem = "PROJECTZOOM_VIEWSIZE_";
-const char *const OriginXStem = "PROJECTZOOM_ORIGINX_";
-const char *const OriginYStem = "PROJECTZOOM_ORIGINY_";
-
-constexpr const char *RecordName = "VERSIONINFOPROPERTIES";
+constexpr const char *RecordName = K::VersionRecord;
 
 vd::EntityPtr Record() { return GetMainPropertyObjectProcedure(MainDrawing(), QString::fromLatin1(RecordName)); }
 
-// Sets a key, or adds it with its code when missing.
-void SetOrAdd(const vd::EntityPtr &record, const QString &key, int code, const QVariant &value)
+void Write(const vd::EntityPtr &record, const char *key, const QVariant &value)
 {
-    vd::XPropList &props = record->xprops();
-    if (!props.find(key))
-        props.add(vd::XProp(key, code));
-    props.setValue(key, value);
+    WriteStoredField(record, RecordName, key, value);
+}
+void WriteView(const vd::EntityPtr &record, const char *family, int n, double value)
+{
+    WriteStoredField(record, StoredRow(RecordName, family), ViewKey(family, n), value);
 }
 } // namespace
 
@@ -128,7 +129,7 @@ void ReadVersionInfoProperties(VersionInfoRecord &record, ProjectZoomTable &tabl
         // the values of the project open before it; the wall fill type stays, as it is
         // also the user's setting.
         RetailCostPercent = 0;
-        SymbolsPointSize = 0.2f;
+        SymbolsPointSize = SymbolsPenSizeFresh;
         record.InventoryIndexString.clear();
         record.InventoryQuantityString.clear();
         return;
@@ -141,26 +142,24 @@ void ReadVersionInfoProperties(VersionInfoRecord &record, ProjectZoomTable &tabl
                                 QStringLiteral("The version record of the file has no key \"%1\".").arg(QLatin1String(f.key)));
         f.set(record, read(f.key));
     }
-    const vd::XProp *index = props.find(QStringLiteral("INVENTORYINDEXSTRING"));
-    record.InventoryIndexString = index ? index->toText().trimmed() : QString();
-    const vd::XProp *quantity = props.find(QStringLiteral("INVENTORYQUANTITYSTRING"));
+    record.InventoryIndexString = read(K::InventoryIndexString).text.trimmed();
     record.InventoryQuantityString =
-        quantity && !record.InventoryIndexString.isEmpty() ? quantity->toText().trimmed() : QString();
-    const StoredField &view = *StoredFieldOf(RecordName, "PROJECTZOOM_*");
+        props.find(QString::fromLatin1(K::InventoryQuantityString)) && !record.InventoryIndexString.isEmpty()
+            ? read(K::InventoryQuantityString).text.trimmed()
+            : QString();
     for (int n = 1; n <= 6; ++n) {
-        if (const vd::XProp *p = props.find(ViewKey(ViewSizeStem, n)))
-            table[size_t(n)].ViewSize = ReadStoredField(p, view).number;
-        if (const vd::XProp *p = props.find(ViewKey(OriginXStem, n)))
-            table[size_t(n)].CenterX = ReadStoredField(p, view).number;
-        if (const vd::XProp *p = props.find(ViewKey(OriginYStem, n)))
-            table[size_t(n)].CenterY = ReadStoredField(p, view).number;
+        ProjectZoomInfo &view = table[size_t(n)];
+        for (const auto &[family, value] : {std::pair{K::ViewSize, &view.ViewSize}, std::pair{K::ViewCentreX, &view.CenterX},
+                                            std::pair{K::ViewCentreY, &view.CenterY}})
+            if (const vd::XProp *p = props.find(ViewKey(family, n)))
+                *value = ReadStoredField(p, StoredRow(RecordName, family)).number;
     }
-    WallFillType = long(read("WALLFILLTYPE").number);
+    WallFillType = long(read(K::WallFillType).number);
     // The percent has always been a Single: whether a file holds it widened (6.349999904632568)
     // or as its decimal (6.35), the Single's shortest form is the number the user typed.
-    const FieldValue retail = read("RETAILCOSTPERCENT");
+    const FieldValue retail = read(K::RetailCostPercent);
     RetailCostPercent = retail.present ? Decimal::FromSingle(float(retail.number)) : Decimal();
-    SymbolsPointSize = float(read("SYMBOLSPOINTSIZE").number);
+    SymbolsPointSize = float(read(K::SymbolsPointSize).number);
 }
 
 int ApplyWallFillType(vd::Document &drawing, bool filled)
@@ -197,31 +196,18 @@ void WriteVersionInfoProperties(const VersionInfoRecord &record, const ProjectZo
         if (!rec)
             return;
     }
-    vd::XPropList &props = rec->xprops();
-    for (const Field &f : Fields()) {
-        const QString key = QString::fromLatin1(f.key);
-        QVariant value = f.get(record);
-        const vd::XProp *p = props.find(key);
-        if (f.kind == Kind::Platform && p && p->code() != vd::XCode::Text) {
-            // A number key cannot hold a mark that is not a number: store 0 rather than
-            // failing the save.
-            bool ok = false;
-            value.toString().trimmed().toDouble(&ok);
-            if (!ok)
-                value = 0;
-        }
-        SetOrAdd(rec, key, f.code, value);
-    }
-    SetOrAdd(rec, QStringLiteral("INVENTORYINDEXSTRING"), vd::XCode::Text, record.InventoryIndexString);
-    SetOrAdd(rec, QStringLiteral("INVENTORYQUANTITYSTRING"), vd::XCode::Text, record.InventoryQuantityString);
+    for (const Field &f : Fields())
+        Write(rec, f.key, f.get(record));
+    Write(rec, K::InventoryIndexString, record.InventoryIndexString);
+    Write(rec, K::InventoryQuantityString, record.InventoryQuantityString);
     for (int n = 1; n <= 6; ++n) {
-        SetOrAdd(rec, ViewKey(ViewSizeStem, n), vd::XCode::Double, table[size_t(n)].ViewSize);
-        SetOrAdd(rec, ViewKey(OriginXStem, n), vd::XCode::Double, table[size_t(n)].CenterX);
-        SetOrAdd(rec, ViewKey(OriginYStem, n), vd::XCode::Double, table[size_t(n)].CenterY);
+        WriteView(rec, K::ViewSize, n, table[size_t(n)].ViewSize);
+        WriteView(rec, K::ViewCentreX, n, table[size_t(n)].CenterX);
+        WriteView(rec, K::ViewCentreY, n, table[size_t(n)].CenterY);
     }
-    SetOrAdd(rec, QStringLiteral("WALLFILLTYPE"), vd::XCode::Int32, qint64(WallFillType));
-    SetOrAdd(rec, QStringLiteral("RETAILCOSTPERCENT"), vd::XCode::Double, RetailCostPercent.toDouble());
-    SetOrAdd(rec, QStringLiteral("SYMBOLSPOINTSIZE"), vd::XCode::Double, SingleAsDouble(SymbolsPointSize));
+    Write(rec, K::WallFillType, qint64(WallFillType));
+    Write(rec, K::RetailCostPercent, RetailCostPercent.toDouble());
+    Write(rec, K::SymbolsPointSize, SingleAsDouble(SymbolsPointSize));
 }
 
 void CreateVersionInfoProperties()
@@ -233,34 +219,40 @@ void CreateVersionInfoProperties()
     }
     vd::EntityPtr rec = vd::createEntity(vd::EntityKind::Rect, &doc);
     rec->setLayerName(PropertiesLayerName());
-    rec->setLabel(QStringLiteral("VERSIONINFOPROPERTIES"));
-    vd::XPropList &props = rec->xprops();
+    rec->setLabel(QString::fromLatin1(RecordName));
     for (const Field &f : Fields()) {
-        const QString key = QString::fromLatin1(f.key);
-        if (key == QLatin1String("FILEVERSION"))
-            props.add(vd::XProp::fromVariant(key, SingleAsDouble(VersionInfo.FileVersion), f.code));
-        else if (f.kind == Kind::Text)
-            props.add(vd::XProp::fromVariant(key, QString(), f.code));
+        if (qstrcmp(f.key, K::FileVersion) == 0)
+            Write(rec, f.key, SingleAsDouble(VersionInfo.FileVersion));
         else
-            props.add(vd::XProp::fromVariant(key, 0, f.code));
+            Write(rec, f.key, f.text ? QVariant(QString()) : QVariant(0));
     }
-    props.add(vd::XProp::real(QStringLiteral("RETAILCOSTPERCENT"), 0));
+    Write(rec, K::RetailCostPercent, 0.0);
     for (int n = 1; n <= 6; ++n) {
-        props.add(vd::XProp::real(ViewKey(ViewSizeStem, n), NoStoredView));
-        props.add(vd::XProp::real(ViewKey(OriginXStem, n), 0));
-        props.add(vd::XProp::real(ViewKey(OriginYStem, n), 0));
+        WriteView(rec, K::ViewSize, n, NoStoredView);
+        WriteView(rec, K::ViewCentreX, n, 0);
+        WriteView(rec, K::ViewCentreY, n, 0);
     }
     rec->update();
     doc.add(rec);
 }
 
-// The levels are read through the stored fields' table: 0, 1 or 2, and 0 or 1.
-bool ProjectEditingAllowed() { return VersionInfo.EditLockLevel == 2; }
-bool ProjectPrintingAllowed() { return VersionInfo.PrintLockLevel == 1; }
+// A level outside its codes acts as its row says: editing 2, printing 1.
+long EditingLevelOf(const VersionInfoRecord &record)
+{
+    return ActingCode(StoredRow(RecordName, K::EditLockLevel), record.EditLockLevel);
+}
+long PrintingLevelOf(const VersionInfoRecord &record)
+{
+    return ActingCode(StoredRow(RecordName, K::PrintLockLevel), record.PrintLockLevel);
+}
+long ProjectEditingLevel() { return EditingLevelOf(VersionInfo); }
+long ProjectPrintingLevel() { return PrintingLevelOf(VersionInfo); }
+bool ProjectEditingAllowed() { return ProjectEditingLevel() == 2; }
+bool ProjectPrintingAllowed() { return ProjectPrintingLevel() == 1; }
 
 QString RefusedByAccessLevelMessage()
 {
-    const QString level = VersionInfo.EditLockLevel == 0 ? QStringLiteral("No Display, No Editing")
+    const QString level = ProjectEditingLevel() == 0 ? QStringLiteral("No Display, No Editing")
                                                          : QStringLiteral("Display, No Editing");
     return QStringLiteral("This project cannot be changed: its access level is '") + level
            + QStringLiteral("'.\r\n\r\nEditing is allowed again under Project, Access, Display/Editing Options.");

@@ -11,8 +11,9 @@ class Document;
 // owner card, access levels, passwords, flags), a few project-wide values and the last
 // view of each page category. Read once when a file opens, written at every save.
 
-// The current project file format; files above it are refused.
+// The current project file format; files above it are refused. The oldest a build wrote is 1.0.
 constexpr float CurrentFileVersion = 1.2f;
+constexpr float OldestFileVersion = 1.0f;
 // Below it every circuit gets its show-wires bit when the file opens.
 constexpr float ShowWiresFileVersion = 1.01f;
 // Below it the project inventory has three keys per item instead of six.
@@ -23,8 +24,18 @@ constexpr int OwnerNameLength = 70;    // names, company, address lines, designe
 constexpr int OwnerPhoneLength = 30;
 constexpr int OwnerAddressLength = 255; // e-mail address, web site
 constexpr int OwnerDateLength = 25;
-// The longest stored password: a hash (project_passwords.h) or an old password kept clear.
-constexpr int StoredPasswordLength = 128;
+// A project password as its box takes it (upper-case letters, digits and signs).
+constexpr int ProjectPasswordLength = 25;
+// The longest stored password: a hash as project_passwords.h writes it ("pbkdf2-sha256$", at
+// most 6 digits of rounds, "$", the salt's 24 and the key's 44 characters of base64), or an
+// old password kept clear.
+constexpr int StoredPasswordLength = 14 + 6 + 1 + 24 + 1 + 44;
+
+// The pen size of the sized Power and Structured symbols, as the properties window's slider
+// sets it: steps of 0.05 inch from 0 to 0.7.
+constexpr float SymbolsPenSizeStep = 0.05f;
+constexpr int SymbolsPenSizeSteps = 14;
+constexpr float SymbolsPenSizeFresh = 0.2f;
 
 struct VersionInfoRecord
 {
@@ -52,10 +63,17 @@ struct VersionInfoRecord
 };
 extern VersionInfoRecord VersionInfo;
 
-// The project may be changed: its editing level is neither "No Display, No Editing" (0) nor
-// "Display, No Editing" (1).
+// The levels the project's stored levels act as, the one test every command, menu and
+// window asks: editing 0 "No Display, No Editing", 1 "Display, No Editing", any other 2
+// "Display, Editing"; printing 0 "Do Not Allow Printing", any other 1 "Allow Printing". A
+// stored level outside the codes is kept as it is and written back so.
+long EditingLevelOf(const VersionInfoRecord &record);
+long PrintingLevelOf(const VersionInfoRecord &record);
+long ProjectEditingLevel();
+long ProjectPrintingLevel();
+// The project may be changed: it acts at "Display, Editing".
 bool ProjectEditingAllowed();
-// The project may be printed: its printing level is "Allow Printing" (1).
+// The project may be printed: it acts at "Allow Printing".
 bool ProjectPrintingAllowed();
 // The one decision of the gate every change of the project passes (undo_steps.h: the opening
 // of a step, an undo, a redo) and of the few places that refuse before a window opens or a
@@ -82,7 +100,8 @@ struct ProjectZoomInfo
 using ProjectZoomTable = std::array<ProjectZoomInfo, 7>;
 extern ProjectZoomTable ProjectZoom;
 
-// Pen size of the sized Power and Structured symbols.
+// Pen size of the sized Power and Structured symbols: from none up to the most its slider
+// gives, by its steps (its row of the stored fields holds the range, stored_fields.h).
 extern float SymbolsPointSize;
 
 // Texts empty except DesignPlatform and the two inventory strings; the editing level 2, the

@@ -65,9 +65,10 @@ void SetAccessMenuLevel(const VersionInfoRecord &version)
 void SetAccessLevelEffectedControls(const VersionInfoRecord &version)
 {
     CommandBars *m = Menu();
-    const long edit = version.EditLockLevel;
+    // The levels as they act (a stored level outside the codes acts as its row says).
+    const long edit = EditingLevelOf(version);
     const bool display = edit != 0;
-    const bool editing = edit != 0 && edit != 1;
+    const bool editing = edit == 2;
     if (MainForm) {
         if (QWidget *tree = MainForm->TreeView1())
             tree->setVisible(display);
@@ -85,7 +86,7 @@ void SetAccessLevelEffectedControls(const VersionInfoRecord &version)
     }
     CommandServices.ExitDrawingTool(0);
 
-    const bool printing = version.PrintLockLevel != 0; // 0 or 1, as read
+    const bool printing = PrintingLevelOf(version) == 1;
     if (m)
         m->SetEnabled(MenuId::Print, printing);
     if (MainForm && MainForm->ctToolBar1())
@@ -110,7 +111,9 @@ void AccessLevelCommand(long id)
 {
     const long type = id - EditingOptions + 2; // 184 editing, 185 printing, 186 exporting
     VersionInfoRecord &v = VersionInfo;
-    const long level = type == 2 ? v.EditLockLevel : type == 3 ? v.PrintLockLevel : v.ExportLockLevel;
+    // The window shows the level as it acts; a stored level outside the codes stays until
+    // another is chosen.
+    const long level = type == 2 ? EditingLevelOf(v) : type == 3 ? PrintingLevelOf(v) : v.ExportLockLevel;
     frmVersionInfo dialog(MainForm);
     dialog.Setup(type, level, QString(), QString(), QString(), QString(), QString(), QString(), QString(), QString(),
                  QString(), QString(), QString(), 0);
@@ -118,7 +121,7 @@ void AccessLevelCommand(long id)
     if (!dialog.PRV_Canceled) {
         long &target = type == 2 ? v.EditLockLevel : type == 3 ? v.PrintLockLevel : v.ExportLockLevel;
         const long chosen = type == 2 ? dialog.PRV_EditType : type == 3 ? dialog.PRV_PrintType : dialog.PRV_ExportType;
-        if (target != chosen) {
+        if (chosen != level) {
             target = chosen;
             // The levels are written with the project.
             MainServices.SetDocumentModified(true);

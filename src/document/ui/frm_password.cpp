@@ -1,5 +1,6 @@
 #include "document/ui/frm_password.h"
 
+#include "document/model/version_info.h"
 #include "document/ui/project_passwords.h"
 #include "shell/dialogs/dialog_util.h"
 #include "shell/dialogs/message_box.h"
@@ -16,7 +17,6 @@
 
 namespace {
 constexpr long WidthTwips = 4365;
-constexpr int MaxPasswordLength = 25;
 constexpr int ButtonGap = 300 / DialogTwipsPerPixel;
 constexpr int OldPasswordCheckDelayMs = 250;
 constexpr int BoxLeft = 15;
@@ -40,7 +40,7 @@ frmPassword::frmPassword(QWidget *parent) : QDialog(parent)
         box->setObjectName(QStringLiteral("Text1_%1").arg(i));
         box->setEchoMode(QLineEdit::Password);
         box->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
-        box->setMaxLength(MaxPasswordLength);
+        box->setMaxLength(ProjectPasswordLength);
         box->setGeometry(BoxLeft, BoxTop + i * RowStep, width - 2 * BoxLeft, BoxHeight);
         box->installEventFilter(this);
         connect(box, &QLineEdit::textChanged, this, [this, i] { BoxChanged(i); });

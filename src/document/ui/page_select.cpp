@@ -4,6 +4,8 @@
 #include "document/model/main_drawing.h"
 #include "document/model/page_info.h"
 #include "document/model/project_services.h"
+#include "document/model/version_info.h"
+#include "platform/gui/input_router.h"
 #include "platform/view/view.h"
 #include "shell/core/numbers.h"
 #include "shell/window/canvas_view.h"
@@ -12,7 +14,6 @@
 #include "shell/window/main_services.h"
 #include "shell/window/main_setup.h"
 
-#include <QCursor>
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 PageSelectorServices PageSelectServices;
 
@@ -456,7 +458,9 @@ void SetPropertiesPageSelectionWidth()
     vd::ViewState &view = v->view();
     view.setCenter({view.viewWidth() / 2, view.center().y});
     v->control().redraw();
-    v->show();
+    // Its pages are chosen for their background pictures, which a project that may not be
+    // printed does not offer.
+    v->setVisible(ProjectPrintingAllowed());
 }
 
 QString PageStatusText(long page, double x, double y)
@@ -504,8 +508,10 @@ void SetPageStatusLabel(long page, double x, double y)
         : QStringLiteral("Page ") + QString::number(page) + QStringLiteral(" Paper  (Double Click The Paper To Zoom To This Page)");
     // At the drawing's own cursor point, which its mouse events keep: asking the window system
     // where the pointer is would cost a round trip a move. The tip goes once the pointer leaves
-    // the drawing.
-    QToolTip::showText(canvas->mapToGlobal(canvas->control().cursorPixel().toPoint()), tip, canvas, canvas->rect());
+    // the drawing, not after a while: a tip that went would come back at the next move as a
+    // new window, whose showing waits on the window system.
+    QToolTip::showText(canvas->mapToGlobal(canvas->control().cursorPixel().toPoint()), tip, canvas, canvas->rect(),
+                       std::numeric_limits<int>::max());
 }
 
 void vdPageSelect_MouseMove(long index, const vd::ViewMouseEvent &e)
@@ -541,8 +547,12 @@ void timerPageSelect_Timer(long index)
     vd::DrawingView *v = vdPageSelect(index);
     if (!s || !v)
         return;
-    const QPoint at = v->mapFromGlobal(QCursor::pos());
-    const vd::EntityPtr hit = v->isVisible() && v->rect().contains(at) ? v->control().entityAtPixel(at) : nullptr;
+    // Where the selector's own mouse events left the pointer, while it is over the selector:
+    // asking the window system where the pointer is would cost a round trip a tick.
+    const QWidget *under = WidgetUnderPointer();
+    const QPoint at = v->control().cursorPixel().toPoint();
+    const bool over = under && (under == v || v->isAncestorOf(under)) && v->rect().contains(at);
+    const vd::EntityPtr hit = over ? v->control().entityAtPixel(at) : nullptr;
     if ((!hit || hit->label().isEmpty()) && !s->tag.isEmpty()) {
         if (s->timer)
             s->timer->stop();

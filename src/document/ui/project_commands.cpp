@@ -17,6 +17,7 @@
 #include "shell/core/app_paths.h"
 #include "shell/core/fileio.h"
 #include "shell/core/options.h"
+#include "shell/core/recent_files.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/core/unwired_hooks.h"
 #include "shell/window/canvas_view.h"
@@ -147,8 +148,7 @@ void UpdateToolbarButtons()
         return;
     CommandBars *m = MainForm->commandbarMainMenu();
     MainToolbar *tb = MainForm->ctToolBar1();
-    const long level = VersionInfo.EditLockLevel;
-    const bool editable = level != 0 && level != 1;
+    const bool editable = ProjectEditingAllowed();
     vd::SelectionSet *set = MainDrawing().sets().find(QStringLiteral("0"));
     const int selected = set ? set->count() : 0;
     const bool some = editable && selected > 0;
@@ -315,9 +315,10 @@ void RecentTemplateCommand(long entry)
 {
     if (entry < 1 || entry > TemplateMRUCount)
         return;
-    const MRUEntry &e = TemplateMRUList[size_t(entry - 1)];
-    if (e.FilePath.trimmed().isEmpty() || e.FileName.trimmed().isEmpty())
+    const MRUEntry &listed = TemplateMRUList[size_t(entry - 1)];
+    if (listed.FilePath.trimmed().isEmpty() || listed.FileName.trimmed().isEmpty())
         return;
+    const MRUEntry e = RecentFileAsSpelled(listed);
     OpenTemplate(e.FilePath, e.FileName, false, true);
 }
 
@@ -345,11 +346,12 @@ void RecentProjectCommand(long entry)
 {
     if (entry < 1 || entry > ProjectMRUCount)
         return;
-    const MRUEntry e = ProjectMRUList[size_t(entry - 1)];
-    if (e.FilePath.trimmed().isEmpty() || e.FileName.trimmed().isEmpty())
+    const MRUEntry listed = ProjectMRUList[size_t(entry - 1)];
+    if (listed.FilePath.trimmed().isEmpty() || listed.FileName.trimmed().isEmpty())
         return;
     if (SaveChangesBeforeLoading && !SaveChangesBeforeLoading(true))
         return;
+    const MRUEntry e = RecentFileAsSpelled(listed);
     QString folder = e.FilePath, name = e.FileName;
     const ErrorInfo result = LoadFileProcedure(false, folder, name, true, false);
     if (result.ok()) {

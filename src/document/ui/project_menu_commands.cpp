@@ -18,6 +18,8 @@
 #include "shell/window/dispatcher.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/main_services.h"
+#include "shell/window/menu_table.h"
+#include "platform/qvl/measure.h"
 
 #include <QCoreApplication>
 
@@ -31,7 +33,7 @@ void InstallServices()
     CommandServices.UpdateToolbarButtonsForSelectionSet = [] { ProjectServices.UpdateToolbarButtonsForSelectionSet(); };
     CommandServices.ClearLibraryItemSelection = [] { ProjectServices.ClearLibraryItemSelection(); };
     CommandServices.ExportingBits = [] { return VersionInfo.ExportLockLevel; };
-    CommandServices.EditingLevel = [] { return VersionInfo.EditLockLevel; };
+    CommandServices.EditingLevel = [] { return ProjectEditingLevel(); };
     CommandServices.RefusedByAccessLevel = [] { return RefusedByAccessLevel(); };
     CommandServices.CurrentCategory = [] { return std::make_pair(CurrentCategory.MainCategory, CurrentCategory.SubCategory); };
     CommandServices.CurrentCategoryPageCount = [] { return PageBoundaries.empty() ? 0L : long(PageBoundaries.size()) - 1; };
@@ -83,19 +85,20 @@ void MeasurementCommand(long id)
 {
     ProjectInfoRecord &p = ProjectInfo;
     const bool scale = id == 192 || id == 193;
-    const bool usFormat = id >= 196 && id <= 208;
-    if (!scale && !usFormat && id != 209 && id != 210 && (id < 212 || id > 216))
+    const bool usFormat = id >= MenuId::UsDisplayFormat && id <= MenuId::UsDisplayFormat + MostUsMenuDisplayFormat;
+    const bool metricFormat = id >= MenuId::MetricDisplayFormat && id <= MenuId::MetricDisplayFormat + MostMetricMenuDisplayFormat;
+    if (!scale && !usFormat && id != 209 && id != 210 && !metricFormat)
         return;
     // The settings are written with the project; a change is an undo step.
     ProjectDataUndoStep(QStringLiteral("Measurement"), {MeasurementData()}, [&] {
         if (scale)
             p.MeasurementScale = id - 192;
         else if (usFormat)
-            p.DisplayFormat[0] = id - 196;
+            p.DisplayFormat[0] = id - MenuId::UsDisplayFormat;
         else if (id == 209 || id == 210)
             p.DisplayFormatFraction = id - 209;
         else
-            p.DisplayFormat[1] = id - 212;
+            p.DisplayFormat[1] = id - MenuId::MetricDisplayFormat;
     });
     ShowMeasurementSettings(scale, usFormat);
 }

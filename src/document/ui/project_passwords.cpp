@@ -17,6 +17,9 @@ constexpr int KeyBytes = 32;
 // Twice the count new hashes use. A stored hash names its own count, so a file could ask
 // for millions of rounds and seconds per check: above this it is taken as damage.
 constexpr int MaxIterations = 200000;
+// A hash fits the stored password's row: the prefix, the rounds, the salt and the key in base64.
+static_assert(14 + 6 + 1 + (SaltBytes + 2) / 3 * 4 + 1 + (KeyBytes + 2) / 3 * 4 == StoredPasswordLength);
+static_assert(MaxIterations < 1000000);
 
 QByteArray Derive(const QString &password, const QByteArray &salt, int iterations)
 {

@@ -25,23 +25,7 @@ bool IsGraphicObjectInsert(const vd::Entity &e)
 }
 
 // The drawing tool that makes an entity of this kind; 0 for an insert (it keeps its label).
-long DrawingToolOf(const vd::Entity &e)
-{
-    if (TextBoxRoleOf(e) != TextBoxNone)
-        return ToolTextBox;
-    switch (e.kind()) {
-    case vd::EntityKind::Line: return ToolLine;
-    case vd::EntityKind::Polyline: return ToolPolyline;
-    case vd::EntityKind::Rect: return ToolRectangle;
-    case vd::EntityKind::Circle: return ToolCircle;
-    case vd::EntityKind::Ellipse: return ToolEllipse;
-    case vd::EntityKind::Arc: return ToolArc;
-    case vd::EntityKind::Text: return ToolTextBox;
-    case vd::EntityKind::Image: return ToolImageBox;
-    case vd::EntityKind::Dimension: return ToolDimension;
-    default: return 0;
-    }
-}
+long DrawingToolOf(const vd::Entity &e) { return -DrawingToolItemType(e.kind(), TextBoxRoleOf(e) != TextBoxNone); }
 
 // A piece drawn with a drawing tool keeps its label; any other (a library file's plain
 // geometry, whose label names no tool) gets the label its drawing tool writes, so the

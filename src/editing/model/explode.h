@@ -3,14 +3,12 @@
 
 #include <vector>
 
+#include "document/model/stored_fields.h"
 #include "platform/vd/vd_entity.h"
 
 // Explode of a graphic object: the insert is replaced by the entities of its block, which
 // join the category of the project tree's selected node, get their text boxes linked again
 // and become the working selection. No undo step is recorded: the explode cannot be undone.
-
-// Label item type of a graphic object insert.
-constexpr long GraphicObjectItemType = 10201;
 
 // Explodes every insert of the named set of the main drawing into its block's entities.
 // Each new entity gets label fields 1 and 2 (main category, sub-category) and 17 (the

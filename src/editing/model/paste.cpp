@@ -1,4 +1,5 @@
 #include "editing/model/paste.h"
+#include "document/model/stored_fields.h"
 
 #include "canvas/model/canvas_input_state.h"
 #include "canvas/model/text_dim_styles.h"
@@ -43,7 +44,6 @@ const QString PastedSetName = QStringLiteral("temp_copy");
 constexpr long MsgOkInformation = 64;
 constexpr long MsgYesNoQuestion = 4 + 32;
 constexpr long MsgResultNo = 7;
-constexpr long SmartBlockItemType = 10101;
 
 QString LabelField(const QString &label, int n) { return GetDelimitedField(label, n, Comma); }
 long LabelNumber(const QString &label, int n) { return long(GETVALUEFROMSTRINGBYPOSITION(label, n, Comma)); }

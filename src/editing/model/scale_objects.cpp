@@ -1,4 +1,5 @@
 #include "editing/model/scale_objects.h"
+#include "document/model/stored_fields.h"
 
 #include "canvas/model/tool_services.h"
 #include "document/model/main_drawing.h"
@@ -16,8 +17,6 @@
 #include <vector>
 
 namespace {
-constexpr long SmartBlockItemType = 10101;
-constexpr long GraphicObjectItemType = 10201;
 
 long LabelNumber(const QString &label, int field)
 {

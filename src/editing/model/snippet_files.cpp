@@ -210,6 +210,37 @@ void ReconcileCopiedBlocks(vd::Document &mainDrawing, vd::Document &snippet, con
 
 } // namespace
 
+ErrorInfo CheckSnippetFile(vd::Document &snippet, std::optional<long> projectItems)
+{
+    const vd::EntityPtr record = GetMainPropertyObjectProcedure(snippet, ClipboardRecordName());
+    if (!record)
+        return ErrorInfo::failure(SnippetNoMainProperties,
+                                  NotASnippet + QStringLiteral("There was an error reading the snippet file main properties.")
+                                      + CannotBeLoaded);
+    const vd::XPropList &x = record->xprops();
+    if (!x.find(SnippetFileTypeKey()))
+        return ErrorInfo::failure(SnippetNoTypeOrScale,
+                                  NotASnippet + QStringLiteral("There was an error reading the snippet file type properties.")
+                                      + CannotBeLoaded);
+    if (!x.find(SnippetFileVersionKey()))
+        return ErrorInfo::failure(SnippetNoVersion,
+                                  NotASnippet + QStringLiteral("There was an error reading the snippet file version properties.")
+                                      + CannotBeLoaded);
+    if (IsNewerFileFormat(snippet, ClipboardRecordName()))
+        return ErrorInfo::failure(SnippetNewer,
+                                  QStringLiteral("The snippet file was created with a newer version of the program and cannot "
+                                                 "be loaded. You will need to upgrade to a newer version of the program before "
+                                                 "you can load this snippet file."));
+    if (!x.find(ClipboardScaleRatioKey()))
+        return ErrorInfo::failure(SnippetNoTypeOrScale,
+                                  NotASnippet + QStringLiteral("There was an error reading the snippet scale-ratio properties.")
+                                      + CannotBeLoaded);
+    JudgeSnippetFile(snippet, projectItems);
+    return ErrorInfo::success();
+}
+
+QString NewerSnippetTitle() { return QStringLiteral("Newer Snippet File"); }
+
 SnippetNeighbourServices SnippetServices;
 
 SnippetNeighbourServices::SnippetNeighbourServices()
@@ -299,36 +330,15 @@ ErrorInfo InsertSnippetFile(const QString &fullPath)
         snippet.setLastFileError(read.code, read.detail);
         if (!read.ok())
             return ErrorInfo::failure(SnippetCannotOpen, DrawingFileErrorText(snippet));
-        const vd::EntityPtr record = GetMainPropertyObjectProcedure(snippet, ClipboardRecordName());
-        if (!record)
-            return ErrorInfo::failure(SnippetNoMainProperties,
-                                      NotASnippet + QStringLiteral("There was an error reading the snippet file main properties.")
-                                          + CannotBeLoaded);
-        const vd::XPropList &x = record->xprops();
-        if (!x.find(SnippetFileTypeKey()))
-            return ErrorInfo::failure(SnippetNoTypeOrScale,
-                                      NotASnippet + QStringLiteral("There was an error reading the snippet file type properties.")
-                                          + CannotBeLoaded);
-        const vd::XProp *version = x.find(SnippetFileVersionKey());
-        if (!version)
-            return ErrorInfo::failure(SnippetNoVersion,
-                                      NotASnippet
-                                          + QStringLiteral("There was an error reading the snippet file version properties.")
-                                          + CannotBeLoaded);
-        if (version->toDouble() >= 2) {
-            ProjectServices.ShowMessage(
-                QStringLiteral("The snippet file was created with a newer version of the program and cannot be loaded. You "
-                               "will need to upgrade to a newer version of the program before you can load this snippet file."),
-                MsgOkInformation, QStringLiteral("Newer Snippet File"));
-            return ErrorInfo::success();
-        }
-        if (!x.find(ClipboardScaleRatioKey()))
-            return ErrorInfo::failure(SnippetNoTypeOrScale,
-                                      NotASnippet + QStringLiteral("There was an error reading the snippet scale-ratio properties.")
-                                          + CannotBeLoaded);
         ClearProjectDamage();
         // A snippet without the items its objects link to links into this project's.
-        JudgeSnippetFile(snippet, SymbolDBInfoCount());
+        const ErrorInfo judged = CheckSnippetFile(snippet, SymbolDBInfoCount());
+        if (judged.Number == SnippetNewer) {
+            ProjectServices.ShowMessage(judged.Description, MsgOkInformation, NewerSnippetTitle());
+            return ErrorInfo::success();
+        }
+        if (!judged.ok())
+            return judged;
         const int before = MainDrawing().count();
         InsertSnippetObjects(snippet, MainDrawing(), CurrentCategory.MainCategory, CurrentCategory.SubCategory);
         // Told once what came in repaired; a refused insertion brought nothing to tell of.

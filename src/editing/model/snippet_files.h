@@ -2,6 +2,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/error_info.h"
@@ -28,6 +29,17 @@ constexpr long SnippetCannotOpen = -3;
 constexpr long SnippetNoMainProperties = -4;
 constexpr long SnippetNoVersion = -5;
 constexpr long SnippetNoTypeOrScale = -6;
+constexpr long SnippetNewer = -7; // refused with the door's message, not as an error
+
+// A snippet file read with its damage kept, checked as every door that takes one checks it
+// (Insert A Snippet, `vdftool validate`) before anything of it is read: SnippetNoMainProperties,
+// SnippetNoTypeOrScale or SnippetNoVersion when it is no snippet, SnippetNewer when it is of a
+// newer version (nothing judged; the description is the door's message, titled
+// NewerSnippetTitle()); else it is judged (JudgeSnippetFile, project_damage.h: its links
+// against the `projectItems` items of the project it goes into when it carries none of its
+// own) and what was repaired or dropped is noted.
+ErrorInfo CheckSnippetFile(vd::Document &snippet, std::optional<long> projectItems);
+QString NewerSnippetTitle();
 
 // Writes the named set of the main drawing as a snippet file: folder and name joined, ".vdf"
 // appended unless the name has it. Success, and no file written, for a missing or empty

@@ -3,6 +3,7 @@
 #include "document/model/project_services.h"
 #include "editing/model/snippet_files.h"
 #include "libraries/model/object_files.h"
+#include "platform/path_case.h"
 #include "shell/core/app_paths.h"
 #include "shell/core/fileio.h"
 #include "shell/core/log.h"
@@ -13,6 +14,7 @@
 #include "shell/window/main_setup.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <exception>
 
@@ -82,16 +84,21 @@ ErrorInfo SaveSnippetFile(const QString &folder, bool showErrors, bool askForFil
         return ErrorInfo::success();
     }
     // The browser asked about the name it returned; the extension added here can name
-    // another file (a project), which is not replaced without the same question.
-    if (WithVdfExtension(name) != name && DoesFileExist(AppendToPath(path, WithVdfExtension(name)))) {
-        const long answer = ProjectServices.ShowMessage(QStringLiteral("The file '") + AppendToPath(path, WithVdfExtension(name))
-                                                            + QStringLiteral("' already exists.\r\n\r\n")
-                                                            + QStringLiteral("Do you wish to overwrite this file?"),
-                                                        MsgYesNo | MsgQuestion, QStringLiteral("Save Snippet File"));
-        if (answer != MsgResultYes) {
-            LogLine(QStringLiteral("    - not overwritten"));
-            return ErrorInfo::success();
+    // another file (a project), in any case of its letters, which is not replaced without the
+    // same question.
+    if (WithVdfExtension(name) != name) {
+        const QString target = ResolveChosenPathNoCase(AppendToPath(path, WithVdfExtension(name)));
+        if (DoesFileExist(target)) {
+            const long answer = ProjectServices.ShowMessage(QStringLiteral("The file '") + target
+                                                                + QStringLiteral("' already exists.\r\n\r\n")
+                                                                + QStringLiteral("Do you wish to overwrite this file?"),
+                                                            MsgYesNo | MsgQuestion, QStringLiteral("Save Snippet File"));
+            if (answer != MsgResultYes) {
+                LogLine(QStringLiteral("    - not overwritten"));
+                return ErrorInfo::success();
+            }
         }
+        name = QFileInfo(target).fileName();
     }
 
     ErrorInfo r;

@@ -67,26 +67,53 @@ std::vector<vd::EntityPtr> CopyGraphicObjectParts(vd::Document &main, vd::Docume
     return parts;
 }
 // The ratio a graphic object was drawn at is one the Scale Ratio window gives (1:1 to
-// 1:MostScaleRatio), or 0 from a project without one. Another is damage: taken as the
-// default ratio, as a file without one is.
+// 1:MostScaleRatio), or 0 from a project without one. Another is damage: taken as the ratio
+// that keeps its size where there is one (1:-48 is 1:48), else as the default ratio.
 void JudgeGraphicObjectRatio(const vd::EntityPtr &record)
 {
     const vd::XProp *p = record->xprops().find(GraphicObjectRatioKey());
     if (!p)
         return;
-    const double r = p->toDouble();
-    if (r == 0 || (r <= 1 && r * double(MostScaleRatio) >= 1 - 1e-9))
+    const ScaleRatioReading read = ReadScaleRatio(*p);
+    if (read.sound)
         return;
-    const QString was = std::isfinite(r) && r != 0 ? QStringLiteral("it is 1:") + QString::number(1 / r, 'g', 6)
-                                                    : QStringLiteral("it ") + vd::numberFault(r);
-    record->xprops().setValue(GraphicObjectRatioKey(), DefaultGraphicObjectRatio);
+    const long now = read.ratio.value_or(std::lround(1 / DefaultGraphicObjectRatio));
+    record->xprops().setValue(GraphicObjectRatioKey(), 1.0 / double(now));
     NoteProjectDamage(QStringLiteral("Graphic object scale ratio"),
-                      QStringLiteral("repaired: %1, not a ratio from 1:1 to 1:%2: now 1:%3")
-                          .arg(was)
-                          .arg(MostScaleRatio)
-                          .arg(std::lround(1 / DefaultGraphicObjectRatio)));
+                      QStringLiteral("repaired: it is %1, not a ratio from 1:1 to 1:%2: now 1:%3").arg(read.was).arg(MostScaleRatio).arg(now));
 }
 } // namespace
+
+ErrorInfo JudgeGraphicObjectFile(vd::Document &file)
+{
+    const vd::EntityPtr record = GraphicObjectRecord(file);
+    if (!record)
+        return ErrorInfo::failure(GraphicObjectNoMainProperties,
+                                  NotAGraphicObject
+                                      + QStringLiteral("There was an error reading the graphic object file main properties.")
+                                      + CannotBeLoaded);
+    const vd::XPropList &props = record->xprops();
+    if (!props.find(GraphicObjectTypeKey()))
+        return ErrorInfo::failure(GraphicObjectNoType,
+                                  NotAGraphicObject
+                                      + QStringLiteral("There was an error reading the graphic object file type properties.")
+                                      + CannotBeLoaded);
+    if (!props.find(GraphicObjectVersionKey()))
+        return ErrorInfo::failure(GraphicObjectNoVersion,
+                                  NotAGraphicObject
+                                      + QStringLiteral("There was an error reading the graphic object file version properties.")
+                                      + CannotBeLoaded);
+    if (IsNewerFileFormat(file, GraphicObjectRecordName()))
+        return ErrorInfo::failure(GraphicObjectNewer,
+                                  QStringLiteral("The graphic object file was created with a newer version of the program and "
+                                                 "cannot be loaded. You will need to upgrade to a newer version of the program "
+                                                 "before you can load this graphic object file."));
+    JudgeGraphicObjectRatio(record);
+    JudgeInsertedDrawing(file, {GraphicObjectRecordName()});
+    return ErrorInfo::success();
+}
+
+QString NewerGraphicObjectTitle() { return QStringLiteral("Newer Graphic Object File"); }
 
 GraphicObjectModelServices GraphicObjectServices;
 
@@ -172,36 +199,15 @@ GraphicObjectInsertResult InsertGraphicObjectFile(const QString &fullPath, const
         // A file from elsewhere: read as stored, refused or judged before anything comes in.
         if (!QFileInfo(fullPath).isFile() || !vd::openDrawing(file, fullPath, vd::ReadDamage::Keep).ok())
             return fail(GraphicObjectCannotOpen, QStringLiteral("The graphic object file could not be loaded"));
-        const vd::EntityPtr record = GraphicObjectRecord(file);
-        if (!record)
-            return fail(GraphicObjectNoMainProperties,
-                        NotAGraphicObject
-                            + QStringLiteral("There was an error reading the graphic object file main properties.")
-                            + CannotBeLoaded);
-        const vd::XPropList &props = record->xprops();
-        if (!props.find(GraphicObjectTypeKey()))
-            return fail(GraphicObjectNoType,
-                        NotAGraphicObject
-                            + QStringLiteral("There was an error reading the graphic object file type properties.")
-                            + CannotBeLoaded);
-        const vd::XProp *version = props.find(GraphicObjectVersionKey());
-        if (!version)
-            return fail(GraphicObjectNoVersion,
-                        NotAGraphicObject
-                            + QStringLiteral("There was an error reading the graphic object file version properties.")
-                            + CannotBeLoaded);
-        if (version->toDouble() >= 2) {
-            ProjectServices.ShowMessage(
-                QStringLiteral("The graphic object file was created with a newer version of the program and cannot be "
-                               "loaded. You will need to upgrade to a newer version of the program before you can load "
-                               "this graphic object file."),
-                MsgOkInformation, QStringLiteral("Newer Graphic Object File"));
+        ClearProjectDamage();
+        const ErrorInfo judged = JudgeGraphicObjectFile(file);
+        if (judged.Number == GraphicObjectNewer) {
+            ProjectServices.ShowMessage(judged.Description, MsgOkInformation, NewerGraphicObjectTitle());
             LogLine(QStringLiteral("    - newer version: not inserted"));
             return result;
         }
-        ClearProjectDamage();
-        JudgeGraphicObjectRatio(record);
-        JudgeInsertedDrawing(file, {GraphicObjectRecordName()});
+        if (!judged.ok())
+            return fail(judged.Number, judged.Description);
         const double fileRatio = EffectiveGraphicObjectRatio(file);
 
         // Every check passed: from here on the project takes the file's blocks and styles.

@@ -31,6 +31,17 @@ constexpr long GraphicObjectCannotOpen = -2;
 constexpr long GraphicObjectNoMainProperties = -4;
 constexpr long GraphicObjectNoVersion = -5;
 constexpr long GraphicObjectNoType = -6;
+constexpr long GraphicObjectNewer = -7; // refused with the door's message, not as an error
+
+// A graphic object file read with its damage kept, judged as every door that takes one judges
+// it (the menu, the panel, a smart block's symbol place, `vdftool validate`) before anything of
+// it is read: GraphicObjectNoMainProperties, GraphicObjectNoType or GraphicObjectNoVersion when
+// it is no graphic object file, GraphicObjectNewer when it is of a newer version (nothing
+// judged; the description is the door's message, titled NewerGraphicObjectTitle()); else its
+// scale ratio, its record and its drawing are judged (what was repaired or dropped is noted,
+// project_damage.h).
+ErrorInfo JudgeGraphicObjectFile(vd::Document &file);
+QString NewerGraphicObjectTitle();
 
 // The record's properties, or nullptr when the drawing has no record.
 vd::EntityPtr GraphicObjectRecord(const vd::Document &file);

@@ -1,4 +1,5 @@
 #include "libraries/model/library_files.h"
+#include "libraries/model/library_names.h"
 #include "platform/save_file.h"
 
 #include "platform/vd/vd_document.h"
@@ -171,6 +172,32 @@ ErrorInfo ReadLibraryDataHeader(const QString &datPath, LibraryDataHeader &heade
         return e;
     header = h;
     return ErrorInfo::success();
+}
+
+std::optional<std::pair<long, long>> SymbolKindInLibraries(const QString &folder, long category, long subCategory,
+                                                           const QString &block)
+{
+    const QString main = GETLIBRARYNAMEFROMCATEGORIES(category, subCategory, 0);
+    if (folder.isEmpty() || main.isEmpty())
+        return std::nullopt;
+    // A dynamic symbol's drawing is named after its symbol's with its size: "Name(WxH)".
+    const QString name = block.section(QLatin1Char('('), 0, 0).trimmed();
+    const QStringList files = QDir(folder).entryList({main + QStringLiteral("_*.dat")}, QDir::Files, QDir::Name);
+    for (const QString &file : files) {
+        const QString path = QDir(folder).filePath(file);
+        LibraryDataHeader header;
+        if (!ReadLibraryDataHeader(path, header).ok())
+            continue;
+        for (long n = 1; n <= header.RecordCount; ++n) {
+            SymbolInfo info;
+            if (!ReadLibrarySymbolRecord(path, n, info).ok())
+                break;
+            const QString own = TrimBlanks(info.BlockName);
+            if (own.compare(name, Qt::CaseInsensitive) == 0 || QString(own).replace(QLatin1Char('.'), QLatin1Char('_')).compare(name, Qt::CaseInsensitive) == 0)
+                return std::pair<long, long>{info.ItemType, info.Mode};
+        }
+    }
+    return std::nullopt;
 }
 
 ErrorInfo ReadLibrarySymbolRecord(const QString &datPath, long n, SymbolInfo &info)

@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <QVector>
 
+#include <optional>
+#include <utility>
+
 namespace vd {
 class Document;
 }
@@ -46,6 +49,11 @@ ErrorInfo ReadLibraryDataHeader(const QString &datPath, LibraryDataHeader &heade
 // n, FileTooShort when the record does not end within the file; n below 1 is a bad record
 // number (63); a missing file 53. info is changed only on success.
 ErrorInfo ReadLibrarySymbolRecord(const QString &datPath, long n, SymbolInfo &info);
+
+// The kind and symbol kind (item type, mode) of the symbol whose drawing is `block` (or a
+// size of it) in the libraries of a category in `folder`; none when no library holds it.
+std::optional<std::pair<long, long>> SymbolKindInLibraries(const QString &folder, long category, long subCategory,
+                                                           const QString &block);
 
 // Writes info as record n when the file is long enough to hold it (FileTooShort otherwise,
 // nothing written); 0 on success, else the error number. The file is replaced atomically.

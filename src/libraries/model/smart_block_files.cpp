@@ -116,13 +116,30 @@ void AddSmartBlockFileProperties(vd::Document &drawing, const QString &descripti
     for (int n = 1; n <= 6; ++n)
         props.add(vd::XProp::real(QStringLiteral("FILEINFODOUBLE%1").arg(n), 0));
     props.add(vd::XProp::real(QStringLiteral("SNAPSPACING"), 0));
-    props.add(vd::XProp::text(QStringLiteral("DESCRIPTION"),
-                              description.trimmed().isEmpty() ? QStringLiteral(" ") : description));
+    props.add(vd::XProp::text(QStringLiteral("DESCRIPTION"), description.trimmed().isEmpty()
+                                                                 ? QStringLiteral(" ")
+                                                                 : description.left(SmartBlockDescriptionLength())));
     props.add(vd::XProp::text(QStringLiteral("TEXT"), QString()));
     if (!hint.trimmed().isEmpty())
-        props.add(vd::XProp::text(QStringLiteral("HINT"), hint.trimmed()));
+        props.add(vd::XProp::text(QStringLiteral("HINT"),
+                                  hint.trimmed().left(qsizetype(StoredFieldOf("BUILDINGBLOCKFILEPROPERTIES", "HINT")->most))));
     record->update();
     drawing.add(record);
+}
+
+qsizetype SmartBlockDescriptionLength()
+{
+    static const qsizetype most = qsizetype(StoredFieldOf("BUILDINGBLOCKFILEPROPERTIES", "DESCRIPTION")->most);
+    return most;
+}
+
+QString EditedSmartBlockDescription(const QString &description)
+{
+    static const QString edited = QStringLiteral(" (Edited)");
+    QString text = description.trimmed();
+    if (text.isEmpty() || text.endsWith(edited))
+        return text.left(SmartBlockDescriptionLength());
+    return text.left(SmartBlockDescriptionLength() - edited.size()).trimmed() + edited;
 }
 
 void AddLetterPaperFrame(vd::Document &drawing)
@@ -212,9 +229,9 @@ void MergeSmartBlockTextStyles(vd::Document &source, vd::Document &target)
 
 QString ReadSmartBlockHint(const vd::Document &drawing)
 {
+    // Read through its row: a hint longer than any the program writes is cut to that.
     const vd::EntityPtr record = GetMainPropertyObjectProcedure(drawing, SmartBlockPropertiesName());
-    const vd::XProp *hint = record ? record->xprops().find(QStringLiteral("HINT")) : nullptr;
-    return hint ? hint->toText().trimmed() : QString();
+    return ReadStoredField(record, "BUILDINGBLOCKFILEPROPERTIES", "HINT").text.trimmed();
 }
 
 ErrorInfo SaveSmartBlockFile(vd::Document &drawing, const QString &path, const QString &description,
@@ -244,10 +261,30 @@ ErrorInfo SaveSmartBlockFile(vd::Document &drawing, const QString &path, const Q
     return ErrorInfo::success();
 }
 
+ErrorInfo JudgeSmartBlockFile(vd::Document &drawing, SmartBlockRecord &record)
+{
+    // Only what it is and its version before the judge: the rest is read as judged.
+    SmartBlockRecord stored;
+    const long read = ReadBuildingBlockFileProperties(drawing, stored.Version, stored.Type, stored.Style,
+                                                      stored.Description, stored.Text);
+    // A version that is no number is none.
+    if (read != 0 || !(stored.Version >= 1))
+        return ErrorInfo::failure(-3, QStringLiteral("The file is not a smart block file"));
+    if (IsNewerFileFormat(drawing, SmartBlockPropertiesName()))
+        return ErrorInfo::failure(-4, QStringLiteral("The smart block file is a newer version and cannot be loaded"));
+    JudgeInsertedDrawing(drawing, {SmartBlockPropertiesName(), PageInfoRecordName});
+    record = SmartBlockRecord();
+    if (ReadBuildingBlockFileProperties(drawing, record.Version, record.Type, record.Style, record.Description,
+                                        record.Text)
+        != 0)
+        return ErrorInfo::failure(-3, QStringLiteral("The file is not a smart block file"));
+    return ErrorInfo::success();
+}
+
 ErrorInfo LoadSmartBlockFile(vd::Document &target, vd::Document &scratch, const QString &caption, QString &folder,
                              QString &fileName, const QString &layer, long mainCategory, long subCategory,
                              const QString &labelText, bool basePointFlag, bool ask, QString &fullPath,
-                             bool showMessages, FileDoor door)
+                             bool showMessages, FileDoor door, const QString &toldAs)
 {
     LogLine(QStringLiteral("Load Smart Block File Procedure"));
     ErrorInfo result;
@@ -279,18 +316,12 @@ ErrorInfo LoadSmartBlockFile(vd::Document &target, vd::Document &scratch, const 
             LogLine(QStringLiteral("    - Open failed: ") + scratch.lastFileErrorDetail());
             result = ErrorInfo::failure(-1, QStringLiteral("The smart block file could not be loaded"));
         } else {
-            // Checked before anything is copied, so a refused file leaves the target as it was.
-            float version = 0;
-            long type = 0, style = 0;
-            QString description, text;
-            const long read = ReadBuildingBlockFileProperties(scratch, version, type, style, description, text);
-            if (read != 0 || version < 1) {
-                result = ErrorInfo::failure(-3, QStringLiteral("The file is not a smart block file"));
-            } else if (version >= 2) {
-                result = ErrorInfo::failure(-4, QStringLiteral("The smart block file is a newer version and cannot be loaded"));
-            } else {
-                ClearProjectDamage();
-                JudgeInsertedDrawing(scratch, {SmartBlockPropertiesName(), PageInfoRecordName});
+            // Judged before anything is read or copied, so a refused file leaves the target as
+            // it was and what comes in is what the judge made of it.
+            ClearProjectDamage();
+            SmartBlockRecord record;
+            result = JudgeSmartBlockFile(scratch, record);
+            if (result.ok()) {
                 for (int i = vd::BlockTable::kBuiltInCount; i < scratch.blocks().count(); ++i) {
                     const QString name = scratch.blocks().at(i)->name();
                     if (!target.blocks().find(name))
@@ -327,18 +358,18 @@ ErrorInfo LoadSmartBlockFile(vd::Document &target, vd::Document &scratch, const 
                 const vd::Box box = insert->bbox();
                 const QStringList fields{QString::number(mainCategory),
                                          QString::number(subCategory),
-                                         QString::number(type),
-                                         QString::number(style),
+                                         QString::number(record.Type),
+                                         QString::number(record.Style),
                                          QStringLiteral("1"),
                                          QStringLiteral("1"),
                                          QStringLiteral("1"),
-                                         QString::number(double(version), 'g', 7),
+                                         QString::number(double(record.Version), 'g', 7),
                                          QStringLiteral("0"),
                                          QStringLiteral("100"),
                                          NumberText(box.width()),
                                          NumberText(box.height()),
-                                         LabelText(description),
-                                         LabelText(text),
+                                         LabelText(record.Description),
+                                         LabelText(record.Text),
                                          QString(),
                                          QString(),
                                          labelText,
@@ -353,7 +384,10 @@ ErrorInfo LoadSmartBlockFile(vd::Document &target, vd::Document &scratch, const 
                 LogLine(QStringLiteral("    - Block: ") + added->name());
                 for (const QString &line : DescribeBlock(*insert).split(QChar(u'\r'), Qt::SkipEmptyParts))
                     LogDetail(QStringLiteral("      ") + line);
-                TellFileDamage(door, QFileInfo(path).fileName());
+                if (door == FileDoor::HeaderBlock)
+                    TellFileDamageOnce(door, toldAs.isEmpty() ? path : toldAs);
+                else
+                    TellFileDamage(door, QFileInfo(toldAs.isEmpty() ? path : toldAs).fileName());
                 return ErrorInfo::success();
             }
         }

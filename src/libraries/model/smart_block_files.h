@@ -50,6 +50,29 @@ void AddLetterPaperFrame(vd::Document &drawing);
 long ReadBuildingBlockFileProperties(const vd::Document &drawing, float &version, long &type, long &style,
                                      QString &description, QString &text);
 
+// The longest description a smart block file keeps: its record's row (stored_fields.h), which
+// every writer holds to.
+qsizetype SmartBlockDescriptionLength();
+// The description the smart block editor saves an edited block under: " (Edited)" added once,
+// the description before it cut so that the whole fits its row.
+QString EditedSmartBlockDescription(const QString &description);
+
+// A smart block file's record as its door takes it: judged first.
+struct SmartBlockRecord
+{
+    float Version = 0;
+    long Type = 0;
+    long Style = 0;
+    QString Description;
+    QString Text;
+};
+// A smart block file read with its damage kept, judged as every door that takes one judges
+// it (the menu, the panel, the reports' header block, `vdftool validate`) before anything of
+// it is read: -3 it is no smart block file, -4 it is of a newer version (nothing judged);
+// else its record and drawing are judged as a project's (JudgeInsertedDrawing: what was
+// repaired or dropped is noted, project_damage.h) and `record` holds the values as judged.
+ErrorInfo JudgeSmartBlockFile(vd::Document &drawing, SmartBlockRecord &record);
+
 // Gives the target every text style of the source it lacks: a source style equal to a
 // target style under another name is renamed to it in the source's texts; a source style
 // whose name the target uses for a different style comes in under a new name.
@@ -68,9 +91,11 @@ ErrorInfo SaveSmartBlockFile(vd::Document &drawing, const QString &path, const Q
 // with a description the name is emptied and, with showMessages, the error is shown.
 // -1 cancelled (no description) or not readable, -3 not a smart block file, -4 a newer
 // version. A failure leaves the target as it was. The file is judged before anything of it
-// comes in, and what was repaired or dropped is told once as the door's (a smart block, the
-// reports' header block), also without showMessages.
+// comes in (JudgeSmartBlockFile), and what was repaired or dropped is told as the door's, also
+// without showMessages: at each insert of a smart block; once in a run for the reports'
+// header block while its file is unchanged, under the name of `toldAs` when the file read is
+// the program's own copy of it (the header sent with a report).
 ErrorInfo LoadSmartBlockFile(vd::Document &target, vd::Document &scratch, const QString &caption, QString &folder,
                              QString &fileName, const QString &layer, long mainCategory, long subCategory,
                              const QString &labelText, bool basePointFlag, bool ask, QString &fullPath,
-                             bool showMessages, FileDoor door = FileDoor::SmartBlock);
+                             bool showMessages, FileDoor door = FileDoor::SmartBlock, const QString &toldAs = QString());

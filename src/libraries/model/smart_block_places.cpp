@@ -2,6 +2,7 @@
 
 #include "document/model/project_damage.h"
 #include "document/model/property_records.h"
+#include "libraries/model/graphic_object_files.h"
 #include "libraries/model/library_build.h"
 #include "libraries/model/library_names.h"
 #include "libraries/model/smart_block_calc.h"
@@ -225,35 +226,21 @@ ErrorInfo InsertGraphicObjectIntoPlaceholder(vd::Document &editor, const SymbolP
         // A file from elsewhere: read as stored, refused or judged before anything comes in.
         if (!vd::openDrawing(scratch, path, vd::ReadDamage::Keep).ok())
             return ErrorInfo::failure(-2, QStringLiteral("The graphic object file could not be loaded"));
-        const QString notGraphic = QStringLiteral("The file is not a graphic object file or there is a problem with "
-                                                  "the file. There was an error reading the graphic object file ");
-        const QString cannot = QStringLiteral(" properties. The file cannot be loaded.");
-        const vd::EntityPtr record = GetMainPropertyObjectProcedure(scratch, QStringLiteral("MAINPROPERTIES"));
-        if (!record)
-            return ErrorInfo::failure(-4, notGraphic + QStringLiteral("main") + cannot);
-        if (!record->xprops().find(QStringLiteral("GRAPHICOBJECTTYPE")))
-            return ErrorInfo::failure(-6, notGraphic + QStringLiteral("type") + cannot);
-        const vd::XProp *version = record->xprops().find(QStringLiteral("FILEVERSION"));
-        if (!version)
-            return ErrorInfo::failure(-5, notGraphic + QStringLiteral("version") + cannot);
-        if (version->toDouble() >= 2) {
-            SmartBlockPlaceServices.ShowMessage(
-                QStringLiteral("The graphic object file was created with a newer version of the program and cannot "
-                               "be loaded. You will need to upgrade to a newer version of the program before you can "
-                               "load this graphic object file."),
-                InformationIcon, QStringLiteral("Newer Graphic Object File"));
+        ClearProjectDamage();
+        const ErrorInfo judged = JudgeGraphicObjectFile(scratch);
+        if (judged.Number == GraphicObjectNewer) {
+            SmartBlockPlaceServices.ShowMessage(judged.Description, InformationIcon, NewerGraphicObjectTitle());
             return ErrorInfo::success();
         }
+        if (!judged.ok())
+            return judged;
         folder = chosenFolder;
-        ClearProjectDamage();
-        JudgeInsertedDrawing(scratch, {QStringLiteral("MAINPROPERTIES")});
         for (int i = vd::BlockTable::kBuiltInCount; i < scratch.blocks().count(); ++i) {
             const QString name = scratch.blocks().at(i)->name();
             if (!editor.blocks().find(name))
                 vd::copyBlockTo(editor, scratch, name, true);
         }
         MergeSmartBlockTextStyles(scratch, editor);
-        scratch.erase(record);
         for (const vd::EntityPtr &e : scratch.entitiesOnLayer(PropertiesLayerName()))
             scratch.erase(e);
         scratch.layers().remove(PropertiesLayerName());

@@ -2,11 +2,13 @@
 
 #include "document/model/category_layers.h"
 #include "document/model/property_records.h"
+#include "document/model/stored_fields.h"
 #include "document/model/undo_steps.h"
 #include "document/model/version_info.h"
 #include "libraries/model/dynamic_symbols.h"
 #include "libraries/model/library_build.h"
 #include "libraries/model/library_files.h"
+#include "libraries/model/library_names.h"
 #include "libraries/model/text_boxes.h"
 #include "plan/model/object_wall_snap.h"
 #include "plan/model/wall_snap_table.h"
@@ -136,6 +138,59 @@ QString BuildSymbolLabel(long mainCategory, long subCategory, long itemType, lon
     return fields.join(Comma);
 }
 
+QString LibraryRecordFault(const QString &libraryName, const SymbolInfo &record, bool placed)
+{
+    QStringList faults;
+    long main = 0, sub = 0, kind = 0;
+    if (GETCATEGORIESFROMLIBRARYNAME(libraryName, main, sub, kind) == 0
+        && (record.MainCategory != main || record.SubCategory != sub || record.ItemType != kind))
+        faults << QStringLiteral("its category, sub-category and kind are %1, %2 and %3, not the library's own %4, %5 and %6")
+                      .arg(record.MainCategory)
+                      .arg(record.SubCategory)
+                      .arg(record.ItemType)
+                      .arg(main)
+                      .arg(sub)
+                      .arg(kind);
+    else if (SymbolCategoryFolders(record.MainCategory, record.SubCategory).isEmpty())
+        faults << QStringLiteral("its category and sub-category are %1 and %2, which the program does not have")
+                      .arg(record.MainCategory)
+                      .arg(record.SubCategory);
+    if (placed && faults.isEmpty()) {
+        const struct
+        {
+            const char *words;
+            const QString &text;
+        } texts[] = {{"name", record.SymbolName}, {"kind's name", record.TypeName}, {"text", record.Text}};
+        for (const auto &t : texts)
+            if (t.text.contains(Comma))
+                faults << QStringLiteral("its %1 \"%2\" holds a comma, which parts the fields of a label")
+                              .arg(QLatin1String(t.words), t.text.trimmed());
+        // What the record gives the label, judged as the open judges a placed symbol's.
+        const QString label = BuildSymbolLabel(record.MainCategory, record.SubCategory, record.ItemType, record.Mode,
+                                               record.LabelValue5, record.LabelValue6, record.Version, 0, 100, 0, 0,
+                                               record.SymbolName, record.TypeName, record.Text, QString());
+        for (const StoredField &f : StoredLabelFields()) {
+            const bool fromRecord = (f.field >= 1 && f.field <= 8) || f.field == 13 || f.field == 14 || f.field == 16;
+            if (!fromRecord || !LabelFieldApplies(f, true, record.ItemType))
+                continue;
+            const FieldValue v = ReadLabelField(DelimitedFieldView(label, f.field, Comma), f);
+            if (!v.sound)
+                faults << QStringLiteral("its %1 %2").arg(QLatin1String(f.words), v.fault);
+        }
+    }
+    return faults.join(QStringLiteral("; "));
+}
+
+QString LibraryRecordRefusal(const QString &libraryName, const SymbolInfo &record, const QString &fault)
+{
+    const QString name = TrimBlanks(record.SymbolName);
+    return QStringLiteral("\"%1.dat\" is damaged: %2 cannot be placed as the library keeps it: %3.\n\n"
+                          "The symbol was not placed. Rebuilding the symbol libraries (Rebuild Symbol Libraries) makes "
+                          "the library again from the symbol drawings.")
+        .arg(libraryName, name.isEmpty() ? QStringLiteral("an entry of it") : QStringLiteral("its symbol \"%1\"").arg(name),
+             fault);
+}
+
 long LoadLibrarySymbol(vd::Document &drawing, const LoadSymbolRequest &r, QString *errorText, vd::EntityPtr *cursorInsert)
 {
     const QString cachePath = QDir(r.LibrariesFolder).filePath(r.LibraryName + QStringLiteral("_cache.vdf"));
@@ -155,6 +210,14 @@ long LoadLibrarySymbol(vd::Document &drawing, const LoadSymbolRequest &r, QStrin
     }
     SymbolInfo record;
     ReadLibrarySymbolRecord(QDir(r.LibrariesFolder).filePath(r.LibraryName + QStringLiteral(".dat")), k - 1, record);
+    if (r.CursorMode) {
+        // The record becomes the label of every copy placed: judged before anything is added.
+        if (const QString fault = LibraryRecordFault(r.LibraryName, record, true); !fault.isEmpty()) {
+            if (errorText)
+                *errorText = LibraryRecordRefusal(r.LibraryName, record, fault);
+            return LibraryRecordRefused;
+        }
+    }
     vd::Block *source = cache.blocks().at(int(k));
     const QString sourceName = source->name();
 

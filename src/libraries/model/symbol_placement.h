@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "libraries/model/symbol_records.h"
 #include "platform/vd/vd_entity.h"
 
 namespace vd {
@@ -80,6 +81,19 @@ vd::EntityPtr CreateSymbolOutlinePolyline(const vd::EntityPtr &insert);
 // pen width; true when one qualified.
 bool UpdateSymbolPointSize(vd::Document &drawing, float pointSize);
 
+// Why a symbol library's record cannot be placed as it is: its category, sub-category and kind
+// (item type) are not the library's own, which its name gives and the build puts in it alone,
+// or the library's own is none the program has (a folder of symbols, library_names.h); for a
+// record that becomes a placed symbol's label (`placed`), a field it gives the label is
+// outside the label's row (stored_fields.h) or holds the label's separator. "" when sound.
+QString LibraryRecordFault(const QString &libraryName, const SymbolInfo &record, bool placed);
+// The message that refuses its placement, naming the library's data file and the symbol (an
+// entry, when the record has no name).
+QString LibraryRecordRefusal(const QString &libraryName, const SymbolInfo &record, const QString &fault);
+// A placement refused by LibraryRecordFault (LoadLibrarySymbol's result; errorText is the
+// refusal).
+constexpr long LibraryRecordRefused = -2;
+
 // What LoadLibrarySymbol puts in the main drawing.
 struct LoadSymbolRequest
 {
@@ -98,7 +112,9 @@ struct LoadSymbolRequest
 // block "_temp_cursor_symbol" in cursor mode) and, in cursor mode, makes an insert of it at
 // the point with the symbol's label: a free entity of the drawing (never in its entity list),
 // handed back in cursorInsert. 0 on success; -1 when the cache file does not open or holds
-// no block of that name (errorText says why; nothing is added).
+// no block of that name (errorText says why; nothing is added); LibraryRecordRefused when
+// the entry's record would make a label the project could not have (errorText is the
+// refusal; nothing is added).
 long LoadLibrarySymbol(vd::Document &drawing, const LoadSymbolRequest &request, QString *errorText = nullptr,
                        vd::EntityPtr *cursorInsert = nullptr);
 

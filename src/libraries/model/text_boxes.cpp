@@ -785,4 +785,7 @@ void InstallTextBoxServices()
         return entity;
     };
     ProjectServices.RemoveOrphanDrawingObjects = [] { return RemoveOrphanDrawingObjects(MainDrawing()); };
+    ProjectServices.LayOutTextBox = [](vd::Document &drawing, const vd::EntityPtr &primary) {
+        UpdateTextBox(drawing, primary, false);
+    };
 }

@@ -6,6 +6,7 @@
 #include "libraries/ui/library_strip.h"
 #include "libraries/ui/library_strip_model.h"
 #include "plan/model/circuits.h"
+#include "platform/gui/input_router.h"
 #include "platform/view/palette_routines.h"
 #include "platform/view/view.h"
 #include "shell/core/app_paths.h"
@@ -16,7 +17,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -93,7 +93,7 @@ frmLibrarySymbolSelection::frmLibrarySymbolSelection(QWidget *parent) : QDialog(
     setWindowTitle(QStringLiteral("Library Symbol Selection"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     LibrariesFolder = LibrariesPath;
-    WindowUnderMouse = [] { return QApplication::widgetAt(QCursor::pos()); };
+    WindowUnderMouse = [] { return WidgetUnderPointer(); };
 
     const QColor ground = TableColour(0);
     SetBackground(this, ground);

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 constexpr long DefaultWidthTwips = 4800;
@@ -59,7 +60,7 @@ frmBuildingBlockTextInput::frmBuildingBlockTextInput(QWidget *parent) : QDialog(
     m_label = new QLabel(this);
     m_label->move(LabelLeft, LabelTop);
 
-    m_text = new QPlainTextEdit(this);
+    m_text = new BoundedTextEdit(0, this);
     m_text->setFont(DialogFont(TextFontPoints));
     m_text->setTabChangesFocus(true);
     m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -118,6 +119,7 @@ void frmBuildingBlockTextInput::Setup(const QString &form_caption, long form_wid
     m_mustEnter = mustenter_text;
     m_invalidChars = invalid_chars;
     m_maxLen = std::max(0L, max_len);
+    m_text->setMaxLength(int(std::min<long>(m_maxLen, std::numeric_limits<int>::max())));
     m_cancelVisible = cancel_visible;
     m_numbers = false;
     m_number->hide();
@@ -219,7 +221,8 @@ void frmBuildingBlockTextInput::TextChanged()
         return;
     }
     QString text = m_text->toPlainText();
-    // Pasted text cannot bring in what typing cannot, nor go past the length limit.
+    // Pasted text cannot bring in what typing cannot; a text given longer than the box holds
+    // is cut to it (the box refuses the keys and pastes past it).
     QString clean = text;
     if (!m_invalidChars.isEmpty())
         clean.removeIf([this](QChar c) { return c != QLatin1Char('\n') && m_invalidChars.contains(c); });

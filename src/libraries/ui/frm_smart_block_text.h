@@ -1,4 +1,6 @@
 #pragma once
+#include "shell/dialogs/bounded_text_edit.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -67,7 +69,7 @@ private:
     void LayoutButtons();
 
     QLabel *m_label;
-    QPlainTextEdit *m_text;
+    BoundedTextEdit *m_text;
     NumericEdit *m_number;
     bool m_numbers = false;
     QWidget *m_justify;

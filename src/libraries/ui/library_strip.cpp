@@ -10,6 +10,7 @@
 #include "libraries/ui/library_popups.h"
 #include "libraries/ui/library_strip_model.h"
 #include "plan/model/display_flags.h"
+#include "platform/gui/input_router.h"
 #include "platform/qvl/qvl_text.h"
 #include "platform/view/view.h"
 #include "shell/core/app_paths.h"
@@ -22,7 +23,6 @@
 #include "shell/window/main_setup.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QEvent>
 #include <QPointer>
 #include <QResizeEvent>
@@ -39,7 +39,7 @@ constexpr int SolidFill = 1;
 
 vd::Color PaletteColour(long entry) { return vd::Color::index(int(std::clamp<long>(entry, 0, 255))); }
 
-QWidget *DefaultWindowUnderMouse() { return QApplication::widgetAt(QCursor::pos()); }
+QWidget *DefaultWindowUnderMouse() { return WidgetUnderPointer(); }
 
 long PixelRound(double v) { return std::isfinite(v) ? std::lround(v) : 0; }
 } // namespace

@@ -718,9 +718,8 @@ ErrorInfo frmBuildingBlockItemEditor::SaveModifiedSmartBlock(bool showMessages)
         editor.erase(m_frame);
         m_frame.reset();
     }
-    QString description = m_description.trimmed();
-    if (!description.isEmpty() && !description.endsWith(QStringLiteral(" (Edited)")))
-        description += QStringLiteral(" (Edited)");
+    // Held to what the file keeps, so the block comes in again as it was saved.
+    const QString description = EditedSmartBlockDescription(m_description);
     m_description = description;
     if (!name.toUpper().endsWith(QStringLiteral(".VDF")))
         name += QStringLiteral(".vdf");

@@ -8,6 +8,7 @@
 #include "canvas/model/tool_services.h"
 #include "canvas/ui/canvas_input.h"
 #include "document/model/main_drawing.h"
+#include "document/model/project_damage.h"
 #include "document/ui/page_select.h"
 #include "editing/ui/nudge_rotate.h"
 #include "libraries/model/dynamic_symbols.h"
@@ -29,6 +30,8 @@
 #include "shell/core/numbers.h"
 #include "shell/core/options.h"
 #include "shell/dialogs/message_box.h"
+
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -55,6 +58,13 @@ void ReportLibraryError(const QString &libraryName, const QString &errorText)
                        + QStringLiteral("_cache.vdf:\r\n\r\n") + errorText
                        + QStringLiteral("\r\n\r\nThe symbol could not be added."),
                    MsgOkOnly | MsgInformation, QStringLiteral("Error Reading Library"));
+}
+
+// A library record refused at the placement: told once, logged.
+void ReportDamagedLibraryRecord(const QString &refusal)
+{
+    LogLine(QStringLiteral("    - Refused: ") + refusal.section(QLatin1Char('\n'), 0, 0));
+    ShowMessageBox(refusal, MsgOkOnly | MsgExclamation, FileDamageTitle(FileDoor::SymbolLibrary));
 }
 
 // Moves the insert so that its box's lower-left corner lies on the point.
@@ -228,7 +238,17 @@ void StartSymbolPlacement(const QString &dataFilePath, long symbolIndex, long si
     RemoveCrossHairMarker();
 
     SymbolInfo info;
-    ReadLibrarySymbolRecord(dataFilePath, symbolIndex, info);
+    const ErrorInfo read = ReadLibrarySymbolRecord(dataFilePath, symbolIndex, info);
+    // A record that cannot be read, or that the library could not have made, starts nothing,
+    // and nothing is written to it.
+    const QString library = QFileInfo(dataFilePath).completeBaseName();
+    const QString fault = read.ok() ? LibraryRecordFault(library, info, false)
+                                    : QStringLiteral("its record %1 cannot be read (%2)").arg(symbolIndex).arg(read.Description);
+    if (!fault.isEmpty()) {
+        ReportDamagedLibraryRecord(LibraryRecordRefusal(library, info, fault));
+        FocusDrawing();
+        return;
+    }
     QString active;
     ParseSymbolSizeList(info.SizeList, active, -1);
     if (!sizeCaption.isEmpty())
@@ -343,9 +363,13 @@ void CreateCursorSymbol(SymbolPlacementStateRecord &s, double x, double y, long 
     request.ScaleRatio = GetScaleRatioValue();
     QString error;
     vd::EntityPtr made;
-    if (LoadLibrarySymbol(drawing, request, &error, &made) != 0 || !made) {
-        // Without its block there is nothing to place: placement ends here.
-        ReportLibraryError(s.LibraryName, error);
+    if (const long loaded = LoadLibrarySymbol(drawing, request, &error, &made); loaded != 0 || !made) {
+        // Without its block, or with a label the project could not have, there is nothing to
+        // place: placement ends here.
+        if (loaded == LibraryRecordRefused)
+            ReportDamagedLibraryRecord(error);
+        else
+            ReportLibraryError(s.LibraryName, error);
         s.Placing = false;
         s.CursorCreated = false;
         return;

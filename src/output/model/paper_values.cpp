@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "document/model/page_info.h"
 #include "platform/qvl/measure.h"
 
 namespace {
@@ -88,6 +89,15 @@ PageExampleGeometry ComputePageExample(const QRect &area, double pageWidth, doub
     const int mb = int(std::lround(h * marginBottom / pageHeight));
     g.Margin = QRect(QPoint(left + ml, top + mt), QPoint(right - mr, bottom - mb));
     return g;
+}
+
+PaperBoxRange PaperSizeBoxRange(bool millimeters)
+{
+    if (millimeters)
+        return {double(LeastPaperMillimeters), double(MostPaperMillimeters), 0};
+    const double scale = std::pow(10.0, PaperInchDecimals);
+    // The least rounded up and the most down to the box's decimals: within the sizes either way.
+    return {std::ceil(LeastPaperInches * scale) / scale, std::floor(MostPaperInches * scale) / scale, PaperInchDecimals};
 }
 
 QString PaperSizeText(double inches, bool millimeters)

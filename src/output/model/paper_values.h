@@ -26,6 +26,16 @@ PageExampleGeometry ComputePageExample(const QRect &area, double pageWidth, doub
                                        long measurementType, double marginLeft, double marginRight, double marginTop,
                                        double marginBottom);
 
+// The sizes a size box of the dialog takes, in its unit: whole millimetres from 50 to 9999, or
+// inches to two decimals, the same sizes (1.97 to 393.66): the page setup's own
+// (LeastPaperInches, MostPaperInches). A margin box takes from 0 to the same most.
+struct PaperBoxRange
+{
+    double least, most;
+    int decimals;
+};
+PaperBoxRange PaperSizeBoxRange(bool millimeters);
+
 // A number as the dialog shows it: whole millimetres, or inches as plain text.
 QString PaperSizeText(double inches, bool millimeters);
 // A number typed into a box, in inches (millimetres converted); 0 when not a number.

@@ -1,5 +1,6 @@
 #include "output/ui/frm_paper_selection.h"
 #include "platform/messages.h"
+#include "shell/dialogs/numeric_edit.h"
 #include "shell/dialogs/value_box.h"
 #include "shell/core/numbers.h"
 #include "shell/window/list_lookups.h"
@@ -266,10 +267,18 @@ void frmPaperSelection::Setup(long measurement_scale, const QString &printer_nam
     m_marginUnit[0]->setText(unit);
     m_marginUnit[2]->setText(unit);
     // The boxes take every key and no length limit: a key refused in the middle would leave
-    // another size to be taken. Leaving a box or Enter refuses what it cannot hold.
-    for (QLineEdit *box : {m_size[0], m_size[1], m_margin[0], m_margin[2]})
-        box->setProperty("RefusedKeyHint", Millimeters() ? QStringLiteral("Type a whole number of millimeters from 0 to 9999.")
-                                                         : QStringLiteral("Type a number of inches from 0 to 99.99 with at most 2 decimal places."));
+    // another size to be taken. Leaving a box or Enter refuses what it cannot hold; a size below
+    // the least is raised to it. Their validators say what they take.
+    const PaperBoxRange range = PaperSizeBoxRange(Millimeters());
+    for (QLineEdit *box : {m_size[0], m_size[1], m_margin[0], m_margin[2]}) {
+        const bool size = box == m_size[0] || box == m_size[1];
+        box->setValidator(NumberRangeValidator(size ? range.least : 0, range.most, range.decimals, box));
+        const QString most = QString::number(range.most, 'f', range.decimals);
+        box->setProperty("RefusedKeyHint", Millimeters() ? QStringLiteral("Type a whole number of millimeters from 0 to %1.").arg(most)
+                                                         : QStringLiteral("Type a number of inches from 0 to %1 with at most %2 decimal places.")
+                                                               .arg(most)
+                                                               .arg(range.decimals));
+    }
 
     const QString printer = printer_name.trimmed();
     const long orientation = paper_orientation == 2 ? 2 : 1;
@@ -442,8 +451,9 @@ std::optional<QString> frmPaperSelection::TakeTypedBox(QLineEdit *box)
                          : box == m_size[1] ? QStringLiteral("height")
                                             : QStringLiteral("margin");
     QString problem;
-    const std::optional<double> typed = TypedNumber(box->text(), noun, &problem, mm ? 0 : 2);
-    if (!typed || *typed < 0 || *typed > (mm ? 9999.0 : 99.99))
+    const PaperBoxRange range = PaperSizeBoxRange(mm);
+    const std::optional<double> typed = TypedNumber(box->text(), noun, &problem, range.decimals);
+    if (!typed || *typed < 0 || *typed > range.most)
         return RefusalMessage(problem, RefusedKeyHint(box));
     if (box == m_margin[0])
         MarginBoxLeft(0);
@@ -456,7 +466,7 @@ std::optional<QString> frmPaperSelection::TakeTypedBox(QLineEdit *box)
 
 void frmPaperSelection::SizeBoxLeft()
 {
-    const double least = Millimeters() ? 50 : 2;
+    const double least = PaperSizeBoxRange(Millimeters()).least;
     double width = std::max(least, m_size[0]->text().trimmed().toDouble());
     double height = std::max(least, m_size[1]->text().trimmed().toDouble());
     long index = GETPAPERINDEXFROMPAPERSIZE(Millimeters() ? 1 : 0, width, height);

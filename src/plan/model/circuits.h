@@ -12,13 +12,8 @@
 #include <vector>
 
 // A circuit is one text field of the record GetCircuitPropertiesID(sub), named after the
-// circuit; its value holds these parts, separated by CircuitRecordDelimiter().
-constexpr int CircuitWireCountPart = 1;     // finished wires of the circuit
-constexpr int CircuitSymbolCountPart = 2;   // symbols of the circuit
-constexpr int CircuitDisplayFlagsPart = 3;  // bits: DisplayVisibleBit, DisplayLockedBit, DisplayShowWiresBit
-constexpr int CircuitOrganizerCodePart = 4; // library organizer code string
-constexpr int CircuitStripPositionPart = 5; // library strip scroll position
-constexpr int CircuitIdTextPart = 6;        // circuit ID text; blank for none
+// circuit; its value holds the parts Circuit...Part (category_layers.h), separated by
+// CircuitRecordDelimiter().
 inline QString CircuitRecordDelimiter() { return RecordPartDelimiter(); }
 
 // Label field of every wire, symbol and text box that names its circuit.

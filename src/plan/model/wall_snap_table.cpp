@@ -1,6 +1,8 @@
 #include "plan/model/wall_snap_table.h"
 
+#include "document/model/project_damage.h"
 #include "document/model/project_services.h"
+#include "platform/qvl/geometry.h"
 #include "platform/qvl/qvl_text.h"
 #include "shell/core/app_paths.h"
 #include "shell/core/fileio.h"
@@ -180,13 +182,59 @@ void NormalizeWallSnapRecord(ObjectWallSnapRecord &r)
         r.RotateEnabled = 1;
     if (r.SnapEnabled != 0)
         r.SnapEnabled = 1;
-    r.DetectionDistance = Clamped(r.DetectionDistance, 0, 24);
+    r.DetectionDistance = Clamped(r.DetectionDistance, 0, WallSnapMostInches);
+    // A turn beyond a whole one is the same turn within it.
     for (double &side : r.WallSideRotation)
-        side = Clamped(side, 0, 359);
+        side = side >= TwoPi ? ROTATERADIANSVALUE(side, 0) : Clamped(side, 0, TwoPi);
     if (r.PlacementDistance != WallSnapCentredInWall)
-        r.PlacementDistance = Clamped(r.PlacementDistance, 0, 24);
+        r.PlacementDistance = Clamped(r.PlacementDistance, 0, WallSnapMostInches);
     if (r.PlacementKind != 1)
         r.PlacementKind = 2;
+}
+
+QStringList WallSnapRecordFaults(const ObjectWallSnapRecord &r)
+{
+    QStringList faults;
+    // "is 30 inches", "is not a number"
+    const auto is = [](double v, const char *unit) {
+        return std::isfinite(v) ? QStringLiteral("is %1 %2").arg(QString::number(v, 'g', 6), QLatin1String(unit))
+                                : vd::numberFault(v);
+    };
+    if (!r.IsValid()) {
+        // Never set: every byte 0, as the file is made and grown.
+        if (r.ToBytes() != ObjectWallSnapRecord().ToBytes())
+            faults << QStringLiteral("it is not marked as set, yet holds settings: now nothing snaps or turns");
+        return faults;
+    }
+    ObjectWallSnapRecord now = r;
+    NormalizeWallSnapRecord(now);
+    const auto flag = [&faults](long v, const char *what) {
+        if (v != 0 && v != 1)
+            faults << QStringLiteral("its %1 is %2, not 0 or 1: now on").arg(QLatin1String(what)).arg(v);
+    };
+    flag(r.RotateEnabled, "turning");
+    flag(r.SnapEnabled, "snapping");
+    const auto distance = [&](double v, double repaired, const char *what) {
+        if (!(v >= 0 && v <= WallSnapMostInches))
+            faults << QStringLiteral("its %1 %2, not from 0 to %3: now %4")
+                          .arg(QLatin1String(what), is(v, "inches"))
+                          .arg(WallSnapMostInches)
+                          .arg(repaired);
+    };
+    distance(r.DetectionDistance, now.DetectionDistance, "detection distance");
+    if (r.PlacementDistance != WallSnapCentredInWall)
+        distance(r.PlacementDistance, now.PlacementDistance, "distance from the wall");
+    // The walls' own record, as shipped, keeps 0: walls are placed by no kind.
+    if (r.PlacementKind < 0 || r.PlacementKind > 2)
+        faults << QStringLiteral("its placement kind is %1, not 1 or 2: now 2").arg(r.PlacementKind);
+    for (int side = 0; side < 2; ++side) {
+        const double v = r.WallSideRotation[side];
+        if (!(v >= 0 && v < TwoPi))
+            faults << QStringLiteral("its turn on the wall's %1 side %2, not a turn from 0 to 2 pi: now %3")
+                          .arg(side == 0 ? QStringLiteral("high") : QStringLiteral("low"), is(v, "radians"))
+                          .arg(now.WallSideRotation[side], 0, 'g', 6);
+    }
+    return faults;
 }
 
 // ---- indexes and the table
@@ -391,6 +439,39 @@ void UpdateObjectWallSnapFile()
     }
 }
 
+namespace {
+// The sub-category, item type and sub item type of a record's index.
+QString WallSnapRecordWords(long index)
+{
+    const long n = index - 1;
+    const long sub = n / (SnapItemTypes * SnapSubItemTypes) + 1, item = n / SnapSubItemTypes % SnapItemTypes + 1,
+               subItem = n % SnapSubItemTypes + 1;
+    return QStringLiteral("Snap record %1 (Floor Plans, %2, kind %3, %4)")
+        .arg(index)
+        .arg(GETDESCRIPTIONFORCATEGORYTYPE(1, sub))
+        .arg(item)
+        .arg(subItem);
+}
+
+// The file's records as stored, each judged: what the settings window and the shipped
+// defaults never write is noted (the table holds it as NormalizeWallSnapRecord reads it).
+void JudgeWallSnapFile()
+{
+    QByteArray bytes;
+    if (!ReadWholeFile(ObjectWallSnapFilePath(), false, bytes).ok())
+        return;
+    ClearProjectDamage();
+    const qint64 count = std::min<qint64>(bytes.size() / WallSnapRecordSize, GETHIGHESTOBJECTWALLSNAPINFOARRAYINDEX());
+    for (qint64 n = 1; n <= count; ++n) {
+        const QStringList faults =
+            WallSnapRecordFaults(ObjectWallSnapRecord::FromBytes(bytes.constData() + (n - 1) * WallSnapRecordSize));
+        if (!faults.isEmpty())
+            NoteProjectDamage(WallSnapRecordWords(long(n)), QStringLiteral("repaired: ") + faults.join(QStringLiteral("; ")));
+    }
+    TellFileDamage(FileDoor::WallSnapFile, SnapFileName);
+}
+} // namespace
+
 void LoadObjectWallSnapInfo()
 {
     LogLine(QStringLiteral("Load Object Wall Snap Info"));
@@ -422,8 +503,10 @@ void LoadObjectWallSnapInfo()
             failure = QStringLiteral("The following error occurred while closing the data file '");
         }
     }
-    if (failure.isEmpty())
+    if (failure.isEmpty()) {
+        JudgeWallSnapFile();
         return;
+    }
     LogError(e);
     ShowFileMessage(failure + SnapFileName + QStringLiteral("': ") + NewLine2 + e.Description + NewLine2
                         + QStringLiteral("The file '") + SnapFileName

@@ -17,6 +17,8 @@ constexpr double WallSnapValidityMark = 12345.54321;
 constexpr int WallSnapRecordSize = 52;
 // PlacementDistance of a symbol that sits centred in the wall.
 constexpr double WallSnapCentredInWall = -999;
+// The farthest detection and placement distance (real inches) the settings window takes.
+constexpr double WallSnapMostInches = 24;
 // The version of the shipped records. "owsi.dat" and "owsi_default.dat" carry it in one
 // more 52-byte record after the table (first Double WallSnapStampMark, then this as a
 // Long), which the table's readers never reach. A file without it is an earlier version's.
@@ -48,6 +50,11 @@ struct ObjectWallSnapRecord
 // distances and rotations clamped, any placement kind but 1 read as 2; any other record
 // keeps its first Double and is otherwise zero (nothing snaps).
 void NormalizeWallSnapRecord(ObjectWallSnapRecord &record);
+
+// What a record read from the file holds that neither the settings window nor the shipped
+// defaults write, in the user's words with what NormalizeWallSnapRecord makes of it; empty
+// when the record is sound (a record never set holds nothing but zeros).
+QStringList WallSnapRecordFaults(const ObjectWallSnapRecord &stored);
 
 // Index of the snap record of a kind of symbol (EntityLabel fields 1 to 4: main category,
 // sub-category, item type, sub item type); 0 for anything that is no floor-plan symbol
@@ -104,6 +111,8 @@ ErrorInfo PutSnapInfoRecord(long index, ObjectWallSnapRecord &record);
 // A failure shows one message and leaves the defaults file in place.
 void UpdateObjectWallSnapFile();
 // Reads "owsi.dat" into WallSnapTable; a file shorter than the table leaves the rest zero.
+// Records the program could not have written are repaired as they are read and told once,
+// as the file's damage (project_damage.h).
 void LoadObjectWallSnapInfo();
 
 // One shipped record: the walls' own or a starter symbol's, by its key (sub-category, item

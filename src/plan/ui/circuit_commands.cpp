@@ -86,7 +86,7 @@ bool AskFreeCircuitName(long subCategory, const QString &caption, const QString 
 {
     for (;;) {
         QString entry = initial;
-        if (!CircuitCommandServices.AskText(caption, prompt, entry, 50, true, GETCIRCUITNAMEINVALIDCHARACTERS()))
+        if (!CircuitCommandServices.AskText(caption, prompt, entry, CircuitNameLength, true, GETCIRCUITNAMEINVALIDCHARACTERS()))
             return false;
         entry = entry.trimmed();
         // A name of blanks is no name: ask again (the dialog normally refuses it).

@@ -1,5 +1,6 @@
 #include "plan/ui/frm_new_circuit.h"
 
+#include "document/model/category_layers.h"
 #include "document/model/project_services.h"
 #include "shell/core/log.h"
 #include "shell/core/unwired_hooks.h"
@@ -75,6 +76,7 @@ frmNewCircuit::frmNewCircuit(QWidget *parent) : QDialog(parent)
     m_name = new QLineEdit(panel);
     m_name->setObjectName(QStringLiteral("Text1"));
     m_name->setMinimumWidth(300);
+    m_name->setMaxLength(CircuitNameLength);
     m_name->installEventFilter(this);
     form->addWidget(m_name);
     form->addSpacing(8);

@@ -1,6 +1,7 @@
 #include "platform/gui/input_router.h"
 
 #include <QContextMenuEvent>
+#include <QEnterEvent>
 #include <QMouseEvent>
 #include <QThread>
 #include <QWheelEvent>
@@ -130,6 +131,35 @@ QWidget *TargetIn(QWidget *window, const QEvent &event, Kind kind)
     return under ? under : window;
 }
 
+// Where the window system's last pointer event left the pointer.
+QPointer<QWidget> PointerWindow;
+QPoint PointerAt;
+
+void NotePointer(QObject *watched, const QEvent &event)
+{
+    if (!watched->isWindowType())
+        return;
+    switch (event.type()) {
+    case QEvent::Leave:
+        if (PointerWindow && PointerWindow->windowHandle() == watched)
+            PointerWindow = nullptr;
+        break;
+    case QEvent::Enter:
+        PointerWindow = WidgetOf(static_cast<QWindow *>(watched));
+        PointerAt = static_cast<const QEnterEvent &>(event).position().toPoint();
+        break;
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        PointerWindow = WidgetOf(static_cast<QWindow *>(watched));
+        PointerAt = static_cast<const QMouseEvent &>(event).position().toPoint();
+        break;
+    default:
+        break;
+    }
+}
+
 // Every handler, in the order of their slots.
 std::vector<std::shared_ptr<Entry>> Handlers()
 {
@@ -194,6 +224,15 @@ void input_router_detail::StopInputHandlers(const QObject *owner)
                 entry->Removed = true;
 }
 
+QWidget *WidgetUnderPointer()
+{
+    QWidget *window = PointerWindow;
+    if (!window || !window->isVisible() || !window->rect().contains(PointerAt))
+        return nullptr;
+    QWidget *under = window->childAt(PointerAt);
+    return under ? under : window;
+}
+
 const RoutedInput *RoutedNow(const QEvent &event)
 {
     const auto &flying = Flying();
@@ -216,6 +255,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        NotePointer(watched, *event);
         const Kind kind = KindOf(event->type());
         if (kind == Kind::Other)
             return false;

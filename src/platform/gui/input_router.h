@@ -112,6 +112,13 @@ public:
     ~InputOwner() override { input_router_detail::StopInputHandlers(this); }
 };
 
+// The program's widget under the pointer where the window system's last pointer event (a move,
+// a button, the entry into a window) left it, the deepest one that takes the mouse; none once
+// the pointer has left the program's windows. Asks the window system nothing: QCursor::pos()
+// and QApplication::widgetAt() ask the X server where the pointer is, a round trip each, which
+// a timer that watches the pointer must not cost.
+QWidget *WidgetUnderPointer();
+
 // The routed event `event` is, while it is being routed or delivered; none otherwise.
 const RoutedInput *RoutedNow(const QEvent &event);
 

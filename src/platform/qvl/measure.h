@@ -52,6 +52,10 @@ constexpr long MostUsDisplayFormat = 13;
 constexpr long MostMetricDisplayFormat = 6;
 constexpr long MostAccuracyDenominator = 1L << 20;
 constexpr long MostAccuracyDecimals = 8;
+// The display formats the Measurement menu offers for a project: US 0 to 12 (13, bare inches,
+// serves the symbol lists), metric 0 to 4 (5 and 6 serve the lists and the rulers).
+constexpr long MostUsMenuDisplayFormat = 12;
+constexpr long MostMetricMenuDisplayFormat = 4;
 
 double INCHESTOMILLIMETERS(double inches);
 double MILLIMETERSTOINCHES(double millimeters);

@@ -647,12 +647,19 @@ QString Damage::doneText() const
 
 std::vector<Damage> repairDamage(Document &doc, const DrawingReach &reach, ExtentJudge judge)
 {
-    std::vector<Damage> found;
+    // What the read could not take as stored comes first: an object read in part is judged
+    // below with the rest.
+    std::vector<Damage> found = doc.takeReadFaults();
     checkTables(doc, found);
     PatternSpacing patterns;
     ExtentWay way{judge, BlockReach(doc), reach.recordLayer.isEmpty() ? nullptr : doc.layers().find(reach.recordLayer)};
+    // A block is drawn through symbols, at the scale of a symbol at 100 % and scaled with them:
+    // what it holds is held to the reach in its own units, so that an object of a block too
+    // large for any symbol is told as the block's, and the symbols keep their place.
     DrawingReach inBlocks;
     inBlocks.recordLayer = reach.recordLayer;
+    if (reach.unitScale > 0 && std::isfinite(reach.size / reach.unitScale))
+        inBlocks.size = std::min(kMaxCoordinate, reach.size / reach.unitScale);
     for (const auto &b : doc.blocks()) {
         Block &block = *b;
         const Pt base = block.basePoint();

@@ -78,7 +78,8 @@ enum class ExtentJudge { Measure, Bound };
 // their extended properties, the block base points, the text and dimension styles and the
 // settings; repairs or drops what is damaged and returns what it did, in file order (nothing
 // for a sound drawing). The objects of the drawing are held to `reach`, those of its blocks
-// (drawn only through symbols, which are held to it) to the drawing's bounds. Reading a
+// (drawn only through symbols, which are held to it) to the reach at the scale of a symbol at
+// 100 % (the drawing's bounds at most). Reading a
 // drawing runs it with the bounds alone (Document::readDamage() keeps the result), unless the
 // reader is told to keep the damage for its caller to judge (a project's open).
 std::vector<Damage> repairDamage(Document &doc, const DrawingReach &reach = {}, ExtentJudge judge = ExtentJudge::Bound);

@@ -127,6 +127,7 @@ void Document::clear()
     m_lastFileError = 0;
     m_lastFileErrorDetail.clear();
     m_readDamage.clear();
+    m_readFaults.clear();
     m_modified = false;
     notifyDocumentChanged();
 }
@@ -166,6 +167,7 @@ void Document::swapContents(Document &other)
     std::swap(m_lastFileError, other.m_lastFileError);
     std::swap(m_lastFileErrorDetail, other.m_lastFileErrorDetail);
     std::swap(m_readDamage, other.m_readDamage);
+    std::swap(m_readFaults, other.m_readFaults);
     std::swap(m_index, other.m_index);
     m_handleSeed = other.m_handleSeed = std::max(m_handleSeed, other.m_handleSeed);
     m_layers.m_gen = other.m_layers.m_gen = layerGen;

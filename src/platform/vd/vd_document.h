@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <unordered_set>
 #include <vector>
 
@@ -243,6 +244,9 @@ public:
     // What the last read of a file into this document found damaged and repaired or dropped
     // (repairDamage, vd_damage.h); empty for a sound file.
     const std::vector<Damage> &readDamage() const { return m_readDamage; }
+    // The objects the last read could read only in part, or not at all, which the reader
+    // leaves to whoever judges the drawing: repairDamage takes them (and tells them first).
+    std::vector<Damage> takeReadFaults() { return std::exchange(m_readFaults, {}); }
 
     // ---- observers ----
     void addObserver(DocumentObserver *o);
@@ -313,6 +317,7 @@ private:
     int m_lastFileError = 0;
     QString m_lastFileErrorDetail;
     std::vector<Damage> m_readDamage;
+    std::vector<Damage> m_readFaults;
     int m_bulk = 0;
     int m_bulkLayerRemovals = 0;
     // The last layer ensureLayer found, and the layer table's generation then.

@@ -86,9 +86,12 @@ enum : int { Layer = 0, PenColor, PenStyle, PenWidth, FillMode, FillColor, FillB
              ImageQuality, ImageHeight, Count };
 }
 
-// The largest handle a file may give: the handles the program takes after it (one an object,
-// counted up from the file's largest) stay within the whole numbers a file keeps.
+// The largest handle the program gives an object, within the whole numbers a file keeps; and
+// the largest a file may give, or start its new handles from (the head's seed): the program
+// counts new handles up from a file's, one an object, and the room between the two is more
+// objects than any plan has, so every later save stays within the first.
 constexpr qint64 kMostHandle = qint64(1) << 62;
+constexpr qint64 kMostFileHandle = kMostHandle - (qint64(1) << 40);
 
 // ---- JSON names and value types of every key ----
 using FT = FileFieldType;
@@ -216,7 +219,10 @@ public:
     // The most slots a map has (the entity's fields); kept in place, as one is read per entity.
     static constexpr int kMaxSlots = 56;
 
-    MapReader(const QCborValue &v, int slots, Where where) : m_where(std::move(where))
+    // A soft reader (an object's map) takes a field of the wrong kind as its default and notes
+    // it (faults()): one field no box shows does not lose the user the whole file. A number,
+    // a point or the corners read as no number, which repairDamage judges with the rest.
+    MapReader(const QCborValue &v, int slots, Where where, bool soft = false) : m_where(std::move(where)), m_soft(soft)
     {
         Q_ASSERT(slots <= kMaxSlots);
         if (!v.isMap())
@@ -238,6 +244,10 @@ public:
     }
     bool has(int k) const { return !m_slots[size_t(k)].isUndefined(); }
     const QCborValue &raw(int k) const { return m_slots[size_t(k)]; }
+    bool soft() const { return m_soft; }
+    // What a soft read took as its default, in words ("its pen colour is "twelve", not a colour: now ...").
+    const QStringList &faults() const { return m_faults; }
+    void note(const QString &line) const { m_faults << line; }
 
     double dbl(int k, double def) const
     {
@@ -249,6 +259,8 @@ public:
             return v.toDouble();
         if (v.isInteger())
             return double(v.toInteger());
+        if (m_soft)
+            return std::numeric_limits<double>::quiet_NaN();
         fail(QStringLiteral("field %1 is not a number").arg(k));
     }
     qint64 integer(int k, qint64 def, qint64 lo, qint64 hi) const
@@ -257,10 +269,10 @@ public:
         if (v.isUndefined())
             return def;
         if (!v.isInteger())
-            fail(QStringLiteral("field %1 is not a whole number").arg(k));
+            return softly(k, QStringLiteral("not a whole number"), QString::number(def), def);
         const qint64 n = v.toInteger();
         if (n < lo || n > hi)
-            fail(QStringLiteral("field %1 is out of range (%2)").arg(k).arg(n));
+            return softly(k, QStringLiteral("not a whole number from %1 to %2").arg(lo).arg(hi), QString::number(def), def);
         return n;
     }
     quint64 handle(int k) const
@@ -268,9 +280,18 @@ public:
         const QCborValue &v = m_slots[size_t(k)];
         if (v.isUndefined())
             return 0;
-        if (!v.isInteger() || v.toInteger() <= 0 || v.toInteger() > kMostHandle)
-            fail(QStringLiteral("invalid handle"));
+        if (!v.isInteger() || v.toInteger() <= 0 || v.toInteger() > kMostFileHandle)
+            return softly(k, QStringLiteral("no handle"), QStringLiteral("a new one"), quint64(0), QStringLiteral("invalid handle"));
         return quint64(v.toInteger());
+    }
+    // The head's seed: a whole number past what a file may give is none (the objects' handles
+    // give it); any other that is no handle is the file's damage, as a handle's is.
+    quint64 seed(int k) const
+    {
+        const QCborValue &v = m_slots[size_t(k)];
+        if (v.isInteger() && v.toInteger() > kMostFileHandle)
+            return 0;
+        return handle(k);
     }
     bool boolean(int k, bool def) const
     {
@@ -278,7 +299,7 @@ public:
         if (v.isUndefined())
             return def;
         if (!v.isBool())
-            fail(QStringLiteral("field %1 is not true or false").arg(k));
+            return softly(k, QStringLiteral("neither true nor false"), def ? QStringLiteral("true") : QStringLiteral("false"), def);
         return v.toBool();
     }
     QString text(int k, const QString &def = QString()) const
@@ -287,7 +308,7 @@ public:
         if (v.isUndefined())
             return def;
         if (!v.isString())
-            fail(QStringLiteral("field %1 is not a text").arg(k));
+            return softly(k, QStringLiteral("not a text"), def.isEmpty() ? QStringLiteral("none") : QStringLiteral("\"%1\"").arg(def), def);
         return v.toString();
     }
     Pt point(int k, Pt def = {}) const
@@ -296,8 +317,12 @@ public:
         if (v.isUndefined())
             return def;
         const QCborArray a = v.toArray();
-        if (!v.isArray() || a.size() != 2 || !num(a.at(0)) || !num(a.at(1)))
+        if (!v.isArray() || a.size() != 2 || !num(a.at(0)) || !num(a.at(1))) {
+            // A point that cannot be read places the object nowhere, as one that is no number.
+            if (m_soft)
+                return {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
             fail(QStringLiteral("field %1 is not a point").arg(k));
+        }
         return {numVal(a.at(0)), numVal(a.at(1))};
     }
     Color color(int k, Color def) const
@@ -307,7 +332,7 @@ public:
             return def;
         Color c;
         if (!v.isInteger() || !Color::fromCode(v.toInteger(), &c))
-            fail(QStringLiteral("field %1 is not a colour").arg(k));
+            return softly(k, QStringLiteral("not a colour"), QStringLiteral("its default"), def);
         return c;
     }
     QByteArray bytes(int k) const
@@ -326,26 +351,74 @@ public:
     std::vector<Vertex> vertices(int k) const
     {
         const QCborValue &raw = m_slots[size_t(k)];
-        if (!raw.isArray())
-            fail(QStringLiteral("the vertex list is not a list"));
         const QCborArray a = raw.toArray();
-        if (a.size() % 3 != 0 || a.size() > kMaxVertexValues)
-            fail(QStringLiteral("the vertex list has %1 values").arg(a.size()));
+        QString why;
+        if (!raw.isArray())
+            why = QStringLiteral("the vertex list is not a list");
+        else if (a.size() % 3 != 0 || a.size() > kMaxVertexValues)
+            why = QStringLiteral("the vertex list has %1 values").arg(a.size());
         std::vector<Vertex> vs;
-        vs.reserve(size_t(a.size() / 3));
-        for (qsizetype i = 0; i < a.size(); i += 3) {
+        for (qsizetype i = 0; why.isEmpty() && i < a.size(); i += 3) {
             if (!num(a.at(i)) || !num(a.at(i + 1)) || !num(a.at(i + 2)))
-                fail(QStringLiteral("vertex %1 is not a number triple").arg(i / 3));
-            vs.push_back({numVal(a.at(i)), numVal(a.at(i + 1)), numVal(a.at(i + 2))});
+                why = QStringLiteral("vertex %1 is not a number triple").arg(i / 3);
+            else
+                vs.push_back({numVal(a.at(i)), numVal(a.at(i + 1)), numVal(a.at(i + 2))});
         }
-        return vs;
+        if (why.isEmpty())
+            return vs;
+        if (!m_soft)
+            fail(why);
+        // Corners that cannot be read place the outline nowhere, as corners that are no numbers.
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        return {Vertex{nan, nan, 0}};
     }
     QString where() const { return m_where.toString(); }
 
 private:
+    // A field of the wrong kind: noted and its default taken in a soft read, else the read fails.
+    template <class T>
+    T softly(int k, const QString &notWhat, const QString &now, T def, const QString &failure = QString()) const
+    {
+        if (!m_soft)
+            fail(failure.isEmpty() ? QStringLiteral("field %1 is %2").arg(k).arg(notWhat) : failure);
+        m_faults << QStringLiteral("its %1 %2, %3: now %4").arg(fieldWords(k), storedText(m_slots[size_t(k)]), notWhat, now);
+        return def;
+    }
+    // An object's field as a message names it: "PenColor" is "pen color".
+    static QString fieldWords(int k);
+    // A stored value as a message shows it.
+    static QString storedText(const QCborValue &v)
+    {
+        if (v.isString())
+            return QStringLiteral("is \"%1\"").arg(v.toString().left(40));
+        if (v.isInteger())
+            return QStringLiteral("is %1").arg(v.toInteger());
+        if (v.isDouble())
+            return QStringLiteral("is %1").arg(v.toDouble(), 0, 'g', 6);
+        return QStringLiteral("is unreadable");
+    }
+
     Where m_where;
+    bool m_soft = false;
+    mutable QStringList m_faults;
     std::array<QCborValue, kMaxSlots> m_slots;
 };
+
+QString MapReader::fieldWords(int k)
+{
+    for (const FieldDef &f : kEntityFields) {
+        if (f.key != k)
+            continue;
+        QString words;
+        for (const char *c = f.name; *c; ++c) {
+            if (c != f.name && *c >= 'A' && *c <= 'Z' && c[-1] >= 'a' && c[-1] <= 'z')
+                words += QLatin1Char(' ');
+            words += QChar(QLatin1Char(*c)).toLower();
+        }
+        return words;
+    }
+    return QStringLiteral("field %1").arg(k);
+}
 
 // The same reading as MapReader, straight from the bytes of one entity map. It answers
 // exactly as MapReader would for every value it accepts; anything else, faults included,
@@ -370,6 +443,9 @@ public:
         }
     }
     [[noreturn]] void fail(const QString &) const { throw cbor::Unusual{}; }
+    // Never soft: anything it does not take is read again by MapReader.
+    bool soft() const { return false; }
+    void note(const QString &) const {}
     bool has(int k) const { return m_slots[size_t(k)] != nullptr; }
 
     double dbl(int k, double def) const
@@ -394,7 +470,7 @@ public:
     }
     quint64 handle(int k) const
     {
-        const qint64 n = integer(k, 0, 1, kMostHandle);
+        const qint64 n = integer(k, 0, 1, kMostFileHandle);
         return quint64(n);
     }
     QString text(int k, const QString &def = QString()) const
@@ -484,8 +560,12 @@ struct FileCodec
         bool nonFinite = false; // a number that is not finite was seen (damage, see repairDamage)
         bool inSlabs = false;   // a large drawing's entities: made in slabs
         ReadDamage damage = ReadDamage::Repair;
+        std::vector<Damage> faults; // the objects read in part, or left out (readEntity)
+        qint64 lostEntities = 0;    // of the drawing's own, left out
     };
-    static EntityPtr readEntity(Ctx &ctx, const QCborValue &v, const Where &where);
+    // An object's map, read softly: what a field cannot hold is noted in ctx.faults; none
+    // when nothing tells what object it is.
+    static EntityPtr readEntity(Ctx &ctx, const QCborValue &v, const Where &where, const QString &block = QString());
     template <class Reader>
     static EntityPtr readEntityFields(Ctx &ctx, const Reader &r);
     static void readXprops(XPropList &l, const MapReader &r);
@@ -891,44 +971,80 @@ QByteArray FileCodec::write(const Document &doc)
 void FileCodec::readXprops(XPropList &l, const MapReader &r)
 {
     const QCborValue &v = r.raw(EK::XProps);
-    if (!v.isArray())
-        r.fail(QStringLiteral("extended properties are not a list"));
+    if (!v.isArray()) {
+        if (!r.soft())
+            r.fail(QStringLiteral("extended properties are not a list"));
+        r.note(QStringLiteral("its values (extended properties) are not a list: removed"));
+        return;
+    }
     const QCborArray a = v.toArray();
     for (qsizetype i = 0; i < a.size(); ++i) {
         const QCborArray item = a.at(i).toArray();
-        if (!a.at(i).isArray() || item.size() != 3 || !item.at(0).isString() || !item.at(1).isInteger())
-            r.fail(QStringLiteral("extended property %1 is malformed").arg(i));
+        const bool named = a.at(i).isArray() && item.size() == 3 && item.at(0).isString();
+        if (!named || !item.at(1).isInteger()) {
+            if (!r.soft())
+                r.fail(QStringLiteral("extended property %1 is malformed").arg(i));
+            r.note(named ? QStringLiteral("its value \"%1\" is kept in no form a value has: removed").arg(item.at(0).toString())
+                         : QStringLiteral("its value %1 has no name: removed").arg(i + 1));
+            continue;
+        }
         const int code = int(item.at(1).toInteger());
-        if (!XCode::isValid(code) || item.at(1).toInteger() != code)
+        const bool known = XCode::isValid(code) && item.at(1).toInteger() == code;
+        if (!known && !r.soft())
             r.fail(QStringLiteral("extended property %1 has the unknown type code %2").arg(i).arg(item.at(1).toInteger()));
-        XProp p(item.at(0).toString(), code);
+        XProp p(item.at(0).toString(), known ? code : XCode::Text);
         const QCborValue val = item.at(2);
-        switch (code) {
+        QString fault;
+        switch (p.m_code) {
         case XCode::Text:
             if (!val.isString())
-                r.fail(QStringLiteral("extended property %1 is not a text").arg(i));
+                fault = QStringLiteral("extended property %1 is not a text").arg(i);
             p.m_text = val.toString();
             break;
         case XCode::Double:
             if (!MapReader::num(val))
-                r.fail(QStringLiteral("extended property %1 is not a number").arg(i));
-            p.m_d[0] = MapReader::numVal(val);
+                fault = QStringLiteral("extended property %1 is not a number").arg(i);
+            else
+                p.m_d[0] = MapReader::numVal(val);
             break;
         case XCode::Point: {
             const QCborArray pt = val.toArray();
             if (!val.isArray() || pt.size() != 3 || !MapReader::num(pt.at(0)) || !MapReader::num(pt.at(1)) || !MapReader::num(pt.at(2)))
-                r.fail(QStringLiteral("extended property %1 is not a point").arg(i));
-            for (int k = 0; k < 3; ++k)
-                p.m_d[k] = MapReader::numVal(pt.at(k));
+                fault = QStringLiteral("extended property %1 is not a point").arg(i);
+            else
+                for (int k = 0; k < 3; ++k)
+                    p.m_d[k] = MapReader::numVal(pt.at(k));
             break;
         }
         default: {
             const qint64 lo = code == XCode::Int16 ? -32768 : -2147483648LL;
             const qint64 hi = code == XCode::Int16 ? 32767 : 2147483647LL;
             if (!val.isInteger() || val.toInteger() < lo || val.toInteger() > hi)
-                r.fail(QStringLiteral("extended property %1 is not a whole number in range").arg(i));
-            p.m_i = qint32(val.toInteger());
+                fault = QStringLiteral("extended property %1 is not a whole number in range").arg(i);
+            else
+                p.m_i = qint32(val.toInteger());
         }
+        }
+        if (!fault.isEmpty() || !known) {
+            if (!r.soft())
+                r.fail(fault);
+            // Kept in the form that holds what is stored: its record judges it by its name
+            // (a text where a whole number goes is told there, with the record's words).
+            if (val.isString()) {
+                p = XProp(item.at(0).toString(), XCode::Text);
+                p.m_text = val.toString();
+            } else if (MapReader::num(val)) {
+                p = XProp(item.at(0).toString(), XCode::Double);
+                p.m_d[0] = MapReader::numVal(val);
+            } else if (const QCborArray pt = val.toArray(); val.isArray() && pt.size() == 3 && MapReader::num(pt.at(0))
+                                                            && MapReader::num(pt.at(1)) && MapReader::num(pt.at(2))) {
+                p = XProp(item.at(0).toString(), XCode::Point);
+                for (int k = 0; k < 3; ++k)
+                    p.m_d[k] = MapReader::numVal(pt.at(k));
+            } else {
+                r.note(QStringLiteral("its value \"%1\" is kept in no form a value has: removed").arg(item.at(0).toString()));
+                continue;
+            }
         }
         l.m_items.push_back(std::move(p));
     }
@@ -984,9 +1100,26 @@ void FileCodec::readXprops(XPropList &l, const FastMapReader &r)
     l.m_indexValid = false;
 }
 
-EntityPtr FileCodec::readEntity(Ctx &ctx, const QCborValue &v, const Where &where)
+EntityPtr FileCodec::readEntity(Ctx &ctx, const QCborValue &v, const Where &where, const QString &block)
 {
-    return readEntityFields(ctx, MapReader(v, EK::Count, where));
+    // An object left out is named by its place and, when it has one, its handle.
+    const auto lost = [&](const QStringList &why) {
+        QString what = where.toString() + (block.isEmpty() ? QStringLiteral(" of the drawing") : QStringLiteral(" in block \"%1\"").arg(block));
+        if (const QCborValue h = v.toMap().value(EK::Handle); v.isMap() && h.isInteger() && h.toInteger() > 0)
+            what += QStringLiteral(" (handle %1)").arg(QString::number(h.toInteger(), 16).toUpper());
+        ctx.faults.push_back(Damage{true, nullptr, QString(), what, why});
+    };
+    if (!v.isMap()) {
+        lost({QStringLiteral("it cannot be read as an object")});
+        return nullptr;
+    }
+    const MapReader r(v, EK::Count, Where(where), true);
+    EntityPtr e = readEntityFields(ctx, r);
+    if (!e)
+        lost(r.faults());
+    else if (!r.faults().isEmpty())
+        ctx.faults.push_back(Damage{false, e, block, QString(), r.faults()});
+    return e;
 }
 
 // The context changes only once the whole entity has been read: the fast reader may give
@@ -996,13 +1129,24 @@ EntityPtr FileCodec::readEntityFields(Ctx &ctx, const Reader &r)
 {
     const qint64 kind = r.integer(EK::Type, -1, 0, 100);
     EntityKind k = EntityKind(kind);
-    if (kind < 0 || typeNameOf(k).isEmpty())
-        r.fail(QStringLiteral("unknown entity type %1").arg(kind));
+    if (kind < 0 || typeNameOf(k).isEmpty()) {
+        // Nothing tells what to make of it: it is left out, and a soft read says so.
+        if (!r.soft())
+            r.fail(QStringLiteral("unknown entity type %1").arg(kind));
+        r.note(QStringLiteral("its kind is no kind of object there is"));
+        return nullptr;
+    }
     EntityPtr ep = ctx.inSlabs ? createEntityInSlabs(k) : createEntity(k);
     Entity &e = *ep;
-    const quint64 h = r.handle(EK::Handle);
-    if (h && (ctx.handles.contains(h) || ctx.doc.m_byHandle.contains(h)))
-        r.fail(QStringLiteral("handle %1 occurs twice").arg(QString::number(h, 16).toUpper()));
+    quint64 h = r.handle(EK::Handle);
+    if (h && (ctx.handles.contains(h) || ctx.doc.m_byHandle.contains(h))) {
+        const QString twice = QStringLiteral("handle %1 occurs twice").arg(QString::number(h, 16).toUpper());
+        if (!r.soft())
+            r.fail(twice);
+        // The first object keeps it (a text box's parts name theirs by it).
+        r.note(QStringLiteral("its %1, another object's: now a new one").arg(twice));
+        h = 0;
+    }
     e.m_handle = h;
     e.m_layer = r.text(EK::Layer, QStringLiteral("0"));
     e.m_label = r.text(EK::Label);
@@ -1151,7 +1295,7 @@ void FileCodec::begin(Ctx &ctx)
 void FileCodec::readHead(Ctx &ctx, const QCborValue &v)
 {
     MapReader r(v, HK::Count, QStringLiteral("chunk HEAD"));
-    const quint64 seed = r.handle(HK::HandleSeed);
+    const quint64 seed = r.seed(HK::HandleSeed);
     ctx.seed = std::max<quint64>(ctx.seed, seed ? seed : 1);
     ctx.expectedEntities = r.integer(HK::EntityCount, -1, -1, INT_MAX);
     if (r.has(HK::Settings))
@@ -1274,7 +1418,9 @@ void FileCodec::readBlock(Ctx &ctx, const QCborValue &v, int i)
         const QCborArray a = r.raw(BK::Entities).toArray();
         raw->m_entities.reserve(size_t(a.size()));
         for (qsizetype k = 0; k < a.size(); ++k) {
-            EntityPtr e = readEntity(ctx, a.at(k), QStringLiteral("block \"%1\" entity %2").arg(name).arg(k));
+            EntityPtr e = readEntity(ctx, a.at(k), Where("object", k + 1), name);
+            if (!e)
+                continue;
             e->m_doc = &ctx.doc;
             e->m_owner = Entity::Owner::Block;
             e->m_block = raw;
@@ -1287,6 +1433,10 @@ void FileCodec::readBlock(Ctx &ctx, const QCborValue &v, int i)
 
 void FileCodec::addTopLevel(Ctx &ctx, const EntityPtr &e)
 {
+    if (!e) {
+        ++ctx.lostEntities;
+        return;
+    }
     Document &doc = ctx.doc;
     e->m_doc = &doc;
     e->m_owner = Entity::Owner::Document;
@@ -1299,7 +1449,7 @@ void FileCodec::addTopLevel(Ctx &ctx, const EntityPtr &e)
 void FileCodec::finish(Ctx &ctx)
 {
     Document &doc = ctx.doc;
-    if (ctx.expectedEntities >= 0 && ctx.expectedEntities != doc.count())
+    if (ctx.expectedEntities >= 0 && ctx.expectedEntities != doc.count() + ctx.lostEntities)
         throw LoadError{FileError::BadContent, QStringLiteral("chunk ENTS: %1 entities where the header names %2").arg(doc.count()).arg(ctx.expectedEntities)};
     doc.m_handleSeed = ctx.seed;
     for (Entity *e : ctx.unhandled) {
@@ -1349,6 +1499,8 @@ void FileCodec::finish(Ctx &ctx)
     for (const auto &b : doc.m_blocks)
         for (const EntityPtr &e : b->entities())
             e->m_layerGen = doc.m_layers.m_gen;
+    // What was read in part is told with the rest, first, by whoever judges the drawing.
+    doc.m_readFaults = std::move(ctx.faults);
     // The tables are whole: the boxes the repair measures from them are kept.
     doc.staleDerived();
     // Every read of a file passes here: no document holds a number it cannot draw, save or price.
@@ -1602,7 +1754,7 @@ bool FileCodec::readList(Ctx &ctx, const QByteArray &payload, const QString &whe
         if (blocks)
             readBlock(ctx, v, i);
         else
-            addTopLevel(ctx, readEntity(ctx, v, Where("entity", i)));
+            addTopLevel(ctx, readEntity(ctx, v, Where("object", i + 1)));
         ++i;
     }
     if (rd.lastError() != QCborError::NoError)
@@ -1617,7 +1769,7 @@ bool FileCodec::readList(Ctx &ctx, const QByteArray &payload, const QString &whe
 bool FileCodec::read(Document &doc, const QByteArray &data, ReadDamage damage)
 {
     const QList<Chunk> chunks = parseContainer(data, true, nullptr, nullptr, nullptr);
-    Ctx ctx{doc, {}, {}, 1, -1, {}, {}, {}, {}, {}, false};
+    Ctx ctx{doc, {}, {}, 1, -1, {}, {}, {}, {}, {}, false, false, false, damage, {}, 0};
     ctx.damage = damage;
     begin(ctx);
     // The order, repeats and unknown chunks were checked when the container was split.
@@ -1948,7 +2100,7 @@ void FileCodec::readJson(Document &doc, const QJsonObject &json, ReadDamage dama
         if (!known.contains(it.key()))
             jsonFail(QStringLiteral("unknown key \"%1\"").arg(it.key()));
 
-    Ctx ctx{doc, {}, {}, 1, -1, {}, {}, {}, {}, {}, false};
+    Ctx ctx{doc, {}, {}, 1, -1, {}, {}, {}, {}, {}, false, false, false, damage, {}, 0};
     ctx.damage = damage;
     begin(ctx);
     if (json.contains(QStringLiteral("Header")))
@@ -1971,7 +2123,7 @@ void FileCodec::readJson(Document &doc, const QJsonObject &json, ReadDamage dama
     each("Images", Schema::Image, [&](const QCborValue &v, int i) { readImage(ctx, v, i); });
     each("Blocks", Schema::Block, [&](const QCborValue &v, int i) { readBlock(ctx, v, i); });
     each("Entities", Schema::Entity, [&](const QCborValue &v, int i) {
-        addTopLevel(ctx, readEntity(ctx, v, Where("entity", i)));
+        addTopLevel(ctx, readEntity(ctx, v, Where("object", i + 1)));
     });
     // Hand-written files need not count their entities.
     if (!json.value(QStringLiteral("Header")).toObject().contains(QStringLiteral("EntityCount")))

@@ -29,7 +29,7 @@ void LayoutBuild::ScaleReference()
 
 void LayoutBuild::RotationOne(double angle) { Placed(SetupPropertiesRotation(1, angle, true, -1, Top(), 1)); }
 void LayoutBuild::RotationGroup() { Placed(SetupPropertiesRotation(2, -1, true, -1, Top(), 1)); }
-void LayoutBuild::Scale() { Placed(SetupPropertiesScale(1, m_info.Scale, 1000, true, -1, Top())); }
+void LayoutBuild::Scale() { Placed(SetupPropertiesScale(1, m_info.Scale, long(MostScalePercent), true, -1, Top())); }
 
 void LayoutBuild::Position()
 {

@@ -56,7 +56,7 @@ public:
     }
     void DefaultScale(long s)
     {
-        Placed(SetupPropertiesScale(1, ObjectDefaultSettings[size_t(s)].ScalePercent / 100.0, 1000, true, -1, Top()));
+        Placed(SetupPropertiesScale(1, ObjectDefaultSettings[size_t(s)].ScalePercent / 100.0, long(MostScalePercent), true, -1, Top()));
     }
     void Colour()
     {

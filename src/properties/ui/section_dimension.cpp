@@ -11,6 +11,7 @@
 #include "properties/ui/properties_window.h"
 #include "properties/ui/section_position.h"
 #include "shell/core/numbers.h"
+#include "shell/dialogs/bounded_text_edit.h"
 #include "shell/dialogs/value_box.h"
 
 #include <QButtonGroup>
@@ -95,7 +96,7 @@ DimensionTextControls *PropertiesDimensionTextSection()
     auto *caption = new QLabel(QStringLiteral("Text:"), c.Section);
     caption->setObjectName(QStringLiteral("lblPropertiesTextInputCaption"));
     caption->move(8, 6);
-    c.TextBox = new QPlainTextEdit(c.Section);
+    c.TextBox = new BoundedTextEdit(MaxText, c.Section);
     c.TextBox->setObjectName(QStringLiteral("txtPropertiesDimensionTextInput_0"));
     c.TextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     c.TextBox->setGeometry(8, TextBoxTop, std::max(stack->width() - 16, 100), TextBoxHeight);
@@ -186,12 +187,6 @@ void DimensionTextChanged(int box)
     DimensionTextControls *c = PropertiesDimensionTextSection();
     if (!c)
         return;
-    if (box == 0 && c->TextBox->toPlainText().size() > MaxText) {
-        // The multi-line box keeps at most 500 characters.
-        const QString cut = c->TextBox->toPlainText().left(MaxText);
-        c->TextBox->setPlainText(cut);
-        return;
-    }
     const QWidget *w = box == 0 ? static_cast<QWidget *>(c->TextBox) : static_cast<QWidget *>(c->DimensionBox);
     if (w->isEnabled() && CurrentSelectionInfo.HasObjects) {
         c->Apply->show();

@@ -7,6 +7,7 @@
 #include "canvas/ui/style_picker.h"
 #include "document/model/editing_services.h"
 #include "document/model/main_drawing.h"
+#include "document/model/stored_fields.h"
 #include "document/model/undo_steps.h"
 #include "document/model/version_info.h"
 #include "editing/model/corner_geometry.h"
@@ -237,7 +238,9 @@ void Build()
     c.ctlblHatchScale = MakeLabel(c.FillScale, QStringLiteral("ctlblHatchScale"), QString(), 80, 6, 70);
     c.ctslideHatchScale = new QSlider(Qt::Horizontal, c.FillScale);
     c.ctslideHatchScale->setObjectName(QStringLiteral("ctslideHatchScale"));
-    c.ctslideHatchScale->setRange(1, 100);
+    // The slider's place is what a drawn object's label keeps (its row of the stored fields).
+    const StoredField &hatchScale = StoredLabelField(18, false, -3);
+    c.ctslideHatchScale->setRange(int(hatchScale.least), int(hatchScale.most));
     c.ctslideHatchScale->setGeometry(9, 26, 240, 20);
     c.ctslideHatchScale->setFocusPolicy(Qt::NoFocus);
     QObject::connect(c.ctslideHatchScale, &QSlider::valueChanged, c.ctslideHatchScale, [] { ctslideHatchScale_Change(); });

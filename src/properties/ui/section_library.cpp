@@ -120,9 +120,6 @@ void RefreshBackgroundImage(BackgroundImageSection &s)
     const long page = HighlightedPage(row, column);
     SetPageOutlinePosition(1, GetPageTileHandle(1, page));
     SetPropertiesPageSelectionWidth();
-    // The refit shows the selector; it stays hidden where the project may not be printed.
-    if (vd::DrawingView *selector = vdPageSelect(1); selector && selector->parentWidget() == &s)
-        selector->setVisible(ProjectPrintingAllowed());
     s.VisibleTag.clear();
     s.ctcmdPropertiesEditBackgroundImage->update();
 }

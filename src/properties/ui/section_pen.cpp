@@ -10,6 +10,7 @@
 #include "canvas/model/tool_record.h"
 #include "canvas/ui/style_picker.h"
 #include "document/model/main_drawing.h"
+#include "document/model/stored_fields.h"
 #include "document/model/undo_steps.h"
 #include "document/model/version_info.h"
 #include "libraries/model/symbol_placement.h"
@@ -171,7 +172,10 @@ void Build()
     caption->setText(QStringLiteral("Pen Size For Power & Structured Symbols:"));
     c.ctslideSymbolsPointSize = new QSlider(Qt::Horizontal, c.PenSize);
     c.ctslideSymbolsPointSize->setObjectName(QStringLiteral("ctslideSymbolsPointSize"));
-    c.ctslideSymbolsPointSize->setRange(0, 14);
+    // Its steps span the project's stored pen size (one row for the slider, the save and the open).
+    const StoredField &penSize = *StoredFieldOf(StoredKey::VersionRecord, StoredKey::SymbolsPointSize);
+    c.ctslideSymbolsPointSize->setRange(int(std::lround(penSize.least / penSize.step)),
+                                        int(std::lround(penSize.most / penSize.step)));
     c.ctslideSymbolsPointSize->setValue(5);
     c.ctslideSymbolsPointSize->setGeometry(9, 24, 240, 20);
     MakeLabel(c.PenSize, QStringLiteral("lblPropertiesMainPageInfo_18"), QStringLiteral("Thin"), 9, 44, 40);
@@ -452,7 +456,7 @@ long SetupPropertiesPenSize(long mode, bool visible, std::optional<int> Left, st
     SectionCall call = Call(mode, visible, Left, Top);
     // Shown under the guard: showing the project's size is no change of it.
     if (mode == SectionSet)
-        call.Fill = [](long) { W.C.ctslideSymbolsPointSize->setValue(int(std::lround(SymbolsPointSize / 0.05))); };
+        call.Fill = [](long) { W.C.ctslideSymbolsPointSize->setValue(int(std::lround(SymbolsPointSize / SymbolsPenSizeStep))); };
     return RunSectionProtocol(*W.C.PenSize, call);
 }
 
@@ -471,7 +475,7 @@ void ctslideSymbolsPointSize_Change()
     LetMessagesRunWithoutInput();
     if (!W.C.ctslideSymbolsPointSize)
         return;
-    const float x = float(W.C.ctslideSymbolsPointSize->value()) * 0.05f;
+    const float x = float(W.C.ctslideSymbolsPointSize->value()) * SymbolsPenSizeStep;
     if (W.C.ctslideSymbolsPointSize->isSliderDown())
         ApplySymbolsPointSize(x); // the step is recorded at the release
     else
@@ -652,7 +656,7 @@ void RegisterPenSections()
                               ApplySymbolsPointSize(x);
                               if (W.C.PenSize) {
                                   const SectionGuard guard(W.C.PenSize->Guard);
-                                  W.C.ctslideSymbolsPointSize->setValue(int(std::lround(x / 0.05)));
+                                  W.C.ctslideSymbolsPointSize->setValue(int(std::lround(x / SymbolsPenSizeStep)));
                               }
                           }});
     RegisterPropertiesSection(QStringLiteral("Pen Size"), [] { SetupPropertiesPenSize(SectionHide, false); });

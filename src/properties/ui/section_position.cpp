@@ -5,6 +5,7 @@
 #include "canvas/model/tool_prompts.h"
 #include "canvas/model/tool_record.h"
 #include "document/model/main_drawing.h"
+#include "document/model/stored_fields.h"
 #include "document/model/undo_steps.h"
 #include "editing/ui/nudge_rotate.h"
 #include "libraries/model/symbol_placement.h"
@@ -325,7 +326,9 @@ void MakeScale(QWidget *stack)
     c.Readout->setFont(bold);
     c.Slider = new QSlider(Qt::Horizontal, c.Section);
     c.Slider->setObjectName(QStringLiteral("ctslidePropertiesScale"));
-    c.Slider->setRange(1, 1000);
+    // A symbol's scale percent as its label keeps it (its row of the stored fields).
+    const StoredField &percent = StoredLabelField(10, true, LeastSymbolItemType);
+    c.Slider->setRange(int(percent.least), int(percent.most));
     c.Slider->setGeometry(8, 26, std::max(stack->width() - 20, 100), 22);
     QObject::connect(c.Slider, &QSlider::valueChanged, c.Slider, [](int v) { PropertiesScaleSliderChange(v); });
     QObject::connect(c.Slider, &QSlider::sliderPressed, c.Slider, [] { PropertiesScaleSliderStart(); });
@@ -818,7 +821,7 @@ void PropertiesSetScaleClick()
 void RegisterPositionSections()
 {
     RegisterPropertiesSection(QStringLiteral("Rotation"), [] { SetupPropertiesRotation(SectionHide, 0); });
-    RegisterPropertiesSection(QStringLiteral("Scale"), [] { SetupPropertiesScale(SectionHide, 0, 1000); });
+    RegisterPropertiesSection(QStringLiteral("Scale"), [] { SetupPropertiesScale(SectionHide, 0, long(MostScalePercent)); });
     RegisterPropertiesSection(QStringLiteral("Position"), [] { SetupPropertiesPosition(SectionHide, 0, 0); });
 }
 

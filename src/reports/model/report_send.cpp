@@ -47,10 +47,12 @@ const vd::InsertEnt *PageHeader(const vd::Document &preview, long page)
 
 // The header's parts made into a smart block of the main drawing through a smart block file,
 // as "Insert A Smart Block" would load it: its records, its text boxes, its base point at the
-// lower-left corner. On success the block's name and the label its inserts carry.
+// lower-left corner. On success the block's name and the label its inserts carry. The file is
+// the program's own copy of the header block `headerFile`, so anything it tells is told as that
+// file's, once.
 bool MakeHeaderSmartBlock(vd::Document &preview, const vd::InsertEnt &header, const QString &description,
-                          const QString &layer, long category, const QString &name, QString &block, QString &label,
-                          QString &error)
+                          const QString &headerFile, const QString &layer, long category, const QString &name,
+                          QString &block, QString &label, QString &error)
 {
     vd::Document parts;
     if (!vd::copyBlockTo(parts, preview, header.blockName())) {
@@ -83,7 +85,7 @@ bool MakeHeaderSmartBlock(vd::Document &preview, const vd::InsertEnt &header, co
     QString folder = TempPath, fullPath;
     const int before = main.count();
     e = LoadSmartBlockFile(main, work, QString(), folder, fileName, layer, category, 0, name, true, false, fullPath,
-                           false);
+                           false, FileDoor::HeaderBlock, headerFile);
     if (!e.ok() || main.count() != before + 1) {
         error = e.Description.isEmpty() ? QStringLiteral("the smart block could not be loaded") : e.Description;
         return false;
@@ -132,8 +134,8 @@ bool SendReportToCategory(long category, vd::Document &preview, long pageCount, 
     QString sentBlock, sentLabel;
     if (const vd::InsertEnt *header = headerBlock.isEmpty() ? nullptr : PageHeader(preview, 1)) {
         QString error;
-        if (!MakeHeaderSmartBlock(preview, *header, headerDescription, layer, category, name, sentBlock, sentLabel,
-                                  error)) {
+        if (!MakeHeaderSmartBlock(preview, *header, headerDescription, settings.HeaderBlockPath, layer, category, name,
+                                  sentBlock, sentLabel, error)) {
             LogLine(QStringLiteral("    - Header not sent: ") + error);
             showMessage(QStringLiteral("The report was not sent to '") + name
                             + QStringLiteral("': its header could not be made a smart block (") + error

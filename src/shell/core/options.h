@@ -32,12 +32,15 @@ extern long VerticalDivider0;
 extern long HorizontalDivider0;
 extern long VerticalDivider1;
 
-// A symbol's size as a percent of its library size: the most the scale slider and the
-// settings take.
+// A symbol's size as a percent of its library size: from the least to the most the scale
+// slider and the settings take.
+constexpr double LeastScalePercent = 1;
 constexpr double MostScalePercent = 1000;
-// A hatch's scale as a percent, from the least to the most its slider takes.
+// A hatch's scale as a percent, from the least to the most its slider takes, and what the
+// drawing tools start with.
 constexpr long LeastHatchScalePercent = 1;
 constexpr long MostHatchScalePercent = 100;
+constexpr long FreshHatchScalePercent = 25;
 
 struct ObjectDefault
 {
@@ -69,8 +72,8 @@ struct DrawingToolSettings
     QString HatchName = QStringLiteral("Solid");
     double HatchAngle = 0;      // degrees
     double SetFillHatchAngle = 0; // the properties window's angle box
-    long HatchScalePercent = 25;
-    long SetFillHatchScalePercent = 25;
+    long HatchScalePercent = FreshHatchScalePercent;
+    long SetFillHatchScalePercent = FreshHatchScalePercent;
     long FillColor = 1;
     long FillMode = 0;
     long TextBackColor = 255;

@@ -1,9 +1,11 @@
 #include "shell/core/recent_files.h"
 
+#include "platform/path_case.h"
 #include "shell/core/app_paths.h"
 #include "shell/core/fileio.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 bool SameFolder(const QString &a, const QString &b)
@@ -60,6 +62,18 @@ bool MoveToTopOfMRU(std::span<MRUEntry> list, const QString &folder, const QStri
         list[i] = list[i - 1];
     list[0] = top;
     return true;
+}
+
+MRUEntry RecentFileAsSpelled(const MRUEntry &entry)
+{
+    if (entry.FilePath.trimmed().isEmpty() || entry.FileName.trimmed().isEmpty())
+        return entry;
+    const QString listed = AppendToPath(entry.FilePath, entry.FileName);
+    const QString found = ResolveChosenPathNoCase(listed);
+    if (found == listed)
+        return entry;
+    const QFileInfo info(found);
+    return MRUEntry{entry.Description, info.path(), info.fileName()};
 }
 
 void CompactMRUList(std::span<MRUEntry> list)

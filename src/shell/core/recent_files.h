@@ -21,6 +21,10 @@ bool IsMRUEntryComplete(const MRUEntry &entry);
 // when it was on top already, so nothing changed.
 bool MoveToTopOfMRU(std::span<MRUEntry> list, const QString &folder, const QString &fileName);
 
+// The entry with its folder and name as spelled on disk now: a file whose name has changed
+// since only in the case of its letters is the same file. The entry as it is otherwise.
+MRUEntry RecentFileAsSpelled(const MRUEntry &entry);
+
 // Moves entries up over empty ones, keeping their order.
 void CompactMRUList(std::span<MRUEntry> list);
 

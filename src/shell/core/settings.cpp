@@ -1,10 +1,12 @@
 #include "shell/core/settings.h"
 
 #include "platform/decimal.h"
+#include "platform/path_case.h"
 #include "platform/qvl/qvl_text.h"
 #include "platform/vd/vd_ranges.h"
 #include "shell/core/app_paths.h"
 #include "shell/core/fileio.h"
+#include "shell/core/inventory_folders.h"
 #include "shell/core/log.h"
 #include "shell/core/options.h"
 
@@ -534,11 +536,8 @@ std::vector<Key> BuildMainKeys()
     keys.push_back(TextKey(S, "Snippet Path", &SnippetPath, docs("Snippets")));
     keys.push_back(TextKey(S, "Graphic Object Path", &GraphicObjectPath, docs("Graphic Objects")));
     keys.push_back(TextKey(S, "Inventory Path", &InventoryPath,
-                           [] { return AppendToPath(DocumentsMakerFolder, "Quorvel Inventory"); }, [] {
-                               DatabasePath = AppendToPath(InventoryPath, "Database");
-                               InventoryGroupsPath = AppendToPath(InventoryPath, "Inventory Groups");
-                               DatabaseTempPath = AppendToPath(DatabasePath, "Temp");
-                           }));
+                           [] { return AppendToPath(DocumentsMakerFolder, "Quorvel Inventory"); },
+                           [] { SetInventoryPath(InventoryPath); }));
     keys.push_back(TextKey(S, "Inventory Import Path", &InventoryImportPath,
                            [] { return AppendToPath(DocumentsMakerFolder, "Quorvel 3.0/Program Files/Database"); }));
     keys.push_back(TextKey(S, "Image Browse File Ext", &ImageBrowseFileExt, Fixed("All Picture Files")));
@@ -598,7 +597,7 @@ std::vector<Key> BuildMainKeys()
         keys.push_back(NumberKey(D, name + " Angle", &o.Angle, 0, -360, 360));
         if (sub >= 4)
             // 0 or less is the least the scale box takes, 1 %.
-            keys.push_back(NumberKey(D, name + " Scale Percent", &o.ScalePercent, 100, 1, MostScalePercent, Low, High));
+            keys.push_back(NumberKey(D, name + " Scale Percent", &o.ScalePercent, 100, LeastScalePercent, MostScalePercent, Low, High));
     }
     keys.push_back(NumberKey(D, "Drawing Tool Line Wall Alignment", &WallFlipped, 0, 0, 1));
     keys.push_back(NumberKey(D, "Drawing Tool Line Wall Size", &WallToolSize, 6, 0.125, 24, Low, High));
@@ -618,9 +617,9 @@ std::vector<Key> BuildMainKeys()
     }));
     keys.push_back(NumberKey(T, "Fill Hatch Angle", &t.HatchAngle, 0, 0, 359.99, Low, Dflt));
     keys.push_back(NumberKey(T, "Set Fill Hatch Angle", &t.SetFillHatchAngle, 0, 0, 359.99, Low, Dflt));
-    keys.push_back(NumberKey(T, "Fill Hatch Scale Percent", &t.HatchScalePercent, 25, LeastHatchScalePercent,
+    keys.push_back(NumberKey(T, "Fill Hatch Scale Percent", &t.HatchScalePercent, FreshHatchScalePercent, LeastHatchScalePercent,
                              MostHatchScalePercent));
-    keys.push_back(NumberKey(T, "Set Fill Hatch Scale Percent", &t.SetFillHatchScalePercent, 25, LeastHatchScalePercent,
+    keys.push_back(NumberKey(T, "Set Fill Hatch Scale Percent", &t.SetFillHatchScalePercent, FreshHatchScalePercent, LeastHatchScalePercent,
                              MostHatchScalePercent));
     keys.push_back(NumberKey(T, "Fill Color", &t.FillColor, 1, 1, 255, Low, High));
     keys.push_back(NumberKey(T, "Fill Mode", &t.FillMode, 0, 0, 1, Low, High));
@@ -752,6 +751,14 @@ const OwnerKey OwnerKeys[] = {
     {"Design Date", &OwnerInfoRecord::DesignDate, 25},
 };
 } // namespace
+
+void SetInventoryPath(const QString &folder)
+{
+    InventoryPath = folder;
+    DatabasePath = ResolvePathNoCase(AppendToPath(InventoryPath, QStringLiteral("Database")));
+    InventoryGroupsPath = ResolvePathNoCase(AppendToPath(InventoryPath, QStringLiteral("Inventory Groups")));
+    DatabaseTempPath = ResolvePathNoCase(AppendToPath(DatabasePath, QStringLiteral("Temp")));
+}
 
 void GetRegistryInfo()
 {

@@ -116,12 +116,6 @@ private:
     QTimer m_timer;
 };
 
-void HideRefusedKeyHint(const QWidget *box)
-{
-    if (RefusedKeyHintLabel *hint = RefusedKeyHintLabel::Of(box, false))
-        hint->hide();
-}
-
 bool ModifierOnly(int key)
 {
     switch (key) {
@@ -783,10 +777,22 @@ void MakeTypedTextBox(QWidget *box, std::function<void()> dropped)
 
 void ShowRefusedKey(QLineEdit *box)
 {
+    if (box)
+        ShowRefusedKey(box, RefusedKeyHint(box));
+}
+
+void ShowRefusedKey(QWidget *box, const QString &hint)
+{
     if (!box)
         return;
     QApplication::beep();
-    RefusedKeyHintLabel::Of(box, true)->ShowFor(box, RefusedKeyHint(box));
+    RefusedKeyHintLabel::Of(box, true)->ShowFor(box, hint);
+}
+
+void HideRefusedKeyHint(const QWidget *box)
+{
+    if (RefusedKeyHintLabel *hint = RefusedKeyHintLabel::Of(box, false))
+        hint->hide();
 }
 
 void SetValueBoxRule(QLineEdit *box, ValueBoxRule rule)

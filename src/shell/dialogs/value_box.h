@@ -57,6 +57,10 @@ void MakeTypedTextBox(QWidget *box, std::function<void()> dropped);
 // The sign of a refused key, for keys a window drops itself: a beep and the box's hint (a
 // label named "RefusedKeyHint" in the box's window).
 void ShowRefusedKey(QLineEdit *box);
+// The same for any box, with the hint given.
+void ShowRefusedKey(QWidget *box, const QString &hint);
+// The hint goes, as at an accepted key.
+void HideRefusedKeyHint(const QWidget *box);
 
 // The hint shown for a refused key: the box's "RefusedKeyHint" property when set, else one
 // made from its validator (its range when it has one) or its length.

@@ -3,6 +3,7 @@
 #include <QSet>
 #include <algorithm>
 
+#include "platform/qvl/measure.h"
 #include "shell/core/delimited.h"
 #include "shell/core/log.h"
 #include "shell/core/options.h"
@@ -10,6 +11,7 @@
 #include "shell/window/canvas_view.h"
 #include "shell/window/command_bars.h"
 #include "shell/window/command_services.h"
+#include "shell/window/menu_table.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/main_services.h"
 #include "shell/window/main_setup.h"
@@ -389,15 +391,15 @@ void frmMain::SetOptionsMenu()
     const MeasurementOptions o = MainServices.Measurement();
     m->SetChecked(192, o.Scale == 0);
     m->SetChecked(193, o.Scale != 0);
-    for (long id = 196; id <= 208; ++id)
-        m->SetChecked(id, id == 196 + o.USFormat);
+    for (long id = MenuId::UsDisplayFormat; id <= MenuId::UsDisplayFormat + MostUsMenuDisplayFormat; ++id)
+        m->SetChecked(id, id == MenuId::UsDisplayFormat + o.USFormat);
     m->SetChecked(209, o.PartialInch == 0);
     m->SetChecked(210, o.PartialInch != 0);
     const bool decimalFeet = o.USFormat == 3 || o.USFormat == 4 || o.USFormat == 5 || o.USFormat == 8;
     m->SetEnabled(209, !decimalFeet);
     m->SetEnabled(210, !decimalFeet);
-    for (long id = 212; id <= 216; ++id)
-        m->SetChecked(id, id == 212 + o.MetricFormat);
+    for (long id = MenuId::MetricDisplayFormat; id <= MenuId::MetricDisplayFormat + MostMetricMenuDisplayFormat; ++id)
+        m->SetChecked(id, id == MenuId::MetricDisplayFormat + o.MetricFormat);
     m->SetChecked(MenuId::AllWallsFilled, WallFillType != 0);
     m->SetChecked(MenuId::AddCircuitIdText, AddCircuitIdTextBoxOption != 0);
     for (long mode = 0; mode <= 2; ++mode)

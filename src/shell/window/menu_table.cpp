@@ -1,6 +1,11 @@
 #include "shell/window/menu_table.h"
 
+#include "platform/qvl/measure.h"
+
 #include <QHash>
+
+// The display formats' items follow each other, the US list up to the partial inches' items.
+static_assert(MenuId::UsDisplayFormat + MostUsMenuDisplayFormat + 1 == MenuId::PartialInchesAsFraction);
 
 namespace {
 constexpr MenuKind Top = MenuKind::TopMenu;

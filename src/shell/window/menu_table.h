@@ -46,6 +46,9 @@ constexpr long Undo = 124, Redo = 125, SelectAllOnLayer = 126, SelectAll = 127, 
 constexpr long ZoomIn = 147, ZoomOut = 148, ZoomExtents = 149, ZoomSelection = 150, ZoomPrevious = 151,
                ZoomToPage = 152;
 constexpr long ProjectReport = 164, Access = 182;
+// The display formats' items: format n of the US list is UsDisplayFormat + n, of the metric list
+// MetricDisplayFormat + n (MostUsMenuDisplayFormat, MostMetricMenuDisplayFormat).
+constexpr long UsDisplayFormat = 196, PartialInchesAsFraction = 209, MetricDisplayFormat = 212;
 constexpr long AutoRotate = 217, AutoSpace = 218, AutoSnapWalls = 219, LoadLastProject = 221, AllWallsFilled = 222,
                AddCircuitIdText = 225, CheckUpdatesOnStart = 235;
 constexpr long ShowPageRuler = 240, ShowFloorPlanRuler = 241, InventoryManager = 242;

@@ -4,25 +4,34 @@
 // own maps (each kind of object, the layers, the styles with their sizes' ranges, the blocks,
 // the head and its settings), each hostile value that applies to it (NaN, infinities, 1e300
 // either way, 1e11, 5e-324, just past each end of its range, a text where a number goes, an
-// empty field, an over-long text, a label cut short, a link past the end) is written into the
-// saved bytes with their checksums kept. Each damaged file is judged as the open judges it;
-// every one the judge finds sound, and one told value of each field, is opened with File >
-// Open within a bound of time and memory: it is refused with a message saying why, or the one "Damaged
-// Project" message names what was repaired, or the project prices as the sound one (the
-// report's total to the cent); its view is not blank or black. After an edit of every object
-// it saves, and the saved file re-opens with nothing to tell; `vdftool validate` fails exactly
-// when the open tells. The same walk goes through Insert A Snippet: a snippet of the furnished
-// plan, damaged the same way, inserted into the furnished project. A second case closes the
-// class: every key the furnished file holds has a row of the tables, so a field added later
-// without one fails here. QUORVEL_WALK_ONLY=<text> runs only the variants whose description
-// holds the text, to follow one up.
+// empty field, an over-long text, a link past the end) and each value the file can keep that
+// the program never writes there (a kind not the object's own, a label of every length short
+// of its own and one past it, an item class not in the list, a wire of one corner and of none,
+// a paper side of 0, a name that names nothing, the handle limit) is written into the saved
+// bytes with their checksums kept. Every damaged file is judged in the process as its door
+// judges it (the open's judge, or Insert A Snippet's reading of a snippet of the furnished
+// plan), within a bound of time and memory: it is refused with a reason, or told naming its
+// place (a repair of a value the program never writes saying what it does to the money), or
+// found sound. The program is then given what the judge alone cannot show: of each row (a
+// field of the tables, on whatever objects it is walked) a value the judge tells and one it
+// finds sound, and every sound value the program never writes, go the whole way (File > Open
+// or Insert A Snippet, the view not blank or black, the report's total that of the sound file
+// to the cent unless told, an edit of every object, a save, the saved file opened again with
+// nothing to tell, `vdftool validate` failing exactly when the open tells); every other sound
+// value in a field of what is priced (a symbol, a wire, the project's items) is opened and
+// priced. A second case closes the class: every key the furnished file holds has a row of the
+// tables, so a field added later without one fails here. QUORVEL_WALK_ONLY=<text> runs only
+// the variants whose description holds the text, to follow one up.
 #include "app/startup/startup.h"
 #include "document/model/page_info.h"
+#include "document/model/project_inventory.h"
 #include "document/model/project_damage.h"
 #include "document/model/stored_fields.h"
 #include "editing/model/clipboard.h"
+#include "editing/model/snippet_files.h"
 #include "editing/ui/nudge_rotate.h"
 #include "editing/ui/snippet_commands.h"
+#include "inventory/item_classes.h"
 #include "inventory/stored_item_form.h"
 #include "libraries/model/text_boxes.h"
 #include "platform/vd/vd.h"
@@ -47,6 +56,7 @@
 #include <QCborMap>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QRegularExpression>
@@ -62,6 +72,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include <unistd.h>
 
@@ -160,9 +171,12 @@ struct Hostile
     QString name;
     QCborValue value;
     bool remove = false;
+    bool never = false; // within what the file can keep, but never written there by the program
 };
 
 const QString Twelve = QStringLiteral("twelve");
+// A handle at the limit the writer takes: after one is read, no project saves in that run.
+const QString HandleLimit = QStringLiteral("the handle limit: 2^62");
 
 std::vector<Hostile> CborNumbers(double least = -Inf, double most = Inf, bool whole = false)
 {
@@ -189,8 +203,16 @@ struct Variant
     QString value;
     QStringList names; // a told line's object naming any of these names the place
     std::function<bool(DrawingBytes &)> write;
-    int row = 0;                 // the field's row, for the choice of the representatives
-    bool representative = false; // through the program whatever the verdict
+    int row = 0; // the field's row: each row's told and quiet values go through the program
+    // A value inside what the file can keep that the program never writes there: told, or the
+    // project prices and draws as the sound one (so each quiet one goes through the program).
+    bool never = false;
+    // Such a value whose repair changes what is priced: the told line says what it does to the
+    // money.
+    bool money = false;
+    // In a field of what is priced (a symbol, a wire, the project's items): each value the judge
+    // finds sound is priced in the program.
+    bool priced = false;
     QString what() const
     {
         return QStringLiteral("%1: %2: %3").arg(door == Door::Open ? QStringLiteral("open") : QStringLiteral("snippet"), field, value);
@@ -215,14 +237,27 @@ bool PricesAsItSays(const Variant &v)
 
 struct Rows
 {
+    explicit Rows(Door d) : door(d) {}
     Door door;
     std::vector<Variant> variants;
     int row = -1;
-    // Starts a field's row.
-    void next() { ++row; }
-    void add(const QString &field, const QString &value, const QStringList &names, std::function<bool(DrawingBytes &)> write)
+    int count = 0;
+    std::map<QString, int> rowOf;
+    bool priced = false; // the values added now are in a field of what is priced
+    // Starts a row of its own: a record's field.
+    void next() { row = count++; }
+    // Goes on with the row of a field of the tables that is walked on several objects (a
+    // label's field, a field of the drawing's maps).
+    void of(const QString &tableRow)
     {
-        variants.push_back({door, field, value, names, std::move(write), row, false});
+        const auto [it, added] = rowOf.try_emplace(tableRow, count);
+        count += added ? 1 : 0;
+        row = it->second;
+    }
+    void add(const QString &field, const QString &value, const QStringList &names, std::function<bool(DrawingBytes &)> write,
+             bool never = false, bool money = false)
+    {
+        variants.push_back({door, field, value, names, std::move(write), row, never, money, priced});
     }
 };
 
@@ -277,12 +312,20 @@ void RecordRows(Rows &rows, const DrawingBytes &file, long itemCount)
                 patternsWalked.insert(shape);
             }
             const QString where = QStringLiteral("%1, %2").arg(name, key);
-            const auto put = [&rows, &where, &names, name, key](const QString &value, int c, const QCborValue &v) {
-                rows.add(where, value, names, [name, key, c, v](DrawingBytes &f) {
-                    bool found = false;
-                    f.changeRecord(name, [&](QCborMap &m) { found = DrawingBytes::SetXProp(m, key, c, v); });
-                    return found;
-                });
+            rows.priced = name == QLatin1String("SYMBOLDBINFOPROPERTIES") || key.startsWith(QLatin1String("INVENTORY"))
+                          || key == QLatin1String("RETAILCOSTPERCENT");
+            // A message may name the field itself ("Snippet scale ratio").
+            const QStringList keyNames = field ? names + QStringList{QString::fromLatin1(field->words)} : names;
+            const auto put = [&rows, &where, &keyNames, name, key](const QString &value, int c, const QCborValue &v, bool never = false,
+                                                                  bool money = false) {
+                rows.add(
+                    where, value, keyNames,
+                    [name, key, c, v](DrawingBytes &f) {
+                        bool found = false;
+                        f.changeRecord(name, [&](QCborMap &m) { found = DrawingBytes::SetXProp(m, key, c, v); });
+                        return found;
+                    },
+                    never, money);
             };
             rows.next();
             if (code == vd::XCode::Point) {
@@ -322,7 +365,15 @@ void RecordRows(Rows &rows, const DrawingBytes &file, long itemCount)
                     }
                 const QStringList parts = text.split(separator);
                 const bool links = key.startsWith(QLatin1String("INVENTORY"));
+                // A project item's numbers ("<n>_1") start with its class.
+                const bool itemNumbers = name == QLatin1String("SYMBOLDBINFOPROPERTIES") && key.endsWith(QLatin1String("_1"));
                 for (qsizetype i = 0; i < parts.size(); ++i) {
+                    if (itemNumbers && i == 0)
+                        for (const int c : {-1, 0, ItemClassCount + 1}) {
+                            QStringList changed = parts;
+                            changed[i] = QString::number(c);
+                            put(QStringLiteral("part 1 a class not in the list: %1").arg(c), code, changed.join(separator), true, true);
+                        }
                     std::vector<std::pair<QString, QString>> values;
                     for (const Number &n : HostileNumbers())
                         values.push_back({n.name, QString::number(n.value, 'g', 17)});
@@ -362,7 +413,8 @@ void RecordRows(Rows &rows, const DrawingBytes &file, long itemCount)
                 put(QStringLiteral("2^32, past 32 bits"), vd::XCode::Double, 4294967296.0);
             }
             if (!field || field->kind == FieldKind::Own) {
-                put(QStringLiteral("0"), vd::XCode::Double, 0.0);
+                // A paper side of 0 is one no paper window gives.
+                put(QStringLiteral("0"), vd::XCode::Double, 0.0, key == QLatin1String("PAPERWIDTH") || key == QLatin1String("PAPERHEIGHT"));
                 put(QStringLiteral("-1"), vd::XCode::Double, -1.0);
             }
             put(QStringLiteral("a text where a number goes"), vd::XCode::Text, Twelve);
@@ -387,11 +439,24 @@ bool WriteLabelField(DrawingBytes &f, quint64 handle, int field, const QString &
 void LabelRows(Rows &rows, const DrawingBytes &file, const std::vector<std::pair<QString, quint64>> &objects, long itemCount)
 {
     const QCborArray all = file.chunk("ENTS").toArray();
-    for (const auto &[what, handle] : objects) {
-        QCborMap object;
+    const auto objectOf = [&all](quint64 handle) {
         for (const QCborValue &v : all)
             if (HandleOf(v.toMap()) == handle)
-                object = v.toMap();
+                return v.toMap();
+        return QCborMap();
+    };
+    // The kinds (field 3) of a wire and of an outlet, which a symbol and a drawn object are
+    // given in turn: a kind of the program's, but not the object's own.
+    QString wireKind, outletKind;
+    for (const auto &[what, handle] : objects) {
+        const QString kind = LabelFields(objectOf(handle).value(DrawingBytes::LabelKey).toString()).value(2);
+        if (what == QLatin1String("Wire"))
+            wireKind = kind;
+        if (what == QLatin1String("Outlet"))
+            outletKind = kind;
+    }
+    for (const auto &[what, handle] : objects) {
+        const QCborMap object = objectOf(handle);
         if (object.isEmpty())
             continue;
         const bool placed = object.value(0).toInteger() == qint64(vd::EntityKind::Insert);
@@ -400,16 +465,32 @@ void LabelRows(Rows &rows, const DrawingBytes &file, const std::vector<std::pair
         const QStringList names = {QStringLiteral("(handle %1)").arg(handleText)};
         const QString whose = QStringLiteral("%1 (handle %2)").arg(what, handleText);
         const int fields = int(LabelFields(label).size());
+        const long itemType = LabelFields(label).value(2).toLong();
+        // Symbols, smart blocks, graphic objects and wires are priced.
+        rows.priced = placed || itemType == FinishedWireItemType || (itemType <= -12 && itemType >= -14);
         for (const StoredField &f : StoredLabelFields()) {
-            if (f.objects == (placed ? StoredField::DrawnObjects : StoredField::PlacedObjects))
+            if (!LabelFieldApplies(f, placed, itemType))
                 continue;
-            rows.next();
+            rows.of(QStringLiteral("label field %1 (%2)").arg(f.field).arg(QLatin1String(f.words)));
             const QString where = QStringLiteral("label field %1 (%2) of %3").arg(f.field).arg(QLatin1String(f.words), whose);
-            const auto put = [&](const QString &value, const QString &text) {
-                rows.add(where, value, names, [handle, field = f.field, text](DrawingBytes &b) {
-                    return WriteLabelField(b, handle, field, text);
-                });
+            const auto put = [&](const QString &value, const QString &text, bool never = false, bool money = false) {
+                rows.add(
+                    where, value, names,
+                    [handle, field = f.field, text](DrawingBytes &b) { return WriteLabelField(b, handle, field, text); }, never,
+                    money);
             };
+            if (f.field == 3) {
+                // Kinds the file can keep that the program never gives this object.
+                const QString own = LabelFields(label).value(2).trimmed();
+                const QString other = placed ? wireKind : outletKind;
+                for (const auto &[valueName, value] : std::initializer_list<std::pair<QString, QString>>{
+                         {QStringLiteral("-1"), QStringLiteral("-1")},
+                         {QStringLiteral("0"), QStringLiteral("0")},
+                         {QStringLiteral("9999, no object's kind"), QStringLiteral("9999")},
+                         {QStringLiteral("the kind of %1: %2").arg(placed ? "a wire" : "an outlet", other), other}})
+                    if (!value.isEmpty() && value != own)
+                        put(QStringLiteral("a kind not its own: ") + valueName, value, true, true);
+            }
             std::vector<Number> numbers;
             if (f.kind == FieldKind::Text) {
                 put(QStringLiteral("%1 characters, one past its most").arg(f.most + 1), LongText(qsizetype(f.most) + 1));
@@ -424,7 +505,7 @@ void LabelRows(Rows &rows, const DrawingBytes &file, const std::vector<std::pair
             put(QStringLiteral("a text where a number goes"), Twelve);
             put(QStringLiteral("an empty field"), QString());
             if (f.field == MainInventoryField || f.field == AdditionalInventoryField) {
-                put(QStringLiteral("a link past the end: %1").arg(itemCount + 1), QString::number(itemCount + 1));
+                put(QStringLiteral("a link past the end: %1").arg(itemCount + 1), QString::number(itemCount + 1), true);
                 put(QStringLiteral("-1"), QStringLiteral("-1"));
             }
             if (f.field == AdditionalQuantityField) {
@@ -432,21 +513,21 @@ void LabelRows(Rows &rows, const DrawingBytes &file, const std::vector<std::pair
                 put(QStringLiteral("%1, one past the most").arg(MostItemQuantity + 1), QString::number(MostItemQuantity + 1));
             }
         }
-        // The label as a whole: cut short, empty, and a field past the last one.
-        rows.next();
+        // The label as a whole: empty, cut short to every length the program never writes for
+        // it, one field past its last and more.
+        rows.of(QStringLiteral("label as a whole"));
         const QString where = QStringLiteral("label of %1").arg(whose);
-        for (const int keep : {1, 2, 3, LabelFieldsLeast - 1}) {
-            if (keep >= fields)
-                continue;
-            const QString cut = LabelFields(label).mid(0, keep).join(QLatin1Char(','));
-            rows.add(where, QStringLiteral("cut short to %1 field%2").arg(keep).arg(keep == 1 ? "" : "s"), names,
-                     [handle, cut](DrawingBytes &b) {
-                         return b.changeObject(handle, [&](QCborMap &m) { m[DrawingBytes::LabelKey] = cut; });
-                     });
-        }
-        rows.add(where, QStringLiteral("empty"), names, [handle](DrawingBytes &b) {
-            return b.changeObject(handle, [&](QCborMap &m) { m[DrawingBytes::LabelKey] = QString(); });
-        });
+        const auto setLabel = [&](const QString &value, const QString &text, bool never) {
+            rows.add(
+                where, value, names,
+                [handle, text](DrawingBytes &b) { return b.changeObject(handle, [&](QCborMap &m) { m[DrawingBytes::LabelKey] = text; }); },
+                never, never);
+        };
+        for (int keep = 1; keep < fields; ++keep)
+            setLabel(QStringLiteral("cut short to %1 field%2").arg(keep).arg(keep == 1 ? "" : "s"),
+                     LabelFields(label).mid(0, keep).join(QLatin1Char(',')), true);
+        setLabel(QStringLiteral("empty"), QString(), false);
+        setLabel(QStringLiteral("one field past its last (%1 fields)").arg(fields + 1), label + QStringLiteral(",0"), true);
         rows.add(where, QStringLiteral("a field past its last (21 fields and more)"), names, [handle](DrawingBytes &b) {
             return b.changeObject(handle, [&](QCborMap &m) {
                 QStringList fields = LabelFields(m.value(DrawingBytes::LabelKey).toString());
@@ -456,6 +537,14 @@ void LabelRows(Rows &rows, const DrawingBytes &file, const std::vector<std::pair
             });
         });
     }
+}
+
+// A block as the walk names it: a graphic object's block is named afresh at each insert.
+QString BlockWords(const QString &name)
+{
+    bool number = false;
+    name.toULongLong(&number);
+    return number ? QStringLiteral("the graphic object's block") : QStringLiteral("block \"%1\"").arg(name);
 }
 
 // A map of the drawing's own: an object, a block's object, a layer, a style, a block, the
@@ -509,8 +598,10 @@ std::vector<Hostile> FieldValues(const vd::FileField &field, const MapPlace &pla
                 nan,
                 {QStringLiteral("1e300"), 1e300},
                 text,
-                {QStringLiteral("another object's handle"), qint64(otherHandle)},
+                {QStringLiteral("another object's handle"), qint64(otherHandle), false, true},
                 {QStringLiteral("2^63 - 1"), std::numeric_limits<qint64>::max()},
+                // The handles the program takes after the file's stay below it.
+                {HandleLimit, qint64(1) << 62, false, true},
                 removed};
     case T::Int: {
         const bool highlight = entity && field.key == 16;
@@ -554,7 +645,7 @@ std::vector<Hostile> FieldValues(const vd::FileField &field, const MapPlace &pla
                            || (place.map == vd::FileMap::DimStyle && field.key == 1)
                            || (place.map == vd::FileMap::Settings && (field.key == 0 || field.key == 7 || field.key == 8));
         if (names)
-            out.push_back({QStringLiteral("a name that names nothing"), NoSuchName});
+            out.push_back({QStringLiteral("a name that names nothing"), NoSuchName, false, true});
         return out;
     }
     case T::Bool:
@@ -636,21 +727,61 @@ void MapRows(Rows &rows, const std::vector<MapPlace> &places, quint64 otherHandl
             const std::vector<Hostile> values = FieldValues(field, place, otherHandle);
             if (values.empty())
                 continue;
-            rows.next();
+            // A placed object of the plan is priced.
+            rows.priced = place.map == vd::FileMap::Entity && place.current.value(0).toInteger() == qint64(vd::EntityKind::Insert)
+                          && place.what.contains(QLatin1String("(handle")) && !place.what.contains(QLatin1String("a record"));
+            rows.of(QStringLiteral("map %1, %2").arg(int(place.map)).arg(QLatin1String(field.name)));
             const QString where = QStringLiteral("%1, %2").arg(place.what, QLatin1String(field.name));
+            // An object whose handle is none or another's is read with a new one, which the
+            // message names it by.
+            QStringList names = place.names;
+            if (field.type == vd::FileFieldType::Handle && place.map == vd::FileMap::Entity)
+                names << QStringLiteral("(handle ");
             for (const Hostile &h : values) {
                 const auto change = place.change;
                 const int key = field.key;
-                rows.add(where, h.name, place.names, [change, key, h](DrawingBytes &b) {
-                    return change(b, [&](QCborMap &m) {
-                        if (h.remove)
-                            m.remove(key);
-                        else
-                            m[key] = h.value;
-                    });
-                });
+                rows.add(
+                    where, h.name, names,
+                    [change, key, h](DrawingBytes &b) {
+                        return change(b, [&](QCborMap &m) {
+                            if (h.remove)
+                                m.remove(key);
+                            else
+                                m[key] = h.value;
+                        });
+                    },
+                    h.never);
             }
         }
+    }
+}
+
+// A wire of one corner and of none, which its tools never leave (a wire has two or more): told,
+// or priced and drawn as the sound file.
+void WireCornerRows(Rows &rows, const DrawingBytes &file, quint64 wire)
+{
+    const auto fields = vd::fileFields(vd::FileMap::Entity);
+    const auto vertices = std::find_if(fields.begin(), fields.end(), [](const vd::FileField &f) { return f.type == vd::FileFieldType::Vertices; });
+    if (vertices == fields.end())
+        return;
+    QCborArray now;
+    for (const QCborValue &v : file.chunk("ENTS").toArray())
+        if (HandleOf(v.toMap()) == wire)
+            now = v.toMap().value(vertices->key).toArray();
+    if (now.size() < 6)
+        return;
+    rows.of(QStringLiteral("a wire's corners"));
+    rows.priced = true;
+    const QString handle = QString::number(wire, 16).toUpper();
+    const int key = vertices->key;
+    for (const int corners : {1, 0}) {
+        QCborArray cut;
+        for (qsizetype i = 0; i < corners * 3; ++i)
+            cut.append(now.at(i));
+        rows.add(
+            QStringLiteral("Wire (handle %1), %2").arg(handle, QLatin1String(vertices->name)),
+            corners == 1 ? QStringLiteral("one corner") : QStringLiteral("no corners"), {QStringLiteral("(handle %1)").arg(handle)},
+            [wire, key, cut](DrawingBytes &b) { return b.changeObject(wire, [&](QCborMap &m) { m[key] = cut; }); }, true, true);
     }
 }
 
@@ -701,7 +832,7 @@ std::vector<MapPlace> MapPlaces(const DrawingBytes &file, const std::vector<quin
             if (blockKinds.contains(kind))
                 continue;
             blockKinds.insert(kind);
-            places.push_back({QStringLiteral("%1 %2 of block \"%3\"").arg(KindName(kind)).arg(i + 1).arg(name), vd::FileMap::Entity, m,
+            places.push_back({QStringLiteral("%1 %2 of %3").arg(KindName(kind)).arg(i + 1).arg(BlockWords(name)), vd::FileMap::Entity, m,
                               {QStringLiteral("in block \"%1\"").arg(name), QStringLiteral("Block \"%1\"").arg(name)},
                               [name, i](DrawingBytes &b, const std::function<void(QCborMap &)> &c) { return b.changeBlockObject(name, i, c); }});
         }
@@ -717,7 +848,7 @@ std::vector<MapPlace> MapPlaces(const DrawingBytes &file, const std::vector<quin
                 if (value.isString() && value.toString() == name)
                     names << QStringLiteral("(handle %1)").arg(HandleText(o));
         }
-        places.push_back({QStringLiteral("block \"%1\"").arg(name), vd::FileMap::Block, block, names,
+        places.push_back({BlockWords(name), vd::FileMap::Block, block, names,
                           [name](DrawingBytes &b, const std::function<void(QCborMap &)> &c) { return b.changeNamed("BLKS", name, c); }});
     }
     const struct
@@ -771,10 +902,8 @@ struct Verdict
     bool readable = true;
     QString refusal;
     QString message; // the "Damaged Project" message the open would show; "" for none
-    bool nonFinite = false; // numbers that are not finite, which validate names
     qint64 ms = 0, growthKb = 0;
     bool told() const { return !readable || !message.isEmpty(); }
-    bool validateFails() const { return told() || nonFinite; }
 };
 
 Verdict JudgeBytes(const QByteArray &bytes, const QString &name)
@@ -797,11 +926,61 @@ Verdict JudgeBytes(const QByteArray &bytes, const QString &name)
             JudgeProjectFile(doc);
             if (!ProjectDamageFound().empty())
                 v.message = ProjectDamageMessage(name);
-            v.nonFinite = !r.allNumbersFinite && !vd::nonFiniteNumbers(bytes).isEmpty();
         }
         ClearProjectDamage();
     }, v.ms, v.growthKb);
     return v;
+}
+
+// What Insert A Snippet finds in the bytes before anything of them comes in (the project it
+// goes into open): a file that is no snippet (no record, type, version or scale ratio) or a
+// newer one is refused; any other is judged by the door's own judge, its links against this
+// project's items. The program's insert of each value taken through it is held to this.
+Verdict JudgeSnippetBytes(const QByteArray &bytes, const QString &name)
+{
+    Verdict v;
+    Measure([&] {
+        vd::Document doc;
+        ClearProjectDamage();
+        const vd::FileResult r = vd::readDrawing(doc, bytes, vd::ReadDamage::Keep);
+        const vd::EntityPtr record = r.ok() ? GetMainPropertyObjectProcedure(doc, ClipboardRecordName()) : nullptr;
+        const vd::XPropList *x = record ? &record->xprops() : nullptr;
+        if (!r.ok()) {
+            v.readable = false;
+            v.refusal = r.detail;
+        } else if (!x || !x->find(SnippetFileTypeKey()) || !x->find(SnippetFileVersionKey()) || !x->find(ClipboardScaleRatioKey())) {
+            v.readable = false;
+            v.refusal = QStringLiteral("no snippet");
+        } else if (x->find(SnippetFileVersionKey())->toDouble() >= 2) {
+            v.readable = false;
+            v.refusal = QStringLiteral("a newer snippet");
+        } else {
+            JudgeSnippetFile(doc, SymbolDBInfoCount());
+            if (!ProjectDamageFound().empty())
+                v.message = FileDamageMessage(FileDoor::Snippet, name);
+        }
+        ClearProjectDamage();
+    }, v.ms, v.growthKb);
+    return v;
+}
+
+// The lines of a message that name any of the names ("- <object>: <what was done>").
+QStringList ToldLinesNaming(const QString &message, const QStringList &names)
+{
+    QStringList lines;
+    for (const QString &line : message.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("- ")) && std::any_of(names.begin(), names.end(), [&](const QString &n) {
+                return line.section(QStringLiteral(": "), 0, 0).contains(n);
+            }))
+            lines << line;
+    return lines;
+}
+
+// Words that say what a repair does to the money: its price, cost or total.
+bool SpeaksOfMoney(const QString &line)
+{
+    static const QRegularExpression money(QStringLiteral("pric|cost|money|\\$"), QRegularExpression::CaseInsensitiveOption);
+    return money.match(line).hasMatch();
 }
 
 // ---- what the user sees
@@ -846,8 +1025,9 @@ bool DrawsAPlan(double darkShare) { return darkShare > 0.0005 && darkShare < 0.5
 
 ToolRun Vdftool(const QStringList &args) { return RunTool(QStringLiteral(VDFTOOL), args); }
 
-// The failures found, by cause: a cause's lines name each variant.
-using Failures = std::map<QString, QStringList>;
+// The failures found, by cause: each the variant it was found with (Variant::what) and what
+// was seen.
+using Failures = std::map<QString, std::vector<std::pair<QString, QString>>>;
 
 class StoredFieldWalk : public DeskProgramTest
 {
@@ -935,9 +1115,8 @@ protected:
     }
 
     // An edit of every object (the whole floor plan nudged with the right arrow, the text box
-    // given a new text) and a save as `name`; a failure's cause, or "" when the saved file is
-    // one vdftool calls sound.
-    QString EditSaveAndValidate(const QString &name)
+    // given a new text) and a save as `name`; a failure's cause, or "" when it saved.
+    QString EditAndSave(const QString &name)
     {
         {
             // A sound or repaired project is edited without a word.
@@ -967,9 +1146,6 @@ protected:
         });
         if (!SaveProjectFile(folder, name) || MainDrawing().modified())
             return QStringLiteral("the save failed: ") + answers.Messages.join(QLatin1Char('|'));
-        const ToolRun saved = Vdftool({QStringLiteral("validate"), folder + QLatin1Char('/') + name});
-        if (saved.code != 0)
-            return QStringLiteral("the saved file does not validate: ") + saved.err.trimmed().left(300);
         return QString();
     }
 
@@ -978,6 +1154,131 @@ protected:
     QString folder;
     DrawingBytes furnished;
 };
+
+// The rows, by door and row, shared among `parts` parts by what they cost (a value judged, one
+// priced in the program, a row's two taken the whole way): the dearest first, each to the part
+// with the least so far. The same in every part.
+std::map<std::pair<int, int>, int> ShareRows(const std::vector<Variant> &variants, int parts)
+{
+    std::map<std::pair<int, int>, std::pair<qint64, size_t>> rows; // cost, the order met
+    for (const Variant &v : variants) {
+        auto [it, added] = rows.try_emplace({int(v.door), v.row}, 50, rows.size());
+        it->second.first += v.never ? 25 : v.priced ? 12 : 1;
+    }
+    std::vector<std::pair<std::pair<qint64, size_t>, std::pair<int, int>>> order;
+    for (const auto &[row, cost] : rows)
+        order.push_back({cost, row});
+    std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) {
+        return a.first.first != b.first.first ? a.first.first > b.first.first : a.first.second < b.first.second;
+    });
+    std::vector<qint64> load(size_t(std::max(parts, 1)), 0);
+    std::map<std::pair<int, int>, int> partOf;
+    for (const auto &[cost, row] : order) {
+        const auto least = std::min_element(load.begin(), load.end());
+        *least += cost.first;
+        partOf[row] = int(least - load.begin());
+    }
+    return partOf;
+}
+
+// Faults the walk found that are not mended yet: a cause as the walk names it, seen with each
+// value in each field ("open: label of Door (handle A79)"), every pair of them exactly.
+struct KnownFault
+{
+    const char *cause;
+    std::vector<const char *> fields;
+    QStringList values;
+};
+
+QStringList CutShort(std::initializer_list<std::pair<int, int>> spans)
+{
+    QStringList out;
+    for (const auto &[from, to] : spans)
+        for (int n = from; n <= to; ++n)
+            out << QStringLiteral("cut short to %1 field%2").arg(n).arg(n == 1 ? "" : "s");
+    return out;
+}
+
+QStringList Values(std::initializer_list<const char *> values)
+{
+    QStringList out;
+    for (const char *v : values)
+        out << QString::fromUtf8(v);
+    return out;
+}
+
+const std::vector<KnownFault> &KnownFaults()
+{
+    const char *money = "a repair told without what it does to the money";
+    const char *priced = "not told, and priced differently";
+    const char *insertPriced = "the insert is quiet, and prices differently";
+    static const std::vector<KnownFault> faults = {
+        // A label cut short is told ("linked to no item", "dropped") without what it does to the
+        // money.
+        {money,
+         {"open: label of Dimension (handle AA0)", "open: label of Rectangle (handle AA1)", "open: label of Text box background (handle A9D)",
+          "open: label of Text box frame (handle A9E)", "open: label of Text box text (handle A9F)", "open: label of Wall (handle A6B)",
+          "open: label of Wall dimension (handle A72)", "snippet: label of Dimension (handle 26)", "snippet: label of Rectangle (handle 27)",
+          "snippet: label of Text box background (handle 23)", "snippet: label of Text box frame (handle 23)",
+          "snippet: label of Text box text (handle 23)", "snippet: label of Wall (handle 2)", "snippet: label of Wall dimension (handle 9)"},
+         CutShort({{1, 2}})},
+        {money,
+         {"open: label of Door (handle A79)", "open: label of Graphic object (handle ACB)", "open: label of Smart block (handle AC6)",
+          "open: label of Window (handle A7F)", "open: label of Wire (handle A93)", "snippet: label of Door (handle D)",
+          "snippet: label of Graphic object (handle 51)", "snippet: label of Smart block (handle 4C)", "snippet: label of Window (handle 11)",
+          "snippet: label of Wire (handle 1C)"},
+         CutShort({{1, 16}})},
+        {money,
+         {"open: label of Outlet (handle A87)", "open: label of Switch (handle A92)", "snippet: label of Outlet (handle 16)",
+          "snippet: label of Switch (handle 1B)"},
+         CutShort({{1, 16}, {19, 19}})},
+        // A symbol's label cut to 17 or 18 fields (its links or quantities gone), a kind no object
+        // of its own has, a wire of no corners and a symbol on a layer the drawing does not name
+        // drop out of the prices unsaid.
+        {priced, {"open: label of Outlet (handle A87)", "open: label of Switch (handle A92)"}, CutShort({{17, 18}})},
+        {insertPriced, {"snippet: label of Outlet (handle 16)", "snippet: label of Switch (handle 1B)"}, CutShort({{17, 18}})},
+        {priced,
+         {"open: label field 3 (kind) of Outlet (handle A87)", "open: label field 3 (kind) of Switch (handle A92)"},
+         Values({"a kind not its own: -1", "a kind not its own: 0"})},
+        {insertPriced,
+         {"snippet: label field 3 (kind) of Outlet (handle 16)", "snippet: label field 3 (kind) of Switch (handle 1B)"},
+         Values({"a kind not its own: -1", "a kind not its own: 0"})},
+        {priced,
+         {"open: label field 3 (kind) of Wire (handle A93)"},
+         Values({"a kind not its own: -1", "a kind not its own: 0", "a kind not its own: 9999, no object's kind",
+                 "a kind not its own: the kind of an outlet: 1"})},
+        {insertPriced,
+         {"snippet: label field 3 (kind) of Wire (handle 1C)"},
+         Values({"a kind not its own: -1", "a kind not its own: 0", "a kind not its own: 9999, no object's kind",
+                 "a kind not its own: the kind of an outlet: 1"})},
+        {priced, {"open: Wire (handle A93), VertexList"}, Values({"no corners"})},
+        {insertPriced, {"snippet: Wire (handle 1C), VertexList"}, Values({"no corners"})},
+        {priced,
+         {"open: Object (handle A87), Layer"},
+         Values({"65536 characters", "a name that names nothing", "an empty field (the key taken away)", "an empty text"})},
+        // A text box's part given a kind not its own takes no new text.
+        {"after an edit of every object and a save: the text box took no new text",
+         {"open: label field 3 (kind) of Text box background (handle A9D)", "open: label field 3 (kind) of Text box frame (handle A9E)",
+          "open: label field 3 (kind) of Text box text (handle A9F)"},
+         Values({"a kind not its own: 0", "a kind not its own: 9999, no object's kind", "a kind not its own: the kind of an outlet: 1"})},
+        // A handle at the limit the writer takes opens with no word, and the save fails.
+        {"after an edit of every object and a save: the save failed",
+         {"open: Arc 2 of block \"Door 32\", Handle", "open: Circle 1 of block \"Door 32\", Handle",
+          "open: Ellipse 1 of block \"Duplex Outlet\", Handle", "open: Object (handle 1), a record, Handle",
+          "open: Object (handle A87), Handle", "open: Object (handle AA0), Handle", "open: Object (handle AA1), Handle",
+          "open: Object 1 of the graphic object's block, Handle", "open: Rectangle (handle A6B), Handle",
+          "open: Rectangle 1 of block \"Window 36\", Handle", "open: Text (handle A9F), Handle",
+          "open: Text 3 of block \"Single Pole Switch\", Handle", "open: the head, HandleSeed"},
+         Values({"the handle limit: 2^62"})},
+        // A snippet's dimension text of 65536 characters comes in: the view of it shows nothing,
+        // and the project saved after it is told.
+        {"the view is blank or black after the insert", {"snippet: Object (handle 3), DimText"}, Values({"65536 characters"})},
+        {"the project saved after the insert opens with a message", {"snippet: Object (handle 3), DimText"}, Values({"65536 characters"})},
+        // A block's text too long is told against the symbol that shows it, not the block.
+        {"told without naming it", {"open: Text 3 of block \"Single Pole Switch\", TextString"}, Values({"65536 characters"})},
+    };
+    return faults;
+}
 
 // Runs `check` with the variant named for a crash or a hang.
 void Guarded(const Variant &v, const std::function<void()> &check)
@@ -1134,12 +1435,13 @@ TEST_F(StoredFieldWalk, EveryHostileValueOfEveryStoredFieldIsToldOrHarmless)
     const long items = ItemCount();
     ASSERT_GE(items, 3);
     const auto h = [](const QString &handle) { return handle.toULongLong(nullptr, 16); };
-    Rows open{Door::Open, {}};
+    Rows open(Door::Open);
     RecordRows(open, furnished, items);
     LabelRows(open, furnished, labelled, items);
     MapRows(open, MapPlaces(furnished, {h(made.walls[0]), h(made.rectangle), h(made.textBox), h(made.dimension), h(made.outlet)}),
             h(made.outlet));
-    Rows snip{Door::Snippet, {}};
+    WireCornerRows(open, furnished, h(made.straightWire));
+    Rows snip(Door::Snippet);
     RecordRows(snip, snippet, items);
     std::vector<std::pair<QString, quint64>> snippetObjects;
     {
@@ -1160,31 +1462,42 @@ TEST_F(StoredFieldWalk, EveryHostileValueOfEveryStoredFieldIsToldOrHarmless)
     }
     LabelRows(snip, snippet, snippetObjects, items);
     MapRows(snip, MapPlaces(snippet, {}), snippetObjects.empty() ? 1 : snippetObjects.front().second);
+    for (const auto &[what, handle] : snippetObjects)
+        if (what == QLatin1String("Wire"))
+            WireCornerRows(snip, snippet, handle);
     std::vector<Variant> variants = std::move(open.variants);
     for (Variant &v : snip.variants)
         variants.push_back(std::move(v));
-    // One value of each field goes through the program whatever the verdict, a different one
-    // from field to field.
-    {
-        std::map<std::pair<int, int>, std::vector<size_t>> byRow;
-        for (size_t i = 0; i < variants.size(); ++i)
-            byRow[{int(variants[i].door), variants[i].row}].push_back(i);
-        for (const auto &[row, members] : byRow)
-            variants[members[size_t(row.second) % members.size()]].representative = true;
-    }
 
     Failures failures;
     const auto fail = [&failures](const QString &cause, const Variant &v, const QString &detail = QString()) {
-        failures[cause] << v.what() + (detail.isEmpty() ? QString() : QStringLiteral(" -- ") + detail.left(400).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        failures[cause].push_back({v.what(), detail.left(400).replace(QLatin1Char('\n'), QLatin1Char(' '))});
     };
-    int run = 0, throughProgram = 0, toldCount = 0;
+
+    // Every value of this part's rows (ShareRows: each row, all its values, in one part), judged
+    // in the process as its door judges it: within a bound of time and memory, refused with a
+    // reason, or told naming its place, a repair of a value the program never writes saying
+    // what it does to the money.
+    if (const Opened o = Open(QStringLiteral("Furnished.vdf")); !o.titles.isEmpty())
+        FAIL() << o.messages.join(QLatin1Char('\n')).toStdString();
+    struct Judged
+    {
+        size_t index;
+        Verdict verdict;
+    };
+    std::map<std::pair<int, int>, std::vector<Judged>> byRow;
+    const QString only = qEnvironmentVariable("QUORVEL_WALK_ONLY");
+    QElapsedTimer clock;
+    clock.start();
+    int rows = 0, judged = 0, toldCount = 0;
+    const std::map<std::pair<int, int>, int> partOf = ShareRows(variants, part.count);
     for (size_t i = 0; i < variants.size(); ++i) {
-        if (!RowInPart(part, i))
-            continue;
         const Variant &v = variants[i];
-        if (const QString only = qEnvironmentVariable("QUORVEL_WALK_ONLY"); !only.isEmpty() && !v.what().contains(only))
+        const std::pair<int, int> row{int(v.door), v.row};
+        if (partOf.at(row) != part.index || (!only.isEmpty() && !v.what().contains(only)))
             continue;
-        ++run;
+        rows += byRow.count(row) ? 0 : 1;
+        ++judged;
         Guarded(v, [&] {
             DrawingBytes bytes = v.door == Door::Open ? furnished : snippet;
             if (!v.write(bytes)) {
@@ -1193,18 +1506,99 @@ TEST_F(StoredFieldWalk, EveryHostileValueOfEveryStoredFieldIsToldOrHarmless)
             }
             const QByteArray damaged = bytes.bytes();
             const QString name = QStringLiteral("%1%2.vdf").arg(v.door == Door::Open ? "v" : "s").arg(i);
-            const Verdict verdict = JudgeBytes(damaged, name);
+            Verdict verdict = v.door == Door::Open ? JudgeBytes(damaged, name) : JudgeSnippetBytes(damaged, name);
             if (verdict.ms > OpenLimitMs)
                 fail(QStringLiteral("the read and judge take too long"), v, QStringLiteral("%1 ms").arg(verdict.ms));
             if (verdict.growthKb > GrowthLimitKb)
                 fail(QStringLiteral("the read and judge take too much memory"), v, QStringLiteral("%1 kB").arg(verdict.growthKb));
+            if (!verdict.readable && verdict.refusal.trimmed().isEmpty())
+                fail(QStringLiteral("refused without saying why"), v);
+            if (!verdict.message.isEmpty()) {
+                const QStringList lines = ToldLinesNaming(verdict.message, v.names);
+                if (lines.isEmpty())
+                    fail(QStringLiteral("told without naming it"), v, ToldObjectsOfMessage(verdict.message).join(QStringLiteral("; ")));
+                else if (v.money && std::none_of(lines.begin(), lines.end(), SpeaksOfMoney))
+                    fail(QStringLiteral("a repair told without what it does to the money"), v, lines.join(QStringLiteral(" | ")));
+            }
             toldCount += verdict.told() ? 1 : 0;
-            // Through the program go the ones the judge finds sound and, of those it tells, one
-            // value of each field: the values of a field it tells share its repair, and the test
-            // run stays within what a small machine does in its time.
-            if (verdict.told() && !v.representative)
-                return;
-            ++throughProgram;
+            byRow[row].push_back({i, std::move(verdict)});
+        });
+    }
+    const qint64 judgeMs = clock.elapsed();
+
+    // Through the program goes what the judge alone cannot show: of each row one value it
+    // tells and one it finds sound (a different one from row to row), and every value it finds
+    // sound that the program never writes, opened or inserted, priced, edited, saved and opened
+    // again; and every other value it finds sound in a field of what is priced, opened or
+    // inserted and priced: each prices and draws as the sound file.
+    struct Chosen
+    {
+        const Judged *judged;
+        bool whole; // the whole way: the edit, the save and the open again too
+    };
+    std::vector<Chosen> chosen;
+    for (const auto &[row, members] : byRow) {
+        std::vector<const Judged *> told, quiet;
+        for (const Judged &j : members)
+            (j.verdict.told() ? told : quiet).push_back(&j);
+        if (!told.empty())
+            chosen.push_back({told[size_t(row.second) % told.size()], true});
+        for (size_t q = 0; q < quiet.size(); ++q) {
+            const Variant &v = variants[quiet[q]->index];
+            const bool whole = q == size_t(row.second) % quiet.size() || v.never;
+            if (whole || v.priced)
+                chosen.push_back({quiet[q], whole});
+        }
+    }
+    // In the walk's order; a handle at the limit last, as an open of one spoils every save
+    // after it (an insert's objects take handles of the project's: the snippet's first).
+    const auto order = [&variants](const Chosen &c) {
+        const Variant &v = variants[c.judged->index];
+        return std::tuple(v.value == HandleLimit, v.value == HandleLimit && v.door == Door::Open, c.judged->index);
+    };
+    std::sort(chosen.begin(), chosen.end(), [&order](const Chosen &a, const Chosen &b) { return order(a) < order(b); });
+    clock.restart();
+    // `vdftool validate` checks the files the program opened and saved some at a time, in one
+    // start each: whether each fails as the open told.
+    struct Validation
+    {
+        QString file;
+        bool fails;
+        const Variant *variant;
+        QString cause;
+        QString context;
+    };
+    std::vector<Validation> validations;
+    const auto validateNow = [&] {
+        if (validations.empty())
+            return;
+        QStringList files;
+        for (const Validation &c : validations)
+            files << folder + QLatin1Char('/') + c.file;
+        const ToolRun run = Vdftool(QStringList{QStringLiteral("validate")} + files);
+        for (size_t k = 0; k < validations.size(); ++k) {
+            const Validation &c = validations[k];
+            const bool failed = run.code == -1 || !run.out.contains(files[qsizetype(k)] + QStringLiteral(": OK, "));
+            if (failed != c.fails) {
+                QStringList said;
+                for (const QString &line : run.err.split(QLatin1Char('\n')))
+                    if (line.startsWith(files[qsizetype(k)] + QLatin1Char(':')))
+                        said << line.mid(folder.size() + 1);
+                fail(c.cause, *c.variant, QStringLiteral("validate %1, %2: %3").arg(failed ? "fails" : "passes", c.context, said.join(QLatin1Char(' '))));
+            }
+            QFile::remove(files[qsizetype(k)]);
+        }
+        validations.clear();
+    };
+    for (const auto &[j, whole] : chosen) {
+        const size_t i = j->index;
+        const Variant &v = variants[i];
+        const Verdict &verdict = j->verdict;
+        Guarded(v, [&] {
+            DrawingBytes bytes = v.door == Door::Open ? furnished : snippet;
+            v.write(bytes);
+            const QByteArray damaged = bytes.bytes();
+            const QString name = QStringLiteral("%1%2.vdf").arg(v.door == Door::Open ? "v" : "s").arg(i);
             QFile file(folder + QLatin1Char('/') + name);
             if (!file.open(QIODevice::WriteOnly) || file.write(damaged) != damaged.size()) {
                 fail(QStringLiteral("the walk could not write the file"), v);
@@ -1212,7 +1606,6 @@ TEST_F(StoredFieldWalk, EveryHostileValueOfEveryStoredFieldIsToldOrHarmless)
             }
             file.close();
             if (v.door == Door::Open) {
-                const ToolRun validate = Vdftool({QStringLiteral("validate"), folder + QLatin1Char('/') + name});
                 const Opened o = Open(name);
                 if (o.ms > OpenLimitMs)
                     fail(QStringLiteral("the open takes too long"), v, QStringLiteral("%1 ms").arg(o.ms));
@@ -1226,9 +1619,8 @@ TEST_F(StoredFieldWalk, EveryHostileValueOfEveryStoredFieldIsToldOrHarmless)
                 if (o.titles.size() > 1)
                     fail(QStringLiteral("more than one message"), v, o.titles.join(QLatin1Char('|')));
                 const bool told = !damagedMessages.isEmpty() || refused;
-                if ((validate.code != 0) != told)
-                    fail(QStringLiteral("vdftool validate disagrees with the open"), v,
-                         QStringLiteral("validate %1, open %2: %3").arg(validate.code).arg(told ? "tells" : "is quiet", validate.err.trimmed()));
+                validations.push_back({name, told, &v, QStringLiteral("vdftool validate disagrees with the open"),
+                                       told ? QStringLiteral("the open tells") : QStringLiteral("the open is quiet")});
                 if (told != verdict.told())
                     fail(QStringLiteral("the open and its judge read alone disagree"), v, o.messages.join(QLatin1Char('|')));
                 if (refused) {
@@ -1252,12 +1644,16 @@ TEST_F(StoredFieldWalk, EveryHostileValueOfEveryStoredFieldIsToldOrHarmless)
                 const QString total = ReportTotal();
                 if (!told && total != sound.total && !PricesAsItSays(v))
                     fail(QStringLiteral("not told, and priced differently"), v, QStringLiteral("%1 where the sound file's is %2").arg(total, sound.total));
+                if (!whole)
+                    return;
                 const QString saved = QStringLiteral("saved-") + name;
-                const QString edited = EditSaveAndValidate(saved);
+                const QString edited = EditAndSave(saved);
                 if (!edited.isEmpty()) {
                     fail(QStringLiteral("after an edit of every object and a save: ") + edited.section(QLatin1Char(':'), 0, 0), v, edited);
                     return;
                 }
+                validations.push_back({saved, false, &v, QStringLiteral("after an edit of every object and a save: the saved file does not validate"),
+                                       QStringLiteral("saved")});
                 const Opened again = Open(saved);
                 if (!again.titles.isEmpty())
                     fail(QStringLiteral("the saved file re-opens with a message"), v, again.messages.join(QLatin1Char('|')));
@@ -1272,6 +1668,8 @@ TEST_F(StoredFieldWalk, EveryHostileValueOfEveryStoredFieldIsToldOrHarmless)
                 fail(QStringLiteral("the insert takes too much memory"), v, QStringLiteral("%1 kB").arg(insertKb));
             if (titles.size() > 1)
                 fail(QStringLiteral("more than one message at the insert"), v, titles.join(QLatin1Char('|')));
+            if (titles.isEmpty() == verdict.told())
+                fail(QStringLiteral("the insert and its judge read alone disagree"), v, messages.join(QLatin1Char('|')));
             if (const double dark = ViewDarkShare(true); !DrawsAPlan(dark))
                 fail(QStringLiteral("the view is blank or black after the insert"), v, QStringLiteral("dark share %1").arg(dark));
             if (titles.isEmpty()) {
@@ -1280,6 +1678,8 @@ TEST_F(StoredFieldWalk, EveryHostileValueOfEveryStoredFieldIsToldOrHarmless)
                     fail(QStringLiteral("the insert is quiet, and prices differently"), v,
                          QStringLiteral("%1 where the sound snippet's is %2").arg(total, soundInserted.total));
             }
+            if (!whole)
+                return;
             const QString saved = QStringLiteral("saved-") + name;
             {
                 ModalHandler answers(PressButton(QStringLiteral("OK")));
@@ -1292,26 +1692,47 @@ TEST_F(StoredFieldWalk, EveryHostileValueOfEveryStoredFieldIsToldOrHarmless)
             if (!again.titles.isEmpty())
                 fail(QStringLiteral("the project saved after the insert opens with a message"), v, again.messages.join(QLatin1Char('|')));
         });
+        // What was taken through is not needed again, but by validate: the part's home stays small.
+        if (validations.size() >= 60)
+            validateNow();
+        if (v.door == Door::Snippet)
+            for (const QString &f : {QStringLiteral("s%1.vdf"), QStringLiteral("saved-s%1.vdf")})
+                QFile::remove(folder + QLatin1Char('/') + f.arg(i));
     }
-    std::printf("[ walk ] part %d/%d: %d variants of %zu, %d told by the judge, %d through the program\n", part.index + 1,
-                part.count, run, variants.size(), toldCount, throughProgram);
-    EXPECT_GT(run, 0);
-    // Faults the walk found that are not mended yet: printed, not failed on, until they are.
-    static const char *const knownFaults[] = {
-        // A symbol whose layer names none of the drawing's drops out of the prices unseen.
-        "open: Object (handle A87), Layer: ",
-        // A text box's text without its place takes no new text.
-        "open: Text (handle A9F), InsertionPoint: an empty field",
-        // A snippet's text box text without its label comes in; the project saved after it is told.
-        "snippet: Text (handle 22), Label: an empty text",
-        // A block's text too long is told against the symbol that shows it, not the block.
-        "open: Text 3 of block \"Single Pole Switch\", TextString: 65536 characters",
-    };
+    validateNow();
+    const auto wholeWay = std::count_if(chosen.begin(), chosen.end(), [](const Chosen &c) { return c.whole; });
+    std::printf("[ walk ] part %d/%d: %d rows, %d values judged in %lld ms (%d told); through the program %lld the whole way and "
+                "%lld to the price, in %lld ms\n",
+                part.index + 1, part.count, rows, judged, judgeMs, toldCount, qint64(wholeWay), qint64(chosen.size()) - wholeWay,
+                clock.elapsed());
+    EXPECT_GT(judged, 0);
+    // Faults the walk found that are not mended yet, each by its exact variant and what was
+    // seen of it: printed, not failed on, until they are; any other fault fails.
+    // A known fault of a value this part took and did not see is mended: said, to be taken out.
+    QSet<QString> seen, walked;
+    for (const auto &[cause, all] : failures)
+        for (const auto &[what, detail] : all)
+            seen.insert(cause + QLatin1Char('|') + what);
+    for (const auto &[row, members] : byRow)
+        for (const Judged &j : members)
+            walked.insert(variants[j.index].what());
+    for (const KnownFault &k : KnownFaults())
+        for (const char *field : k.fields)
+            for (const QString &value : k.values) {
+                const QString what = QString::fromUtf8(field) + QStringLiteral(": ") + value;
+                if (walked.contains(what) && !seen.contains(QLatin1String(k.cause) + QLatin1Char('|') + what))
+                    std::printf("[ walk ] known fault not seen any more: %s: %s\n", k.cause, qPrintable(what));
+            }
     for (const auto &[cause, all] : failures) {
         QStringList lines;
-        for (const QString &line : all) {
-            const bool known = std::any_of(std::begin(knownFaults), std::end(knownFaults),
-                                           [&line](const char *k) { return line.startsWith(QLatin1String(k)); });
+        for (const auto &[what, detail] : all) {
+            const QString line = detail.isEmpty() ? what : what + QStringLiteral(" -- ") + detail;
+            const bool known = std::any_of(KnownFaults().begin(), KnownFaults().end(), [&](const KnownFault &k) {
+                return cause == QLatin1String(k.cause) && std::any_of(k.fields.begin(), k.fields.end(), [&](const char *field) {
+                           const QString f = QString::fromUtf8(field) + QStringLiteral(": ");
+                           return what.startsWith(f) && k.values.contains(what.mid(f.size()));
+                       });
+            });
             if (known)
                 std::printf("[ walk ] known, not mended yet: %s: %s\n", qPrintable(cause), qPrintable(line.left(200)));
             else

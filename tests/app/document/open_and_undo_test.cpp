@@ -49,7 +49,7 @@ vd::EntityPtr AddLine(vd::Pt a, vd::Pt b)
     line->setStartPoint(a);
     line->setEndPoint(b);
     line->setLayerName(QStringLiteral("FLOORPLAN"));
-    line->setLabel(QStringLiteral("1,0,-3,0,1"));
+    line->setLabel(QStringLiteral("1,0,-1,0,1,1,1,0,0,0,0,1,,,0,,Floor Plans,25,"));
     MainDrawing().add(line);
     return line;
 }
@@ -132,7 +132,7 @@ TEST_F(OpenAndUndoTest, TheUndoOfAMoveOfTheWholePlanGivesBackEveryObjectExactly)
 
     auto wall = vd::entityCast<vd::PolylineEnt>(vd::createEntity(vd::EntityKind::Polyline, &doc));
     wall->setVertices({{a, c, 0}, {b, c, 0}, {b, c + 6, 0}, {a, c + 6, 0}, {a, c, 0}});
-    wall->setLabel(QStringLiteral("1,1,1,0,1,,,,0,100,6,144,Stud Wall,Walls"));
+    wall->setLabel(QStringLiteral("1,1,1,1,1,0,1,0,0,0,6,144,Stud Wall,Walls,0,,Floor Plans,0,"));
     wall->setFillMode(1);
     wall->setLayerName(QStringLiteral("WALLS"));
     doc.add(wall);
@@ -157,7 +157,7 @@ TEST_F(OpenAndUndoTest, TheUndoOfAMoveOfTheWholePlanGivesBackEveryObjectExactly)
     insert->setXScale(c);
     insert->setYScale(-0.0);
     insert->setLayerName(QStringLiteral("POWER"));
-    insert->setLabel(QStringLiteral("1,4,20,1,1,,,,0,100,,,Duplex Receptacle,Duplex Receptacles,3,,Circuit 1"));
+    insert->setLabel(QStringLiteral("1,4,20,1,1,,,,0,100,,,Duplex Receptacle,Duplex Receptacles,3,,Circuit 1,1,"));
     doc.add(insert);
     plan.push_back(insert);
 
@@ -240,7 +240,7 @@ TEST_F(OpenAndUndoTest, AnArrowKeyNudgeOfManyObjectsIsUndoneAndRedoneExactly)
             for (int k = 0; k < 2 + i % 23; ++k)
                 corners.push_back({a + k, c + k / 3.0, k % 3 ? 0 : 0.25});
             wall->setVertices(corners);
-            wall->setLabel(QStringLiteral("1,1,1,0,1,,,,0,100,6,144,Stud Wall,Walls"));
+            wall->setLabel(QStringLiteral("1,1,1,1,1,0,1,0,0,0,6,144,Stud Wall,Walls,0,,Floor Plans,0,"));
             wall->setFillMode(1);
             wall->setLayerName(QStringLiteral("WALLS"));
             doc.add(wall);
@@ -255,7 +255,7 @@ TEST_F(OpenAndUndoTest, AnArrowKeyNudgeOfManyObjectsIsUndoneAndRedoneExactly)
             insert->setXScale(c - 1);
             insert->setYScale(-0.0);
             insert->setLayerName(QStringLiteral("POWER"));
-            insert->setLabel(QStringLiteral("1,4,20,1,1,,,,0,100,,,Duplex Receptacle,Duplex Receptacles,3,,Circuit 1"));
+            insert->setLabel(QStringLiteral("1,4,20,1,1,,,,0,100,,,Duplex Receptacle,Duplex Receptacles,3,,Circuit 1,1,"));
             doc.add(insert);
             plan.push_back(insert);
             continue;

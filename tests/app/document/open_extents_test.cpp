@@ -111,7 +111,7 @@ TEST_F(OpenExtentsTest, TheFirstViewOfAnOpenedPlanShowsWhatIsDrawnAndNothingElse
         insert->setRotation(i.rotation);
         insert->setXScale(i.sx);
         insert->setYScale(i.sy);
-        insert->setLabel(QStringLiteral("1,4,20,1,1,,,,0,100,,,Duplex Receptacle,Duplex Receptacles,,,Circuit 1"));
+        insert->setLabel(QStringLiteral("1,4,20,1,1,,,,0,100,,,Duplex Receptacle,Duplex Receptacles,,,Circuit 1,1,"));
         Add(doc, insert, QStringLiteral("POWER"));
     }
     // A turned, centred text far up; an arc and a curved polyline that bulge past their ends.
@@ -121,14 +121,14 @@ TEST_F(OpenExtentsTest, TheFirstViewOfAnOpenedPlanShowsWhatIsDrawnAndNothingElse
     text->setHeight(20);
     text->setRotation(0.4);
     text->setHorJustify(6);
-    text->setLabel(QStringLiteral("1,0,-7,0,1"));
+    text->setLabel(QStringLiteral("1,0,-7,0,1,1,1,0,0,0,0,1,,,0,,Floor Plans,25,"));
     Add(doc, text, QStringLiteral("floorplan")); // the layer spelt otherwise
     auto curve = vd::entityCast<vd::ArcEnt>(vd::createEntity(vd::EntityKind::Arc, &doc));
     curve->setCenterPoint({-600, -100});
     curve->setRadius(150);
     curve->setStartAngle(2.5);
     curve->setEndAngle(4.0);
-    curve->setLabel(QStringLiteral("1,0,-6,0,1"));
+    curve->setLabel(QStringLiteral("1,0,-6,0,1,1,1,0,0,0,0,1,,,0,,Floor Plans,25,"));
     Add(doc, curve, QStringLiteral("FLOORPLAN"));
     auto wire = vd::entityCast<vd::PolylineEnt>(vd::createEntity(vd::EntityKind::Polyline, &doc));
     wire->setVertices({{0, -500, 0.9}, {300, -500, 0}});
@@ -139,12 +139,12 @@ TEST_F(OpenExtentsTest, TheFirstViewOfAnOpenedPlanShowsWhatIsDrawnAndNothingElse
     auto shelved = vd::entityCast<vd::LineEnt>(vd::createEntity(vd::EntityKind::Line, &doc));
     shelved->setStartPoint({-90000, 0});
     shelved->setEndPoint({-89000, 0});
-    shelved->setLabel(QStringLiteral("1,0,-3,0,1"));
+    shelved->setLabel(QStringLiteral("SHELVED")); // a label of no category
     Add(doc, shelved, QStringLiteral("SHELVED"));
     auto hidden = vd::entityCast<vd::LineEnt>(vd::createEntity(vd::EntityKind::Line, &doc));
     hidden->setStartPoint({0, 90000});
     hidden->setEndPoint({0, 89000});
-    hidden->setLabel(QStringLiteral("1,0,-3,0,1"));
+    hidden->setLabel(QStringLiteral("1,0,-3,0,1,1,1,0,0,0,0,1,,,0,,Floor Plans,25,"));
     Add(doc, hidden, QStringLiteral("FLOORPLAN"))->setHighLight(2);
 
     ProjectZoom[1].ViewSize = NoStoredView; // the project keeps no view: it opens at its extents
@@ -235,7 +235,7 @@ TEST_F(OpenExtentsTest, TheRulersLabelsAreWholeInTheViewsOfAPage)
     plan->setInsertionPoint({page.MinX, page.MinY});
     plan->setWidth(page.MaxX - page.MinX);
     plan->setHeight(page.MaxY - page.MinY);
-    plan->setLabel(QStringLiteral("1,0,-6,0,1"));
+    plan->setLabel(QStringLiteral("1,0,-6,0,1,1,1,0,0,0,0,1,,,0,,Floor Plans,25,"));
     Add(doc, plan, QStringLiteral("FLOORPLAN"));
     ProjectZoom[1].ViewSize = NoStoredView; // the project keeps no view: it opens at its extents
     QString file = QStringLiteral("Filled.vdf"), folder = ProjectsFolder();

@@ -14,12 +14,14 @@
 // without their owner are removed quietly: they are no damage.
 #include "app/export/program_export.h"
 
+#include "document/model/project_damage.h"
 #include "document/model/project_files.h"
 #include "document/model/project_info.h"
 #include "document/model/property_records.h"
 #include "document/model/version_info.h"
 #include "editing/model/undo_history.h"
 #include "inventory/retail_pricing.h"
+#include "plan/ui/project_tree.h"
 #include "inventory/stored_item_form.h"
 #include "shell/core/delimited.h"
 #include "shell/core/numbers.h"
@@ -108,6 +110,9 @@ protected:
         const double f = GetScaleRatioValue();
         for (const auto &walls : DrawRoomWithTool(o, 144, 120))
             EXPECT_EQ(walls.size(), 1u);
+        // On Circuit 1, picked in the project tree, as the wire tool needs a circuit.
+        if (QTreeWidgetItem *circuit = FindCircuitTreeNode(4, QStringLiteral("Circuit 1")))
+            ProjectTree()->setCurrentItem(circuit);
         const vd::EntityPtr a = PlaceStarterSymbol(QStringLiteral("Duplex Outlet"), {o.x + 30 * f, o.y + 118 * f});
         const vd::EntityPtr b = PlaceStarterSymbol(QStringLiteral("Duplex Outlet"), {o.x + 110 * f, o.y + 118 * f});
         if (!a || !b)
@@ -304,6 +309,13 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
     ASSERT_TRUE(outline && outline->vertexCount() >= 2);
     const vd::Pt onWall = (outline->vertexAt(0).pt() + outline->vertexAt(1).pt()) / 2; // on its outline
     const QString outlet = outlets[0]->handle(), wallHandle = wall->handle();
+    QString wireHandle, wireName;
+    for (const vd::EntityPtr &e : MainDrawing().entitiesOnLayer(QStringLiteral("POWER")))
+        if (e->kind() == vd::EntityKind::Polyline) {
+            wireHandle = e->handle();
+            wireName = DamagedObjectText(e).section(QStringLiteral(" on "), 0, 0);
+        }
+    ASSERT_FALSE(wireHandle.isEmpty()) << "the wire between the outlets";
     const long mainItem = GETVALUEFROMSTRINGBYPOSITION(outlets[0]->label(), MainInventoryField, QStringLiteral(","));
     ASSERT_GT(mainItem, 0) << "the outlet has no priced item";
 
@@ -360,7 +372,7 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
         return std::shared_ptr<vd::DimensionEnt>();
     }();
     ASSERT_TRUE(dimension);
-    const struct Case
+    struct Case
     {
         const char *name;
         // Damages the saved project; the lines the open tells of it.
@@ -370,18 +382,27 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
         bool pricedAsBefore = true;
         // Damage no writer makes, put into the saved bytes.
         std::function<void(vd::Document &, const QString &path)> inBytes = {};
-    } cases[] = {
-        {"an editing level of 99",
-         [&](vd::Document &d) {
-             record(d, "VERSIONINFOPROPERTIES")->xprops().setValue(QStringLiteral("EDITLOCKLEVEL"), 99);
-             return QStringList{QStringLiteral("Project settings: repaired: its display and editing level is 99, not 0, 1 "
-                                               "or 2: now 2")};
-         },
-         [] {
-             EXPECT_EQ(VersionInfo.EditLockLevel, 2);
-             EXPECT_TRUE(ProjectEditingAllowed());
-             EXPECT_TRUE(MainForm->commandbarMainMenu()->IsEnabled(MenuId::Edit));
-         }},
+        // Objects whose damage the JSON twin holds as it is; a field in a form no value of its
+        // kind has is told by tojson and taken as the open takes it.
+        int unreadInJson = 0;
+    };
+    // A Floor Plans paper `width` inches wide (no paper): told, and the page keeps a paper and
+    // exports.
+    const auto paperWidth = [&](const char *name, double width) {
+        return Case{name,
+                    [&, width](vd::Document &d) {
+                        record(d, "FLOORPLANPROPERTIES")->xprops().setValue(QStringLiteral("PAPERWIDTH"), width);
+                        return QStringList{floorPlan + QStringLiteral("its paper is %1 inches, no paper: now Generic Letter")
+                                                           .arg(QString::number(width, 'g', 6))};
+                    },
+                    [&] {
+                        EXPECT_EQ(PageInfos[1].PaperWidth, 8.5f);
+                        EXPECT_FALSE(ExportFloorPlanPage(QStringLiteral("paper"), false).isNull())
+                            << messages.join(QLatin1Char('|')).toStdString();
+                        messages.clear();
+                    }};
+    };
+    const Case cases[] = {
         {"an export level that is no number",
          [&](vd::Document &) {
              return QStringList{QStringLiteral("Project settings: repaired: its export level is not a number: now -1")};
@@ -403,9 +424,50 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
          [&](vd::Document &d) {
              record(d, "PROJECTINFOPROPERTIES")->xprops().setValue(QStringLiteral("DISPLAYFORMAT"), QVariantList{99.0, 4.0, 0.0});
              return QStringList{QStringLiteral("Measurement settings: repaired: its display format is 99, 4, not whole "
-                                               "numbers from 0 to 13 and from 0 to 6: now 7, 4")};
+                                               "numbers from 0 to 12 and from 0 to 4: now 7, 4")};
          },
          [] { EXPECT_EQ(ProjectInfo.DisplayFormat[0], 7); }},
+        {"an export level restricted to BMP with a bit no format has",
+         [&](vd::Document &d) {
+             record(d, "VERSIONINFOPROPERTIES")->xprops().setValue(QStringLiteral("EXPORTLOCKLEVEL"), 129.0);
+             return QStringList{QStringLiteral("Project settings: repaired: its export level is 129, which sets bit 7 that no "
+                                               "setting has: now 1")};
+         },
+         [] {
+             // The owner's restriction stays: BMP only.
+             EXPECT_EQ(VersionInfo.ExportLockLevel, 1);
+             EXPECT_TRUE(MainForm->commandbarMainMenu()->IsEnabled(117));
+             EXPECT_FALSE(MainForm->commandbarMainMenu()->IsEnabled(MenuId::ExportPdf));
+         }},
+        {"a file version that is infinite",
+         [&](vd::Document &) {
+             return QStringList{QStringLiteral("Project settings: repaired: its file version is infinite, which no version of "
+                                               "the program wrote: now 1.1, the version its project inventory is kept for")};
+         },
+         {},
+         true,
+         [&](vd::Document &d, const QString &path) {
+             ASSERT_TRUE(DamageRecordNumber(path, record(d, "VERSIONINFOPROPERTIES"), QStringLiteral("FILEVERSION"),
+                                            std::numeric_limits<double>::infinity()));
+         }},
+        {"an item of a class the inventory does not have",
+         [&](vd::Document &d) {
+             const vd::EntityPtr items = record(d, "SYMBOLDBINFOPROPERTIES");
+             const QString key = QStringLiteral("%1_1").arg(mainItem);
+             QStringList numbers = items->xprops().find(key)->toText().split(sep);
+             const std::vector<RecordField> &fields = StoredItemFields(1);
+             const auto at = std::find(fields.begin(), fields.end(), RecordField::ItemClass) - fields.begin();
+             const QString itemClass = numbers[at];
+             numbers[at] = QStringLiteral("-1");
+             items->xprops().setValue(key, numbers.join(sep));
+             const QStringList texts = items->xprops().find(QStringLiteral("%1_2").arg(mainItem))->toText().split(sep);
+             const QString file = items->xprops().find(QStringLiteral("%1_4").arg(mainItem))->toText().trimmed();
+             return QStringList{QStringLiteral("Project inventory item %1 \"%2\": repaired: its item class is -1, not one of "
+                                               "the inventory's 64: now %3, its class in \"%4\"")
+                                    .arg(mainItem)
+                                    .arg(texts[1].trimmed(), itemClass, file)};
+         },
+         {}},
         {"a circuit ID of 40 characters",
          [&](vd::Document &d) {
              const vd::EntityPtr circuits = record(d, "CIRCUITPROPERTIES_4");
@@ -413,8 +475,8 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
              QStringList parts = circuits->xprops().find(name)->toText().split(QChar(255));
              parts[5] = QString(40, QLatin1Char('7'));
              circuits->xprops().setValue(name, parts.join(QChar(255)));
-             return QStringList{QStringLiteral("Circuit \"%1\" of Power: repaired: its circuit ID \"77777777777777777777...\" is "
-                                               "longer than 10 characters: cut to its first 10")
+             return QStringList{QStringLiteral("Circuit \"%1\" of Power: repaired: its circuit ID is 40 characters long, "
+                                               "more than its 10: cut to its first 10 characters")
                                     .arg(name)};
          },
          {}},
@@ -438,12 +500,78 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
         {"an outlet's label cut to 1,4",
          [&](vd::Document &d) {
              d.findByHandle(outlet)->setLabel(QStringLiteral("1,4"));
-             return QStringList{QStringLiteral("Symbol on Floor Plans, Power (handle %1): dropped: its label holds 2 of the 17 "
-                                               "fields a label has, too few to tell what it is")
+             return QStringList{QStringLiteral("Symbol on Floor Plans, Power (handle %1): repaired: its label \"1,4\" holds 2 of the "
+                                               "19 fields a label has, too few to tell what it is: now the label of kind 1, as the "
+                                               "other symbols of its drawing have it, of Floor Plans, Power, linked to no item, so "
+                                               "it is priced as nothing")
                                     .arg(outlet)};
          },
-         [&] { EXPECT_FALSE(MainDrawing().findByHandle(outlet)); },
+         // Kept as drawn, an outlet again.
+         [&] { EXPECT_EQ(GETVALUEFROMSTRINGBYPOSITION(MainDrawing().findByHandle(outlet)->label(), 3, QStringLiteral(",")), 1); },
          false},
+        {"an outlet whose kind is -1, a drawn line's",
+         [&](vd::Document &d) {
+             label(d, outlet, 3, QStringLiteral("-1"));
+             return QStringList{QStringLiteral("Duplex Outlet on Floor Plans, Power (handle %1): repaired: its kind in the label is "
+                                               "\"-1\", not one the program gives it: now 1, as the other symbols of its drawing have it")
+                                    .arg(outlet)};
+         },
+         {}},
+        {"a wire whose kind is 0",
+         [&](vd::Document &d) {
+             label(d, wireHandle, 3, QStringLiteral("0"));
+             return QStringList{QStringLiteral("%1 on Floor Plans, Power (handle %2): repaired: its kind in the label is \"0\", "
+                                               "not one the program gives it: now 254, a wire's, as its wire kind and layer tell")
+                                    .arg(wireName, wireHandle)};
+         },
+         {}},
+        {"a wire with no corners",
+         [&](vd::Document &d) {
+             vd::entityCast<vd::PolylineEnt>(d.findByHandle(wireHandle))->setVertices({});
+             return QStringList{QStringLiteral("%1 on Floor Plans, Power (handle %2): dropped: it has 0 corners, where a wire has two "
+                                               "or more: it drew nothing, and it and its items are no longer counted in the reports")
+                                    .arg(wireName, wireHandle)};
+         },
+         [&] { EXPECT_FALSE(MainDrawing().findByHandle(wireHandle)); },
+         false},
+        {"an outlet's label cut by two fields, its linked items gone",
+         [&](vd::Document &d) {
+             const vd::EntityPtr e = d.findByHandle(outlet);
+             e->setLabel(e->label().section(QLatin1Char(','), 0, 17));
+             return QStringList{QStringLiteral("Duplex Outlet on Floor Plans, Power (handle %1): repaired: its label holds 18 fields, "
+                                               "where a symbol's has 19 or 20: the rest are blank, so items linked to it besides its "
+                                               "main one are no longer counted")
+                                    .arg(outlet)};
+         },
+         {},
+         false},
+        {"an outlet on a layer the project does not have",
+         [&](vd::Document &d) {
+             d.findByHandle(outlet)->setLayerName(QStringLiteral("NO SUCH LAYER"));
+             return QStringList{QStringLiteral("Duplex Outlet on Floor Plans, Power (handle %1): repaired: it is on layer \"NO SUCH "
+                                               "LAYER\", which is no category's of the project: now on Floor Plans, Power, as its "
+                                               "label says")
+                                    .arg(outlet)};
+         },
+         [&] { EXPECT_EQ(MainDrawing().findByHandle(outlet)->layerName(), QStringLiteral("POWER")); }},
+        {"an outlet's pen colour kept as a text, and an unused extra number of the project kept as a whole number "
+         "holding a text",
+         [&](vd::Document &) {
+             return QStringList{QStringLiteral("Duplex Outlet on Floor Plans, Power (handle %1): repaired: its pen color is "
+                                               "\"twelve\", not a colour: now its default")
+                                    .arg(outlet),
+                                QStringLiteral("Project settings: repaired: its extra number 1 is \"twelve\", not a number: now 0")};
+         },
+         {},
+         true,
+         [&](vd::Document &d, const QString &path) {
+             ASSERT_TRUE(DamageObject(path, d.findByHandle(outlet)->handleValue(),
+                                      [](QCborMap &object) { object[6] = QStringLiteral("twelve"); })); // its pen colour
+             ASSERT_TRUE(DamageObject(path, record(d, "VERSIONINFOPROPERTIES")->handleValue(), [](QCborMap &object) {
+                 EXPECT_TRUE(DrawingBytes::SetXProp(object, QStringLiteral("EXTRALONG1"), vd::XCode::Int32, QStringLiteral("twelve")));
+             }));
+         },
+         1},
         {"a page grid of 3000 x 3000",
          [&](vd::Document &d) {
              record(d, "FLOORPLANPROPERTIES")->xprops().setValue(QStringLiteral("PAGECOLUMNS"), 3000);
@@ -497,6 +625,9 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
              EXPECT_EQ(PageInfos[1].PaperWidth, 8.5f);
              EXPECT_EQ(PageInfos[1].LeftMargin, 0.5f);
          }},
+        paperWidth("a paper 0 inches wide", 0),
+        paperWidth("a paper -1 inches wide", -1),
+        paperWidth("a paper 5e-324 inches wide", 5e-324),
         {"a retail percentage of 1e300",
          [&](vd::Document &d) {
              record(d, "VERSIONINFOPROPERTIES")->xprops().setValue(QStringLiteral("RETAILCOSTPERCENT"), 1e300);
@@ -595,6 +726,24 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
                                     .arg(texts[1].trimmed(), cost, file)};
          },
          {}},
+        {"a wall of length 0, as a click on its chain's last point made it",
+         [&](vd::Document &d) {
+             // The room's top wall, its far end brought onto its near one.
+             std::shared_ptr<vd::PolylineEnt> top;
+             for (const vd::EntityPtr &e : d.entitiesOnLayer(QStringLiteral("WALLS")))
+                 if (auto w = vd::entityCast<vd::PolylineEnt>(e); w && w->vertexCount() == 5 && w->bbox().ymin > o.y + 100 * f)
+                     top = w;
+             if (!top)
+                 return QStringList{QStringLiteral("(no top wall)")};
+             std::vector<vd::Vertex> v = top->vertices();
+             v[1] = v[0];
+             v[2] = v[3];
+             top->setVertices(v);
+             label(d, top->handle(), 12, QStringLiteral("0"));
+             return QStringList{QStringLiteral("Wall on Floor Plans, Walls (handle %1): dropped: it is a wall of length 0")
+                                    .arg(top->handle())};
+         },
+         {}},
         {"a wall's length in its label that is no number",
          [&](vd::Document &d) {
              const vd::EntityPtr w = d.findByHandle(wallHandle);
@@ -660,10 +809,15 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
         EXPECT_EQ(validate.code, 1);
         EXPECT_EQ(ToldObjects(validate.err), ToldObjectsOfMessage(shown)) << validate.err.toStdString();
         const QString json = path + QStringLiteral(".json"), back = path + QStringLiteral(".back.vdf");
-        EXPECT_EQ(Vdftool({QStringLiteral("tojson"), path, json}).code, 0);
+        const ToolRun twin = Vdftool({QStringLiteral("tojson"), path, json});
+        EXPECT_EQ(twin.code, c.unreadInJson ? 1 : 0) << twin.err.toStdString();
+        EXPECT_EQ(ToldObjects(twin.err).size(), c.unreadInJson) << twin.err.toStdString();
         const ToolRun compiled = Vdftool({QStringLiteral("fromjson"), json, back});
         EXPECT_EQ(compiled.code, 1);
-        EXPECT_EQ(ToldObjects(compiled.err), ToldObjectsOfMessage(shown)) << compiled.err.toStdString();
+        QStringList byTwin = ToldObjects(twin.err) + ToldObjects(compiled.err), byOpen = ToldObjectsOfMessage(shown);
+        byTwin.sort();
+        byOpen.sort();
+        EXPECT_EQ(byTwin, byOpen) << compiled.err.toStdString();
         EXPECT_TRUE(compiled.err.contains(back + QStringLiteral(": written with the repairs above")));
         const ToolRun sound = Vdftool({QStringLiteral("validate"), back});
         EXPECT_EQ(sound.code, 0) << sound.err.toStdString();
@@ -695,4 +849,73 @@ TEST_F(DamagedProject, LeftoversGoQuietly)
                                                        "(its label is empty)")
                                            .arg(stray->handle())));
     EXPECT_EQ(Vdftool({QStringLiteral("validate"), path}).code, 0);
+}
+
+// What the program reads as the earlier versions did is no damage: a key or a record kind no
+// version writes is kept as it is, a text kept as a number is that text, an access level outside
+// the codes acts as the most open one (editing "Display, Editing", printing "Allow Printing"),
+// and a head whose handle seed leaves no room for new objects takes its seed from its objects.
+// The file opens with no message and unmarked, vdftool calls it sound, and a save after an edit
+// keeps them.
+TEST_F(DamagedProject, WhatTheProgramReadsAsItIsIsKeptAndNotTold)
+{
+    const std::vector<vd::EntityPtr> outlets = DrawRoomWithOutlets({PageBoundaries[1].MinX + 1, PageBoundaries[1].MinY + 1});
+    ASSERT_EQ(outlets.size(), 2u);
+    const QString folder = ProjectsFolder(), name = QStringLiteral("Kept.vdf"), path = folder + QLatin1Char('/') + name;
+    ASSERT_TRUE(SaveProjectFile(folder, QStringLiteral("House.vdf")));
+    const QString total = ReportTotal();
+    vd::Document doc;
+    ASSERT_TRUE(doc.open(folder + QStringLiteral("/House.vdf")));
+    const vd::EntityPtr version = GetMainPropertyObjectProcedure(doc, QStringLiteral("VERSIONINFOPROPERTIES"));
+    ASSERT_TRUE(version);
+    version->xprops().add(vd::XProp::real(QStringLiteral("LATERSETTING"), 42));
+    version->xprops().setValue(QStringLiteral("EDITLOCKLEVEL"), 99);
+    version->xprops().setValue(QStringLiteral("PRINTLOCKLEVEL"), 7);
+    version->xprops().replaceAt(version->xprops().indexOf(QStringLiteral("OWNERNAME")),
+                                vd::XProp::real(QStringLiteral("OWNERNAME"), 1234));
+    auto later = vd::createEntity(vd::EntityKind::Rect, &doc);
+    later->setLayerName(QStringLiteral("PROPERTIES"));
+    later->setLabel(QStringLiteral("LATERPROPERTIES"));
+    later->xprops().add(vd::XProp::text(QStringLiteral("NOTE"), QStringLiteral("kept")));
+    doc.add(later);
+    ASSERT_TRUE(vd::saveDrawing(doc, path).ok());
+    {
+        DrawingBytes bytes = DrawingBytes::fromFile(path);
+        ASSERT_TRUE(bytes.valid());
+        ASSERT_TRUE(bytes.changeHead([](QCborMap &head) { head[1] = qint64(1) << 62; })); // its handle seed
+        ASSERT_TRUE(bytes.save(path));
+    }
+    EXPECT_EQ(Vdftool({QStringLiteral("validate"), path}).code, 0);
+
+    {
+        ModalHandler answers;
+        OpenProjectFile(folder, name);
+        EXPECT_EQ(answers.Titles, QStringList());
+    }
+    EXPECT_FALSE(MainDrawing().modified());
+    EXPECT_EQ(ReportTotal(), total);
+    EXPECT_TRUE(ProjectEditingAllowed());
+    EXPECT_TRUE(ProjectPrintingAllowed());
+    EXPECT_TRUE(MainForm->commandbarMainMenu()->IsEnabled(MenuId::Edit));
+    EXPECT_TRUE(MainForm->commandbarMainMenu()->IsEnabled(MenuId::Print));
+    EXPECT_EQ(VersionInfo.OwnerName.toStdString(), "1234");
+
+    // An edit and a save: the stored levels, the later key and record stay as they were.
+    const vd::EntityPtr wall = Wall({PageBoundaries[1].MinX + 2, PageBoundaries[1].MinY + 5}, {PageBoundaries[1].MinX + 4, PageBoundaries[1].MinY + 5});
+    ASSERT_TRUE(wall);
+    ASSERT_TRUE(SaveProjectFile(folder, name));
+    vd::Document saved;
+    ASSERT_TRUE(saved.open(path));
+    const vd::EntityPtr record = GetMainPropertyObjectProcedure(saved, QStringLiteral("VERSIONINFOPROPERTIES"));
+    ASSERT_TRUE(record && record->xprops().find(QStringLiteral("LATERSETTING")));
+    EXPECT_EQ(record->xprops().find(QStringLiteral("LATERSETTING"))->toDouble(), 42);
+    EXPECT_EQ(record->xprops().find(QStringLiteral("EDITLOCKLEVEL"))->toDouble(), 99);
+    EXPECT_EQ(record->xprops().find(QStringLiteral("PRINTLOCKLEVEL"))->toDouble(), 7);
+    EXPECT_EQ(record->xprops().find(QStringLiteral("OWNERNAME"))->toText().toStdString(), "1234");
+    const vd::EntityPtr kept = GetMainPropertyObjectProcedure(saved, QStringLiteral("LATERPROPERTIES"));
+    ASSERT_TRUE(kept && kept->xprops().find(QStringLiteral("NOTE")));
+    EXPECT_EQ(Vdftool({QStringLiteral("validate"), path}).code, 0);
+    ModalHandler again;
+    OpenProjectFile(folder, name);
+    EXPECT_EQ(again.Titles, QStringList());
 }

@@ -31,10 +31,13 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScopeGuard>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -47,7 +50,18 @@ struct MoveCost
     double Requests = 0, Bytes = 0, Pixels = 0, OnTheDrawing = 0;
     unsigned Replies = 0, PaintWaits = 0;
     int Moves = 0;
+    std::string Answered; // the requests of the replies but the paint waits, by their opcodes
 };
+
+// The requests answered, the paint waits left out, by their opcodes (" 38 38": two QueryPointer).
+std::string Answered(const XTraffic &t)
+{
+    std::string out;
+    for (const unsigned request : t.Answered)
+        if (request != 43)
+            out += " " + std::to_string(request);
+    return out;
+}
 
 double Median(std::vector<double> v)
 {
@@ -112,12 +126,18 @@ protected:
         ASSERT_TRUE(meter.Since(all));
     }
 
-    // A walk of `count` moves from `from` by `step`, each counted on its own.
+    // A walk of `count` moves from `from` by `step`, each counted on its own. The prompt box
+    // shows once the pointer rests half a second, which the walk's moves may on a busy machine:
+    // it waits meanwhile, and what a rest costs is counted on its own (CostOfARest).
     MoveCost CostOfMoves(QPoint from, QPoint step, int count)
     {
         Settle();
         if (seen.LastMove != from)
             MoveTo(from);
+        QTimer *prompt = timerMouseInfo();
+        const int rest = prompt->interval();
+        prompt->setInterval(WaitLimitMs);
+        const auto restore = qScopeGuard([prompt, rest] { prompt->setInterval(rest); });
         std::vector<double> requests, bytes, pixels, drawing;
         const QRect onWindow(view->mapTo(MainForm, QPoint(0, 0)), view->size());
         MoveCost cost;
@@ -138,6 +158,7 @@ protected:
             drawing.push_back(on);
             cost.Replies += t.Replies - t.InputFocusReplies;
             cost.PaintWaits += t.InputFocusReplies;
+            cost.Answered += Answered(t);
             ++cost.Moves;
         }
         cost.Requests = Median(requests);
@@ -145,6 +166,19 @@ protected:
         cost.Pixels = Median(pixels);
         cost.OnTheDrawing = Median(drawing);
         return cost;
+    }
+
+    // The pointer resting where the last move left it until the prompt box shows (when a move
+    // armed it): what that asked of the server.
+    XTraffic CostOfARest()
+    {
+        XTraffic t;
+        if (!timerMouseInfo()->isActive())
+            return t;
+        meter.Start();
+        EXPECT_TRUE(ProcessUntil([] { return MouseInfoShown(); })) << "the prompt box did not show";
+        EXPECT_TRUE(meter.Since(t)) << "the server did not take the requests";
+        return t;
     }
 
     // What the server shows of the drawing, and where the prompt box or another window (a tip)
@@ -159,7 +193,7 @@ protected:
         Shown s;
         const QPoint at = view->mapTo(MainForm, QPoint(0, 0));
         s.Picture = MainForm->screen()->grabWindow(MainForm->winId(), at.x(), at.y(), view->width(), view->height()).toImage();
-        if (picMouseInfo() && picMouseInfo()->isVisible())
+        if (MouseInfoShown())
             s.Covered += picMouseInfo()->geometry();
         for (const QWidget *w : QApplication::topLevelWidgets())
             if (w != MainForm && w->isVisible())
@@ -231,7 +265,7 @@ protected:
 // a drawing tool, on a small and a big plan, zoomed out and in: never the window, never a render
 // of the plan, never a request waiting for a reply. With shared memory, Qt itself waits for the
 // server to have read the last picture before it paints into it again (a GetInputFocus): left
-// out there, and none at all without shared memory.
+// out there, and none at all without shared memory. The prompt box a rest shows asks nothing.
 TEST_F(PointerMotionTest, AMoveRepaintsTheStripsItsCrossHairLeavesAndEnters)
 {
     const long w = view->width(), h = view->height();
@@ -290,7 +324,7 @@ TEST_F(PointerMotionTest, AMoveRepaintsTheStripsItsCrossHairLeavesAndEnters)
                 EXPECT_LE(cost.OnTheDrawing, onTheDrawing) << "pixels put on the drawing a move, which has " << w * h;
                 EXPECT_LE(cost.Pixels - cost.OnTheDrawing, beside) << "pixels put beside the drawing a move";
                 EXPECT_LE(cost.Bytes, 4 * (onTheDrawing + beside) + 2048) << "bytes sent a move";
-                EXPECT_EQ(cost.Replies, 0u) << "replies to " << cost.Moves << " moves";
+                EXPECT_EQ(cost.Replies, 0u) << "replies to " << cost.Moves << " moves, to the requests" << cost.Answered;
                 if (!Shm()) {
                     EXPECT_EQ(cost.PaintWaits, 0u) << "waits for the server to read shared memory, with none";
                 }
@@ -298,6 +332,12 @@ TEST_F(PointerMotionTest, AMoveRepaintsTheStripsItsCrossHairLeavesAndEnters)
                             "before a paint to %d moves\n",
                             row.c_str(), cost.Requests, cost.Bytes, cost.Pixels, cost.OnTheDrawing, cost.Replies,
                             cost.PaintWaits, cost.Moves);
+                // The prompt box a rest shows is painted, and asks the server nothing either.
+                const XTraffic rest = CostOfARest();
+                EXPECT_EQ(rest.Replies - rest.InputFocusReplies, 0u) << "replies to the prompt box's showing, to" << Answered(rest);
+                if (!Shm()) {
+                    EXPECT_EQ(rest.InputFocusReplies, 0u) << "waits for the server, with no shared memory";
+                }
                 if (tool == 2 || (tool == 1 && zoomedIn))
                     LeaveTheTool();
             }

@@ -618,6 +618,43 @@ TEST_F(PlanOnScreenTest, AnOpenedProjectShowsNoReadoutOfTheToolBefore)
         EXPECT_EQ(shown(size), QString()) << size;
 }
 
+// A click on the chain's own last point makes no wall, the pointer brought back to where the
+// last wall ended or onto another point of that pixel (the snap puts the end off the pointer's
+// own point); the chain goes on from there with the next click.
+TEST_F(PlanOnScreenTest, AClickOnTheWallChainsLastPointMakesNoWall)
+{
+    SelectTreeNode(FindSubCategoryTreeNode(1), false);
+    ASSERT_TRUE(ChooseFromStrip(QStringLiteral("Walls"), QStringLiteral("Wall"), QStringLiteral("Snap 15 Degrees")));
+    ASSERT_EQ(ActiveDrawingTool.ToolType, ToolWall);
+    const double f = GetScaleRatioValue();
+    const auto walls = [] {
+        std::vector<std::shared_ptr<vd::PolylineEnt>> out;
+        for (const vd::EntityPtr &e : MainDrawing().entitiesOnLayer(QStringLiteral("WALLS")))
+            if (auto w = vd::entityCast<vd::PolylineEnt>(e))
+                out.push_back(w);
+        return out;
+    };
+    const vd::Pt from{3, 3}, to = vd::polar(from, Pi / 4, 120 * f), on = vd::polar(to, 0, 120 * f);
+    ClickView(from);
+    ClickView(to);
+    ASSERT_EQ(walls().size(), 1u);
+    const vd::Pt away = vd::polar(to, Pi / 2, 30 * f);
+    for (const vd::Pt &again : {to, OnPixel(to)}) {
+        // The pointer away and back, as a hand brings it.
+        SendViewMouse(QEvent::MouseMove, away);
+        ClickView(again);
+        EXPECT_EQ(walls().size(), 1u) << "a click on the last point made a wall, at " << again.x << ", " << again.y;
+    }
+    ClickView(on);
+    const auto drawn = walls();
+    ASSERT_EQ(drawn.size(), 2u);
+    // Where the first ends, the second begins.
+    const vd::Pt end = drawn[0]->vertexAt(1).pt(), next = drawn[1]->vertexAt(0).pt();
+    EXPECT_NEAR(vd::distance(end, next), 0, 1e-9);
+    for (const auto &w : drawn)
+        EXPECT_GT(vd::distance(w->vertexAt(0).pt(), w->vertexAt(1).pt()), 100 * f) << "a wall of its length";
+}
+
 // The kitchen of a report: 14' x 12' with 6" walls drawn clockwise from the top left, a window
 // in the top wall. Outlets put down one after another 5" below the top wall's inner face, 4'
 // apart (beside the window, under it, near the right corner), one 5" off the left wall, a
@@ -778,7 +815,7 @@ TEST_F(PlanOnScreenTest, ThePlacementTipLeavesTheSymbolOnTheCursorInSight)
     for (const vd::Pt &mouse : places) {
         SCOPED_TRACE(testing::Message() << "mouse at " << mouse.x << ", " << mouse.y);
         Mouse(QEvent::MouseMove, mouse);
-        ASSERT_TRUE(ProcessUntil([] { return picMouseInfo()->isVisibleTo(MainDrawingView()); }));
+        ASSERT_TRUE(ProcessUntil([] { return MouseInfoShown(); }));
         EXPECT_EQ(lblMouseInfo()->text(), QStringLiteral("Left click to place the symbol in the diagram (right click or ESC to exit)"));
         const vd::Box symbol = SymbolPlacementState.CursorInsert->bbox();
         const QRectF onScreen = QRectF(View()->control().toPixel({symbol.xmin, symbol.ymax}),
@@ -789,7 +826,7 @@ TEST_F(PlanOnScreenTest, ThePlacementTipLeavesTheSymbolOnTheCursorInSight)
         EXPECT_TRUE(View()->rect().contains(tip));
         // Moved on, the tip waits for the next rest.
         Mouse(QEvent::MouseMove, {mouse.x - 2 * pixel, mouse.y});
-        EXPECT_FALSE(picMouseInfo()->isVisibleTo(MainDrawingView()));
+        EXPECT_FALSE(MouseInfoShown());
     }
     ClearSymbolCursor();
 }

@@ -23,6 +23,7 @@
 #include "support/project_items.h"
 #include "support/startup_home.h"
 #include "support/user_input.h"
+#include "support/cups_server.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -57,184 +58,12 @@
 
 namespace {
 
+using namespace cups_test;
+
 constexpr const char *PdfPrinter = "Quorvel_PDF";
 constexpr const char *TrayPrinter = "Quorvel_Trays";
 
-// A free port on the loopback address, as the system hands it out.
-int FreeLoopbackPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return 0;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0
-        && getsockname(fd, reinterpret_cast<sockaddr *>(&a), &length) == 0)
-        port = ntohs(a.sin_port);
-    close(fd);
-    return port;
-}
-
-bool WriteText(const QString &path, const QString &text)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) == text.toUtf8().size();
-}
-
-// Waits for what the scheduler does by itself. It is asked at most every 50 ms: a stream of
-// requests would slow the very jobs it waits for.
-bool WaitForScheduler(const std::function<bool()> &done)
-{
-    QElapsedTimer asked;
-    bool first = true;
-    return ProcessUntil([&] {
-        if (!first && asked.elapsed() < 50)
-            return false;
-        first = false;
-        asked.start();
-        return done();
-    });
-}
-
-// The scheduler of the whole test program: started once, before anything asks CUPS.
-class CupsServer
-{
-public:
-    bool Start()
-    {
-        if (!QFile::exists(QStringLiteral("/usr/sbin/cupsd"))) {
-            why = QStringLiteral("/usr/sbin/cupsd is not installed");
-            return false;
-        }
-        if (!dir.isValid()) {
-            why = QStringLiteral("no temporary folder");
-            return false;
-        }
-        // The filters run as the scheduler's own user: they must reach the folder.
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                              | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-        for (const char *sub : {"ppd", "spool", "spool/tmp", "cache", "state", "log"})
-            QDir(dir.path()).mkpath(QString::fromLatin1(sub));
-        port = FreeLoopbackPort();
-        const QString root = dir.path();
-        const bool written =
-            WriteText(file("cupsd.conf"),
-                      QStringLiteral("Listen 127.0.0.1:%1\nLogLevel info\nBrowsing No\nWebInterface No\n"
-                                     "DefaultAuthType None\n<Location />\n  Order allow,deny\n  Allow all\n"
-                                     "</Location>\n<Policy default>\n  <Limit All>\n    Order deny,allow\n"
-                                     "  </Limit>\n</Policy>\n")
-                          .arg(port))
-            && WriteText(file("cups-files.conf"),
-                         QStringLiteral("ServerRoot %1\nRequestRoot %1/spool\nTempDir %1/spool/tmp\n"
-                                        "CacheDir %1/cache\nStateDir %1/state\nServerBin /usr/lib/cups\n"
-                                        "DataDir /usr/share/cups\nErrorLog %1/log/error_log\n"
-                                        "AccessLog %1/log/access_log\nPageLog %1/log/page_log\n"
-                                        "Printcap %1/printcap\nFileDevice Yes\n")
-                             .arg(root));
-        if (port == 0 || !written) {
-            why = QStringLiteral("the scheduler's configuration could not be written");
-            return false;
-        }
-        server = QStringLiteral("127.0.0.1:%1").arg(port);
-        qputenv("CUPS_SERVER", server.toLatin1());
-        cupsd.setProgram(QStringLiteral("/usr/sbin/cupsd"));
-        cupsd.setArguments({"-f", "-c", file("cupsd.conf"), "-s", file("cups-files.conf")});
-        cupsd.setProcessChannelMode(QProcess::MergedChannels);
-        // A test program that dies takes its scheduler with it.
-        cupsd.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        cupsd.start();
-        if (!cupsd.waitForStarted(WaitLimitMs)) {
-            why = QStringLiteral("cupsd did not start: ") + cupsd.errorString();
-            return false;
-        }
-        const bool listening = WaitForScheduler([&] {
-            if (cupsd.state() != QProcess::Running)
-                return true;
-            http_t *http = httpConnect2("127.0.0.1", port, nullptr, AF_INET, HTTP_ENCRYPTION_NEVER, 1, 200, nullptr);
-            if (http)
-                httpClose(http);
-            return http != nullptr;
-        });
-        if (!listening || cupsd.state() != QProcess::Running) {
-            why = QStringLiteral("cupsd stopped at once: ") + QString::fromLocal8Bit(cupsd.readAll()) + Log("error_log");
-            return false;
-        }
-        const QString pdfPpd = QStringLiteral("/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd");
-        if (!AddPrinter(PdfPrinter, {"-P", pdfPpd}) || !AddPrinter(TrayPrinter, {"-m", "drv:///sample.drv/generpcl.ppd"}))
-            return false;
-        return true;
-    }
-
-    void Stop()
-    {
-        if (cupsd.state() == QProcess::Running) {
-            cupsd.terminate();
-            if (!cupsd.waitForFinished(10000))
-                cupsd.kill();
-            cupsd.waitForFinished(5000);
-        }
-    }
-
-    QString file(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
-    QString Output(const char *printer) const { return file(printer) + QStringLiteral(".out"); }
-    // The end of one of the scheduler's logs ("error_log", "access_log", "page_log").
-    QString Log(const char *name) const
-    {
-        QFile f(file("log/") + QString::fromLatin1(name));
-        return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll().right(4000)) : QStringLiteral("(none)");
-    }
-    // Where the jobs went and what the scheduler said of them, for a failure's message.
-    std::string Report() const
-    {
-        QString text;
-        for (const char *printer : {PdfPrinter, TrayPrinter})
-            text += QStringLiteral("jobs of %1: %2\n")
-                        .arg(QString::fromLatin1(printer), JobStates(printer).join(QStringLiteral(", ")));
-        for (const char *name : {"access_log", "page_log", "error_log"})
-            text += QStringLiteral("--- %1\n%2\n").arg(QString::fromLatin1(name), Log(name));
-        return text.toStdString();
-    }
-
-    // The states of the printer's jobs, oldest first ("completed", "processing", ...).
-    QStringList JobStates(const char *printer) const
-    {
-        cups_job_t *jobs = nullptr;
-        const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, printer, 0, CUPS_WHICHJOBS_ALL);
-        QStringList states;
-        for (int i = 0; i < n; ++i)
-            states << QString::fromLatin1(ippEnumString("job-state", jobs[i].state));
-        cupsFreeJobs(n, jobs);
-        return states;
-    }
-
-    QString why;
-
-private:
-    bool AddPrinter(const char *name, const QStringList &driver)
-    {
-        QFile::remove(Output(name));
-        QProcess lpadmin;
-        QStringList args{"-h", server, "-p", QString::fromLatin1(name), "-E", "-v",
-                         QStringLiteral("file://") + Output(name)};
-        lpadmin.start(QStringLiteral("lpadmin"), args + driver);
-        if (!lpadmin.waitForFinished(WaitLimitMs) || lpadmin.exitCode() != 0) {
-            why = QStringLiteral("lpadmin could not add %1: %2").arg(QString::fromLatin1(name),
-                                                                     QString::fromLocal8Bit(lpadmin.readAllStandardError()));
-            return false;
-        }
-        return true;
-    }
-
-    QTemporaryDir dir;
-    QProcess cupsd;
-    QString server;
-    int port = 0;
-};
-
-CupsServer *Server = nullptr;
+std::unique_ptr<CupsServer> Server;
 
 // How dark a region of a page is: 0 white, 1 black.
 double Darkness(const QImage &image, const QRect &r)
@@ -263,17 +92,14 @@ class CupsPrintTest : public ::testing::Test
 public:
     static void SetUpTestSuite()
     {
-        Server = new CupsServer;
-        if (!Server->Start())
+        Server = std::make_unique<CupsServer>();
+        const QString pdfPpd = QStringLiteral("/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd");
+        if (!Server->Start() || !Server->AddPrinter(PdfPrinter, {"-P", pdfPpd})
+            || !Server->AddPrinter(TrayPrinter, {"-m", "drv:///sample.drv/generpcl.ppd"}))
             std::printf("The print tests need their own CUPS scheduler, which could not start: %s\n",
                         qPrintable(Server->why));
     }
-    static void TearDownTestSuite()
-    {
-        Server->Stop();
-        delete Server;
-        Server = nullptr;
-    }
+    static void TearDownTestSuite() { Server.reset(); }
 
 protected:
     void SetUp() override
@@ -485,16 +311,6 @@ TEST_F(CupsPrintTest, FloorPlanOnTheTrayPrinterTakesTheChosenTray)
     // media position 1.
     const QByteArray header = pcl.left(64);
     EXPECT_TRUE(header.contains("\x1b&l1H")) << header.toHex().toStdString();
-}
-
-// Runs fn once the window takes input again: a handler that held its input off (and lets
-// events through while it works) has returned.
-static void WhenEnabled(QWidget *w, const std::function<void()> &fn)
-{
-    if (w->isEnabled() && !IsWindowInputHeld(w))
-        fn();
-    else
-        QTimer::singleShot(0, w, [w, fn] { WhenEnabled(w, fn); });
 }
 
 TEST_F(CupsPrintTest, APrinterPaperChosenByNameComesBackAsThatPaper)

@@ -12,6 +12,7 @@
 #include "document/model/project_save.h"
 #include "document/model/version_info.h"
 #include "document/ui/frm_version_info.h"
+#include "document/ui/page_select.h"
 #include "document/model/undo_steps.h"
 #include "editing/model/undo_history.h"
 #include "editing/ui/nudge_rotate.h"
@@ -727,7 +728,8 @@ TEST_F(LayoutsTest, CircuitOrganizerBoxShowsTheCircuitsOrganizerAfterTheLibraryO
 
 // "Add / Remove Pages..." follows the display and editing level, "Change The Paper Type..."
 // (with the page's background image controls) the printing level: set from the Tools menu
-// while the page is shown, and in a locked project opened again.
+// while the page is shown, and in a locked project opened again. The page selector of the
+// floor plans' background images shows only in a project that may be printed.
 TEST_F(LayoutsTest, PageButtonsFollowTheProjectsAccessLevels)
 {
     auto button = [](const char *name) {
@@ -746,6 +748,16 @@ TEST_F(LayoutsTest, PageButtonsFollowTheProjectsAccessLevels)
         });
         MainForm->MainMenuExecute(command);
     };
+    // The floor plans' page selector under "Page Background Image Selection:", as the Floor
+    // Plans node shows it, also once the window has been made wider.
+    auto pageSelectorShown = [] {
+        TreeView1_NodeClick(TopNode(QStringLiteral("Floor Plans")));
+        const bool shown = vdPageSelect(1) && vdPageSelect(1)->isVisibleTo(PropertiesWindow());
+        MainForm->resize(MainForm->width() + 40, MainForm->height());
+        QApplication::processEvents();
+        return std::make_pair(shown, vdPageSelect(1) && vdPageSelect(1)->isVisibleTo(PropertiesWindow()));
+    };
+    EXPECT_EQ(pageSelectorShown(), std::make_pair(true, true));
     TreeView1_NodeClick(TopNode(QStringLiteral("Documents")));
     ASSERT_TRUE(button("ctcmdSetPageCount") && button("ctcmdPropertiesMainPageInfo"));
     EXPECT_EQ(enabled(), std::make_pair(true, true));
@@ -756,6 +768,8 @@ TEST_F(LayoutsTest, PageButtonsFollowTheProjectsAccessLevels)
     setLevel(185, 0); // "Do Not Allow Printing"
     EXPECT_EQ(VersionInfo.PrintLockLevel, 0);
     EXPECT_EQ(enabled(), std::make_pair(false, false));
+    EXPECT_EQ(pageSelectorShown(), std::make_pair(false, false));
+    TreeView1_NodeClick(TopNode(QStringLiteral("Documents")));
 
     QString folder = home.file(QStringLiteral("Projects")), name = QStringLiteral("Locked.vdf");
     QDir().mkpath(folder);
@@ -766,6 +780,7 @@ TEST_F(LayoutsTest, PageButtonsFollowTheProjectsAccessLevels)
     MainForm->MainMenuExecute(119); // the locked project from the recent list
     TreeView1_NodeClick(TopNode(QStringLiteral("Documents")));
     EXPECT_EQ(enabled(), std::make_pair(false, false));
+    EXPECT_EQ(pageSelectorShown(), std::make_pair(false, false));
 }
 
 // A project set to "Display, No Editing" while a line is picked empties the selection, and the

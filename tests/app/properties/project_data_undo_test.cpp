@@ -61,19 +61,8 @@
 
 namespace {
 
-// Keys typed into a box, one by one, over what it held (plain digits, letters, points and blanks).
-void TypeInto(QWidget *box, const QString &keys)
-{
-    ClickWidget(box);
-    Key(box, Qt::Key_A, Qt::ControlModifier);
-    for (const QChar ch : keys) {
-        const int key = ch.isDigit()                 ? Qt::Key_0 + ch.digitValue()
-                        : ch == QLatin1Char('.')     ? Qt::Key_Period
-                        : ch == QLatin1Char(' ')     ? Qt::Key_Space
-                                                     : Qt::Key_A + (ch.toUpper().unicode() - 'A');
-        Key(box, key, ch.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(ch));
-    }
-}
+// Keys typed into a box, one by one, over what it held.
+void TypeInto(QWidget *box, const QString &keys) { TypeIntoBox(box, keys); }
 
 const QString WorkingSet = QStringLiteral("0");
 

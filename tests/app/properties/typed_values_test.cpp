@@ -9,8 +9,10 @@
 #include "inventory/retail_cost_percent.h"
 #include "inventory_ui/frm_database_manager.h"
 #include "inventory_ui/frm_item_record_editor.h"
+#include "libraries/model/text_boxes.h"
 #include "platform/vd/vd.h"
 #include "platform/vd/vd_geom.h"
+#include "properties/ui/section_dimension.h"
 #include "properties/ui/section_position.h"
 #include "properties/ui/section_sizes.h"
 #include "reports/model/report_settings.h"
@@ -27,9 +29,12 @@
 #include "support/process_until.h"
 #include "support/value_box_input.h"
 #include "support/started_program.h"
+#include "support/strip_choice.h"
+#include "support/user_input.h"
 #include "support/view_mouse.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -39,6 +44,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
@@ -1164,3 +1170,69 @@ TEST_F(TypedValuesTest, AFullPathTypedIntoOpenProjectsFileNameTakesTheNamesPlace
     EXPECT_EQ(CurrentProjectFolder, elsewhere);
     EXPECT_EQ(CurrentProjectFileName, QStringLiteral("garage.vdf"));
 }
+
+// The program at the desk, with the installed symbols and drawing tools on the strip.
+class TypedTextTest : public DeskProgramTest
+{
+};
+
+// The Text box of a text box holds 500 characters: typed as a user types, at its end or
+// anywhere else, a key past them is refused with the box's hint and every key before stays
+// where it was typed; a paste brings in what fits. Applied, the object keeps what the box shows.
+TEST_F(TypedTextTest, TheTextBoxRefusesTheKeysPastItsLengthWhereverTheyAreTyped)
+{
+    const double f = GetScaleRatioValue();
+    ASSERT_TRUE(ChooseFromStrip(QStringLiteral("Text"), QStringLiteral("Text Box")));
+    ClickView({3, 3 + 40 * f});
+    ClickView({3 + 60 * f, 3 + 20 * f});
+    ASSERT_TRUE(GiveMainWindowTheKeyboard());
+    ASSERT_TRUE(KeyToFocus(Qt::Key_Escape));
+    ASSERT_TRUE(KeyToFocus(Qt::Key_Escape));
+    vd::EntityPtr box;
+    for (const vd::EntityPtr &e : MainDrawing().entities())
+        if (TextBoxRoleOf(*e) == TextBoxPrimary)
+            box = e;
+    ASSERT_TRUE(box);
+    DragOnView(box->bbox().center(), {});
+    DimensionTextControls *text = PropertiesDimensionTextSection();
+    ASSERT_TRUE(text && text->TextBox->isVisible());
+    QPlainTextEdit *edit = text->TextBox;
+    QTest::mouseClick(edit->viewport(), Qt::LeftButton);
+    ASSERT_TRUE(ProcessUntil([&] { return QApplication::focusWidget() == edit; }));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+
+    const QString hint = QStringLiteral("This box holds at most 500 characters.");
+    const QString body = QString(495, QLatin1Char('x'));
+    Type(body + QStringLiteral("ABCDE"));
+    EXPECT_EQ(HintShown(edit->window()).toStdString(), "");
+    Type(QStringLiteral("VWXYZ"));
+    EXPECT_EQ(edit->toPlainText().toStdString(), (body + QStringLiteral("ABCDE")).toStdString()) << "the keys past the length are refused";
+    EXPECT_EQ(edit->textCursor().position(), 500) << "the cursor stays where the typing is";
+    EXPECT_EQ(HintShown(edit->window()).toStdString(), hint.toStdString());
+
+    // At the start, with a line break too.
+    QTest::keyClick(edit, Qt::Key_Home, Qt::ControlModifier);
+    Type(QStringLiteral("Q"));
+    Press(Qt::Key_Return);
+    EXPECT_EQ(edit->toPlainText().toStdString(), (body + QStringLiteral("ABCDE")).toStdString());
+    EXPECT_EQ(edit->textCursor().position(), 0);
+
+    // A key typed over a selection takes its place; a paste over three characters brings three.
+    QTest::keyClick(edit, Qt::Key_Right, Qt::ShiftModifier);
+    Type(QStringLiteral("1"));
+    EXPECT_EQ(HintShown(edit->window()).toStdString(), "") << "an accepted key takes the hint away";
+    QTest::keyClick(edit, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(edit, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(edit, Qt::Key_Right, Qt::ShiftModifier);
+    QGuiApplication::clipboard()->setText(QStringLiteral("23456"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    const QString shown = QStringLiteral("1234") + body.mid(4) + QStringLiteral("ABCDE");
+    EXPECT_EQ(edit->toPlainText().toStdString(), shown.toStdString());
+    EXPECT_EQ(edit->textCursor().position(), 4);
+    EXPECT_EQ(HintShown(edit->window()).toStdString(), hint.toStdString());
+
+    ASSERT_TRUE(text->Apply->isVisible());
+    QTest::mouseClick(text->Apply, Qt::LeftButton);
+    EXPECT_EQ(TextBoxUrlField(*box, TextBoxTextField).toStdString(), shown.toStdString());
+}
+

@@ -26,7 +26,9 @@
 #include "shell/window/dispatcher.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
+#include "plan/model/wall_snap_table.h"
 #include "support/modal_handler.h"
+#include "support/screenshot.h"
 #include "support/started_program.h"
 #include "support/startup_home.h"
 
@@ -144,6 +146,8 @@ StartSeen StartInTheEventLoop(const StartupEnvironment &env)
     constexpr int StillRunning = 3, TimedOut = 4;
     StartSeen seen;
     ModalHandler user([&seen](QWidget *modal) {
+        if (modal->windowTitle().startsWith(QLatin1String("Damaged ")))
+            SaveScreenshot(modal, QStringLiteral("startup_%1.png").arg(modal->windowTitle()));
         seen.overTheMainWindow << (MainForm && MainForm->isVisible() && modal->parentWidget() == MainForm);
         seen.quitArmedAtAMessage |= QGuiApplication::quitOnLastWindowClosed();
         OkOrNo(modal);
@@ -1075,6 +1079,19 @@ TEST_F(StartupTest, WhatAStartTellsComesOverTheMainWindowAndEachFailureOnce)
              ASSERT_TRUE(QDir().mkpath(programFiles() + "/owsi.dat"));
          },
          {"Data File Error"}, ""},
+        {"a wall snap record no window writes", false, 0,
+         [&] {
+             // Set by the user, with a detection distance beyond the window's 24 inches.
+             ObjectWallSnapRecord r;
+             r.ValidityMark = WallSnapValidityMark;
+             r.RotateEnabled = r.SnapEnabled = r.PlacementKind = 1;
+             r.DetectionDistance = 30;
+             ASSERT_TRUE(QDir().mkpath(programFiles()));
+             QFile file(programFiles() + "/owsi.dat");
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(QByteArray(2 * WallSnapRecordSize, '\0') + r.ToBytes());
+         },
+         {"Damaged Object Wall Snap File"}, ""},
         {"a main library that cannot be written", true, 0,
          [&] {
              startAndEnd();

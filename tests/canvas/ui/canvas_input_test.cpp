@@ -353,10 +353,10 @@ TEST_F(CanvasTest, PromptBoxShowsWhenTheCursorRests)
     EXPECT_EQ(lblMouseInfo()->text(), "Select the starting point for the new rectangle (right click to exit)");
     Move(98, 40); // near the right edge
     EXPECT_TRUE(timerMouseInfo()->isActive());
-    EXPECT_FALSE(picMouseInfo()->isVisible());
+    EXPECT_FALSE(MouseInfoShown());
     view->show();
     timerMouseInfo_Timer();
-    EXPECT_TRUE(picMouseInfo()->isVisible());
+    EXPECT_TRUE(MouseInfoShown());
     EXPECT_LE(picMouseInfo()->geometry().right(), view->width());
     Click(98, 40);
     EXPECT_EQ(lblMouseInfo()->text(), "Select rectangle size (right click to restart)");
@@ -366,7 +366,7 @@ TEST_F(CanvasTest, PromptBoxShowsWhenTheCursorRests)
     Move(80, 20);
     EXPECT_FALSE(timerMouseInfo()->isActive()) << "tips mode 1: each prompt once";
     ExitDrawingTool(true);
-    EXPECT_FALSE(picMouseInfo()->isVisible());
+    EXPECT_FALSE(MouseInfoShown());
     view->hide();
 }
 

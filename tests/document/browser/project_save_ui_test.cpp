@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -148,6 +149,62 @@ TEST_F(ProjectSaveUiTest, SaveAsTemplateKeepsTheProjectsName)
     EXPECT_EQ(Line(103), "1 - Shop");
     EXPECT_EQ(CurrentProjectFileName, "Current.vdf");
     EXPECT_TRUE(MainDrawing().modified());
+}
+
+// A name typed in other letters than a file of the folder has is that file: the browser asks
+// about it by its own name, the save replaces it, and the recent lists open it, also once its
+// letters have changed on disk since.
+TEST_F(ProjectSaveUiTest, ANameInOtherLettersIsTheFileThere)
+{
+    struct Case
+    {
+        long command;
+        QString folder, typed, recentLine;
+    };
+    const Case cases[] = {
+        // Typing completes the listed name; a path typed is not completed.
+        {MenuId::SaveProjectAs, CurrentProjectFolder, "KITCHEN REMODEL",
+         FormatMRUCaption(1, CurrentProjectFolder + "/Kitchen Remodel")},
+        {MenuId::SaveAsTemplate, TemplatesPath, "./kitchen remodel", "1 - Kitchen Remodel"},
+    };
+    for (const Case &c : cases) {
+        const QString existing = c.folder + QStringLiteral("/Kitchen Remodel.vdf");
+        QFile::remove(existing);
+        ASSERT_TRUE(QFile::copy(StagedTemplates + "/Default New Project.vdf", existing));
+        const qint64 sizeBefore = QFileInfo(existing).size();
+        Change();
+        QString question;
+        Run(c.command, {SaveAs(c.typed), [&](QWidget *box) {
+                            question = BoxText(box);
+                            Answer(box, QStringLiteral("Yes"));
+                        }});
+        EXPECT_EQ(question, "The file '" + existing + "' already exists.\n\nDo you wish to overwrite this file?") << c.command;
+        EXPECT_EQ(QDir(c.folder).entryList({QStringLiteral("kitchen remodel.vdf")}, QDir::Files),
+                  QStringList{"Kitchen Remodel.vdf"})
+            << c.command;
+        EXPECT_NE(QFileInfo(existing).size(), sizeBefore) << "replaced " << c.command;
+        EXPECT_EQ(Line(c.command == MenuId::SaveAsTemplate ? 103 : 119), c.recentLine) << c.command;
+    }
+    EXPECT_EQ(CurrentProjectFileName, "Kitchen Remodel.vdf");
+
+    // Renamed on disk in other letters: both recent lists open it.
+    for (const Case &c : cases)
+        ASSERT_TRUE(QFile::rename(c.folder + "/Kitchen Remodel.vdf", c.folder + "/kitchen remodel.vdf"));
+    MainDrawing().setModified(false);
+    QStringList messages;
+    ProjectServices.ShowMessage = [&](const QString &prompt, long, const QString &) {
+        messages << prompt;
+        return 1L;
+    };
+    MainForm->MainMenuExecute(MenuId::DefaultNewProject);
+    const int blank = MainDrawing().count();
+    MainForm->MainMenuExecute(119);
+    EXPECT_EQ(CurrentProjectFileName, "kitchen remodel.vdf");
+    EXPECT_GT(MainDrawing().count(), blank);
+    MainForm->MainMenuExecute(MenuId::DefaultNewProject);
+    MainForm->MainMenuExecute(103);
+    EXPECT_GT(MainDrawing().count(), blank) << "the template opened";
+    EXPECT_EQ(messages, QStringList());
 }
 
 TEST_F(ProjectSaveUiTest, OpenUsesTheBrowser)

@@ -20,14 +20,14 @@
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace sel {
-const QString LineLabel = QStringLiteral("1,0,-1,0,0,0,0,0,0,100,0,0,Line,Lines,0,,,1");
-const QString RectLabel = QStringLiteral("1,0,-3,0,0,0,0,0,0,100,0,0,Rectangle,Rectangles,0,,,1");
+const QString LineLabel = QStringLiteral("1,0,-1,0,1,1,1,0,0,0,0,1,Line,Lines,0,,,1,");
+const QString RectLabel = QStringLiteral("1,0,-3,0,1,1,1,0,0,0,0,1,Rectangle,Rectangles,0,,,1,");
 const QString WallLabel = QStringLiteral("1,1,1,1,1,0,1,0,0,0,4.5,48,Stud Wall,Walls,0,KEY,Walls,0,");
-const QString OutletLabel = QStringLiteral("1,4,3,1,0,0,0,0,0,100,0,0,Duplex Outlet,Outlets,0,,Kitchen");
+const QString OutletLabel = QStringLiteral("1,4,3,1,0,0,0,0,0,100,0,0,Duplex Outlet,Outlets,0,,Kitchen,1,");
 
 inline QString PowerWireLabel(const QString &circuit, int kind = 2)
 {
-    return QStringLiteral("1,4,254,%1,1,0,0,0,0,0,0,1,Wire,Wires,0,,%2").arg(kind).arg(circuit);
+    return QStringLiteral("1,4,254,%1,1,0,0,0,0,0,0,1,Wire,Wires,0,,%2,25,").arg(kind).arg(circuit);
 }
 
 inline vd::Document &Doc() { return MainDrawing(); }

@@ -21,8 +21,8 @@
 namespace {
 using namespace sel;
 
-const QString FloorRectLabel = QStringLiteral("1,0,-3,0,0,0,0,0,0,100,0,0,Rectangle,Rectangles,0,,Floor Plans");
-const QString ImageLabel = QStringLiteral("1,0,-9,0,0,0,0,0,0,100,0,0,Image,Images,0,,Floor Plans");
+const QString FloorRectLabel = QStringLiteral("1,0,-3,0,1,1,1,0,0,0,0,1,Rectangle,Rectangles,0,,Floor Plans,25,");
+const QString ImageLabel = QStringLiteral("1,0,-9,0,1,1,1,0,0,0,0,1,Image,Images,0,,Floor Plans,25,");
 
 // A 2 x 1 pixel bitmap; the colour of its first pixel tells two pictures apart.
 QByteArray Bitmap(uchar blue)
@@ -303,7 +303,7 @@ TEST_F(SnippetTest, DrawingToolObjectsGoIntoTheCategoryShownCentredInTheView)
     const std::vector<vd::EntityPtr> drawn = Drawn();
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(drawn[0]->layerName(), QStringLiteral("WALLS"));
-    EXPECT_EQ(drawn[0]->label(), QStringLiteral("1,1,-3,0,0,0,0,0,0,100,0,0,Rectangle,Rectangles,0,,Walls"));
+    EXPECT_EQ(drawn[0]->label(), QStringLiteral("1,1,-3,0,1,1,1,0,0,0,0,1,Rectangle,Rectangles,0,,Walls,25,"));
     EXPECT_EQ(drawn[1]->layerName(), QStringLiteral("WALLS"));
     ASSERT_EQ(Working()->count(), 2);
     const vd::Box box = Working()->bbox();
@@ -352,7 +352,7 @@ TEST_F(SnippetTest, CircuitObjectsKeepTheirCircuitWhichIsCreatedWhenMissing)
     const auto w1 = Polyline({{0, 0}, {5, 0}}, QStringLiteral("POWER"), PowerWireLabel(QStringLiteral("Den")));
     const auto w2 = Polyline({{0, 1}, {5, 1}}, QStringLiteral("POWER"), PowerWireLabel(QStringLiteral("Den")));
     const auto outlet = sel::Insert({5, 0}, QStringLiteral("OUTLET"), QStringLiteral("POWER"),
-                               QStringLiteral("1,4,3,1,0,0,0,0,0,100,0,0,Duplex Outlet,Outlets,0,,Den"));
+                               QStringLiteral("1,4,3,1,0,0,0,0,0,100,0,0,Duplex Outlet,Outlets,0,,Den,1,"));
     const QString path = Save({w1, w2, outlet});
     ASSERT_TRUE(InsertFile(path, 1, 1, QStringLiteral("Walls")).ok());
 
@@ -483,7 +483,7 @@ TEST_F(SnippetTest, TextBoxesArriveLinked)
 
 TEST_F(SnippetTest, SmartBlocksBringTheirBlockWithItsPictures)
 {
-    const QString smartLabel = QStringLiteral("2,0,10101,0,0,0,0,41,0,100,0,0,Invoice Head,Invoice Heads");
+    const QString smartLabel = QStringLiteral("2,0,10101,0,0,0,0,41,0,100,0,0,Invoice Head,Invoice Heads,,,,1,");
     Doc().images().add(QStringLiteral("logo.bmp"), Bitmap(10));
     {
         vd::Block *block = Doc().blocks().add(QStringLiteral("SB41"));

@@ -105,15 +105,18 @@ protected:
         return out;
     }
 
-    // The press (`press` starts the drag), the cursor through `path`, then the release or,
-    // with `escape`, Escape pressed on the keyboard.
-    void Drag(const std::function<void()> &press, bool escape = false)
+    // The press (`press` starts the drag), the cursor through `path` (`moved` runs after each
+    // move with its index), then the release or, with `escape`, Escape pressed on the keyboard.
+    void Drag(const std::function<void()> &press, bool escape = false,
+              const std::function<void(size_t)> &moved = nullptr)
     {
         released = false;
         press();
-        for (const vd::Pt &p : path) {
-            cursor = p;
+        for (size_t i = 0; i < path.size(); ++i) {
+            cursor = path[i];
             DragMoved();
+            if (moved)
+                moved(i);
         }
         released = true;
         if (escape)
@@ -296,22 +299,23 @@ TEST_F(MouseDragTest, TurningAGroupIsOneStepUndoneInOneGo)
     EXPECT_NEAR(b->insertionPoint().y, 0, 1e-9);
 }
 
-// The window system may give several moves of the pointer as one (a busy machine): a jump of
-// more than 45 degrees turns the objects 45 degrees, and they catch up with the pointer on the
-// next moves and at the drop, so they end pointing where it was let go; brought back to where
+// The window system may give several moves of the pointer as one (a busy machine): a move that
+// jumps more than 45 degrees turns the objects 45 degrees, and they catch up with the pointer on
+// the next moves and at the drop, so they end pointing where it was let go; brought back to where
 // it pointed at the press, the pointer turned nothing.
 TEST_F(MouseDragTest, ATurnCutShortCatchesUpWithThePointer)
 {
     const struct
     {
         const char *what;
-        std::vector<vd::Pt> path; // about the centre (3, 1) from (6, 1)
-        double turned;            // where the objects end, degrees
+        std::vector<vd::Pt> path;   // about the centre (3, 1) from (6, 1)
+        std::vector<double> passes; // where the objects point after each move, degrees
+        double turned;              // where they end
     } rows[] = {
-        {"let go after a quarter turn in one jump", {{3, 4}}, 90},
-        {"a half turn in one jump, then on a quarter", {{0, 1}, {3, -2}}, 270},
-        {"a quarter turn in one jump and on an eighth", {{3, 4}, {3 - 3 * std::cos(Pi / 4), 1 + 3 * std::sin(Pi / 4)}}, 135},
-        {"out a quarter turn in one jump and back", {{3, 4}, {6, 1}}, 0},
+        {"let go after a quarter turn in one jump", {{3, 4}}, {45}, 90},
+        {"a half turn in one jump, then on a quarter", {{0, 1}, {3, -2}}, {45, 0}, 270},
+        {"a quarter turn in one jump and on an eighth", {{3, 4}, {3 - 3 * std::cos(Pi / 4), 1 + 3 * std::sin(Pi / 4)}}, {45, 90}, 135},
+        {"out a quarter turn in one jump and back", {{3, 4}, {6, 1}}, {45, 0}, 0},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.what);
@@ -323,7 +327,9 @@ TEST_F(MouseDragTest, ATurnCutShortCatchesUpWithThePointer)
         const auto copy = b->clone();
         cursor = {6, 1};
         path = row.path;
-        Drag([&] { RotateSelectionSetWithMouse(Set0); });
+        Drag([&] { RotateSelectionSetWithMouse(Set0); }, false, [&](size_t i) {
+            EXPECT_NEAR(std::remainder(a->rotation() - row.passes[i] * Pi / 180, 2 * Pi), 0, 1e-6) << "after move " << i + 1;
+        });
         const double t = row.turned * Pi / 180;
         EXPECT_NEAR(std::remainder(a->rotation() - t, 2 * Pi), 0, 1e-6);
         // b's corner, (1, -1) from the centre, turned as far

@@ -27,7 +27,7 @@
 #include <QTemporaryDir>
 
 namespace {
-const QString LineLabel = QStringLiteral("1,0,-1,0,0,0,0,0,0,100,0,0,Line,Lines,0,,Floor Plans");
+const QString LineLabel = QStringLiteral("1,0,-1,0,1,1,1,0,0,0,0,1,,,0,,Floor Plans,25,");
 
 class SnippetCommandsTest : public MainWindowTest
 {
@@ -252,6 +252,21 @@ TEST_F(SnippetCommandsTest, SavingOverAProjectAsksFirst)
     answer = MsgResultYes;
     EXPECT_TRUE(SaveSnippetFile(SnippetPath, true, true).ok());
     EXPECT_EQ(messages.size(), 2);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_NE(kept.readAll(), QByteArray("a project"));
+    kept.close();
+
+    // The name in other letters is the same file: the question names it, and no second file
+    // is written beside it.
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write("a project");
+    kept.close();
+    chosenName = QStringLiteral("HOUSE");
+    EXPECT_TRUE(SaveSnippetFile(SnippetPath, true, true).ok());
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_TRUE(messages[2].contains(QStringLiteral("'") + project + QStringLiteral("' already exists")))
+        << messages[2].toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.vdf")}, QDir::Files), QStringList{"house.vdf"});
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_NE(kept.readAll(), QByteArray("a project"));
 }

@@ -1,6 +1,11 @@
 #include "db_fixture.h"
 
+#include "inventory/group_files.h"
+#include "shell/core/inventory_folders.h"
+
 #include <QFileInfo>
+
+#include <functional>
 
 namespace {
 
@@ -218,7 +223,9 @@ TEST_F(DatabaseFilesTest, QuickLinkFindAndSwap)
     EXPECT_EQ(SwapQuickLinkRecords(f, 1, 5).Number, -1);
 
     EXPECT_EQ(FindQuickLinkInArray(Link("b", "WIRE.zqi", 2), links), 1);
-    EXPECT_EQ(FindQuickLinkInArray(Link("b", "wire.zqi", 2), links), -1); // case counts here
+    // The target names one file whatever its case; the text shown is the user's own.
+    EXPECT_EQ(FindQuickLinkInArray(Link("b", "wire.zqi", 2), links), 1);
+    EXPECT_EQ(FindQuickLinkInArray(Link("B", "WIRE.zqi", 2), links), -1);
     EXPECT_TRUE(CompareQuickLinkRecords(Link("x ", "T.zqi", 1), Link("x", "T.zqi  ", 1)));
 }
 
@@ -349,3 +356,58 @@ TEST(InventoryFileNames, PlainNamesOnly)
 }
 
 } // namespace
+
+// Each file the inventory names by a name it puts together is the file there whatever the
+// case of its letters: the write goes into it and no second file is made beside it.
+TEST_F(DatabaseFilesTest, EveryKindOfFileIsTheOneThereWhateverItsLetters)
+{
+    const auto appendTo = [](const QString &path, const std::function<ErrorInfo(DatabaseFile &)> &write) {
+        ErrorInfo e;
+        DatabaseFile file = OpenDatabaseFile(path, FileAccess::ReadWrite, FileShare::None, FileCreation::OpenAlways, e);
+        return file ? write(file) : e;
+    };
+    struct Case
+    {
+        QString folder, onDisk, asked;
+        std::function<ErrorInfo(const QString &asked)> write;
+    };
+    const Case cases[] = {
+        {DatabasePath, "Receptacles_Color.zql", "RECEPTACLES_Color.zql",
+         [&](const QString &asked) {
+             return appendTo(GetDatabaseFilePath(DatabasePath, asked, "zql"),
+                             [](DatabaseFile &f) { return WriteSelectionListRecord(f, 15, 0, "Almond"); });
+         }},
+        {DatabasePath, "receptacles.zqc", "RECEPTACLES.zqc",
+         [&](const QString &asked) {
+             return appendTo(db(asked), [](DatabaseFile &f) { return WriteFixedTextRecord(f, 0, 30, "GFCI"); });
+         }},
+        {DatabasePath, "Receptacles_Duplex.zqi", "RECEPTACLES_DUPLEX.zqi",
+         [&](const QString &asked) {
+             return appendTo(GetDatabaseFilePath(DatabasePath, asked, "zqi"),
+                             [](DatabaseFile &f) { return AppendDbItemRecords(f, {Item("Duplex 20A")}); });
+         }},
+        {DatabasePath, "quicklink.dat", "QuickLink.dat", [](const QString &) { return CreateQuickLinkFile(QString()); }},
+        {InventoryGroupsPath, "kitchen.dbg", "Kitchen.dbg",
+         [&](const QString &asked) {
+             ErrorInfo e;
+             DatabaseFile file = OpenInventoryGroupFile(asked, FileAccess::ReadWrite, FileShare::None,
+                                                        FileCreation::OpenAlways, e);
+             return file ? file.replaceContents("a group") : e;
+         }},
+    };
+    for (const Case &c : cases) {
+        const QString onDisk = c.folder + QLatin1Char('/') + c.onDisk;
+        WriteRaw(onDisk, QByteArray(30, ' '));
+        EXPECT_TRUE(c.write(c.asked).ok()) << c.asked.toStdString();
+        EXPECT_EQ(QDir(c.folder).entryList({c.asked}, QDir::Files), QStringList{c.onDisk}) << c.asked.toStdString();
+        EXPECT_NE(ReadRaw(onDisk), QByteArray(30, ' ')) << c.asked.toStdString();
+    }
+
+    // The inventory's own folders, found in other letters.
+    const QString temp = DatabaseTempPath;
+    QDir(InventoryPath).rename(QStringLiteral("Database"), QStringLiteral("DATABASE"));
+    SetInventoryPath(InventoryPath);
+    EXPECT_EQ(DatabasePath, InventoryPath + QStringLiteral("/DATABASE"));
+    EXPECT_EQ(InventoryGroupsPath, InventoryPath + QStringLiteral("/Inventory Groups"));
+    DatabaseTempPath = temp;
+}

@@ -118,6 +118,16 @@ inline QByteArray TextRecords(const QStringList &texts, int width)
     return b;
 }
 
+// The entries of a text record file (categories, selection lists), trimmed.
+inline QStringList ReadTextRecords(const QString &path, int width)
+{
+    const QByteArray b = ReadRaw(path);
+    QStringList out;
+    for (qsizetype at = 0; at + width <= b.size(); at += width)
+        out << QString::fromLatin1(b.mid(at, width)).trimmed();
+    return out;
+}
+
 inline QuickLinkRecord Link(const QString &text, const QString &target, qint32 number)
 {
     QuickLinkRecord l;

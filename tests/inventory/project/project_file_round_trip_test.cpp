@@ -34,6 +34,10 @@ TEST_F(ProjectFileRoundTrip, InventorySurvivesSaveAndOpenAndIsPurged)
     AddProjectInventoryItem(Item("main"));
     AddProjectInventoryItem(Item("extra"));
     vd::EntityPtr symbol = AddObject(SymbolLabel("2", "Power", "3", "4"));
+    // Placed as a symbol is: on its category's layer, showing its drawing.
+    symbol->setLayerName(QStringLiteral("POWER"));
+    MainDrawing().blocks().add(QStringLiteral("OUTLET"));
+    vd::entityCast<vd::InsertEnt>(symbol)->setBlockName(QStringLiteral("OUTLET"));
     VersionInfo.InventoryIndexString = QStringLiteral("3");
     VersionInfo.InventoryQuantityString = QStringLiteral("1");
 

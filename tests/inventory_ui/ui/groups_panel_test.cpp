@@ -6,6 +6,7 @@
 #include "shell/dialogs/message_box.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -103,6 +104,20 @@ TEST_F(GroupsPanelTest, NewGroupIsEmptyAndNamesMustBeFree)
     EXPECT_EQ(w.ctlistGroups[0]->count(), 0);
     EXPECT_FALSE(w.cttbGroups[0]->IsEnabled(2));
     EXPECT_TRUE(w.lblMainInventoryText->text().isEmpty());
+}
+
+// A group renamed to its own name in other letters keeps its one file under the new spelling;
+// its name as it stands is taken.
+TEST_F(GroupsPanelTest, ARenameMayChangeTheCaseOfTheLettersAlone)
+{
+    frmDatabaseManager &w = OpenWithGroup();
+    typed << QStringLiteral("Kitchen") << QStringLiteral("KITCHEN");
+    RunGroupCommand(w, 0, 2);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Inventory Group Name: The inventory group 'Kitchen' already exists. "
+                                                   "Please select another name.")});
+    EXPECT_EQ(QDir(InventoryGroupsPath).entryList({QStringLiteral("*.dbg")}, QDir::Files), QStringList{"KITCHEN.dbg"});
+    ASSERT_EQ(w.ctlistGroups[0]->count(), 1);
+    EXPECT_EQ(w.ctlistGroups[0]->currentItem()->text(), QStringLiteral("KITCHEN"));
 }
 
 // A group just made (or deleted) sets the add buttons of the selected item at once.

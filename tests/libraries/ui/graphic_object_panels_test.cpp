@@ -28,8 +28,8 @@
 
 namespace {
 
-const QString FloorLabel = QStringLiteral("1,0,-3,0,0,0,0,0,0,100,0,1,Rectangle,Rectangles,0,,Floor Plans");
-const QString PageLabel = QStringLiteral("1,0,-3,0,0,0,0,0,0,100,0,0,Rectangle,Rectangles,0,,Floor Plans");
+const QString FloorLabel = QStringLiteral("1,0,-3,0,1,1,1,0,0,0,0,1,Rectangle,Rectangles,0,,Floor Plans,25,");
+const QString PageLabel = QStringLiteral("1,0,-3,0,1,1,1,0,0,0,0,0,Rectangle,Rectangles,0,,Floor Plans,25,");
 
 TEST(LibraryPanelLayout, ItemAtPoint)
 {

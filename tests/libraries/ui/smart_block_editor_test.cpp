@@ -2,6 +2,8 @@
 #include "libraries/ui/smart_block_editor.h"
 
 #include "../model/smart_block_fixtures.h"
+#include "document/model/project_damage.h"
+#include "libraries/model/smart_block_files.h"
 #include "libraries/model/smart_block_places.h"
 #include "plan/model/circuits.h"
 #include "platform/view/view.h"
@@ -394,6 +396,46 @@ TEST_F(SmartBlockEditorTest, SaveAsAppendsTheExtensionAndEditedOnce)
     vd::Document saved;
     ASSERT_TRUE(saved.open(editor.PRV_RetNewSavePath));
     EXPECT_NE(saved.layers().find(QStringLiteral("PAPER")), nullptr);
+}
+
+// A block saved by the editor comes back in by its door with nothing to tell, whatever the
+// length of its description: " (Edited)" is added once, the description before it cut so that
+// the whole stays within the 255 characters a smart block file keeps.
+TEST_F(SmartBlockEditorTest, AnEditedBlockComesBackInWithNothingToTellWhateverItsDescription)
+{
+    const struct
+    {
+        int length;
+        int kept; // of the description, before " (Edited)"
+    } cases[] = {{10, 10}, {246, 246}, {247, 246}, {255, 246}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.length);
+        const QString description(c.length, QLatin1Char('D'));
+        frmBuildingBlockItemEditor edited;
+        edited.TempFolder = dir.path();
+        edited.Setup(calling, QStringLiteral("SB1"), description);
+        SmartBlockEditorHooks.ChooseSaveFile = [this, &c](QString &folder, QString &name) {
+            folder = dir.path();
+            name = QStringLiteral("described %1").arg(c.length);
+            return true;
+        };
+        edited.Command1(2)->setEnabled(true);
+        edited.Command1(2)->click();
+        ASSERT_TRUE(QFileInfo::exists(edited.PRV_RetNewSavePath));
+
+        vd::Document target, scratch;
+        QString folder = dir.path(), name = QFileInfo(edited.PRV_RetNewSavePath).fileName(), full;
+        ASSERT_TRUE(LoadSmartBlockFile(target, scratch, QString(), folder, name, QStringLiteral("0"), 2, 0, QString(), true,
+                                       false, full, false)
+                        .ok());
+        QStringList told;
+        for (const ProjectDamage &d : ProjectDamageFound())
+            told << d.Object + QStringLiteral(": ") + d.Done;
+        EXPECT_EQ(told, QStringList());
+        ASSERT_GT(target.count(), 0);
+        EXPECT_EQ(target.entityAt(target.count() - 1)->label().section(QLatin1Char(','), 12, 12),
+                  description.left(c.kept) + QStringLiteral(" (Edited)"));
+    }
 }
 
 } // namespace

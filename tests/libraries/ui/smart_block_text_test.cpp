@@ -11,6 +11,8 @@
 #include "support/user_input.h"
 #include "support/value_box_input.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -89,11 +91,12 @@ struct DialogArgs
     QString invalid;
     bool cancel = true;
     long align = 0;
+    long maxLen = 0;
 };
 
 void SetUpDialog(frmBuildingBlockTextInput &d, const DialogArgs &a)
 {
-    d.Setup(QStringLiteral("Edit Text"), 6000, a.label, a.value, 0, a.lines, a.mustEnter, a.invalid, 0, 0, a.cancel, 0,
+    d.Setup(QStringLiteral("Edit Text"), 6000, a.label, a.value, 0, a.lines, a.mustEnter, a.invalid, a.maxLen, 0, a.cancel, 0,
             a.align);
     d.show();
     QApplication::processEvents();
@@ -206,6 +209,29 @@ TEST(SmartBlockTextDialog, RefusedCharactersAreDropped)
     EXPECT_EQ(d.Text1()->toPlainText(), QStringLiteral("abc"));
     d.Text1()->insertPlainText(QStringLiteral(",d"));
     EXPECT_EQ(d.Text1()->toPlainText(), QStringLiteral("abcd"));
+}
+
+// At its length the box refuses a key typed anywhere, with its hint, and keeps the text and the
+// cursor where they were; a paste brings in what fits.
+TEST(SmartBlockTextDialog, KeysPastTheLengthAreRefusedWhereverTheyAreTyped)
+{
+    frmBuildingBlockTextInput d;
+    DialogArgs a;
+    a.value = QStringLiteral("abcdef");
+    a.maxLen = 8;
+    SetUpDialog(d, a);
+    QPlainTextEdit *box = d.Text1();
+    QTextCursor at = box->textCursor();
+    at.setPosition(2);
+    box->setTextCursor(at);
+    TypeText(box, QStringLiteral("XYZ"));
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("abXYcdef"));
+    EXPECT_EQ(box->textCursor().position(), 4);
+    EXPECT_EQ(HintShown(&d), QStringLiteral("This box holds at most 8 characters."));
+    box->clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("0123456789"));
+    Key(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("01234567"));
 }
 
 // ---- editing the boxes of a smart block

@@ -105,7 +105,8 @@ TEST_F(PaperSelectionTest, TypedSizesAreRaisedAndMatchedToTheTable)
         const char *shownWidth;
         const char *paper;
     };
-    for (const Case &c : {Case{0, "1", "11", "2", "Custom"}, Case{1, "30", "300", "50", "Custom"},
+    // The least is 50 mm in either unit: 1.97 inches.
+    for (const Case &c : {Case{0, "1", "11", "1.97", "Custom"}, Case{1, "30", "300", "50", "Custom"},
                           Case{0, "8.5", "11", "8.5", "Letter"}, Case{0, "9", "12", "9", "Custom"}}) {
         frmPaperSelection d;
         OpenGeneric(d, c.scale);
@@ -145,7 +146,7 @@ TEST_F(PaperSelectionTest, ABoxLeftWithWhatItCannotHoldSaysWhyAndKeepsTheValueIn
         return 1L;
     };
     const QString mm = QStringLiteral("Type a whole number of millimeters from 0 to 9999.");
-    const QString inches = QStringLiteral("Type a number of inches from 0 to 99.99 with at most 2 decimal places.");
+    const QString inches = QStringLiteral("Type a number of inches from 0 to 393.66 with at most 2 decimal places.");
     const struct
     {
         long scale;
@@ -156,7 +157,7 @@ TEST_F(PaperSelectionTest, ABoxLeftWithWhatItCannotHoldSaysWhyAndKeepsTheValueIn
         {1, false, "12345", QStringLiteral("Paper Size: ") + mm},
         {1, false, "215.9", QStringLiteral("Paper Size: \"215.9\" is not a whole number. ") + mm},
         {0, false, "8.555", QStringLiteral("Paper Size: \"8.555\" has more than 2 decimal places. ") + inches},
-        {0, false, "100", QStringLiteral("Paper Size: ") + inches},
+        {0, false, "400", QStringLiteral("Paper Size: ") + inches},
         {0, true, "1a5", QStringLiteral("Margins: \"1a5\" is not a number. ") + inches},
         {0, true, "-1", QStringLiteral("Margins: ") + inches},
     };

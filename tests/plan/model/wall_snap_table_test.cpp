@@ -1,6 +1,7 @@
 #include "plan/model/wall_snap_table.h"
 
 #include "document/model/project_services.h"
+#include "platform/qvl/geometry.h"
 #include "shell/core/app_paths.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -148,12 +150,13 @@ TEST_F(WallSnapTableTest, ReadingBringsRecordsIntoRange)
         double expectDetection, expectPlacement, expectSide0, expectSide1;
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    // A turn beyond a whole one is the same turn within it.
     const Case cases[] = {
         {1, 6, -999, 0, Pi, 1, 6, -999, 0, Pi},
-        {0, 30, -5, -1, 400, 2, 24, 0, 0, 359},
+        {0, 30, -5, -1, 400, 2, 24, 0, 0, ROTATERADIANSVALUE(400, 0)},
         {3, -2, 30, 1, 2, 2, 0, 24, 1, 2},
         {-1, nan, nan, nan, 5, 2, 0, 0, 0, 5},
-        {2, 24, 24, 359, 0, 2, 24, 24, 359, 0},
+        {2, 24, 24, 359, 0, 2, 24, 24, ROTATERADIANSVALUE(359, 0), 0},
     };
     for (const Case &c : cases) {
         ObjectWallSnapRecord r = Valid(c.detection, c.placement, c.kind);
@@ -327,7 +330,13 @@ TEST_F(WallSnapTableTest, LoadingFillsTheTableAsFarAsTheFileGoes)
     WriteBytes(SnapFile(), FileOf({Valid(1), ObjectWallSnapRecord(), Valid(30, 3, 5)}));
     WallSnapTable[5] = Valid(9);
     LoadObjectWallSnapInfo();
-    EXPECT_TRUE(m_messages.empty());
+    // Record 3 is none the program writes: told, as it is read.
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].title, "Damaged Object Wall Snap File");
+    EXPECT_TRUE(m_messages[0].prompt.contains(
+        "- Snap record 3 (Floor Plans, Walls, kind 1, 3): repaired: its detection distance is 30 inches, not from 0 to "
+        "24: now 24; its placement kind is 5, not 1 or 2: now 2"))
+        << m_messages[0].prompt.toStdString();
     EXPECT_EQ(WallSnapTable[0], ObjectWallSnapRecord());
     EXPECT_EQ(WallSnapTable[1], Valid(1));
     EXPECT_EQ(WallSnapTable[2], ObjectWallSnapRecord());
@@ -335,6 +344,57 @@ TEST_F(WallSnapTableTest, LoadingFillsTheTableAsFarAsTheFileGoes)
     EXPECT_EQ(WallSnapTable[3].PlacementKind, 2);
     EXPECT_EQ(WallSnapTable[4], ObjectWallSnapRecord());
     EXPECT_EQ(WallSnapTable[5], ObjectWallSnapRecord());
+}
+
+// What the settings window and the shipped defaults write reads with nothing to tell; one
+// step past each end of each field is told, with what the table holds instead.
+TEST_F(WallSnapTableTest, EachFieldIsJudgedAtItsEnds)
+{
+    const double below2Pi = std::nextafter(TwoPi, 0.0);
+    struct Case
+    {
+        const char *what;
+        std::function<void(ObjectWallSnapRecord &)> set;
+        const char *told; // "" when sound
+    } cases[] = {
+        {"off", [](ObjectWallSnapRecord &r) { r.RotateEnabled = r.SnapEnabled = 0; }, ""},
+        {"turning 2", [](ObjectWallSnapRecord &r) { r.RotateEnabled = 2; }, "its turning is 2, not 0 or 1: now on"},
+        {"snapping -1", [](ObjectWallSnapRecord &r) { r.SnapEnabled = -1; }, "its snapping is -1, not 0 or 1: now on"},
+        {"detection 0 and 24", [](ObjectWallSnapRecord &r) { r.DetectionDistance = 0, r.PlacementDistance = 24; }, ""},
+        {"detection below 0", [](ObjectWallSnapRecord &r) { r.DetectionDistance = -0.01; },
+         "its detection distance is -0.01 inches, not from 0 to 24: now 0"},
+        {"placement above 24", [](ObjectWallSnapRecord &r) { r.PlacementDistance = 24.01; },
+         "its distance from the wall is 24.01 inches, not from 0 to 24: now 24"},
+        {"centred", [](ObjectWallSnapRecord &r) { r.PlacementDistance = WallSnapCentredInWall; }, ""},
+        {"placement kinds 0 and 2", [](ObjectWallSnapRecord &r) { r.PlacementKind = 0; }, ""},
+        {"placement kind 3", [](ObjectWallSnapRecord &r) { r.PlacementKind = 3; }, "its placement kind is 3, not 1 or 2: now 2"},
+        {"turns 0 and just below a whole one", [&](ObjectWallSnapRecord &r) { r.WallSideRotation[0] = 0, r.WallSideRotation[1] = below2Pi; }, ""},
+        {"turn below 0", [](ObjectWallSnapRecord &r) { r.WallSideRotation[1] = -0.5; },
+         "its turn on the wall's low side is -0.5 radians, not a turn from 0 to 2 pi: now 0"},
+        {"turn of a whole one and a half", [](ObjectWallSnapRecord &r) { r.WallSideRotation[0] = TwoPi + 0.5; },
+         "its turn on the wall's high side is 6.78319 radians, not a turn from 0 to 2 pi: now 0.5"},
+        {"turn no number", [](ObjectWallSnapRecord &r) { r.WallSideRotation[0] = std::nan(""); },
+         "its turn on the wall's high side is not a number, not a turn from 0 to 2 pi: now 0"},
+        {"never set", [](ObjectWallSnapRecord &r) { r = ObjectWallSnapRecord(); }, ""},
+        {"never set, holding settings", [](ObjectWallSnapRecord &r) { r.ValidityMark = 0; },
+         "it is not marked as set, yet holds settings: now nothing snaps or turns"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ObjectWallSnapRecord r = Valid(6);
+        c.set(r);
+        WriteBytes(SnapFile(), FileOf({r}));
+        m_messages.clear();
+        LoadObjectWallSnapInfo();
+        if (!*c.told) {
+            EXPECT_TRUE(m_messages.empty()) << m_messages[0].prompt.toStdString();
+            continue;
+        }
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_TRUE(m_messages[0].prompt.contains(QStringLiteral("- Snap record 1 (Floor Plans, Walls, kind 1, 1): repaired: ")
+                                                  + QLatin1String(c.told)))
+            << m_messages[0].prompt.toStdString();
+    }
 }
 
 TEST_F(WallSnapTableTest, MissingSnapFileLoadsNothingWithAMessage)

@@ -1,5 +1,6 @@
 // .vdf files: round trips, the JSON twin, damaged files and atomic saves.
 #include "sample_doc.h"
+#include "support/drawing_bytes.h"
 #include "support/file_size_limit.h"
 #include "support/temp_home.h"
 
@@ -11,6 +12,7 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <functional>
 
 using namespace vd;
 using vdtest::buildSampleDocument;
@@ -368,13 +370,9 @@ TEST_F(VdfFile, InvalidContentBehindGoodChecksumsIsRefused)
         {"list without its end", "ENTS", QByteArray("\x9f\x0a", 2)},
         {"list claiming 2^40 items", "ENTS", QByteArray("\x9b\x00\x00\x01\x00\x00\x00\x00\x00", 9)},
         {"item that is not a map", "ENTS", QByteArray("\x81\x0a", 2)},
-        {"unknown entity type", "ENTS", QByteArray("\x81\xa1\x00\x18\x63", 5)},
-        {"point that is a text", "ENTS", QByteArray("\x81\xa2\x00\x03\x14\x61\x78", 7)},
-        {"highlight out of range", "ENTS", QByteArray("\x81\xa2\x00\x03\x10\x07", 6)},
         {"fewer entities than the header names", "ENTS", QByteArray("\x80", 1)},
         {"not CBOR at all", "LAYR", QByteArray("\xff\xff\xff", 3)},
         {"duplicate layer", "LAYR", QByteArray("\x82\xa1\x00\x61\x41\xa1\x00\x61\x61", 9)},
-        {"bad extended property code", "ENTS", QByteArray("\x81\xa2\x00\x03\x11\x81\x83\x61\x4b\x19\x03\xe9\x01", 13)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -382,6 +380,78 @@ TEST_F(VdfFile, InvalidContentBehindGoodChecksumsIsRefused)
         const FileResult r = readDrawing(d, withPayload(good, c.tag, c.payload));
         EXPECT_EQ(r.code, FileError::BadContent) << r.detail.toStdString();
         EXPECT_EQ(d.count(), 0);
+    }
+}
+
+// One field of an object kept in a form no value of it has loses the user nothing else: the
+// object takes the field's default, or is left out when nothing tells what it is, and the
+// read names it; a record's value kept with a code it does not fit keeps what it holds, for
+// its record to judge.
+TEST_F(VdfFile, AnObjectsFieldInTheWrongFormIsReadAsItsDefaultAndNamed)
+{
+    Document made;
+    auto line = std::static_pointer_cast<LineEnt>(createEntity(EntityKind::Line));
+    line->setEndPoint({4, 3});
+    line->setLabel(QStringLiteral("a line"));
+    line->xprops().add(XProp::int32(QStringLiteral("EXTRA"), 7));
+    made.add(line);
+    auto other = std::static_pointer_cast<LineEnt>(createEntity(EntityKind::Line));
+    other->setEndPoint({1, 1});
+    made.add(other);
+    const quint64 handle = line->handleValue();
+    const QByteArray good = writeDrawing(made);
+    const QCborValue twelve(QStringLiteral("twelve"));
+    const struct
+    {
+        const char *name;
+        std::function<void(QCborMap &)> change;
+        const char *told; // "" when the read tells nothing
+        bool kept = true;
+    } cases[] = {
+        {"a pen colour that is a text", [&](QCborMap &m) { m[6] = twelve; },
+         "repaired: its pen color is \"twelve\", not a colour: now its default"},
+        {"a pen style that is a text", [&](QCborMap &m) { m[7] = twelve; },
+         "repaired: its pen style is \"twelve\", not a whole number: now 0"},
+        {"a highlight out of range", [&](QCborMap &m) { m[16] = 7; },
+         "repaired: its high light is 7, not a whole number from 0 to 2: now 0"},
+        {"a label that is a number", [&](QCborMap &m) { m[3] = 1e300; },
+         "repaired: its label is 1e+300, not a text: now none"},
+        {"another object's handle", [&](QCborMap &m) { m[1] = qint64(other->handleValue()); },
+         "occurs twice, another object's: now a new one"},
+        {"values that are no list", [&](QCborMap &m) { m[17] = twelve; },
+         "repaired: its values (extended properties) are not a list: removed"},
+        // It keeps data (a value), so it is kept where its place is none.
+        {"an end point that is a text", [&](QCborMap &m) { m[21] = twelve; }, "repaired: end point is not a number: now 0"},
+        {"a kind there is not", [&](QCborMap &m) { m[0] = 99; }, "dropped: its kind is no kind of object there is", false},
+        {"a whole-number value that holds a text", [&](QCborMap &m) { DrawingBytes::SetXProp(m, QStringLiteral("EXTRA"), XCode::Int32, twelve); }, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawingBytes bytes{good};
+        ASSERT_TRUE(bytes.changeObject(handle, c.change));
+        Document back;
+        const FileResult r = readDrawing(back, bytes.bytes());
+        ASSERT_TRUE(r.ok()) << r.detail.toStdString();
+        EXPECT_EQ(back.count(), c.kept ? 2 : 1);
+        QStringList told;
+        for (const Damage &d : back.readDamage())
+            told << (d.entity ? d.entity->handle() : d.table) + QStringLiteral(": ") + d.doneText();
+        if (QByteArray(c.told).isEmpty()) {
+            EXPECT_EQ(told, QStringList());
+            const XProp *p = back.entityAt(0)->xprops().find(QStringLiteral("EXTRA"));
+            ASSERT_TRUE(p);
+            EXPECT_EQ(p->code(), XCode::Text);
+            EXPECT_EQ(p->toText(), QStringLiteral("twelve"));
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(told[0].contains(QString::fromUtf8(c.told))) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(QString::number(handle, 16).toUpper()) || told[0].contains(QStringLiteral("handle")))
+            << told[0].toStdString();
+        // What was read saves and reads back with nothing to tell.
+        Document again;
+        ASSERT_TRUE(readDrawing(again, writeDrawing(back)).ok());
+        EXPECT_TRUE(again.readDamage().empty());
     }
 }
 

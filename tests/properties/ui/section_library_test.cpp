@@ -217,9 +217,10 @@ TEST_F(LibrarySectionTest, PageGridSetsTheSelectorAndFileBoxPlaces)
     VersionInfo.PrintLockLevel = 1;
     SetupBackgroundImagePanel(1, true, -1, 0);
     EXPECT_TRUE(selector.isVisibleTo(PropertiesBackgroundImage()));
-    VersionInfo.PrintLockLevel = 2;
+    VersionInfo.PrintLockLevel = 0; // "Do Not Allow Printing"
     SetupBackgroundImagePanel(1, true, -1, 0);
     EXPECT_FALSE(selector.isVisibleTo(PropertiesBackgroundImage()));
+    VersionInfo.PrintLockLevel = 1;
     selector.setParent(nullptr);
     AttachPageSelector(1, nullptr);
 }

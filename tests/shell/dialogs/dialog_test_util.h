@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/gui/held_disabled.h"
 #include "support/process_until.h"
 #include <QApplication>
 #include <QElapsedTimer>
@@ -71,4 +72,14 @@ private:
 inline void ClickLater(QPushButton *button)
 {
     QTimer::singleShot(0, button, [button] { button->click(); });
+}
+
+// Runs fn once the window takes input again: a handler that held its input off (and lets
+// events through while it works) has returned.
+inline void WhenEnabled(QWidget *w, const std::function<void()> &fn)
+{
+    if (w->isEnabled() && !IsWindowInputHeld(w))
+        fn();
+    else
+        QTimer::singleShot(0, w, [w, fn] { WhenEnabled(w, fn); });
 }
