@@ -242,7 +242,7 @@ QStringList CheckLinks(QString &indexes, QString &quantities, long itemCount)
     const qsizetype linked = indexes.split(sep).size();
     QStringList given = quantities.trimmed().isEmpty() ? QStringList() : quantities.split(sep);
     if (given.size() < linked) {
-        lines << QStringLiteral("%1 of its %2 linked items have no quantity: now 1 each").arg(linked - given.size()).arg(linked);
+        lines << QStringLiteral("%1 of its %2 linked items have no quantity: now 1 each, so each is priced once").arg(linked - given.size()).arg(linked);
         while (given.size() < linked)
             given << QStringLiteral("1");
         quantities = given.join(sep);
@@ -592,7 +592,8 @@ QStringList CheckItemNumbers(const vd::EntityPtr &rec, long n, const QString &se
         // (StoredItemFault tells it).
         const std::optional<DbItemRecord> found = DatabaseItem(itemFile, recordId);
         if (found && found->ItemClass >= 1 && found->ItemClass <= ItemClassCount) {
-            lines << QStringLiteral("its item class is %1, not one of the inventory's %2: now %3, its class in \"%4\"")
+            lines << QStringLiteral("its item class is %1, not one of the inventory's %2: now %3, its class in \"%4\", so it is "
+                                    "priced from that class's costs")
                          .arg(itemClassText.trimmed())
                          .arg(ItemClassCount)
                          .arg(found->ItemClass)
@@ -811,6 +812,7 @@ struct LabelVerdict
     QString kindText;                 // field 3 as stored, for a message
     QString label;                    // with the repairs its text alone allows
     QStringList lines;                // what was done
+    int modeLine = -1;                // the line of its wire or symbol kind's repair, if any
 };
 
 QString FieldWords(const StoredField &f) { return QStringLiteral("its %1 in the label").arg(QLatin1String(f.words)); }
@@ -942,6 +944,7 @@ LabelVerdict JudgeLabel(const QString &label, bool isWall, bool placed, long ite
     if (!modeRead || (!anyMode && (*modeRead != mode || mode < v.kind->least4 || mode > v.kind->most4))) {
         // A finished wire's kind unknown: a straight one's, as it is drawn with its corners.
         const long now = wireDrawn ? mode : anyMode ? 0 : v.kind->least4 == 1 && v.kind->most4 == 3 ? 2 : v.kind->least4;
+        v.modeLine = int(v.lines.size());
         v.lines << QStringLiteral("its wire or symbol kind in the label is \"%1\", not one %2 has: now %3")
                        .arg(DelimitedFieldView(label, 4, Comma).value_or(QStringView()).toString(), QLatin1String(v.kind->words))
                        .arg(now);
@@ -953,10 +956,15 @@ LabelVerdict JudgeLabel(const QString &label, bool isWall, bool placed, long ite
     if (now < v.kind->fieldsLeast || now > v.kind->fieldsMost) {
         const bool shorter = now < v.kind->fieldsLeast;
         QString what = shorter ? QStringLiteral("the rest are blank") : QStringLiteral("those past its last are removed");
+        // Said with what it does to the prices: only an object linked to items has any.
         if (shorter && v.kind->items)
-            what += now <= MainInventoryField     ? QStringLiteral(", so it is linked to no item and belongs to no circuit")
-                    : now < CircuitField ? QStringLiteral(", so it belongs to no circuit and items linked to it besides its main one are no longer counted")
-                                                  : QStringLiteral(", so items linked to it besides its main one are no longer counted");
+            what += now <= MainInventoryField
+                        ? QStringLiteral(", so it is linked to no item and belongs to no circuit: it is priced as nothing")
+                    : now < CircuitField
+                        ? QStringLiteral(", so it belongs to no circuit and items linked to it besides its main one are no longer priced")
+                        : QStringLiteral(", so items linked to it besides its main one are no longer priced");
+        else
+            what += QStringLiteral(", which changes no price");
         v.lines << QStringLiteral("its label holds %1 fields, where %2's has %3: %4")
                        .arg(now)
                        .arg(QLatin1String(v.kind->words), LabelLengthText(*v.kind), what);
@@ -1290,7 +1298,7 @@ void CheckProjectObjectLabels(vd::Document &doc, std::optional<long> projectItem
             continue;
         if (cornerless) {
             NoteProjectDamage(DamagedObjectText(e), QStringLiteral("dropped: it has %1 corner%2, where a wire has two or more: it drew "
-                                                                   "nothing, and it and its items are no longer counted in the reports")
+                                                                   "nothing, and it and its items are no longer priced in the reports")
                                                         .arg(static_cast<const vd::PolylineEnt &>(*e).vertexCount())
                                                         .arg(static_cast<const vd::PolylineEnt &>(*e).vertexCount() == 1 ? "" : "s"));
             lost.push_back(e);
@@ -1308,6 +1316,15 @@ void CheckProjectObjectLabels(vd::Document &doc, std::optional<long> projectItem
             SetDataStringField(now, 4, QString::number(kind.mode), Comma);
             if (kind.kind)
                 now = FittedLabel(now, CountDelimitedFields(now, Comma), kind.kind->fieldsLeast, kind.kind->fieldsMost);
+        }
+        if (kindChanged || v.modeLine >= 0) {
+            // What the object is decides whether its links are priced: said with the repair.
+            const bool linked = !DelimitedFieldView(now, MainInventoryField, Comma).value_or(QStringView()).trimmed().isEmpty()
+                                || !DelimitedFieldView(now, AdditionalInventoryField, Comma).value_or(QStringView()).trimmed().isEmpty();
+            const QString money = !linked                          ? QStringLiteral(", which changes no price")
+                                  : kind.kind && kind.kind->items ? QStringLiteral(", so it is priced by its items")
+                                                                  : QStringLiteral(", so it is priced as nothing");
+            lines[kindChanged ? lines.size() - 1 : v.modeLine] += money;
         }
         if (!on) {
             // Back on its category's layer, which its label names (or its symbol's drawing).

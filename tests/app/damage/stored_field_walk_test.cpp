@@ -1190,93 +1190,11 @@ struct KnownFault
     QStringList values;
 };
 
-QStringList CutShort(std::initializer_list<std::pair<int, int>> spans)
-{
-    QStringList out;
-    for (const auto &[from, to] : spans)
-        for (int n = from; n <= to; ++n)
-            out << QStringLiteral("cut short to %1 field%2").arg(n).arg(n == 1 ? "" : "s");
-    return out;
-}
-
-QStringList Values(std::initializer_list<const char *> values)
-{
-    QStringList out;
-    for (const char *v : values)
-        out << QString::fromUtf8(v);
-    return out;
-}
-
 const std::vector<KnownFault> &KnownFaults()
 {
-    const char *money = "a repair told without what it does to the money";
-    const char *priced = "not told, and priced differently";
-    const char *insertPriced = "the insert is quiet, and prices differently";
-    static const std::vector<KnownFault> faults = {
-        // A label cut short is told ("linked to no item", "dropped") without what it does to the
-        // money.
-        {money,
-         {"open: label of Dimension (handle AA0)", "open: label of Rectangle (handle AA1)", "open: label of Text box background (handle A9D)",
-          "open: label of Text box frame (handle A9E)", "open: label of Text box text (handle A9F)", "open: label of Wall (handle A6B)",
-          "open: label of Wall dimension (handle A72)", "snippet: label of Dimension (handle 26)", "snippet: label of Rectangle (handle 27)",
-          "snippet: label of Text box background (handle 23)", "snippet: label of Text box frame (handle 23)",
-          "snippet: label of Text box text (handle 23)", "snippet: label of Wall (handle 2)", "snippet: label of Wall dimension (handle 9)"},
-         CutShort({{1, 2}})},
-        {money,
-         {"open: label of Door (handle A79)", "open: label of Graphic object (handle ACB)", "open: label of Smart block (handle AC6)",
-          "open: label of Window (handle A7F)", "open: label of Wire (handle A93)", "snippet: label of Door (handle D)",
-          "snippet: label of Graphic object (handle 51)", "snippet: label of Smart block (handle 4C)", "snippet: label of Window (handle 11)",
-          "snippet: label of Wire (handle 1C)"},
-         CutShort({{1, 16}})},
-        {money,
-         {"open: label of Outlet (handle A87)", "open: label of Switch (handle A92)", "snippet: label of Outlet (handle 16)",
-          "snippet: label of Switch (handle 1B)"},
-         CutShort({{1, 16}, {19, 19}})},
-        // A symbol's label cut to 17 or 18 fields (its links or quantities gone), a kind no object
-        // of its own has, a wire of no corners and a symbol on a layer the drawing does not name
-        // drop out of the prices unsaid.
-        {priced, {"open: label of Outlet (handle A87)", "open: label of Switch (handle A92)"}, CutShort({{17, 18}})},
-        {insertPriced, {"snippet: label of Outlet (handle 16)", "snippet: label of Switch (handle 1B)"}, CutShort({{17, 18}})},
-        {priced,
-         {"open: label field 3 (kind) of Outlet (handle A87)", "open: label field 3 (kind) of Switch (handle A92)"},
-         Values({"a kind not its own: -1", "a kind not its own: 0"})},
-        {insertPriced,
-         {"snippet: label field 3 (kind) of Outlet (handle 16)", "snippet: label field 3 (kind) of Switch (handle 1B)"},
-         Values({"a kind not its own: -1", "a kind not its own: 0"})},
-        {priced,
-         {"open: label field 3 (kind) of Wire (handle A93)"},
-         Values({"a kind not its own: -1", "a kind not its own: 0", "a kind not its own: 9999, no object's kind",
-                 "a kind not its own: the kind of an outlet: 1"})},
-        {insertPriced,
-         {"snippet: label field 3 (kind) of Wire (handle 1C)"},
-         Values({"a kind not its own: -1", "a kind not its own: 0", "a kind not its own: 9999, no object's kind",
-                 "a kind not its own: the kind of an outlet: 1"})},
-        {priced, {"open: Wire (handle A93), VertexList"}, Values({"no corners"})},
-        {insertPriced, {"snippet: Wire (handle 1C), VertexList"}, Values({"no corners"})},
-        {priced,
-         {"open: Object (handle A87), Layer"},
-         Values({"65536 characters", "a name that names nothing", "an empty field (the key taken away)", "an empty text"})},
-        // A text box's part given a kind not its own takes no new text.
-        {"after an edit of every object and a save: the text box took no new text",
-         {"open: label field 3 (kind) of Text box background (handle A9D)", "open: label field 3 (kind) of Text box frame (handle A9E)",
-          "open: label field 3 (kind) of Text box text (handle A9F)"},
-         Values({"a kind not its own: 0", "a kind not its own: 9999, no object's kind", "a kind not its own: the kind of an outlet: 1"})},
-        // A handle at the limit the writer takes opens with no word, and the save fails.
-        {"after an edit of every object and a save: the save failed",
-         {"open: Arc 2 of block \"Door 32\", Handle", "open: Circle 1 of block \"Door 32\", Handle",
-          "open: Ellipse 1 of block \"Duplex Outlet\", Handle", "open: Object (handle 1), a record, Handle",
-          "open: Object (handle A87), Handle", "open: Object (handle AA0), Handle", "open: Object (handle AA1), Handle",
-          "open: Object 1 of the graphic object's block, Handle", "open: Rectangle (handle A6B), Handle",
-          "open: Rectangle 1 of block \"Window 36\", Handle", "open: Text (handle A9F), Handle",
-          "open: Text 3 of block \"Single Pole Switch\", Handle", "open: the head, HandleSeed"},
-         Values({"the handle limit: 2^62"})},
-        // A snippet's dimension text of 65536 characters comes in: the view of it shows nothing,
-        // and the project saved after it is told.
-        {"the view is blank or black after the insert", {"snippet: Object (handle 3), DimText"}, Values({"65536 characters"})},
-        {"the project saved after the insert opens with a message", {"snippet: Object (handle 3), DimText"}, Values({"65536 characters"})},
-        // A block's text too long is told against the symbol that shows it, not the block.
-        {"told without naming it", {"open: Text 3 of block \"Single Pole Switch\", TextString"}, Values({"65536 characters"})},
-    };
+    // None at present: a fault the walk finds is mended, or listed here with its exact values
+    // while it is being mended.
+    static const std::vector<KnownFault> faults;
     return faults;
 }
 

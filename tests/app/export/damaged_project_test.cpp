@@ -463,7 +463,8 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
              const QStringList texts = items->xprops().find(QStringLiteral("%1_2").arg(mainItem))->toText().split(sep);
              const QString file = items->xprops().find(QStringLiteral("%1_4").arg(mainItem))->toText().trimmed();
              return QStringList{QStringLiteral("Project inventory item %1 \"%2\": repaired: its item class is -1, not one of "
-                                               "the inventory's 64: now %3, its class in \"%4\"")
+                                               "the inventory's 64: now %3, its class in \"%4\", so it is priced from that "
+                                               "class's costs")
                                     .arg(mainItem)
                                     .arg(texts[1].trimmed(), itemClass, file)};
          },
@@ -529,7 +530,7 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
          [&](vd::Document &d) {
              vd::entityCast<vd::PolylineEnt>(d.findByHandle(wireHandle))->setVertices({});
              return QStringList{QStringLiteral("%1 on Floor Plans, Power (handle %2): dropped: it has 0 corners, where a wire has two "
-                                               "or more: it drew nothing, and it and its items are no longer counted in the reports")
+                                               "or more: it drew nothing, and it and its items are no longer priced in the reports")
                                     .arg(wireName, wireHandle)};
          },
          [&] { EXPECT_FALSE(MainDrawing().findByHandle(wireHandle)); },
@@ -540,7 +541,7 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
              e->setLabel(e->label().section(QLatin1Char(','), 0, 17));
              return QStringList{QStringLiteral("Duplex Outlet on Floor Plans, Power (handle %1): repaired: its label holds 18 fields, "
                                                "where a symbol's has 19 or 20: the rest are blank, so items linked to it besides its "
-                                               "main one are no longer counted")
+                                               "main one are no longer priced")
                                     .arg(outlet)};
          },
          {},
