@@ -81,6 +81,8 @@ inline void TypeIntoBox(QWidget *box, const QString &keys)
         const int key = ch.isDigit()             ? Qt::Key_0 + ch.digitValue()
                         : ch == QLatin1Char('.') ? Qt::Key_Period
                         : ch == QLatin1Char(' ') ? Qt::Key_Space
+                        : ch == QLatin1Char('-') ? Qt::Key_Minus
+                        : ch == QLatin1Char('/') ? Qt::Key_Slash
                                                  : Qt::Key_A + (ch.toUpper().unicode() - 'A');
         Key(box, key, ch.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(ch));
     }
