@@ -69,7 +69,16 @@ inline void ClickTreeItem(QTreeWidget *tree, QTreeWidgetItem *item)
     ClickWidget(tree->viewport(), tree->visualItemRect(item).center() + QPoint(20, 0));
 }
 
-// Keys typed into a box one by one over what it held (letters, digits, points and blanks); an
+// A click on a row's first column (a row of many columns is wider than the list).
+inline void ClickTreeRow(QTreeWidget *list, QTreeWidgetItem *row)
+{
+    list->scrollToItem(row);
+    const QRect r = list->visualItemRect(row);
+    ClickWidget(list->viewport(), QPoint(r.left() + 10, r.center().y()));
+}
+
+// Keys typed into a box one by one over what it held (letters, digits, points, blanks, minus
+// signs and slashes); an
 // empty text clears it.
 inline void TypeIntoBox(QWidget *box, const QString &keys)
 {

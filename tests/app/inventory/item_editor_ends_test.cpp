@@ -140,13 +140,6 @@ void SetEveryBox(frmDatabaseRecord &editor, bool most, std::vector<Past> *past)
     }
 }
 
-void ClickRow(QTreeWidget *list, QTreeWidgetItem *row)
-{
-    list->scrollToItem(row);
-    const QRect r = list->visualItemRect(row);
-    ClickWidget(list->viewport(), QPoint(r.left() + 10, r.center().y()));
-}
-
 class ItemEditorEndsTest : public StartedProgramTest
 {
 protected:
@@ -156,18 +149,19 @@ protected:
     // first one's quantity set through Change The Quantity to the box's least or most.
     QStringList EditEveryItem(bool most, std::vector<Past> *past, long &greatestQuantity)
     {
+        int edited = 0;
         AnswerEachWindowOnce user([&](QWidget *window) {
             if (auto *project = qobject_cast<frmProjectInventory *>(window)) {
                 QTreeWidget *list = project->ctlistItems;
                 for (int r = 0; r < list->topLevelItemCount(); ++r) {
-                    ClickRow(list, list->topLevelItem(r));
-                    project->cttbToolbar->widgetForAction(project->ToolbarButton[8])->setFocus();
+                    ClickTreeRow(list, list->topLevelItem(r));
                     ClickWidget(project->cttbToolbar->widgetForAction(project->ToolbarButton[8])); // Edit The Information
                 }
-                ClickRow(list, list->topLevelItem(0));
+                ClickTreeRow(list, list->topLevelItem(0));
                 ClickWidget(project->cttbToolbar->widgetForAction(project->ToolbarButton[6])); // Change The Quantity
                 project->close();
             } else if (auto *editor = qobject_cast<frmDatabaseRecord *>(window)) {
+                ++edited;
                 SetEveryBox(*editor, most, past);
             } else if (auto *quantity = qobject_cast<frmNumberInput *>(window)) {
                 NumericEdit *box = quantity->ctNEdit1();
@@ -179,6 +173,7 @@ protected:
             }
         });
         MainForm->MainMenuExecute(181);
+        EXPECT_EQ(edited, ItemClassCount) << "an editor for each item";
         return user.Messages;
     }
 };
