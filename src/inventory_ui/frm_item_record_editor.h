@@ -1,4 +1,5 @@
 #pragma once
+#include "inventory/item_editor_rows.h"
 #include "inventory/item_records.h"
 #include "platform/error_info.h"
 
@@ -31,31 +32,6 @@ struct RecordEditorServicesT
 };
 extern RecordEditorServicesT RecordEditorServices;
 void ResetRecordEditorServices();
-
-// The kinds of rows the editor lays out; each has a caption and an input rule.
-enum class RecordRowControl { Text, Number, List };
-
-struct RecordRowSpec
-{
-    QString caption;
-    RecordRowControl control = RecordRowControl::Text;
-    int maxLength = 0;      // text rows
-    QString tag;            // text rows: "", "2" volts text, "3" measurement, "4" wire size
-    bool whole = false;     // number rows
-    int digits = 0;         // number rows: digits before the point
-    int places = -1;        // number rows: decimal places, -1 the edit's default
-    int listWidth = 0;      // list rows
-    QString listName;       // list rows
-};
-
-struct RecordRow
-{
-    RecordRowSpec spec;
-    RecordField field = RecordField::None;
-};
-
-// The rows of an item class (1..64) top to bottom, costs included; empty outside.
-QList<RecordRow> GetRecordEditorRows(int itemClass);
 
 // Result bits of the database routines of the editor.
 namespace RecordEditorBit {

@@ -9,6 +9,7 @@
 #include "support/modal_handler.h"
 #include "support/process_until.h"
 #include "support/startup_home.h"
+#include "support/tool_run.h"
 
 #include <QApplication>
 #include <QDir>
@@ -118,6 +119,22 @@ protected:
         }
         ASSERT_EQ(CurrentProjectFileName, name);
         ASSERT_FALSE(MainDrawing().modified());
+    }
+
+    // Saved through the program as `name` in the projects folder, opened again with nothing to
+    // tell and unmarked, and passed by `vdftool validate`; the saved file's path.
+    QString SaveAndOpenQuietly(const QString &name, const QString &vdftool)
+    {
+        const QString folder = ProjectsFolder(), path = folder + QLatin1Char('/') + name;
+        EXPECT_TRUE(SaveProjectFile(folder, name));
+        const ToolRun validate = RunTool(vdftool, {QStringLiteral("validate"), path});
+        EXPECT_EQ(validate.code, 0) << validate.err.toStdString();
+        ModalHandler answers;
+        OpenProjectFile(folder, name);
+        EXPECT_TRUE(answers.Messages.isEmpty()) << name.toStdString() << ": " << answers.Messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(CurrentProjectFileName, name);
+        EXPECT_FALSE(MainDrawing().modified()) << name.toStdString();
+        return path;
     }
 
     // File > Open of a project file, picked in the file picker as the user picks it.

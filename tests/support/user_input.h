@@ -69,7 +69,16 @@ inline void ClickTreeItem(QTreeWidget *tree, QTreeWidgetItem *item)
     ClickWidget(tree->viewport(), tree->visualItemRect(item).center() + QPoint(20, 0));
 }
 
-// Keys typed into a box one by one over what it held (letters, digits, points and blanks); an
+// A click on a row's first column (a row of many columns is wider than the list).
+inline void ClickTreeRow(QTreeWidget *list, QTreeWidgetItem *row)
+{
+    list->scrollToItem(row);
+    const QRect r = list->visualItemRect(row);
+    ClickWidget(list->viewport(), QPoint(r.left() + 10, r.center().y()));
+}
+
+// Keys typed into a box one by one over what it held (letters, digits, points, blanks, minus
+// signs and slashes); an
 // empty text clears it.
 inline void TypeIntoBox(QWidget *box, const QString &keys)
 {
@@ -81,6 +90,8 @@ inline void TypeIntoBox(QWidget *box, const QString &keys)
         const int key = ch.isDigit()             ? Qt::Key_0 + ch.digitValue()
                         : ch == QLatin1Char('.') ? Qt::Key_Period
                         : ch == QLatin1Char(' ') ? Qt::Key_Space
+                        : ch == QLatin1Char('-') ? Qt::Key_Minus
+                        : ch == QLatin1Char('/') ? Qt::Key_Slash
                                                  : Qt::Key_A + (ch.toUpper().unicode() - 'A');
         Key(box, key, ch.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(ch));
     }

@@ -12,6 +12,7 @@
 #include "document/model/version_info.h"
 #include "inventory/database_files.h"
 #include "inventory/item_classes.h"
+#include "inventory/item_editor_rows.h"
 #include "inventory/retail_cost_percent.h"
 #include "inventory/retail_pricing.h"
 #include "inventory/stored_item_form.h"
@@ -561,10 +562,60 @@ std::optional<float> DatabaseCost(const QString &itemFile, long recordId, long i
     return myCost;
 }
 
-// Item n's numbers ("<n>_1", "<n>_5"). A cost that is no number is never priced as 0 unseen:
-// my cost is taken from the item's inventory file when the item is there, else it is 0 and
-// the message says so; a retail cost entered by hand becomes 0, so that the retail price is
-// reckoned from my cost; any other number becomes 0. The lines say what was done.
+// The item editor's row of a class that writes a field; none when no row of it does.
+std::optional<RecordRowSpec> EditorRowOf(long itemClass, RecordField field)
+{
+    for (const RecordRow &row : GetRecordEditorRows(int(itemClass)))
+        if (row.field == field)
+            return row.spec;
+    return std::nullopt;
+}
+
+// What a field is called in a message: its row's caption in the item editor, else its name.
+QString ItemFieldName(const std::optional<RecordRowSpec> &row, RecordField field)
+{
+    return row ? row->caption.chopped(row->caption.endsWith(QLatin1Char(':')) ? 1 : 0)
+               : QString::fromLatin1(GetRecordFieldInfo(field).name);
+}
+
+// Item n's texts ("<n>_2", "<n>_3"): one longer than its box in the item editor takes (the
+// description's, or its row's of the item's class) is cut to what the box takes, as the
+// project reads it.
+QStringList CheckItemTexts(const vd::EntityPtr &rec, long n, const QString &separator, long itemClass)
+{
+    QStringList lines;
+    for (int k = 2; k <= 3; ++k) {
+        const QString key = QString::number(n) + QLatin1Char('_') + QString::number(k);
+        const vd::XProp *texts = rec->xprops().find(key);
+        const std::vector<RecordField> &fields = StoredItemFields(k);
+        QStringList values = texts ? texts->toText().split(separator) : QStringList();
+        if (values.size() < qsizetype(fields.size()))
+            continue; // a short entry is loaded blank (the inventory's rule)
+        bool changed = false;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const std::optional<RecordRowSpec> row = EditorRowOf(itemClass, fields[i]);
+            const int longest = row ? RowLength(*row) : fields[i] == RecordField::Description ? ItemDescriptionLength : -1;
+            const QString text = TrimBlanks(values[qsizetype(i)]);
+            if (longest < 0 || text.size() <= longest)
+                continue;
+            lines << QStringLiteral("%1 has %2 characters, more than the %3 its box takes: cut to its first %3")
+                         .arg(ItemFieldName(row, fields[i]))
+                         .arg(text.size())
+                         .arg(longest);
+            values[qsizetype(i)] = text.left(longest);
+            changed = true;
+        }
+        if (changed)
+            rec->xprops().replaceAt(rec->xprops().indexOf(key), vd::XProp::text(key, values.join(separator)));
+    }
+    return lines;
+}
+
+// Item n's numbers ("<n>_1", "<n>_5") and texts. A cost that is no number is never priced as
+// 0 unseen: my cost is taken from the item's inventory file when the item is there, else it
+// is 0 and the message says so; a retail cost entered by hand becomes 0, so that the retail
+// price is reckoned from my cost; any other number, or one beyond its box in the item editor,
+// becomes 0. The lines say what was done.
 QStringList CheckItemNumbers(const vd::EntityPtr &rec, long n, const QString &separator, bool six)
 {
     const QString prefix = QString::number(n) + QLatin1Char('_');
@@ -613,15 +664,24 @@ QStringList CheckItemNumbers(const vd::EntityPtr &rec, long n, const QString &se
         // too small for a cost, is not one), with at most its digits before the point.
         const double read = number ? LeadingValue(value) : 0;
         const bool written = fields[i] != costs.myCost || (!value.trimmed().isEmpty() && (read == 0 || float(read) != 0));
-        if (number && written && (!cost || IsSoundItemCost(float(read))))
+        const std::optional<RecordRowSpec> row = EditorRowOf(itemClass, fields[i]);
+        const bool inBox = !number || cost || !row || row->control != RecordRowControl::Number || RowTakesNumber(*row, read);
+        if (number && written && inBox && (!cost || IsSoundItemCost(float(read))))
             continue;
         const QString was = value.trimmed();
+        changed = true;
+        if (!inBox) {
+            value = QStringLiteral("0");
+            lines << QStringLiteral("%1 is \"%2\", beyond the %3 to %4 its box in the item editor takes: now 0")
+                         .arg(ItemFieldName(row, fields[i]), was, StoredNumberText(-RowNumberEnd(*row)),
+                              StoredNumberText(RowNumberEnd(*row)));
+            continue;
+        }
         const QString why = !number    ? QStringLiteral("is \"%1\", not a number").arg(was)
                             : !written ? QStringLiteral("is \"%1\", not a cost").arg(was)
                                        : QStringLiteral("is \"%1\", more than the %2 digits before the point the item editor takes")
                                              .arg(was)
                                              .arg(CostWholeDigits);
-        changed = true;
         if (fields[i] == costs.myCost) {
             const std::optional<float> found = DatabaseCost(itemFile, recordId, itemClass);
             value = SingleText(found.value_or(0.0f));
@@ -658,7 +718,7 @@ QStringList CheckItemNumbers(const vd::EntityPtr &rec, long n, const QString &se
     if (projectChanged)
         rec->xprops().replaceAt(rec->xprops().indexOf(prefix + QLatin1Char('5')),
                                 vd::XProp::text(prefix + QLatin1Char('5'), projectValues.join(separator)));
-    return lines;
+    return lines + CheckItemTexts(rec, n, separator, itemClass);
 }
 
 // Item n of the project inventory (or of the items a snippet carries, `what` naming which):

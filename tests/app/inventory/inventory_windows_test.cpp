@@ -52,14 +52,6 @@ inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdS
 
 namespace {
 
-// A click on a row's first column (a row of many columns is wider than the list).
-void ClickRow(QTreeWidget *list, QTreeWidgetItem *row)
-{
-    list->scrollToItem(row);
-    const QRect r = list->visualItemRect(row);
-    ClickWidget(list->viewport(), QPoint(r.left() + 10, r.center().y()));
-}
-
 void ClickListRow(QListWidget *list, int row)
 {
     list->scrollToItem(list->item(row));
@@ -87,7 +79,7 @@ std::function<void(QWidget *)> EditFirstProjectItem(const std::function<void(frm
 {
     return [edit](QWidget *window) {
         if (auto *project = qobject_cast<frmProjectInventory *>(window)) {
-            ClickRow(project->ctlistItems, project->ctlistItems->topLevelItem(0));
+            ClickTreeRow(project->ctlistItems, project->ctlistItems->topLevelItem(0));
             ClickToolButton(project->cttbToolbar, project->ToolbarButton[8]); // Edit The Information
             project->close();
         } else if (auto *editor = qobject_cast<frmDatabaseRecord *>(window)) {
@@ -139,7 +131,7 @@ TEST_F(InventoryWindowsTest, TheProjectInventoryRefusesANegativeQuantityAndKeeps
     QString shownAtTheEnd;
     AnswerEachWindowOnce user([&](QWidget *window) {
         if (auto *project = qobject_cast<frmProjectInventory *>(window)) {
-            ClickRow(project->ctlistItems, project->ctlistItems->topLevelItem(0));
+            ClickTreeRow(project->ctlistItems, project->ctlistItems->topLevelItem(0));
             ClickToolButton(project->cttbToolbar, project->ToolbarButton[6]); // Change The Quantity
             shownAtTheEnd = project->ctlistItems->topLevelItem(0)->text(0);
             project->close();
@@ -209,9 +201,9 @@ TEST_F(InventoryWindowsTest, AMouseClickOnAnEmptySubCategoryOpensNewItem)
             QTreeWidgetItem *attic = fans ? manager->FindChildNode(fans, QStringLiteral("Attic")) : nullptr;
             if (attic) {
                 // Another category first, then the new one, both with the mouse.
-                ClickRow(manager->Treedb, manager->Treedb->topLevelItem(0));
+                ClickTreeRow(manager->Treedb, manager->Treedb->topLevelItem(0));
                 fans->setExpanded(true);
-                ClickRow(manager->Treedb, attic);
+                ClickTreeRow(manager->Treedb, attic);
                 clickedOnIt = manager->Treedb->currentItem() == attic && attic->isSelected();
                 newItemOpen = manager->cttbItem->IsEnabled(1);
                 if (newItemOpen)
@@ -243,7 +235,7 @@ TEST_F(InventoryWindowsTest, TheManagersItemColumnsShowTheirWholeCaptions)
         if (auto *manager = qobject_cast<frmDatabaseManager *>(window)) {
             QTreeWidget *tree = manager->Treedb;
             for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-                ClickRow(tree, tree->topLevelItem(i));
+                ClickTreeRow(tree, tree->topLevelItem(i));
                 ProcessUntil([manager] { return !manager->NodeClickBusy; });
                 ++categories;
                 QHeaderView *header = manager->ctList1->header();
@@ -370,7 +362,7 @@ TEST_F(InventoryWindowsTest, HostileCostsOfAnInventoryFileAreSetAsideAndToldOnce
         return user.Messages;
     };
     const auto list = [](frmDatabaseManager &manager, int node) {
-        ClickRow(manager.Treedb, manager.Treedb->topLevelItem(node));
+        ClickTreeRow(manager.Treedb, manager.Treedb->topLevelItem(node));
         ProcessUntil([&manager] { return !manager.NodeClickBusy; });
     };
     int node = -1;

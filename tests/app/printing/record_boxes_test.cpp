@@ -152,21 +152,7 @@ protected:
 
     CommandBars *Menu() { return MainForm->commandbarMainMenu(); }
 
-    // Saved through the program, opened again with nothing to tell and unmarked, and sound to
-    // vdftool; the saved file's path.
-    QString SaveAndOpenAgain(const QString &name)
-    {
-        const QString folder = ProjectsFolder(), path = folder + QLatin1Char('/') + name;
-        EXPECT_TRUE(SaveProjectFile(folder, name));
-        const ToolRun validate = Vdftool({QStringLiteral("validate"), path});
-        EXPECT_EQ(validate.code, 0) << validate.err.toStdString();
-        ModalHandler answers;
-        OpenProjectFile(folder, name);
-        EXPECT_TRUE(answers.Messages.isEmpty()) << name.toStdString() << ": " << answers.Messages.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(CurrentProjectFileName, name);
-        EXPECT_FALSE(MainDrawing().modified()) << name.toStdString();
-        return path;
-    }
+    QString SaveAndOpenAgain(const QString &name) { return SaveAndOpenQuietly(name, QStringLiteral(VDFTOOL)); }
 
     // The Floor Plans picked in the project tree, and nothing on the drawing: the properties
     // window shows the page's paper, the scale ratio and the symbols' pen size.

@@ -1,0 +1,287 @@
+// The item editor as it writes the project's own items: an item of every class, each box of its
+// editor (read from the live widget: a text's longest, a number's digits and places) set as the
+// user types it to its least and then to its most, with the quantity box of the Project
+// Inventory, and saved through the program. Each saved file opens with nothing to tell and
+// `vdftool validate` passes it; one step past each end, written into the saved bytes, is told.
+#include "document/model/version_info.h"
+#include "inventory/item_classes.h"
+#include "inventory/item_editor_rows.h"
+#include "inventory/project/project_inventory.h"
+#include "inventory/stored_item_form.h"
+#include "inventory_ui/frm_project_inventory.h"
+#include "shell/dialogs/number_input.h"
+#include "support/drawing_bytes.h"
+#include "support/item_editor.h"
+#include "support/started_program.h"
+#include "support/user_input.h"
+
+#include <QPlainTextEdit>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+const QString Sep(QChar(1));
+
+// One value of an item's stored form, written one step past an end of its box.
+struct Past
+{
+    QString what;
+    int itemClass;  // the item, by its class
+    int property;   // "<n>_1" .. "<n>_3"
+    qsizetype at;   // the value's place in it
+    QString value;
+};
+
+// The place of a field in the stored form: its property and position.
+std::pair<int, qsizetype> StoredPlace(RecordField field)
+{
+    for (int k = 1; k <= 3; ++k) {
+        const std::vector<RecordField> &fields = StoredItemFields(k);
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (fields[i] == field)
+                return {k, qsizetype(i)};
+    }
+    return {0, -1};
+}
+
+// The longest text a text row takes as typed: a volts value, a measurement or a wire size of
+// its most characters where the row holds one.
+QString LongestText(const QLineEdit *box)
+{
+    const int kind = box->property("Tag").toString().section(QLatin1Char(','), 0, 0).toInt();
+    const int most = kind == 2 ? box->property("MostCharacters").toInt() : box->maxLength();
+    switch (kind) {
+    case 2: return QString(most, QLatin1Char('9'));
+    case 3: return QString(most - 1, QLatin1Char('0')) + QLatin1Char('1');
+    case 4: return QString(most - 5, QLatin1Char('0')) + QStringLiteral("1 awg");
+    default: return QString(most, QLatin1Char('W'));
+    }
+}
+
+// A number box's end as typed: its digits before the point, then its places, held to the 7
+// significant digits its Single keeps (more are refused at Save).
+QString NumberEnd(const NumericEdit *box, bool most)
+{
+    const int digits = box->wholeDigits();
+    const int places = box->numberMode() == NumberMode::Whole ? 0 : std::min(box->decimalPlaces(), std::max(0, 7 - digits));
+    const double end = std::pow(10.0, digits) - std::pow(10.0, -places);
+    return QString::number(most ? end : -end, 'f', places);
+}
+
+// One step of the stored value past a number box's end: the next whole number, or the next
+// Single beyond the Single of its digits and places.
+QString StepPast(const NumericEdit *box, bool most)
+{
+    const int digits = box->wholeDigits();
+    if (box->numberMode() == NumberMode::Whole)
+        return QString::number((most ? 1 : -1) * std::pow(10.0, digits), 'f', 0);
+    const float end = float(std::pow(10.0, digits) - std::pow(10.0, -box->decimalPlaces()));
+    const float beyond = most ? std::nextafter(end, INFINITY) : std::nextafter(-end, -INFINITY);
+    return QString::number(double(beyond), 'g', 9);
+}
+
+// Each box of the editor set to its least or most as typed; Save. With `past`, one step past
+// each end of each box.
+void SetEveryBox(frmDatabaseRecord &editor, bool most, std::vector<Past> *past)
+{
+    const int itemClass = int(editor.ItemClass);
+    size_t texts = 0, numbers = 0, lists = 0, label = 0;
+    for (const RecordRow &row : GetRecordEditorRows(itemClass)) {
+        ASSERT_LT(++label, editor.Label1.size());
+        EXPECT_EQ(editor.Label1[label]->text(), row.spec.caption);
+        const auto [property, at] = StoredPlace(row.field);
+        ASSERT_GT(property, 0);
+        const QString what = QStringLiteral("class %1 %2").arg(itemClass).arg(row.spec.caption);
+        switch (row.spec.control) {
+        case RecordRowControl::Text: {
+            QLineEdit *box = editor.Text1.at(++texts);
+            const QString longest = LongestText(box);
+            TypeIntoBox(box, most ? longest : QString());
+            EXPECT_EQ(box->text(), most ? longest : QString()) << what.toStdString();
+            if (past)
+                past->push_back({what, itemClass, property, at, longest + QLatin1Char('1')});
+            break;
+        }
+        case RecordRowControl::List: {
+            QComboBox *box = editor.ctCombo1.at(++lists);
+            const QString longest(box->lineEdit()->maxLength(), QLatin1Char('W'));
+            TypeIntoBox(box->lineEdit(), most ? longest : QString());
+            EXPECT_EQ(box->currentText(), most ? longest : QString()) << what.toStdString();
+            if (past)
+                past->push_back({what, itemClass, property, at, longest + QLatin1Char('W')});
+            break;
+        }
+        case RecordRowControl::Number: {
+            NumericEdit *box = editor.ctNEdit1.at(++numbers);
+            TypeIntoBox(box, NumberEnd(box, most));
+            if (past)
+                for (const bool end : {true, false})
+                    past->push_back({what + (end ? QStringLiteral(" past its most") : QStringLiteral(" past its least")),
+                                     itemClass, property, at, StepPast(box, end)});
+            break;
+        }
+        }
+    }
+    // The description box keeps its first ItemDescriptionLength characters.
+    TypeIntoBox(editor.txtDescription, most ? QString(ItemDescriptionLength, QLatin1Char('D')) : QString());
+    if (past)
+        past->push_back({QStringLiteral("class %1 description").arg(itemClass), itemClass, 2, 0,
+                         QString(ItemDescriptionLength + 1, QLatin1Char('D'))});
+    ClickWidget(editor.Command1[0]); // Save
+    if (editor.isVisible()) {
+        ADD_FAILURE() << "class " << itemClass << ": the editor refused its boxes' ends";
+        ClickWidget(editor.Command1[1]);
+    }
+}
+
+class ItemEditorEndsTest : public StartedProgramTest
+{
+protected:
+    void PrepareHome() override { SeedStarterInventory(); }
+
+    // Project > Project Inventory: every item edited through Edit The Information, then the
+    // first one's quantity set through Change The Quantity to the box's least or most.
+    QStringList EditEveryItem(bool most, std::vector<Past> *past, long &greatestQuantity)
+    {
+        int edited = 0;
+        AnswerEachWindowOnce user([&](QWidget *window) {
+            if (auto *project = qobject_cast<frmProjectInventory *>(window)) {
+                QTreeWidget *list = project->ctlistItems;
+                for (int r = 0; r < list->topLevelItemCount(); ++r) {
+                    ClickTreeRow(list, list->topLevelItem(r));
+                    ClickWidget(project->cttbToolbar->widgetForAction(project->ToolbarButton[8])); // Edit The Information
+                }
+                ClickTreeRow(list, list->topLevelItem(0));
+                ClickWidget(project->cttbToolbar->widgetForAction(project->ToolbarButton[6])); // Change The Quantity
+                project->close();
+            } else if (auto *editor = qobject_cast<frmDatabaseRecord *>(window)) {
+                ++edited;
+                SetEveryBox(*editor, most, past);
+            } else if (auto *quantity = qobject_cast<frmNumberInput *>(window)) {
+                NumericEdit *box = quantity->ctNEdit1();
+                greatestQuantity = std::lround(std::pow(10.0, box->wholeDigits()) - 1);
+                TypeIntoBox(box, most ? QString::number(greatestQuantity) : QStringLiteral("1"));
+                Key(box, Qt::Key_Return);
+            } else {
+                window->close();
+            }
+        });
+        MainForm->MainMenuExecute(181);
+        EXPECT_EQ(edited, ItemClassCount) << "an editor for each item";
+        return user.Messages;
+    }
+};
+
+// The saved file with the values of `changes` written into its items' stored forms (an item
+// found by its class); the number of each change's item in the file, 0 where it was not there.
+std::vector<long> WriteInto(DrawingBytes &bytes, const std::vector<const Past *> &changes)
+{
+    std::vector<long> written;
+    bytes.changeRecord(QStringLiteral("SYMBOLDBINFOPROPERTIES"), [&](QCborMap &m) {
+        QCborArray props = m.value(DrawingBytes::XPropsKey).toArray();
+        const auto text = [&](const QString &key) {
+            for (const QCborValue &p : props)
+                if (p.toArray().at(0).toString() == key)
+                    return p.toArray().at(2).toString();
+            return QString();
+        };
+        for (const Past *p : changes) {
+            written.push_back(0);
+            for (long n = 1;; ++n) {
+                const QString numbers = text(QStringLiteral("%1_1").arg(n));
+                if (numbers.isEmpty())
+                    break;
+                if (numbers.section(Sep, 0, 0).toInt() != p->itemClass)
+                    continue;
+                const QString key = QStringLiteral("%1_%2").arg(n).arg(p->property);
+                QStringList values = text(key).split(Sep);
+                values[p->at] = p->value;
+                m[DrawingBytes::XPropsKey] = props;
+                if (DrawingBytes::SetXProp(m, key, 1000, values.join(Sep)))
+                    written.back() = n;
+                props = m.value(DrawingBytes::XPropsKey).toArray();
+                break;
+            }
+        }
+    });
+    return written;
+}
+
+ToolRun Validate(const QString &path) { return RunTool(QStringLiteral(VDFTOOL), {QStringLiteral("validate"), path}); }
+
+} // namespace
+
+TEST_F(ItemEditorEndsTest, EveryItemBoxAtItsEndsSavesAndOpensQuietlyAndOneStepPastIsTold)
+{
+    // An item of each class in the project's own inventory.
+    QStringList indexes, quantities;
+    for (int c = 1; c <= ItemClassCount; ++c) {
+        ProjectInventoryItem item = BlankProjectItem();
+        item.ItemClass = c;
+        item.RecordVersion = 1;
+        item.ItemName.set(QStringLiteral("Item %1").arg(c));
+        indexes << QString::number(AddProjectInventoryItem(item));
+        quantities << QStringLiteral("1");
+    }
+    VersionInfo.InventoryIndexString = indexes.join(InventoryListDelimiter());
+    VersionInfo.InventoryQuantityString = quantities.join(InventoryListDelimiter());
+
+    long greatestQuantity = 0;
+    EXPECT_EQ(EditEveryItem(false, nullptr, greatestQuantity), QStringList());
+    ASSERT_FALSE(HasFatalFailure());
+    SaveAndOpenQuietly(QStringLiteral("least.vdf"), QStringLiteral(VDFTOOL));
+
+    std::vector<Past> past;
+    EXPECT_EQ(EditEveryItem(true, &past, greatestQuantity), QStringList());
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(greatestQuantity, MostItemQuantity);
+    const QString most = SaveAndOpenQuietly(QStringLiteral("most.vdf"), QStringLiteral(VDFTOOL));
+    for (const int c : {0, ItemClassCount + 1})
+        past.push_back({QStringLiteral("an item class of %1").arg(c), 1, 1, 0, QString::number(c)});
+
+    // One step past each end, the items' in rounds: each item one value in each round.
+    std::vector<std::vector<const Past *>> rounds;
+    std::vector<size_t> taken(ItemClassCount + 2, 0);
+    for (const Past &p : past) {
+        const size_t round = taken[size_t(p.itemClass)]++;
+        if (rounds.size() <= round)
+            rounds.resize(round + 1);
+        rounds[round].push_back(&p);
+    }
+    int n = 0;
+    for (const std::vector<const Past *> &round : rounds) {
+        DrawingBytes bytes = DrawingBytes::fromFile(most);
+        ASSERT_TRUE(bytes.valid());
+        const std::vector<long> items = WriteInto(bytes, round);
+        const QString path = most + QStringLiteral(".past%1.vdf").arg(++n);
+        ASSERT_TRUE(bytes.save(path));
+        const ToolRun told = Validate(path);
+        EXPECT_EQ(told.code, 1) << told.err.toStdString();
+        for (size_t i = 0; i < round.size(); ++i) {
+            ASSERT_GT(items[i], 0) << round[i]->what.toStdString();
+            EXPECT_TRUE(told.err.contains(QStringLiteral("item %1 \"").arg(items[i])))
+                << round[i]->what.toStdString() << " is not told:\n"
+                << told.err.toStdString();
+        }
+    }
+
+    // The quantity box's ends, one step past.
+    for (const long q : {0L, greatestQuantity + 1}) {
+        DrawingBytes bytes = DrawingBytes::fromFile(most);
+        QStringList list = quantities;
+        list[0] = QString::number(q);
+        bytes.changeRecord(QStringLiteral("VERSIONINFOPROPERTIES"), [&](QCborMap &m) {
+            DrawingBytes::SetXProp(m, QStringLiteral("INVENTORYQUANTITYSTRING"), 1000, list.join(InventoryListDelimiter()));
+        });
+        const QString path = most + QStringLiteral(".quantity%1.vdf").arg(q);
+        ASSERT_TRUE(bytes.save(path));
+        const ToolRun told = Validate(path);
+        EXPECT_EQ(told.code, 1) << "a quantity of " << q << ": " << told.err.toStdString();
+    }
+}
