@@ -13,6 +13,7 @@
 #include "shell/core/log.h"
 #include "shell/core/options.h"
 #include "shell/core/unwired_hooks.h"
+#include "shell/dialogs/bounded_text_edit.h"
 #include "shell/dialogs/dialog_util.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/dialogs/numeric_edit.h"
@@ -155,7 +156,8 @@ frmDatabaseRecord::frmDatabaseRecord(QWidget *parent) : QDialog(parent)
 
     lblDescription = new QLabel(QStringLiteral("Description"), this);
     lblDescription->setAlignment(Qt::AlignCenter);
-    txtDescription = new QPlainTextEdit(this);
+    // Holds what the inventory keeps: a key past it is refused, never cut at the save.
+    txtDescription = new BoundedTextEdit(ItemDescriptionLength, this);
     txtDescription->setTabChangesFocus(true);
     txtDescription->installEventFilter(this);
 

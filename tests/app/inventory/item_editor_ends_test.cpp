@@ -128,8 +128,9 @@ void SetEveryBox(frmDatabaseRecord &editor, bool most, std::vector<Past> *past)
         }
         }
     }
-    // The description box keeps its first ItemDescriptionLength characters.
-    TypeIntoBox(editor.txtDescription, most ? QString(ItemDescriptionLength, QLatin1Char('D')) : QString());
+    // The description box takes ItemDescriptionLength characters and refuses the key past them.
+    TypeIntoBox(editor.txtDescription, most ? QString(ItemDescriptionLength + 1, QLatin1Char('D')) : QString());
+    EXPECT_EQ(editor.txtDescription->toPlainText().size(), most ? ItemDescriptionLength : 0);
     if (past)
         past->push_back({QStringLiteral("class %1 description").arg(itemClass), itemClass, 2, 0,
                          QString(ItemDescriptionLength + 1, QLatin1Char('D'))});
