@@ -8,6 +8,7 @@
 #include "document/model/version_info.h"
 #include "inventory/group_files.h"
 #include "inventory/retail_pricing.h"
+#include "inventory/stored_item_form.h"
 #include "inventory_ui/frm_database_manager.h"
 #include "inventory_ui/frm_item_record_editor.h"
 #include "inventory_ui/inventory_editors.h"
@@ -71,7 +72,7 @@ ProjectInventoryServicesT::ProjectInventoryServicesT()
     AskQuantity = [](const QVariant &initial, double &value) {
         frmNumberInput dialog(QApplication::activeWindow());
         dialog.Setup(QStringLiteral("New Quantity"), 2700, 2700, QStringLiteral(" Enter New Quantity:"), initial,
-                     frmNumberInput::NumberFormatWhole, true, 5, 0, 705, false, 2);
+                     frmNumberInput::NumberFormatWhole, true, int(QString::number(MostItemQuantity).size()), 0, 705, false, 2);
         dialog.AcceptValue = QuantityAccepted;
         dialog.exec();
         if (dialog.PRV_Canceled)

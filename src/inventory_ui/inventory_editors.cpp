@@ -1,5 +1,6 @@
 #include "inventory_ui/inventory_editors.h"
 
+#include "inventory/stored_item_form.h"
 #include "inventory_ui/frm_item_record_editor.h"
 #include "inventory_ui/inventory_manager_services.h"
 #include "inventory_ui/category_commands.h"
@@ -44,7 +45,8 @@ bool QuantityAccepted(double value)
     if (value >= 0)
         return true;
     InventoryManagerServices.ShowMessage(QStringLiteral("A quantity cannot be below zero. Valid quantities are 1 to "
-                                                        "99999; 0 deletes the selected items."),
+                                                        "%1; 0 deletes the selected items.")
+                                             .arg(MostItemQuantity),
                                          MsgOkOnly | MsgInformation, QStringLiteral("Valid Quantities"));
     return false;
 }
