@@ -303,30 +303,21 @@ QString ProjectDamageMessage(const QString &fileName, size_t shown)
 
 void LogProjectDamage(const QString &fileName) { LogFileDamage(FileDoor::Project, fileName); }
 
-bool IsNewerFileVersion(VersionedFile kind, const vd::XProp *version)
-{
-    if (!version)
-        return false;
-    // Read as a Single, as the readers read it; infinite, or no number, is no version at all.
-    const FieldValue v = ReadStoredField(version, StoredRow(kind == VersionedFile::Project ? StoredKey::VersionRecord
-                                                                                           : "MAINPROPERTIES",
-                                                            StoredKey::FileVersion));
-    if (!std::isfinite(v.read))
-        return false;
-    const float read = float(v.read); // beyond a float's range it is infinite: newer
-    return kind == VersionedFile::Project ? read > CurrentFileVersion : read >= NewerObjectFileVersion;
-}
-
 bool IsNewerFileFormat(const vd::Document &doc) { return IsNewerFileFormat(doc, QString::fromLatin1(StoredKey::VersionRecord)); }
 
 bool IsNewerFileFormat(const vd::Document &doc, const QString &recordName)
 {
     const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, recordName);
+    const vd::XProp *version = rec ? rec->xprops().find(QString::fromLatin1(StoredKey::FileVersion)) : nullptr;
+    if (!version)
+        return false;
     // Every file but a project counts its format in whole numbers, so one threshold serves them.
-    const VersionedFile kind = recordName.compare(QLatin1String(StoredKey::VersionRecord), Qt::CaseInsensitive) == 0
-                                   ? VersionedFile::Project
-                                   : VersionedFile::Snippet;
-    return IsNewerFileVersion(kind, rec ? rec->xprops().find(QString::fromLatin1(StoredKey::FileVersion)) : nullptr);
+    const bool project = recordName.compare(QLatin1String(StoredKey::VersionRecord), Qt::CaseInsensitive) == 0;
+    const FieldValue v = ReadStoredField(version, StoredRow(project ? StoredKey::VersionRecord : "MAINPROPERTIES", StoredKey::FileVersion));
+    if (!std::isfinite(v.read))
+        return false;
+    const float read = float(v.read); // beyond a float's range it is infinite: newer
+    return project ? read > CurrentFileVersion : read >= NewerObjectFileVersion;
 }
 
 QString NewerFileFormatTitle() { return QStringLiteral("Newer File Format"); }

@@ -88,21 +88,17 @@ bool TellFileDamageOnce(FileDoor door, const QString &path);
 // The title of a door's message: "Damaged Project", "Damaged Snippet", ...
 QString FileDamageTitle(FileDoor door);
 
-// The files that keep their version ("FILEVERSION"), and whether a stored version is one a
-// newer program writes: a project's above CurrentFileVersion (a number beyond any float, 1e300,
-// among them), a snippet's, graphic object's or smart block's from NewerObjectFileVersion. A
-// version that is no number or is infinite is none: the file's damage, told by its door.
-enum class VersionedFile { Project, Snippet, GraphicObject, SmartBlock };
-constexpr float NewerObjectFileVersion = 2;
-bool IsNewerFileVersion(VersionedFile kind, const vd::XProp *version);
 // A project file made by a newer program: the open refuses it with "Newer File Format"
 // before it tells any damage, and so does `vdftool`. The version record is read as the open
 // reads it.
 bool IsNewerFileFormat(const vd::Document &doc);
-// The same for any file by the version its own record keeps, by IsNewerFileVersion: a
-// project's ("VERSIONINFOPROPERTIES"), a snippet's or graphic object's ("MAINPROPERTIES") and a
-// smart block's ("BUILDINGBLOCKFILEPROPERTIES"). A file without the record or its version is
-// none.
+// The same for any file by the version ("FILEVERSION") its own record keeps, read as a Single
+// as the readers read it: a project's ("VERSIONINFOPROPERTIES") above CurrentFileVersion (a
+// number beyond any float, 1e300, among them); a snippet's or graphic object's
+// ("MAINPROPERTIES") and a smart block's ("BUILDINGBLOCKFILEPROPERTIES") from
+// NewerObjectFileVersion. A file without the record or its version, or a version that is no
+// number or is infinite, is none: that is the file's damage, told by its door.
+constexpr float NewerObjectFileVersion = 2;
 bool IsNewerFileFormat(const vd::Document &doc, const QString &recordName);
 QString NewerFileFormatTitle();
 QString NewerFileFormatText();
