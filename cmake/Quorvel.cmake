@@ -101,8 +101,9 @@ endfunction()
 
 # quorvel_test_in_parts(<program> CASE <suite.case> PARTS <n>)
 # A case that walks a long table runs as <n> CTest entries of its own (<program>_part_<k>), each
-# given QUORVEL_TEST_PART=k/n to run every n-th row (tests/support/test_part.h), so that no entry
-# nears its time limit on a busy machine; the program's own entry runs its other cases. A part
+# given QUORVEL_TEST_PART=k/n to run its share of the rows (tests/support/test_part.h: every n-th
+# row, or rows shared out by what they cost, as the case chooses), so that no entry nears its
+# time limit on a busy machine; the program's own entry runs its other cases. A part
 # that finds no case to run (the case renamed) fails.
 function(quorvel_test_in_parts program)
   cmake_parse_arguments(ARG "" "CASE;PARTS" "" ${ARGN})

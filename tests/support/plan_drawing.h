@@ -54,6 +54,19 @@ inline std::vector<std::vector<vd::EntityPtr>> DrawRoomWithTool(vd::Pt o, double
     return walls;
 }
 
+// The entry `index` of the library file `dat` (of those categories) picked from the library's
+// pop-up at a size: it rides on the cursor. False when its placement did not start.
+inline bool PickLibraryEntry(const QString &dat, long index, long main, long sub, long kind, long sizeIndex = 0)
+{
+    LoadedLibraryState.LibMain = main;
+    LoadedLibraryState.LibSub = sub;
+    LoadedLibraryState.LibItemType = kind;
+    LoadedLibraryState.HoveredSymbol = index;
+    LoadedLibraryState.SubLibraryName = QFileInfo(dat).completeBaseName();
+    LibraryStripHooks.StartSymbolPlacement(dat, index, sizeIndex, QString());
+    return SymbolPlacementState.Placing;
+}
+
 // A starter symbol picked from its library pop-up: it rides on the cursor. False when the
 // libraries hold no such symbol or its placement did not start.
 inline bool PickStarterSymbol(const QString &block)
@@ -61,15 +74,8 @@ inline bool PickStarterSymbol(const QString &block)
     QString dat;
     long index = 0;
     SymbolInfo info;
-    if (!FindLibraryEntry(block, dat, index, info))
-        return false;
-    LoadedLibraryState.LibMain = info.MainCategory;
-    LoadedLibraryState.LibSub = info.SubCategory;
-    LoadedLibraryState.LibItemType = info.ItemType;
-    LoadedLibraryState.HoveredSymbol = index;
-    LoadedLibraryState.SubLibraryName = QFileInfo(dat).completeBaseName();
-    LibraryStripHooks.StartSymbolPlacement(dat, index, 0, QString());
-    return SymbolPlacementState.Placing;
+    return FindLibraryEntry(block, dat, index, info)
+           && PickLibraryEntry(dat, index, info.MainCategory, info.SubCategory, info.ItemType);
 }
 
 // A starter symbol picked from its library pop-up and put down with a click at `at`; the

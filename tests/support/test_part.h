@@ -1,8 +1,9 @@
 #pragma once
 // A case that walks a long table can run in parts, each a CTest entry of its own, so that no
 // program nears its time limit on a busy machine: QUORVEL_TEST_PART="k/n" (set by
-// quorvel_test_in_parts in cmake/Quorvel.cmake) keeps the rows whose index is k-1 modulo n.
-// Without it every row runs.
+// quorvel_test_in_parts in cmake/Quorvel.cmake) names the part; the case shares its rows among
+// the parts, by their index (RowInPart: the rows whose index is k-1 modulo n) or by what they
+// cost (the stored-field walk). Without it every row runs.
 #include <QByteArray>
 #include <QList>
 #include <QtGlobal>

@@ -27,3 +27,8 @@ inline ToolRun RunTool(const QString &program, const QStringList &args, const QS
     r.err = QString::fromLocal8Bit(p.readAllStandardError());
     return r;
 }
+
+#ifdef VDFTOOL
+// The build's vdftool (its test programs name it in VDFTOOL) run with the arguments.
+inline ToolRun Vdftool(const QStringList &args) { return RunTool(QStringLiteral(VDFTOOL), args); }
+#endif

@@ -933,9 +933,9 @@ Verdict JudgeBytes(const QByteArray &bytes, const QString &name)
 }
 
 // What Insert A Snippet finds in the bytes before anything of them comes in (the project it
-// goes into open): a file that is no snippet (no record, type, version or scale ratio) or a
-// newer one is refused; any other is judged by the door's own judge, its links against this
-// project's items. The program's insert of each value taken through it is held to this.
+// goes into open): the door's own check refuses a file that is no snippet or a newer one and
+// judges any other, its links against this project's items. The program's insert of each
+// value taken through it is held to this.
 Verdict JudgeSnippetBytes(const QByteArray &bytes, const QString &name)
 {
     Verdict v;
@@ -943,21 +943,14 @@ Verdict JudgeSnippetBytes(const QByteArray &bytes, const QString &name)
         vd::Document doc;
         ClearProjectDamage();
         const vd::FileResult r = vd::readDrawing(doc, bytes, vd::ReadDamage::Keep);
-        const vd::EntityPtr record = r.ok() ? GetMainPropertyObjectProcedure(doc, ClipboardRecordName()) : nullptr;
-        const vd::XPropList *x = record ? &record->xprops() : nullptr;
         if (!r.ok()) {
             v.readable = false;
             v.refusal = r.detail;
-        } else if (!x || !x->find(SnippetFileTypeKey()) || !x->find(SnippetFileVersionKey()) || !x->find(ClipboardScaleRatioKey())) {
+        } else if (const ErrorInfo checked = CheckSnippetFile(doc, SymbolDBInfoCount()); !checked.ok()) {
             v.readable = false;
-            v.refusal = QStringLiteral("no snippet");
-        } else if (x->find(SnippetFileVersionKey())->toDouble() >= 2) {
-            v.readable = false;
-            v.refusal = QStringLiteral("a newer snippet");
-        } else {
-            JudgeSnippetFile(doc, SymbolDBInfoCount());
-            if (!ProjectDamageFound().empty())
-                v.message = FileDamageMessage(FileDoor::Snippet, name);
+            v.refusal = checked.Description;
+        } else if (!ProjectDamageFound().empty()) {
+            v.message = FileDamageMessage(FileDoor::Snippet, name);
         }
         ClearProjectDamage();
     }, v.ms, v.growthKb);
@@ -1022,8 +1015,6 @@ Looks LookAtProject()
 
 // A view that shows a plan: some lines, not a black screen.
 bool DrawsAPlan(double darkShare) { return darkShare > 0.0005 && darkShare < 0.5; }
-
-ToolRun Vdftool(const QStringList &args) { return RunTool(QStringLiteral(VDFTOOL), args); }
 
 // The failures found, by cause: each the variant it was found with (Variant::what) and what
 // was seen.
@@ -1179,23 +1170,6 @@ std::map<std::pair<int, int>, int> ShareRows(const std::vector<Variant> &variant
         partOf[row] = int(least - load.begin());
     }
     return partOf;
-}
-
-// Faults the walk found that are not mended yet: a cause as the walk names it, seen with each
-// value in each field ("open: label of Door (handle A79)"), every pair of them exactly.
-struct KnownFault
-{
-    const char *cause;
-    std::vector<const char *> fields;
-    QStringList values;
-};
-
-const std::vector<KnownFault> &KnownFaults()
-{
-    // None at present: a fault the walk finds is mended, or listed here with its exact values
-    // while it is being mended.
-    static const std::vector<KnownFault> faults;
-    return faults;
 }
 
 // Runs `check` with the variant named for a crash or a hang.
@@ -1624,38 +1598,11 @@ TEST_F(StoredFieldWalk, EveryHostileValueOfEveryStoredFieldIsToldOrHarmless)
                 part.index + 1, part.count, rows, judged, judgeMs, toldCount, qint64(wholeWay), qint64(chosen.size()) - wholeWay,
                 clock.elapsed());
     EXPECT_GT(judged, 0);
-    // Faults the walk found that are not mended yet, each by its exact variant and what was
-    // seen of it: printed, not failed on, until they are; any other fault fails.
-    // A known fault of a value this part took and did not see is mended: said, to be taken out.
-    QSet<QString> seen, walked;
-    for (const auto &[cause, all] : failures)
-        for (const auto &[what, detail] : all)
-            seen.insert(cause + QLatin1Char('|') + what);
-    for (const auto &[row, members] : byRow)
-        for (const Judged &j : members)
-            walked.insert(variants[j.index].what());
-    for (const KnownFault &k : KnownFaults())
-        for (const char *field : k.fields)
-            for (const QString &value : k.values) {
-                const QString what = QString::fromUtf8(field) + QStringLiteral(": ") + value;
-                if (walked.contains(what) && !seen.contains(QLatin1String(k.cause) + QLatin1Char('|') + what))
-                    std::printf("[ walk ] known fault not seen any more: %s: %s\n", k.cause, qPrintable(what));
-            }
+    // Any fault the walk found fails, each by its variant and what was seen of it.
     for (const auto &[cause, all] : failures) {
         QStringList lines;
-        for (const auto &[what, detail] : all) {
-            const QString line = detail.isEmpty() ? what : what + QStringLiteral(" -- ") + detail;
-            const bool known = std::any_of(KnownFaults().begin(), KnownFaults().end(), [&](const KnownFault &k) {
-                return cause == QLatin1String(k.cause) && std::any_of(k.fields.begin(), k.fields.end(), [&](const char *field) {
-                           const QString f = QString::fromUtf8(field) + QStringLiteral(": ");
-                           return what.startsWith(f) && k.values.contains(what.mid(f.size()));
-                       });
-            });
-            if (known)
-                std::printf("[ walk ] known, not mended yet: %s: %s\n", qPrintable(cause), qPrintable(line.left(200)));
-            else
-                lines << line;
-        }
+        for (const auto &[what, detail] : all)
+            lines << (detail.isEmpty() ? what : what + QStringLiteral(" -- ") + detail);
         if (!lines.isEmpty())
             ADD_FAILURE() << cause.toStdString() << " (" << lines.size() << "):\n  " << lines.join(QStringLiteral("\n  ")).toStdString();
     }

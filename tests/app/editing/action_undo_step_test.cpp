@@ -21,6 +21,7 @@
 #include "shell/window/menu_table.h"
 #include "support/plan_drawing.h"
 #include "support/process_until.h"
+#include "support/snippet_menu.h"
 #include "support/started_program.h"
 #include "support/user_input.h"
 #include "support/view_mouse.h"
@@ -104,7 +105,7 @@ bool HasText(const QString &text)
     return false;
 }
 
-constexpr long InsertASnippet = 138, SaveAsSnippet = 140, AlignLeft = 133;
+constexpr long AlignLeft = 133;
 
 // The wall tool picked from the Walls library as the user picks it.
 void PickWallTool()

@@ -30,6 +30,7 @@
 #include "support/plan_drawing.h"
 #include "support/reports_window.h"
 #include "support/screenshot.h"
+#include "support/snippet_menu.h"
 #include "support/started_program.h"
 #include "support/tool_run.h"
 #include "support/view_mouse.h"
@@ -43,10 +44,7 @@
 
 namespace {
 
-constexpr long InsertASnippet = 138, SaveAsSnippet = 140;
 const QString Room1 = QStringLiteral("Circuit 1");
-
-ToolRun Vdftool(const QStringList &args) { return RunTool(QStringLiteral(VDFTOOL), args); }
 
 // The report's total as an amount; none when the report shows no total.
 std::optional<Decimal> TotalAmount()

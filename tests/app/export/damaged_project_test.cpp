@@ -54,8 +54,6 @@ QByteArray FileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-ToolRun Vdftool(const QStringList &args) { return RunTool(QStringLiteral(VDFTOOL), args); }
-
 // The objects a tool's lines name ("<file>: damaged: <object>: <what was done>").
 QStringList ToldObjects(const QString &toolErr)
 {

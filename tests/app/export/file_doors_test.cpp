@@ -35,6 +35,7 @@
 #include "support/plan_drawing.h"
 #include "support/reports_window.h"
 #include "support/screenshot.h"
+#include "support/snippet_menu.h"
 #include "support/tool_run.h"
 
 #include <QDirIterator>
@@ -50,7 +51,7 @@
 
 namespace {
 
-constexpr long InsertASnippet = 138, SaveAsSnippet = 140, BrowseForTemplate = 108;
+constexpr long BrowseForTemplate = 108;
 
 QString Documents(TempHome &home, const char *folder)
 {
@@ -439,12 +440,12 @@ TEST_F(FileDoors, ANewerFileFormatIsRefusedByTheOpenAndByVdftoolAlike)
         ASSERT_EQ(answers.Titles, QStringList{QStringLiteral("Newer File Format")});
         const QString text = answers.Messages[0].mid(QStringLiteral("Newer File Format: ").size());
 
-        const ToolRun validate = RunTool(QStringLiteral(VDFTOOL), {QStringLiteral("validate"), path});
+        const ToolRun validate = Vdftool({QStringLiteral("validate"), path});
         EXPECT_EQ(validate.code, 1);
         EXPECT_EQ(validate.err.trimmed(), path + QStringLiteral(": Newer File Format: ") + text);
         const QString json = path + QStringLiteral(".json"), back = path + QStringLiteral(".back.vdf");
-        EXPECT_EQ(RunTool(QStringLiteral(VDFTOOL), {QStringLiteral("tojson"), path, json}).code, 0);
-        const ToolRun compiled = RunTool(QStringLiteral(VDFTOOL), {QStringLiteral("fromjson"), json, back});
+        EXPECT_EQ(Vdftool({QStringLiteral("tojson"), path, json}).code, 0);
+        const ToolRun compiled = Vdftool({QStringLiteral("fromjson"), json, back});
         EXPECT_EQ(compiled.code, 1);
         EXPECT_EQ(compiled.err.trimmed(), json + QStringLiteral(": Newer File Format: ") + text);
         EXPECT_FALSE(QFileInfo::exists(back));
@@ -616,13 +617,7 @@ TEST_F(InstalledFiles, EachComesInByItsDoorWithNothingToTell)
             continue;
         SymbolInfo info;
         for (long n = 1; ReadLibrarySymbolRecord(f.filePath(), n, info).ok(); ++n, ++entries) {
-            LoadedLibraryState.LibMain = main;
-            LoadedLibraryState.LibSub = sub;
-            LoadedLibraryState.LibItemType = kind;
-            LoadedLibraryState.HoveredSymbol = n;
-            LoadedLibraryState.SubLibraryName = f.completeBaseName();
-            LibraryStripHooks.StartSymbolPlacement(f.filePath(), n, info.LastSizeIndex, QString());
-            if (SymbolPlacementState.Placing) {
+            if (PickLibraryEntry(f.filePath(), n, main, sub, kind, info.LastSizeIndex)) {
                 const vd::Pt at{page.MinX + 2 + (placed % 10) * 0.6, page.MinY + 2 + (placed / 10 % 10) * 0.6};
                 const long before = MainDrawing().count();
                 SendViewMouse(QEvent::MouseMove, at);
@@ -667,7 +662,7 @@ TEST_F(InstalledFiles, EachComesInByItsDoorWithNothingToTell)
     ASSERT_TRUE(SaveProjectFile(folder, QStringLiteral("Installed.vdf")));
     OpenProjectFile(folder, QStringLiteral("Installed.vdf"));
     quiet(QStringLiteral("the project saved"));
-    const ToolRun validate = RunTool(QStringLiteral(VDFTOOL), {QStringLiteral("validate"), folder + QStringLiteral("/Installed.vdf")});
+    const ToolRun validate = Vdftool({QStringLiteral("validate"), folder + QStringLiteral("/Installed.vdf")});
     EXPECT_EQ(validate.code, 0) << validate.err.toStdString();
     EXPECT_EQ(told, QStringList());
     EXPECT_GT(doors, 100);
@@ -754,7 +749,7 @@ TEST_F(FileDoors, WhatTheProgramWritesAtADoorComesBackQuietAndAStepPastEachEndIs
         ClearSelection(2);
     };
     const auto validate = [&](const QString &name) {
-        return RunTool(QStringLiteral(VDFTOOL), {QStringLiteral("validate"), folder + QLatin1Char('/') + name});
+        return Vdftool({QStringLiteral("validate"), folder + QLatin1Char('/') + name});
     };
 
     // Back in with nothing to tell.
@@ -868,12 +863,7 @@ TEST_F(FileDoors, ASymbolLibraryRecordTheProjectCouldNotHaveIsRefusedAtThePlacem
     // Picked in the library's pop-up, which knows the library by its name; put down with a click.
     const PageRect page = PageBoundaries[1];
     const auto pickAndPlace = [&] {
-        LoadedLibraryState.LibMain = main;
-        LoadedLibraryState.LibSub = sub;
-        LoadedLibraryState.LibItemType = kind;
-        LoadedLibraryState.HoveredSymbol = index;
-        LoadedLibraryState.SubLibraryName = library;
-        LibraryStripHooks.StartSymbolPlacement(dat, index, 0, QString());
+        PickLibraryEntry(dat, index, main, sub, kind);
         const vd::Pt at{page.MinX + 3, page.MinY + 3};
         SendViewMouse(QEvent::MouseMove, at);
         SendViewMouse(QEvent::MouseButtonPress, at, Qt::LeftButton);

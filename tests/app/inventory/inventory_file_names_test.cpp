@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -59,26 +60,32 @@ void ClickToolButton(QToolBar *bar, QAction *action)
     ClickWidget(button);
 }
 
-// In the manager: the category by the user's clicks, then the item's row.
-void ClickItem(frmDatabaseManager &manager, const QString &main, const QString &sub, const QString &item)
+// In the manager: the category by the user's clicks, then, once the manager has listed its
+// items (the step is left for then, not waited for in the manager's own loop), the item's row
+// and `then`. A category or item not there fails, and the manager is closed.
+void ClickItemThen(frmDatabaseManager &manager, const QString &main, const QString &sub, const QString &item,
+                   const std::function<void()> &then)
 {
     QTreeWidgetItem *category = manager.FindCategoryNode(nullptr, main);
-    ASSERT_TRUE(category) << main.toStdString();
-    category->setExpanded(true);
-    QTreeWidgetItem *node = manager.FindChildNode(category, sub);
-    ASSERT_TRUE(node) << sub.toStdString();
-    ClickTreeItem(manager.Treedb, node);
-    ASSERT_TRUE(ProcessUntil([&manager] { return !manager.NodeClickBusy; }));
-    for (int r = 0; r < manager.ItemRowCount(); ++r) {
-        if (manager.ItemRowText(r).split(QLatin1Char('\n')).contains(item)) {
-            QTreeWidgetItem *row = manager.ctList1->topLevelItem(r);
-            manager.ctList1->scrollToItem(row);
-            const QRect at = manager.ctList1->visualItemRect(row);
-            ClickWidget(manager.ctList1->viewport(), QPoint(at.left() + 10, at.center().y()));
-            return;
-        }
+    QTreeWidgetItem *node = category ? manager.FindChildNode(category, sub) : nullptr;
+    if (!node) {
+        ADD_FAILURE() << "no category " << main.toStdString() << " > " << sub.toStdString();
+        manager.close();
+        return;
     }
-    FAIL() << "no row " << item.toStdString();
+    category->setExpanded(true);
+    ClickTreeItem(manager.Treedb, node);
+    manager.WhenNodeClickDone([&manager, item, then] {
+        for (int r = 0; r < manager.ItemRowCount(); ++r) {
+            if (manager.ItemRowText(r).split(QLatin1Char('\n')).contains(item)) {
+                ClickTreeRow(manager.ctList1, manager.ctList1->topLevelItem(r));
+                then();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no row " << item.toStdString();
+        manager.close();
+    });
 }
 
 class InventoryFileNamesTest : public StartedProgramTest
@@ -106,10 +113,11 @@ TEST_F(InventoryFileNamesTest, TheItemEditorWorksOnTheStarterListsWhateverTheirL
     bool makerButton = false, colorButton = false, managerOpened = false;
     AnswerEachWindowOnce user([&](QWidget *window) {
         if (auto *manager = qobject_cast<frmDatabaseManager *>(window)) {
-            ClickItem(*manager, QStringLiteral("Receptacles"), QStringLiteral("Duplex"),
-                      QStringLiteral("Duplex Receptacle 15A"));
-            ClickToolButton(manager->cttbItem, manager->cttbItem->Button(2)); // Edit The Selected Item
-            manager->close();
+            ClickItemThen(*manager, QStringLiteral("Receptacles"), QStringLiteral("Duplex"), QStringLiteral("Duplex Receptacle 15A"),
+                          [manager] {
+                              ClickToolButton(manager->cttbItem, manager->cttbItem->Button(2)); // Edit The Selected Item
+                              manager->close();
+                          });
         } else if (auto *editor = qobject_cast<frmDatabaseRecord *>(window)) {
             QComboBox *maker = ListBoxBeside(*editor, QStringLiteral("Manufacturer:"));
             QComboBox *color = ListBoxBeside(*editor, QStringLiteral("Color:"));
@@ -123,10 +131,7 @@ TEST_F(InventoryFileNamesTest, TheItemEditorWorksOnTheStarterListsWhateverTheirL
             colorButton = OpenEditorButtonOf(*editor, color)->isEnabled();
             SaveScreenshot(editor, QStringLiteral("item-editor-starter-lists.png"));
             // A new manufacturer typed, and the row left for the next one.
-            ClickWidget(maker->lineEdit());
-            Key(maker->lineEdit(), Qt::Key_A, Qt::ControlModifier);
-            for (const QChar c : QStringLiteral("Qzx Wiring"))
-                Key(maker->lineEdit(), 0, Qt::NoModifier, QString(c));
+            TypeIntoBox(maker->lineEdit(), QStringLiteral("Qzx Wiring"));
             ClickWidget(ControlBeside(*editor, QStringLiteral("Model:"), editor->Text1));
             ClickWidget(OpenEditorButtonOf(*editor, maker));
             ClickWidget(editor->Command1[1]); // Cancel

@@ -214,7 +214,6 @@ std::vector<long> WriteInto(DrawingBytes &bytes, const std::vector<const Past *>
     return written;
 }
 
-ToolRun Validate(const QString &path) { return RunTool(QStringLiteral(VDFTOOL), {QStringLiteral("validate"), path}); }
 
 } // namespace
 
@@ -262,7 +261,7 @@ TEST_F(ItemEditorEndsTest, EveryItemBoxAtItsEndsSavesAndOpensQuietlyAndOneStepPa
         const std::vector<long> items = WriteInto(bytes, round);
         const QString path = most + QStringLiteral(".past%1.vdf").arg(++n);
         ASSERT_TRUE(bytes.save(path));
-        const ToolRun told = Validate(path);
+        const ToolRun told = Vdftool({QStringLiteral("validate"), path});
         EXPECT_EQ(told.code, 1) << told.err.toStdString();
         for (size_t i = 0; i < round.size(); ++i) {
             ASSERT_GT(items[i], 0) << round[i]->what.toStdString();
@@ -282,7 +281,7 @@ TEST_F(ItemEditorEndsTest, EveryItemBoxAtItsEndsSavesAndOpensQuietlyAndOneStepPa
         });
         const QString path = most + QStringLiteral(".quantity%1.vdf").arg(q);
         ASSERT_TRUE(bytes.save(path));
-        const ToolRun told = Validate(path);
+        const ToolRun told = Vdftool({QStringLiteral("validate"), path});
         EXPECT_EQ(told.code, 1) << "a quantity of " << q << ": " << told.err.toStdString();
     }
 }

@@ -5,8 +5,8 @@
 // symbols' pen size, a circuit's name and ID, the paper (in inches and in millimetres, and a
 // label printer's paper on a CUPS scheduler the test starts itself). Each saved file opens with
 // nothing to tell, unmarked, and `vdftool validate` passes it. One step past each end,
-// written into the saved bytes, is told by `vdftool validate` (the open's own judge); an access
-// level outside its codes acts as the most open one without a word. A box whose range differs
+// written into the saved bytes, is told by `vdftool validate` (the open's own judge), but for an
+// access level outside its codes, which it passes without a word. A box whose range differs
 // from what the open takes fails here.
 #include "document/model/category_layers.h"
 #include "document/model/page_info.h"
@@ -83,8 +83,6 @@ QString LabelPrinterPpd()
 
 std::unique_ptr<CupsServer> Server;
 
-ToolRun Vdftool(const QStringList &args) { return RunTool(QStringLiteral(VDFTOOL), args); }
-
 // A value written into the saved bytes one step past an end of a box, and whether the open
 // tells it (an access level outside its codes is not told).
 struct Past
@@ -143,13 +141,6 @@ public:
     static void TearDownTestSuite() { Server.reset(); }
 
 protected:
-    void SetUp() override
-    {
-        if (!Server->why.isEmpty())
-            GTEST_SKIP() << "no CUPS scheduler: " << Server->why.toStdString();
-        DeskProgramTest::SetUp();
-    }
-
     CommandBars *Menu() { return MainForm->commandbarMainMenu(); }
 
     QString SaveAndOpenAgain(const QString &name) { return SaveAndOpenQuietly(name, QStringLiteral(VDFTOOL)); }
@@ -497,6 +488,58 @@ protected:
         past.push_back({QStringLiteral("a paper a step past the box's %1").arg(most ? "most" : "least"), "FLOORPLANPROPERTIES",
                         QStringLiteral("PAPERWIDTH"), 1040, double(float(beyond))});
     }
+
+    // A label printer's paper, chosen through Browse Printers..., kept as the printer gives it,
+    // on the scheduler the test started: `label` the file saved with it. Without the scheduler
+    // or the printer the case is marked skipped and goes on without it.
+    void ChooseLabelPrinterPaper(std::vector<Past> &past, QString &label)
+    {
+        if (!Server->why.isEmpty())
+            GTEST_SKIP() << "no CUPS scheduler for the label printer: " << Server->why.toStdString();
+        ASSERT_TRUE(ProjectEditingAllowed());
+        PickNothing();
+        auto *change = MainForm->findChild<QPushButton *>(QStringLiteral("ctcmdPropertiesMainPageInfo"));
+        ASSERT_TRUE(change);
+        QString shownPaper;
+        {
+            ModalScript script({[&](QWidget *w) {
+                                    auto *d = qobject_cast<frmPaperSelection *>(w);
+                                    ASSERT_TRUE(d);
+                                    d->ctoptPaperSource(1)->click();
+                                    ClickLater(d->ctcmdBrowsePrinters());
+                                },
+                                [&](QWidget *w) {
+                                    auto *setup = qobject_cast<frmPrintSetup *>(w);
+                                    if (!setup || setup->PrinterList()->findText(QString::fromLatin1(LabelPrinter)) < 0) {
+                                        ADD_FAILURE() << "no printer setup of the label printer: " << w->windowTitle().toStdString();
+                                        CloseEveryWindowLater();
+                                        return;
+                                    }
+                                    setup->PrinterList()->setCurrentIndex(setup->PrinterList()->findText(QString::fromLatin1(LabelPrinter)));
+                                    ASSERT_GE(setup->PaperList()->count(), 1);
+                                    setup->PaperList()->setCurrentIndex(0);
+                                    setup->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+                                },
+                                [&](QWidget *w) {
+                                    auto *d = qobject_cast<frmPaperSelection *>(w);
+                                    ASSERT_TRUE(d);
+                                    WhenEnabled(w, [&, d] {
+                                        shownPaper = d->lblPrinterInfo(6)->text();
+                                        d->Command1(0)->click();
+                                    });
+                                }});
+            change->click();
+            EXPECT_TRUE(script.Done());
+        }
+        EXPECT_TRUE(shownPaper.startsWith(LabelPaper)) << shownPaper.toStdString();
+        EXPECT_EQ(PageInfos[1].PrinterName, QString::fromLatin1(LabelPrinter));
+        EXPECT_NEAR(PageInfos[1].PaperWidth, 1.125, 0.01);
+        EXPECT_NEAR(PageInfos[1].PaperHeight, 3.5, 0.01);
+        label = SaveAndOpenAgain(QStringLiteral("label.vdf"));
+        EXPECT_EQ(PageInfos[1].PrinterName, QString::fromLatin1(LabelPrinter));
+        EXPECT_NEAR(PageInfos[1].PaperWidth, 1.125, 0.01);
+        past.push_back({QStringLiteral("a printer's paper of no size"), "FLOORPLANPROPERTIES", QStringLiteral("PAPERWIDTH"), 1040, 0.0});
+    }
 };
 
 // The saved file with one value changed in its bytes: what `vdftool validate` says of it.
@@ -566,52 +609,12 @@ TEST_F(RecordBoxesTest, EveryBoxAtItsEndsSavesAndOpensQuietlyAndOneStepPastIsTol
     const QString most = SaveAndOpenAgain(QStringLiteral("most.vdf"));
 
     // A label printer's paper, chosen through Browse Printers..., kept as the printer gives it.
-    ASSERT_TRUE(ProjectEditingAllowed());
-    PickNothing();
-    auto *change = MainForm->findChild<QPushButton *>(QStringLiteral("ctcmdPropertiesMainPageInfo"));
-    ASSERT_TRUE(change);
-    QString shownPaper;
-    {
-        ModalScript script({[&](QWidget *w) {
-                                auto *d = qobject_cast<frmPaperSelection *>(w);
-                                ASSERT_TRUE(d);
-                                d->ctoptPaperSource(1)->click();
-                                ClickLater(d->ctcmdBrowsePrinters());
-                            },
-                            [&](QWidget *w) {
-                                auto *setup = qobject_cast<frmPrintSetup *>(w);
-                                if (!setup || setup->PrinterList()->findText(QString::fromLatin1(LabelPrinter)) < 0) {
-                                    ADD_FAILURE() << "no printer setup of the label printer: " << w->windowTitle().toStdString();
-                                    CloseEveryWindowLater();
-                                    return;
-                                }
-                                setup->PrinterList()->setCurrentIndex(setup->PrinterList()->findText(QString::fromLatin1(LabelPrinter)));
-                                ASSERT_GE(setup->PaperList()->count(), 1);
-                                setup->PaperList()->setCurrentIndex(0);
-                                setup->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-                            },
-                            [&](QWidget *w) {
-                                auto *d = qobject_cast<frmPaperSelection *>(w);
-                                ASSERT_TRUE(d);
-                                WhenEnabled(w, [&, d] {
-                                    shownPaper = d->lblPrinterInfo(6)->text();
-                                    d->Command1(0)->click();
-                                });
-                            }});
-        change->click();
-        EXPECT_TRUE(script.Done());
-    }
-    EXPECT_TRUE(shownPaper.startsWith(LabelPaper)) << shownPaper.toStdString();
-    EXPECT_EQ(PageInfos[1].PrinterName, QString::fromLatin1(LabelPrinter));
-    EXPECT_NEAR(PageInfos[1].PaperWidth, 1.125, 0.01);
-    EXPECT_NEAR(PageInfos[1].PaperHeight, 3.5, 0.01);
-    const QString label = SaveAndOpenAgain(QStringLiteral("label.vdf"));
-    EXPECT_EQ(PageInfos[1].PrinterName, QString::fromLatin1(LabelPrinter));
-    EXPECT_NEAR(PageInfos[1].PaperWidth, 1.125, 0.01);
-    past.push_back({QStringLiteral("a printer's paper of no size"), "FLOORPLANPROPERTIES", QStringLiteral("PAPERWIDTH"), 1040, 0.0});
+    QString label;
+    ChooseLabelPrinterPaper(past, label);
+    ASSERT_FALSE(HasFatalFailure());
 
     // One step past each end, in the saved bytes: told by the open's judge, or, for an access
-    // level, acting as the most open one without a word.
+    // level, passed by it without a word.
     int n = 0;
     for (const Past &p : past) {
         SCOPED_TRACE(p.what.toStdString());

@@ -81,10 +81,7 @@ void SetBox(const Box &box, bool most, int steps = 0)
     }
     auto *e = pane->findChild<QLineEdit *>(box.name);
     ASSERT_TRUE(e && e->isVisible()) << box.name.toStdString();
-    ClickWidget(e);
-    Key(e, Qt::Key_A, Qt::ControlModifier);
-    for (const QChar c : NumberTyped(most ? box.most - steps * box.step : box.least + steps * box.step))
-        Key(e, 0, Qt::NoModifier, QString(c));
+    TypeIntoBox(e, NumberTyped(most ? box.most - steps * box.step : box.least + steps * box.step));
     Key(e, Qt::Key_Return);
 }
 
@@ -209,7 +206,7 @@ TEST_F(BoxEndsTest, EachBoxAtItsEndsSavesWhatTheOpenTakesAndOneStepPastIsTold)
                 const QString name = QStringLiteral("%1 %2.vdf").arg(box.name, most ? "most" : "least");
                 ASSERT_TRUE(SaveProjectFile(folder, name));
                 EXPECT_EQ(Open(name), QStringList()) << "the saved file opens with nothing to tell";
-                const ToolRun valid = RunTool(QStringLiteral(VDFTOOL), {QStringLiteral("validate"), folder + QLatin1Char('/') + name});
+                const ToolRun valid = Vdftool({QStringLiteral("validate"), folder + QLatin1Char('/') + name});
                 EXPECT_EQ(valid.code, 0) << valid.err.toStdString();
                 saved[most ? 1 : 0] = DrawingBytes::fromFile(folder + QLatin1Char('/') + name);
                 ASSERT_TRUE(saved[most ? 1 : 0].valid());

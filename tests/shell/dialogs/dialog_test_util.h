@@ -2,12 +2,16 @@
 #include "platform/gui/held_disabled.h"
 #include "support/process_until.h"
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 #include <deque>
 #include <functional>
@@ -75,11 +79,20 @@ inline void ClickLater(QPushButton *button)
 }
 
 // Runs fn once the window takes input again: a handler that held its input off (and lets
-// events through while it works) has returned.
-inline void WhenEnabled(QWidget *w, const std::function<void()> &fn)
+// events through while it works) has returned. A window that does not within the wait limit
+// fails the case and is closed, so that the call that opened it returns.
+inline void WhenEnabled(QWidget *w, const std::function<void()> &fn, QDeadlineTimer deadline = QDeadlineTimer(WaitLimitMs))
 {
-    if (w->isEnabled() && !IsWindowInputHeld(w))
+    if (w->isEnabled() && !IsWindowInputHeld(w)) {
         fn();
-    else
-        QTimer::singleShot(0, w, [w, fn] { WhenEnabled(w, fn); });
+    } else if (deadline.hasExpired()) {
+        ADD_FAILURE() << "the window \"" << w->windowTitle().toStdString() << "\" did not take input again within "
+                      << WaitLimitMs << " ms";
+        if (auto *dialog = qobject_cast<QDialog *>(w))
+            dialog->reject();
+        else
+            w->close();
+    } else {
+        QTimer::singleShot(0, w, [w, fn, deadline] { WhenEnabled(w, fn, deadline); });
+    }
 }
