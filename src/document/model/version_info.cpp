@@ -139,10 +139,12 @@ void ReadVersionInfoProperties(VersionInfoRecord &record, ProjectZoomTable &tabl
                                 QStringLiteral("The version record of the file has no key \"%1\".").arg(QLatin1String(f.key)));
         f.set(record, read(f.key));
     }
-    record.InventoryIndexString = read(K::InventoryIndexString).text.trimmed();
+    // The lists as stored: the open's check has judged them element by element, by their
+    // leading numbers as the prices read them (CheckProjectItemList).
+    record.InventoryIndexString = read(K::InventoryIndexString).stored.trimmed();
     record.InventoryQuantityString =
         props.find(QString::fromLatin1(K::InventoryQuantityString)) && !record.InventoryIndexString.isEmpty()
-            ? read(K::InventoryQuantityString).text.trimmed()
+            ? read(K::InventoryQuantityString).stored.trimmed()
             : QString();
     for (int n = 1; n <= 6; ++n) {
         ProjectZoomInfo &view = table[size_t(n)];
