@@ -1,5 +1,7 @@
 #include "inventory/item_editor_rows.h"
 
+#include "inventory/item_classes.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -115,7 +117,7 @@ struct ClassRows
 };
 
 // clang-format off
-constexpr ClassRows ClassTable[64] = {
+constexpr ClassRows ClassTable[ItemClassCount] = {
     {"A", "SEER Rating=L1;BTU's=L2;Volts=S1;Amps=S2;Watts=S3;Height=Text20_1;Width=Text20_2;Length=Text20_3", "S4;S5"},
     {"A", "Volts=S1;Amps=S2;Watts=S3;Height=Text20_1;Width=Text20_2;Length=Text20_3", "S4;S5"},
     {"A", "Height=Text20_1;Width=Text20_2;Length=Text20_3", "S1;S2"},
@@ -236,7 +238,7 @@ const QList<QList<RecordRow>> &AllClassRows()
 
 QList<RecordRow> GetRecordEditorRows(int itemClass)
 {
-    if (itemClass < 1 || itemClass > 64)
+    if (itemClass < 1 || itemClass > ItemClassCount)
         return {};
     return AllClassRows().at(itemClass - 1);
 }

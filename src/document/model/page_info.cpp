@@ -67,7 +67,7 @@ const std::vector<KeyDef> &FieldKeys()
 #undef PI_MASK
 
 // Every page setup keeps the rows of the Floor Plans record.
-constexpr const char *PageRecordName = "FLOORPLANPROPERTIES";
+constexpr const char *PageRecordName = StoredKey::PageRecord;
 const StoredField &Row(const char *key) { return StoredRow(PageRecordName, key); }
 
 // The five extras of each kind, which the program writes empty.

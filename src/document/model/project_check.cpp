@@ -325,7 +325,7 @@ void CheckScaleRatio(const vd::Document &doc, bool project)
 // ---- the page setups
 
 // Every page setup is judged by the rows of the Floor Plans record.
-constexpr const char *PageRecordName = "FLOORPLANPROPERTIES";
+constexpr const char *PageRecordName = K::PageRecord;
 
 long PagesOf(const PageInfo &p) { return long(p.Columns) * long(p.Rows); }
 
@@ -766,7 +766,8 @@ void CheckCarriedItems(const vd::Document &doc)
     const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, LinkedItemsRecordName());
     if (!rec)
         return;
-    for (long n = 1; n <= CarriedItemCount(doc); ++n)
+    const long count = CarriedItemCount(doc);
+    for (long n = 1; n <= count; ++n)
         CheckInventoryItem(rec, n, QString(QChar(1)), true, QStringLiteral("Linked items, item"));
 }
 
@@ -1044,20 +1045,34 @@ QString TextBoxIdOf(const vd::Entity &text)
     return id.isEmpty() ? text.handle() : id;
 }
 
-// The outline (boundary) of the box of a text box's text; none when the box has none.
-vd::EntityPtr TextBoxOutline(const vd::Document &doc, const vd::Entity &text)
+// The text boxes' outlines (boundaries) by their box's id, the first of each, gathered in one
+// pass the first time one is asked for: a check may ask for many.
+class TextBoxOutlines
 {
-    // The text names its outline by handle: in a project that is the outline.
-    const vd::EntityPtr named = doc.findByHandle(GetDelimitedField(text.url(), 2, TextBoxFieldMark).trimmed());
-    if (named && !named->url().isEmpty() && ISOBJECTPARTOFTEXTBOX(named->url()) == 3)
-        return named;
-    const QString id = TextBoxIdOf(text);
-    for (const vd::EntityPtr &e : doc.entities())
-        if (!e->url().isEmpty() && ISOBJECTPARTOFTEXTBOX(e->url()) == 3
-            && GetDelimitedField(e->url(), 2, TextBoxFieldMark).trimmed() == id)
-            return e;
-    return nullptr;
-}
+public:
+    explicit TextBoxOutlines(const vd::Document &doc) : m_doc(doc) {}
+    // The outline of the box of a text box's text; none when the box has none.
+    vd::EntityPtr of(const vd::Entity &text)
+    {
+        // The text names its outline by handle: in a project that is the outline.
+        const vd::EntityPtr named = m_doc.findByHandle(GetDelimitedField(text.url(), 2, TextBoxFieldMark).trimmed());
+        if (named && !named->url().isEmpty() && ISOBJECTPARTOFTEXTBOX(named->url()) == 3)
+            return named;
+        if (!m_read) {
+            m_read = true;
+            for (const vd::EntityPtr &e : m_doc.entities())
+                if (!e->url().isEmpty() && ISOBJECTPARTOFTEXTBOX(e->url()) == 3)
+                    if (const QString id = GetDelimitedField(e->url(), 2, TextBoxFieldMark).trimmed(); !m_byId.contains(id))
+                        m_byId.insert(id, e);
+        }
+        return m_byId.value(TextBoxIdOf(text));
+    }
+
+private:
+    const vd::Document &m_doc;
+    bool m_read = false;
+    QHash<QString, vd::EntityPtr> m_byId;
+};
 
 // The turn an object is drawn at, for a label whose turn is none.
 double DrawnTurn(const vd::Entity &e)
@@ -1109,10 +1124,16 @@ public:
         if (const auto it = m_like.constFind(block); it != m_like.constEnd() && it->has_value())
             return {LabelKindOf(true, (*it)->first, category), (*it)->first, (*it)->second,
                     QStringLiteral("as the other symbols of its drawing have it")};
-        if (LibrarySymbolKind)
-            if (const auto kind = LibrarySymbolKind(category, subCategory, insert.blockName()))
+        if (LibrarySymbolKind) {
+            // Each drawing looked up once in the libraries: a lookup reads their files.
+            const QString key = QStringLiteral("%1,%2,").arg(category).arg(subCategory) + insert.blockName();
+            auto it = m_library.constFind(key);
+            if (it == m_library.constEnd())
+                it = m_library.insert(key, LibrarySymbolKind(category, subCategory, insert.blockName()));
+            if (const std::optional<std::pair<long, long>> &kind = *it)
                 return {LabelKindOf(true, kind->first, category), kind->first, kind->second,
                         QStringLiteral("as its symbol's library holds it")};
+        }
         const bool graphic = WholeField(DelimitedFieldView(label, 15, Comma).value_or(QStringView())).has_value()
                              || CountDelimitedFields(label, Comma) < 3;
         const long type = graphic ? GraphicObjectItemType : SmartBlockItemType;
@@ -1146,6 +1167,7 @@ private:
     const vd::Document &m_doc;
     bool m_read = false;
     QHash<const vd::Block *, std::optional<std::pair<long, long>>> m_like;
+    QHash<QString, std::optional<std::pair<long, long>>> m_library; // by place and drawing
 };
 
 // An object on a category's layer whose label holds too few fields to tell what it is: it
@@ -1192,7 +1214,7 @@ bool KeepsCategoryLayers(const vd::Document &doc)
 {
     if (IsProject(doc))
         return true;
-    const vd::EntityPtr file = GetMainPropertyObjectProcedure(doc, QStringLiteral("MAINPROPERTIES"));
+    const vd::EntityPtr file = GetMainPropertyObjectProcedure(doc, QString::fromLatin1(K::ObjectFileRecord));
     return file && file->xprops().find(QStringLiteral("SNIPPETFILETYPE"));
 }
 } // namespace
@@ -1245,6 +1267,7 @@ void CheckProjectObjectLabels(vd::Document &doc, std::optional<long> projectItem
     std::vector<const vd::Block *> blockOf{nullptr};
     std::vector<char> blockLooked{0};
     PlacedKinds placedKinds(doc);
+    TextBoxOutlines outlines(doc);
     const bool project = KeepsCategoryLayers(doc);
     const int count = doc.count();
     for (int i = 0; i < count; ++i) {
@@ -1264,7 +1287,7 @@ void CheckProjectObjectLabels(vd::Document &doc, std::optional<long> projectItem
         if (on && text.isEmpty() && e->kind() == vd::EntityKind::Text && !e->url().isEmpty()
             && ISOBJECTPARTOFTEXTBOX(e->url()) == 1) {
             // A text box's text that lost its label takes its box's: its outline keeps the same.
-            if (const vd::EntityPtr outline = TextBoxOutline(doc, *e); outline && !outline->label().isEmpty()) {
+            if (const vd::EntityPtr outline = outlines.of(*e); outline && !outline->label().isEmpty()) {
                 e->setLabel(outline->label());
                 NoteProjectDamage(DamagedObjectText(e), QStringLiteral("repaired: its label is blank: now its text box's"));
             }

@@ -71,7 +71,7 @@ QString RecordWords(const QString &name)
     if (name.compare(QLatin1String("SYMBOLDBINFOPROPERTIES"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("Project inventory");
     // The record of a snippet, graphic object or smart block file.
-    if (name.compare(QLatin1String("MAINPROPERTIES"), Qt::CaseInsensitive) == 0)
+    if (name.compare(QLatin1String(StoredKey::ObjectFileRecord), Qt::CaseInsensitive) == 0)
         return QStringLiteral("File properties");
     if (name.compare(LinkedItemsRecordName(), Qt::CaseInsensitive) == 0)
         return QStringLiteral("Linked items");
@@ -127,7 +127,8 @@ void JudgeSnippetScaleRatio(const vd::EntityPtr &record)
     const bool fits = pair && read.ratio;
     const double a = fits ? 1 : double(ProjectInfo.ScaleRatio[0]), b = fits ? double(*read.ratio) : double(ProjectInfo.ScaleRatio[1]);
     const QString was = pair ? read.was : QStringLiteral("\"%1\"").arg(p->toText());
-    record->xprops().setValue(SnippetScaleRatioKey(), QVariantList{a, b, 0.0});
+    // Written as the pair the row keeps, whatever form the file held it in.
+    WriteStoredField(record, StoredKey::ObjectFileRecord, StoredKey::ScaleRatio, QVariantList{a, b, 0.0});
     NoteProjectDamage(QStringLiteral("Snippet scale ratio"),
                       QStringLiteral("repaired: it is %1, not a ratio from 1:1 to 1:%2: now %3")
                           .arg(was)
@@ -149,7 +150,7 @@ void KeepRescaleWithinBounds(vd::Document &snippet, const vd::EntityPtr &record)
     if (box.isEmpty() || factor <= 1 || (box.width() * factor <= vd::kMaxCoordinate && box.height() * factor <= vd::kMaxCoordinate))
         return;
     const double a = double(ProjectInfo.ScaleRatio[0]), b = double(ProjectInfo.ScaleRatio[1]);
-    record->xprops().setValue(SnippetScaleRatioKey(), QVariantList{a, b, 0.0});
+    WriteStoredField(record, StoredKey::ObjectFileRecord, StoredKey::ScaleRatio, QVariantList{a, b, 0.0});
     NoteProjectDamage(QStringLiteral("Snippet scale ratio"),
                       QStringLiteral("repaired: at %1 its objects would reach beyond the drawing at the project's %2: now "
                                      "the project's, its objects not rescaled")
@@ -313,7 +314,7 @@ bool IsNewerFileFormat(const vd::Document &doc, const QString &recordName)
         return false;
     // Every file but a project counts its format in whole numbers, so one threshold serves them.
     const bool project = recordName.compare(QLatin1String(StoredKey::VersionRecord), Qt::CaseInsensitive) == 0;
-    const FieldValue v = ReadStoredField(version, StoredRow(project ? StoredKey::VersionRecord : "MAINPROPERTIES", StoredKey::FileVersion));
+    const FieldValue v = ReadStoredField(version, StoredRow(project ? StoredKey::VersionRecord : StoredKey::ObjectFileRecord, StoredKey::FileVersion));
     if (!std::isfinite(v.read))
         return false;
     const float read = float(v.read); // beyond a float's range it is infinite: newer

@@ -6,6 +6,7 @@
 // that the user decides whether to save; the file stays as it was until then. None of it is
 // an undo step: it is no action of the user's. `vdftool validate` and `fromjson` tell the
 // same list, found by the same check (JudgeProjectFile).
+#include "document/model/stored_keys.h"
 #include "platform/vd/vd_damage.h"
 #include "platform/vd/vd_xprop.h"
 
@@ -47,8 +48,8 @@ void RemoveForeignRecords(vd::Document &doc, const QStringList &ownRecords);
 // would rescale its objects beyond the drawing's bounds at the project's ratio is taken as
 // the project's.
 void JudgeSnippetFile(vd::Document &snippet, std::optional<long> projectItems);
-inline QString SnippetRecordName() { return QStringLiteral("MAINPROPERTIES"); }
-inline QString SnippetScaleRatioKey() { return QStringLiteral("SCALERATIO"); }
+inline QString SnippetRecordName() { return QString::fromLatin1(StoredKey::ObjectFileRecord); }
+inline QString SnippetScaleRatioKey() { return QString::fromLatin1(StoredKey::ScaleRatio); }
 // The reader's findings, in the user's words; each named with its file when one door reads
 // several (a library build).
 void NoteDrawingDamage(const std::vector<vd::Damage> &found, const QString &file = QString());

@@ -133,7 +133,7 @@ double StoredScaleFactor(const vd::Document &doc)
     // A project keeps it in its measurement settings, a snippet in its file's record.
     vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, RecordName);
     if (!rec)
-        rec = GetMainPropertyObjectProcedure(doc, QStringLiteral("MAINPROPERTIES"));
+        rec = GetMainPropertyObjectProcedure(doc, QString::fromLatin1(StoredKey::ObjectFileRecord));
     const vd::XProp *p = rec ? rec->xprops().find(QString::fromLatin1(StoredKey::ScaleRatio)) : nullptr;
     if (!p || p->code() != vd::XCode::Point)
         return 1;

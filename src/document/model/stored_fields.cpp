@@ -227,7 +227,7 @@ const StoredField InventoryFields[] = {OWN("*", "project inventory item", Text)}
 const StoredField LabelFields[] = {
     LABEL(1, "category", Whole, 1, 7, 0),
     LABEL(2, "sub-category", Whole, 0, 5, 0),
-    // The kind and its wire or symbol kind: what each kind of object has (StoredLabelKinds).
+    // The kind and its wire or symbol kind: what each kind of object has (LabelKinds, LabelKindOf).
     LABEL(3, "kind", Whole, Int32Least, Int32Most, 0),
     LABEL(4, "wire or symbol kind", Whole, Int32Least, Int32Most, 0),
     LABEL(5, "mode", Number, -vd::kMaxCoordinate, vd::kMaxCoordinate, 0),
@@ -295,7 +295,7 @@ const StoredField SmartBlockFileFields[] = {
 const StoredRecord Records[] = {
     {StoredKey::VersionRecord, "Project settings", VersionFields},
     {StoredKey::ProjectRecord, "Measurement settings", ProjectFields},
-    {"FLOORPLANPROPERTIES", "Page setup of Floor Plans", PageFields},
+    {StoredKey::PageRecord, "Page setup of Floor Plans", PageFields},
     {"DOCUMENTPROPERTIES", "Page setup of Documents", PageFields},
     {"INVOICEPROPERTIES", "Page setup of Invoices", PageFields},
     {"ESTIMATEPROPERTIES", "Page setup of Estimates", PageFields},
@@ -304,7 +304,7 @@ const StoredRecord Records[] = {
     {StoredKey::SubCategoryRecord, "Floor plan layer", SubCategoryFields},
     {StoredKey::CircuitRecord, "Circuits", CircuitFields},
     {StoredKey::InventoryRecord, "Project inventory", InventoryFields},
-    {"MAINPROPERTIES", "File properties", ObjectFileFields},
+    {StoredKey::ObjectFileRecord, "File properties", ObjectFileFields},
     {"LINKEDITEMSPROPERTIES", "Linked items", InventoryFields},
     {"BUILDINGBLOCKFILEPROPERTIES", "Smart block properties", SmartBlockFileFields},
     {"PAGEINFOPROPERTIES", "Page setup", PageFields},
@@ -598,7 +598,6 @@ const LabelKind LabelKinds[] = {
 };
 } // namespace
 
-std::span<const LabelKind> StoredLabelKinds() { return LabelKinds; }
 
 const LabelKind *LabelKindOf(bool placed, long itemType, long category)
 {

@@ -135,7 +135,6 @@ struct LabelKind
     bool items;                  // linked to inventory items, and priced by them
     long category = 0;           // the category it belongs to (field 1); 0 for any page category
 };
-std::span<const LabelKind> StoredLabelKinds();
 // The kind of an object placed (a block insert) or drawn, with the category its label names;
 // none when the program gives no such object that kind.
 const LabelKind *LabelKindOf(bool placed, long itemType, long category);

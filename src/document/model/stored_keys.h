@@ -63,7 +63,9 @@ inline constexpr char SymbolListLargeFormat[] = "SYMBOLLISTLARGEFORMAT";
 inline constexpr char SymbolListFormatFraction[] = "SYMBOLLISTFORMATFRACTION";
 inline constexpr char ScaleRatio[] = "SCALERATIO";
 
-// ---- a page setup (the six categories' records, a smart block's "PAGEINFOPROPERTIES")
+// ---- a page setup (the six categories' records, a smart block's "PAGEINFOPROPERTIES"); every
+// one is judged by the Floor Plans record's rows
+inline constexpr char PageRecord[] = "FLOORPLANPROPERTIES";
 inline constexpr char PageColumns[] = "PAGECOLUMNS";
 inline constexpr char PageRows[] = "PAGEROWS";
 inline constexpr char PrinterName[] = "PRINTERNAME";
@@ -86,6 +88,9 @@ inline constexpr char ExportSelectionBits[] = "EXPORTSELECTIONBITS";
 inline constexpr char PageExtraLong[] = "EXTRALONG*";
 inline constexpr char PageExtraReal[] = "EXTRAREAL*";
 inline constexpr char PageExtraString[] = "EXTRASTRING*";
+
+// ---- a snippet's or graphic object's file record
+inline constexpr char ObjectFileRecord[] = "MAINPROPERTIES";
 
 // ---- the sub-categories' display, the circuits, the project inventory
 inline constexpr char SubCategoryRecord[] = "SUBCATEGORYPROPERTIES_1_*";

@@ -83,9 +83,6 @@ const std::vector<Field> &Fields()
 #undef V_LONG
 #undef V_DOUBLE
 
-// The view keys of category n.
-QString ViewKey(const char *family, int n) { return StoredKeyOf(family, n); }
-
 constexpr const char *RecordName = K::VersionRecord;
 
 vd::EntityPtr Record() { return GetMainPropertyObjectProcedure(MainDrawing(), QString::fromLatin1(RecordName)); }
@@ -96,7 +93,7 @@ void Write(const vd::EntityPtr &record, const char *key, const QVariant &value)
 }
 void WriteView(const vd::EntityPtr &record, const char *family, int n, double value)
 {
-    WriteStoredField(record, StoredRow(RecordName, family), ViewKey(family, n), value);
+    WriteStoredField(record, StoredRow(RecordName, family), StoredKeyOf(family, n), value);
 }
 } // namespace
 
@@ -142,16 +139,18 @@ void ReadVersionInfoProperties(VersionInfoRecord &record, ProjectZoomTable &tabl
                                 QStringLiteral("The version record of the file has no key \"%1\".").arg(QLatin1String(f.key)));
         f.set(record, read(f.key));
     }
-    record.InventoryIndexString = read(K::InventoryIndexString).text.trimmed();
+    // The lists as stored: the open's check has judged them element by element, by their
+    // leading numbers as the prices read them (CheckProjectItemList).
+    record.InventoryIndexString = read(K::InventoryIndexString).stored.trimmed();
     record.InventoryQuantityString =
         props.find(QString::fromLatin1(K::InventoryQuantityString)) && !record.InventoryIndexString.isEmpty()
-            ? read(K::InventoryQuantityString).text.trimmed()
+            ? read(K::InventoryQuantityString).stored.trimmed()
             : QString();
     for (int n = 1; n <= 6; ++n) {
         ProjectZoomInfo &view = table[size_t(n)];
         for (const auto &[family, value] : {std::pair{K::ViewSize, &view.ViewSize}, std::pair{K::ViewCentreX, &view.CenterX},
                                             std::pair{K::ViewCentreY, &view.CenterY}})
-            if (const vd::XProp *p = props.find(ViewKey(family, n)))
+            if (const vd::XProp *p = props.find(StoredKeyOf(family, n)))
                 *value = ReadStoredField(p, StoredRow(RecordName, family)).number;
     }
     WallFillType = long(read(K::WallFillType).number);
@@ -237,13 +236,16 @@ void CreateVersionInfoProperties()
 }
 
 // A level outside its codes acts as its row says: editing 2, printing 1.
+// Asked by every command and menu: the rows are found once.
 long EditingLevelOf(const VersionInfoRecord &record)
 {
-    return ActingCode(StoredRow(RecordName, K::EditLockLevel), record.EditLockLevel);
+    static const StoredField &row = StoredRow(RecordName, K::EditLockLevel);
+    return ActingCode(row, record.EditLockLevel);
 }
 long PrintingLevelOf(const VersionInfoRecord &record)
 {
-    return ActingCode(StoredRow(RecordName, K::PrintLockLevel), record.PrintLockLevel);
+    static const StoredField &row = StoredRow(RecordName, K::PrintLockLevel);
+    return ActingCode(row, record.PrintLockLevel);
 }
 long ProjectEditingLevel() { return EditingLevelOf(VersionInfo); }
 long ProjectPrintingLevel() { return PrintingLevelOf(VersionInfo); }

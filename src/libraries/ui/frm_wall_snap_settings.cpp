@@ -46,7 +46,6 @@ const QString SettingsSection = QStringLiteral("Settings");
 const QString WallWidthKey = QStringLiteral("Wall Object Snap Form Wall Width");
 const QString SnapFileName = QStringLiteral("owsi.dat");
 constexpr double Pi = 3.14159265358979;
-constexpr double MaxInches = WallSnapMostInches;
 constexpr double MinWallWidth = 4;
 constexpr int DataRole13 = Qt::UserRole + 13;
 constexpr int DataRole14 = Qt::UserRole + 14;
@@ -153,8 +152,8 @@ ObjectWallSnapRecord BuildWallSnapRecord(long itemType, bool rotateEnabled, bool
     r.PlacementKind = itemType == 2 || itemType == 3 ? 2 : 1;
     r.RotateEnabled = rotateEnabled ? 1 : 0;
     r.SnapEnabled = snapEnabled ? 1 : 0;
-    r.DetectionDistance = std::clamp(WallSnapFieldInches(detection), 0.0, MaxInches);
-    r.PlacementDistance = setDistance ? std::clamp(WallSnapFieldInches(placement), 0.0, MaxInches) : WallSnapCentredInWall;
+    r.DetectionDistance = std::clamp(WallSnapFieldInches(detection), 0.0, WallSnapMostInches);
+    r.PlacementDistance = setDistance ? std::clamp(WallSnapFieldInches(placement), 0.0, WallSnapMostInches) : WallSnapCentredInWall;
     r.WallSideRotation[1] = DegreesToRadians(rotationDegrees.trimmed().toDouble());
     r.WallSideRotation[0] = ROTATERADIANSVALUE(r.WallSideRotation[1], Pi);
     return r;
@@ -383,13 +382,13 @@ void frmObjectSnapInfoSetup::Setup()
     LogLine(QStringLiteral("frmObjectSnapInfoSetup Setup"));
     m_symbols.assign(1, WallSnapSymbolEntry());
 
-    m_wallWidth = ReadSettingNumber(SettingsSection, WallWidthKey, 6, MinWallWidth, MaxInches, PastEnd::Lowest,
+    m_wallWidth = ReadSettingNumber(SettingsSection, WallWidthKey, 6, MinWallWidth, WallSnapMostInches, PastEnd::Lowest,
                                     PastEnd::Highest);
 
     EnableSettings(false);
 
     const bool metric = ProjectMeasurement.MeasurementScale != 0;
-    const QString most = GETFORMATEDTEXTFROMINCHES(metric ? 1 : 0, metric ? 1 : 9, 0, MaxInches, 0);
+    const QString most = GETFORMATEDTEXTFROMINCHES(metric ? 1 : 0, metric ? 1 : 9, 0, WallSnapMostInches, 0);
     for (int i : {6, 7, 13})
         m_labels[i]->setText(QStringLiteral("(") + most + QStringLiteral(" Maximum)"));
     const QString least = GETFORMATEDTEXTFROMINCHES(metric ? 1 : 0, metric ? 1 : 9, 0, MinWallWidth, 0);
@@ -693,7 +692,7 @@ std::optional<QString> frmObjectSnapInfoSetup::TakeTypedLength(int index)
         return RefusalMessage(text.isEmpty() ? QStringLiteral("No length is typed.")
                                              : QStringLiteral("\"%1\" is not a length.").arg(text),
                               RefusedKeyHint(box));
-    if (inches < (index == 3 ? MinWallWidth : 0.0) || inches > MaxInches)
+    if (inches < (index == 3 ? MinWallWidth : 0.0) || inches > WallSnapMostInches)
         return RefusalMessage(QString(), RefusedKeyHint(box));
     if (index == 3)
         m_wallWidth = inches;

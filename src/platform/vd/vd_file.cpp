@@ -1450,7 +1450,7 @@ void FileCodec::finish(Ctx &ctx)
 {
     Document &doc = ctx.doc;
     if (ctx.expectedEntities >= 0 && ctx.expectedEntities != doc.count() + ctx.lostEntities)
-        throw LoadError{FileError::BadContent, QStringLiteral("chunk ENTS: %1 entities where the header names %2").arg(doc.count()).arg(ctx.expectedEntities)};
+        throw LoadError{FileError::BadContent, QStringLiteral("chunk ENTS: %1 entities where the header names %2").arg(doc.count() + ctx.lostEntities).arg(ctx.expectedEntities)};
     doc.m_handleSeed = ctx.seed;
     for (Entity *e : ctx.unhandled) {
         e->m_handle = doc.takeHandle();
@@ -1770,7 +1770,6 @@ bool FileCodec::read(Document &doc, const QByteArray &data, ReadDamage damage)
 {
     const QList<Chunk> chunks = parseContainer(data, true, nullptr, nullptr, nullptr);
     Ctx ctx{doc, {}, {}, 1, -1, {}, {}, {}, {}, {}, false, false, false, damage, {}, 0};
-    ctx.damage = damage;
     begin(ctx);
     // The order, repeats and unknown chunks were checked when the container was split.
     int imageNo = 0;
@@ -2101,7 +2100,6 @@ void FileCodec::readJson(Document &doc, const QJsonObject &json, ReadDamage dama
             jsonFail(QStringLiteral("unknown key \"%1\"").arg(it.key()));
 
     Ctx ctx{doc, {}, {}, 1, -1, {}, {}, {}, {}, {}, false, false, false, damage, {}, 0};
-    ctx.damage = damage;
     begin(ctx);
     if (json.contains(QStringLiteral("Header")))
         readHead(ctx, fromJson(json.value(QStringLiteral("Header")), Schema::Head, QStringLiteral("Header")));

@@ -393,11 +393,11 @@ void frmMain::SetOptionsMenu()
     m->SetChecked(193, o.Scale != 0);
     for (long id = MenuId::UsDisplayFormat; id <= MenuId::UsDisplayFormat + MostUsMenuDisplayFormat; ++id)
         m->SetChecked(id, id == MenuId::UsDisplayFormat + o.USFormat);
-    m->SetChecked(209, o.PartialInch == 0);
-    m->SetChecked(210, o.PartialInch != 0);
+    m->SetChecked(MenuId::PartialInchesAsFraction, o.PartialInch == 0);
+    m->SetChecked(MenuId::PartialInchesAsFraction + 1, o.PartialInch != 0);
     const bool decimalFeet = o.USFormat == 3 || o.USFormat == 4 || o.USFormat == 5 || o.USFormat == 8;
-    m->SetEnabled(209, !decimalFeet);
-    m->SetEnabled(210, !decimalFeet);
+    m->SetEnabled(MenuId::PartialInchesAsFraction, !decimalFeet);
+    m->SetEnabled(MenuId::PartialInchesAsFraction + 1, !decimalFeet);
     for (long id = MenuId::MetricDisplayFormat; id <= MenuId::MetricDisplayFormat + MostMetricMenuDisplayFormat; ++id)
         m->SetChecked(id, id == MenuId::MetricDisplayFormat + o.MetricFormat);
     m->SetChecked(MenuId::AllWallsFilled, WallFillType != 0);

@@ -783,6 +783,9 @@ TEST_F(FileDoors, WhatTheProgramWritesAtADoorComesBackQuietAndAStepPastEachEndIs
          "Snippet scale ratio: repaired: it is 1:0, not a ratio from 1:1 to 1:9999"},
         {Snippet, "Mine.vdf", "MAINPROPERTIES", "SCALERATIO", vd::XCode::Point, QCborArray{1.0, 10000.0, 0.0}, "Damaged Snippet",
          "Snippet scale ratio: repaired: it is 1:10000, not a ratio from 1:1 to 1:9999"},
+        // A lone number where the pair goes: the repair writes the pair.
+        {Snippet, "Mine.vdf", "MAINPROPERTIES", "SCALERATIO", vd::XCode::Double, 48.0, "Damaged Snippet",
+         "Snippet scale ratio: repaired: it is \"48\", not a ratio from 1:1 to 1:9999"},
         {Snippet, "Mine.vdf", "MAINPROPERTIES", "FILEVERSION", vd::XCode::Double, 2.0, "Newer Snippet File", ""},
         {Graphic, "Mine Object.vdf", "MAINPROPERTIES", "SCALERATIODECIMAL", vd::XCode::Double, 1e-4, "Damaged Graphic Object",
          "Graphic object scale ratio: repaired: it is 1:10000, not a ratio from 1:1 to 1:9999"},
