@@ -15,7 +15,7 @@
 namespace {
 const QString WorkingSetName = QStringLiteral("0");
 
-constexpr long SaveAsSnippet = 140, InsertSnippet = 138, ExplodeGraphicObject = 142, SaveAsGraphicObject = 143;
+using MenuId::ExplodeGraphicObject, MenuId::InsertSnippet, MenuId::SaveAsGraphicObject, MenuId::SaveAsSnippet;
 constexpr int CutButton = 7, CopyButton = 8, PasteButton = 9, DeleteButton = 10, ZoomSelectionButton = 21;
 
 bool IsGraphicObject(const vd::EntityPtr &e)

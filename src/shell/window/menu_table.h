@@ -42,7 +42,8 @@ constexpr long File = 1, Edit = 2, Zoom = 3, Reports = 4, Libraries = 5, Project
 constexpr long NewProject = 100, DefaultNewProject = 101, BlankProject = 102, OpenProject = 109, SaveProject = 110,
                SaveProjectAs = 111, SaveAsTemplate = 112, Export = 113, ExportPdf = 114, Print = 118, Exit = 123;
 constexpr long Undo = 124, Redo = 125, SelectAllOnLayer = 126, SelectAll = 127, Cut = 128, Copy = 129, Paste = 130,
-               Delete = 131, ObjectAlignment = 132, SelectByType = 137;
+               Delete = 131, ObjectAlignment = 132, SelectByType = 137, InsertSnippet = 138, SaveAsSnippet = 140,
+               ExplodeGraphicObject = 142, SaveAsGraphicObject = 143;
 constexpr long ZoomIn = 147, ZoomOut = 148, ZoomExtents = 149, ZoomSelection = 150, ZoomPrevious = 151,
                ZoomToPage = 152;
 constexpr long ProjectReport = 164, Access = 182;

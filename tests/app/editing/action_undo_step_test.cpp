@@ -21,7 +21,6 @@
 #include "shell/window/menu_table.h"
 #include "support/plan_drawing.h"
 #include "support/process_until.h"
-#include "support/snippet_menu.h"
 #include "support/started_program.h"
 #include "support/user_input.h"
 #include "support/view_mouse.h"
@@ -168,12 +167,12 @@ TEST_F(ActionUndoStepTest, EachActionIsOneUndoStepTakenBackAndMadeAgainWhole)
                  name = QStringLiteral("den.vdf");
                  return true;
              };
-             MainForm->MainMenuExecute(SaveAsSnippet);
+             MainForm->MainMenuExecute(MenuId::SaveAsSnippet);
              ASSERT_TRUE(QFileInfo::exists(folder + QStringLiteral("/den.vdf")));
              DeleteCircuit(4, circuit);
              ASSERT_EQ(GetCircuitIndex(4, circuit), -1);
          },
-         [&] { MainForm->MainMenuExecute(InsertASnippet); },
+         [&] { MainForm->MainMenuExecute(MenuId::InsertSnippet); },
          "Undo Paste (",
          [] { return GetCircuitIndex(4, QStringLiteral("Den")) >= 0 && FindCircuitTreeNode(4, QStringLiteral("Den")); }},
         {"a wall drawn with its dimension",

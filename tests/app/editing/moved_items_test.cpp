@@ -30,7 +30,6 @@
 #include "support/plan_drawing.h"
 #include "support/reports_window.h"
 #include "support/screenshot.h"
-#include "support/snippet_menu.h"
 #include "support/started_program.h"
 #include "support/tool_run.h"
 #include "support/view_mouse.h"
@@ -202,7 +201,7 @@ TEST_F(MovedItemsTest, ARoomMovedIntoAnotherProjectKeepsItsItemsAndItsPrice)
         return true;
     };
     MainForm->MainMenuExecute(MenuId::SelectAll);
-    MainForm->MainMenuExecute(SaveAsSnippet);
+    MainForm->MainMenuExecute(MenuId::SaveAsSnippet);
     ASSERT_TRUE(QFileInfo::exists(folder() + QStringLiteral("/Room.vdf")));
     ClearSelection(2);
     ProjectTree()->setCurrentItem(FindCircuitTreeNode(4, Room1));
@@ -273,7 +272,7 @@ TEST_F(MovedItemsTest, ARoomMovedIntoAnotherProjectKeepsItsItemsAndItsPrice)
                  name = QStringLiteral("Room.vdf");
                  return true;
              };
-             MainForm->MainMenuExecute(InsertASnippet);
+             MainForm->MainMenuExecute(MenuId::InsertSnippet);
          },
          *roomTotal, roomObjects, roomItems},
         {"Paste",
@@ -360,7 +359,7 @@ TEST_F(MovedItemsTest, ARoomMovedIntoAnotherProjectKeepsItsItemsAndItsPrice)
         return true;
     };
     ModalHandler answers;
-    MainForm->MainMenuExecute(InsertASnippet);
+    MainForm->MainMenuExecute(MenuId::InsertSnippet);
     ASSERT_EQ(answers.Titles, QStringList({"Damaged Snippet"}));
     EXPECT_TRUE(answers.Messages[0].contains(QLatin1String("an item the project inventory does not have: the link is removed")))
         << answers.Messages[0].toStdString();

@@ -25,6 +25,7 @@
 #include "libraries/model/smart_block_files.h"
 #include "libraries/ui/graphic_object_commands.h"
 #include "libraries/ui/graphic_object_panels.h"
+#include "shell/window/menu_table.h"
 #include "shell/core/app_paths.h"
 #include "shell/core/delimited.h"
 #include "shell/core/numbers.h"
@@ -35,7 +36,6 @@
 #include "support/plan_drawing.h"
 #include "support/reports_window.h"
 #include "support/screenshot.h"
-#include "support/snippet_menu.h"
 #include "support/tool_run.h"
 
 #include <QDirIterator>
@@ -184,7 +184,7 @@ TEST_F(FileDoors, EachDoorTellsItsHostileValueOnceAndBringsInOnlyWhatIsSound)
         return true;
     };
     MainForm->MainMenuExecute(MenuId::SelectAll);
-    MainForm->MainMenuExecute(SaveAsSnippet);
+    MainForm->MainMenuExecute(MenuId::SaveAsSnippet);
     const QString snippet = folder + QStringLiteral("/walls.vdf");
     ASSERT_TRUE(QFileInfo::exists(snippet));
     ClearSelection(2);
@@ -209,7 +209,7 @@ TEST_F(FileDoors, EachDoorTellsItsHostileValueOnceAndBringsInOnlyWhatIsSound)
             file = name;
             return true;
         };
-        MainForm->MainMenuExecute(InsertASnippet);
+        MainForm->MainMenuExecute(MenuId::InsertSnippet);
     };
 
     const struct Door
@@ -701,7 +701,7 @@ TEST_F(FileDoors, WhatTheProgramWritesAtADoorComesBackQuietAndAStepPastEachEndIs
     ASSERT_TRUE(PlaceStarterSymbol(QStringLiteral("Duplex Outlet"), {o.x + 60 * f, o.y + 60 * f}));
     MainForm->MainMenuExecute(MenuId::SelectAll);
     SnippetWindows.BrowseForFile = browseTo(QStringLiteral("Mine.vdf"));
-    MainForm->MainMenuExecute(SaveAsSnippet);
+    MainForm->MainMenuExecute(MenuId::SaveAsSnippet);
     ClearSelection(2);
     SaveServices.ChooseSaveFile = [folder](bool, QString &f, QString &n) {
         f = folder;
@@ -723,7 +723,7 @@ TEST_F(FileDoors, WhatTheProgramWritesAtADoorComesBackQuietAndAStepPastEachEndIs
         switch (kind) {
         case Snippet:
             SnippetWindows.BrowseForFile = browseTo(name);
-            MainForm->MainMenuExecute(InsertASnippet);
+            MainForm->MainMenuExecute(MenuId::InsertSnippet);
             break;
         case Graphic:
             GraphicObjectWindows.BrowseForFile = browseTo(name);
@@ -997,7 +997,7 @@ TEST_F(FurnishedDoors, ATextBoxOrBlockTextDamagedElsewhereIsToldByNameAndMendedA
         n = QStringLiteral("Plan.vdf");
         return true;
     };
-    MainForm->MainMenuExecute(SaveAsSnippet);
+    MainForm->MainMenuExecute(MenuId::SaveAsSnippet);
     ClearSelection(2);
     // The snippet's text box text: its parts keep the project's handles as the box's id.
     QString snippetText;
@@ -1064,7 +1064,7 @@ TEST_F(FurnishedDoors, ATextBoxOrBlockTextDamagedElsewhereIsToldByNameAndMendedA
                     file = name;
                     return true;
                 };
-                MainForm->MainMenuExecute(InsertASnippet);
+                MainForm->MainMenuExecute(MenuId::InsertSnippet);
                 ClearSelection(2);
             } else {
                 OpenProjectFile(folder, name);
