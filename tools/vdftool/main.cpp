@@ -12,6 +12,7 @@
 //   vdftool topdf FILE.vdf CATEGORY PAGE OUT.pdf
 //                                     one page of a project as File > Export writes it
 #include "document/model/project_damage.h"
+#include "document/model/project_reach.h"
 #include "document/model/property_records.h"
 #include "editing/model/clipboard.h"
 #include "editing/model/snippet_files.h"
@@ -172,20 +173,29 @@ int dump(const QString &path)
 }
 
 // Judges a drawing as the door its record names judges it, with the same function: a smart
-// block, a graphic object, a snippet, else a project (or a template). What refuses it, in
-// the door's words; success when it comes in (damage noted, project_damage.h).
+// block, a graphic object, a snippet, else a project (or a template). What goes into a project
+// is then judged as landed in the least project it could go into (JudgeLandingInPlace,
+// JudgeLandingAsSymbol). What refuses it, in the door's words; success when it comes in
+// (damage noted, project_damage.h).
 ErrorInfo judgeByItsDoor(Document &doc, QString &refusal)
 {
     if (GetMainPropertyObjectProcedure(doc, SmartBlockPropertiesName())) {
         SmartBlockRecord record;
         const ErrorInfo judged = JudgeSmartBlockFile(doc, record);
         refusal = QStringLiteral("Error Loading File");
+        if (judged.ok())
+            JudgeLandingAsSymbol(doc, {PaperLayerName()}, OnePageProjectReach(kNewProjectScaleRatio),
+                                 QStringLiteral("Smart block"));
         return judged;
     }
     if (const EntityPtr record = GetMainPropertyObjectProcedure(doc, ClipboardRecordName())) {
         if (record->xprops().find(GraphicObjectTypeKey())) {
             const ErrorInfo judged = JudgeGraphicObjectFile(doc);
             refusal = judged.Number == GraphicObjectNewer ? NewerGraphicObjectTitle() : QStringLiteral("Error Loading File");
+            // At its own ratio: at scale 1.
+            if (judged.ok())
+                JudgeLandingAsSymbol(doc, {}, OnePageProjectReach(EffectiveGraphicObjectRatio(doc)),
+                                     QStringLiteral("Graphic object"));
             return judged;
         }
         if (record->xprops().find(SnippetFileTypeKey())) {
@@ -193,6 +203,11 @@ ErrorInfo judgeByItsDoor(Document &doc, QString &refusal)
             // item a link can name is taken to be there.
             const ErrorInfo judged = CheckSnippetFile(doc, std::nullopt);
             refusal = judged.Number == SnippetNewer ? NewerSnippetTitle() : QStringLiteral("Error Loading File");
+            // At its own ratio, as judged: its objects as they are.
+            if (judged.ok()) {
+                const Pt3 ratio = record->xprops().find(ClipboardScaleRatioKey())->toPoint();
+                JudgeLandingInPlace(doc, OnePageProjectReach(ratio[0] / ratio[1]));
+            }
             return judged;
         }
     }

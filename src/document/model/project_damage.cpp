@@ -1,6 +1,7 @@
 #include "document/model/project_damage.h"
 
 #include "document/model/category_layers.h"
+#include "document/model/main_drawing.h"
 #include "document/model/object_kind.h"
 #include "document/model/page_info.h"
 #include "document/model/project_check.h"
@@ -12,6 +13,7 @@
 #include "document/model/stored_fields.h"
 #include "document/model/version_info.h"
 #include "platform/qvl/qvl_text.h"
+#include "platform/vd/vd_copy.h"
 #include "platform/vd/vd_document.h"
 #include "shell/core/log.h"
 
@@ -173,6 +175,77 @@ void JudgeSnippetFile(vd::Document &snippet, std::optional<long> projectItems)
         KeepRescaleWithinBounds(snippet, record);
 }
 
+void JudgeLandedObjects(vd::Document &into, std::vector<vd::EntityPtr> &objects, int firstNewBlock)
+{
+    JudgeLandedObjects(into, objects, firstNewBlock, ProjectReach(MainDrawing()));
+}
+
+namespace {
+void JudgeLanded(vd::Document &into, std::vector<vd::EntityPtr> &objects, const QStringList &blocks,
+                 const vd::DrawingReach &reach)
+{
+    const std::vector<vd::Damage> found = vd::repairObjects(into, objects, blocks, reach);
+    if (found.empty())
+        return;
+    NoteDrawingDamage(found);
+    std::erase_if(objects, [&into](const vd::EntityPtr &e) { return !e || e->document() != &into || !e->isInDocument(); });
+}
+} // namespace
+
+void JudgeLandedObjects(vd::Document &into, std::vector<vd::EntityPtr> &objects, int firstNewBlock,
+                        const vd::DrawingReach &reach)
+{
+    QStringList blocks;
+    for (int i = std::max(firstNewBlock, vd::BlockTable::kBuiltInCount); i < into.blocks().count(); ++i)
+        blocks << into.blocks().at(i)->name();
+    JudgeLanded(into, objects, blocks, reach);
+}
+
+namespace {
+// The file's objects that land, its records and the layers named left behind.
+std::vector<vd::EntityPtr> LandingObjects(const vd::Document &file, const QStringList &leftOut)
+{
+    std::vector<vd::EntityPtr> objects;
+    for (const vd::EntityPtr &e : file.entities())
+        if (vd::nameKey(e->layerName()) != vd::nameKey(PropertiesLayerName()) && !leftOut.contains(e->layerName(), Qt::CaseInsensitive))
+            objects.push_back(e);
+    return objects;
+}
+} // namespace
+
+void JudgeLandingInPlace(vd::Document &file, const vd::DrawingReach &site, const vd::Document *into)
+{
+    std::vector<vd::EntityPtr> objects = LandingObjects(file, {});
+    // A block the project has stays the project's: the file's does not come in.
+    QStringList blocks;
+    for (int i = vd::BlockTable::kBuiltInCount; i < file.blocks().count(); ++i)
+        if (!into || !into->blocks().find(file.blocks().at(i)->name()))
+            blocks << file.blocks().at(i)->name();
+    JudgeLanded(file, objects, blocks, site);
+}
+
+void JudgeLandingAsSymbol(vd::Document &file, const QStringList &leftOut, const vd::DrawingReach &site, const QString &kind)
+{
+    // As a block's objects: held to the reach in a symbol's own units, their blocks with them.
+    vd::DrawingReach inBlock = site;
+    inBlock.size = site.unitScale > 0 ? std::min(vd::kMaxCoordinate, site.size / site.unitScale) : vd::kMaxCoordinate;
+    inBlock.unitScale = 1;
+    std::vector<vd::EntityPtr> objects = LandingObjects(file, leftOut);
+    JudgeLandedObjects(file, objects, vd::BlockTable::kBuiltInCount, inBlock);
+    // The symbol of them all, placed at scale 1.
+    vd::Document landing;
+    auto block = std::make_unique<vd::Block>(QStringLiteral("LANDING"));
+    for (const vd::EntityPtr &e : objects)
+        block->add(vd::copyEntityTo(landing, *e));
+    landing.blocks().add(std::move(block));
+    auto insert = vd::entityCast<vd::InsertEnt>(vd::createEntity(vd::EntityKind::Insert, &landing));
+    insert->setBlockName(QStringLiteral("LANDING"));
+    landing.add(insert);
+    insert->update();
+    for (const vd::Damage &d : vd::repairObjects(landing, {insert}, {}, site))
+        NoteProjectDamage(kind + QStringLiteral(" placed"), d.doneText());
+}
+
 const std::vector<ProjectDamage> &ProjectDamageFound() { return Found; }
 
 void NoteProjectDamage(const QString &object, const QString &done) { Found.push_back({object, done}); }
@@ -210,6 +283,7 @@ struct DoorWords
     const char *title; // of the message
     const char *log;   // the log's headline: "Damaged snippet: <file> (<n> found)"
     const char *after; // what became of the file and of what it brought
+    const char *lead = nullptr; // what was found, when it is no file's damage
 };
 
 DoorWords WordsOf(FileDoor door)
@@ -242,6 +316,11 @@ DoorWords WordsOf(FileDoor door)
         return {"Damaged Object Wall Snap File", "Damaged object wall snap file",
                 "The file itself is unchanged. Symbols of those kinds turn and snap as repaired; saving their settings "
                 "again in \"Set How An Object Snaps And Rotates When Near A Wall...\" mends the file."};
+    case FileDoor::Paste:
+        return {"Paste", "Pasted objects repaired",
+                "The clipboard itself is unchanged. The rest was pasted as it was copied.",
+                "Some of what was pasted cannot be drawn, printed or priced in this project as it was copied: at this "
+                "project's scale ratio and pages it would reach far beyond any plan. This was done:"};
     case FileDoor::InventoryFile:
         return {"Damaged Inventory File", "Damaged inventory file",
                 "The inventory file itself is unchanged. The costs set aside show as not entered: type them again in the "
@@ -255,22 +334,26 @@ QString FileDamageTitle(FileDoor door) { return QString::fromLatin1(WordsOf(door
 
 QString FileDamageMessage(FileDoor door, const QString &fileName, size_t shown)
 {
-    QString text = QStringLiteral("\"%1\" is damaged: some of what it holds cannot be drawn, printed or priced as it "
-                                  "is stored (numbers that are not numbers, infinite, far beyond any plan or outside "
-                                  "what they can be). This was done:")
-                       .arg(fileName);
+    const DoorWords words = WordsOf(door);
+    QString text = words.lead ? QString::fromLatin1(words.lead)
+                              : QStringLiteral("\"%1\" is damaged: some of what it holds cannot be drawn, printed or "
+                                               "priced as it is stored (numbers that are not numbers, infinite, far "
+                                               "beyond any plan or outside what they can be). This was done:")
+                                    .arg(fileName);
     text += QStringLiteral("\n");
     for (size_t i = 0; i < Found.size() && i < shown; ++i)
         text += QStringLiteral("\n- ") + Found[i].Object + QStringLiteral(": ") + Found[i].Done;
     if (Found.size() > shown)
         text += QStringLiteral("\n- and %1 more (the activity log lists them all)").arg(Found.size() - shown);
-    text += QStringLiteral("\n\n") + QString::fromLatin1(WordsOf(door).after);
+    text += QStringLiteral("\n\n") + QString::fromLatin1(words.after);
     return text;
 }
 
 void LogFileDamage(FileDoor door, const QString &fileName)
 {
-    LogLine(QStringLiteral("%1: %2 (%3 found)").arg(QString::fromLatin1(WordsOf(door).log), fileName).arg(Found.size()));
+    const QString headline = QString::fromLatin1(WordsOf(door).log);
+    LogLine((fileName.isEmpty() ? headline : headline + QStringLiteral(": ") + fileName)
+            + QStringLiteral(" (%1 found)").arg(Found.size()));
     for (const ProjectDamage &d : Found)
         LogLine(QStringLiteral("    - ") + d.Object + QStringLiteral(": ") + d.Done);
 }

@@ -48,6 +48,28 @@ void RemoveForeignRecords(vd::Document &doc, const QStringList &ownRecords);
 // would rescale its objects beyond the drawing's bounds at the project's ratio is taken as
 // the project's.
 void JudgeSnippetFile(vd::Document &snippet, std::optional<long> projectItems);
+// What came into a drawing by a door other than the open (a paste, a snippet, a smart block,
+// a graphic object), judged where it landed by the open's own judge of objects
+// (vd::repairObjects): the given objects, and the blocks they brought (by name), at the reach
+// of the project they came into (ProjectReach: its pages and its scale ratio), so that nothing
+// comes in that its next open would repair. The blocks that came in are those `into` holds
+// from `firstNewBlock` on (its block count before the door copied any). What was repaired or
+// dropped is noted with the rest of the door's findings; the dropped objects are taken out of
+// the drawing and of `objects`. `into` is the project, or a drawing whose blocks go into it
+// (the reports' preview).
+void JudgeLandedObjects(vd::Document &into, std::vector<vd::EntityPtr> &objects, int firstNewBlock);
+// The same at the reach given.
+void JudgeLandedObjects(vd::Document &into, std::vector<vd::EntityPtr> &objects, int firstNewBlock,
+                        const vd::DrawingReach &reach);
+// Where `vdftool validate` lands a file that goes into a project, having none to land it in:
+// a project of one Letter page at `site` (OnePageProjectReach). A snippet's objects land as
+// they are (judged where they lie in the file), with its blocks but those `into` (a project it
+// goes into at its own ratio) already has. A graphic object's or smart block's land as one
+// symbol at scale 1 of a block of them (those on the layers `leftOut` stay behind): they are
+// judged where they lie as the objects of a block, then the symbol of them as a whole, told as
+// `kind` ("Graphic object") placed.
+void JudgeLandingInPlace(vd::Document &file, const vd::DrawingReach &site, const vd::Document *into = nullptr);
+void JudgeLandingAsSymbol(vd::Document &file, const QStringList &leftOut, const vd::DrawingReach &site, const QString &kind);
 inline QString SnippetRecordName() { return QString::fromLatin1(StoredKey::ObjectFileRecord); }
 inline QString SnippetScaleRatioKey() { return QString::fromLatin1(StoredKey::ScaleRatio); }
 // The reader's findings, in the user's words; each named with its file when one door reads
@@ -72,6 +94,7 @@ enum class FileDoor {
     SymbolLibrary, // a symbol library file, its cache or a symbol drawing built into one
     InventoryFile, // an inventory file listed in the inventory manager
     WallSnapFile,  // "owsi.dat", read at the start
+    Paste,         // Paste: the program's own clipboard, told as what was pasted
 };
 
 // The message of a door whose file `fileName` was found damaged: at most `shown` objects,

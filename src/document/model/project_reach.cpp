@@ -11,6 +11,16 @@ namespace {
 // A paper's side as the page setup holds it, 0 for one no paper has (the records' check
 // repairs it before; a page without one adds nothing).
 double PaperSide(float v) { return v > 0 && v <= float(MostPaperInches) ? double(v) : 0.0; }
+
+// The reach of a project whose pages span `pages` inches at its widest, at the ratio.
+vd::DrawingReach ReachOf(double pages, double ratio)
+{
+    vd::DrawingReach reach;
+    reach.size = std::max({kLeastReach, kPageRoom * pages, kRealRoom * ratio});
+    reach.unitScale = ratio;
+    reach.recordLayer = PropertiesLayerName();
+    return reach;
+}
 } // namespace
 
 vd::DrawingReach ProjectReach(const vd::Document &doc)
@@ -31,12 +41,9 @@ vd::DrawingReach ProjectReach(const vd::Document &doc)
         pages.add(vd::Pt{0, height});
         pages.add(vd::Pt{double(columns) * width, -double(rows - 1) * height});
     }
-    vd::DrawingReach reach;
     if (pages.isEmpty())
-        return reach;
-    const double ratio = StoredScaleFactor(doc);
-    reach.size = std::max({kLeastReach, kPageRoom * std::max(pages.width(), pages.height()), kRealRoom * ratio});
-    reach.unitScale = ratio;
-    reach.recordLayer = PropertiesLayerName();
-    return reach;
+        return vd::DrawingReach();
+    return ReachOf(std::max(pages.width(), pages.height()), StoredScaleFactor(doc));
 }
+
+vd::DrawingReach OnePageProjectReach(double scaleRatio) { return ReachOf(11, scaleRatio); }

@@ -24,3 +24,12 @@ constexpr double kRealRoom = 1e5;
 // and its records' layer. A drawing without page setups (no project: a symbol drawing) keeps
 // the drawing's bounds.
 vd::DrawingReach ProjectReach(const vd::Document &doc);
+
+// The reach of a project of one Letter page (8.5 x 11 inches) at the scale ratio (its decimal,
+// 1/48 for 1:48): the least project a file that goes into one (a snippet, a graphic object, a
+// smart block) lands in, where `vdftool validate` lands it, having none. A project's own
+// pages only add to it.
+vd::DrawingReach OnePageProjectReach(double scaleRatio);
+// The scale ratio of a new project (the installed template's, 1:48): where a smart block,
+// which keeps none of its own, lands for `vdftool validate`.
+constexpr double kNewProjectScaleRatio = 1.0 / 48;

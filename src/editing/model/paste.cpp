@@ -8,6 +8,7 @@
 #include "document/model/category_layers.h"
 #include "document/model/editing_services.h"
 #include "document/model/main_drawing.h"
+#include "document/model/project_damage.h"
 #include "document/model/project_info.h"
 #include "document/model/project_services.h"
 #include "document/model/property_records.h"
@@ -217,16 +218,23 @@ void NoteCircuitToRecount(const QString &label, QStringList &circuitKeys)
 }
 
 void SelectAndRescaleMerged(vd::Document &mainDrawing, const std::vector<vd::EntityPtr> &merged,
-                            const QStringList &handles, const QStringList &circuitKeys, const vd::Pt3 &sourceRatio)
+                            const QStringList &handles, const QStringList &circuitKeys, const vd::Pt3 &sourceRatio,
+                            int firstNewBlock)
 {
     RelinkPastedTextBoxes(merged);
     for (const QString &h : handles) {
         if (vd::EntityPtr e = mainDrawing.findByHandle(h))
             AddObjectToSelectionSet(mainDrawing, e, WorkingSetName);
     }
-    RecountCircuits(circuitKeys);
     const double a = sourceRatio[0], b = sourceRatio[1];
     ScaleCopiedObjects(mainDrawing, WorkingSetName, b != 0 ? a / b : 0.0, ProjectInfo.ScaleRatioValue, false);
+    // At the project's ratio and pages, as its next open will judge them.
+    std::vector<vd::EntityPtr> landed = merged;
+    JudgeLandedObjects(mainDrawing, landed, firstNewBlock);
+    for (const vd::EntityPtr &e : merged)
+        if (!e->isInDocument())
+            RemoveObjectFromSelectionSet(mainDrawing, e, WorkingSetName);
+    RecountCircuits(circuitKeys);
     CanvasServices.AnalyzeSelectionSet();
 }
 
@@ -469,10 +477,11 @@ void PasteProcedure(vd::Document &clipboard, vd::Document &mainDrawing, long mai
     }
 
     // The objects come in as one step.
-    const UndoGroup step(QStringLiteral("Paste"));
-    if (step.Refused())
+    std::optional<UndoGroup> step(std::in_place, QStringLiteral("Paste"));
+    if (step->Refused())
         return done();
     ClearSelection(1);
+    ClearProjectDamage();
 
     // The destination's state is read with the circuit only: a sub-category's own caption
     // names no circuit.
@@ -503,6 +512,7 @@ void PasteProcedure(vd::Document &clipboard, vd::Document &mainDrawing, long mai
     pasted->clear();
     try {
         // Blocks the main drawing lacks (a block of the same name there is kept as it is).
+        const int blocks = mainDrawing.blocks().count();
         CopyMissingBlocks(mainDrawing, clipboard);
         // The items the objects link to, found in the project inventory or added to it.
         const std::optional<LinkNumbers> links = TakeCarriedItems(clipboard);
@@ -538,7 +548,7 @@ void PasteProcedure(vd::Document &clipboard, vd::Document &mainDrawing, long mai
         bulk.reset();
 
         CopySmartBlockTextStyles(mainDrawing, clipboard, smartBlocks);
-        SelectAndRescaleMerged(mainDrawing, pasted->items(), handles, circuitKeys, ratio->toPoint());
+        SelectAndRescaleMerged(mainDrawing, pasted->items(), handles, circuitKeys, ratio->toPoint(), blocks);
 
         if (vd::SelectionSet *working = mainDrawing.sets().find(WorkingSetName); working && working->count() > 0) {
             const vd::Box box = working->bbox();
@@ -561,5 +571,8 @@ void PasteProcedure(vd::Document &clipboard, vd::Document &mainDrawing, long mai
         LogLine(QStringLiteral("    - Error: ") + QString::fromLocal8Bit(ex.what()));
     }
     mainDrawing.sets().remove(PastedSetName);
+    step.reset();
+    // What the project's reach repaired, told once the step is recorded.
+    TellFileDamage(FileDoor::Paste, QString());
     done();
 }

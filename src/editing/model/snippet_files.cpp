@@ -339,10 +339,8 @@ ErrorInfo InsertSnippetFile(const QString &fullPath)
         }
         if (!judged.ok())
             return judged;
-        const int before = MainDrawing().count();
-        InsertSnippetObjects(snippet, MainDrawing(), CurrentCategory.MainCategory, CurrentCategory.SubCategory);
         // Told once what came in repaired; a refused insertion brought nothing to tell of.
-        if (MainDrawing().count() != before)
+        if (InsertSnippetObjects(snippet, MainDrawing(), CurrentCategory.MainCategory, CurrentCategory.SubCategory))
             TellFileDamage(FileDoor::Snippet, QFileInfo(fullPath).fileName());
     } catch (const vd::DrawError &ex) {
         LogLine(QStringLiteral("    - Error: ") + ex.description());
@@ -354,7 +352,7 @@ ErrorInfo InsertSnippetFile(const QString &fullPath)
     return ErrorInfo::success();
 }
 
-void InsertSnippetObjects(vd::Document &snippet, vd::Document &mainDrawing, long mainCategory, long subCategory)
+bool InsertSnippetObjects(vd::Document &snippet, vd::Document &mainDrawing, long mainCategory, long subCategory)
 {
     LogLine(QStringLiteral("Insert Snippet Objects"));
     const vd::EntityPtr record = GetMainPropertyObjectProcedure(snippet, ClipboardRecordName());
@@ -362,7 +360,7 @@ void InsertSnippetObjects(vd::Document &snippet, vd::Document &mainDrawing, long
     const std::vector<vd::EntityPtr> objects = ObjectFileObjects(snippet, ClipboardRecordName());
     if (!ratio || objects.empty()) {
         LogLine(QStringLiteral("    - nothing to insert"));
-        return;
+        return false;
     }
 
     const long a = mainCategory, b = subCategory;
@@ -370,7 +368,7 @@ void InsertSnippetObjects(vd::Document &snippet, vd::Document &mainDrawing, long
     destination.Layer = GetCategoryLayerName(a, b);
     if (destination.Layer.isEmpty()) {
         LogLine(QStringLiteral("    - no category to insert into: %1, %2").arg(a).arg(b));
-        return;
+        return false;
     }
     destination.NodeText = SnippetServices.SelectedNodeText().trimmed();
     destination.Record.MainCategory = a;
@@ -383,10 +381,10 @@ void InsertSnippetObjects(vd::Document &snippet, vd::Document &mainDrawing, long
     if (HasObjectTypeNotInList(snippet, PasteAllowedTypes) != 0) {
         if (a != 1) {
             ShowFloorPlanObjectsRefused();
-            return;
+            return false;
         }
         if (!CircuitsWithinLimits(objects))
-            return;
+            return false;
         ownTargets = true;
     }
     const auto targetOf = [&](const vd::Entity &e) { return ownTargets ? OwnTarget(e) : destination; };
@@ -394,7 +392,7 @@ void InsertSnippetObjects(vd::Document &snippet, vd::Document &mainDrawing, long
     // The circuits the objects bring with them and the objects are one step.
     std::optional<UndoGroup> step(std::in_place, QStringLiteral("Paste"));
     if (step->Refused())
-        return;
+        return false;
     ClearSelection(1);
 
     bool repaired = false;
@@ -405,6 +403,7 @@ void InsertSnippetObjects(vd::Document &snippet, vd::Document &mainDrawing, long
     pasted->clear();
     try {
         // Blocks the main drawing lacks (a block of the same name there is kept as it is).
+        const int blocks = mainDrawing.blocks().count();
         ReconcileCopiedBlocks(mainDrawing, snippet, CopyMissingBlocks(mainDrawing, snippet));
         // The items the objects link to, found in the project inventory or added to it.
         const std::optional<LinkNumbers> links = TakeCarriedItems(snippet);
@@ -446,7 +445,7 @@ void InsertSnippetObjects(vd::Document &snippet, vd::Document &mainDrawing, long
         }
         bulk.reset();
 
-        SelectAndRescaleMerged(mainDrawing, pasted->items(), handles, circuitKeys, ratio->toPoint());
+        SelectAndRescaleMerged(mainDrawing, pasted->items(), handles, circuitKeys, ratio->toPoint(), blocks);
 
         if (vd::SelectionSet *working = mainDrawing.sets().find(WorkingSetName); working && working->count() > 0) {
             const vd::Box box = working->bbox();
@@ -478,4 +477,5 @@ void InsertSnippetObjects(vd::Document &snippet, vd::Document &mainDrawing, long
                                                    "see the items that were pasted."),
                                     MsgOkInformation, QStringLiteral("Pasting"));
     mainDrawing.sets().remove(PastedSetName);
+    return true;
 }

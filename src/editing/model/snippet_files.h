@@ -52,8 +52,9 @@ ErrorInfo WriteSnippetFile(const QString &folder, const QString &fileName, const
 ErrorInfo InsertSnippetFile(const QString &fullPath);
 
 // The merge of a snippet drawing into the main drawing for the category (main category,
-// sub-category) shown; the node selected in the project tree gives the circuit.
-void InsertSnippetObjects(vd::Document &snippet, vd::Document &mainDrawing, long mainCategory, long subCategory);
+// sub-category) shown; the node selected in the project tree gives the circuit. False when
+// nothing was merged (refused, or nothing to insert).
+bool InsertSnippetObjects(vd::Document &snippet, vd::Document &mainDrawing, long mainCategory, long subCategory);
 
 // The distinct (sub-category, circuit) pairs a snippet brings.
 struct SnippetCircuitKey

@@ -211,6 +211,7 @@ GraphicObjectInsertResult InsertGraphicObjectFile(const QString &fullPath, const
         const double fileRatio = EffectiveGraphicObjectRatio(file);
 
         // Every check passed: from here on the project takes the file's blocks and styles.
+        const int firstNewBlock = main.blocks().count();
         for (int i = vd::BlockTable::kBuiltInCount; i < file.blocks().count(); ++i) {
             const QString name = file.blocks().at(i)->name();
             if (!main.blocks().find(name))
@@ -266,6 +267,15 @@ GraphicObjectInsertResult InsertGraphicObjectFile(const QString &fullPath, const
         insert->setXScale(s);
         insert->setYScale(s);
         insert->update();
+        // At the project's pages and ratio, as its next open will judge it.
+        std::vector<vd::EntityPtr> landed{insert};
+        JudgeLandedObjects(main, landed, firstNewBlock);
+        if (landed.empty()) {
+            LogLine(QStringLiteral("    - dropped: it reaches beyond the project's drawing"));
+            main.blocks().remove(block->name());
+            TellFileDamage(FileDoor::GraphicObject, QFileInfo(fullPath).fileName());
+            return result;
+        }
 
         AddUndoStepForObject(UndoCaption, UndoActionCreation, insert);
         AddUndoStepForObject(UndoCaption, UndoActionCreation, insert);

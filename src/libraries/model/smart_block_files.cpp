@@ -322,6 +322,7 @@ ErrorInfo LoadSmartBlockFile(vd::Document &target, vd::Document &scratch, const 
             SmartBlockRecord record;
             result = JudgeSmartBlockFile(scratch, record);
             if (result.ok()) {
+                const int firstNewBlock = target.blocks().count();
                 for (int i = vd::BlockTable::kBuiltInCount; i < scratch.blocks().count(); ++i) {
                     const QString name = scratch.blocks().at(i)->name();
                     if (!target.blocks().find(name))
@@ -380,6 +381,13 @@ ErrorInfo LoadSmartBlockFile(vd::Document &target, vd::Document &scratch, const 
                 insert->setLabel(label);
                 insert->update();
                 scratch.clear();
+                // As the project's next open will judge it: the header's insert is the
+                // caller's to take away, its block goes onto the pages.
+                std::vector<vd::EntityPtr> landed;
+                if (door != FileDoor::HeaderBlock)
+                    landed.push_back(insert);
+                JudgeLandedObjects(target, landed, firstNewBlock);
+                const bool dropped = door != FileDoor::HeaderBlock && landed.empty();
                 fullPath = path.trimmed();
                 LogLine(QStringLiteral("    - Block: ") + added->name());
                 for (const QString &line : DescribeBlock(*insert).split(QChar(u'\r'), Qt::SkipEmptyParts))
@@ -388,7 +396,8 @@ ErrorInfo LoadSmartBlockFile(vd::Document &target, vd::Document &scratch, const 
                     TellFileDamageOnce(door, toldAs.isEmpty() ? path : toldAs);
                 else
                     TellFileDamage(door, QFileInfo(toldAs.isEmpty() ? path : toldAs).fileName());
-                return ErrorInfo::success();
+                // Nothing came in: told as the door's damage, no error of its own.
+                return dropped ? ErrorInfo::failure(-1, QString()) : ErrorInfo::success();
             }
         }
     } catch (const vd::DrawError &ex) {

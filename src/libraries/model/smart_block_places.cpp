@@ -235,6 +235,7 @@ ErrorInfo InsertGraphicObjectIntoPlaceholder(vd::Document &editor, const SymbolP
         if (!judged.ok())
             return judged;
         folder = chosenFolder;
+        const int firstNewBlock = editor.blocks().count();
         for (int i = vd::BlockTable::kBuiltInCount; i < scratch.blocks().count(); ++i) {
             const QString name = scratch.blocks().at(i)->name();
             if (!editor.blocks().find(name))
@@ -257,6 +258,9 @@ ErrorInfo InsertGraphicObjectIntoPlaceholder(vd::Document &editor, const SymbolP
         if (!extents.isEmpty())
             block->setBasePoint({extents.xmin, extents.ymin});
         vd::Block *added = editor.blocks().add(std::move(block));
+        // Fitted into its place; what it holds goes into the project with the smart block.
+        std::vector<vd::EntityPtr> none;
+        JudgeLandedObjects(editor, none, firstNewBlock);
         PointInsertAt(place.Insert, added->name(), vd::Color::index(0));
         TellFileDamage(FileDoor::GraphicObject, QFileInfo(path).fileName());
         return ErrorInfo::success();

@@ -645,23 +645,30 @@ QString Damage::doneText() const
     return (dropped ? QStringLiteral("dropped: ") : QStringLiteral("repaired: ")) + what.join(QStringLiteral("; "));
 }
 
-std::vector<Damage> repairDamage(Document &doc, const DrawingReach &reach, ExtentJudge judge)
+namespace {
+// A block is drawn through symbols, at the scale of a symbol at 100 % and scaled with them:
+// what it holds is held to the reach in its own units, so that an object of a block too
+// large for any symbol is told as the block's, and the symbols keep their place.
+DrawingReach blockReach(const DrawingReach &reach)
 {
-    // What the read could not take as stored comes first: an object read in part is judged
-    // below with the rest.
-    std::vector<Damage> found = doc.takeReadFaults();
-    checkTables(doc, found);
-    PatternSpacing patterns;
-    ExtentWay way{judge, BlockReach(doc), reach.recordLayer.isEmpty() ? nullptr : doc.layers().find(reach.recordLayer)};
-    // A block is drawn through symbols, at the scale of a symbol at 100 % and scaled with them:
-    // what it holds is held to the reach in its own units, so that an object of a block too
-    // large for any symbol is told as the block's, and the symbols keep their place.
     DrawingReach inBlocks;
     inBlocks.recordLayer = reach.recordLayer;
     if (reach.unitScale > 0 && std::isfinite(reach.size / reach.unitScale))
         inBlocks.size = std::min(kMaxCoordinate, reach.size / reach.unitScale);
-    for (const auto &b : doc.blocks()) {
-        Block &block = *b;
+    return inBlocks;
+}
+
+// The judge of a drawing's objects and blocks: one pass, its measures shared.
+struct ObjectJudge
+{
+    ObjectJudge(Document &doc, const DrawingReach &r, ExtentJudge judge)
+        : reach(r), inBlocks(blockReach(r)),
+          way{judge, BlockReach(doc), r.recordLayer.isEmpty() ? nullptr : doc.layers().find(r.recordLayer)}
+    {
+    }
+
+    void judgeBlock(Block &block, std::vector<Damage> &found)
+    {
         const Pt base = block.basePoint();
         if (!isSaneNumber(base.x) || !isSaneNumber(base.y)) {
             block.setBasePoint(Pt{});
@@ -681,17 +688,54 @@ std::vector<Damage> repairDamage(Document &doc, const DrawingReach &reach, Exten
         for (const EntityPtr &e : lost)
             block.remove(e);
     }
-    std::vector<EntityPtr> lost;
-    const int count = doc.count();
-    for (int i = 0; i < count; ++i) {
-        const EntityPtr e = doc.entityAt(i);
+
+    // One of the drawing's own objects; one to drop goes to `lost`.
+    void judgeObject(Document &doc, const EntityPtr &e, std::vector<EntityPtr> &lost, std::vector<Damage> &found)
+    {
         Damage d;
-        if (!checkEntity(e, QString(), d, reach, patterns, way))
-            continue;
+        if (!e || e->document() != &doc || !checkEntity(e, QString(), d, reach, patterns, way))
+            return;
         if (d.dropped)
             lost.push_back(e);
         found.push_back(std::move(d));
     }
+
+    const DrawingReach reach;
+    const DrawingReach inBlocks;
+    PatternSpacing patterns;
+    ExtentWay way;
+};
+} // namespace
+
+std::vector<Damage> repairDamage(Document &doc, const DrawingReach &reach, ExtentJudge judge)
+{
+    // What the read could not take as stored comes first: an object read in part is judged
+    // below with the rest.
+    std::vector<Damage> found = doc.takeReadFaults();
+    checkTables(doc, found);
+    ObjectJudge objects(doc, reach, judge);
+    for (const auto &b : doc.blocks())
+        objects.judgeBlock(*b, found);
+    std::vector<EntityPtr> lost;
+    const int count = doc.count();
+    for (int i = 0; i < count; ++i)
+        objects.judgeObject(doc, doc.entityAt(i), lost, found);
+    for (const EntityPtr &e : lost)
+        doc.erase(e);
+    return found;
+}
+
+std::vector<Damage> repairObjects(Document &doc, const std::vector<EntityPtr> &objects, const QStringList &blocks,
+                                  const DrawingReach &reach)
+{
+    std::vector<Damage> found;
+    ObjectJudge judge(doc, reach, ExtentJudge::Bound);
+    for (const QString &name : blocks)
+        if (Block *b = doc.blocks().find(name))
+            judge.judgeBlock(*b, found);
+    std::vector<EntityPtr> lost;
+    for (const EntityPtr &e : objects)
+        judge.judgeObject(doc, e, lost, found);
     for (const EntityPtr &e : lost)
         doc.erase(e);
     return found;

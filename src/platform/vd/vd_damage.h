@@ -83,5 +83,10 @@ enum class ExtentJudge { Measure, Bound };
 // drawing runs it with the bounds alone (Document::readDamage() keeps the result), unless the
 // reader is told to keep the damage for its caller to judge (a project's open).
 std::vector<Damage> repairDamage(Document &doc, const DrawingReach &reach = {}, ExtentJudge judge = ExtentJudge::Bound);
+// The same judge for what comes into a drawing already judged (a paste, an inserted file):
+// the given objects of the document, at `reach`, and the named blocks, at the reach in a
+// block's own units. Dropped objects are erased from the document.
+std::vector<Damage> repairObjects(Document &doc, const std::vector<EntityPtr> &objects, const QStringList &blocks,
+                                  const DrawingReach &reach);
 
 } // namespace vd

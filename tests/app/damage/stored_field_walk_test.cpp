@@ -26,6 +26,7 @@
 #include "document/model/page_info.h"
 #include "document/model/project_inventory.h"
 #include "document/model/project_damage.h"
+#include "document/model/project_reach.h"
 #include "document/model/stored_fields.h"
 #include "editing/model/clipboard.h"
 #include "editing/model/snippet_files.h"
@@ -934,8 +935,9 @@ Verdict JudgeBytes(const QByteArray &bytes, const QString &name)
 
 // What Insert A Snippet finds in the bytes before anything of them comes in (the project it
 // goes into open): the door's own check refuses a file that is no snippet or a newer one and
-// judges any other, its links against this project's items. The program's insert of each
-// value taken through it is held to this.
+// judges any other, its links against this project's items, and what it brings is judged as
+// landed in this project, at the snippet's own ratio. The program's insert of each value taken
+// through it is held to this.
 Verdict JudgeSnippetBytes(const QByteArray &bytes, const QString &name)
 {
     Verdict v;
@@ -949,7 +951,7 @@ Verdict JudgeSnippetBytes(const QByteArray &bytes, const QString &name)
         } else if (const ErrorInfo checked = CheckSnippetFile(doc, SymbolDBInfoCount()); !checked.ok()) {
             v.readable = false;
             v.refusal = checked.Description;
-        } else if (!ProjectDamageFound().empty()) {
+        } else if (JudgeLandingInPlace(doc, ProjectReach(MainDrawing()), &MainDrawing()); !ProjectDamageFound().empty()) {
             v.message = FileDamageMessage(FileDoor::Snippet, name);
         }
         ClearProjectDamage();
