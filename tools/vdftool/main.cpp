@@ -14,6 +14,7 @@
 #include "document/model/project_damage.h"
 #include "document/model/project_reach.h"
 #include "document/model/property_records.h"
+#include "document/model/version_info.h"
 #include "editing/model/clipboard.h"
 #include "editing/model/snippet_files.h"
 #include "libraries/model/graphic_object_files.h"
@@ -210,6 +211,11 @@ ErrorInfo judgeByItsDoor(Document &doc, QString &refusal)
             }
             return judged;
         }
+    }
+    // The open refuses it as it reads its version record, before anything else is told.
+    if (const QString missing = MissingVersionKeyText(doc); !missing.isEmpty()) {
+        refusal = QStringLiteral("Error Loading File");
+        return ErrorInfo::failure(-1, missing);
     }
     JudgeProjectFile(doc);
     if (IsNewerFileFormat(doc)) {

@@ -113,6 +113,17 @@ void ResetProjectZoom(ProjectZoomTable &table)
         z = ProjectZoomInfo();
 }
 
+QString MissingVersionKeyText(const vd::Document &doc)
+{
+    const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, QString::fromLatin1(RecordName));
+    if (!rec)
+        return QString();
+    for (const Field &f : Fields())
+        if (!rec->xprops().find(QString::fromLatin1(f.key)))
+            return QStringLiteral("The version record of the file has no key \"%1\".").arg(QLatin1String(f.key));
+    return QString();
+}
+
 void ReadVersionInfoProperties(VersionInfoRecord &record, ProjectZoomTable &table)
 {
     ResetVersionInfo(record);
@@ -133,12 +144,10 @@ void ReadVersionInfoProperties(VersionInfoRecord &record, ProjectZoomTable &tabl
     }
     const vd::XPropList &props = rec->xprops();
     const auto read = [&rec](const char *key) { return ReadStoredField(rec, RecordName, key); };
-    for (const Field &f : Fields()) {
-        if (!props.find(QString::fromLatin1(f.key)))
-            throw vd::DrawError(vd::DrawError::ObjectMissing,
-                                QStringLiteral("The version record of the file has no key \"%1\".").arg(QLatin1String(f.key)));
+    if (const QString missing = MissingVersionKeyText(MainDrawing()); !missing.isEmpty())
+        throw vd::DrawError(vd::DrawError::ObjectMissing, missing);
+    for (const Field &f : Fields())
         f.set(record, read(f.key));
-    }
     // The lists as stored: the open's check has judged them element by element, by their
     // leading numbers as the prices read them (CheckProjectItemList).
     record.InventoryIndexString = read(K::InventoryIndexString).stored.trimmed();

@@ -114,6 +114,10 @@ void ResetProjectZoom(ProjectZoomTable &table);
 // edit 2, print 1, export -1 and the project-wide values their defaults. A record that
 // lacks one of the keys FILEVERSION to EXTRADOUBLE2 throws vd::DrawError (the open fails).
 void ReadVersionInfoProperties(VersionInfoRecord &record, ProjectZoomTable &table);
+// Why the open refuses a drawing whose version record lacks one of those keys, in the words
+// it refuses it with; "" when it lacks none (or has no record). `vdftool validate` refuses the
+// same file with the same words.
+QString MissingVersionKeyText(const vd::Document &doc);
 // Gives every wall of the drawing the fill of the wall fill type (filled or an outline), so
 // that the screen and paper show what the type says. Returns the number of walls changed.
 int ApplyWallFillType(vd::Document &drawing, bool filled);
