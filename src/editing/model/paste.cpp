@@ -231,9 +231,11 @@ void SelectAndRescaleMerged(vd::Document &mainDrawing, const std::vector<vd::Ent
     // At the project's ratio and pages, as its next open will judge them.
     std::vector<vd::EntityPtr> landed = merged;
     JudgeLandedObjects(mainDrawing, landed, firstNewBlock);
-    for (const vd::EntityPtr &e : merged)
-        if (!e->isInDocument())
-            RemoveObjectFromSelectionSet(mainDrawing, e, WorkingSetName);
+    // What was dropped leaves the selection alone (a text box's other parts stay).
+    if (vd::SelectionSet *working = mainDrawing.sets().find(WorkingSetName); working && landed.size() != merged.size())
+        for (const vd::EntityPtr &e : merged)
+            if (!e->isInDocument())
+                working->remove(e);
     RecountCircuits(circuitKeys);
     CanvasServices.AnalyzeSelectionSet();
 }

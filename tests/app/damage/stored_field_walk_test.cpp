@@ -50,6 +50,7 @@
 #include "support/started_program.h"
 #include "support/test_part.h"
 #include "support/tool_run.h"
+#include "support/view_darkness.h"
 #include "support/view_mouse.h"
 #include "support/watchdog.h"
 
@@ -980,25 +981,6 @@ bool SpeaksOfMoney(const QString &line)
 
 // ---- what the user sees
 
-double DarkShare(const QImage &img)
-{
-    qint64 dark = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            dark += qGray(img.pixel(x, y)) < 64 ? 1 : 0;
-    return double(dark) / double(std::max<qint64>(1, qint64(img.width()) * img.height()));
-}
-
-// The share of dark pixels of the drawing's view as the user sees it now; with `whole`
-// after Zoom Extents (what the view shows no longer matters).
-double ViewDarkShare(bool whole = false)
-{
-    if (whole)
-        MainForm->MainMenuExecute(MenuId::ZoomExtents);
-    RedrawMainDrawing();
-    return DarkShare(MainDrawingView()->surface().screenImage());
-}
-
 // What a project looks like and costs: the report's total, the view's dark share as opened and
 // after Zoom Extents.
 struct Looks
@@ -1015,8 +997,6 @@ Looks LookAtProject()
     return l;
 }
 
-// A view that shows a plan: some lines, not a black screen.
-bool DrawsAPlan(double darkShare) { return darkShare > 0.0005 && darkShare < 0.5; }
 
 // The failures found, by cause: each the variant it was found with (Variant::what) and what
 // was seen.

@@ -33,6 +33,7 @@
 #include "support/reports_window.h"
 #include "support/screenshot.h"
 #include "support/tool_run.h"
+#include "support/view_darkness.h"
 #include "support/view_mouse.h"
 
 #include <QCborArray>
@@ -143,16 +144,6 @@ protected:
     {
         const std::vector<vd::EntityPtr> walls = DrawWallWithTool(a, b);
         return walls.size() == 1 ? walls[0] : nullptr;
-    }
-
-    // The share of nearly black pixels of a picture.
-    static double DarkShare(const QImage &img)
-    {
-        qint64 dark = 0;
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x)
-                dark += qGray(img.pixel(x, y)) < 64 ? 1 : 0;
-        return double(dark) / double(std::max<qint64>(1, qint64(img.width()) * img.height()));
     }
 
     // The view as the user sees it, and the floor plan's first page exported and read back:
