@@ -137,10 +137,19 @@ TEST_F(DoorReach, EachDoorHoldsWhatComesInToTheProjectsReachAndValidateTellsTheS
     ASSERT_TRUE(SaveProjectFile(folder(), QStringLiteral("House.vdf")));
     vd::Document house;
     ASSERT_TRUE(house.open(path(QStringLiteral("House.vdf"))));
+    // What the house costs, and with the room inserted once more as it was saved.
+    const QString houseTotal = ReportTotal();
+    MainForm->MainMenuExecute(MenuId::InsertSnippet);
+    ClearSelection(2);
+    const QString withRoom = ReportTotal();
+    ASSERT_NE(withRoom, houseTotal);
+    {
+        ModalHandler leave(PressButton(QStringLiteral("No")));
+        MainForm->MainMenuExecute(MenuId::DefaultNewProject);
+    }
 
     // A project of 3 x 3 pages, where a rectangle 3000" wide is at home: cut from it with a
     // small one, they go into the house by Paste.
-    MainForm->MainMenuExecute(MenuId::DefaultNewProject);
     ASSERT_EQ(SetPageGrid(3, 3, 1), 0);
     ASSERT_TRUE(DrawRectangleWithTool({o.x, o.y}, {o.x + 3000, o.y + 10}));
     ASSERT_TRUE(DrawRectangleWithTool({o.x, o.y + 20}, {o.x + 3, o.y + 22}));
@@ -214,11 +223,14 @@ TEST_F(DoorReach, EachDoorHoldsWhatComesInToTheProjectsReachAndValidateTellsTheS
         bool validateTells = !title.isEmpty(); // validate judges a smart block as Insert A Smart Block
         // One undo step of what came in (a template is a project of its own, a header the reports').
         bool intoProject = true;
+        // The room's outlet comes in priced as it was saved, repaired or not.
+        bool bringsTheRoom = false;
     } doors[] = {
         {"a snippet's outlet scaled 1e7", QStringLiteral("Huge Outlet Snippet.vdf"), QStringLiteral("Damaged Snippet"),
-         symbolBeyond + QString::number(f, 'g', 6), [] { MainForm->MainMenuExecute(MenuId::InsertSnippet); }},
+         symbolBeyond + QString::number(f, 'g', 6), [] { MainForm->MainMenuExecute(MenuId::InsertSnippet); }, true, true, true},
         {"a snippet's wall 100,000 times its length", QStringLiteral("Long Wall Snippet.vdf"), QStringLiteral("Damaged Snippet"),
-         QStringLiteral("it reaches beyond the drawing's bounds"), [] { MainForm->MainMenuExecute(MenuId::InsertSnippet); }},
+         QStringLiteral("it reaches beyond the drawing's bounds"), [] { MainForm->MainMenuExecute(MenuId::InsertSnippet); },
+         true, true, true},
         {"a smart block holding a text of 100,000 characters", QStringLiteral("Long Text Block.vdf"),
          QStringLiteral("Damaged Smart Block"), shrunk, [] { MainForm->MainMenuExecute(InsertSmartBlock); }},
         {"a smart block holding an outlet scaled 1e7", QStringLiteral("Huge Outlet Block.vdf"), QStringLiteral("Damaged Smart Block"),
@@ -282,6 +294,9 @@ TEST_F(DoorReach, EachDoorHoldsWhatComesInToTheProjectsReachAndValidateTellsTheS
             KeepScreenshotFile(path(door.file), door.file);
         EXPECT_TRUE(DrawsAPlan(seen)) << seen;
         EXPECT_LT(ViewDarkShare(true), 0.5);
+        // Money as told: what was repaired is priced as it was saved.
+        const QString total = door.bringsTheRoom ? withRoom : houseTotal;
+        EXPECT_EQ(ReportTotal(), total);
 
         if (door.intoProject) {
             // What came in, repaired, is one step: one Ctrl+Z takes it back, Ctrl+Y brings it again.
@@ -308,10 +323,13 @@ TEST_F(DoorReach, EachDoorHoldsWhatComesInToTheProjectsReachAndValidateTellsTheS
         // What came in is what the project's open takes: saved, it opens with nothing to tell.
         const QString saved = QStringLiteral("after %1.vdf").arg(n);
         ASSERT_TRUE(SaveProjectFile(folder(), saved));
-        ModalHandler reopen(PressButton(QStringLiteral("No")));
-        OpenProjectFile(folder(), saved);
-        EXPECT_EQ(reopen.Titles, QStringList()) << reopen.Messages.join(QLatin1Char('|')).toStdString();
+        {
+            ModalHandler reopen(PressButton(QStringLiteral("No")));
+            OpenProjectFile(folder(), saved);
+            EXPECT_EQ(reopen.Titles, QStringList()) << reopen.Messages.join(QLatin1Char('|')).toStdString();
+        }
         EXPECT_FALSE(MainDrawing().modified());
+        EXPECT_EQ(ReportTotal(), total);
         const ToolRun v = Vdftool({QStringLiteral("validate"), path(saved)});
         EXPECT_EQ(v.code, 0) << v.err.toStdString();
     }
