@@ -283,9 +283,9 @@ TEST_F(DoorReach, EachDoorHoldsWhatComesInToTheProjectsReachAndValidateTellsTheS
         if (door.title.isEmpty()) {
             EXPECT_EQ(shown, QStringList());
         } else {
-            ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
-            EXPECT_TRUE(shown[0].startsWith(door.title + QStringLiteral(": "))) << shown[0].toStdString();
-            EXPECT_TRUE(shown[0].contains(door.done)) << shown[0].toStdString();
+            EXPECT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(shown.value(0).startsWith(door.title + QStringLiteral(": "))) << shown.value(0).toStdString();
+            EXPECT_TRUE(shown.value(0).contains(door.done)) << shown.value(0).toStdString();
         }
         // The plan shows where it was, and no object covers the whole drawing.
         const double seen = ViewDarkShare();
@@ -313,7 +313,7 @@ TEST_F(DoorReach, EachDoorHoldsWhatComesInToTheProjectsReachAndValidateTellsTheS
             const ToolRun v = Vdftool({QStringLiteral("validate"), path(door.file)});
             EXPECT_EQ(v.code, door.validateTells ? 1 : 0) << v.err.toStdString();
             if (!door.title.isEmpty()) {
-                const QStringList toldByDoor = DoneTexts(shown[0]);
+                const QStringList toldByDoor = DoneTexts(shown.value(0));
                 const QStringList toldByValidate = DoneTexts(v.err);
                 for (const QString &done : toldByDoor)
                     EXPECT_TRUE(toldByValidate.contains(done)) << done.toStdString() << "\n" << v.err.toStdString();
