@@ -50,7 +50,7 @@ void TellSetAsideCosts(const QString &path, const std::vector<SetAsideItemCost> 
     for (const SetAsideItemCost &item : setAside) {
         const float v = item.Cost.stored;
         const QString was = !std::isfinite(v) ? QStringLiteral("is not a number")
-                            : v < 0 ? QStringLiteral("is %1, below 0, which no cost is").arg(QString::number(double(v), 'g', 7))
+                            : v < 0 ? QStringLiteral("is %1, less than 0, the least a cost can be").arg(QString::number(double(v), 'g', 7))
                                     : QStringLiteral("is %1, more than %2 digits before the point can hold")
                                           .arg(QString::number(double(v), 'g', 7))
                                           .arg(CostWholeDigits);

@@ -689,18 +689,15 @@ QStringList CheckItemNumbers(const vd::EntityPtr &rec, long n, const QString &se
                       : found && found->ItemClass >= 1 && found->ItemClass <= ItemClassCount ? long(found->ItemClass)
                                                                                               : itemClass;
     if (held != itemClass) {
+        // One arg() call each: a stored text holding "%2" stays as it is.
         const QString was = inRange ? QStringLiteral("its item class is %1, not %2, the class of the items of \"%3\"")
-                                          .arg(itemClassText.trimmed())
-                                          .arg(held)
-                                          .arg(itemFile)
+                                          .arg(itemClassText.trimmed(), QString::number(held), itemFile)
                                     : QStringLiteral("its item class is %1, not one of the inventory's %2")
-                                          .arg(itemClassText.trimmed())
-                                          .arg(ItemClassCount);
-        lines << QStringLiteral("%1: now %2, its class in \"%3\", so it is priced from that class's costs: %4%5")
-                     .arg(was)
-                     .arg(held)
-                     .arg(itemFile, ClassCostsWords(values, held),
-                          inRange ? QStringLiteral(" (as class %1: %2)").arg(itemClass).arg(ClassCostsWords(values, itemClass))
+                                          .arg(itemClassText.trimmed(), QString::number(ItemClassCount));
+        lines << QStringLiteral("%1: now %2%3, so it is priced from that class's costs: %4%5")
+                     .arg(was, QString::number(held),
+                          inRange ? QString() : QStringLiteral(", its class in \"%1\"").arg(itemFile), ClassCostsWords(values, held),
+                          inRange ? QStringLiteral(" (as class %1 it was %2)").arg(QString::number(itemClass), ClassCostsWords(values, itemClass))
                                   : QString());
         itemClass = held;
         values[at(RecordField::ItemClass)] = QString::number(itemClass);
@@ -731,7 +728,7 @@ QStringList CheckItemNumbers(const vd::EntityPtr &rec, long n, const QString &se
         }
         const QString why = !number    ? QStringLiteral("is \"%1\", %2").arg(was, NotANumberWords(was))
                             : !written ? QStringLiteral("is \"%1\", not a cost").arg(was)
-                            : read < 0 ? QStringLiteral("is \"%1\", below 0, which no cost the item editor takes is").arg(was)
+                            : read < 0 ? QStringLiteral("is \"%1\", less than 0, the least cost the item editor takes").arg(was)
                                        : QStringLiteral("is \"%1\", more than the %2 digits before the point the item editor takes")
                                              .arg(was)
                                              .arg(CostWholeDigits);

@@ -311,8 +311,7 @@ QString LinkedByNumberMessage(const std::vector<vd::EntityPtr> &objects, const Q
         return QString();
     QString text = QStringLiteral("\"%1\" carries no items: it was saved by an earlier version of the program, or by "
                                   "another program. Its objects were linked to this project's items by number alone, so "
-                                  "they now name the items that have those numbers here, which may not be the items they "
-                                  "named where the snippet was made.")
+                                  "they may not name the items they named where the snippet was made.")
                        .arg(fileName);
     if (!named.empty())
         text += QStringLiteral(" They now name:\n");
@@ -320,10 +319,11 @@ QString LinkedByNumberMessage(const std::vector<vd::EntityPtr> &objects, const Q
         text += QStringLiteral("\n- item %1 %2: %3 %4").arg(v).arg(ItemWords(SymbolDBInfo[qsizetype(v)])).arg(objectCount)
                     .arg(objectCount == 1 ? QStringLiteral("object") : QStringLiteral("objects"));
     if (removed > 0)
-        text += QStringLiteral("\n\n%1 %2 to numbers this project has no item of went, with %3 quantities.")
-                    .arg(removed)
-                    .arg(removed == 1 ? QStringLiteral("link") : QStringLiteral("links"))
-                    .arg(removed == 1 ? QStringLiteral("its") : QStringLiteral("their"));
+        text += removed == 1 ? QStringLiteral("\n\n1 link named a number this project has no item of: it was removed, with its "
+                                              "quantity.")
+                             : QStringLiteral("\n\n%1 links named numbers this project has no item of: they were removed, with "
+                                              "their quantities.")
+                                   .arg(removed);
     text += QStringLiteral("\n\nCheck the items of these objects in the properties window, and link them to the right "
                            "items where they are not.");
     return text;

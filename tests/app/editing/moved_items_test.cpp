@@ -54,6 +54,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <set>
@@ -295,7 +296,9 @@ TEST_F(MovedItemsTest, ARoomMovedIntoAnotherProjectKeepsItsItemsAndItsPrice)
                      continue;
                  const CostPair costs = GetClassCostPair(item.ItemClass);
                  ASSERT_TRUE(costs.isValid());
-                 *RecordSingle(item, costs.myCost) += 1.25f;
+                 // As typed in the item editor: to the cent.
+                 float &myCost = *RecordSingle(item, costs.myCost);
+                 myCost = float((std::round(double(myCost) * 100) + 125) / 100);
                  *RecordSingle(item, costs.storedRetail) += 2.5f;
                  ++raised;
              }
@@ -339,6 +342,7 @@ TEST_F(MovedItemsTest, ARoomMovedIntoAnotherProjectKeepsItsItemsAndItsPrice)
          circuitTotal, circuitObjects, circuitItems, circuitNames},
     };
 
+    int toldOtherCosts = 0;
     for (const Destination &d : destinations) {
         for (const Way &way : ways) {
             SCOPED_TRACE(std::string(way.what) + " into " + d.name);
@@ -354,7 +358,13 @@ TEST_F(MovedItemsTest, ARoomMovedIntoAnotherProjectKeepsItsItemsAndItsPrice)
 
             QStringList told;
             {
-                ModalHandler answers;
+                // The message is pictured when pictures are taken.
+                ModalHandler answers([&](QWidget *modal) {
+                    SaveScreenshot(modal, QStringLiteral("moved_items_%1_%2_message.png")
+                                              .arg(QFileInfo(QString::fromLatin1(d.name)).completeBaseName(), QString::fromLatin1(way.what))
+                                              .replace(QLatin1Char(' '), QLatin1Char('_')));
+                    CloseModal(modal);
+                });
                 way.move();
                 told = answers.Messages;
             }
@@ -389,6 +399,7 @@ TEST_F(MovedItemsTest, ARoomMovedIntoAnotherProjectKeepsItsItemsAndItsPrice)
                 EXPECT_EQ(NamedItems(moved), way.items);
             } else {
                 ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('\n')).toStdString();
+                ++toldOtherCosts;
                 EXPECT_TRUE(told[0].startsWith(QStringLiteral("Priced As In This Project: %1 came from another project")
                                                    .arg(way.what == std::string("Paste") ? QStringLiteral("The pasted objects")
                                                                                         : QStringLiteral("The snippet's objects"))))
@@ -432,6 +443,8 @@ TEST_F(MovedItemsTest, ARoomMovedIntoAnotherProjectKeepsItsItemsAndItsPrice)
         }
     }
 
+    EXPECT_EQ(toldOtherCosts, 2) << "the room and the circuit into the project of other costs are told";
+
     // A snippet without the items, as earlier versions wrote one, is linked by number: into the
     // project of the same items in another order it names the items of those numbers there, and
     // the insert says so, naming them; the links past the project's items go.
@@ -456,13 +469,16 @@ TEST_F(MovedItemsTest, ARoomMovedIntoAnotherProjectKeepsItsItemsAndItsPrice)
         return true;
     };
     const std::vector<vd::EntityPtr> before = PlanObjects();
-    ModalHandler answers;
+    ModalHandler answers([](QWidget *modal) {
+        SaveScreenshot(modal, QStringLiteral("moved_items_snippet_without_items.png"));
+        CloseModal(modal);
+    });
     MainForm->MainMenuExecute(MenuId::InsertSnippet);
     ASSERT_EQ(answers.Titles, QStringList({"Snippet Without Items"})) << answers.Messages.join(QLatin1Char('\n')).toStdString();
     const QString &told = answers.Messages[0];
     EXPECT_TRUE(told.contains(QLatin1String("\"Older.vdf\" carries no items"))) << told.toStdString();
     EXPECT_TRUE(told.contains(QLatin1String("linked to this project's items by number alone"))) << told.toStdString();
-    EXPECT_EQ(told.contains(QLatin1String("to numbers this project has no item of went")), linksGo) << told.toStdString();
+    EXPECT_EQ(told.contains(QLatin1String(" this project has no item of: ")), linksGo) << told.toStdString();
     EXPECT_FALSE(told.contains(QLatin1String("numbers that are not numbers"))) << told.toStdString();
     EXPECT_EQ(long(PlanObjects().size()), long(before.size()) + roomObjects);
     std::set<long> named;
@@ -683,8 +699,8 @@ TEST_F(MovedItemsTest, AnItemNoBoxWritesIsToldWithItsMoneyAtEveryDoor)
         QString told; // after the item's name
     } cases[] = {
         {"a class another item file holds", RecordField::ItemClass, "22",
-         QStringLiteral("its item class is 22, not %1, the class of the items of \"%2\": now %1, its class in \"%2\", so it "
-                        "is priced from that class's costs: my cost %3, ")
+         QStringLiteral("its item class is 22, not %1, the class of the items of \"%2\": now %1, so it is priced from that "
+                        "class's costs: my cost %3, ")
              .arg(itemClass)
              .arg(file, money)},
         {"the first class", RecordField::ItemClass, "1",
@@ -696,7 +712,7 @@ TEST_F(MovedItemsTest, AnItemNoBoxWritesIsToldWithItsMoneyAtEveryDoor)
         {"a cost in hexadecimal", pair.myCost, "0x1",
          QStringLiteral("my cost is \"0x1\", not a number as the program writes one: now %1, its cost in \"%2\"").arg(money, file)},
         {"a cost below 0", pair.myCost, "-0.89",
-         QStringLiteral("my cost is \"-0.89\", below 0, which no cost the item editor takes is: now %1, its cost in \"%2\"")
+         QStringLiteral("my cost is \"-0.89\", less than 0, the least cost the item editor takes: now %1, its cost in \"%2\"")
              .arg(money, file)},
     };
     int c = 0;
@@ -739,7 +755,10 @@ TEST_F(MovedItemsTest, AnItemNoBoxWritesIsToldWithItsMoneyAtEveryDoor)
             return true;
         };
         {
-            ModalHandler answers;
+            ModalHandler answers([c](QWidget *modal) {
+                SaveScreenshot(modal, QStringLiteral("moved_items_carried_item_%1.png").arg(c));
+                CloseModal(modal);
+            });
             MainForm->MainMenuExecute(MenuId::InsertSnippet);
             ASSERT_EQ(answers.Titles, QStringList{QStringLiteral("Damaged Snippet")}) << answers.Messages.join('\n').toStdString();
             EXPECT_TRUE(answers.Messages[0].contains(QStringLiteral("\n- ") + atInsert)) << answers.Messages[0].toStdString();
