@@ -207,6 +207,16 @@ protected:
     }
 
     QString folder() { return ProjectsFolder(); }
+
+    // The file the snippet commands' browse picks: `name` in the projects folder.
+    void PickSnippetFile(const QString &name)
+    {
+        SnippetWindows.BrowseForFile = [this, name](const SnippetBrowseRequest &, QString &path, QString &file) {
+            path = folder();
+            file = name;
+            return true;
+        };
+    }
 };
 
 } // namespace
@@ -250,11 +260,7 @@ TEST_F(MovedItemsTest, ARoomMovedIntoAnotherProjectKeepsItsItemsAndItsPrice)
     const long roomObjects = long(PlanObjects().size());
 
     // Saved as a snippet, then the circuit cut: the clipboard holds it across File > Open.
-    SnippetWindows.BrowseForFile = [this](const SnippetBrowseRequest &, QString &path, QString &name) {
-        path = folder();
-        name = QStringLiteral("Room.vdf");
-        return true;
-    };
+    PickSnippetFile(QStringLiteral("Room.vdf"));
     MainForm->MainMenuExecute(MenuId::SelectAll);
     MainForm->MainMenuExecute(MenuId::SaveAsSnippet);
     ASSERT_TRUE(QFileInfo::exists(folder() + QStringLiteral("/Room.vdf")));
@@ -324,11 +330,7 @@ TEST_F(MovedItemsTest, ARoomMovedIntoAnotherProjectKeepsItsItemsAndItsPrice)
     } ways[] = {
         {"Insert A Snippet",
          [this] {
-             SnippetWindows.BrowseForFile = [this](const SnippetBrowseRequest &, QString &path, QString &name) {
-                 path = folder();
-                 name = QStringLiteral("Room.vdf");
-                 return true;
-             };
+             PickSnippetFile(QStringLiteral("Room.vdf"));
              MainForm->MainMenuExecute(MenuId::InsertSnippet);
          },
          *roomTotal, roomObjects, roomItems, roomNames},
@@ -463,11 +465,7 @@ TEST_F(MovedItemsTest, ARoomMovedIntoAnotherProjectKeepsItsItemsAndItsPrice)
     }
     OpenKeptProject(QStringLiteral("Reordered.vdf"));
     const bool linksGo = mostLink > ItemArrayUpperBound(SymbolDBInfo);
-    SnippetWindows.BrowseForFile = [this](const SnippetBrowseRequest &, QString &path, QString &name) {
-        path = folder();
-        name = QStringLiteral("Older.vdf");
-        return true;
-    };
+    PickSnippetFile(QStringLiteral("Older.vdf"));
     const std::vector<vd::EntityPtr> before = PlanObjects();
     ModalHandler answers([](QWidget *modal) {
         SaveScreenshot(modal, QStringLiteral("moved_items_snippet_without_items.png"));
@@ -660,11 +658,7 @@ TEST_F(MovedItemsTest, AnItemNoBoxWritesIsToldWithItsMoneyAtEveryDoor)
     const Decimal reported = ReportRowsByName()[name].second;
 
     SaveKeptProject(QStringLiteral("Sound.vdf"));
-    SnippetWindows.BrowseForFile = [this](const SnippetBrowseRequest &, QString &path, QString &n) {
-        path = folder();
-        n = QStringLiteral("Sound snippet.vdf");
-        return true;
-    };
+    PickSnippetFile(QStringLiteral("Sound snippet.vdf"));
     MainForm->MainMenuExecute(MenuId::SelectAll);
     MainForm->MainMenuExecute(MenuId::SaveAsSnippet);
     ClearSelection(2);
@@ -749,11 +743,7 @@ TEST_F(MovedItemsTest, AnItemNoBoxWritesIsToldWithItsMoneyAtEveryDoor)
         ASSERT_GT(carried, 0);
         const QString atInsert = QStringLiteral("Linked items, item %1 \"%2\": repaired: ").arg(carried).arg(name) + k.told;
         NewProject();
-        SnippetWindows.BrowseForFile = [this, snippet](const SnippetBrowseRequest &, QString &path, QString &fileName) {
-            path = folder();
-            fileName = snippet;
-            return true;
-        };
+        PickSnippetFile(snippet);
         {
             ModalHandler answers([c](QWidget *modal) {
                 SaveScreenshot(modal, QStringLiteral("moved_items_carried_item_%1.png").arg(c));
