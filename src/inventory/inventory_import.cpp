@@ -291,7 +291,7 @@ bool CheckPackageItems(const QString &sourcePath, const DatabaseFile &source, lo
 {
     const QString fileName = FileNameOf(sourcePath);
     const QString key = fileName.left(fileName.size() - 4);
-    const int categoryClass = GetItemClassFromCategoryPath(key.toUpper().split(QLatin1Char('_')));
+    const int categoryClass = ItemFileClass(fileName);
     std::optional<QString> notAnItem, unknownClass;
     qint32 unknownClassNumber = 0;
     std::optional<std::pair<long, qint32>> otherClass;

@@ -487,6 +487,14 @@ int GetItemClassFromCategoryPath(const QStringList &path)
     return 0;
 }
 
+int ItemFileClass(const QString &itemFileName)
+{
+    const QString name = itemFileName.trimmed();
+    if (!name.endsWith(QLatin1String(".zqi"), Qt::CaseInsensitive))
+        return 0;
+    return GetItemClassFromCategoryPath(name.chopped(4).trimmed().toUpper().split(QLatin1Char('_')));
+}
+
 QList<int> GetItemClassFields(int itemClass)
 {
     if (itemClass < 1 || itemClass > ItemClassCount)

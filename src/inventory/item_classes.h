@@ -37,6 +37,9 @@ void InitInventoryCategoryNames();
 // Item class of a category path (names root first; sub-categories upper-cased by the
 // caller): 1..64, or 0 when element 0 is not one of the main categories.
 int GetItemClassFromCategoryPath(const QStringList &path);
+// The class of the items an item file holds: its category's, which its name spells (the
+// category key, the path's names joined by "_", then ".zqi"); 0 when it names no category.
+int ItemFileClass(const QString &itemFileName);
 
 // Field ids of a class in display order: "1,14,15,16"; empty outside 1..64.
 QString GetItemClassFieldList(int itemClass);

@@ -62,8 +62,12 @@ const QHash<QString, RecordRowSpec> &RowKinds()
         add(QStringLiteral("Interrupting Capacity"), NumberKind(QStringLiteral("Interrupting Capacity:"), false, 6, 2));
         add(QStringLiteral("HP"), NumberKind(QStringLiteral("HP:"), false, 5));
         add(QStringLiteral("Baud Rate"), NumberKind(QStringLiteral("Baud Rate:"), false, 7));
-        add(QStringLiteral("My Cost"), NumberKind(QStringLiteral("My Cost:"), false, CostWholeDigits, CostDecimalPlaces));
-        add(QStringLiteral("Retail Cost"), NumberKind(QStringLiteral("Retail Cost:"), false, CostWholeDigits, CostDecimalPlaces));
+        // A cost is none below 0 (IsSoundItemCost).
+        for (const char *c : {"My Cost", "Retail Cost"}) {
+            RecordRowSpec cost = NumberKind(QString::fromLatin1(c) + u':', false, CostWholeDigits, CostDecimalPlaces);
+            cost.fromZero = true;
+            add(QString::fromLatin1(c), cost);
+        }
         for (const char *c : {"Phases", "Poles"})
             add(QString::fromLatin1(c), NumberKind(QString::fromLatin1(c) + u':', true, 1));
         add(QStringLiteral("Capacity [number]"), NumberKind(QStringLiteral("Capacity:"), true, 2));
@@ -255,9 +259,11 @@ double RowNumberEnd(const RecordRowSpec &spec)
     return std::pow(10.0, spec.digits) - std::pow(10.0, -RowPlaces(spec));
 }
 
+double RowNumberLeast(const RecordRowSpec &spec) { return spec.fromZero ? 0 : -RowNumberEnd(spec); }
+
 bool RowTakesNumber(const RecordRowSpec &spec, double value)
 {
-    if (!std::isfinite(value))
+    if (!std::isfinite(value) || value < RowNumberLeast(spec))
         return false;
     const double end = RowNumberEnd(spec);
     if (spec.whole)

@@ -23,6 +23,7 @@ struct RecordRowSpec
     bool whole = false;     // number rows
     int digits = 0;         // number rows: digits before the point
     int places = DefaultRowPlaces; // number rows: decimal places
+    bool fromZero = false;  // number rows: none below 0 (a cost)
     int listWidth = 0;      // list rows
     QString listName;       // list rows
 };
@@ -41,10 +42,11 @@ int RowLength(const RecordRowSpec &spec);
 // A number row's decimal places (none for a whole row).
 int RowPlaces(const RecordRowSpec &spec);
 // The largest number a number row's box shows: its digits before the point, then its places
-// (its least is the negative of it). A decimal row's file keeps a Single: the box refuses at
-// Save a number of more than 7 significant digits, and one of an earlier build came to the
-// Single of this most.
+// (its least is the negative of it, or 0 for a row from zero). A decimal row's file keeps a
+// Single: the box refuses at Save a number of more than 7 significant digits, and one of an
+// earlier build came to the Single of this most.
 double RowNumberEnd(const RecordRowSpec &spec);
+double RowNumberLeast(const RecordRowSpec &spec);
 // Whether a stored number is one a number row's box writes: a whole row's rounded, a decimal
 // row's as its Single keeps it, within the ends.
 bool RowTakesNumber(const RecordRowSpec &spec, double value);

@@ -448,7 +448,7 @@ QByteArray DbItemRecordToBytes(const DbItemRecord &record)
 bool IsSoundItemCost(float cost)
 {
     static const float most = float(std::pow(10.0, CostWholeDigits) - std::pow(10.0, -CostDecimalPlaces));
-    return cost >= -most && cost <= most;
+    return cost >= 0 && cost <= most;
 }
 
 namespace {

@@ -156,9 +156,9 @@ RecordField SingleField(int n);
 RecordField LongField(int n);
 
 // The digits before and after the point of a cost: what the item editor takes for "My Cost"
-// and "Retail Cost". A cost read from a file beyond the largest it takes (99999.9999, kept
-// in the file's Single as 100000), or one that is no number, is none the program could have
-// made: the read sets it aside (reads it as 0, not entered).
+// and "Retail Cost", from 0 up. A cost read from a file below 0 or beyond the largest it takes
+// (99999.9999, kept in the file's Single as 100000), or one that is no number, is none the
+// program could have made: the read sets it aside (reads it as 0, not entered).
 constexpr int CostWholeDigits = 5;
 constexpr int CostDecimalPlaces = 4;
 bool IsSoundItemCost(float cost);

@@ -4,6 +4,8 @@
 #include "inventory/project_item_array.h"
 #include "inventory/text_forms.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -72,6 +74,14 @@ bool SplitProperty(const vd::XPropList &props, const QString &name, const QStrin
 bool HasNul(TextView text) { return std::memchr(text.data(), 0, size_t(text.width())) != nullptr; }
 
 } // namespace
+
+bool IsStoredItemNumberForm(const QString &value, RecordFieldKind kind)
+{
+    static const QRegularExpression whole(QStringLiteral("^-?[0-9]+$"));
+    static const QRegularExpression decimal(QStringLiteral("^-?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][-+]?[0-9]+)?$"));
+    const QString t = value.trimmed();
+    return t.isEmpty() || (kind == RecordFieldKind::Long ? whole : decimal).match(t).hasMatch();
+}
 
 std::optional<ProjectInventoryItem> ReadStoredItem(const vd::XPropList &props, long n, const QString &separator, bool six)
 {

@@ -34,6 +34,13 @@ inline constexpr FixedText<20> ProjectInventoryItem::*ProjectTexts[] = {
 static_assert(std::size(ProjectLongs) == StoredProjectLongs && std::size(ProjectSingles) == StoredProjectSingles
               && std::size(ProjectTexts) == StoredProjectTexts);
 
+// Whether a stored number is in a form the program writes it, this version or an earlier one:
+// a Long as a whole number ("250", "-1"), a Single as a decimal ("12.75", "0.2", "-3") or in
+// exponent form ("1.234568E+07"); blanks around it, and nothing at all, read as 0. What no
+// version writes ("0,89", "0x1", "12 ft") is read by its leading number, which is not the
+// number it was meant to be.
+bool IsStoredItemNumberForm(const QString &value, RecordFieldKind kind);
+
 // Item n of the project inventory record's properties as the program reads it, the values
 // joined by `separator`, with the item file and project values when the form keeps six
 // properties an item; none when one of its properties is missing or short of values (the

@@ -5,7 +5,8 @@
 //                                     smart block or a graphic object by its record, else as a
 //                                     project's open); exit code 0 when every one reads
 //                                     cleanly, is not refused and nothing in it is damaged
-//                                     (document/model/project_damage.h)
+//                                     (document/model/project_damage.h), and a snippet whose
+//                                     objects link to items carries them
 //   vdftool tojson IN.vdf OUT.json    lossless conversion to JSON
 //   vdftool fromjson IN.json OUT.vdf  and back; damage is repaired as opening repairs it,
 //                                     each repair is told and the exit code is 1
@@ -17,6 +18,8 @@
 #include "document/model/version_info.h"
 #include "editing/model/clipboard.h"
 #include "editing/model/snippet_files.h"
+#include "inventory/project/linked_items.h"
+#include "libraries/model/object_files.h"
 #include "libraries/model/graphic_object_files.h"
 #include "libraries/model/smart_block_files.h"
 #include "platform/vd/vd.h"
@@ -240,8 +243,16 @@ std::optional<size_t> tellDamage(Document &doc, const QString &path)
     }
     for (const ProjectDamage &d : ProjectDamageFound())
         err() << path << ": damaged: " << d.Object << ": " << d.Done << "\n";
+    size_t told = ProjectDamageFound().size();
+    // A snippet without its items: Insert A Snippet tells how its objects are linked.
+    const EntityPtr record = GetMainPropertyObjectProcedure(doc, ClipboardRecordName());
+    if (record && record->xprops().find(SnippetFileTypeKey()) && !ReadCarriedItems(doc)
+        && LinksToItems(ObjectFileObjects(doc, ClipboardRecordName()))) {
+        err() << path << ": " << CarriesNoItemsText() << "\n";
+        ++told;
+    }
     err().flush();
-    return ProjectDamageFound().size();
+    return told;
 }
 
 int validate(const QString &path)

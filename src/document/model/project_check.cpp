@@ -266,7 +266,11 @@ long ProjectItemCount(const vd::Document &doc)
 long CarriedItemCount(const vd::Document &doc)
 {
     const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, LinkedItemsRecordName());
-    return rec ? long(rec->xprops().count()) / 6 : 0;
+    if (!rec)
+        return 0;
+    // Six keys an item, beside the project they came from.
+    const long source = rec->xprops().find(CarriedItemsSourceKey()) ? 1 : 0;
+    return (long(rec->xprops().count()) - source) / 6;
 }
 
 namespace {
@@ -512,13 +516,15 @@ float StoredFileVersion(const vd::Document &doc)
     return std::isfinite(v.read) ? float(v.read) : 0.0f;
 }
 
-// Whether a stored value is a number its field can hold: nothing (0), or a leading number
-// within the field's range.
+// Whether a stored value is a number its field can hold: nothing (0), or a number in a form
+// the program writes (IsStoredItemNumberForm) within the field's range.
 bool SoundItemNumber(const QString &value, RecordFieldKind kind)
 {
     const QString t = value.trimmed();
     if (t.isEmpty())
         return true;
+    if (!IsStoredItemNumberForm(t, kind))
+        return false;
     const std::optional<double> v = LeadingNumber(t);
     if (!v || !std::isfinite(*v))
         return false;
@@ -527,6 +533,15 @@ bool SoundItemNumber(const QString &value, RecordFieldKind kind)
         return r >= double(std::numeric_limits<qint32>::min()) && r <= double(std::numeric_limits<qint32>::max());
     }
     return std::fabs(*v) <= double(FLT_MAX);
+}
+
+// Why a stored value is no number its field holds: none at all, or one in a form the program
+// never writes ("0,89", read as 0).
+QString NotANumberWords(const QString &value)
+{
+    const std::optional<double> lead = LeadingNumber(value.trimmed());
+    return lead && std::isfinite(*lead) ? QStringLiteral("not a number as the program writes one")
+               : QStringLiteral("not a number");
 }
 
 QString SingleText(float v) { return v == 0 ? QStringLiteral("0") : ShortestSingleText(v); }
@@ -560,6 +575,33 @@ std::optional<float> DatabaseCost(const QString &itemFile, long recordId, long i
     if (!GetDbItemCosts(*record, myCost, storedRetail) || !IsSoundItemCost(myCost))
         return std::nullopt;
     return myCost;
+}
+
+// The costs an item's stored numbers give when it is read as an item of `itemClass`, as a
+// message names them: "my cost $0.89, retail cost $1.25" (a retail cost of 0 is reckoned).
+QString ClassCostsWords(const QStringList &values, long itemClass)
+{
+    const std::vector<RecordField> &fields = StoredItemFields(1);
+    const CostPair pair = GetClassCostPair(int(itemClass));
+    const auto cost = [&](RecordField f) {
+        const qsizetype at = qsizetype(std::find(fields.begin(), fields.end(), f) - fields.begin());
+        return at < values.size() ? float(LeadingValue(values[at])) : 0.0f;
+    };
+    const float retail = cost(pair.storedRetail);
+    return QStringLiteral("my cost %1, retail cost %2")
+        .arg(Money(cost(pair.myCost)), retail == 0 ? QStringLiteral("reckoned from it") : Money(retail));
+}
+
+// The class of the items of an item file: the class of the item's own record there when the
+// class its name spells is not the item's (a category renamed since keeps its items' class);
+// that class when the file or the record is not here; the item's own when its name spells none.
+long ClassOfItemFile(const QString &itemFile, long recordId, long itemClass)
+{
+    const long named = ItemFileClass(itemFile);
+    if (named == 0 || named == itemClass)
+        return itemClass;
+    const std::optional<DbItemRecord> found = DatabaseItem(itemFile, recordId);
+    return found && found->ItemClass >= 1 && found->ItemClass <= ItemClassCount ? long(found->ItemClass) : named;
 }
 
 // The item editor's row of a class that writes a field; none when no row of it does.
@@ -637,22 +679,29 @@ QStringList CheckItemNumbers(const vd::EntityPtr &rec, long n, const QString &se
 
     QStringList lines;
     bool changed = false;
-    if (itemClass < 0 || itemClass > ItemClassCount) {
-        // An item of a class the inventory does not have is priced from the wrong costs: its
-        // class in its inventory file, when it is there; else the item is read as an empty one
-        // (StoredItemFault tells it).
-        const std::optional<DbItemRecord> found = DatabaseItem(itemFile, recordId);
-        if (found && found->ItemClass >= 1 && found->ItemClass <= ItemClassCount) {
-            lines << QStringLiteral("its item class is %1, not one of the inventory's %2: now %3, its class in \"%4\", so it is "
-                                    "priced from that class's costs")
-                         .arg(itemClassText.trimmed())
-                         .arg(ItemClassCount)
-                         .arg(found->ItemClass)
-                         .arg(itemFile);
-            itemClass = found->ItemClass;
-            values[at(RecordField::ItemClass)] = QString::number(itemClass);
-            changed = true;
-        }
+    // An item of another class than its item file holds is priced from the wrong fields (a
+    // class is where its costs are kept): it takes the file's class, and the message says what
+    // that does to its costs. An item of a class the inventory does not have takes its class in
+    // its inventory file, when it is there; else it is read as an empty one (StoredItemFault).
+    const bool inRange = itemClass >= 1 && itemClass <= ItemClassCount;
+    const std::optional<DbItemRecord> found = inRange || itemClass == 0 ? std::nullopt : DatabaseItem(itemFile, recordId);
+    const long held = inRange ? ClassOfItemFile(itemFile, recordId, itemClass)
+                      : found && found->ItemClass >= 1 && found->ItemClass <= ItemClassCount ? long(found->ItemClass)
+                                                                                              : itemClass;
+    if (held != itemClass) {
+        // One arg() call each: a stored text holding "%2" stays as it is.
+        const QString was = inRange ? QStringLiteral("its item class is %1, not %2, the class of the items of \"%3\"")
+                                          .arg(itemClassText.trimmed(), QString::number(held), itemFile)
+                                    : QStringLiteral("its item class is %1, not one of the inventory's %2")
+                                          .arg(itemClassText.trimmed(), QString::number(ItemClassCount));
+        lines << QStringLiteral("%1: now %2%3, so it is priced from that class's costs: %4%5")
+                     .arg(was, QString::number(held),
+                          inRange ? QString() : QStringLiteral(", its class in \"%1\"").arg(itemFile), ClassCostsWords(values, held),
+                          inRange ? QStringLiteral(" (as class %1 it was %2)").arg(QString::number(itemClass), ClassCostsWords(values, itemClass))
+                                  : QString());
+        itemClass = held;
+        values[at(RecordField::ItemClass)] = QString::number(itemClass);
+        changed = true;
     }
     const CostPair costs = GetClassCostPair(int(itemClass));
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -677,8 +726,9 @@ QStringList CheckItemNumbers(const vd::EntityPtr &rec, long n, const QString &se
                               StoredNumberText(RowNumberEnd(*row)));
             continue;
         }
-        const QString why = !number    ? QStringLiteral("is \"%1\", not a number").arg(was)
+        const QString why = !number    ? QStringLiteral("is \"%1\", %2").arg(was, NotANumberWords(was))
                             : !written ? QStringLiteral("is \"%1\", not a cost").arg(was)
+                            : read < 0 ? QStringLiteral("is \"%1\", less than 0, the least cost the item editor takes").arg(was)
                                        : QStringLiteral("is \"%1\", more than the %2 digits before the point the item editor takes")
                                              .arg(was)
                                              .arg(CostWholeDigits);
@@ -694,7 +744,7 @@ QStringList CheckItemNumbers(const vd::EntityPtr &rec, long n, const QString &se
             lines << QStringLiteral("retail cost %1: now reckoned from my cost").arg(why);
         } else {
             value = QStringLiteral("0");
-            lines << QStringLiteral("%1 is \"%2\", not a number: now 0").arg(QLatin1String(info.name), was);
+            lines << QStringLiteral("%1 is \"%2\", %3: now 0").arg(QLatin1String(info.name), was, NotANumberWords(was));
         }
     }
     if (changed)
@@ -708,10 +758,10 @@ QStringList CheckItemNumbers(const vd::EntityPtr &rec, long n, const QString &se
         const bool isLong = i < StoredProjectLongs;
         if (SoundItemNumber(projectValues[i], isLong ? RecordFieldKind::Long : RecordFieldKind::Single))
             continue;
-        lines << QStringLiteral("%1 is \"%2\", not a number: now 0")
+        lines << QStringLiteral("%1 is \"%2\", %3: now 0")
                      .arg(isLong ? QStringLiteral("ProjectLong%1").arg(i + 1)
                                  : QStringLiteral("ProjectSingle%1").arg(i + 1 - StoredProjectLongs),
-                          projectValues[i].trimmed());
+                          projectValues[i].trimmed(), NotANumberWords(projectValues[i]));
         projectValues[i] = QStringLiteral("0");
         projectChanged = true;
     }

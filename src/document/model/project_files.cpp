@@ -6,6 +6,7 @@
 #include "document/model/page_grid.h"
 #include "document/model/page_info.h"
 #include "document/model/project_damage.h"
+#include "document/model/project_identity.h"
 #include "document/model/project_info.h"
 #include "document/model/project_inventory.h"
 #include "document/model/project_services.h"
@@ -176,6 +177,7 @@ void OpenIntoProject(bool isTemplate, const QString &loadFolder, const QString &
 
     Log(QStringLiteral("Read version info properties"));
     ReadVersionInfoProperties(VersionInfo, ProjectZoom);
+    TakeProjectIdentity(isTemplate);
     {
         // The walls show what the project's wall fill type says, on screen and on paper.
         vd::ModifiedGuard keepModified(doc);

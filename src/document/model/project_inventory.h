@@ -2,6 +2,7 @@
 #include <functional>
 #include <vector>
 
+#include "document/model/stored_keys.h"
 #include "document/model/undo_steps.h"
 #include "platform/vd/vd_xprop.h"
 
@@ -44,4 +45,6 @@ ProjectDatum ProjectItemsAddedData(long first, long last);
 // The record in which a snippet file and the clipboard carry the project items their objects
 // link to, beside "MAINPROPERTIES": item n in "<n>_1" to "<n>_6" as the project inventory keeps
 // it ("SYMBOLDBINFOPROPERTIES" of the current form), and the objects' links numbered into it.
-inline QString LinkedItemsRecordName() { return QStringLiteral("LINKEDITEMSPROPERTIES"); }
+// The record also keeps the identity of the project they came from (CarriedItemsSourceKey).
+inline QString LinkedItemsRecordName() { return QString::fromLatin1(StoredKey::LinkedItemsRecord); }
+inline QString CarriedItemsSourceKey() { return QString::fromLatin1(StoredKey::SourceProject); }

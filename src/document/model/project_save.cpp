@@ -5,6 +5,7 @@
 #include "document/model/main_drawing.h"
 #include "document/model/page_info.h"
 #include "document/model/project_files.h"
+#include "document/model/project_identity.h"
 #include "document/model/project_info.h"
 #include "document/model/project_inventory.h"
 #include "document/model/project_services.h"
@@ -325,6 +326,12 @@ ErrorInfo SaveFileProcedure(bool isTemplate, QString &folder, QString &fileName,
         }
     }
 
+    // Saved into another file, the project is another one from now on (project_identity.h).
+    const bool anotherFile = !isTemplate && !fileName.trimmed().isEmpty()
+                             && QDir::cleanPath(AppendToPath(folder, WithVdfExtension(fileName)))
+                                        .compare(QDir::cleanPath(AppendToPath(saveFolder, saveName)), Qt::CaseInsensitive)
+                                    != 0;
+    const QString identity = anotherFile ? RenewProjectIdentity() : QString();
     ProjectServices.EnableMainWindow(false);
     ErrorInfo result;
     try {
@@ -337,6 +344,8 @@ ErrorInfo SaveFileProcedure(bool isTemplate, QString &folder, QString &fileName,
     }
 
     const bool calledOff = result.Number == -1 && result.Description.isEmpty();
+    if (anotherFile && !result.ok())
+        GiveBackProjectIdentity(identity);
     if (!result.ok() && !calledOff) {
         Log(QStringLiteral("Save Error"));
         Log(QStringLiteral("  - Value: ") + QString::number(result.Number));

@@ -115,7 +115,7 @@ const StoredField VersionFields[] = {
     TEXT(StoredKey::PrintLockPassword, "printing password", StoredPasswordLength),
     TEXT(StoredKey::ExportLockPassword, "export password", StoredPasswordLength),
     {StoredKey::FlagBits, 0, "project flags", FieldKind::Bits, 0, 0, ProjectFlagBits, 0, Int32},
-    TEXT(StoredKey::ExtraString1, "extra text 1", LongestText),
+    TEXT(StoredKey::ExtraString1, "project identity", LongestText),
     TEXT(StoredKey::ExtraString2, "extra text 2", LongestText),
     WHOLE(StoredKey::ExtraLong1, "extra number 1", Int32Least, Int32Most, 0, Int32),
     WHOLE(StoredKey::ExtraLong2, "extra number 2", Int32Least, Int32Most, 0, Int32),
@@ -220,6 +220,8 @@ const StoredField CircuitFields[] = {
 // inventory reads it (inventory/stored_item_form.h); so are the items a snippet or the
 // clipboard carries for its objects.
 const StoredField InventoryFields[] = {OWN("*", "project inventory item", Text)};
+const StoredField LinkedItemsFields[] = {TEXT(StoredKey::SourceProject, "project they came from", LongestText),
+                                         OWN("*", "project inventory item", Text)};
 // The fields of the objects' labels. The category and sub-category name the object's place
 // in the project tree; the kind is the item type (negative for what the drawing tools make,
 // 254 a wire, 10101 a smart block, 10201 a graphic object, a symbol's type otherwise).
@@ -305,7 +307,7 @@ const StoredRecord Records[] = {
     {StoredKey::CircuitRecord, "Circuits", CircuitFields},
     {StoredKey::InventoryRecord, "Project inventory", InventoryFields},
     {StoredKey::ObjectFileRecord, "File properties", ObjectFileFields},
-    {"LINKEDITEMSPROPERTIES", "Linked items", InventoryFields},
+    {StoredKey::LinkedItemsRecord, "Linked items", LinkedItemsFields},
     {"BUILDINGBLOCKFILEPROPERTIES", "Smart block properties", SmartBlockFileFields},
     {"PAGEINFOPROPERTIES", "Page setup", PageFields},
 };

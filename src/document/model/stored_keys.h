@@ -35,6 +35,7 @@ inline constexpr char EditLockPassword[] = "EDITLOCKPASSWORD";
 inline constexpr char PrintLockPassword[] = "PRINTLOCKPASSWORD";
 inline constexpr char ExportLockPassword[] = "EXPORTLOCKPASSWORD";
 inline constexpr char FlagBits[] = "FLAGBITS";
+// The project's identity (project_identity.h): a text every version keeps with the file.
 inline constexpr char ExtraString1[] = "EXTRASTRING1";
 inline constexpr char ExtraString2[] = "EXTRASTRING2";
 inline constexpr char ExtraLong1[] = "EXTRALONG1";
@@ -97,5 +98,9 @@ inline constexpr char SubCategoryRecord[] = "SUBCATEGORYPROPERTIES_1_*";
 inline constexpr char SubCategoryDisplay[] = "1";
 inline constexpr char CircuitRecord[] = "CIRCUITPROPERTIES_*";
 inline constexpr char InventoryRecord[] = "SYMBOLDBINFOPROPERTIES";
+// The items a snippet or the clipboard carries for its objects, and the identity of the
+// project they came from (project_identity.h).
+inline constexpr char LinkedItemsRecord[] = "LINKEDITEMSPROPERTIES";
+inline constexpr char SourceProject[] = "SOURCEPROJECT";
 
 } // namespace StoredKey

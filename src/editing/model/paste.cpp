@@ -512,12 +512,13 @@ void PasteProcedure(vd::Document &clipboard, vd::Document &mainDrawing, long mai
 
     vd::SelectionSet *pasted = mainDrawing.sets().open(PastedSetName);
     pasted->clear();
+    std::optional<CarriedItemsTaken> taken;
     try {
         // Blocks the main drawing lacks (a block of the same name there is kept as it is).
         const int blocks = mainDrawing.blocks().count();
         CopyMissingBlocks(mainDrawing, clipboard);
         // The items the objects link to, found in the project inventory or added to it.
-        const std::optional<LinkNumbers> links = TakeCarriedItems(clipboard);
+        taken = TakeCarriedItems(clipboard);
 
         std::vector<vd::EntityPtr> smartBlocks;
         QStringList handles;
@@ -531,8 +532,8 @@ void PasteProcedure(vd::Document &clipboard, vd::Document &mainDrawing, long mai
                 smartBlocks.push_back(e);
 
             vd::EntityPtr copy = vd::copyEntityTo(mainDrawing, *e);
-            if (links)
-                RenumberLinks(*copy, *links);
+            if (taken)
+                RenumberLinks(*copy, taken->Numbers);
             QString label = copy->label();
             SetDataStringField(label, 1, QString::number(a), Comma);
             SetDataStringField(label, 2, QString::number(b), Comma);
@@ -576,5 +577,6 @@ void PasteProcedure(vd::Document &clipboard, vd::Document &mainDrawing, long mai
     step.reset();
     // What the project's reach repaired, told once the step is recorded.
     TellFileDamage(FileDoor::Paste, QString());
+    TellCarriedCosts(taken, QStringLiteral("The pasted objects"));
     done();
 }

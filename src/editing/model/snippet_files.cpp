@@ -331,8 +331,9 @@ ErrorInfo InsertSnippetFile(const QString &fullPath)
         if (!read.ok())
             return ErrorInfo::failure(SnippetCannotOpen, DrawingFileErrorText(snippet));
         ClearProjectDamage();
-        // A snippet without the items its objects link to links into this project's.
-        const ErrorInfo judged = CheckSnippetFile(snippet, SymbolDBInfoCount());
+        // A snippet without the items its objects link to links into this project's by
+        // number: the insert tells what they name.
+        const ErrorInfo judged = CheckSnippetFile(snippet, std::nullopt);
         if (judged.Number == SnippetNewer) {
             ProjectServices.ShowMessage(judged.Description, MsgOkInformation, NewerSnippetTitle());
             return ErrorInfo::success();
@@ -340,8 +341,11 @@ ErrorInfo InsertSnippetFile(const QString &fullPath)
         if (!judged.ok())
             return judged;
         // Told once what came in repaired; a refused insertion brought nothing to tell of.
-        if (InsertSnippetObjects(snippet, MainDrawing(), CurrentCategory.MainCategory, CurrentCategory.SubCategory))
+        if (InsertSnippetObjects(snippet, MainDrawing(), CurrentCategory.MainCategory, CurrentCategory.SubCategory)) {
             TellFileDamage(FileDoor::Snippet, QFileInfo(fullPath).fileName());
+            if (!ReadCarriedItems(snippet))
+                TellLinkedByNumber(ObjectFileObjects(snippet, ClipboardRecordName()), QFileInfo(fullPath).fileName());
+        }
     } catch (const vd::DrawError &ex) {
         LogLine(QStringLiteral("    - Error: ") + ex.description());
         return ErrorInfo::failure(ex.number() ? ex.number() : -1, ex.description());
@@ -401,12 +405,15 @@ bool InsertSnippetObjects(vd::Document &snippet, vd::Document &mainDrawing, long
 
     vd::SelectionSet *pasted = mainDrawing.sets().open(PastedSetName);
     pasted->clear();
+    std::optional<CarriedItemsTaken> taken;
     try {
         // Blocks the main drawing lacks (a block of the same name there is kept as it is).
         const int blocks = mainDrawing.blocks().count();
         ReconcileCopiedBlocks(mainDrawing, snippet, CopyMissingBlocks(mainDrawing, snippet));
-        // The items the objects link to, found in the project inventory or added to it.
-        const std::optional<LinkNumbers> links = TakeCarriedItems(snippet);
+        // The items the objects link to, found in the project inventory or added to it; a
+        // snippet that carries none links by number.
+        taken = TakeCarriedItems(snippet);
+        const LinkNumbers links = taken ? taken->Numbers : ProjectItemNumbers();
 
         QStringList handles;
         QStringList circuitKeys;
@@ -423,8 +430,7 @@ bool InsertSnippetObjects(vd::Document &snippet, vd::Document &mainDrawing, long
             }
 
             vd::EntityPtr copy = vd::copyEntityTo(mainDrawing, *e);
-            if (links)
-                RenumberLinks(*copy, *links);
+            RenumberLinks(*copy, links);
             if (!ownTargets) {
                 QString label = copy->label();
                 SetDataStringField(label, 1, QString::number(a), Comma);
@@ -476,6 +482,7 @@ bool InsertSnippetObjects(vd::Document &snippet, vd::Document &mainDrawing, long
                                                    "turned off. The circuits or categories were turned back on in order to "
                                                    "see the items that were pasted."),
                                     MsgOkInformation, QStringLiteral("Pasting"));
+    TellCarriedCosts(taken, QStringLiteral("The snippet's objects"));
     mainDrawing.sets().remove(PastedSetName);
     return true;
 }

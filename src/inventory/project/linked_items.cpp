@@ -1,21 +1,28 @@
 #include "inventory/project/linked_items.h"
 
+#include "document/model/project_check.h"
+#include "document/model/project_identity.h"
 #include "document/model/project_inventory.h"
+#include "document/model/project_services.h"
 #include "document/model/property_records.h"
+#include "document/model/stored_fields.h"
 #include "document/model/undo_steps.h"
 #include "inventory/project/object_inventory_links.h"
 #include "inventory/project/project_inventory.h"
+#include "inventory/retail_pricing.h"
 #include "inventory/stored_item_form.h"
+#include "platform/decimal.h"
 #include "shell/core/delimited.h"
 #include "shell/core/log.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 namespace {
 const QString Comma = QStringLiteral(",");
 
-// Keys of an item in the record, as the project inventory keeps them.
-constexpr int KeysPerItem = 6;
+constexpr long MsgOkInformation = 64;
 
 QStringList Elements(const QString &list)
 {
@@ -94,6 +101,7 @@ void AddCarriedItemsRecord(vd::Document &file, const ProjectItemArray &items)
     vd::EntityPtr record = vd::createEntity(vd::EntityKind::Rect, &file);
     record->setLayerName(PropertiesLayerName());
     record->setLabel(LinkedItemsRecordName());
+    WriteStoredField(record, StoredKey::LinkedItemsRecord, StoredKey::SourceProject, ProjectIdentity());
     for (long n = 1; n <= ItemArrayUpperBound(items); ++n) {
         ProjectInventoryItem item = items[qsizetype(n)];
         // Written as the project's save writes it: an item it could not read is an empty one.
@@ -113,7 +121,7 @@ std::optional<ProjectItemArray> ReadCarriedItems(const vd::Document &file)
     if (!record)
         return std::nullopt;
     ProjectItemArray items{BlankProjectItem()};
-    const long count = long(record->xprops().count()) / KeysPerItem;
+    const long count = CarriedItemCount(file);
     for (long n = 1; n <= count; ++n) {
         ProjectInventoryItem item = ReadStoredItem(record->xprops(), n, QString(QChar(1)), true).value_or(BlankProjectItem());
         if (!IsValidSymbolDBInfoRecord(item))
@@ -123,37 +131,94 @@ std::optional<ProjectItemArray> ReadCarriedItems(const vd::Document &file)
     return items;
 }
 
-bool IsSameCarriedItem(const ProjectInventoryItem &carried, const ProjectInventoryItem &own)
+bool IsSameCarriedRecord(const ProjectInventoryItem &carried, const ProjectInventoryItem &own)
 {
-    return carried.RecordId == own.RecordId
-        && carried.ItemFileName.trimmed().compare(own.ItemFileName.trimmed(), Qt::CaseInsensitive) == 0
-        && IsSameInventoryItem(carried, own);
+    const QString file = carried.ItemFileName.trimmed();
+    if (carried.RecordId > 0 && !file.isEmpty())
+        return carried.RecordId == own.RecordId && file.compare(own.ItemFileName.trimmed(), Qt::CaseInsensitive) == 0;
+    return carried.RecordId == own.RecordId && own.ItemFileName.trimmed().isEmpty() == file.isEmpty()
+           && IsSameInventoryItem(carried, own);
 }
 
-std::optional<LinkNumbers> TakeCarriedItems(const vd::Document &file)
+bool HasSameCosts(const ProjectInventoryItem &a, const ProjectInventoryItem &b)
+{
+    float aCost = 0, aRetail = 0, bCost = 0, bRetail = 0;
+    const bool aHas = GetDbItemCosts(a, aCost, aRetail), bHas = GetDbItemCosts(b, bCost, bRetail);
+    return aHas == bHas && aCost == bCost && aRetail == bRetail;
+}
+
+namespace {
+// The project a file's items came from; empty when it does not say (an earlier version's).
+QString CarriedItemsSource(const vd::Document &file)
+{
+    const vd::EntityPtr record = GetMainPropertyObjectProcedure(file, LinkedItemsRecordName());
+    return record ? ReadStoredField(record, StoredKey::LinkedItemsRecord, StoredKey::SourceProject).text.trimmed() : QString();
+}
+
+QString ItemWords(const ProjectInventoryItem &item)
+{
+    const QString name = item.ItemName.trimmed();
+    return QStringLiteral("\"%1\"").arg(name.isEmpty() ? item.Description.trimmed() : name);
+}
+
+// An amount of money as the messages show it: to the cent, or to every decimal it has.
+QString MoneyWords(float v)
+{
+    const Decimal amount = Decimal::FromSingle(v);
+    const QString cents = amount.toFixedText(2);
+    return QStringLiteral("$") + (Decimal::FromText(cents) == amount ? cents : amount.toPlainText());
+}
+
+// How the project's costs of an item differ from those it came with.
+QString CostChangeWords(const ProjectInventoryItem &carried, const ProjectInventoryItem &own)
+{
+    float cost = 0, retail = 0, ownCost = 0, ownRetail = 0;
+    GetDbItemCosts(carried, cost, retail);
+    GetDbItemCosts(own, ownCost, ownRetail);
+    const auto retailWords = [](float v) { return v == 0 ? QStringLiteral("none entered") : MoneyWords(v); };
+    QStringList parts;
+    if (cost != ownCost)
+        parts << QStringLiteral("my cost %1 here, %2 where they came from").arg(MoneyWords(ownCost), MoneyWords(cost));
+    if (retail != ownRetail)
+        parts << QStringLiteral("retail cost %1 here, %2 where they came from").arg(retailWords(ownRetail), retailWords(retail));
+    return parts.join(QStringLiteral("; "));
+}
+} // namespace
+
+std::optional<CarriedItemsTaken> TakeCarriedItems(const vd::Document &file)
 {
     const std::optional<ProjectItemArray> items = ReadCarriedItems(file);
     if (!items)
         return std::nullopt;
     if (SymbolDBInfo.isEmpty())
         SymbolDBInfo.append(BlankProjectItem());
+    CarriedItemsTaken taken;
+    taken.FromThisProject = IsThisProject(CarriedItemsSource(file));
+    taken.Numbers.assign(size_t(items->size()), 0);
     const long first = ItemArrayUpperBound(SymbolDBInfo) + 1;
-    LinkNumbers numbers(size_t(items->size()), 0);
     ProjectItemArray added;
+    const auto own = [&](long m) -> const ProjectInventoryItem & { return m < first ? SymbolDBInfo[qsizetype(m)] : added[qsizetype(m - first)]; };
     for (long n = 1; n <= ItemArrayUpperBound(*items); ++n) {
         const ProjectInventoryItem &item = (*items)[qsizetype(n)];
+        // The project's item of its record; of two (a project priced before it held one
+        // price a product), the one of its costs.
         long found = 0;
-        for (long m = 1; m < first && !found; ++m)
-            if (IsSameCarriedItem(item, SymbolDBInfo[qsizetype(m)]))
+        for (long m = 1; m < first + long(added.size()); ++m) {
+            if (!IsSameCarriedRecord(item, own(m)))
+                continue;
+            if (!found || HasSameCosts(item, own(m)))
                 found = m;
-        for (qsizetype a = 0; a < added.size() && !found; ++a)
-            if (IsSameCarriedItem(item, added[a]))
-                found = first + long(a);
+            if (HasSameCosts(item, own(m)))
+                break;
+        }
         if (!found) {
             added.append(item);
             found = first + long(added.size()) - 1;
+        } else if (!HasSameCosts(item, own(found))
+                   && std::none_of(taken.OtherCosts.begin(), taken.OtherCosts.end(), [found](const auto &o) { return o.second == found; })) {
+            taken.OtherCosts.push_back({item, found});
         }
-        numbers[size_t(n)] = found;
+        taken.Numbers[size_t(n)] = found;
     }
     if (!added.isEmpty()) {
         const ProjectDatum appended = ProjectItemsAddedData(first, first + long(added.size()) - 1);
@@ -161,6 +226,114 @@ std::optional<LinkNumbers> TakeCarriedItems(const vd::Document &file)
         SymbolDBInfo.append(added);
         RecordProjectDataChange(QStringLiteral("Project Items"), {before}, {CaptureProjectData(appended)});
     }
-    LogLine(QStringLiteral("    - items carried: %1, of them new to the project: %2").arg(items->size() - 1).arg(added.size()));
+    LogLine(QStringLiteral("    - items carried: %1, of them new to the project: %2, priced otherwise here: %3%4")
+                .arg(items->size() - 1)
+                .arg(added.size())
+                .arg(taken.OtherCosts.size())
+                .arg(taken.FromThisProject ? QStringLiteral(" (from this project)") : QString()));
+    return taken;
+}
+
+QString CarriedCostsTitle() { return QStringLiteral("Priced As In This Project"); }
+
+QString CarriedCostsMessage(const CarriedItemsTaken &taken, const QString &objects)
+{
+    if (taken.FromThisProject || taken.OtherCosts.empty())
+        return QString();
+    QString text = objects + QStringLiteral(" came from another project, where some of their items have other costs. They are "
+                                            "linked to this project's own items of the same inventory records and priced at "
+                                            "this project's costs:\n");
+    for (const auto &[carried, n] : taken.OtherCosts)
+        text += QStringLiteral("\n- ") + ItemWords(SymbolDBInfo[qsizetype(n)]) + QStringLiteral(": ")
+                + CostChangeWords(carried, SymbolDBInfo[qsizetype(n)]);
+    text += QStringLiteral("\n\nThe project inventory holds one price for each item: change it there to price them "
+                           "otherwise.");
+    return text;
+}
+
+void TellCarriedCosts(const std::optional<CarriedItemsTaken> &taken, const QString &objects)
+{
+    const QString text = taken ? CarriedCostsMessage(*taken, objects) : QString();
+    if (text.isEmpty())
+        return;
+    LogLine(CarriedCostsTitle() + QStringLiteral(": ") + QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    ProjectServices.ShowMessage(text, MsgOkInformation, CarriedCostsTitle());
+}
+
+LinkNumbers ProjectItemNumbers()
+{
+    LinkNumbers numbers(size_t(std::max(ItemArrayUpperBound(SymbolDBInfo), 0L)) + 1);
+    for (size_t v = 0; v < numbers.size(); ++v)
+        numbers[v] = long(v);
     return numbers;
+}
+
+QString LinkedByNumberTitle() { return QStringLiteral("Snippet Without Items"); }
+
+QString CarriesNoItemsText()
+{
+    return QStringLiteral("it carries no items (it was saved by an earlier version of the program, or by another "
+                          "program), so its objects are linked by number to the items of the project it goes into, "
+                          "whichever items have those numbers there");
+}
+
+bool LinksToItems(const std::vector<vd::EntityPtr> &objects)
+{
+    return std::any_of(objects.begin(), objects.end(), [](const vd::EntityPtr &e) {
+        return e && HoldsInventoryLinks(*e)
+               && (LabelFieldValue(GetEntityLabelField(*e, MainInventoryField)) != 0
+                   || !Elements(GetEntityLabelField(*e, AdditionalInventoryField)).isEmpty());
+    });
+}
+
+QString LinkedByNumberMessage(const std::vector<vd::EntityPtr> &objects, const QString &fileName)
+{
+    const long count = ItemArrayUpperBound(SymbolDBInfo);
+    std::map<long, long> named; // objects naming each item of the project
+    long removed = 0;
+    for (const vd::EntityPtr &e : objects) {
+        if (!e || !HoldsInventoryLinks(*e))
+            continue;
+        std::set<long> links;
+        QStringList values = Elements(GetEntityLabelField(*e, AdditionalInventoryField));
+        values.prepend(GetEntityLabelField(*e, MainInventoryField));
+        for (const QString &x : values) {
+            const long v = LabelFieldValue(x);
+            if (v >= 1 && v <= count)
+                links.insert(v);
+            else if (v != 0)
+                ++removed;
+        }
+        for (const long v : links)
+            ++named[v];
+    }
+    if (named.empty() && removed == 0)
+        return QString();
+    QString text = QStringLiteral("\"%1\" carries no items: it was saved by an earlier version of the program, or by "
+                                  "another program. Its objects were linked to this project's items by number alone, so "
+                                  "they may not name the items they named where the snippet was made.")
+                       .arg(fileName);
+    if (!named.empty())
+        text += QStringLiteral(" They now name:\n");
+    for (const auto &[v, objectCount] : named)
+        text += QStringLiteral("\n- item %1 %2: %3 %4").arg(v).arg(ItemWords(SymbolDBInfo[qsizetype(v)])).arg(objectCount)
+                    .arg(objectCount == 1 ? QStringLiteral("object") : QStringLiteral("objects"));
+    if (removed > 0)
+        text += removed == 1 ? QStringLiteral("\n\n1 link named a number this project has no item of: it was removed, with its "
+                                              "quantity.")
+                             : QStringLiteral("\n\n%1 links named numbers this project has no item of: they were removed, with "
+                                              "their quantities.")
+                                   .arg(removed);
+    text += QStringLiteral("\n\nCheck the items of these objects in the properties window, and link them to the right "
+                           "items where they are not.");
+    return text;
+}
+
+void TellLinkedByNumber(const std::vector<vd::EntityPtr> &objects, const QString &fileName)
+{
+    const QString text = LinkedByNumberMessage(objects, fileName);
+    if (text.isEmpty())
+        return;
+    LogLine(LinkedByNumberTitle() + QStringLiteral(": ") + QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    ProjectServices.ShowMessage(text, MsgOkInformation, LinkedByNumberTitle());
 }

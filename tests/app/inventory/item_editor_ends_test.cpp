@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -64,21 +65,30 @@ QString LongestText(const QLineEdit *box)
     }
 }
 
+// The least a number box takes when it has one (a cost's 0).
+std::optional<double> BoxLeast(const NumericEdit *box)
+{
+    const auto *numbers = qobject_cast<const NumericValidator *>(box->validator());
+    return numbers && numbers->ranged ? std::optional<double>(numbers->bottom) : std::nullopt;
+}
+
 // A number box's end as typed: its digits before the point, then its places, held to the 7
-// significant digits its Single keeps (more are refused at Save).
+// significant digits its Single keeps (more are refused at Save); its least when it has one.
 QString NumberEnd(const NumericEdit *box, bool most)
 {
     const int digits = box->wholeDigits();
     const int places = box->numberMode() == NumberMode::Whole ? 0 : std::min(box->decimalPlaces(), std::max(0, 7 - digits));
     const double end = std::pow(10.0, digits) - std::pow(10.0, -places);
-    return QString::number(most ? end : -end, 'f', places);
+    return QString::number(most ? end : BoxLeast(box).value_or(-end), 'f', places);
 }
 
 // One step of the stored value past a number box's end: the next whole number, or the next
-// Single beyond the Single of its digits and places.
+// Single beyond the Single of its digits and places; a place below its least.
 QString StepPast(const NumericEdit *box, bool most)
 {
     const int digits = box->wholeDigits();
+    if (!most && BoxLeast(box))
+        return QString::number(*BoxLeast(box) - std::pow(10.0, -box->decimalPlaces()), 'f', box->decimalPlaces());
     if (box->numberMode() == NumberMode::Whole)
         return QString::number((most ? 1 : -1) * std::pow(10.0, digits), 'f', 0);
     const float end = float(std::pow(10.0, digits) - std::pow(10.0, -box->decimalPlaces()));
