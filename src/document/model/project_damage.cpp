@@ -240,8 +240,8 @@ DoorWords WordsOf(FileDoor door)
                 "sound symbol drawings mends it."};
     case FileDoor::WallSnapFile:
         return {"Damaged Object Wall Snap File", "Damaged object wall snap file",
-                "The file itself is unchanged. Symbols of those kinds turn and snap as repaired; saving their settings "
-                "again in \"Set How An Object Snaps And Rotates When Near A Wall...\" mends the file."};
+                "The file now holds them as repaired, and symbols of those kinds turn and snap so; \"Set How An "
+                "Object Snaps And Rotates When Near A Wall...\" shows them."};
     case FileDoor::InventoryFile:
         return {"Damaged Inventory File", "Damaged inventory file",
                 "The inventory file itself is unchanged. The costs set aside show as not entered: type them again in the "
