@@ -255,9 +255,9 @@ QString FileDamageTitle(FileDoor door) { return QString::fromLatin1(WordsOf(door
 
 QString FileDamageMessage(FileDoor door, const QString &fileName, size_t shown)
 {
-    QString text = QStringLiteral("\"%1\" is damaged: some of what it holds cannot be drawn, printed or priced as it "
-                                  "is stored (numbers that are not numbers, infinite, far beyond any plan or outside "
-                                  "what they can be). This was done:")
+    // Each line names what was found; the headline blames no cause of its own.
+    QString text = QStringLiteral("\"%1\" is damaged: it holds what the program cannot use as it is stored. This was "
+                                  "done:")
                        .arg(fileName);
     text += QStringLiteral("\n");
     for (size_t i = 0; i < Found.size() && i < shown; ++i)
