@@ -314,8 +314,8 @@ DoorWords WordsOf(FileDoor door)
                 "sound symbol drawings mends it."};
     case FileDoor::WallSnapFile:
         return {"Damaged Object Wall Snap File", "Damaged object wall snap file",
-                "The file itself is unchanged. Symbols of those kinds turn and snap as repaired; saving their settings "
-                "again in \"Set How An Object Snaps And Rotates When Near A Wall...\" mends the file."};
+                "The file now holds them as repaired, and symbols of those kinds turn and snap so; \"Set How An "
+                "Object Snaps And Rotates When Near A Wall...\" shows them."};
     case FileDoor::Paste:
         return {"Paste", "Pasted objects repaired",
                 "The clipboard itself is unchanged. The rest was pasted as it was copied.",
@@ -335,10 +335,10 @@ QString FileDamageTitle(FileDoor door) { return QString::fromLatin1(WordsOf(door
 QString FileDamageMessage(FileDoor door, const QString &fileName, size_t shown)
 {
     const DoorWords words = WordsOf(door);
+    // Each line names what was found; the headline blames no cause of its own.
     QString text = words.lead ? QString::fromLatin1(words.lead)
-                              : QStringLiteral("\"%1\" is damaged: some of what it holds cannot be drawn, printed or "
-                                               "priced as it is stored (numbers that are not numbers, infinite, far "
-                                               "beyond any plan or outside what they can be). This was done:")
+                              : QStringLiteral("\"%1\" is damaged: it holds what the program cannot use as it is "
+                                               "stored. This was done:")
                                     .arg(fileName);
     text += QStringLiteral("\n");
     for (size_t i = 0; i < Found.size() && i < shown; ++i)

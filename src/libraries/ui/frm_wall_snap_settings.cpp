@@ -610,7 +610,8 @@ void frmObjectSnapInfoSetup::ShowRecord(const ObjectWallSnapRecord &record)
     m_texts[0]->setText(InchesText(record.DetectionDistance));
     // A centred symbol has no distance to show.
     m_texts[1]->setText(centred ? QStringLiteral("0") : InchesText(record.PlacementDistance));
-    m_texts[2]->setText(QString::number(qRound(RadiansToDegrees(record.WallSideRotation[1]))));
+    // A turn kept beyond a whole one shows within it, as the box takes it.
+    m_texts[2]->setText(QString::number(qRound(RadiansToDegrees(ROTATERADIANSVALUE(record.WallSideRotation[1], 0))) % 360));
     m_options[centred ? 1 : 0]->setChecked(true);
     m_programSets = false;
 }

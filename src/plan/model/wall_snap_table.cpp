@@ -70,8 +70,9 @@ ErrorInfo OpenError(const QFile &file)
     return ErrorInfo::failure(PlatformError::PathFileAccessError, file.errorString());
 }
 
-// The whole file; a missing file is empty when allowed.
-ErrorInfo ReadWholeFile(const QString &path, bool missingIsEmpty, QByteArray &bytes)
+// The whole file; a missing file is empty when allowed. `opened` tells whether a failure
+// came after the file was opened.
+ErrorInfo ReadWholeFile(const QString &path, bool missingIsEmpty, QByteArray &bytes, bool *opened = nullptr)
 {
     bytes.clear();
     QFile file(path);
@@ -79,6 +80,8 @@ ErrorInfo ReadWholeFile(const QString &path, bool missingIsEmpty, QByteArray &by
         return ErrorInfo::success();
     if (!file.open(QIODevice::ReadOnly))
         return OpenError(file);
+    if (opened)
+        *opened = true;
     bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return ErrorInfo::failure(PlatformError::PathFileAccessError, file.errorString());
@@ -183,9 +186,9 @@ void NormalizeWallSnapRecord(ObjectWallSnapRecord &r)
     if (r.SnapEnabled != 0)
         r.SnapEnabled = 1;
     r.DetectionDistance = Clamped(r.DetectionDistance, 0, WallSnapMostInches);
-    // A turn beyond a whole one is the same turn within it.
+    // A turn beyond those the window writes is the same turn within a whole one.
     for (double &side : r.WallSideRotation)
-        side = side >= TwoPi ? ROTATERADIANSVALUE(side, 0) : Clamped(side, 0, TwoPi);
+        side = side > WallSnapMostTurn ? ROTATERADIANSVALUE(side, 0) : Clamped(side, 0, WallSnapMostTurn);
     if (r.PlacementDistance != WallSnapCentredInWall)
         r.PlacementDistance = Clamped(r.PlacementDistance, 0, WallSnapMostInches);
     if (r.PlacementKind != 1)
@@ -203,7 +206,7 @@ QStringList WallSnapRecordFaults(const ObjectWallSnapRecord &r)
     if (!r.IsValid()) {
         // Never set: every byte 0, as the file is made and grown.
         if (r.ToBytes() != ObjectWallSnapRecord().ToBytes())
-            faults << QStringLiteral("it is not marked as set, yet holds settings: now nothing snaps or turns");
+            faults << QStringLiteral("it is not marked as set, yet holds settings: cleared, as never set");
         return faults;
     }
     ObjectWallSnapRecord now = r;
@@ -229,8 +232,8 @@ QStringList WallSnapRecordFaults(const ObjectWallSnapRecord &r)
         faults << QStringLiteral("its placement kind is %1, not 1 or 2: now 2").arg(r.PlacementKind);
     for (int side = 0; side < 2; ++side) {
         const double v = r.WallSideRotation[side];
-        if (!(v >= 0 && v < TwoPi))
-            faults << QStringLiteral("its turn on the wall's %1 side %2, not a turn from 0 to 2 pi: now %3")
+        if (!(v >= 0 && v <= WallSnapMostTurn))
+            faults << QStringLiteral("its turn on the wall's %1 side %2, not a turn from 0 to 3 pi: now %3")
                           .arg(side == 0 ? QStringLiteral("high") : QStringLiteral("low"), is(v, "radians"))
                           .arg(now.WallSideRotation[side], 0, 'g', 6);
     }
@@ -355,91 +358,30 @@ ErrorInfo PutSnapInfoRecord(long index, ObjectWallSnapRecord &record)
 
 // ---- start-up
 
-void UpdateObjectWallSnapFile()
+namespace {
+
+const QString MergeTitle = QStringLiteral("Object Wall Snap Info, File Error");
+
+// "owsi.dat" as read once at the start, and what the start made of it.
+struct SnapFileBytes
 {
-    LogLine(QStringLiteral("Update Object Wall Snap File"));
-    const QString defaultsPath = ObjectWallSnapDefaultsFilePath();
-    if (!DoesFileExist(defaultsPath))
-        return;
-    const QString title = QStringLiteral("Object Wall Snap Info, File Error");
+    QByteArray bytes;
+    ErrorInfo error;        // of reading it
+    bool opened = false;    // the error came after it was opened
+    bool existed = false;
+    bool changed = false;   // the bytes differ from the file: written back once
+    QStringList mergedLog;  // what the merge did, logged once it is written
+};
 
-    QByteArray current;
-    ErrorInfo e = ReadWholeFile(ObjectWallSnapFilePath(), true, current);
-    if (!e.ok()) {
-        LogError(e);
-        ShowFileMessage(QStringLiteral("The following error occurred while trying to open the file '") + SnapFileName
-                            + QStringLiteral("':") + NewLine2 + e.Description,
-                        title);
-        return;
-    }
-    QByteArray defaults;
-    e = ReadWholeFile(defaultsPath, false, defaults);
-    if (!e.ok()) {
-        LogError(e);
-        ShowFileMessage(QStringLiteral("The following error occurred while trying to open the file 'owsi_default.dat':")
-                            + NewLine2 + e.Description + QStringLiteral(".") + NewLine2
-                            + QStringLiteral("This file is used to update the information file which stores the "
-                                             "information about how an object will snap and rotate when it is in close "
-                                             "proximity to a wall. Until this error can be corrected the file will not "
-                                             "be updated."),
-                        title);
-        return;
-    }
-
-    // Only defaults of a later version than the file's update what that version shipped;
-    // the file then takes their stamp, so this happens once.
-    const long fileVersion = WallSnapFileVersion(current);
-    const long defaultsVersion = WallSnapFileVersion(defaults);
-    const bool update = defaultsVersion > fileVersion;
-    const qint64 count = std::min<qint64>(defaults.size() / WallSnapRecordSize, GETHIGHESTOBJECTWALLSNAPINFOARRAYINDEX());
-    const bool existed = DoesFileExist(ObjectWallSnapFilePath());
-    bool changed = false;
-    const qint64 size = update ? StampOffset() + WallSnapRecordSize : count * WallSnapRecordSize;
-    if (current.size() < size)
-        current.append(QByteArray(int(size - current.size()), '\0'));
-    long updated = 0;
-    for (qint64 n = 0; n < count; ++n) {
-        const qint64 offset = n * WallSnapRecordSize;
-        // The user's settings are kept; only records never set, or still as the file's
-        // earlier version shipped them, take the default.
-        const bool set = GetDouble(current.constData() + offset) == WallSnapValidityMark;
-        const bool shipped = set && update && GetDouble(defaults.constData() + offset) == WallSnapValidityMark
-                             && StoredAsShippedEarlier(long(n + 1), current.constData() + offset, fileVersion);
-        if (set && !shipped)
-            continue;
-        if (std::memcmp(current.constData() + offset, defaults.constData() + offset, WallSnapRecordSize) != 0) {
-            std::memcpy(current.data() + offset, defaults.constData() + offset, WallSnapRecordSize);
-            changed = true;
-            updated += shipped ? 1 : 0;
-        }
-    }
-    if (update) {
-        std::memcpy(current.data() + StampOffset(), StampBytes(defaultsVersion).constData(), WallSnapRecordSize);
-        changed = true;
-    }
-    if (changed || !existed) {
-        e = WriteFileAtomic(ObjectWallSnapFilePath(), current);
-        if (e.ok()) {
-            LogLine(QStringLiteral("    - %1 records merged").arg(count));
-            if (update && existed)
-                LogLine(QStringLiteral("    - file of %1 stamped version %2; %3 records as shipped before updated")
-                            .arg(fileVersion < 0 ? QStringLiteral("an earlier version")
-                                                 : QStringLiteral("version %1").arg(fileVersion))
-                            .arg(defaultsVersion)
-                            .arg(updated));
-        }
-    }
-    if (e.ok())
-        e = DeleteFileProcedure(defaultsPath);
-    if (!e.ok()) {
-        LogError(e);
-        ShowFileMessage(QStringLiteral("The following error occurred while trying to access a file:") + NewLine2
-                            + e.Description,
-                        title);
-    }
+SnapFileBytes ReadSnapFile(bool missingIsEmpty)
+{
+    SnapFileBytes file;
+    const QString path = ObjectWallSnapFilePath();
+    file.existed = QFileInfo::exists(path);
+    file.error = ReadWholeFile(path, missingIsEmpty, file.bytes, &file.opened);
+    return file;
 }
 
-namespace {
 // The sub-category, item type and sub item type of a record's index.
 QString WallSnapRecordWords(long index)
 {
@@ -453,62 +395,111 @@ QString WallSnapRecordWords(long index)
         .arg(subItem);
 }
 
-// The file's records as stored, each judged: what the settings window and the shipped
-// defaults never write is noted (the table holds it as NormalizeWallSnapRecord reads it).
-void JudgeWallSnapFile()
+// One record as stored, judged: what the settings window and the shipped defaults never
+// write is noted (`of` names another file than "owsi.dat") and the record made as the table
+// reads it, a record never set cleared. True when it was mended.
+bool MendStoredRecord(char *bytes, long index, const QString &of = QString())
 {
-    QByteArray bytes;
-    if (!ReadWholeFile(ObjectWallSnapFilePath(), false, bytes).ok())
-        return;
-    ClearProjectDamage();
-    const qint64 count = std::min<qint64>(bytes.size() / WallSnapRecordSize, GETHIGHESTOBJECTWALLSNAPINFOARRAYINDEX());
-    for (qint64 n = 1; n <= count; ++n) {
-        const QStringList faults =
-            WallSnapRecordFaults(ObjectWallSnapRecord::FromBytes(bytes.constData() + (n - 1) * WallSnapRecordSize));
-        if (!faults.isEmpty())
-            NoteProjectDamage(WallSnapRecordWords(long(n)), QStringLiteral("repaired: ") + faults.join(QStringLiteral("; ")));
+    const ObjectWallSnapRecord stored = ObjectWallSnapRecord::FromBytes(bytes);
+    const QStringList faults = WallSnapRecordFaults(stored);
+    if (faults.isEmpty())
+        return false;
+    NoteProjectDamage(WallSnapRecordWords(index) + of, QStringLiteral("repaired: ") + faults.join(QStringLiteral("; ")));
+    ObjectWallSnapRecord mended;
+    if (stored.IsValid()) {
+        mended = stored;
+        NormalizeWallSnapRecord(mended);
     }
-    TellFileDamage(FileDoor::WallSnapFile, SnapFileName);
+    std::memcpy(bytes, mended.ToBytes().constData(), WallSnapRecordSize);
+    return true;
 }
-} // namespace
 
-void LoadObjectWallSnapInfo()
+// Every record of "owsi.dat" as stored, and the bytes after the last record the program
+// writes (the table and its stamp), which nothing reads.
+void MendStoredRecords(SnapFileBytes &file)
 {
-    LogLine(QStringLiteral("Load Object Wall Snap Info"));
-    ResetWallSnapTable();
-    WallSnapFile file;
-    ObjectWallSnapRecord record;
-    QString failure;
-    ErrorInfo e = AccessWallSnapInfoFile(0, record, 1, file);
+    const qint64 whole = std::min<qint64>(file.bytes.size() / WallSnapRecordSize, GETHIGHESTOBJECTWALLSNAPINFOARRAYINDEX() + 1)
+                         * WallSnapRecordSize;
+    if (file.bytes.size() > whole) {
+        NoteProjectDamage(QStringLiteral("The end of the file"),
+                          QStringLiteral("removed: %1 bytes after its last record, which the program never writes")
+                              .arg(file.bytes.size() - whole));
+        file.bytes.truncate(int(whole));
+        file.changed = true;
+    }
+    const qint64 count = std::min<qint64>(whole / WallSnapRecordSize, GETHIGHESTOBJECTWALLSNAPINFOARRAYINDEX());
+    for (qint64 n = 1; n <= count; ++n)
+        file.changed |= MendStoredRecord(file.bytes.data() + (n - 1) * WallSnapRecordSize, long(n));
+}
+
+// Merges the defaults waiting in the "Temp" folder into the bytes (UpdateObjectWallSnapFile);
+// false, told, when they cannot be read.
+bool MergeDefaults(SnapFileBytes &file)
+{
+    QByteArray defaults;
+    ErrorInfo e = ReadWholeFile(ObjectWallSnapDefaultsFilePath(), false, defaults);
     if (!e.ok()) {
-        failure = QStringLiteral("The following error occurred while opening the data file '");
-    } else {
-        const long upper = GETHIGHESTOBJECTWALLSNAPINFOARRAYINDEX();
-        for (long n = 1; n <= upper; ++n) {
-            e = AccessWallSnapInfoFile(n, record, 2, file);
-            if (e.Number == -1) {
-                // A file shorter than the table: the rest stays zero.
-                e = ErrorInfo::success();
-                break;
-            }
-            if (!e.ok()) {
-                failure = QStringLiteral("The following error occurred while reading a record from the data file '");
-                break;
-            }
-            WallSnapTable[size_t(n)] = record;
-        }
-        const ErrorInfo closed = AccessWallSnapInfoFile(0, record, 3, file);
-        if (failure.isEmpty() && !closed.ok()) {
-            e = closed;
-            failure = QStringLiteral("The following error occurred while closing the data file '");
+        LogError(e);
+        ShowFileMessage(QStringLiteral("The following error occurred while trying to open the file 'owsi_default.dat':")
+                            + NewLine2 + e.Description + QStringLiteral(".") + NewLine2
+                            + QStringLiteral("This file is used to update the information file which stores the "
+                                             "information about how an object will snap and rotate when it is in close "
+                                             "proximity to a wall. Until this error can be corrected the file will not "
+                                             "be updated."),
+                        MergeTitle);
+        return false;
+    }
+    QByteArray &current = file.bytes;
+    // Only defaults of a later version than the file's update what that version shipped;
+    // the file then takes their stamp, so this happens once.
+    const long fileVersion = WallSnapFileVersion(current);
+    const long defaultsVersion = WallSnapFileVersion(defaults);
+    const bool update = defaultsVersion > fileVersion;
+    const qint64 count = std::min<qint64>(defaults.size() / WallSnapRecordSize, GETHIGHESTOBJECTWALLSNAPINFOARRAYINDEX());
+    const qint64 size = update ? StampOffset() + WallSnapRecordSize : count * WallSnapRecordSize;
+    if (current.size() < size)
+        current.append(QByteArray(int(size - current.size()), '\0'));
+    const QString of = QStringLiteral(" of \"%1\"").arg(DefaultsFileName);
+    long updated = 0;
+    for (qint64 n = 0; n < count; ++n) {
+        const qint64 offset = n * WallSnapRecordSize;
+        // The user's settings are kept; only records never set, or still as the file's
+        // earlier version shipped them, take the default.
+        const bool set = GetDouble(current.constData() + offset) == WallSnapValidityMark;
+        const bool shipped = set && update && GetDouble(defaults.constData() + offset) == WallSnapValidityMark
+                             && StoredAsShippedEarlier(long(n + 1), current.constData() + offset, fileVersion);
+        if (set && !shipped)
+            continue;
+        char *taken = defaults.data() + offset;
+        MendStoredRecord(taken, long(n + 1), of);
+        if (std::memcmp(current.constData() + offset, taken, WallSnapRecordSize) != 0) {
+            std::memcpy(current.data() + offset, taken, WallSnapRecordSize);
+            file.changed = true;
+            updated += shipped ? 1 : 0;
         }
     }
-    if (failure.isEmpty()) {
-        JudgeWallSnapFile();
-        return;
+    if (update) {
+        std::memcpy(current.data() + StampOffset(), StampBytes(defaultsVersion).constData(), WallSnapRecordSize);
+        file.changed = true;
     }
-    LogError(e);
-    ShowFileMessage(failure + SnapFileName + QStringLiteral("': ") + NewLine2 + e.Description + NewLine2
+    file.changed |= !file.existed;
+    file.mergedLog << QStringLiteral("    - %1 records merged").arg(count);
+    if (update && file.existed)
+        file.mergedLog << QStringLiteral("    - file of %1 stamped version %2; %3 records as shipped before updated")
+                              .arg(fileVersion < 0 ? QStringLiteral("an earlier version")
+                                                   : QStringLiteral("version %1").arg(fileVersion))
+                              .arg(defaultsVersion)
+                              .arg(updated);
+    return true;
+}
+
+void TellLoadFailure(const SnapFileBytes &file)
+{
+    LogError(file.error);
+    const QString failure = file.opened
+                                ? QStringLiteral("The following error occurred while reading a record from the data file '")
+                                : QStringLiteral("The following error occurred while opening the data file '");
+    ShowFileMessage(failure + SnapFileName + QStringLiteral("': ") + NewLine2 + file.error.Description + NewLine2
                         + QStringLiteral("The file '") + SnapFileName
                         + QStringLiteral("' contains information that is used to determine how a symbol will be rotated "
                                          "and snapped when it is placed on or near a wall. Without this information the "
@@ -521,6 +512,99 @@ void LoadObjectWallSnapInfo()
                     QStringLiteral("Data File Error"));
 }
 
+void FillWallSnapTable(const QByteArray &bytes)
+{
+    ResetWallSnapTable();
+    const qint64 count = std::min<qint64>(bytes.size() / WallSnapRecordSize, GETHIGHESTOBJECTWALLSNAPINFOARRAYINDEX());
+    for (qint64 n = 1; n <= count; ++n) {
+        ObjectWallSnapRecord record = ObjectWallSnapRecord::FromBytes(bytes.constData() + (n - 1) * WallSnapRecordSize);
+        NormalizeWallSnapRecord(record);
+        WallSnapTable[size_t(n)] = record;
+    }
+}
+
+// The start's work on "owsi.dat" read once: its records judged as stored and mended (when
+// `load`), the defaults waiting merged in (when `merge`), the file written back once when
+// either changed it, the table filled from it (when `load`) and what was mended told.
+void StartWallSnapFile(SnapFileBytes file, bool merge, bool load)
+{
+    const QString defaultsPath = ObjectWallSnapDefaultsFilePath();
+    merge = merge && DoesFileExist(defaultsPath);
+    if (!merge && !load)
+        return;
+    if (!file.error.ok()) {
+        // With the defaults waiting the merge tells it, and the table stays empty.
+        if (merge) {
+            LogError(file.error);
+            ShowFileMessage(QStringLiteral("The following error occurred while trying to open the file '") + SnapFileName
+                                + QStringLiteral("':") + NewLine2 + file.error.Description,
+                            MergeTitle);
+        } else {
+            TellLoadFailure(file);
+        }
+        if (load)
+            ResetWallSnapTable();
+        return;
+    }
+    ClearProjectDamage();
+    // The file's own records first: a default may fill one only once it is cleared.
+    if (load)
+        MendStoredRecords(file);
+    const bool merged = merge && MergeDefaults(file);
+    ErrorInfo e;
+    if (file.changed) {
+        e = WriteFileAtomic(ObjectWallSnapFilePath(), file.bytes);
+        if (e.ok())
+            for (const QString &line : file.mergedLog)
+                LogLine(line);
+    }
+    if (e.ok() && merged)
+        e = DeleteFileProcedure(defaultsPath);
+    if (!e.ok()) {
+        LogError(e);
+        ShowFileMessage(QStringLiteral("The following error occurred while trying to access a file:") + NewLine2
+                            + e.Description,
+                        MergeTitle);
+    }
+    // The table as the file now holds it, or would have held it but for the failure just told.
+    if (load)
+        FillWallSnapTable(file.bytes);
+    TellFileDamage(FileDoor::WallSnapFile, SnapFileName);
+}
+
+// Whether the bytes of "owsi.dat" lack a set record where the shipped defaults have one, or
+// are of an earlier version.
+bool NeedsDefaults(const QByteArray &current)
+{
+    // A file of an earlier version is met for the first time: its shipped records are
+    // brought up to date once, and it takes this version's stamp.
+    if (WallSnapFileVersion(current) < WallSnapDefaultsVersion)
+        return true;
+    const std::vector<ObjectWallSnapRecord> defaults = DefaultObjectWallSnapRecords();
+    for (size_t n = 1; n < defaults.size(); ++n) {
+        if (!defaults[n].IsValid())
+            continue;
+        const qint64 offset = qint64(n - 1) * WallSnapRecordSize;
+        if (offset + WallSnapRecordSize > current.size() || GetDouble(current.constData() + offset) != WallSnapValidityMark)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void UpdateObjectWallSnapFile()
+{
+    LogLine(QStringLiteral("Update Object Wall Snap File"));
+    if (DoesFileExist(ObjectWallSnapDefaultsFilePath()))
+        StartWallSnapFile(ReadSnapFile(true), true, false);
+}
+
+void LoadObjectWallSnapInfo()
+{
+    LogLine(QStringLiteral("Load Object Wall Snap Info"));
+    StartWallSnapFile(ReadSnapFile(false), false, true);
+}
 // ---- the shipped defaults
 
 std::vector<ObjectWallSnapRecord> DefaultObjectWallSnapRecords()
@@ -672,36 +756,24 @@ ErrorInfo WriteObjectWallSnapDefaults(const QString &path)
 bool ObjectWallSnapFileNeedsDefaults()
 {
     QByteArray current;
-    if (!ReadWholeFile(ObjectWallSnapFilePath(), true, current).ok())
-        return false; // the merge would fail the same way; the load reports it
-    // A file of an earlier version is met for the first time: its shipped records are
-    // brought up to date once, and it takes this version's stamp.
-    if (WallSnapFileVersion(current) < WallSnapDefaultsVersion)
-        return true;
-    const std::vector<ObjectWallSnapRecord> defaults = DefaultObjectWallSnapRecords();
-    for (size_t n = 1; n < defaults.size(); ++n) {
-        if (!defaults[n].IsValid())
-            continue;
-        const qint64 offset = qint64(n - 1) * WallSnapRecordSize;
-        if (offset + WallSnapRecordSize > current.size() || GetDouble(current.constData() + offset) != WallSnapValidityMark)
-            return true;
-    }
-    return false;
+    // A file that cannot be read: the merge would fail the same way; the load reports it.
+    return ReadWholeFile(ObjectWallSnapFilePath(), true, current).ok() && NeedsDefaults(current);
 }
 
 void InstallObjectWallSnap()
 {
     LogLine(QStringLiteral("Install Object Wall Snap"));
     const QString defaultsPath = ObjectWallSnapDefaultsFilePath();
+    SnapFileBytes file = ReadSnapFile(true);
     // No installer drops the defaults on Linux: the program puts its own there when the
     // user's file lacks kinds it knows. A defaults file already waiting is left as it is.
-    if (!DoesFileExist(defaultsPath) && ObjectWallSnapFileNeedsDefaults()) {
+    if (file.error.ok() && !DoesFileExist(defaultsPath) && NeedsDefaults(file.bytes)) {
         const ErrorInfo e = WriteObjectWallSnapDefaults(defaultsPath);
         if (!e.ok()) {
             LogError(e);
             // A user's file stays in use as it is; without one the user learns the cause here
             // (a full disk), not that the file is missing.
-            if (!DoesFileExist(ObjectWallSnapFilePath())) {
+            if (!file.existed) {
                 ShowFileMessage(QStringLiteral("The following error occurred while trying to write the file "
                                                "'owsi_default.dat':")
                                     + NewLine2 + e.Description + NewLine2
@@ -710,18 +782,11 @@ void InstallObjectWallSnap()
                                                      "close proximity to a wall. Until this error is corrected the "
                                                      "symbols will not rotate and snap to walls; the next start tries "
                                                      "again."),
-                                QStringLiteral("Object Wall Snap Info, File Error"));
+                                MergeTitle);
                 ResetWallSnapTable();
                 return;
             }
         }
     }
-    UpdateObjectWallSnapFile();
-    // A merge that failed has told its cause and left the defaults in place; with no file
-    // made, reading it would only add a wrong "not found".
-    if (DoesFileExist(defaultsPath) && !DoesFileExist(ObjectWallSnapFilePath())) {
-        ResetWallSnapTable();
-        return;
-    }
-    LoadObjectWallSnapInfo();
+    StartWallSnapFile(std::move(file), true, true);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/error_info.h"
+#include "platform/qvl/geometry.h"
 
 // How each kind of floor-plan symbol (walls included) turns to, snaps to and keeps its
 // distance from a nearby wall: one 52-byte record per kind, kept in "owsi.dat" in the
@@ -19,6 +20,11 @@ constexpr int WallSnapRecordSize = 52;
 constexpr double WallSnapCentredInWall = -999;
 // The farthest detection and placement distance (real inches) the settings window takes.
 constexpr double WallSnapMostInches = 24;
+// The largest turn (radians) a record keeps on either side of a wall: the settings window
+// takes 0 to 359 degrees for the low side and writes the high side as that plus a half turn,
+// which files written elsewhere keep unreduced (2 pi for a low side of pi). A larger turn is
+// none the window writes: it is read as the same turn within a whole one.
+constexpr double WallSnapMostTurn = 1.5 * TwoPi;
 // The version of the shipped records. "owsi.dat" and "owsi_default.dat" carry it in one
 // more 52-byte record after the table (first Double WallSnapStampMark, then this as a
 // Long), which the table's readers never reach. A file without it is an earlier version's.
@@ -47,8 +53,9 @@ struct ObjectWallSnapRecord
 };
 
 // Brings a record read from the file into range: a valid record gets its flags as 0 or 1,
-// distances and rotations clamped, any placement kind but 1 read as 2; any other record
-// keeps its first Double and is otherwise zero (nothing snaps).
+// distances clamped, turns beyond WallSnapMostTurn reduced and below 0 (or no number) made 0,
+// any placement kind but 1 read as 2; any other record keeps its first Double and is
+// otherwise zero (nothing snaps).
 void NormalizeWallSnapRecord(ObjectWallSnapRecord &record);
 
 // What a record read from the file holds that neither the settings window nor the shipped
@@ -108,11 +115,14 @@ ErrorInfo PutSnapInfoRecord(long index, ObjectWallSnapRecord &record);
 // version than "owsi.dat", a record still as that earlier version shipped it takes the
 // default too, once: "owsi.dat" then carries the defaults' version, so a record the user
 // saves with it later is kept whatever it holds. The defaults file is then deleted.
-// A failure shows one message and leaves the defaults file in place.
+// A default taken that neither the settings window nor the shipped defaults write is
+// repaired as it comes in and told (as LoadObjectWallSnapInfo tells). A failure shows one
+// message and leaves the defaults file in place.
 void UpdateObjectWallSnapFile();
 // Reads "owsi.dat" into WallSnapTable; a file shorter than the table leaves the rest zero.
-// Records the program could not have written are repaired as they are read and told once,
-// as the file's damage (project_damage.h).
+// What the settings window and the shipped defaults never write (WallSnapRecordFaults, bytes
+// after the last record) is repaired in the file itself and told once, as the file's damage
+// (project_damage.h): the next start reads it quietly.
 void LoadObjectWallSnapInfo();
 
 // One shipped record: the walls' own or a starter symbol's, by its key (sub-category, item
@@ -144,5 +154,7 @@ ErrorInfo WriteObjectWallSnapDefaults(const QString &path);
 bool ObjectWallSnapFileNeedsDefaults();
 
 // Start-up: puts the shipped defaults into the "Temp" folder when "owsi.dat" needs them,
-// merges them (UpdateObjectWallSnapFile) and loads the table (LoadObjectWallSnapInfo).
+// merges them (UpdateObjectWallSnapFile) and loads the table (LoadObjectWallSnapInfo), the
+// file's records judged as stored before any default fills them. "owsi.dat" is read once
+// and written at most once.
 void InstallObjectWallSnap();

@@ -50,14 +50,24 @@ void MakeFixedDialog(QWidget *dialog, int clientWidth, int clientHeight)
     dialog->setFixedSize(clientWidth, clientHeight);
 }
 
-void CentreOnScreen(QWidget *window, bool framed)
+QRect ScreenRoom(const QWidget *window)
 {
-    QScreen *screen = window->screen();
+    const QScreen *screen = window ? window->screen() : nullptr;
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (!screen)
+        return QRect();
+    QRect area = screen->availableGeometry();
+    if (MaxScreenSize.Width > 0 && MaxScreenSize.Height > 0)
+        area &= QRect(screen->geometry().topLeft(), QSize(int(MaxScreenSize.Width), int(MaxScreenSize.Height)));
+    return area.isEmpty() ? screen->availableGeometry() : area;
+}
+
+void CentreOnScreen(QWidget *window, bool framed)
+{
+    const QRect area = ScreenRoom(window);
+    if (area.isEmpty())
         return;
-    const QRect area = screen->availableGeometry();
     // The frame is not known before the window is shown; centre the frame as the layouts count it.
     const QSize outer = window->size() + (framed ? QSize(DialogFrameWidth, DialogFrameHeight) : QSize());
     window->move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);

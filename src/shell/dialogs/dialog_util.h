@@ -1,5 +1,6 @@
 #pragma once
 #include <QFont>
+#include <QRect>
 #include <QString>
 
 #include "shell/core/window_place.h"
@@ -29,7 +30,12 @@ QString ToDisplayText(const QString &text);
 // Fixed dialog without minimise and maximise boxes; the window frame adds the close box.
 void MakeFixedDialog(QWidget *dialog, int clientWidth, int clientHeight);
 
-// Centres a top-level window on the screen that holds it (or the primary screen);
+// What a window may take of the screen that holds it (or the primary screen): its available
+// area, no larger than the screen the program lays its windows out for (MaxScreenSize, the
+// switches "ScreenWidth" and "ScreenHeight").
+QRect ScreenRoom(const QWidget *window);
+
+// Centres a top-level window in the room of the screen that holds it (ScreenRoom);
 // framed windows are centred with their frame as the layouts count it.
 void CentreOnScreen(QWidget *window, bool framed = true);
 

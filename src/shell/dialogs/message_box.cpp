@@ -320,16 +320,28 @@ void frmMsgBox::Setup(const QString &msg_text, long buttons, const QString &msg_
     const int lineHeight = static_cast<int>(std::ceil(doc->size().height() / m_lineCount));
     const int textHeight = m_lineCount * lineHeight;
 
+    // A message taller than the screen's room scrolls in whole lines, a scroll bar beside its
+    // lines as they wrap, so that the title bar and the buttons stay on the screen.
+    const int belowPanel = hasCheck ? 120 : 100; // the window's outer height beyond the panel
+    const QRect room = ScreenRoom(this);
+    const int roomForText = room.height() - belowPanel - 35;
+    const bool scrolls = !room.isEmpty() && textHeight > roomForText;
+    const int shownHeight = scrolls ? std::max(lineHeight, roomForText / lineHeight * lineHeight) : textHeight;
+    const int scrollBar = scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_text) : 0;
+    m_text->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    // Then the keys reach it too (Tab, then the arrows and Page Down).
+    m_text->setFocusPolicy(scrolls ? Qt::TabFocus : Qt::NoFocus);
+
     // Panel, with the message centred in its height.
-    const int panelWidth = left + textWidth + 12;
-    const int panelHeight = std::max(15 + textHeight + 20, 75);
+    const int panelWidth = left + textWidth + scrollBar + 12;
+    const int panelHeight = std::max(15 + shownHeight + 20, 75);
     m_panel->setGeometry(PanelMargin, PanelMargin, panelWidth, panelHeight);
-    m_text->setGeometry(left, (panelHeight - textHeight) / 2, textWidth, textHeight);
+    m_text->setGeometry(left, (panelHeight - shownHeight) / 2, textWidth + scrollBar, shownHeight);
 
     // Window
     setWindowTitle(msg_title.trimmed());
     const int clientWidth = panelWidth + 37 - DialogFrameWidth;
-    const int clientHeight = panelHeight + (hasCheck ? 120 : 100) - DialogFrameHeight;
+    const int clientHeight = panelHeight + belowPanel - DialogFrameHeight;
     MakeFixedDialog(this, clientWidth, clientHeight);
 
     int x = (clientWidth - rowWidth) / 2;

@@ -53,7 +53,8 @@ QWidget *DialogOwner();
 long ShowMessageBox(const QString &prompt, long flags = MsgOkOnly, const QString &title = QString(),
                     const QString &checkCaption = QString(), long checkValue = 0, long *checkResult = nullptr);
 
-// The message window; ShowMessageBox is its only intended user.
+// The message window; ShowMessageBox is its only intended user. It fits the screen it shows
+// on (ScreenRoom): a message taller than the room there scrolls.
 class frmMsgBox : public QDialog
 {
     Q_OBJECT

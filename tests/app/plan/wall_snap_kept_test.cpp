@@ -1,7 +1,8 @@
 // A wall snap setting the user saves in the running program's wall snap window stays saved
 // through the starts after it, also when it equals a record an earlier version shipped;
 // such a record in a file an earlier version left is brought up to date once, at the first
-// start of this version.
+// start of this version. What the window writes starts quietly; what it could not have
+// written is told and mended once.
 #include "app/startup/startup.h"
 #include "libraries/ui/frm_wall_snap_settings.h"
 #include "plan/model/wall_snap_table.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -24,6 +26,9 @@
 
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <memory>
+#include <random>
 
 namespace {
 
@@ -122,7 +127,25 @@ struct StartingFile
     bool earlierVersions; // "owsi.dat" as an earlier version left it
 };
 
-class WallSnapKeptTest : public StartedProgramTest, public ::testing::WithParamInterface<StartingFile>
+// The program started with the installed symbols, and started again.
+class WallSnapStartTest : public StartedProgramTest
+{
+protected:
+    void PrepareHome() override { LinkInstalledSymbols(); }
+
+    // Exit and a new start, with no window on the way.
+    void Restart()
+    {
+        ModalHandler answers;
+        MainForm->close();
+        delete MainForm;
+        MainForm = nullptr;
+        ASSERT_EQ(Main(env), StartupResult::Running);
+        EXPECT_TRUE(answers.Titles.isEmpty()) << answers.Titles.join(", ").toStdString();
+    }
+};
+
+class WallSnapKeptTest : public WallSnapStartTest, public ::testing::WithParamInterface<StartingFile>
 {
 protected:
     void PrepareHome() override
@@ -154,17 +177,6 @@ protected:
         r.DetectionDistance = 12;
         r.WallSideRotation[0] = 3.14159265358979;
         return r;
-    }
-
-    // Exit and a new start, with no window on the way.
-    void Restart()
-    {
-        ModalHandler answers;
-        MainForm->close();
-        delete MainForm;
-        MainForm = nullptr;
-        ASSERT_EQ(Main(env), StartupResult::Running);
-        EXPECT_TRUE(answers.Titles.isEmpty()) << answers.Titles.join(", ").toStdString();
     }
 };
 
@@ -209,11 +221,7 @@ INSTANTIATE_TEST_SUITE_P(StartingFiles, WallSnapKeptTest,
                          [](const ::testing::TestParamInfo<StartingFile> &info) { return std::string(info.param.name); });
 
 namespace {
-class WallSnapLengthTest : public StartedProgramTest
-{
-protected:
-    void PrepareHome() override { LinkInstalledSymbols(); }
-};
+using WallSnapLengthTest = WallSnapStartTest;
 } // namespace
 
 // A length is taken as typed however its box is left, or refused with a message naming its
@@ -306,5 +314,167 @@ TEST_F(WallSnapLengthTest, EscapeDropsWhatWasTypedAndTheWindowKeepsTheValuesInFo
         EXPECT_TRUE(closed);
         EXPECT_TRUE(told.isEmpty()) << told.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(LookAtSwitch(), before) << "the window shows what was stored";
+    }
+}
+
+namespace {
+
+QString ProgramFilesIn(const TempHome &home)
+{
+    return home.file(QStringLiteral("Documents/Tellmar Software/Quorvel 4.0/Program Files"));
+}
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray RandomBytes(int size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    QByteArray bytes(size, '\0');
+    for (char &b : bytes)
+        b = char(random() & 0xFF);
+    return bytes;
+}
+
+constexpr double Pi = 3.14159265358979;
+
+// The shipped records, of this version, with the switch's as the settings window writes a
+// low side of a half turn in files written elsewhere: the high side a whole turn. An outlet's
+// at the window's largest turn, 359 degrees, and a half turn more.
+void ShippedWithTheWindowsTurns(const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/owsi.dat");
+    ASSERT_TRUE(WriteObjectWallSnapDefaults(path).ok());
+    QByteArray bytes = FileBytes(path);
+    const auto put = [&bytes](long n, double low) {
+        ObjectWallSnapRecord r = ObjectWallSnapRecord::FromBytes(bytes.constData() + (n - 1) * WallSnapRecordSize);
+        r.WallSideRotation[1] = low;
+        r.WallSideRotation[0] = low + Pi;
+        bytes.replace(int((n - 1) * WallSnapRecordSize), WallSnapRecordSize, r.ToBytes());
+    };
+    put(SwitchRecord(), Pi);
+    put(GETOBJECTWALLSNAPINDEXFROMCATEGORIES(1, 4, 1, 1), 359 * Pi / 180);
+    WriteBytes(path, bytes);
+}
+
+struct SnapFileCase
+{
+    const char *name;
+    void (*write)(const QString &programFiles); // what the user had before the start
+    const char *told;                           // a line of the first start's message; none: quiet
+    bool mended;                                // the first start writes "owsi.dat"
+    const char *switchDegrees;                  // what the window then shows for the switch, when asked
+};
+
+const SnapFileCase SnapFileCases[] = {
+    {"AsTheWindowWritesElsewhere", ShippedWithTheWindowsTurns, nullptr, false, "180"},
+    {"ARecordNoWindowWrites",
+     [](const QString &folder) {
+         ShippedWithTheWindowsTurns(folder);
+         ObjectWallSnapRecord r;
+         r.ValidityMark = WallSnapValidityMark;
+         r.RotateEnabled = r.SnapEnabled = r.PlacementKind = 1;
+         r.DetectionDistance = 30;
+         r.WallSideRotation[1] = 10;
+         const QString path = folder + QStringLiteral("/owsi.dat");
+         QByteArray bytes = FileBytes(path);
+         bytes.replace(int((SwitchRecord() - 1) * WallSnapRecordSize), WallSnapRecordSize, r.ToBytes());
+         WriteBytes(path, bytes);
+     },
+     "repaired: its detection distance is 30 inches, not from 0 to 24: now 24; its turn on the wall's low side is 10 "
+     "radians, not a turn from 0 to 3 pi: now 3.71681",
+     true, "213"},
+    {"RandomBytes", [](const QString &folder) { WriteBytes(folder + QStringLiteral("/owsi.dat"), RandomBytes(5000, 78)); },
+     "- Snap record 1 (Floor Plans, Walls, kind 1, 1): repaired: it is not marked as set, yet holds settings: cleared, as "
+     "never set",
+     true, nullptr},
+    {"RandomDefaultsWaiting",
+     [](const QString &folder) {
+         ASSERT_TRUE(WriteObjectWallSnapDefaults(folder + QStringLiteral("/owsi.dat")).ok());
+         WriteBytes(folder + QStringLiteral("/Temp/owsi_default.dat"), RandomBytes(130052, 79));
+     },
+     "(Floor Plans, Walls, kind 1, 2) of \"owsi_default.dat\": repaired: it is not marked as set, yet holds settings", false,
+     nullptr},
+};
+
+// "owsi.dat" (and the defaults waiting beside it) as the user had it before a start.
+class WallSnapFileTest : public WallSnapStartTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    void PrepareHome() override
+    {
+        LinkInstalledSymbols();
+        const SnapFileCase &c = SnapFileCases[GetParam()];
+        ASSERT_TRUE(QDir().mkpath(ProgramFilesIn(home)));
+        c.write(ProgramFilesIn(home));
+        m_before = FileBytes(SnapFile());
+        m_firstStart = std::make_unique<ModalHandler>();
+    }
+    QString SnapFile() const { return ProgramFilesIn(home) + QStringLiteral("/owsi.dat"); }
+
+    QByteArray m_before;
+    std::unique_ptr<ModalHandler> m_firstStart;
+};
+
+} // namespace
+
+// What the settings window writes, also as files written elsewhere keep it, starts quietly and
+// stays as it is; what it could not have written is told at one start, mended in the file and
+// read as mended, and the next start has nothing to tell.
+TEST_P(WallSnapFileTest, WhatTheWindowWritesStartsQuietlyTheRestIsToldAndMendedOnce)
+{
+    const SnapFileCase &c = SnapFileCases[GetParam()];
+    const QStringList told = m_firstStart->Messages;
+    m_firstStart.reset();
+    if (!c.told) {
+        EXPECT_TRUE(told.isEmpty()) << told.join(QLatin1Char('\n')).toStdString();
+    } else {
+        ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(told[0].startsWith(QStringLiteral("Damaged Object Wall Snap File: \"owsi.dat\" is damaged"))) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(QLatin1String(c.told))) << told[0].toStdString();
+    }
+    const QByteArray after = FileBytes(SnapFile());
+    EXPECT_EQ(after != m_before, c.mended);
+    EXPECT_FALSE(QFileInfo::exists(ProgramFilesIn(home) + QStringLiteral("/Temp/owsi_default.dat")));
+    const std::vector<ObjectWallSnapRecord> table = WallSnapTable;
+    if (c.switchDegrees) {
+        EXPECT_EQ(LookAtSwitch().rotation, QLatin1String(c.switchDegrees));
+        if (!c.told) {
+            EXPECT_EQ(WallSnapTable[size_t(SwitchRecord())].WallSideRotation[0], 2 * Pi) << "kept as stored";
+        }
+    }
+
+    Restart();
+    EXPECT_EQ(FileBytes(SnapFile()), after);
+    EXPECT_TRUE(WallSnapTable == table);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartingFiles, WallSnapFileTest, ::testing::Range(0, int(std::size(SnapFileCases))),
+                         [](const ::testing::TestParamInfo<int> &info) { return std::string(SnapFileCases[info.param].name); });
+
+// Each turn the window takes is written and read back at the next start with nothing to tell.
+TEST_F(WallSnapLengthTest, EveryTurnTheWindowWritesReadsBackQuietly)
+{
+    for (const QString &degrees : {QStringLiteral("180"), QStringLiteral("359"), QStringLiteral("0")}) {
+        SCOPED_TRACE(degrees.toStdString());
+        WithSwitchInWindow([&degrees](frmObjectSnapInfoSetup &w) {
+            TypeInto(w.Text1(2), degrees);
+            QTest::mouseClick(w.Command1(), Qt::LeftButton);
+        });
+        const ObjectWallSnapRecord saved = WallSnapTable[size_t(SwitchRecord())];
+        Restart();
+        EXPECT_EQ(WallSnapTable[size_t(SwitchRecord())], saved);
+        EXPECT_EQ(LookAtSwitch().rotation, degrees);
     }
 }

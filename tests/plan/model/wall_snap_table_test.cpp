@@ -150,9 +150,13 @@ TEST_F(WallSnapTableTest, ReadingBringsRecordsIntoRange)
         double expectDetection, expectPlacement, expectSide0, expectSide1;
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    // A turn beyond a whole one is the same turn within it.
+    // Turns up to three half turns are kept as stored (the high side as the window writes it
+    // for a low side of a half turn is a whole one); a turn beyond is the same turn within a
+    // whole one.
     const Case cases[] = {
         {1, 6, -999, 0, Pi, 1, 6, -999, 0, Pi},
+        {1, 6, 0, 2 * Pi, Pi, 1, 6, 0, 2 * Pi, Pi},
+        {1, 6, 0, 3 * Pi, 2 * Pi, 1, 6, 0, 3 * Pi, 2 * Pi},
         {0, 30, -5, -1, 400, 2, 24, 0, 0, ROTATERADIANSVALUE(400, 0)},
         {3, -2, 30, 1, 2, 2, 0, 24, 1, 2},
         {-1, nan, nan, nan, 5, 2, 0, 0, 0, 5},
@@ -346,11 +350,19 @@ TEST_F(WallSnapTableTest, LoadingFillsTheTableAsFarAsTheFileGoes)
     EXPECT_EQ(WallSnapTable[5], ObjectWallSnapRecord());
 }
 
-// What the settings window and the shipped defaults write reads with nothing to tell; one
-// step past each end of each field is told, with what the table holds instead.
+// What the settings window and the shipped defaults write reads with nothing to tell, and
+// the file stays as it is; one step past each end of each field is told, with what the table
+// holds instead, and mended in the file, so the next start has nothing to tell.
 TEST_F(WallSnapTableTest, EachFieldIsJudgedAtItsEnds)
 {
-    const double below2Pi = std::nextafter(TwoPi, 0.0);
+    // The window writes the low side's turn from 0 to 359 degrees and the high side's as that
+    // plus a half turn, unreduced in files written elsewhere.
+    const auto window = [](double lowDegrees) {
+        return [lowDegrees](ObjectWallSnapRecord &r) {
+            r.WallSideRotation[1] = lowDegrees * Pi / 180;
+            r.WallSideRotation[0] = r.WallSideRotation[1] + Pi;
+        };
+    };
     struct Case
     {
         const char *what;
@@ -368,16 +380,21 @@ TEST_F(WallSnapTableTest, EachFieldIsJudgedAtItsEnds)
         {"centred", [](ObjectWallSnapRecord &r) { r.PlacementDistance = WallSnapCentredInWall; }, ""},
         {"placement kinds 0 and 2", [](ObjectWallSnapRecord &r) { r.PlacementKind = 0; }, ""},
         {"placement kind 3", [](ObjectWallSnapRecord &r) { r.PlacementKind = 3; }, "its placement kind is 3, not 1 or 2: now 2"},
-        {"turns 0 and just below a whole one", [&](ObjectWallSnapRecord &r) { r.WallSideRotation[0] = 0, r.WallSideRotation[1] = below2Pi; }, ""},
+        {"the window's turns at 0 degrees", window(0), ""},
+        {"the window's turns at 180 degrees: a whole turn on the high side", window(180), ""},
+        {"the window's turns at 359 degrees", window(359), ""},
+        {"three half turns on both sides", [](ObjectWallSnapRecord &r) { r.WallSideRotation[0] = r.WallSideRotation[1] = 3 * Pi; }, ""},
         {"turn below 0", [](ObjectWallSnapRecord &r) { r.WallSideRotation[1] = -0.5; },
-         "its turn on the wall's low side is -0.5 radians, not a turn from 0 to 2 pi: now 0"},
-        {"turn of a whole one and a half", [](ObjectWallSnapRecord &r) { r.WallSideRotation[0] = TwoPi + 0.5; },
-         "its turn on the wall's high side is 6.78319 radians, not a turn from 0 to 2 pi: now 0.5"},
+         "its turn on the wall's low side is -0.5 radians, not a turn from 0 to 3 pi: now 0"},
+        {"turn just past three half turns", [](ObjectWallSnapRecord &r) { r.WallSideRotation[0] = std::nextafter(3 * Pi, 10.0); },
+         "its turn on the wall's high side is 9.42478 radians, not a turn from 0 to 3 pi: now 3.14159"},
+        {"turn of ten", [](ObjectWallSnapRecord &r) { r.WallSideRotation[1] = 10; },
+         "its turn on the wall's low side is 10 radians, not a turn from 0 to 3 pi: now 3.71681"},
         {"turn no number", [](ObjectWallSnapRecord &r) { r.WallSideRotation[0] = std::nan(""); },
-         "its turn on the wall's high side is not a number, not a turn from 0 to 2 pi: now 0"},
+         "its turn on the wall's high side is not a number, not a turn from 0 to 3 pi: now 0"},
         {"never set", [](ObjectWallSnapRecord &r) { r = ObjectWallSnapRecord(); }, ""},
         {"never set, holding settings", [](ObjectWallSnapRecord &r) { r.ValidityMark = 0; },
-         "it is not marked as set, yet holds settings: now nothing snaps or turns"},
+         "it is not marked as set, yet holds settings: cleared, as never set"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -386,14 +403,22 @@ TEST_F(WallSnapTableTest, EachFieldIsJudgedAtItsEnds)
         WriteBytes(SnapFile(), FileOf({r}));
         m_messages.clear();
         LoadObjectWallSnapInfo();
+        const ObjectWallSnapRecord read = WallSnapTable[1];
         if (!*c.told) {
             EXPECT_TRUE(m_messages.empty()) << m_messages[0].prompt.toStdString();
+            EXPECT_EQ(ReadBytes(SnapFile()), r.ToBytes());
             continue;
         }
         ASSERT_EQ(m_messages.size(), 1u);
         EXPECT_TRUE(m_messages[0].prompt.contains(QStringLiteral("- Snap record 1 (Floor Plans, Walls, kind 1, 1): repaired: ")
                                                   + QLatin1String(c.told)))
             << m_messages[0].prompt.toStdString();
+        // Mended once: the next start reads the same, quietly.
+        EXPECT_NE(ReadBytes(SnapFile()), r.ToBytes());
+        m_messages.clear();
+        LoadObjectWallSnapInfo();
+        EXPECT_TRUE(m_messages.empty()) << m_messages[0].prompt.toStdString();
+        EXPECT_EQ(WallSnapTable[1], read);
     }
 }
 
