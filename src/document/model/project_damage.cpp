@@ -216,11 +216,20 @@ std::vector<vd::EntityPtr> LandingObjects(const vd::Document &file, const QStrin
 void JudgeLandingInPlace(vd::Document &file, const vd::DrawingReach &site, const vd::Document *into)
 {
     std::vector<vd::EntityPtr> objects = LandingObjects(file, {});
-    // A block the project has stays the project's: the file's does not come in.
-    QStringList blocks;
+    // A block the project has stays the project's: the file's does not come in, and its
+    // symbols land drawn by the project's.
+    QStringList blocks, kept;
     for (int i = vd::BlockTable::kBuiltInCount; i < file.blocks().count(); ++i)
-        if (!into || !into->blocks().find(file.blocks().at(i)->name()))
-            blocks << file.blocks().at(i)->name();
+        (into && into->blocks().find(file.blocks().at(i)->name()) ? kept : blocks) << file.blocks().at(i)->name();
+    for (const QString &name : kept)
+        file.blocks().remove(name);
+    for (const QString &name : kept)
+        if (!file.blocks().find(name))
+            vd::copyBlockTo(file, *into, name);
+    if (!kept.isEmpty())
+        for (const vd::EntityPtr &e : objects)
+            if (const auto insert = vd::entityCast<vd::InsertEnt>(e); insert && kept.contains(insert->blockName(), Qt::CaseInsensitive))
+                insert->update();
     JudgeLanded(file, objects, blocks, site);
 }
 

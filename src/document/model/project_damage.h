@@ -64,7 +64,8 @@ void JudgeLandedObjects(vd::Document &into, std::vector<vd::EntityPtr> &objects,
 // Where `vdftool validate` lands a file that goes into a project, having none to land it in:
 // a project of one Letter page at `site` (OnePageProjectReach). A snippet's objects land as
 // they are (judged where they lie in the file), with its blocks but those `into` (a project it
-// goes into at its own ratio) already has. A graphic object's or smart block's land as one
+// goes into at its own ratio) already has: those are replaced in `file` by the project's, which
+// draw its symbols there. A graphic object's or smart block's land as one
 // symbol at scale 1 of a block of them (those on the layers `leftOut` stay behind): they are
 // judged where they lie as the objects of a block, then the symbol of them as a whole, told as
 // `kind` ("Graphic object") placed.
