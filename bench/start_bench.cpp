@@ -54,6 +54,7 @@ double StartMs(const QString &home, const char *which)
     env.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), home + QStringLiteral("/Documents"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
     QProcess p;
+    EndWithThisProcess(p);
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer clock;
@@ -103,6 +104,7 @@ int main(int argc, char **argv)
     bench::UseOffscreenUnlessSet();
     if (argc > 1 && !std::strcmp(argv[1], "--child"))
         return Child(argc, argv);
+    bench::EndWithTheRun();
     QCoreApplication app(argc, argv);
     bench::Name() = "start_bench";
     int runs = 5;
