@@ -1,4 +1,6 @@
 #pragma once
+#include "support/run_ends.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -17,6 +19,14 @@ inline bool AnswerHelp(int argc, char **argv, const char *usage)
             return true;
         }
     return false;
+}
+
+// A benchmark ends with the process that started it (CTest runs each as a check), however that
+// ends, and leaves no temporary file behind. Called before anything makes one.
+inline void EndWithTheRun()
+{
+    EndWithTheStarter();
+    KeepTemporaryFilesInAFolderOfTheirOwn();
 }
 
 // Benchmarks run without a display: the offscreen platform unless one is chosen. Called

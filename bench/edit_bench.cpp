@@ -178,6 +178,7 @@ int main(int argc, char **argv)
     if (bench::AnswerHelp(argc, argv,
                           "usage: edit_bench [--rounds N] [--nudge-only | --memory] [ENTITIES...]\nIn the started program (offscreen): Edit > Select All and Delete on the synthetic plan\n(default 10000 and 100000 entities), Undo and Redo of that deletion, a tap of the right\narrow key on the whole plan (the nudge) and the Undo of that move; milliseconds, median\n(min to max) of 5 rounds (or N).\nTargets: each under 500 ms at 10,000 entities, linear beyond; the nudge and its Undo\nwithin 1 s at 100,000. --nudge-only runs only the nudge and its Undo (for profilers).\n--memory: 25 nudges of the whole plan (default 100000 entities): the undo history's MB,\nthe resident memory added and its peak (VmHWM); target at most 600 MB at the peak.\n"))
         return 0;
+    bench::EndWithTheRun();
     bench::UseOffscreenUnlessSet();
     QTemporaryDir home;
     bench::UseHome(home);

@@ -164,6 +164,7 @@ QString EmfLacks(const QString &path, int entities)
 
 int main(int argc, char **argv)
 {
+    bench::EndWithTheRun();
     bench::UseOffscreenUnlessSet();
     QApplication app(argc, argv);
     bench::Name() = "export_bench";

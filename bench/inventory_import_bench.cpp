@@ -53,6 +53,7 @@ int main(int argc, char **argv)
                           "Imports a package whose item file the database already holds (default 10000, 47000 and\n"
                           "94000 items) and prints the time of the merge.\n"))
         return 0;
+    bench::EndWithTheRun();
     QCoreApplication app(argc, argv);
     bench::Name() = "inventory_import_bench";
     InitInventoryCategoryNames();

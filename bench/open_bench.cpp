@@ -130,6 +130,7 @@ int main(int argc, char **argv)
     }
     argc = int(args.size());
     argv = args.data();
+    bench::EndWithTheRun();
     bench::UseOffscreenUnlessSet();
     QTemporaryDir home;
     bench::UseHome(home);
@@ -169,6 +170,7 @@ int main(int argc, char **argv)
         for (int round = 0; round < rounds; ++round) {
             if (validate) {
                 QProcess tool;
+                EndWithThisProcess(tool);
                 const qint64 from = Clock.nsecsElapsed();
                 tool.start(vdftool, {QStringLiteral("validate"), QDir(folder).filePath(name)});
                 if (!tool.waitForFinished(-1) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {

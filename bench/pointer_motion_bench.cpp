@@ -166,6 +166,7 @@ int main(int argc, char **argv)
     if (bench::AnswerHelp(argc, argv,
                           "usage: pointer_motion_bench [ENTITIES...]\nCounts what one pointer motion over the synthetic plans (default 10000, 50000 and\n100000 entities) costs the X server, on an Xvfb of its own: requests, bytes, image pixels,\nreplies, and the time to its paint. QT_XCB_NO_MITSHM=1 sends the images through the socket.\n"))
         return 0;
+    bench::EndWithTheRun();
     StartTestXServer();
     if (!TestXServerTrouble().isEmpty()) {
         std::fprintf(stderr, "pointer_motion_bench: %s\n", qPrintable(TestXServerTrouble()));

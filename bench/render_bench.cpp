@@ -216,6 +216,7 @@ int main(int argc, char **argv)
     if (bench::AnswerHelp(argc, argv,
                           "usage: render_bench [ENTITIES...]\n       render_bench --save FILE ENTITIES\n       render_bench --after-zoom ENTITIES RUNS\nRenders the synthetic plans (default 10000, 50000 and 100000 entities) at 1280 x 1024:\nfull redraw, the plain-QPainter floor, one page, a preview frame and a 2000-pixel picture.\n--save writes the plan as drawn to FILE.\n"))
         return 0;
+    bench::EndWithTheRun();
     bench::UseOffscreenUnlessSet();
     QApplication app(argc, argv);
     bench::Name() = "render_bench";

@@ -43,6 +43,7 @@ int main(int argc, char **argv)
     if (bench::AnswerHelp(argc, argv,
                           "usage: rescale_bench [ENTITIES...]\nRescales the synthetic plans (default 10000, 50000 and 100000 entities) from 1:48 to 1:96\nand back, and prints the times.\n"))
         return 0;
+    bench::EndWithTheRun();
     QCoreApplication app(argc, argv);
     bench::Name() = "rescale_bench";
     std::vector<int> sizes;

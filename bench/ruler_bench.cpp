@@ -109,6 +109,7 @@ int main(int argc, char **argv)
     if (bench::AnswerHelp(argc, argv,
                           "usage: ruler_bench\nRebuilds a ruler on the largest paper at the densest increments, in an empty drawing and\nbeside a 50000-entity plan; medians of 21 rebuilds.\n"))
         return 0;
+    bench::EndWithTheRun();
     bench::UseOffscreenUnlessSet();
     QApplication app(argc, argv);
     bench::Name() = "ruler_bench";

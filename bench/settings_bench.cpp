@@ -21,6 +21,7 @@ int main(int argc, char **argv)
                           "Reads a settings file of that many extra keys (default 10000, 20000 and 40000) and\n"
                           "prints the time of loading it and of reading the program's keys from it.\n"))
         return 0;
+    bench::EndWithTheRun();
     QCoreApplication app(argc, argv);
     bench::Name() = "settings_bench";
     std::vector<int> sizes;

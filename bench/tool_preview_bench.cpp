@@ -120,6 +120,7 @@ int main(int argc, char **argv)
     if (bench::AnswerHelp(argc, argv,
                           "usage: tool_preview_bench [ENTITIES...]\nTimes one preview frame of the drawing tools on the synthetic plans (default 10000, 50000\nand 100000 entities) in a 1280 x 1024 view, whole plan and one page (median and 95th\npercentile).\n"))
         return 0;
+    bench::EndWithTheRun();
     bench::UseOffscreenUnlessSet();
     QApplication app(argc, argv);
     bench::Name() = "tool_preview_bench";

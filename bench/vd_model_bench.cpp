@@ -143,6 +143,7 @@ int main(int argc, char **argv)
                           "       vd_model_bench --save ENTITIES FILE\nWrites the synthetic plan to FILE.\n"
                           "       vd_model_bench --open FILE [TIMES]\nOpens FILE once or TIMES times: the best open time and peak memory.\n"))
         return 0;
+    bench::EndWithTheRun();
     QCoreApplication app(argc, argv);
     bench::Name() = "vd_model_bench";
     if (argc == 4 && std::strcmp(argv[1], "--save") == 0)
@@ -156,6 +157,7 @@ int main(int argc, char **argv)
         return RunOne(QString::fromLocal8Bit(argv[1]).toInt());
     for (int n : {10000, 50000, 100000}) {
         QProcess p;
+        EndWithThisProcess(p);
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start(QCoreApplication::applicationFilePath(), {QString::number(n)});
         p.waitForFinished(-1);

@@ -20,9 +20,13 @@
 //   listing of the folder shows only it;
 // - a part no entry matches, and every part after it, stay as given: a file that does not
 //   exist in any case is made as it was spelled.
-// A folder's names are read once and kept while the folder is unchanged (its identity and
-// times as when read), so a long list of names costs one look-up of the folder's times each,
-// not a reading of the folder each.
+// A folder's names are read once and kept while the folder is unchanged, so a long list of
+// names costs one look-up of the folder each, not a reading of the folder each. On a local
+// disk the kernel tells of every change to a kept folder, whoever makes it (inotify), and the
+// kept names follow each change it tells of: the folder is read once. Elsewhere (a network share) the folder's identity and times
+// tell; a reading made so soon after the folder's last change that its times may hide the next
+// one serves the look-ups until the application's event loop next waits (one burst: a start-up
+// step, one listing, one event's handling), so a change made meanwhile is seen by the next.
 
 // The path as it is spelled on disk, by the rule above. Blanks are not trimmed.
 QString ResolvePathNoCase(const QString &path);
@@ -37,3 +41,12 @@ bool FileExistsNoCase(const QString &path);
 // Whether the entry at this path is the one the rule takes for its name: false for an entry
 // another spelling of the same name stands before (listings leave it out).
 bool IsChosenSpelling(const QString &path);
+
+// How many times a folder's names have been read (for tests and benchmarks).
+qint64 FolderListingsRead();
+// Whether the kernel tells of every change of the folder, whoever makes it (a local disk).
+bool KernelSeesEveryChangeOf(const QString &folder);
+// For tests: folders judged as on a network share whose file system keeps times in 2-second
+// steps (FAT): no report of changes from the kernel, only the folder's times. The kept
+// listings are dropped.
+void JudgeFoldersAsOnACoarseShare(bool share);

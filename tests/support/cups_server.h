@@ -3,6 +3,7 @@
 // print to files. Started once by a test program, before anything asks CUPS; a test program
 // that dies takes it with it.
 #include "support/process_until.h"
+#include "support/run_ends.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,9 +16,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
-#include <csignal>
 #include <unistd.h>
 
 #include <functional>
@@ -112,7 +111,7 @@ public:
         cupsd.setArguments({"-f", "-c", file("cupsd.conf"), "-s", file("cups-files.conf")});
         cupsd.setProcessChannelMode(QProcess::MergedChannels);
         // A test program that dies takes its scheduler with it.
-        cupsd.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        EndWithThisProcess(cupsd);
         cupsd.start();
         if (!cupsd.waitForStarted(WaitLimitMs)) {
             why = QStringLiteral("cupsd did not start: ") + cupsd.errorString();

@@ -2,6 +2,7 @@
 // A developer tool run as a developer runs it: its exit code (-1 when it did not end within
 // the wait limit or crashed) and what it wrote.
 #include "support/process_until.h"
+#include "support/run_ends.h"
 
 #include <QProcess>
 #include <QString>
@@ -16,6 +17,7 @@ struct ToolRun
 inline ToolRun RunTool(const QString &program, const QStringList &args, const QString &folder = QString())
 {
     QProcess p;
+    EndWithThisProcess(p);
     if (!folder.isEmpty())
         p.setWorkingDirectory(folder);
     p.start(program, args);

@@ -81,10 +81,13 @@ struct XServer
         const QByteArray folder = Folder->path().toLocal8Bit();
         const QByteArray log = Folder->filePath(QStringLiteral("Xvfb.log")).toLocal8Bit();
         const QByteArray fd = QByteArray::number(ready[1]);
+        const pid_t testProgram = getpid();
         Pid = fork();
         if (Pid == 0) {
             // The server goes with the test program, however it ends.
             prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != testProgram)
+                _exit(127);
             close(ready[0]);
             if (chdir(folder.constData()) != 0)
                 _exit(127);

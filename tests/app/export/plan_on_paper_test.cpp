@@ -26,6 +26,7 @@
 #include "support/modal_handler.h"
 #include "support/plan_drawing.h"
 #include "support/process_until.h"
+#include "support/tool_run.h"
 #include "support/view_mouse.h"
 
 #include <QCoreApplication>
@@ -33,7 +34,6 @@
 #include <QImage>
 #include <QLineF>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidgetItem>
@@ -192,11 +192,9 @@ TEST_F(PlanOnPaper, PaletteColoursPrintAsTheScreenShowsThem)
     QDir().mkpath(folder);
     ASSERT_EQ(SaveFileProcedure(false, folder, name, false, false).Number, 0);
     const QString toolPdf = home.file(QStringLiteral("tool.pdf"));
-    QProcess tool;
-    tool.start(QStringLiteral(VDFTOOL), {QStringLiteral("topdf"), folder + QLatin1Char('/') + name,
-                                         QStringLiteral("Floor Plans"), QStringLiteral("1"), toolPdf});
-    ASSERT_TRUE(tool.waitForFinished(WaitLimitMs));
-    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    const ToolRun tool = Vdftool({QStringLiteral("topdf"), folder + QLatin1Char('/') + name, QStringLiteral("Floor Plans"),
+                                  QStringLiteral("1"), toolPdf});
+    ASSERT_EQ(tool.code, 0) << tool.err.toStdString();
     const QImage written = RenderOnlyPage(toolPdf, true);
     ASSERT_FALSE(written.isNull());
 

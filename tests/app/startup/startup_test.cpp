@@ -10,6 +10,7 @@
 #include "libraries/ui/library_strip_model.h"
 #include "shell/core/app_paths.h"
 #include "support/process_until.h"
+#include "support/run_ends.h"
 #include "plan/ui/circuit_commands.h"
 #include "plan/ui/project_tree.h"
 #include "properties/ui/section_pen.h"
@@ -485,6 +486,7 @@ TEST_F(StartupTest, FirstStartGivesIdsToTheUsersOwnInventory)
 TEST_F(StartupTest, AStartRemovesTheStagingFoldersOfEndedStarts)
 {
     QProcess ended, running;
+    EndWithThisProcess(running);
     ended.start("true");
     ASSERT_TRUE(ended.waitForStarted(WaitLimitMs));
     const qint64 endedPid = ended.processId();

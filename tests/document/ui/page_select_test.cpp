@@ -7,6 +7,7 @@
 #include "document/model/page_grid.h"
 #include "document/model/page_info.h"
 #include "document/model/project_services.h"
+#include "document/model/version_info.h"
 #include "document/ui/page_select.h"
 #include "platform/view/view.h"
 #include "shell/core/numbers.h"
@@ -45,6 +46,9 @@ protected:
         savedInfos = PageInfos;
         savedBoundaries = PageBoundaries;
         savedCategory = CurrentCategory;
+        savedVersion = VersionInfo;
+        // A project that may be printed: the floor-plan selector is shown.
+        VersionInfo.PrintLockLevel = 1;
         host.resize(400, 300);
         for (int i = 0; i < 2; ++i) {
             views[i] = new vd::DrawingView(&host);
@@ -63,6 +67,7 @@ protected:
         PageInfos = savedInfos;
         PageBoundaries = savedBoundaries;
         CurrentCategory = savedCategory;
+        VersionInfo = savedVersion;
     }
 
     vd::Document &doc(int i) { return views[i]->doc(); }
@@ -97,6 +102,7 @@ protected:
     std::array<PageInfo, PageCategoryCount + 1> savedInfos;
     std::vector<PageRect> savedBoundaries;
     CategoryRecord savedCategory;
+    VersionInfoRecord savedVersion;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "inventory/item_records.h"
 #include "support/process_until.h"
+#include "support/run_ends.h"
 
 #include <QFile>
 #include <QProcess>
@@ -17,6 +18,7 @@ struct DumpResult
 DumpResult RunDump(const QStringList &args)
 {
     QProcess p;
+    EndWithThisProcess(p);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     p.setProcessEnvironment(env);

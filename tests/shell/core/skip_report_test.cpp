@@ -1,6 +1,7 @@
 // The shared test main tells CTest of a case that skipped: its checks were not made, so the
 // program is no pass. Each case runs this program again on the probe below.
 #include "support/process_until.h"
+#include "support/run_ends.h"
 #include "support/screenshot.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,7 @@ TEST(SkipReport, ExitCodeTellsASkipFromAPass)
     };
     for (const auto &c : cases) {
         QProcess run;
+        EndWithThisProcess(run);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QUORVEL_SKIP_PROBE_REASON", c.reason);
         env.insert("QUORVEL_TESTS_MUST_NOT_SKIP", c.mustNotSkip ? "1" : "0");
