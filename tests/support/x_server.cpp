@@ -13,6 +13,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -215,10 +217,46 @@ void AfterTheProgramsRequests()
     }
 }
 
+// Each case starts at the desk as the server started it, whatever the case before left there:
+// no key or button held, the pointer in the middle of the screen (left resting on an object of
+// the last case's plan, it would rest on the same object of the next one, whose tip then
+// covers the next click), the keyboard going where the pointer is, the desktop's key repeat.
+void ResetXDesk()
+{
+    Display *d = Server().Input;
+    if (!d)
+        return;
+    char keys[32] = {};
+    XQueryKeymap(d, keys);
+    for (int code = 8; code < 256; ++code)
+        if (keys[code / 8] & (1 << (code % 8)))
+            XTestFakeKeyEvent(d, unsigned(code), False, 0);
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned mask = 0;
+    XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rootX, &rootY, &x, &y, &mask);
+    for (unsigned button = 1; button <= 5; ++button)
+        if (mask & (Button1Mask << (button - 1)))
+            XTestFakeButtonEvent(d, button, False, 0);
+    XTestFakeMotionEvent(d, 0, DisplayWidth(d, DefaultScreen(d)) / 2, DisplayHeight(d, DefaultScreen(d)) / 2, 0);
+    XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
+    SetXKeyRepeat(true);
+    XSync(d, False);
+}
+
+class DeskReset : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo &) override { ResetXDesk(); }
+};
+
 } // namespace
 
 // Called by the shared main before the application connects to a display.
-void StartTestXServer() { Server().Start(); }
+void StartTestXServer()
+{
+    if (Server().Start())
+        ::testing::UnitTest::GetInstance()->listeners().Append(new DeskReset);
+}
 
 QString TestXServerTrouble() { return Server().Trouble; }
 

@@ -11,7 +11,9 @@
 #include <vector>
 
 // Starts the server and points the application, not made yet, at it (the shared test main does
-// this for the programs that link this file).
+// this for the programs that link this file). Each case then starts at the desk as the server
+// started it: no key or button held, the pointer in the middle of the screen, the keyboard
+// where the pointer is, the desktop's key repeat.
 void StartTestXServer();
 // Why the server could not be had; empty while it runs.
 QString TestXServerTrouble();
