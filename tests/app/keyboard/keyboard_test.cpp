@@ -464,7 +464,10 @@ TEST_F(KeyboardTest, EachTapOfRTurnsByOneStep)
     EXPECT_EQ(UndoPosition - steps, 2) << "undo steps";
 }
 
-// The repeats of a held key, marked or not, keep its one run going.
+// The repeats of a held key, marked or not, keep its one run going. How far the run goes while
+// the key is held hangs on the scheduler (each delay counts from when the pass before it is on
+// the screen, so a program held up makes fewer passes, not a backlog of them): only that it went
+// on is judged, each hold being several times the first delay.
 TEST_F(KeyboardTest, AHeldKeyIsOneRunAndOneUndoStep)
 {
     ASSERT_TRUE(SetXKeyRepeat(true, 250, 30));
