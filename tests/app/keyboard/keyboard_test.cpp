@@ -277,9 +277,10 @@ protected:
 
     // The script played by the server, then a Shift tap that shows when all of it has come;
     // returns once the program has done all the keys asked of it.
-    void Play(std::vector<XKeyStep> steps)
+    void Play(std::vector<XKeyStep> steps) { Play(std::vector<KeyPlayer::Part>{{std::move(steps)}}); }
+    void Play(std::vector<KeyPlayer::Part> parts)
     {
-        const KeyPlayer player(keys, {{std::move(steps)}});
+        const KeyPlayer player(keys, std::move(parts));
         ASSERT_FALSE(player.Broken()) << "a key of the script has no code";
         ASSERT_TRUE(ProcessUntil([&] { return player.Through(); }, KeysWaitMs)) << "the keys did not all come";
         ASSERT_TRUE(ProcessUntil([] { return !KeyboardMoveObjectsPending(); }, KeysWaitMs)) << "the keys' runs did not end";
@@ -464,26 +465,30 @@ TEST_F(KeyboardTest, EachTapOfRTurnsByOneStep)
     EXPECT_EQ(UndoPosition - steps, 2) << "undo steps";
 }
 
-// The repeats of a held key, marked or not, keep its one run going. How far the run goes while
-// the key is held hangs on the scheduler (each delay counts from when the pass before it is on
-// the screen, so a program held up makes fewer passes, not a backlog of them): only that it went
-// on is judged, each hold being several times the first delay.
+// The repeats of a held key, marked or not, keep its one run going. How far the run goes in a
+// given time hangs on the scheduler (each delay counts from when the pass before it is on the
+// screen, so a program held up makes fewer passes, not a backlog of them; held up past the
+// hold, it makes one): the key is let go once the run has gone on, as a user lets go once the
+// outlet has gone far enough, and only a run that never goes on fails.
 TEST_F(KeyboardTest, AHeldKeyIsOneRunAndOneUndoStep)
 {
     ASSERT_TRUE(SetXKeyRepeat(true, 250, 30));
+    // Down, and up once `far` holds.
+    const auto hold = [](const char *key, std::function<bool()> far) {
+        return std::vector<KeyPlayer::Part>{{{{key, true}}, {}, {}, false}, {{{key, false}}, std::move(far)}};
+    };
 
     Mark();
-    Play({{"Right", true}, {"Right", false, 1500}});
+    Play(hold("Right", [this] { return MovedX() > 2; }));
     EXPECT_EQ(Runs(MoveRun) - moveRuns, 1) << "runs of the nudge";
     EXPECT_EQ(UndoPosition - steps, 1) << "undo steps";
     EXPECT_GT(MovedX(), 2) << "it did not move on while held";
     const QString offered = MainForm->commandbarMainMenu()->FindControl(MenuId::Undo)->Action->text();
     EXPECT_TRUE(offered.startsWith(QStringLiteral("Undo Duplex Outlet Move"))) << offered.toStdString();
 
-    // R turns by 45 degrees at once, after 0.35 s and then every 0.15 s: a second held
-    // no longer than that turns it by 90 to 270 degrees.
+    // R turns by 45 degrees at once, after 0.35 s and then every 0.15 s.
     Mark();
-    Play({{"r", true}, {"r", false, 1000}});
+    Play(hold("r", [this] { return Turned() > 45 + 1e-6; }));
     EXPECT_EQ(Runs(RotateRun) - rotateRuns, 1) << "runs of the turn";
     EXPECT_EQ(UndoPosition - steps, 1) << "undo steps";
     EXPECT_GT(Turned(), 45 + 1e-6) << "it did not turn on while held";
