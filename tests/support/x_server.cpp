@@ -13,8 +13,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -217,10 +215,11 @@ void AfterTheProgramsRequests()
     }
 }
 
-// Each case starts at the desk as the server started it, whatever the case before left there:
-// no key or button held, the pointer in the middle of the screen (left resting on an object of
-// the last case's plan, it would rest on the same object of the next one, whose tip then
-// covers the next click), the keyboard going where the pointer is, the desktop's key repeat.
+} // namespace
+
+// Called by the shared main before the application connects to a display.
+void StartTestXServer() { Server().Start(); }
+
 void ResetXDesk()
 {
     Display *d = Server().Input;
@@ -242,20 +241,6 @@ void ResetXDesk()
     XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
     SetXKeyRepeat(true);
     XSync(d, False);
-}
-
-class DeskReset : public ::testing::EmptyTestEventListener
-{
-    void OnTestStart(const ::testing::TestInfo &) override { ResetXDesk(); }
-};
-
-} // namespace
-
-// Called by the shared main before the application connects to a display.
-void StartTestXServer()
-{
-    if (Server().Start())
-        ::testing::UnitTest::GetInstance()->listeners().Append(new DeskReset);
 }
 
 QString TestXServerTrouble() { return Server().Trouble; }
