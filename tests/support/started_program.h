@@ -47,6 +47,8 @@ class StartedProgramTest : public ::testing::Test
 {
 protected:
     virtual void PrepareHome() {}
+    // What the start gets besides the quiet desktop (the splash, as the desktop starts it).
+    virtual void PrepareStart(StartupEnvironment &) {}
 
     // The first start then builds the libraries from the installed symbol drawings.
     void LinkInstalledSymbols()
@@ -157,6 +159,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         env = QuietStartupEnvironment();
+        PrepareStart(env);
         ASSERT_EQ(Main(env), StartupResult::Running);
         started = true;
     }

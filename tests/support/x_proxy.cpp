@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -117,9 +118,14 @@ struct XProxy::State
         Side Client, Server;
         Reader Up, Down;
         bool Little = true;
-        unsigned Sequence = 0; // of the client's last request, 16 bits as the server counts
+        // The client's requests so far: the last one's number, of which the server counts the
+        // low 16 bits.
+        unsigned long long Sent = 0;
         // Of each request, by sequence: its opcode and its second byte (an extension's own request).
         std::vector<unsigned char> Opcodes = std::vector<unsigned char>(0x10000), Minors = std::vector<unsigned char>(0x10000);
+        // A reply's request, by the whole number: the server's 16 bits come round again after
+        // 65,536 requests, and a program repeats its cases in one connection.
+        unsigned long long Whole(unsigned sequence) const { return Sent - ((Sent - sequence) & 0xFFFF); }
     };
     std::vector<std::unique_ptr<Pair>> Pairs;
 
@@ -129,18 +135,18 @@ struct XProxy::State
     struct Mark
     {
         const Pair *On;
-        unsigned Sequence;
+        unsigned long long Sequence; // the whole number
         XTraffic At;
         std::size_t Puts;
     };
     std::vector<Mark> Marks;
     struct Reply
     {
-        const Pair *On;
-        unsigned Sequence;
+        unsigned long long Sequence; // the whole number
         unsigned char Opcode, Minor; // of the request answered
     };
-    std::vector<Reply> Replies;
+    // Each client's replies in the order of their requests.
+    std::map<const Pair *, std::vector<Reply>> Replies;
 
     ~State()
     {
@@ -177,12 +183,12 @@ struct XProxy::State
     void Request(Pair &p, const Reader &r)
     {
         const unsigned char *h = r.Head;
-        p.Sequence = (p.Sequence + 1) & 0xFFFF;
-        p.Opcodes[p.Sequence] = h[0];
-        p.Minors[p.Sequence] = h[1];
+        ++p.Sent;
+        p.Opcodes[p.Sent & 0xFFFF] = h[0];
+        p.Minors[p.Sent & 0xFFFF] = h[1];
         const std::lock_guard<std::mutex> hold(Lock);
         if (h[0] == 127) { // NoOperation
-            Marks.push_back({&p, p.Sequence, Total, Puts.size()});
+            Marks.push_back({&p, p.Sent, Total, Puts.size()});
             return;
         }
         if (h[0] == kTestsRoundTripOpcode)
@@ -255,7 +261,7 @@ struct XProxy::State
                 const unsigned sequence = Word(r.Head + 2, p.Little);
                 if (kind == 1 && p.Opcodes[sequence] != kTestsRoundTripOpcode) {
                     const std::lock_guard<std::mutex> hold(Lock);
-                    Replies.push_back({&p, sequence, p.Opcodes[sequence], p.Minors[sequence]});
+                    Replies[&p].push_back({p.Whole(sequence), p.Opcodes[sequence], p.Minors[sequence]});
                 }
             }
             r.Left = r.Total - r.Have;
@@ -382,7 +388,13 @@ struct XProxy::State
             // A closed pair stays until its marks are no longer read: the test's connection is
             // closed only when the program ends.
             Pairs.erase(std::remove_if(Pairs.begin(), Pairs.end(),
-                                       [this](const std::unique_ptr<Pair> &p) { return p->Client.Fd < 0 && !Marked(p.get()); }),
+                                       [this](const std::unique_ptr<Pair> &p) {
+                                           if (p->Client.Fd >= 0 || Marked(p.get()))
+                                               return false;
+                                           const std::lock_guard<std::mutex> hold(Lock);
+                                           Replies.erase(p.get());
+                                           return true;
+                                       }),
                         Pairs.end());
         }
     }
@@ -425,7 +437,7 @@ long XProxy::MarkWithSequence(unsigned sequence) const
     const std::lock_guard<std::mutex> hold(m_state->Lock);
     const auto &marks = m_state->Marks;
     for (std::size_t i = marks.size(); i-- > 0;)
-        if (marks[i].Sequence == (sequence & 0xFFFF))
+        if ((marks[i].Sequence & 0xFFFF) == (sequence & 0xFFFF))
             return long(i);
     return -1;
 }
@@ -443,15 +455,15 @@ XTraffic XProxy::Between(long from, long to) const
     t.Bytes = b.At.Bytes - a.At.Bytes;
     t.ImagePixels = b.At.ImagePixels - a.At.ImagePixels;
     t.Puts.assign(s.Puts.begin() + std::ptrdiff_t(a.Puts), s.Puts.begin() + std::ptrdiff_t(b.Puts));
-    // Sequence numbers count on in 16 bits.
-    const unsigned span = (b.Sequence - a.Sequence) & 0xFFFF;
-    for (const State::Reply &r : s.Replies) {
-        const unsigned after = (r.Sequence - a.Sequence) & 0xFFFF;
-        if (r.On == a.On && after > 0 && after < span) {
-            ++t.Replies;
-            t.InputFocusReplies += r.Opcode == 43; // GetInputFocus
-            t.Answered.push_back(r.Opcode < 128 ? r.Opcode : unsigned(r.Opcode) << 8 | r.Minor);
-        }
+    const auto replies = s.Replies.find(a.On);
+    if (replies == s.Replies.end())
+        return t;
+    const auto first = std::upper_bound(replies->second.begin(), replies->second.end(), a.Sequence,
+                                        [](unsigned long long at, const State::Reply &r) { return at < r.Sequence; });
+    for (auto r = first; r != replies->second.end() && r->Sequence < b.Sequence; ++r) {
+        ++t.Replies;
+        t.InputFocusReplies += r->Opcode == 43; // GetInputFocus
+        t.Answered.push_back(r->Opcode < 128 ? r->Opcode : unsigned(r->Opcode) << 8 | r->Minor);
     }
     return t;
 }

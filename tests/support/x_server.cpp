@@ -223,6 +223,29 @@ void AfterTheProgramsRequests()
 // Called by the shared main before the application connects to a display.
 void StartTestXServer() { Server().Start(); }
 
+void ResetXDesk()
+{
+    Display *d = Server().Input;
+    if (!d)
+        return;
+    char keys[32] = {};
+    XQueryKeymap(d, keys);
+    for (int code = 8; code < 256; ++code)
+        if (keys[code / 8] & (1 << (code % 8)))
+            XTestFakeKeyEvent(d, unsigned(code), False, 0);
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned mask = 0;
+    XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rootX, &rootY, &x, &y, &mask);
+    for (unsigned button = 1; button <= 5; ++button)
+        if (mask & (Button1Mask << (button - 1)))
+            XTestFakeButtonEvent(d, button, False, 0);
+    XTestFakeMotionEvent(d, 0, DisplayWidth(d, DefaultScreen(d)) / 2, DisplayHeight(d, DefaultScreen(d)) / 2, 0);
+    XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
+    SetXKeyRepeat(true);
+    XSync(d, False);
+}
+
 QString TestXServerTrouble() { return Server().Trouble; }
 
 bool SendXKeys(const std::vector<XKeyStep> &steps)

@@ -13,6 +13,12 @@
 // Starts the server and points the application, not made yet, at it (the shared test main does
 // this for the programs that link this file).
 void StartTestXServer();
+// Puts the desk back as the server started it, whatever a case left there: no key or button
+// held, the pointer in the middle of the screen (left resting on an object of the last case's
+// plan, it would rest on the same object of the next one, whose tip then covers the next
+// click), the keyboard going where the pointer is, the desktop's key repeat. A test program
+// linking x_desk_reset.cpp does it before each case.
+void ResetXDesk();
 // Why the server could not be had; empty while it runs.
 QString TestXServerTrouble();
 

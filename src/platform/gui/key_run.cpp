@@ -27,6 +27,8 @@ struct
 {
     KeyRun Run;
     Phase At = Phase::None;
+    quint64 Number = 0; // of the run, counted from the start
+    bool Asking = false; // a tick waits for the window system's word that the key is still down
     int Passes = 0;
     // When the next pass is due (the timer's clock): a release that turns out to be a repeat's
     // leaves it where it was.
@@ -152,6 +154,8 @@ bool StartKeyRun(KeyRun run)
         return false;
     S.Run = std::move(run);
     S.At = Phase::Going;
+    ++S.Number;
+    S.Asking = false;
     S.Passes = 0;
     S.EndAfterPass = false;
     Pass();
@@ -178,6 +182,7 @@ void EndKeyRun()
     }
     KeyRunTimer.Disarm();
     S.At = Phase::None;
+    S.Asking = false;
     const std::function<void()> finish = std::move(S.Run.Finish);
     const std::vector<std::function<void()>> after = std::move(S.After);
     S.Run = KeyRun();
@@ -196,15 +201,38 @@ void AfterKeyRun(const std::function<void()> &step)
         S.After.push_back(step);
 }
 
+namespace {
+void PassAndArm()
+{
+    Pass();
+    if (S.At == Phase::Going)
+        ArmNext();
+}
+} // namespace
+
 void KeyRunTick()
 {
-    if (S.At == Phase::Going && Held()) {
-        Pass();
-        if (S.At == Phase::Going)
-            ArmNext();
+    if (S.At != Phase::Going || !Held()) {
+        EndKeyRun();
         return;
     }
-    EndKeyRun();
+    if (S.Asking)
+        return;
+    // The program may not have read all the window system sent before the tick (a busy
+    // machine: a tap's release on its way): the pass waits for its word that the key is still
+    // down by all of it, which the X server gives behind its input, on its own clock.
+    const quint64 run = S.Number;
+    S.Asking = AfterKeyInputSoFar(S.Run.Key > 0 ? S.Run.Key : int(VK::LButton), [run](bool down) {
+        if (S.Number != run || !S.Asking)
+            return;
+        S.Asking = false;
+        if (S.At == Phase::Going && down && Held())
+            PassAndArm();
+        else
+            EndKeyRun();
+    });
+    if (!S.Asking)
+        PassAndArm();
 }
 
 bool KeyRunSees(const QEvent &event)

@@ -8,7 +8,10 @@
 // of the event loop, not a loop of its own: the press that starts it makes the first pass and
 // arms a timer, each tick makes a pass while the key is down, and the key's release ends it.
 // Each delay counts from when the pass before it is on screen, so the input that came while a
-// long pass was made and painted (a tap's release) is read before the next tick.
+// long pass was made and painted (a tap's release) is read before the next tick. On X a tick
+// passes only once the server's word comes that the key is still down by all the input it sent
+// before it (an event behind that input, not a reply waited for): a busy program may not yet
+// have read the release of a tap when its timer runs out.
 //
 // Whatever else the user does ends it before that is handled, where the window system
 // delivers it: a press of any other key but a modifier (Escape, Delete, Ctrl+Z, a menu's

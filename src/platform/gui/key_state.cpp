@@ -23,6 +23,8 @@ std::array<quint64, 256> KeyStamps{};
 quint64 ModifierStamp = 0;
 // Time of the press that began the key's hold.
 std::array<quint64, 256> DownSince{};
+// The window system's code of the key's last press (X: its key code).
+std::array<quint32, 256> NativeCode{};
 // Without detectable auto-repeat: time of the key's last unmarked release that may have been
 // a repeat's (0 none); a press with that time is its repeat.
 std::array<quint64, 256> RepeatableRelease{};
@@ -143,6 +145,7 @@ void Note(const QKeyEvent &k, RoutedInput &input)
             PressedElsewhere.reset(i);
             if (!input.KeyRepeat)
                 DownSince[i] = stamp;
+            NativeCode[i] = k.nativeScanCode();
             SetKeyDown(key, true);
             KeyStamps[i] = stamp;
         } else if (k.isAutoRepeat()) {
@@ -313,6 +316,16 @@ bool ReleaseMayBeRepeat(const QKeyEvent &k)
 
 bool DetectableKeyRepeat() { return Detectable; }
 
+bool AfterKeyInputSoFar(int virtualKey, std::function<void(bool down)> then)
+{
+    if (!then)
+        return false;
+    if (virtualKey == VK::LButton)
+        return XButtonsWatched && XAfterInputSoFar([] { return (XPointerButtons() & Qt::LeftButton) != 0; }, std::move(then));
+    const quint32 code = ValidKey(virtualKey) ? NativeCode[size_t(virtualKey)] : 0;
+    return code != 0 && XAfterInputSoFar([code] { return XKeyCodeDown(code); }, std::move(then));
+}
+
 int KeyRepeatDelayMs() { return RepeatDelayMs; }
 
 long GETKEYSTATE(int virtualKey)
@@ -351,6 +364,7 @@ void InstallKeyStateTracker()
     Installed = true;
     AddInputHandler(InputSlot::Keys, KeysSee);
     Detectable = XSetDetectableKeyRepeat();
+    WatchXKeys();
     XButtonsWatched = WatchXPointerButtons([] { ButtonsMayBeUp(); });
     const int delay = XKeyRepeatDelayMs();
     RepeatDelayMs = delay > 0 ? delay : ShortestKeyRepeatDelayMs;

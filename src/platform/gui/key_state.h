@@ -67,6 +67,11 @@ bool IsKeyRepeat(const QKeyEvent &event);
 bool ReleaseMayBeRepeat(const QKeyEvent &event);
 // Whether the key state comes from detectable auto-repeat.
 bool DetectableKeyRepeat();
+// Whether the key (or with VK::LButton the left button) is down by all the window system has
+// sent so far, as the events read so far may lag behind it (a busy machine): `then` gets the
+// answer from the event loop. False, doing nothing, where the window system cannot say (not on
+// X): the key state is then the answer.
+bool AfterKeyInputSoFar(int virtualKey, std::function<void(bool down)> then);
 // How long a release that may be a repeat's waits for its press.
 constexpr int KeyReleaseSettleMs = 200;
 // The delay (ms) after which a held key repeats: the X server's, else the shortest a desktop

@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QDoubleValidator>
-#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QIntValidator>
 #include <QKeyEvent>
@@ -26,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -448,7 +448,7 @@ protected:
             if (m_kind != ValueBoxKind::Value || click->button() != Qt::LeftButton)
                 break;
             m_box->selectAll();
-            m_doubleClick.start();
+            m_doubleClick = click->timestamp();
             m_doubleClickAt = click->position().toPoint();
             m_holding = true;
             return true;
@@ -457,12 +457,14 @@ protected:
             HideRefusedKeyHint(m_box);
             const auto *press = static_cast<QMouseEvent *>(event);
             const bool left = press->button() == Qt::LeftButton && press->modifiers() == Qt::NoModifier;
-            // The third click of a triple-click keeps the whole value, as the second chose it.
-            const bool triple = left && m_doubleClick.isValid()
-                                && m_doubleClick.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval()
+            // The third click of a triple-click keeps the whole value, as the second chose it:
+            // the clicks' times are the window system's, however late the program reads them.
+            const bool triple = left && m_doubleClick && press->timestamp() >= *m_doubleClick
+                                && press->timestamp() - *m_doubleClick
+                                       < quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval())
                                 && (press->position().toPoint() - m_doubleClickAt).manhattanLength()
                                        < QApplication::startDragDistance();
-            m_doubleClick.invalidate();
+            m_doubleClick.reset();
             const bool keep = (m_fresh && left && m_box->selectedText() == m_box->text()) || triple;
             m_fresh = false;
             if (keep) {
@@ -615,7 +617,7 @@ private:
     bool m_edited = false;          // typed into since the value in force
     bool m_taking = false;          // the rule's Take runs
     bool m_swallowRelease = false;  // the press of a refused click was dropped
-    QElapsedTimer m_doubleClick; // since the last double-click, for a triple-click
+    std::optional<quint64> m_doubleClick; // the last double-click's time, for a triple-click
     QPoint m_doubleClickAt;
     bool m_started = false; // the user is on the box (a message box between does not end it)
     bool m_fresh = false;   // the text is selected as the focus came, untouched since

@@ -40,11 +40,13 @@ std::function<long()> frmMain::SaveCurrentProject = [] { return 0L; };
 namespace {
 constexpr int StatusWidths[3] = {390, 100, 360};
 
-// A modal window that closes hands the keyboard back to the window under it. Not every
-// desktop activates that window again (none without a window manager), and then no window
-// has the keyboard: the window's shortcuts, Ctrl+Z among them, reach nothing. The desktop's
-// word that the modal window became active can also come after it closed (a busy machine, a
-// window closed at once) and give the keyboard to a window no longer shown.
+// The main window takes the keyboard once it is shown, and a modal window that closes hands it
+// back to the window under it. Not every desktop gives it (none without a window manager; one
+// may keep it from a window shown while the splash had it), and then no window has the
+// keyboard: the keys still go to the window under the pointer, but its shortcuts, Ctrl+Z among
+// them, reach nothing. The desktop's word that the modal window became active can also come
+// after it closed (a busy machine, a window closed at once) and give the keyboard to a window
+// no longer shown.
 class ModalCloseActivation : public QObject
 {
 public:
@@ -56,6 +58,16 @@ public:
                 Hidden(input.Target);
             return InputVerdict::Pass;
         });
+        main->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Shown, once the desktop has had its say.
+        if (watched == m_main && event->type() == QEvent::Show)
+            QTimer::singleShot(0, this, [this] { ActivateBelow(nullptr); });
+        return false;
     }
 
 private:

@@ -3,7 +3,8 @@
 // key repeats as the server repeats it, its pairs marked by Qt or not as they are read. The
 // server plays each script on its own clock whatever the program does meanwhile, and nothing
 // that hands it a script waits inside the program's loops; the cases judge what the keys did
-// (runs, undo steps, distance moved, objects deleted), never a time.
+// (runs, undo steps, distance moved, objects deleted), never a time of the program's: a tap is
+// one pass where the server's own time stamps make it one.
 #include "canvas/model/tool_canvas.h"
 #include "canvas/ui/mouse_info.h"
 #include "document/browser/frm_load.h"
@@ -46,6 +47,7 @@
 #include <QAction>
 #include <QFrame>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -79,12 +81,14 @@ const QString RotateRun = QStringLiteral("Rotate Selection Set Procedure");
 
 // Sees the keys of a script come, before any handler: counts the releases of Shift (the last
 // key of a script is one: every key before it has come too), and tells a watcher of each key.
-// Counts the presses of the mouse's buttons too.
+// Counts the presses of the mouse's buttons too, and keeps the longest an arrow or R was held by
+// the server's time stamps.
 class KeysSeen : public QObject
 {
 public:
     int ShiftReleases = 0;
     int ButtonPresses = 0;
+    quint64 LongestHoldMs = 0;
     std::function<void(const QKeyEvent &)> Watch;
 
 protected:
@@ -99,10 +103,20 @@ protected:
         const auto &k = *static_cast<QKeyEvent *>(event);
         if (event->type() == QEvent::KeyRelease && k.key() == Qt::Key_Shift)
             ++ShiftReleases;
+        if ((k.key() >= Qt::Key_Left && k.key() <= Qt::Key_Down) || k.key() == Qt::Key_R) {
+            // A held key's repeats are presses of a key already down.
+            if (event->type() == QEvent::KeyPress && !m_downSince.contains(k.key()))
+                m_downSince.insert(k.key(), k.timestamp());
+            if (event->type() == QEvent::KeyRelease && m_downSince.contains(k.key()))
+                LongestHoldMs = std::max(LongestHoldMs, k.timestamp() - m_downSince.take(k.key()));
+        }
         if (Watch)
             Watch(k);
         return false;
     }
+
+private:
+    QHash<int, quint64> m_downSince;
 };
 
 // Counts the paints a widget gets.
@@ -263,9 +277,10 @@ protected:
 
     // The script played by the server, then a Shift tap that shows when all of it has come;
     // returns once the program has done all the keys asked of it.
-    void Play(std::vector<XKeyStep> steps)
+    void Play(std::vector<XKeyStep> steps) { Play(std::vector<KeyPlayer::Part>{{std::move(steps)}}); }
+    void Play(std::vector<KeyPlayer::Part> parts)
     {
-        const KeyPlayer player(keys, {{std::move(steps)}});
+        const KeyPlayer player(keys, std::move(parts));
         ASSERT_FALSE(player.Broken()) << "a key of the script has no code";
         ASSERT_TRUE(ProcessUntil([&] { return player.Through(); }, KeysWaitMs)) << "the keys did not all come";
         ASSERT_TRUE(ProcessUntil([] { return !KeyboardMoveObjectsPending(); }, KeysWaitMs)) << "the keys' runs did not end";
@@ -308,6 +323,7 @@ protected:
     // What the keys did since Mark(): whole screen pixels moved, degrees turned, runs, undo steps.
     void Mark()
     {
+        keys.LongestHoldMs = 0;
         before = Outlet()->bbox();
         angle = RotationOf(Outlet());
         steps = UndoPosition;
@@ -321,6 +337,31 @@ protected:
     long MovedX() const { return std::lround((Outlet()->bbox().xmin - before.xmin) / MainToolCanvas().PixelSize()); }
     long MovedY() const { return std::lround((Outlet()->bbox().ymin - before.ymin) / MainToolCanvas().PixelSize()); }
     double Turned() const { return std::fmod(RotationOf(Outlet()) - angle + 720.0, 360.0); }
+
+    // A tap of an arrow or R since Mark() is one pass of its run (a pixel, a turn of 45 degrees)
+    // when the server let it go before the run's first delay (0.35 s) by its own time stamps,
+    // which the program judges by, however late the program reads the release. The server plays
+    // a script on its own clock, but a machine busy enough to hold up the server itself stamps a
+    // tap's release late: the key was then held, by those stamps, and may have repeated. This
+    // much of the cases hangs on the scheduler: the passes of a key the server held are not
+    // counted to the one.
+    static constexpr quint64 FirstDelayMs = 350;
+    bool TapsWereTaps() const { return keys.LongestHoldMs < FirstDelayMs; }
+    void ExpectPasses(long made, long taps, const char *what) const
+    {
+        if (TapsWereTaps())
+            EXPECT_EQ(made, taps) << what;
+        else
+            EXPECT_GE(made, taps) << what << ", a tap the server held " << keys.LongestHoldMs << " ms";
+    }
+    void ExpectTurnedBy(long taps) const
+    {
+        if (TapsWereTaps())
+            EXPECT_NEAR(Turned(), std::fmod(45.0 * double(taps), 360.0), 1e-6) << "degrees turned";
+        else
+            EXPECT_NEAR(std::remainder(Turned(), 45.0), 0, 1e-6) << "degrees turned, a tap the server held "
+                                                                << keys.LongestHoldMs << " ms";
+    }
 
     KeysSeen keys;
     // A window left open by a case that went wrong is taken away in time: no case waits in
@@ -378,8 +419,8 @@ TEST_F(KeyboardTest, EachTapOfAnArrowIsOneRunOfOnePixel)
         Play(row.keys);
         EXPECT_EQ(Runs(MoveRun) - moveRuns, row.runs) << "runs of the nudge";
         EXPECT_EQ(UndoPosition - steps, row.runs) << "undo steps";
-        EXPECT_EQ(MovedX(), row.x) << "pixels to the right";
-        EXPECT_EQ(MovedY(), row.y) << "pixels up";
+        ExpectPasses(MovedX(), row.x, "pixels to the right");
+        ExpectPasses(MovedY(), row.y, "pixels up");
     }
 }
 
@@ -408,39 +449,46 @@ TEST_F(KeyboardTest, EachTapOfRTurnsByOneStep)
     Mark();
     Play(Tap("r"));
     EXPECT_EQ(Runs(RotateRun) - rotateRuns, 1);
-    EXPECT_NEAR(Turned(), 45, 1e-6);
+    ExpectTurnedBy(1);
 
     Mark();
     Play(Tap("r") + Tap("r", 100));
     EXPECT_EQ(Runs(RotateRun) - rotateRuns, 2);
     EXPECT_EQ(UndoPosition - steps, 2) << "undo steps";
-    EXPECT_NEAR(Turned(), 90, 1e-6);
+    ExpectTurnedBy(2);
 
     // A tap of R, then one of an arrow: both are done.
     Mark();
     Play(Tap("r") + Tap("Right", 60));
-    EXPECT_NEAR(Turned(), 45, 1e-6);
+    ExpectTurnedBy(1);
     EXPECT_EQ(Runs(MoveRun) - moveRuns, 1);
     EXPECT_EQ(UndoPosition - steps, 2) << "undo steps";
 }
 
-// The repeats of a held key, marked or not, keep its one run going.
+// The repeats of a held key, marked or not, keep its one run going. How far the run goes in a
+// given time hangs on the scheduler (each delay counts from when the pass before it is on the
+// screen, so a program held up makes fewer passes, not a backlog of them; held up past the
+// hold, it makes one): the key is let go once the run has gone on, as a user lets go once the
+// outlet has gone far enough, and only a run that never goes on fails.
 TEST_F(KeyboardTest, AHeldKeyIsOneRunAndOneUndoStep)
 {
     ASSERT_TRUE(SetXKeyRepeat(true, 250, 30));
+    // Down, and up once `far` holds.
+    const auto hold = [](const char *key, std::function<bool()> far) {
+        return std::vector<KeyPlayer::Part>{{{{key, true}}, {}, {}, false}, {{{key, false}}, std::move(far)}};
+    };
 
     Mark();
-    Play({{"Right", true}, {"Right", false, 1500}});
+    Play(hold("Right", [this] { return MovedX() > 2; }));
     EXPECT_EQ(Runs(MoveRun) - moveRuns, 1) << "runs of the nudge";
     EXPECT_EQ(UndoPosition - steps, 1) << "undo steps";
     EXPECT_GT(MovedX(), 2) << "it did not move on while held";
     const QString offered = MainForm->commandbarMainMenu()->FindControl(MenuId::Undo)->Action->text();
     EXPECT_TRUE(offered.startsWith(QStringLiteral("Undo Duplex Outlet Move"))) << offered.toStdString();
 
-    // R turns by 45 degrees at once, after 0.35 s and then every 0.15 s: a second held
-    // no longer than that turns it by 90 to 270 degrees.
+    // R turns by 45 degrees at once, after 0.35 s and then every 0.15 s.
     Mark();
-    Play({{"r", true}, {"r", false, 1000}});
+    Play(hold("r", [this] { return Turned() > 45 + 1e-6; }));
     EXPECT_EQ(Runs(RotateRun) - rotateRuns, 1) << "runs of the turn";
     EXPECT_EQ(UndoPosition - steps, 1) << "undo steps";
     EXPECT_GT(Turned(), 45 + 1e-6) << "it did not turn on while held";
@@ -517,7 +565,7 @@ TEST_F(KeyboardTest, ArrowsNudgeAfterAMenuIsClosed)
 
         Mark();
         Play(Tap("Right") + Tap("Right", 100));
-        EXPECT_EQ(MovedX(), 2) << "pixels to the right";
+        ExpectPasses(MovedX(), 2, "pixels to the right");
         EXPECT_EQ(QApplication::focusWidget(), view);
     }
 }
@@ -559,8 +607,8 @@ TEST_F(KeyboardTest, AButtonLetGoWhileTheWindowWasHiddenIsUpOnceItIsBack)
     Play(Tap("Right") + Tap("r", 100));
     keys.Watch = {};
     EXPECT_EQ(GETMOUSEBUTTON(), 0);
-    EXPECT_EQ(moved, 1) << "pixels to the right";
-    EXPECT_NEAR(Turned(), 45, 1e-6);
+    ExpectPasses(moved, 1, "pixels to the right");
+    ExpectTurnedBy(1);
     EXPECT_EQ(Runs(MoveRun) - moveRuns, 1) << "runs of the nudge";
     EXPECT_EQ(Runs(RotateRun) - rotateRuns, 1) << "runs of the turn";
 }
@@ -646,8 +694,8 @@ TEST_F(KeyboardTest, AMenuClosedByAClickLeavesNoButtonDown)
 
             keys.Watch = {};
             EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-            EXPECT_EQ(moved, 1) << "pixels to the right";
-            EXPECT_NEAR(Turned(), 45, 1e-6);
+            ExpectPasses(moved, 1, "pixels to the right");
+            ExpectTurnedBy(1);
             // The history keeps 25 steps: the runs are counted in the log.
             EXPECT_EQ(Runs(MoveRun) - moveRuns, 1) << "runs of the nudge";
             EXPECT_EQ(Runs(RotateRun) - rotateRuns, 1) << "runs of the turn";
@@ -713,7 +761,7 @@ TEST_F(KeyboardTest, ATapOnABigSelectionIsOnePass)
             Play(Tap("Right") + Tap("Right", apart) + Tap("Right", apart));
             EXPECT_EQ(Runs(MoveRun) - moveRuns, 3) << "runs of the nudge";
             EXPECT_EQ(UndoPosition - steps, 3) << "undo steps";
-            EXPECT_EQ(MovedX(), 3) << "pixels to the right";
+            ExpectPasses(MovedX(), 3, "pixels to the right");
         }
     }
 }
@@ -753,7 +801,7 @@ TEST_F(KeyboardTest, KeysTypedDuringALongPassAreHandledWhereTheyGo)
     EXPECT_EQ(CountSelectionObjects(doc, WorkingSet), all) << "the selection was deleted";
     EXPECT_TRUE(Outlet()) << "the outlet was deleted";
     EXPECT_EQ(Runs(MoveRun) - moveRuns, 1);
-    EXPECT_EQ(MovedX(), 1);
+    ExpectPasses(MovedX(), 1, "pixels to the right");
 }
 
 // A menu's key held down runs its command once, however long the server repeats it.

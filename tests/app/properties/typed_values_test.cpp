@@ -181,6 +181,15 @@ void DoubleClickAt(QWidget *w, QPoint at)
 {
     QTest::mouseDClick(w->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, InWindow(w, at));
 }
+// Three clicks, each stamped just after the one before, however late the program reads them:
+// the second makes a double-click, the third follows it within a double-click's time.
+void TripleClickAt(QWidget *w, QPoint at)
+{
+    for (int click = 0; click < 3; ++click) {
+        SendWindowMouse(w, at, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, click > 0);
+        SendWindowMouse(w, at, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, Qt::NoModifier, true);
+    }
+}
 
 
 QRect HintPlace(const QWidget *window)
@@ -525,9 +534,10 @@ TEST_F(TypedValuesTest, ADoubleOrTripleClickSelectsTheWholeValue)
             if (!r.focused)
                 ClickAt(name, name->rect().center());
             const QPoint at = CharacterPoint(cost, r.character);
-            DoubleClickAt(cost, at);
             if (r.triple)
-                ClickAt(cost, at);
+                TripleClickAt(cost, at);
+            else
+                DoubleClickAt(cost, at);
             ASSERT_EQ(QApplication::focusWidget(), cost);
             EXPECT_EQ(cost->selectedText(), QStringLiteral("42.7500"));
             Type(QStringLiteral("43.10"));
