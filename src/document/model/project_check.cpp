@@ -440,45 +440,49 @@ QString PaperRectangleFault(const vd::Entity &e, const vd::RectEnt &made)
 }
 
 // The category's paper layer holds what its judged page setup lays out there: the paper and
-// the margins of each page, in page order (the pages are numbered in the order they stand),
-// from which the view, the page selectors, printing and export take the pages. Else the pages
-// are laid out again, the first difference told; true then.
+// the margins of each page, its papers in page order (the pages are numbered in the order their
+// papers stand; the program keeps the margins after all the papers), from which the view, the
+// page selectors, printing and export take the pages. Else the pages are laid out again, the
+// first difference told; true then.
 bool CheckPagePaper(vd::Document &doc, long category, const PageInfo &info, const QString &setupWords)
 {
     vd::Document made;
     CreatePaperRectangles(made, category, info);
-    const std::vector<vd::EntityPtr> on = doc.entitiesOnLayer(GetCategoryPaperLayerName(category));
-    const size_t count = size_t(made.count());
-    const auto labelled = [](const std::vector<vd::EntityPtr> &all, const QString &label) {
-        return std::any_of(all.begin(), all.end(), [&label](const vd::EntityPtr &e) { return e->label().compare(label, Qt::CaseInsensitive) == 0; });
-    };
-    std::vector<vd::EntityPtr> laid;
-    for (size_t i = 0; i < count; ++i)
-        laid.push_back(made.entityAt(int(i)));
-    const QString pages = QStringLiteral("%1 page%2").arg(PagesOf(info)).arg(PagesOf(info) == 1 ? QString() : QStringLiteral("s"));
-    QString object, why;
-    for (size_t i = 0; i < std::max(on.size(), count) && why.isEmpty(); ++i) {
-        const vd::EntityPtr should = i < count ? laid[i] : nullptr;
-        const vd::EntityPtr e = i < on.size() ? on[i] : nullptr;
-        if (should && (!e || !labelled({e}, should->label())) && !labelled(on, should->label())) {
-            object = setupWords;
-            why = PaperPartWords(*should) + QStringLiteral(" is missing");
-        } else if (!e) {
-            continue; // its rectangles stand in another order: told at the first of them
-        } else if (!should) {
-            object = DamagedObjectText(e);
-            why = QStringLiteral("it is one more than the paper and margins of the page setup's ") + pages;
-        } else if (e->kind() != vd::EntityKind::Rect || !labelled(laid, e->label())) {
-            object = DamagedObjectText(e);
-            why = QStringLiteral("it is none of the paper and margins of the page setup's ") + pages;
-        } else if (!labelled({e}, should->label())) {
-            object = DamagedObjectText(e);
-            why = QStringLiteral("it stands where %1 goes: the pages are numbered in the order they stand").arg(PaperPartWords(*should));
-        } else {
-            object = DamagedObjectText(e);
-            why = PaperRectangleFault(*e, static_cast<const vd::RectEnt &>(*should));
-        }
+    QHash<QString, std::shared_ptr<vd::RectEnt>> laid;
+    QStringList papers; // the papers' labels in page order
+    for (int i = 0; i < made.count(); ++i) {
+        auto r = vd::entityCast<vd::RectEnt>(made.entityAt(i));
+        laid.insert(r->label().toUpper(), r);
+        if (r->fillMode() == 1)
+            papers << r->label().toUpper();
     }
+    const QString pages = QStringLiteral("%1 page%2").arg(PagesOf(info)).arg(PagesOf(info) == 1 ? QString() : QStringLiteral("s"));
+    QSet<QString> seen;
+    qsizetype papersSeen = 0;
+    QString object, why;
+    for (const vd::EntityPtr &e : doc.entitiesOnLayer(GetCategoryPaperLayerName(category))) {
+        const QString label = e->label().toUpper();
+        const auto should = laid.value(label);
+        object = DamagedObjectText(e);
+        if (seen.contains(label))
+            why = QStringLiteral("it is one more than the paper and margins of the page setup's ") + pages;
+        else if (!should || e->kind() != vd::EntityKind::Rect)
+            why = QStringLiteral("it is none of the paper and margins of the page setup's ") + pages;
+        else if (should->fillMode() == 1 && papers.indexOf(label) != papersSeen)
+            why = QStringLiteral("it is %1 and stands where another page's paper goes: the pages are numbered in the order they stand")
+                      .arg(PaperPartWords(*should));
+        else
+            why = PaperRectangleFault(*e, *should);
+        if (!why.isEmpty())
+            break;
+        seen.insert(label);
+        papersSeen += should->fillMode() == 1 ? 1 : 0;
+    }
+    for (int i = 0; i < made.count() && why.isEmpty(); ++i)
+        if (!seen.contains(made.entityAt(i)->label().toUpper())) {
+            object = setupWords;
+            why = PaperPartWords(*made.entityAt(i)) + QStringLiteral(" is missing");
+        }
     if (why.isEmpty())
         return false;
     DeleteCategoryPages(doc, category);
