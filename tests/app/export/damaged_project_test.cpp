@@ -879,6 +879,7 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
         if (c.inBytes)
             c.inBytes(doc, path);
         const QByteArray onDisk = FileBytes(path);
+        KeepScreenshotFile(path, QStringLiteral("damaged_project_%1.vdf").arg(n));
 
         QString shown;
         {
@@ -911,6 +912,18 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
             EXPECT_NE(ReportTotal(), total);
         if (c.after)
             c.after();
+        // What the program saves of the repaired project comes back quietly.
+        const QString saved = QStringLiteral("saved%1.vdf").arg(n);
+        {
+            // Only a file of an older version is asked about.
+            ModalHandler unasked(PressButton(QStringLiteral("Yes")));
+            const bool written = SaveProjectFile(folder, saved);
+            ASSERT_TRUE(unasked.Titles.isEmpty() || unasked.Titles == QStringList{QStringLiteral("Overwrite Older Project")})
+                << unasked.Messages.join(QLatin1Char('|')).toStdString();
+            ASSERT_TRUE(written);
+        }
+        const ToolRun quiet = Vdftool({QStringLiteral("validate"), folder + QLatin1Char('/') + saved});
+        EXPECT_EQ(quiet.code, 0) << quiet.err.toStdString();
 
         // One check for every reader: vdftool fails on what the open told, and its JSON twin
         // compiles with the same repairs, said, into a file that is sound.
