@@ -439,44 +439,33 @@ QString PaperRectangleFault(const vd::Entity &e, const vd::RectEnt &made)
     return QString();
 }
 
-// The category's paper layer holds what its judged page setup lays out there: the paper and
-// the margins of each page, its papers in page order (the pages are numbered in the order their
-// papers stand; the program keeps the margins after all the papers), from which the view, the
-// page selectors, printing and export take the pages. Else the pages are laid out again, the
-// first difference told; true then.
+// The category's paper layer holds the paper and the margins of each page its judged page
+// setup lays out, each of a size: the view, the page selectors, printing and export take the
+// pages from them. Else the pages are laid out again, the first fault told; true then.
 bool CheckPagePaper(vd::Document &doc, long category, const PageInfo &info, const QString &setupWords)
 {
     vd::Document made;
     CreatePaperRectangles(made, category, info);
     QHash<QString, std::shared_ptr<vd::RectEnt>> laid;
-    QStringList papers; // the papers' labels in page order
     for (int i = 0; i < made.count(); ++i) {
         auto r = vd::entityCast<vd::RectEnt>(made.entityAt(i));
         laid.insert(r->label().toUpper(), r);
-        if (r->fillMode() == 1)
-            papers << r->label().toUpper();
     }
-    const QString pages = QStringLiteral("%1 page%2").arg(PagesOf(info)).arg(PagesOf(info) == 1 ? QString() : QStringLiteral("s"));
+    // Only what no page setup lays is judged: a paper or margins of no size, or one missing.
     QSet<QString> seen;
-    qsizetype papersSeen = 0;
     QString object, why;
     for (const vd::EntityPtr &e : doc.entitiesOnLayer(GetCategoryPaperLayerName(category))) {
         const QString label = e->label().toUpper();
         const auto should = laid.value(label);
-        object = DamagedObjectText(e);
-        if (seen.contains(label))
-            why = QStringLiteral("it is one more than the paper and margins of the page setup's ") + pages;
-        else if (!should || e->kind() != vd::EntityKind::Rect)
-            why = QStringLiteral("it is none of the paper and margins of the page setup's ") + pages;
-        else if (should->fillMode() == 1 && papers.indexOf(label) != papersSeen)
-            why = QStringLiteral("it is %1 and stands where another page's paper goes: the pages are numbered in the order they stand")
-                      .arg(PaperPartWords(*should));
-        else
-            why = PaperRectangleFault(*e, *should);
-        if (!why.isEmpty())
-            break;
+        if (!should || e->kind() != vd::EntityKind::Rect)
+            continue;
         seen.insert(label);
-        papersSeen += should->fillMode() == 1 ? 1 : 0;
+        const auto &r = static_cast<const vd::RectEnt &>(*e);
+        if (!(r.width() > 0 && r.height() > 0) || !std::isfinite(r.width()) || !std::isfinite(r.height())) {
+            object = DamagedObjectText(e);
+            why = PaperRectangleFault(*e, *should);
+            break;
+        }
     }
     for (int i = 0; i < made.count() && why.isEmpty(); ++i)
         if (!seen.contains(made.entityAt(i)->label().toUpper())) {
