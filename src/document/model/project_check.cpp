@@ -965,10 +965,12 @@ SymbolScaleRange SymbolScales(long category, double factor, double leastPercent 
     return {least * leastPercent / 100 / room, most * mostPercent / 100 * room};
 }
 
-bool SymbolScaleSound(const vd::InsertEnt &symbol, long category, double factor)
+// Sound is a scale any scale ratio's Scale box makes, in any category: a Floor Plans symbol of
+// another ratio's size (a plan written before its ratio rescaled the symbols) is drawn as kept.
+bool SymbolScaleSound(const vd::InsertEnt &symbol, long, double factor)
 {
     const double x = symbol.xScale(), y = symbol.yScale();
-    const SymbolScaleRange r = SymbolScales(category, factor);
+    const SymbolScaleRange r = SymbolScales(0, factor);
     return x >= r.least && x <= r.most && std::fabs(x - y) <= 1e-9 * x;
 }
 

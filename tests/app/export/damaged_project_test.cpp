@@ -762,7 +762,7 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
         outletScaled(-1, -1, QStringLiteral("mirrored, which no command does to a symbol and ") + notOfTheRatio, atItsPercent),
         outletScaled(-f, f, QStringLiteral("mirrored, which no command does to a symbol"), QStringLiteral("its size kept")),
         outletScaled(f, 2 * f, QStringLiteral("not the same across and down"), QStringLiteral("its size across")),
-        outletScaled(f / 1000, f / 1000, notOfTheRatio, atItsPercent),
+        outletScaled(1e-7, 1e-7, notOfTheRatio, atItsPercent), // below 1 % of any ratio's
         {"an outlet's scale at 100 % of 1 at 1:48, from which its Scale box would size it 48 times too large",
          [&](vd::Document &d) {
              label(d, outlet, 18, QStringLiteral("1"));
