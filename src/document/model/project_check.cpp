@@ -263,6 +263,32 @@ long ProjectItemCount(const vd::Document &doc)
 
 } // namespace
 
+bool IsOnePoint(vd::Pt a, vd::Pt b)
+{
+    const double near = 1e-9 * std::max({1.0, std::fabs(a.x), std::fabs(a.y)});
+    return !(std::hypot(b.x - a.x, b.y - a.y) > near);
+}
+
+QString WallOfNothing(const vd::PolylineEnt &wall)
+{
+    const int n = wall.vertexCount();
+    if (n < 2)
+        return QStringLiteral("it has %1, where a wall has five: it drew nothing, which changes no price")
+            .arg(n == 0 ? QStringLiteral("no corners") : QStringLiteral("1 corner"));
+    return IsOnePoint(wall.vertexAt(0).pt(), wall.vertexAt(1).pt()) ? QStringLiteral("it is a wall of length 0") : QString();
+}
+
+QString WireOfNothing(const vd::PolylineEnt &wire)
+{
+    const int n = wire.vertexCount();
+    if (n < 2)
+        return QStringLiteral("it has %1 corner%2, where a wire has two or more").arg(n).arg(n == 1 ? "" : "s");
+    for (int i = 1; i < n; ++i)
+        if (!IsOnePoint(wire.vertexAt(0).pt(), wire.vertexAt(i).pt()))
+            return QString();
+    return QStringLiteral("its %1 corners are one point, where a wire has a length").arg(n);
+}
+
 long CarriedItemCount(const vd::Document &doc)
 {
     const vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, LinkedItemsRecordName());
@@ -385,14 +411,90 @@ QString CheckMask(const FieldValue &stored, qint32 &mask, long pages, bool gridS
     return QStringLiteral("its ticks for %1 name pages it does not have: now only its own pages keep theirs").arg(what);
 }
 
-void CheckPageSetup(vd::Document &doc, long category, bool project)
+// Whether two lengths of a page's rectangles agree, to well within what a paper size or margin
+// (a Single) holds.
+bool SamePaperLength(double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b)); }
+
+QString PaperSizeText(double width, double height) { return NumberText(width) + QStringLiteral(" by ") + NumberText(height); }
+
+// What a rectangle of the page setup's layout is, as a message names it: "the paper of page 2".
+QString PaperPartWords(const vd::Entity &made)
+{
+    return (made.fillMode() == 1 ? QStringLiteral("the paper of page ") : QStringLiteral("the margins of page "))
+           + made.label().section(QLatin1Char('_'), -1);
+}
+
+// Why a rectangle of the paper layer that is labelled as `made` (made by the same layout,
+// CreatePaperRectangles) is not what the page setup lays there; "" when it is.
+QString PaperRectangleFault(const vd::Entity &e, const vd::RectEnt &made)
+{
+    const QString what = PaperPartWords(made);
+    const bool paper = made.fillMode() == 1;
+    const auto &r = static_cast<const vd::RectEnt &>(e);
+    if (!SamePaperLength(r.width(), made.width()) || !SamePaperLength(r.height(), made.height()))
+        return QStringLiteral("it is %1, %2 inches, where the page setup makes it %3")
+            .arg(what, PaperSizeText(r.width(), r.height()), PaperSizeText(made.width(), made.height()));
+    const vd::Pt at = r.insertionPoint(), should = made.insertionPoint();
+    if (!SamePaperLength(at.x, should.x) || !SamePaperLength(at.y, should.y) || r.rotation() != 0)
+        return QStringLiteral("it is %1, placed at %2, %3 turned %4, where the page setup lays it at %5, %6 unturned")
+            .arg(what, NumberText(at.x), NumberText(at.y), NumberText(r.rotation()), NumberText(should.x), NumberText(should.y));
+    if (r.fillMode() != made.fillMode() || (paper && r.fillColor() != made.fillColor()))
+        return QStringLiteral("it is %1, not filled as %2").arg(what, paper ? QStringLiteral("white paper") : QStringLiteral("margins are"));
+    return QString();
+}
+
+// The category's paper layer holds the paper and the margins of each page its judged page
+// setup lays out, each of a size: the view, the page selectors, printing and export take the
+// pages from them. Else the pages are laid out again, the first fault told; true then.
+bool CheckPagePaper(vd::Document &doc, long category, const PageInfo &info, const QString &setupWords)
+{
+    vd::Document made;
+    CreatePaperRectangles(made, category, info);
+    QHash<QString, std::shared_ptr<vd::RectEnt>> laid;
+    for (int i = 0; i < made.count(); ++i) {
+        auto r = vd::entityCast<vd::RectEnt>(made.entityAt(i));
+        laid.insert(r->label().toUpper(), r);
+    }
+    // Only what no page setup lays is judged: a paper or margins of no size, or one missing.
+    QSet<QString> seen;
+    QString object, why;
+    for (const vd::EntityPtr &e : doc.entitiesOnLayer(GetCategoryPaperLayerName(category))) {
+        const QString label = e->label().toUpper();
+        const auto should = laid.value(label);
+        if (!should || e->kind() != vd::EntityKind::Rect)
+            continue;
+        seen.insert(label);
+        const auto &r = static_cast<const vd::RectEnt &>(*e);
+        if (!(r.width() > 0 && r.height() > 0) || !std::isfinite(r.width()) || !std::isfinite(r.height())) {
+            object = DamagedObjectText(e);
+            why = PaperRectangleFault(*e, *should);
+            break;
+        }
+    }
+    for (int i = 0; i < made.count() && why.isEmpty(); ++i)
+        if (!seen.contains(made.entityAt(i)->label().toUpper())) {
+            object = setupWords;
+            why = PaperPartWords(*made.entityAt(i)) + QStringLiteral(" is missing");
+        }
+    if (why.isEmpty())
+        return false;
+    DeleteCategoryPages(doc, category);
+    CreatePaperRectangles(doc, category, info);
+    Note(object, {why + QStringLiteral(": now the pages of %1 are laid out again from their page setup (%2, %3)")
+                            .arg(CategoryName(category), info.PaperName.isEmpty() ? QStringLiteral("its paper") : info.PaperName,
+                                 info.Orientation == 2 ? QStringLiteral("landscape") : QStringLiteral("portrait"))});
+    return true;
+}
+
+// True when the category's pages were laid out again.
+bool CheckPageSetup(vd::Document &doc, long category, bool project)
 {
     const QString name = GetPageCategoryPropertiesName(category);
     const QString object = QStringLiteral("Page setup of ") + CategoryName(category);
     vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, name);
     if (!rec) {
         if (!project)
-            return;
+            return false;
         rec = vd::createEntity(vd::EntityKind::Rect, &doc);
         rec->setLayerName(PropertiesLayerName());
         rec->setLabel(name);
@@ -404,7 +506,7 @@ void CheckPageSetup(vd::Document &doc, long category, bool project)
         DeleteCategoryPages(doc, category);
         CreatePaperRectangles(doc, category, info);
         NoteProjectDamage(object, QStringLiteral("made again: it was missing; now 1 page of Generic Letter"));
-        return;
+        return true;
     }
     PageInfo info;
     ReadPageInfoRecord(rec, info);
@@ -493,14 +595,14 @@ void CheckPageSetup(vd::Document &doc, long category, bool project)
         if (!l.isEmpty())
             lines << l;
 
-    if (lines.isEmpty())
-        return;
-    WritePageInfoRecord(rec, info);
+    if (!lines.isEmpty())
+        WritePageInfoRecord(rec, info);
     if (relayout) {
         DeleteCategoryPages(doc, category);
         CreatePaperRectangles(doc, category, info);
     }
     Note(object, lines);
+    return relayout || CheckPagePaper(doc, category, info, object);
 }
 
 // ---- the project inventory
@@ -896,15 +998,64 @@ void CheckWallLabel(vd::PolylineEnt &wall, double factor)
                                 .arg(NumberText(length), NumberText(thickness)));
 }
 
-// A wall whose two ends are one point, as far as the drawing's numbers tell them apart: the
-// wall tool makes none, and it would print as a wall of length 0.
-bool WallOfNoLength(const vd::PolylineEnt &wall)
+// The scales a symbol is drawn at: its Scale box's percent (1 % to 1000 %) of its scale at
+// 100 %, the same across and down and never mirrored (no command mirrors a symbol). On Floor
+// Plans the scale at 100 % is the project's scale ratio, which a change of the ratio rescales
+// the symbols to; elsewhere a symbol keeps the ratio it was placed at, any the project can
+// have. Room is left for a scale at 100 % kept to two decimals, as earlier versions kept it.
+struct SymbolScaleRange
 {
-    if (wall.vertexCount() < 2)
-        return false;
-    const vd::Pt a = wall.vertexAt(0).pt(), b = wall.vertexAt(1).pt();
-    const double near = 1e-9 * std::max({1.0, std::fabs(a.x), std::fabs(a.y)});
-    return !(std::hypot(b.x - a.x, b.y - a.y) > near);
+    double least, most;
+};
+SymbolScaleRange SymbolScales(long category, double factor, double leastPercent = LeastScalePercent,
+                              double mostPercent = MostScalePercent)
+{
+    constexpr double room = 2;
+    const double least = category == 1 ? factor : 1.0 / MostScaleRatio, most = category == 1 ? factor : 1.0;
+    return {least * leastPercent / 100 / room, most * mostPercent / 100 * room};
+}
+
+// Sound is a scale any scale ratio's Scale box makes, in any category: a Floor Plans symbol of
+// another ratio's size (a plan written before its ratio rescaled the symbols) is drawn as kept.
+bool SymbolScaleSound(const vd::InsertEnt &symbol, long, double factor)
+{
+    const double x = symbol.xScale(), y = symbol.yScale();
+    const SymbolScaleRange r = SymbolScales(0, factor);
+    return x >= r.least && x <= r.most && std::fabs(x - y) <= 1e-9 * x;
+}
+
+// A symbol whose scales are not what the program draws it at keeps the size of one of them that
+// is (unmirrored), else gets its scale percent's size at the project's scale ratio, and on
+// Floor Plans that ratio as its scale at 100 % in its label, `label`; the line says so.
+QString RepairSymbolScale(vd::InsertEnt &symbol, QString &label, long category, double factor)
+{
+    const double x = symbol.xScale(), y = symbol.yScale();
+    const SymbolScaleRange r = SymbolScales(category, factor);
+    const auto fits = [&r](double s) { return std::fabs(s) >= r.least && std::fabs(s) <= r.most; };
+    bool ok = false;
+    double percent = NumberFromText(DelimitedFieldView(label, 10, Comma).value_or(QStringView()).trimmed(), &ok);
+    if (!ok || !(percent >= LeastScalePercent && percent <= MostScalePercent))
+        percent = 100;
+    const double now = fits(x) ? std::fabs(x) : fits(y) ? std::fabs(y) : factor * percent / 100;
+    const QString how = fits(x) || fits(y) ? (std::fabs(x) == std::fabs(y) ? QStringLiteral("its size kept")
+                                              : fits(x)                     ? QStringLiteral("its size across")
+                                                                            : QStringLiteral("its size down"))
+                                           : QStringLiteral("its scale percent's %1 % at the project's scale ratio").arg(NumberText(percent));
+    symbol.setXScale(now);
+    symbol.setYScale(now);
+    symbol.update();
+    if (category == 1 && !(fits(x) || fits(y)))
+        SetDataStringField(label, 18, QString::number(factor, 'g', 15), Comma);
+    const QString was = x == y ? NumberText(x) : NumberText(x) + QStringLiteral(" across and ") + NumberText(y) + QStringLiteral(" down");
+    QStringList why;
+    if (x < 0 || y < 0)
+        why << QStringLiteral("mirrored, which no command does to a symbol");
+    if (std::fabs(std::fabs(x) - std::fabs(y)) > 1e-9 * std::fabs(y))
+        why << QStringLiteral("not the same across and down");
+    if (!fits(x) || !fits(y))
+        why << (category == 1 ? QStringLiteral("not 1 % to 1000 % of its scale at the project's 1:%1 (%2)").arg(NumberText(1 / factor), NumberText(factor))
+                              : QStringLiteral("not 1 % to 1000 % of any scale ratio's (1:1 to 1:%1)").arg(MostScaleRatio));
+    return QStringLiteral("its scale is %1, %2: now %3, %4").arg(was, why.join(QStringLiteral(" and ")), NumberText(now), how);
 }
 
 // What a label's own text says of it, judged once for all the objects that share it (the
@@ -960,7 +1111,8 @@ QString FittedLabel(const QString &label, int fields, int least, int most)
     return label;
 }
 
-LabelVerdict JudgeLabel(const QString &label, bool isWall, bool placed, long itemCount, double factor)
+// `ratioHeld`: the drawing keeps the scale ratio `factor` is of (a snippet may keep none).
+LabelVerdict JudgeLabel(const QString &label, bool isWall, bool placed, long itemCount, double factor, bool ratioHeld)
 {
     LabelVerdict v;
     v.label = label;
@@ -1046,6 +1198,18 @@ LabelVerdict JudgeLabel(const QString &label, bool isWall, bool placed, long ite
     }
     if (!v.kind)
         return v; // the object tells what it is (CheckObjectKind)
+    // A symbol's scale at 100 % on Floor Plans is the scale ratio's, which its Scale box sizes it from.
+    if (placed && v.kind->items && v.category == 1 && ratioHeld) {
+        bool ok = false;
+        const double base = NumberFromText(DelimitedFieldView(v.label, 18, Comma).value_or(QStringView()).trimmed(), &ok);
+        const SymbolScaleRange r = SymbolScales(1, factor, 100, 100);
+        if (ok && base > 0 && !(base >= r.least && base <= r.most)) {
+            v.lines << QStringLiteral("its scale at 100 % in the label is %1, not its scale at the project's 1:%2 (%3), which its "
+                                      "Scale box sizes it from: now %3")
+                           .arg(NumberText(base), NumberText(1 / factor), NumberText(factor));
+            SetDataStringField(v.label, 18, QString::number(factor, 'g', 15), Comma);
+        }
+    }
     // Its wire or symbol kind: a wire's drawn with its tool is the tool's own.
     const bool wireDrawn = v.itemType <= -12 && v.itemType >= -14;
     const long mode = wireDrawn ? -v.itemType - 11 : v.mode;
@@ -1283,8 +1447,12 @@ void CheckProjectRecords(vd::Document &doc)
     if (version)
         CheckViews(version);
     CheckScaleRatio(doc, project);
+    bool relaid = false;
     for (long c = 1; c <= PageCategoryCount; ++c)
-        CheckPageSetup(doc, c, project);
+        relaid = CheckPageSetup(doc, c, project) || relaid;
+    // Pages laid out again lie behind the plan, where the program keeps them.
+    if (relaid)
+        MoveAllCategoryPagesToBack(doc);
     CheckProjectInventory(doc);
     CheckCarriedItems(doc);
     if (version)
@@ -1293,7 +1461,8 @@ void CheckProjectRecords(vd::Document &doc)
 
 void CheckProjectObjectLabels(vd::Document &doc, std::optional<long> projectItems)
 {
-    const double factor = StoredScaleFactor(doc);
+    bool ratioHeld = false;
+    const double factor = StoredScaleFactor(doc, &ratioHeld);
     const long itemCount = projectItems.value_or(ProjectItemCount(doc));
     // The layers the program labels its objects on: the categories' own.
     QHash<QString, Place> labelled;
@@ -1379,15 +1548,17 @@ void CheckProjectObjectLabels(vd::Document &doc, std::optional<long> projectItem
         if (on == 2 && e->kind() == vd::EntityKind::Polyline && wallLabel[n] < 0)
             wallLabel[n] = ISOBJECTAWALL(text) != 0;
         const bool wall = on == 2 && e->kind() == vd::EntityKind::Polyline && wallLabel[n] > 0;
-        if (wall && WallOfNoLength(static_cast<const vd::PolylineEnt &>(*e))) {
-            NoteProjectDamage(DamagedObjectText(e), QStringLiteral("dropped: it is a wall of length 0"));
-            lost.push_back(e);
-            continue;
+        if (wall) {
+            if (const QString nothing = WallOfNothing(static_cast<const vd::PolylineEnt &>(*e)); !nothing.isEmpty()) {
+                NoteProjectDamage(DamagedObjectText(e), QStringLiteral("dropped: ") + nothing);
+                lost.push_back(e);
+                continue;
+            }
         }
         int &at = verdictOf[n][wall ? 2 : placed ? 1 : 0];
         if (at < 0) {
             at = int(verdicts.size());
-            verdicts.push_back(JudgeLabel(text, wall, placed, itemCount, factor));
+            verdicts.push_back(JudgeLabel(text, wall, placed, itemCount, factor, ratioHeld));
         }
         const LabelVerdict &v = verdicts[size_t(at)];
         const bool boxPart = !placed && !e->url().isEmpty() && ISOBJECTPARTOFTEXTBOX(e->url()) != 0;
@@ -1426,17 +1597,20 @@ void CheckProjectObjectLabels(vd::Document &doc, std::optional<long> projectItem
             return wire ? c == 1 && (s == 4 || s == 5) : isWallKind ? c == 1 && s == 1 : true;
         };
         const bool misplaced = (wire || isWallKind) && !v.place && !placeFits(v.category, v.subCategory) && placeFits(layerPlace.category, layerPlace.subCategory);
-        const bool cornerless = wire && e->kind() == vd::EntityKind::Polyline && static_cast<const vd::PolylineEnt &>(*e).vertexCount() < 2;
-        if (v.lines.isEmpty() && !v.turn && !v.wall && !v.place && on && !kindChanged && !misplaced && !cornerless)
-            continue;
-        if (cornerless) {
-            NoteProjectDamage(DamagedObjectText(e), QStringLiteral("dropped: it has %1 corner%2, where a wire has two or more: it drew "
-                                                                   "nothing, and it and its items are no longer priced in the reports")
-                                                        .arg(static_cast<const vd::PolylineEnt &>(*e).vertexCount())
-                                                        .arg(static_cast<const vd::PolylineEnt &>(*e).vertexCount() == 1 ? "" : "s"));
+        const QString nothing = wire && e->kind() == vd::EntityKind::Polyline ? WireOfNothing(static_cast<const vd::PolylineEnt &>(*e)) : QString();
+        if (!nothing.isEmpty()) {
+            NoteProjectDamage(DamagedObjectText(e), QStringLiteral("dropped: ") + nothing
+                                                        + QStringLiteral(": it drew nothing, and it and its items are no longer "
+                                                                         "priced in the reports"));
             lost.push_back(e);
             continue;
         }
+        // A symbol's scale is its Scale box's percent of the scale ratio (any, where none is kept).
+        const long symbolCategory = ratioHeld ? (on ? layerPlace.category : v.category) : 0;
+        const bool scaleFault = placed && kind.kind && kind.kind->items
+                                && !SymbolScaleSound(static_cast<const vd::InsertEnt &>(*e), symbolCategory, factor);
+        if (v.lines.isEmpty() && !v.turn && !v.wall && !v.place && on && !kindChanged && !misplaced && !scaleFault)
+            continue;
         QStringList lines = v.lines;
         QString now = v.label;
         if (kindChanged) {
@@ -1480,6 +1654,8 @@ void CheckProjectObjectLabels(vd::Document &doc, std::optional<long> projectItem
             SetDataStringField(now, 1, QString::number(layerPlace.category), Comma);
             SetDataStringField(now, 2, QString::number(layerPlace.subCategory), Comma);
         }
+        if (scaleFault)
+            lines << RepairSymbolScale(static_cast<vd::InsertEnt &>(*e), now, symbolCategory, factor);
         if (v.turn) {
             const double turn = DrawnTurn(*e);
             lines << QStringLiteral("its turn in the label is \"%1\", not a turn: now %2, as drawn")

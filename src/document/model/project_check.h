@@ -8,6 +8,8 @@
 // labels: a wall's angle, thickness and length, the quantities of the items linked to a symbol
 // or a wire. What lies outside is repaired in the document to a value that fits and noted with
 // the open's other findings (project_damage.h).
+#include "platform/vd/vd_entity.h"
+
 #include <QString>
 
 #include <functional>
@@ -30,6 +32,15 @@ void CheckProjectObjectLabels(vd::Document &doc, std::optional<long> itemCount =
 // program lays it out; one that lies elsewhere (its place lost) is put back in its box and laid
 // out there again (ProjectServices.LayOutTextBox).
 void CheckTextBoxPlaces(vd::Document &doc);
+// Whether two corners are one point, as far as the drawing's numbers tell them apart.
+bool IsOnePoint(vd::Pt a, vd::Pt b);
+// Why a wall draws nothing ("" when it draws a wall): fewer than two corners, or its two ends
+// one point (it would print as a wall of length 0). The wall tool makes five corners, its
+// ends at least a pixel apart, and a grip leaves it so.
+QString WallOfNothing(const vd::PolylineEnt &wall);
+// Why a wire draws nothing ("" when it draws a line): fewer than two corners, or all of them
+// one point. Its tools never leave one so, nor do its grips.
+QString WireOfNothing(const vd::PolylineEnt &wire);
 // The items a snippet or the clipboard carries for its objects (its record of linked items,
 // six keys an item); 0 without the record.
 long CarriedItemCount(const vd::Document &doc);

@@ -128,17 +128,18 @@ ScaleRatioReading ReadScaleRatio(const vd::XProp &stored)
     return r;
 }
 
-double StoredScaleFactor(const vd::Document &doc)
+double StoredScaleFactor(const vd::Document &doc, bool *held)
 {
     // A project keeps it in its measurement settings, a snippet in its file's record.
     vd::EntityPtr rec = GetMainPropertyObjectProcedure(doc, RecordName);
     if (!rec)
         rec = GetMainPropertyObjectProcedure(doc, QString::fromLatin1(StoredKey::ObjectFileRecord));
     const vd::XProp *p = rec ? rec->xprops().find(QString::fromLatin1(StoredKey::ScaleRatio)) : nullptr;
-    if (!p || p->code() != vd::XCode::Point)
-        return 1;
-    const vd::Pt3 v = p->toPoint();
-    return IsSoundScaleRatio(v[0], v[1]) ? v[0] / v[1] : 1;
+    const vd::Pt3 v = p && p->code() == vd::XCode::Point ? p->toPoint() : vd::Pt3{1, 1, 0};
+    const bool sound = p && p->code() == vd::XCode::Point && IsSoundScaleRatio(v[0], v[1]);
+    if (held)
+        *held = sound;
+    return sound ? v[0] / v[1] : 1;
 }
 
 bool RepairProjectScaleRatio(ProjectInfoRecord &record)

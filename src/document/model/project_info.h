@@ -50,8 +50,9 @@ struct ScaleRatioReading
 };
 ScaleRatioReading ReadScaleRatio(const vd::XProp &stored);
 // The scale ratio a drawing's record holds, as a number (1/48 for 1:48): 1 for none, or for
-// one that is no ratio a project can have, as the open takes it.
-double StoredScaleFactor(const vd::Document &doc);
+// one that is no ratio a project can have, as the open takes it; `held` says whether it
+// holds one.
+double StoredScaleFactor(const vd::Document &doc, bool *held = nullptr);
 // A ratio with a 0 part would divide by zero wherever lengths are scaled: it becomes 1:1 (in
 // the record of the drawing too, when it has the key). True when it was repaired. The open
 // judges the stored ratio first (project_check.h): here only a project without one is left.

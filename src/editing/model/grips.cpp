@@ -6,6 +6,7 @@
 #include "canvas/model/tool_record.h"
 #include "document/model/editing_services.h"
 #include "document/model/object_kind.h"
+#include "document/model/project_check.h"
 #include "editing/model/corner_geometry.h"
 #include "libraries/model/text_boxes.h"
 #include "plan/model/curved_wire.h"
@@ -481,9 +482,24 @@ void GripDrag::Step(vd::Pt p)
     }
 }
 
+bool GripDrag::Changes() const
+{
+    if (!Moved())
+        return false;
+    switch (m_kind) {
+    case GripKind::Wall: {
+        const std::vector<vd::Pt> corners = As<vd::RectEnt>(m_copy)->corners();
+        return corners.size() < 2 || !IsOnePoint(corners[0], corners[1]);
+    }
+    case GripKind::Wire:
+    case GripKind::SweepingWire: return WireOfNothing(*As<vd::PolylineEnt>(m_copy)).isEmpty();
+    default: return true;
+    }
+}
+
 void GripDrag::Finish(const QString &setName)
 {
-    if (!m_begun || !Moved())
+    if (!m_begun || !Changes())
         return;
     const vd::EntityPtr &e = m_entity;
     switch (m_kind) {

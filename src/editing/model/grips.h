@@ -49,8 +49,8 @@ public:
     // erases them); dimensions draw theirs over the screen snapshot instead.
     std::vector<vd::EntityPtr> Previews() const;
     bool DrawsOverSnapshot() const { return m_kind == GripKind::Dimension; }
-    // Writes the previewed shape into the real entity (nothing when the cursor never
-    // moved or is back where it was pressed), lays a text box out again inside the named set.
+    // Writes the previewed shape into the real entity (nothing when it does not change it,
+    // Changes()), lays a text box out again inside the named set.
     void Finish(const QString &setName);
     // The entity's resting selection look: highlight, pen colour, grips. Safe to call
     // after an interrupted drag.
@@ -59,6 +59,9 @@ public:
     GripKind Kind() const { return m_kind; }
     // The cursor is away from where it was pressed: a drag back there changes nothing.
     bool Moved() const { return m_last != m_start; }
+    // The drag changes the object: it moved, and it leaves no wall or wire of no length (which
+    // would draw nothing, as its tool never leaves one): such a drop changes nothing.
+    bool Changes() const;
     vd::Pt LastPoint() const { return m_last; }
     long Grip() const { return m_grip; }
     const vd::EntityPtr &Entity() const { return m_entity; }

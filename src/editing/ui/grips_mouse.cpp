@@ -101,12 +101,16 @@ void GripDragRun::End(bool keep)
     }
     if (!keep)
         LogLine(QStringLiteral("    - Taken back with Escape"));
+    // A drop that would leave a wall or wire of no length is taken back as Escape is.
+    const bool changed = keep && Drag.Changes(), takenBack = !keep || (!changed && Drag.Moved());
+    if (keep && takenBack)
+        LogLine(QStringLiteral("    - Taken back: it would leave no length"));
     ToolCanvas &canvas = MainToolCanvas();
-    if (keep)
+    if (changed)
         Drag.Finish(WorkingSet);
     Drag.Restore();
     CanvasServices.AnalyzeSelectionSet();
-    if (keep && Drag.Moved()) {
+    if (changed) {
         RecordDropUndoStep(Description, WorkingSet, WasModified);
     } else {
         // Nothing changed: the greyed look the drag gave the object leaves no mark.
@@ -116,7 +120,7 @@ void GripDragRun::End(bool keep)
     canvas.ReleaseSnapshot();
     RedrawMainDrawing();
     // The read-outs showed the shape taken back.
-    if (!keep)
+    if (takenBack)
         CommandServices.RefreshPropertiesWindow();
     RefreshMouseCursor();
     MouseMoveSuppressed = WasSuppressed;

@@ -44,8 +44,9 @@ long SetSelectionInsertScale(vd::Document &drawing, double percent, const QStrin
         SetLabelField(*insert, 10, Rounded2(percent));
         double base = LabelField(*insert, 18).toDouble();
         if (!(base > 0)) {
+            // Kept whole: a ratio's scale (1/48, 1/9999) to two decimals is another size, or none.
             base = insert->xScale();
-            SetLabelField(*insert, 18, Rounded2(base));
+            SetLabelField(*insert, 18, QString::number(base, 'g', 15));
         }
         insert->setXScale(base * percent / 100.0);
         insert->setYScale(base * percent / 100.0);

@@ -727,8 +727,12 @@ void PropertiesScaleSliderChange(double value)
         QString label = insert->label();
         SetDelimitedField(label, 10, Rounded2Text(value), QStringLiteral(","));
         double base = GetDelimitedField(label, 18, QStringLiteral(",")).toDouble();
-        if (!(base > 0))
-            base = 1;
+        if (!(base > 0)) {
+            // A symbol placed at its measured size keeps none: its scale then is the ratio's,
+            // its size at 100 %.
+            base = insert->xScale();
+            SetDelimitedField(label, 18, QString::number(base, 'g', 15), QStringLiteral(","));
+        }
         insert->setLabel(label);
         insert->setXScale(base * value / 100.0);
         insert->setYScale(base * value / 100.0);

@@ -6,7 +6,9 @@
 // and neither the view nor the exported page is painted black by the wide pen.
 // The same project with one hostile record or size at a time (a page grid of 3000 x 3000, a
 // view of 1e300, a scale ratio of 1:-48, a cost that is no number, a symbol scaled 1e4 on the
-// 1:48 plan, dimension arrows of 1000 inches, a pattern a billionth of its size, ...): each is
+// 1:48 plan, dimension arrows of 1000 inches, a pattern a billionth of its size, a page's paper
+// of a side 0, a wall of one corner, a wire whose corners are one point, an outlet scaled -1,
+// ...): each is
 // told in the one message and repaired to what fits, the open takes no time, the view (and for
 // the symbol the exported page) shows the plan without blackness and
 // the report's total is the project's; `vdftool validate` fails on exactly what the open
@@ -391,6 +393,57 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
                         messages.clear();
                     }};
     };
+    // The room's top wall as saved.
+    const auto topWall = [&](vd::Document &d) {
+        std::shared_ptr<vd::PolylineEnt> top;
+        for (const vd::EntityPtr &e : d.entitiesOnLayer(QStringLiteral("WALLS")))
+            if (auto w = vd::entityCast<vd::PolylineEnt>(e); w && w->vertexCount() == 5 && w->bbox().ymin > o.y + 100 * f)
+                top = w;
+        return top;
+    };
+    // Floor plan page 1's paper (its filled rectangle) or its margins as saved.
+    const auto pageOne = [](vd::Document &d, bool paper) {
+        for (const vd::EntityPtr &e : d.entitiesOnLayer(QStringLiteral("FLOORPLAN_PAPER")))
+            if (e->label() == (paper ? QStringLiteral("PAPER_1_1_1") : QStringLiteral("PAPERWORKRECT_1_1_1")))
+                return vd::entityCast<vd::RectEnt>(e);
+        return std::shared_ptr<vd::RectEnt>();
+    };
+    const QString laidOut = QStringLiteral(": now the pages of Floor Plans are laid out again from their page setup (Letter, "
+                                           "landscape)");
+    // Page 1 as the page setup lays it (Letter, landscape), its paper white in the view beside
+    // the plan.
+    const auto paperShown = [&] {
+        ASSERT_EQ(PageBoundaries.size(), 2u);
+        EXPECT_EQ(PageBoundaries[1], (PageRect{0, 0, 11, 8.5}));
+        RedrawMainDrawing();
+        const QImage screen = MainDrawingView()->surface().screenImage();
+        ASSERT_TRUE(screen.rect().contains(ViewPixel({0.25, 8.25})));
+        EXPECT_GE(qGray(screen.pixel(ViewPixel({0.25, 8.25}))), 250) << "the paper's corner";
+    };
+    // The first outlet drawn at scales `x` and `y`: told, and drawn at `now` (one of them that
+    // a Scale box gives, else its 100 % at the project's ratio) again, unmirrored.
+    const auto outletScaled = [&](double x, double y, const QString &why, const QString &now) {
+        return Case{"an outlet's scale that is no Scale box's",
+                    [&, x, y, why, now](vd::Document &d) {
+                        auto symbol = vd::entityCast<vd::InsertEnt>(d.findByHandle(outlet));
+                        symbol->setXScale(x);
+                        symbol->setYScale(y);
+                        const QString was = x == y ? QString::number(x, 'g', 6)
+                                                   : QStringLiteral("%1 across and %2 down").arg(QString::number(x, 'g', 6), QString::number(y, 'g', 6));
+                        return QStringList{QStringLiteral("Duplex Outlet on Floor Plans, Power (handle %1): repaired: its scale is "
+                                                          "%2, %3: now %4, %5")
+                                               .arg(outlet, was, why, QString::number(f, 'g', 6), now)};
+                    },
+                    [&] {
+                        auto symbol = vd::entityCast<vd::InsertEnt>(MainDrawing().findByHandle(outlet));
+                        ASSERT_TRUE(symbol);
+                        EXPECT_DOUBLE_EQ(symbol->xScale(), f);
+                        EXPECT_DOUBLE_EQ(symbol->yScale(), f);
+                        EXPECT_NEAR(GETVALUEFROMSTRINGBYPOSITION(symbol->label(), 18, QStringLiteral(",")), f, 1e-15);
+                    }};
+    };
+    const QString atItsPercent = QStringLiteral("its scale percent's 100 % at the project's scale ratio");
+    const QString notOfTheRatio = QStringLiteral("not 1 % to 1000 % of its scale at the project's 1:48 (%1)").arg(QString::number(f, 'g', 6));
     const Case cases[] = {
         {"an export level that is no number",
          [&](vd::Document &) {
@@ -524,6 +577,34 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
          },
          [&] { EXPECT_FALSE(MainDrawing().findByHandle(wireHandle)); },
          false},
+        {"a wire of two corners in one point",
+         [&](vd::Document &d) {
+             const auto w = vd::entityCast<vd::PolylineEnt>(d.findByHandle(wireHandle));
+             const vd::Vertex end = w->vertexAt(0);
+             w->setVertices({end, end});
+             return QStringList{QStringLiteral("%1 on Floor Plans, Power (handle %2): dropped: its 2 corners are one point, "
+                                               "where a wire has a length: it drew nothing, and it and its items are no longer "
+                                               "priced in the reports")
+                                    .arg(wireName, wireHandle)};
+         },
+         [&] { EXPECT_FALSE(MainDrawing().findByHandle(wireHandle)); },
+         false},
+        {"a wall of one corner",
+         [&](vd::Document &d) {
+             const auto top = topWall(d);
+             if (!top)
+                 return QStringList{QStringLiteral("(no top wall)")};
+             top->setVertices({top->vertexAt(0)});
+             return QStringList{QStringLiteral("Wall on Floor Plans, Walls (handle %1): dropped: it has 1 corner, where a wall "
+                                               "has five: it drew nothing, which changes no price")
+                                    .arg(top->handle())};
+         },
+         [&] {
+             int walls = 0;
+             for (const vd::EntityPtr &e : MainDrawing().entitiesOnLayer(QStringLiteral("WALLS")))
+                 walls += e->kind() == vd::EntityKind::Polyline ? 1 : 0;
+             EXPECT_EQ(walls, 3);
+         }},
         {"an outlet's label cut by two fields, its linked items gone",
          [&](vd::Document &d) {
              const vd::EntityPtr e = d.findByHandle(outlet);
@@ -618,6 +699,22 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
         paperWidth("a paper 0 inches wide", 0),
         paperWidth("a paper -1 inches wide", -1),
         paperWidth("a paper 5e-324 inches wide", 5e-324),
+        {"page 1's paper 0 inches wide",
+         [&](vd::Document &d) {
+             const auto paper = pageOne(d, true);
+             paper->setWidth(0);
+             return QStringList{QStringLiteral("Rectangle on Floor Plans pages (handle %1): repaired: it is the paper of page 1, "
+                                               "0 by 8.5 inches, where the page setup makes it 11 by 8.5")
+                                    .arg(paper->handle())
+                                + laidOut};
+         },
+         paperShown},
+        {"page 1's paper gone, its margins left",
+         [&](vd::Document &d) {
+             d.erase(pageOne(d, true));
+             return QStringList{floorPlan + QStringLiteral("the paper of page 1 is missing") + laidOut};
+         },
+         paperShown},
         {"a retail percentage of 1e300",
          [&](vd::Document &d) {
              record(d, "VERSIONINFOPROPERTIES")->xprops().setValue(QStringLiteral("RETAILCOSTPERCENT"), 1e300);
@@ -653,6 +750,22 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
              ExpectDrawnWithoutBlackness("a symbol scaled 1e4", roomMiddle, onWall);
          }},
         {"a symbol scaled 1e7 across", scaledAcross(1e7, false), {}},
+        outletScaled(-1, -1, QStringLiteral("mirrored, which no command does to a symbol and ") + notOfTheRatio, atItsPercent),
+        outletScaled(-f, f, QStringLiteral("mirrored, which no command does to a symbol"), QStringLiteral("its size kept")),
+        outletScaled(f, 2 * f, QStringLiteral("not the same across and down"), QStringLiteral("its size across")),
+        outletScaled(1e-7, 1e-7, notOfTheRatio, atItsPercent), // below 1 % of any ratio's
+        {"an outlet's scale at 100 % of 1 at 1:48, from which its Scale box would size it 48 times too large",
+         [&](vd::Document &d) {
+             label(d, outlet, 18, QStringLiteral("1"));
+             return QStringList{QStringLiteral("Duplex Outlet on Floor Plans, Power (handle %1): repaired: its scale at 100 % in "
+                                               "the label is 1, not its scale at the project's 1:48 (%2), which its Scale box "
+                                               "sizes it from: now %2")
+                                    .arg(outlet, QString::number(f, 'g', 6))};
+         },
+         [&] {
+             EXPECT_NEAR(GETVALUEFROMSTRINGBYPOSITION(MainDrawing().findByHandle(outlet)->label(), 18, QStringLiteral(",")), f,
+                         1e-15);
+         }},
         {"a symbol scaled 1e9 carrying an extended property", scaledAcross(1e9, true),
          [&] {
              const vd::EntityPtr symbol = MainDrawing().findByHandle(outlet);
@@ -719,10 +832,7 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
         {"a wall of length 0, as a click on its chain's last point made it",
          [&](vd::Document &d) {
              // The room's top wall, its far end brought onto its near one.
-             std::shared_ptr<vd::PolylineEnt> top;
-             for (const vd::EntityPtr &e : d.entitiesOnLayer(QStringLiteral("WALLS")))
-                 if (auto w = vd::entityCast<vd::PolylineEnt>(e); w && w->vertexCount() == 5 && w->bbox().ymin > o.y + 100 * f)
-                     top = w;
+             const auto top = topWall(d);
              if (!top)
                  return QStringList{QStringLiteral("(no top wall)")};
              std::vector<vd::Vertex> v = top->vertices();
@@ -760,6 +870,7 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
         if (c.inBytes)
             c.inBytes(doc, path);
         const QByteArray onDisk = FileBytes(path);
+        KeepScreenshotFile(path, QStringLiteral("damaged_project_%1.vdf").arg(n));
 
         QString shown;
         {
@@ -792,6 +903,18 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
             EXPECT_NE(ReportTotal(), total);
         if (c.after)
             c.after();
+        // What the program saves of the repaired project comes back quietly.
+        const QString saved = QStringLiteral("saved%1.vdf").arg(n);
+        {
+            // Only a file of an older version is asked about.
+            ModalHandler unasked(PressButton(QStringLiteral("Yes")));
+            const bool written = SaveProjectFile(folder, saved);
+            ASSERT_TRUE(unasked.Titles.isEmpty() || unasked.Titles == QStringList{QStringLiteral("Overwrite Older Project")})
+                << unasked.Messages.join(QLatin1Char('|')).toStdString();
+            ASSERT_TRUE(written);
+        }
+        const ToolRun quiet = Vdftool({QStringLiteral("validate"), folder + QLatin1Char('/') + saved});
+        EXPECT_EQ(quiet.code, 0) << quiet.err.toStdString();
 
         // One check for every reader: vdftool fails on what the open told, and its JSON twin
         // compiles with the same repairs, said, into a file that is sound.

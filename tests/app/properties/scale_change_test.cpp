@@ -1,7 +1,10 @@
 // A new scale ratio or unit system in the running program leaves nothing behind at the old
 // one: undo and redo across the change, a symbol's percentage taken against its size at the
-// new ratio, and the wall's read-outs in the properties window.
+// new ratio, the wall's read-outs in the properties window, and what the tools and the Scale
+// box make opens with nothing to tell at any ratio.
 #include "app/startup/startup.h"
+#include "canvas/model/tool_canvas.h"
+#include "canvas/model/tool_record.h"
 #include "document/model/editing_services.h"
 #include "document/model/main_drawing.h"
 #include "document/model/project_info.h"
@@ -17,6 +20,7 @@
 #include "properties/ui/section_sizes.h"
 #include "shell/core/delimited.h"
 #include "shell/core/numbers.h"
+#include "shell/core/options.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
 #include "support/modal_handler.h"
@@ -247,5 +251,60 @@ TEST_F(ScaleChangeTest, TheWallsSizeAndLengthShowAfterATurnANewRatioAndUnitSwitc
         MainForm->MainMenuExecute(metric ? 193 : 192);
         ASSERT_EQ(ProjectInfo.MeasurementScale, metric ? 1 : 0);
         readouts();
+    }
+}
+
+// What the tools and the Scale box make at their least and most comes back with nothing to
+// tell at any ratio: the smallest wall the wall tool draws (a pixel and a little long, as thin
+// as its box takes), a wire of each wire tool, outlets at 1 % and at 1000 %, saved, opened and
+// passed by `vdftool validate` at 1:48, and again after the ratio became 1:768 and then 1:1.
+TEST_F(ScaleChangeTest, WhatTheToolsAndTheScaleBoxMakeOpensQuietlyAtAnyRatio)
+{
+    const double f = GetScaleRatioValue();
+    WallToolSize = 0.125;
+    const double pixel = MainToolCanvas().PixelSize();
+    ASSERT_EQ(DrawWallWithTool({3, 3}, {3 + 1.01 * pixel, 3}).size(), 1u);
+    QTreeWidgetItem *circuit = FindCircuitTreeNode(4, QStringLiteral("Circuit 1"));
+    ASSERT_TRUE(circuit);
+    ProjectTree()->setCurrentItem(circuit);
+    for (const long tool : {ToolStraightWire, ToolCurvedWire, ToolSweepingWire}) {
+        SCOPED_TRACE(tool);
+        const double y = 4 + double(tool - ToolCurvedWire) * 24 * f;
+        const long before = DrawRunWithTool(tool, 4, {3, y}, {3 + 60 * f, y + 12 * f});
+        ASSERT_EQ(MainDrawing().count(), before + 1);
+        ASSERT_EQ(MainDrawing().entityAt(before)->kind(), vd::EntityKind::Polyline);
+    }
+    std::vector<vd::EntityPtr> outlets;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(PickStarterSymbol(QStringLiteral("Duplex Outlet")));
+        const long before = MainDrawing().count();
+        ClickView({5 + 90 * i * f, 7});
+        ClearSymbolCursor();
+        ASSERT_EQ(MainDrawing().count(), before + 1);
+        outlets.push_back(MainDrawing().entityAt(before));
+    }
+    const QString large = outlets[1]->handle();
+    const auto scaleTo = [](const vd::EntityPtr &outlet, int percent) {
+        Pick(Middle(outlet));
+        ScaleControls *scale = PropertiesScaleSection();
+        ASSERT_TRUE(scale && scale->SetScale->isVisible());
+        ModalHandler none;
+        TypeInto(scale->Edit, QString::number(percent));
+        ClickWidget(scale->SetScale);
+        EXPECT_EQ(none.Titles, QStringList());
+        EXPECT_NEAR(vd::entityCast<vd::InsertEnt>(outlet)->xScale(), GetScaleRatioValue() * percent / 100, 1e-15);
+    };
+    scaleTo(outlets[0], 1);
+    scaleTo(outlets[1], 1000);
+    SaveAndOpenQuietly(QStringLiteral("made at 1-48.vdf"), QStringLiteral(VDFTOOL));
+
+    // At 1:768 the plan shrinks towards the page's corner, where the large outlet is set to
+    // 1000 % again; at 1:1 it grows off the page.
+    for (const long n : {768L, 1L}) {
+        SCOPED_TRACE(n);
+        ChangeRatioTo(n);
+        if (n == 768)
+            scaleTo(MainDrawing().findByHandle(large), 1000);
+        SaveAndOpenQuietly(QStringLiteral("made at 1-%1.vdf").arg(n), QStringLiteral(VDFTOOL));
     }
 }

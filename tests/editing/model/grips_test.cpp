@@ -277,6 +277,39 @@ TEST_F(GripsTest, WallEndsKeepTheOtherEndAndThickness)
     }
 }
 
+// A wall's end dropped on its other end, a wire's on its other corner: the object would draw
+// nothing, and the drop leaves it as it was.
+TEST_F(GripsTest, ADropThatLeavesNoLengthChangesNothing)
+{
+    const vd::EntityPtr wall = AddWall({0, 0}, 48, 4, 0);
+    const auto wire = Add<vd::PolylineEnt>(Label(254, 0, 0, 2));
+    wire->setVertices({{0, 10, 0}, {5, 10, 0}});
+    const auto sweep = Add<vd::PolylineEnt>(Label(254, 0, 0, 3));
+    sweep->setVertices({{0, 20, 0.5}, {5, 20, 0}});
+    const struct
+    {
+        vd::EntityPtr object;
+        long grip;
+        vd::Pt from, to;
+    } drops[] = {{wall, 1, {48, 0}, {0, 0}}, {wire, 1, {5, 10}, {0, 10}}, {sweep, 1, {5, 20}, {0, 20}}};
+    const auto corners = [](const vd::EntityPtr &e) {
+        std::vector<double> all;
+        for (const vd::Vertex &v : vd::entityCast<vd::PolylineEnt>(e)->vertices())
+            all.insert(all.end(), {v.x, v.y, v.bulge});
+        return all;
+    };
+    for (const auto &d : drops) {
+        const std::vector<double> before = corners(d.object);
+        const GripDrag drag = Drag(d.object, d.grip, d.from, {d.to});
+        EXPECT_TRUE(drag.Moved());
+        EXPECT_FALSE(drag.Changes());
+        EXPECT_EQ(corners(d.object), before) << d.object->label().toStdString();
+    }
+    // A step short of it changes the wire.
+    EXPECT_TRUE(Drag(wire, 1, {5, 10}, {{0.001, 10}}).Changes());
+    EXPECT_NEAR(wire->vertexAt(1).x, 0.001, Eps);
+}
+
 TEST_F(GripsTest, TurnedWallKeepsItsDirection)
 {
     const vd::EntityPtr wall = AddWall({0, 0}, 10, 1, Pi / 2);
