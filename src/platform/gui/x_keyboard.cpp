@@ -63,14 +63,6 @@ int QtKeyOf(KeySym sym)
     default: return 0;
     }
 }
-xcb_connection_t *XConnection()
-{
-    auto *app = qGuiApp;
-    if (!app || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    const auto *x11 = app->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
 
 struct Asked
 {
@@ -123,6 +115,15 @@ public:
 KeyWatch *Keys = nullptr;
 
 } // namespace
+
+xcb_connection_t *XConnection()
+{
+    auto *app = qGuiApp;
+    if (!app || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    const auto *x11 = app->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
 
 bool XSetDetectableKeyRepeat()
 {

@@ -4,6 +4,11 @@
 #include <functional>
 #include <vector>
 
+struct xcb_connection_t;
+
+// Qt's own connection to the X server; none when the program does not run on one.
+xcb_connection_t *XConnection();
+
 // What the X server does with the keyboard, when the program runs on one (the xcb platform).
 // Each of the first three calls is one round trip: start-up asks once.
 

@@ -1,4 +1,5 @@
 #include "platform/gui/x_pointer.h"
+#include "platform/gui/x_keyboard.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
@@ -157,15 +158,6 @@ private:
     int m_inputOpcode;
 };
 
-xcb_connection_t *Connection()
-{
-    auto *app = qGuiApp;
-    if (!app || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    const auto *x11 = app->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
 } // namespace
 
 bool WatchXPointerButtons(std::function<void()> changed)
@@ -194,7 +186,7 @@ Qt::MouseButtons XPointerButtons() { return Watched ? Held : Qt::NoButton; }
 
 void ReadXPointerButtons()
 {
-    xcb_connection_t *connection = Watched ? Connection() : nullptr;
+    xcb_connection_t *connection = Watched ? XConnection() : nullptr;
     if (!connection)
         return;
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;

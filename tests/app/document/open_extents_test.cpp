@@ -85,8 +85,8 @@ TEST_F(OpenExtentsTest, TheFirstViewOfAnOpenedPlanShowsWhatIsDrawnAndNothingElse
     MainForm->MainMenuExecute(MenuId::DefaultNewProject);
     vd::Document &doc = MainDrawing();
 
-    // A symbol of an arc and a text, placed turned, mirrored and scaled: its corners are
-    // not where the block's box would put them.
+    // A symbol of an arc and a text, placed turned and scaled (as large as a Scale box makes it
+    // at another ratio): its corners are not where the block's box would put them.
     vd::Block *block = doc.blocks().add(QStringLiteral("ODD_SYMBOL"));
     auto arc = vd::entityCast<vd::ArcEnt>(vd::createEntity(vd::EntityKind::Arc));
     arc->setCenterPoint({0, 0});
@@ -103,7 +103,7 @@ TEST_F(OpenExtentsTest, TheFirstViewOfAnOpenedPlanShowsWhatIsDrawnAndNothingElse
     {
         vd::Pt at;
         double rotation, sx, sy;
-    } inserts[] = {{{-400, 300}, 0.7, 2, -1.5}, {{900, -250}, 2.5, -3, 3}, {{100, 100}, 0, 1, 1}};
+    } inserts[] = {{{-400, 300}, 0.7, 2, 2}, {{900, -250}, 2.5, 3, 3}, {{100, 100}, 0, 1, 1}};
     for (const auto &i : inserts) {
         auto insert = vd::entityCast<vd::InsertEnt>(vd::createEntity(vd::EntityKind::Insert, &doc));
         insert->setBlockName(QStringLiteral("ODD_SYMBOL"));
@@ -111,7 +111,7 @@ TEST_F(OpenExtentsTest, TheFirstViewOfAnOpenedPlanShowsWhatIsDrawnAndNothingElse
         insert->setRotation(i.rotation);
         insert->setXScale(i.sx);
         insert->setYScale(i.sy);
-        insert->setLabel(QStringLiteral("1,4,20,1,1,,,,0,100,,,Duplex Receptacle,Duplex Receptacles,,,Circuit 1,1,"));
+        insert->setLabel(QStringLiteral("1,4,20,1,1,,,,0,100,,,Duplex Receptacle,Duplex Receptacles,,,Circuit 1,,"));
         Add(doc, insert, QStringLiteral("POWER"));
     }
     // A turned, centred text far up; an arc and a curved polyline that bulge past their ends.

@@ -226,8 +226,10 @@ TEST_F(DoorReach, EachDoorHoldsWhatComesInToTheProjectsReachAndValidateTellsTheS
         // The room's outlet comes in priced as it was saved, repaired or not.
         bool bringsTheRoom = false;
     } doors[] = {
+        // Judged against the project's scale ratio before its reach: set to its size at 100 %.
         {"a snippet's outlet scaled 1e7", QStringLiteral("Huge Outlet Snippet.vdf"), QStringLiteral("Damaged Snippet"),
-         symbolBeyond + QString::number(f, 'g', 6), [] { MainForm->MainMenuExecute(MenuId::InsertSnippet); }, true, true, true},
+         QStringLiteral("repaired: its scale is 1e+07, not 1 % to 1000 % of its scale at the project's 1:48 (%1): now %1")
+             .arg(QString::number(f, 'g', 6)), [] { MainForm->MainMenuExecute(MenuId::InsertSnippet); }, true, true, true},
         {"a snippet's wall 100,000 times its length", QStringLiteral("Long Wall Snippet.vdf"), QStringLiteral("Damaged Snippet"),
          QStringLiteral("it reaches beyond the drawing's bounds"), [] { MainForm->MainMenuExecute(MenuId::InsertSnippet); },
          true, true, true},
