@@ -2,6 +2,8 @@
 
 #include "document/model/main_drawing.h"
 
+#include <algorithm>
+
 namespace {
 // Draws nothing; the tools still build their objects in the main document.
 class NullToolCanvas : public ToolCanvas
@@ -61,3 +63,12 @@ ToolCanvas &MainToolCanvas()
 }
 
 void SetMainToolCanvas(ToolCanvas *canvas) { Attached = canvas; }
+
+bool WithinPointerStep(ToolCanvas &canvas, vd::Pt a, vd::Pt b)
+{
+    const double pixel = canvas.PixelSize();
+    const vd::CurrentSettings &grid = canvas.Drawing().settings();
+    // The snap rounds each axis of the grid to its own spacing; an axis without one is free.
+    const auto along = [&](double spacing) { return grid.gridSnap && spacing > 0 ? std::max(pixel, spacing) : pixel; };
+    return !(vd::distance(a, b) >= std::min(along(grid.gridSpacingX), along(grid.gridSpacingY)));
+}

@@ -74,6 +74,12 @@ public:
     virtual void SetCrossHairMarkerGap(const vd::Box &) {}
 };
 
+// Whether b lies nearer a than the pointer puts two points apart on the canvas: within a pixel,
+// or within a grid step while the drawing's grid snap is on (the pointer's points are then the
+// grid's). The wire tools make no segment so short, and a wire's grip leaves none: it would be a
+// wire priced that no one sees.
+bool WithinPointerStep(ToolCanvas &canvas, vd::Pt a, vd::Pt b);
+
 // The canvas of the main drawing; the null canvas when none is attached.
 ToolCanvas &MainToolCanvas();
 // Attaches the main drawing's canvas (nullptr detaches). It must outlive its attachment.

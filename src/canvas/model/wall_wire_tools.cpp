@@ -268,6 +268,14 @@ void CheckShowWires()
     ProjectServices.SetTreeCheckboxes();
 }
 
+// A segment shorter than the pointer's step (a click on the wire's last corner, or on the grid
+// point beside it): a wire no one would see.
+bool WireSegmentOfNoSize()
+{
+    const DrawingToolInfo &t = T();
+    return WithinPointerStep(Canvas(), t.LastVertex.value_or(StartPoint()), {t.PreviewEndX, t.PreviewEndY});
+}
+
 // A right click or Esc on a curved or straight wire with a segment in the document.
 void FinishWire()
 {
@@ -341,6 +349,7 @@ void RegisterWallAndWireTools()
 
     DrawingToolExtension segments;
     segments.Initialize = InitializeWire;
+    segments.NoSize = WireSegmentOfNoSize;
     // The history gives a wire back finished whichever of its steps it replays (its item
     // type 254, a curved wire's corners rounded, the circuit recounted), so each of its
     // snapshots carries the inventory from the first: an undo or a redo never loses it.
@@ -351,6 +360,7 @@ void RegisterWallAndWireTools()
 
     DrawingToolExtension sweeping;
     sweeping.Initialize = InitializeWire;
+    sweeping.NoSize = WireSegmentOfNoSize;
     sweeping.Complete = CompleteSweepingWire;
     SetDrawingToolExtension(ToolSweepingWire, sweeping);
 }

@@ -492,9 +492,22 @@ bool GripDrag::Changes() const
         return corners.size() < 2 || !IsOnePoint(corners[0], corners[1]);
     }
     case GripKind::Wire:
-    case GripKind::SweepingWire: return WireOfNothing(*As<vd::PolylineEnt>(m_copy)).isEmpty();
+    case GripKind::SweepingWire: return !LeavesWireSegmentOfNoSize();
     default: return true;
     }
+}
+
+bool GripDrag::LeavesWireSegmentOfNoSize() const
+{
+    const auto pl = As<vd::PolylineEnt>(m_copy);
+    const long n = pl->vertexCount();
+    if (m_grip < 0 || m_grip >= n)
+        return false;
+    const vd::Pt p = pl->vertexAt(int(m_grip)).pt();
+    for (const long beside : {m_grip - 1, m_grip + 1})
+        if (beside >= 0 && beside < n && WithinPointerStep(MainToolCanvas(), p, pl->vertexAt(int(beside)).pt()))
+            return true;
+    return false;
 }
 
 void GripDrag::Finish(const QString &setName)

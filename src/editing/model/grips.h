@@ -59,8 +59,10 @@ public:
     GripKind Kind() const { return m_kind; }
     // The cursor is away from where it was pressed: a drag back there changes nothing.
     bool Moved() const { return m_last != m_start; }
-    // The drag changes the object: it moved, and it leaves no wall or wire of no length (which
-    // would draw nothing, as its tool never leaves one): such a drop changes nothing.
+    // The drag changes the object: it moved, and it leaves no wall of no length and no wire with
+    // a segment its tools would not draw at this zoom and snap (the dragged corner within the
+    // pointer's step of a corner beside it, WithinPointerStep): a wall that draws nothing, a
+    // wire priced that no one sees. Such a drop changes nothing.
     bool Changes() const;
     vd::Pt LastPoint() const { return m_last; }
     long Grip() const { return m_grip; }
@@ -70,6 +72,7 @@ public:
     const vd::EntityPtr &Outline() const { return m_outline; }
 
 private:
+    bool LeavesWireSegmentOfNoSize() const;
     void StepRectangleOutline(vd::Pt p);
     void StepDimension(vd::Pt p);
     void SetLabelAngle(double r);

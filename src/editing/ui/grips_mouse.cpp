@@ -101,7 +101,8 @@ void GripDragRun::End(bool keep)
     }
     if (!keep)
         LogLine(QStringLiteral("    - Taken back with Escape"));
-    // A drop that would leave a wall or wire of no length is taken back as Escape is.
+    // A drop that would leave a wall of no length, or a wire segment shorter than its tools
+    // draw, is taken back as Escape is.
     const bool changed = keep && Drag.Changes(), takenBack = !keep || (!changed && Drag.Moved());
     if (keep && takenBack)
         LogLine(QStringLiteral("    - Taken back: it would leave no length"));

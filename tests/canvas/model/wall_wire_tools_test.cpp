@@ -349,3 +349,44 @@ TEST_F(WallWireToolTest, NoWireStartsWithoutACircuit)
     EXPECT_EQ(ActiveDrawingTool.ToolState, ToolWaiting);
     EXPECT_EQ(doc().count(), 1) << "only the record";
 }
+
+// The wire tools make no segment shorter than the pointer's step: a click within a pixel of the
+// wire's last corner (1/96 inch with no view), or within a grid step while the snap is on, adds
+// nothing; a click past it adds its corner.
+TEST_F(WallWireToolTest, NoWireSegmentIsShorterThanThePointersStep)
+{
+    AddCircuits({"Kitchen"}, 0b111);
+    const double pixel = 1.0 / 96, step = 0.125;
+    vd::CurrentSettings &grid = doc().settings();
+    grid.gridSpacingX = grid.gridSpacingY = step;
+    struct Press
+    {
+        vd::Pt at;
+        bool snap;
+        int corners; // of the wire then, 0 for none yet
+    };
+    const std::vector<Press> segments = {{{0.6 * pixel, 0.5 * pixel}, false, 0}, {{3, 0}, false, 2},
+                                         {{3 + 0.7 * pixel, 0}, false, 2},       {{3, 0.1}, true, 2},
+                                         {{3, 1.01 * step}, true, 3},            {{3, 0.2}, false, 4}};
+    const std::vector<Press> sweeping = {{{0.6 * pixel, 0.5 * pixel}, false, 0}, {{0.1, 0}, true, 0}, {{0.1, 0}, false, 2}};
+    for (const long tool : {ToolCurvedWire, ToolStraightWire, ToolSweepingWire}) {
+        SCOPED_TRACE(tool);
+        const auto corners = [this] {
+            int n = 0;
+            for (const vd::EntityPtr &w : OfKind(vd::EntityKind::Polyline))
+                n += vd::entityCast<vd::PolylineEnt>(w)->vertexCount();
+            return n;
+        };
+        const int before = corners();
+        StartDrawingTool(tool, ModeFree);
+        grid.gridSnap = false;
+        Click(0, 0);
+        for (const Press &c : tool == ToolSweepingWire ? sweeping : segments) {
+            grid.gridSnap = c.snap;
+            Click(c.at.x, c.at.y);
+            EXPECT_EQ(corners() - before, c.corners) << c.at.x << ", " << c.at.y;
+        }
+        RightClick();
+        ExitDrawingTool(false);
+    }
+}

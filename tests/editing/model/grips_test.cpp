@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 constexpr double Eps = 1e-9;
@@ -277,21 +278,42 @@ TEST_F(GripsTest, WallEndsKeepTheOtherEndAndThickness)
     }
 }
 
-// A wall's end dropped on its other end, a wire's on its other corner: the object would draw
-// nothing, and the drop leaves it as it was.
+// A wall's end dropped on its other end, or a wire's corner within the pointer's step of a
+// corner beside it (a pixel, 1/96 inch with no view; a grid step while the snap is on), would
+// leave what its tool never draws: the drop leaves the object as it was. A step past it changes
+// the wire.
 TEST_F(GripsTest, ADropThatLeavesNoLengthChangesNothing)
 {
-    const vd::EntityPtr wall = AddWall({0, 0}, 48, 4, 0);
-    const auto wire = Add<vd::PolylineEnt>(Label(254, 0, 0, 2));
-    wire->setVertices({{0, 10, 0}, {5, 10, 0}});
-    const auto sweep = Add<vd::PolylineEnt>(Label(254, 0, 0, 3));
-    sweep->setVertices({{0, 20, 0.5}, {5, 20, 0}});
+    const double pixel = 1.0 / 96, step = 0.125;
+    const auto wire = [this](long kind, std::vector<vd::Vertex> corners) {
+        const auto w = Add<vd::PolylineEnt>(Label(254, 0, 0, kind));
+        w->setVertices(std::move(corners));
+        return vd::EntityPtr(w);
+    };
     const struct
     {
-        vd::EntityPtr object;
+        const char *what;
+        std::function<vd::EntityPtr()> make;
         long grip;
         vd::Pt from, to;
-    } drops[] = {{wall, 1, {48, 0}, {0, 0}}, {wire, 1, {5, 10}, {0, 10}}, {sweep, 1, {5, 20}, {0, 20}}};
+        bool snap, changes;
+    } drops[] = {
+        {"a wall's end on its other end", [] { return AddWall({0, 0}, 48, 4, 0); }, 1, {48, 0}, {0, 0}, false, false},
+        {"a straight wire's end on its start", [&] { return wire(2, {{0, 10, 0}, {5, 10, 0}}); }, 1, {5, 10}, {0, 10}, false, false},
+        {"a sweeping wire's end on its start", [&] { return wire(3, {{0, 20, 0.5}, {5, 20, 0}}); }, 1, {5, 20}, {0, 20}, false, false},
+        {"a straight wire's start half a pixel from its end", [&] { return wire(2, {{0, 10, 0}, {5, 10, 0}}); }, 0, {0, 10},
+         {5 - pixel / 2, 10}, false, false},
+        {"a curved wire's middle corner within a pixel of its last", [&] { return wire(1, {{0, 0, 0}, {5, 0, 0}, {5, 5, 0}}); },
+         1, {5, 0}, {5 - 0.5 * pixel, 5 - 0.6 * pixel}, false, false},
+        {"a straight wire's end within a grid step of its start, snapped",
+         [&] { return wire(2, {{0, 10, 0}, {5, 10, 0}}); }, 1, {5, 10}, {0.06, 10.07}, true, false},
+        {"a straight wire's end a pixel and a little from its start",
+         [&] { return wire(2, {{0, 10, 0}, {5, 10, 0}}); }, 1, {5, 10}, {1.01 * pixel, 10}, false, true},
+        {"a sweeping wire's end a grid step and a little from its start, snapped",
+         [&] { return wire(3, {{0, 20, 0.5}, {5, 20, 0}}); }, 1, {5, 20}, {0, 20 - 1.01 * step}, true, true},
+        {"a curved wire's middle corner away from both", [&] { return wire(1, {{0, 0, 0}, {5, 0, 0}, {5, 5, 0}}); }, 1,
+         {5, 0}, {3, 1}, false, true},
+    };
     const auto corners = [](const vd::EntityPtr &e) {
         std::vector<double> all;
         for (const vd::Vertex &v : vd::entityCast<vd::PolylineEnt>(e)->vertices())
@@ -299,15 +321,23 @@ TEST_F(GripsTest, ADropThatLeavesNoLengthChangesNothing)
         return all;
     };
     for (const auto &d : drops) {
-        const std::vector<double> before = corners(d.object);
-        const GripDrag drag = Drag(d.object, d.grip, d.from, {d.to});
+        SCOPED_TRACE(d.what);
+        vd::CurrentSettings &grid = MainDrawing().settings();
+        grid.gridSnap = d.snap;
+        grid.gridSpacingX = grid.gridSpacingY = step;
+        const vd::EntityPtr object = d.make();
+        const std::vector<double> before = corners(object);
+        const GripDrag drag = Drag(object, d.grip, d.from, {d.to});
         EXPECT_TRUE(drag.Moved());
-        EXPECT_FALSE(drag.Changes());
-        EXPECT_EQ(corners(d.object), before) << d.object->label().toStdString();
+        EXPECT_EQ(drag.Changes(), d.changes);
+        if (d.changes) {
+            const vd::Pt at = vd::entityCast<vd::PolylineEnt>(object)->vertexAt(int(d.grip)).pt();
+            EXPECT_NEAR(at.x, d.to.x, Eps);
+            EXPECT_NEAR(at.y, d.to.y, Eps);
+        } else {
+            EXPECT_EQ(corners(object), before);
+        }
     }
-    // A step short of it changes the wire.
-    EXPECT_TRUE(Drag(wire, 1, {5, 10}, {{0.001, 10}}).Changes());
-    EXPECT_NEAR(wire->vertexAt(1).x, 0.001, Eps);
 }
 
 TEST_F(GripsTest, TurnedWallKeepsItsDirection)
