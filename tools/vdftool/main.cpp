@@ -15,7 +15,6 @@
 #include "document/model/project_damage.h"
 #include "document/model/project_reach.h"
 #include "document/model/property_records.h"
-#include "document/model/version_info.h"
 #include "editing/model/clipboard.h"
 #include "editing/model/snippet_files.h"
 #include "inventory/project/linked_items.h"
@@ -215,16 +214,14 @@ ErrorInfo judgeByItsDoor(Document &doc, QString &refusal)
             return judged;
         }
     }
-    // The open refuses it as it reads its version record, before anything else is told.
-    if (const QString missing = MissingVersionKeyText(doc); !missing.isEmpty()) {
-        refusal = QStringLiteral("Error Loading File");
-        return ErrorInfo::failure(-1, missing);
+    // The open refuses it before it judges anything else, and tells nothing else of it.
+    bool newer = false;
+    const ErrorInfo refused = ProjectFileRefusal(doc, newer);
+    if (!refused.ok()) {
+        refusal = newer ? NewerFileFormatTitle() : QStringLiteral("Error Loading File");
+        return refused;
     }
     JudgeProjectFile(doc);
-    if (IsNewerFileFormat(doc)) {
-        refusal = NewerFileFormatTitle();
-        return ErrorInfo::failure(-1, NewerFileFormatText());
-    }
     return ErrorInfo::success();
 }
 

@@ -420,3 +420,12 @@ QString NewerFileFormatText()
     return QStringLiteral("The file being loaded was created with a newer version of the program and it cannot be loaded "
                           "with this older version of the program.");
 }
+
+ErrorInfo ProjectFileRefusal(const vd::Document &doc, bool &newer)
+{
+    newer = false;
+    if (const QString missing = MissingVersionKeyText(doc); !missing.isEmpty())
+        return ErrorInfo::failure(vd::DrawError::ObjectMissing, missing);
+    newer = IsNewerFileFormat(doc);
+    return newer ? ErrorInfo::failure(-1, NewerFileFormatText()) : ErrorInfo::success();
+}

@@ -7,6 +7,7 @@
 // an undo step: it is no action of the user's. `vdftool validate` and `fromjson` tell the
 // same list, found by the same check (JudgeProjectFile).
 #include "document/model/stored_keys.h"
+#include "platform/error_info.h"
 #include "platform/vd/vd_damage.h"
 #include "platform/vd/vd_xprop.h"
 
@@ -127,6 +128,12 @@ constexpr float NewerObjectFileVersion = 2;
 bool IsNewerFileFormat(const vd::Document &doc, const QString &recordName);
 QString NewerFileFormatTitle();
 QString NewerFileFormatText();
+// Why the open refuses a project file read whole, in the words it refuses it with, judged
+// before anything of it is taken and before the open project is closed: a version record that
+// lacks a key its reading needs (MissingVersionKeyText), then a newer file format
+// (NewerFileFormatText: `newer` is set, as that message has a title of its own). Success when
+// neither refuses it. `vdftool validate` refuses by the same.
+ErrorInfo ProjectFileRefusal(const vd::Document &doc, bool &newer);
 
 // The open's message and log lines.
 QString ProjectDamageMessage(const QString &fileName, size_t shown = 8);

@@ -44,8 +44,6 @@ struct OpenFailure
 {
     ErrorInfo error;
     bool messageShown = false;
-    // The file was refused before the open project was closed: that project stays.
-    bool projectKept = false;
 };
 
 // Why a project file cannot be read into the document: "" when it can.
@@ -113,22 +111,44 @@ struct PaintHold
     bool held = true;
 };
 
+// Refuses a file read whole that the open cannot make a project of, in the words of its
+// refusal: a version record lacking a key, a newer format (its own message, shown here
+// whatever the caller shows), no project inventory.
+void RefuseUnopenableFile(const vd::Document &read)
+{
+    bool newer = false;
+    ErrorInfo refusal = ProjectFileRefusal(read, newer);
+    if (refusal.ok()) {
+        if (const QString missing = MissingProjectInventoryText(read); !missing.isEmpty())
+            refusal = ErrorInfo::failure(vd::DrawError::ObjectMissing, missing);
+    }
+    if (refusal.ok())
+        return;
+    Log(QStringLiteral("Project file refused: ") + refusal.Description);
+    if (newer)
+        ProjectServices.ShowMessage(refusal.Description, 64, NewerFileFormatTitle());
+    throw OpenFailure{refusal, newer};
+}
+
 // Steps 3 to 29 of the open: fills the project from the file or throws OpenFailure.
+// `cleared` is set once the open project is closed: whatever fails before leaves it as it was.
 void OpenIntoProject(bool isTemplate, const QString &loadFolder, const QString &loadName, QString &folder,
-                     QString &fileName)
+                     QString &fileName, bool &cleared)
 {
     vd::Document &doc = MainDrawing();
     const QString path = AppendToPath(loadFolder, loadName);
-    // The file is read once, into a document of its own: one that is no project is refused
-    // before the open project is closed, and a sound one is taken over as read. Its damage is
-    // judged there, records first, before anything is made of it (pages, views, prices).
+    // The file is read once, into a document of its own, and judged there whole: one the open
+    // refuses is refused before the open project is closed, and a sound one is taken over as
+    // read. Its damage is judged there, records first, before anything is made of it (pages,
+    // views, prices).
     ClearProjectDamage();
     vd::Document read;
     const ErrorInfo readable = ReadProjectFileInto(read, path, vd::ReadDamage::Keep);
     if (!readable.ok()) {
         Log(QStringLiteral("Project file refused: ") + readable.Description);
-        throw OpenFailure{readable, false, true};
+        throw OpenFailure{readable};
     }
+    RefuseUnopenableFile(read);
     Log(QStringLiteral("Judge project file"));
     // The boxes it measures are kept: the view's extents and index take them.
     JudgeProjectFile(read, std::nullopt, vd::ExtentJudge::Measure);
@@ -136,6 +156,7 @@ void OpenIntoProject(bool isTemplate, const QString &loadFolder, const QString &
     ProjectServices.SetWaitCursor(true);
     ProjectServices.EnableMainWindow(false);
     Log(QStringLiteral("Clear project"));
+    cleared = true;
     ClearProject();
     ProjectServices.LetMessagesRun();
 
@@ -183,11 +204,6 @@ void OpenIntoProject(bool isTemplate, const QString &loadFolder, const QString &
         vd::ModifiedGuard keepModified(doc);
         if (const int walls = ApplyWallFillType(doc, WallFillType != 0))
             Log(QStringLiteral("Walls given the wall fill type: ") + QString::number(walls));
-    }
-    if (IsNewerFileFormat(MainDrawing())) {
-        const QString text = NewerFileFormatText();
-        ProjectServices.ShowMessage(text, 64, NewerFileFormatTitle());
-        throw OpenFailure{ErrorInfo::failure(-1, text), true};
     }
 
     Log(QStringLiteral("Build tree from vd document"));
@@ -361,9 +377,9 @@ ErrorInfo LoadFileProcedure(bool isTemplate, QString &folder, QString &fileName,
 
     if (!cancelled) {
         OpenFailure failure;
-        bool failed = false, runtime = false;
+        bool failed = false, runtime = false, cleared = false;
         try {
-            OpenIntoProject(isTemplate, loadFolder, loadName, folder, fileName);
+            OpenIntoProject(isTemplate, loadFolder, loadName, folder, fileName, cleared);
         } catch (const OpenFailure &f) {
             failure = f;
             failed = true;
@@ -382,8 +398,8 @@ ErrorInfo LoadFileProcedure(bool isTemplate, QString &folder, QString &fileName,
         if (failed) {
             result = failure.error;
             Log(QStringLiteral("Exit With Error"));
-            LastLoadKeptProject = failure.projectKept;
-            if (!failure.projectKept)
+            LastLoadKeptProject = !cleared;
+            if (cleared)
                 EraseProjectInfo();
             ProjectServices.SetWaitCursor(false);
             if (showErrors && !failure.messageShown) {
@@ -431,11 +447,13 @@ ErrorInfo LoadVDFile(vd::Document &read, bool alreadyRead, const QString &fullPa
             WriteLog(logNumber, line);
     };
     trace(QStringLiteral("LoadVDFile Procedure Entered"));
-    if (fullPath.trimmed().isEmpty()) {
+    // A file read already is not asked for again: the open has closed the project before it
+    // comes here, and the file may have gone since it was read.
+    if (!alreadyRead && fullPath.trimmed().isEmpty()) {
         trace(QStringLiteral("   - No file path specified"));
         return ErrorInfo::failure(-1, QStringLiteral("No file selected."));
     }
-    if (!DoesFileExist(fullPath)) {
+    if (!alreadyRead && !DoesFileExist(fullPath)) {
         trace(QStringLiteral("   - File not found"));
         return ErrorInfo::failure(-2, QStringLiteral("File not found."));
     }

@@ -21,14 +21,17 @@ extern std::array<bool, 5> PasswordUnlocked;
 // Opens a .vdf file as the project (isTemplate false) or as a template. The open dialog is
 // shown when the name is blank or forceDialog is set; cancelling it leaves the open
 // project as it was and returns Number 0. On success a template gives back an empty name
-// and the folder unchanged, a project its folder and name. Any failure leaves no project
-// (every record erased); with showErrors the "Error Loading File" message says why. A
-// file of a newer format shows "Newer File Format" whatever showErrors says.
+// and the folder unchanged, a project its folder and name. The file is read and judged
+// whole before the open project is closed: one it refuses (unreadable, a version record
+// lacking a key, a newer format, no project inventory) leaves that project as it was, with
+// its undo history, mark, caption and tree. A failure after the close leaves no project (every
+// record erased). With showErrors the "Error Loading File" message says why; a file of a newer
+// format shows "Newer File Format" whatever showErrors says.
 ErrorInfo LoadFileProcedure(bool isTemplate, QString &folder, QString &fileName, bool showErrors, bool forceDialog);
 // Whether the last LoadFileProcedure ended at a cancelled dialog (nothing was opened).
 bool LoadFileWasCancelled();
 // Whether the last load left the open project as it was: cancelled, or the file was refused
-// (not a project) before the open project was closed.
+// before the open project was closed.
 bool LoadFileKeptProject();
 // Reads a file into the main drawing: -1 no path, -2 no file, -3 unreadable.
 ErrorInfo LoadVDFileProcedure(const QString &fullPath, long logNumber);

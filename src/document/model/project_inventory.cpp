@@ -17,14 +17,19 @@ long KeysPerItem() { return VersionInfo.FileVersion < SixKeyInventoryFileVersion
 // Each routine hands over to the inventory's list once it is installed; until then the
 // stored keys are kept as they are, so a save writes them back unchanged.
 
+QString MissingProjectInventoryText(const vd::Document &doc)
+{
+    if (GetMainPropertyObjectProcedure(doc, RecordName))
+        return QString();
+    return QStringLiteral("The file has no project inventory record (SYMBOLDBINFOPROPERTIES); it is not a "
+                          "project or template of this program, or it is damaged.");
+}
+
 void LoadSymbolDBInfoArray()
 {
     SymbolDBInfoKeys.clear();
-    const vd::EntityPtr rec = GetMainPropertyObjectProcedure(MainDrawing(), RecordName);
-    if (!rec)
-        throw vd::DrawError(vd::DrawError::ObjectMissing,
-                            QStringLiteral("The file has no project inventory record (SYMBOLDBINFOPROPERTIES); it is not a "
-                                           "project or template of this program, or it is damaged."));
+    if (const QString missing = MissingProjectInventoryText(MainDrawing()); !missing.isEmpty())
+        throw vd::DrawError(vd::DrawError::ObjectMissing, missing);
     if (ProjectServices.LoadSymbolDBInfoArray)
         ProjectServices.LoadSymbolDBInfoArray();
     else

@@ -6,6 +6,10 @@
 #include "document/model/undo_steps.h"
 #include "platform/vd/vd_xprop.h"
 
+namespace vd {
+class Document;
+}
+
 // The project inventory while a project is open. The entry points below hand over to the
 // inventory's item list once it has filled the project inventory hooks of ProjectServices;
 // without them the keys of "SYMBOLDBINFOPROPERTIES" read at opening are kept here as they
@@ -13,8 +17,12 @@
 extern std::vector<vd::XProp> SymbolDBInfoKeys;
 
 // Takes the keys of "SYMBOLDBINFOPROPERTIES" (six per item, three below file version
-// 1.1). A file without the record cannot be opened: throws vd::DrawError.
+// 1.1). A drawing without the record throws vd::DrawError; the open refuses such a file
+// before it is taken (MissingProjectInventoryText).
 void LoadSymbolDBInfoArray();
+// Why a drawing without the project inventory record is no project the open can take, in the
+// words the open refuses it with; "" when it has the record.
+QString MissingProjectInventoryText(const vd::Document &doc);
 void RemoveInvalidSymboldbInfoArrayIndexs(long logNumber);
 // Writes the kept keys back into "SYMBOLDBINFOPROPERTIES" (saving).
 void SaveSymbolDBInfoArray();

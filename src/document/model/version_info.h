@@ -112,7 +112,8 @@ void ResetProjectZoom(ProjectZoomTable &table);
 // Fills the record and the view table from the main drawing, with WallFillType,
 // RetailCostPercent and SymbolsPointSize. Without a version record the levels become
 // edit 2, print 1, export -1 and the project-wide values their defaults. A record that
-// lacks one of the keys FILEVERSION to EXTRADOUBLE2 throws vd::DrawError (the open fails).
+// lacks one of the keys FILEVERSION to EXTRADOUBLE2 throws vd::DrawError; the open refuses
+// such a file before it closes the open project (ProjectFileRefusal).
 void ReadVersionInfoProperties(VersionInfoRecord &record, ProjectZoomTable &table);
 // Why the open refuses a drawing whose version record lacks one of those keys, in the words
 // it refuses it with; "" when it lacks none (or has no record). `vdftool validate` refuses the

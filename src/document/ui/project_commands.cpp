@@ -228,45 +228,42 @@ void InstallMainServices()
     MainServices.CountEntitiesByFilter = CountEntitiesOn;
 }
 
+// Opens a template as a new, unnamed project. A template refused before the open project was
+// closed (or a cancelled dialog) leaves that project as it was, its name and version too.
+ErrorInfo LoadTemplate(QString folder, QString name, bool showErrors, bool forceDialog)
+{
+    const QString oldName = CurrentProjectFileName;
+    CurrentProjectFileName.clear();
+    const ErrorInfo result = LoadFileProcedure(true, folder, name, showErrors, forceDialog);
+    if (LoadFileKeptProject()) {
+        CurrentProjectFileName = oldName;
+    } else {
+        VersionInfo.FileVersion = CurrentFileVersion;
+        if (!result.ok()) {
+            ClearProject();
+            EnableMainWindow(true);
+        }
+    }
+    SetWaitCursor(false);
+    return result;
+}
+
 // A template of the program's own folders (101, 102): the loader's message is replaced by
 // the command's own.
 void OpenInstalledTemplate(const QString &folder, const QString &name, const QString &message, const QString &title)
 {
     if (SaveChangesBeforeLoading && !SaveChangesBeforeLoading(false))
         return;
-    CurrentProjectFileName.clear();
-    QString f = folder, n = name;
-    const ErrorInfo result = LoadFileProcedure(true, f, n, false, false);
-    VersionInfo.FileVersion = CurrentFileVersion;
-    if (!result.ok()) {
+    if (!LoadTemplate(folder, name, false, false).ok())
         ProjectServices.ShowMessage(message, MsgExclamation, title);
-        if (!LoadFileKeptProject())
-            ClearProject();
-        EnableMainWindow(true);
-    }
-    SetWaitCursor(false);
 }
 
 // A template chosen by the user or from the recent list; the loader reports its errors.
-void OpenTemplate(QString folder, QString name, bool forceDialog, bool recentVariant)
+void OpenTemplate(const QString &folder, const QString &name, bool forceDialog, bool recentVariant)
 {
     if (SaveChangesBeforeLoading && !SaveChangesBeforeLoading(recentVariant))
         return;
-    const QString oldName = CurrentProjectFileName;
-    CurrentProjectFileName.clear();
-    const ErrorInfo result = LoadFileProcedure(true, folder, name, true, forceDialog);
-    if (LoadFileKeptProject()) {
-        // Nothing was opened: the open project keeps its name.
-        CurrentProjectFileName = oldName;
-        SetWaitCursor(false);
-        return;
-    }
-    VersionInfo.FileVersion = CurrentFileVersion;
-    if (!result.ok()) {
-        ClearProject();
-        EnableMainWindow(true);
-    }
-    SetWaitCursor(false);
+    LoadTemplate(folder, name, true, forceDialog);
 }
 
 bool DefaultSaveChangesQuestion(bool recentVariant)

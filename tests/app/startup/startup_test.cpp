@@ -2,6 +2,7 @@
 #include "editing/model/undo_history.h"
 #include "document/model/main_drawing.h"
 #include "document/model/project_save.h"
+#include "document/model/property_records.h"
 #include "document/model/version_info.h"
 #include "inventory/database/db_fixture.h"
 #include "inventory/record_ids.h"
@@ -19,6 +20,7 @@
 #include "support/caption_fit.h"
 #include "support/file_size_limit.h"
 #include "platform/qvl/qvl_text.h"
+#include "platform/vd/vd_file.h"
 #include "shell/core/ini_file.h"
 #include "shell/core/log.h"
 #include "shell/core/options.h"
@@ -928,8 +930,9 @@ TEST_F(StartupTest, AFailedSaveNamesTheFolderAndTheReason)
 }
 
 // Whatever the last project, a start ends with the main window shown and the program running,
-// Ok pressed on every message, and so does the next start. One missing or unreadable is told
-// over the main window and the first recent template opens in its place; a damaged one opens,
+// Ok pressed on every message, and so does the next start. One missing, unreadable or refused
+// (a version record without a key the open reads) is told over the main window and the first
+// recent template opens in its place; a damaged one opens,
 // its damage told over the main window; one whose access level keeps it from changes opens as
 // it is, with no message, showing its own pen size (not the slider's first) as no change.
 TEST_F(StartupTest, AStartGoesOnWhateverTheLastProject)
@@ -945,7 +948,7 @@ TEST_F(StartupTest, AStartGoesOnWhateverTheLastProject)
     };
     ASSERT_EQ(Main(env), StartupResult::Running);
     ASSERT_EQ(SymbolsPointSize, 0.2f);
-    for (const char *name : {"Gone.vdf", "Garbled.vdf"})
+    for (const char *name : {"Gone.vdf", "Garbled.vdf", "No note.vdf"})
         ASSERT_TRUE(SaveProjectFile(folder, name));
     // A symbols pen size wider than any pen, as only damage leaves it.
     SymbolsPointSize = 2;
@@ -973,6 +976,14 @@ TEST_F(StartupTest, AStartGoesOnWhateverTheLastProject)
              return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write("not a drawing") > 0;
          },
          "Error Loading File: The following error occurred while trying to load the file Garbled.vdf:\n\nError loading the project file.", "", 2},
+        {"No note.vdf",
+         [](const QString &path) {
+             vd::Document doc;
+             const vd::EntityPtr rec = doc.open(path) ? GetMainPropertyObjectProcedure(doc, "VERSIONINFOPROPERTIES") : nullptr;
+             return rec && rec->xprops().remove("OWNERNOTE") && vd::saveDrawing(doc, path).ok();
+         },
+         "Error Loading File: The following error occurred while trying to load the file No note.vdf:\n\nThe version record of the "
+         "file has no key \"OWNERNOTE\".", "", 2},
         {"Damaged.vdf", {}, "Damaged Project: \"Damaged.vdf\" is damaged", "Damaged.vdf", 2},
         {"Display.vdf", {}, "", "Display.vdf", 1},
         {"Hidden.vdf", {}, "", "Hidden.vdf", 0},

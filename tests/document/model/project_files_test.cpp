@@ -202,6 +202,7 @@ TEST_F(ProjectFilesTest, OpenEdgeCases)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         messages.clear();
+        const QByteArray before = vd::writeDrawing(MainDrawing());
         const ErrorInfo r = Open(c.path, false, true);
         if (c.number > 0)
             EXPECT_GT(r.Number, 0);
@@ -219,7 +220,9 @@ TEST_F(ProjectFilesTest, OpenEdgeCases)
             EXPECT_TRUE(messages[0].contains(r.Description));
         }
         if (r.Number != 0) {
-            EXPECT_TRUE(NoProject()); // never half-loaded
+            // Refused before the open project was closed: that project stays as it was.
+            EXPECT_TRUE(LoadFileKeptProject());
+            EXPECT_TRUE(vd::writeDrawing(MainDrawing()) == before);
         }
     }
 
