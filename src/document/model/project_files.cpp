@@ -28,6 +28,7 @@ std::array<bool, 5> PasswordUnlocked{};
 namespace {
 bool LastLoadCancelled = false;
 bool LastLoadKeptProject = false;
+bool LastLoadToldUser = false;
 
 // The trace log the open hands to the procedures it calls; no file is assigned to it.
 constexpr long OpenTraceLog = 3;
@@ -359,6 +360,7 @@ ErrorInfo LoadFileProcedure(bool isTemplate, QString &folder, QString &fileName,
     bool cancelled = false;
     LastLoadCancelled = false;
     LastLoadKeptProject = false;
+    LastLoadToldUser = false;
     if (showDialog) {
         Log(QStringLiteral("Displaying dialog"));
         if (!loadName.trimmed().isEmpty() && !loadName.trimmed().toUpper().endsWith(QLatin1String(".VDF")))
@@ -402,6 +404,7 @@ ErrorInfo LoadFileProcedure(bool isTemplate, QString &folder, QString &fileName,
             if (cleared)
                 EraseProjectInfo();
             ProjectServices.SetWaitCursor(false);
+            LastLoadToldUser = failure.messageShown || showErrors;
             if (showErrors && !failure.messageShown) {
                 ProjectServices.ShowMessage(QStringLiteral("The following error occurred while trying to load the file ")
                                                 + loadName + QStringLiteral(":") + NewLine2 + result.Description + NewLine,
@@ -422,6 +425,8 @@ ErrorInfo LoadFileProcedure(bool isTemplate, QString &folder, QString &fileName,
 bool LoadFileWasCancelled() { return LastLoadCancelled; }
 
 bool LoadFileKeptProject() { return LastLoadKeptProject; }
+
+bool LoadFileToldUser() { return LastLoadToldUser; }
 
 namespace {
 ErrorInfo LoadVDFile(vd::Document &read, bool alreadyRead, const QString &fullPath, long logNumber);

@@ -33,6 +33,8 @@ bool LoadFileWasCancelled();
 // Whether the last load left the open project as it was: cancelled, or the file was refused
 // before the open project was closed.
 bool LoadFileKeptProject();
+// Whether the last load that failed showed its own message (its cause, or "Newer File Format").
+bool LoadFileToldUser();
 // Reads a file into the main drawing: -1 no path, -2 no file, -3 unreadable.
 ErrorInfo LoadVDFileProcedure(const QString &fullPath, long logNumber);
 // The same for a file already read whole into `read`: the main drawing takes its contents

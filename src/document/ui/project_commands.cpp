@@ -248,14 +248,15 @@ ErrorInfo LoadTemplate(QString folder, QString name, bool showErrors, bool force
     return result;
 }
 
-// A template of the program's own folders (101, 102): the loader's message is replaced by
-// the command's own.
+// A template of the program's own folders (101, 102): the command's own message, with the
+// cause, unless the loader told it already (a newer file format): one message either way.
 void OpenInstalledTemplate(const QString &folder, const QString &name, const QString &message, const QString &title)
 {
     if (SaveChangesBeforeLoading && !SaveChangesBeforeLoading(false))
         return;
-    if (!LoadTemplate(folder, name, false, false).ok())
-        ProjectServices.ShowMessage(message, MsgExclamation, title);
+    const ErrorInfo result = LoadTemplate(folder, name, false, false);
+    if (!result.ok() && !LoadFileToldUser())
+        ProjectServices.ShowMessage(message + NewLine2 + result.Description, MsgExclamation, title);
 }
 
 // A template chosen by the user or from the recent list; the loader reports its errors.

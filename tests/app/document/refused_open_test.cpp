@@ -102,7 +102,7 @@ TEST_F(RefusedOpenTest, AFileRefusedAtAnyDoorLeavesTheOpenProjectAsItWas)
     {
         const char *door;
         std::function<void(const QString &file)> open;
-        QString ownMessage; // the door's title in place of the loader's message
+        QString ownMessage; // the door's title, in place of the loader's message but for one always shown
     } doors[] = {
         {"File > Open", [&](const QString &file) { OpenProjectFile(folder, file); }, {}},
         {"a recent project",
@@ -159,15 +159,15 @@ TEST_F(RefusedOpenTest, AFileRefusedAtAnyDoorLeavesTheOpenProjectAsItWas)
                 QStringList titles;
                 if (changed)
                     titles << QStringLiteral("Save Changes");
-                if (door.ownMessage.isEmpty() || r.always)
-                    titles << r.title;
-                if (!door.ownMessage.isEmpty())
-                    titles << door.ownMessage;
+                // One message: the loader's, or the door's own naming the cause.
+                const bool own = !door.ownMessage.isEmpty() && !r.always;
+                titles << (own ? door.ownMessage : r.title);
                 EXPECT_EQ(user.Titles, titles) << user.Messages.join(QLatin1Char('|')).toStdString();
-                if (titles.contains(r.title)) {
-                    EXPECT_TRUE(user.Messages.contains(r.title + QStringLiteral(": ") + r.told))
-                        << user.Messages.join(QLatin1Char('|')).toStdString();
-                }
+                const QString told = user.Messages.value(titles.size() - 1);
+                if (own)
+                    EXPECT_TRUE(told.endsWith(r.told.section(QStringLiteral("\n\n"), -1))) << told.toStdString();
+                else
+                    EXPECT_EQ(told, r.title + QStringLiteral(": ") + r.told);
                 EXPECT_TRUE(LoadFileKeptProject());
                 ExpectSame(before, ProjectSeen::Now());
             }
