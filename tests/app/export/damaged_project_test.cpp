@@ -34,6 +34,7 @@
 #include "support/plan_drawing.h"
 #include "support/reports_window.h"
 #include "support/screenshot.h"
+#include "support/test_part.h"
 #include "support/tool_run.h"
 #include "support/view_darkness.h"
 #include "support/view_mouse.h"
@@ -877,10 +878,16 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
         QString hostile, saved, back, shown;
     };
     std::vector<Validated> validated;
+    // CTest runs the cases in parts (support/test_part.h), each beside the others; a case keeps
+    // its number in every part.
+    const TestPart part = TestPartFromEnvironment();
+    ASSERT_TRUE(part.valid) << "QUORVEL_TEST_PART is not k/n";
     int n = 0;
     for (const Case &c : cases) {
+        if (!RowInPart(part, std::size_t(n++)))
+            continue;
         SCOPED_TRACE(c.name);
-        const QString name = QStringLiteral("case%1.vdf").arg(++n), path = folder + QLatin1Char('/') + name;
+        const QString name = QStringLiteral("case%1.vdf").arg(n), path = folder + QLatin1Char('/') + name;
         vd::Document doc;
         ASSERT_TRUE(doc.open(house));
         const QStringList told = c.damage(doc);
