@@ -99,19 +99,24 @@ function(quorvel_take_case_out program case env_out)
   set(${env_out} "${env}" PARENT_SCOPE)
 endfunction()
 
-# quorvel_test_in_parts(<program> CASE <suite.case> PARTS <n>)
-# A case that walks a long table runs as <n> CTest entries of its own (<program>_part_<k>), each
+# quorvel_test_in_parts(<program> [NAME <name>] CASE <suite.case> PARTS <n>)
+# A case that walks a long table runs as <n> CTest entries of its own (<program>_part_<k>, or
+# <program>_<name>_part_<k> where a program has more than one such case), each
 # given QUORVEL_TEST_PART=k/n to run its share of the rows (tests/support/test_part.h: every n-th
 # row, or rows shared out by what they cost, as the case chooses), so that no entry nears its
 # time limit on a busy machine; the program's own entry runs its other cases. A part
 # that finds no case to run (the case renamed) fails.
 function(quorvel_test_in_parts program)
-  cmake_parse_arguments(ARG "" "CASE;PARTS" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;CASE;PARTS" "" ${ARGN})
   quorvel_take_case_out(${program} ${ARG_CASE} env)
   get_test_property(${program} TIMEOUT timeout)
+  set(entry ${program})
+  if(ARG_NAME)
+    set(entry ${program}_${ARG_NAME})
+  endif()
   foreach(k RANGE 1 ${ARG_PARTS})
-    add_test(NAME ${program}_part_${k} COMMAND ${program})
-    set_tests_properties(${program}_part_${k} PROPERTIES
+    add_test(NAME ${entry}_part_${k} COMMAND ${program})
+    set_tests_properties(${entry}_part_${k} PROPERTIES
       ENVIRONMENT "${env};GTEST_FILTER=${ARG_CASE};QUORVEL_TEST_PART=${k}/${ARG_PARTS}"
       TIMEOUT ${timeout} SKIP_RETURN_CODE 77 FAIL_REGULAR_EXPRESSION "0 tests from 0 test suites ran")
   endforeach()

@@ -34,6 +34,7 @@
 #include "support/plan_drawing.h"
 #include "support/reports_window.h"
 #include "support/screenshot.h"
+#include "support/test_part.h"
 #include "support/tool_run.h"
 #include "support/view_darkness.h"
 #include "support/view_mouse.h"
@@ -67,6 +68,16 @@ QStringList ToldObjects(const QString &toolErr)
             objects << line.mid(at + 11).section(QStringLiteral(": "), 0, 0);
     }
     return objects;
+}
+
+// The lines of a tool's output about one of the files it was given ("<file>: ...").
+QStringList LinesOfFile(const QString &output, const QString &file)
+{
+    QStringList lines;
+    for (const QString &line : output.split(QLatin1Char('\n')))
+        if (line.startsWith(file + QStringLiteral(": ")))
+            lines << line;
+    return lines;
 }
 
 // The x of one corner of a polyline set to `x`.
@@ -859,10 +870,24 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
                          144, 1e-9);
          }},
     };
+    // Each hostile file, what the program saved of it, its JSON twin compiled back, and what
+    // the open told of it.
+    struct Validated
+    {
+        const char *name;
+        QString hostile, saved, back, shown;
+    };
+    std::vector<Validated> validated;
+    // CTest runs the cases in parts (support/test_part.h), each beside the others; a case keeps
+    // its number in every part.
+    const TestPart part = TestPartFromEnvironment();
+    ASSERT_TRUE(part.valid) << "QUORVEL_TEST_PART is not k/n";
     int n = 0;
     for (const Case &c : cases) {
+        if (!RowInPart(part, std::size_t(n++)))
+            continue;
         SCOPED_TRACE(c.name);
-        const QString name = QStringLiteral("case%1.vdf").arg(++n), path = folder + QLatin1Char('/') + name;
+        const QString name = QStringLiteral("case%1.vdf").arg(n), path = folder + QLatin1Char('/') + name;
         vd::Document doc;
         ASSERT_TRUE(doc.open(house));
         const QStringList told = c.damage(doc);
@@ -913,14 +938,9 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
                 << unasked.Messages.join(QLatin1Char('|')).toStdString();
             ASSERT_TRUE(written);
         }
-        const ToolRun quiet = Vdftool({QStringLiteral("validate"), folder + QLatin1Char('/') + saved});
-        EXPECT_EQ(quiet.code, 0) << quiet.err.toStdString();
 
-        // One check for every reader: vdftool fails on what the open told, and its JSON twin
-        // compiles with the same repairs, said, into a file that is sound.
-        const ToolRun validate = Vdftool({QStringLiteral("validate"), path});
-        EXPECT_EQ(validate.code, 1);
-        EXPECT_EQ(ToldObjects(validate.err), ToldObjectsOfMessage(shown)) << validate.err.toStdString();
+        // One check for every reader: vdftool validate fails on what the open told (below), and
+        // the JSON twin compiles with the same repairs, said, into a file that is sound.
         const QString json = path + QStringLiteral(".json"), back = path + QStringLiteral(".back.vdf");
         const ToolRun twin = Vdftool({QStringLiteral("tojson"), path, json});
         EXPECT_EQ(twin.code, c.unreadInJson ? 1 : 0) << twin.err.toStdString();
@@ -932,8 +952,27 @@ TEST_F(DamagedProject, EachHostileRecordIsToldRepairedAndOpensAtOnce)
         byOpen.sort();
         EXPECT_EQ(byTwin, byOpen) << compiled.err.toStdString();
         EXPECT_TRUE(compiled.err.contains(back + QStringLiteral(": written with the repairs above")));
-        const ToolRun sound = Vdftool({QStringLiteral("validate"), back});
-        EXPECT_EQ(sound.code, 0) << sound.err.toStdString();
+        validated.push_back({c.name, path, folder + QLatin1Char('/') + saved, back, shown});
+    }
+
+    // vdftool validate reads many files at one start, each line naming its file: the hostile
+    // files each fail on exactly what the open told, and what the program and fromjson wrote
+    // of them is sound.
+    QStringList hostile{QStringLiteral("validate")}, written{QStringLiteral("validate")};
+    for (const Validated &v : validated) {
+        hostile << v.hostile;
+        written << v.saved << v.back;
+    }
+    const ToolRun told = Vdftool(hostile), sound = Vdftool(written);
+    EXPECT_EQ(told.code, 1);
+    EXPECT_EQ(sound.code, 0) << sound.err.toStdString();
+    for (const Validated &v : validated) {
+        SCOPED_TRACE(v.name);
+        EXPECT_EQ(LinesOfFile(told.out, v.hostile), QStringList()) << "called sound";
+        EXPECT_EQ(ToldObjects(LinesOfFile(told.err, v.hostile).join(QLatin1Char('\n'))), ToldObjectsOfMessage(v.shown))
+            << told.err.toStdString();
+        for (const QString &file : {v.saved, v.back})
+            EXPECT_EQ(LinesOfFile(sound.out, file).size(), 1) << file.toStdString() << " is not called sound";
     }
 }
 
