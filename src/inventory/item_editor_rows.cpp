@@ -1,6 +1,7 @@
 #include "inventory/item_editor_rows.h"
 
 #include "inventory/item_classes.h"
+#include "inventory/text_forms.h"
 
 #include <QHash>
 
@@ -62,10 +63,10 @@ const QHash<QString, RecordRowSpec> &RowKinds()
         add(QStringLiteral("Interrupting Capacity"), NumberKind(QStringLiteral("Interrupting Capacity:"), false, 6, 2));
         add(QStringLiteral("HP"), NumberKind(QStringLiteral("HP:"), false, 5));
         add(QStringLiteral("Baud Rate"), NumberKind(QStringLiteral("Baud Rate:"), false, 7));
-        // A cost is none below 0 (IsSoundItemCost).
+        // A cost is 0 to MostItemCost (ItemCostFault).
         for (const char *c : {"My Cost", "Retail Cost"}) {
             RecordRowSpec cost = NumberKind(QString::fromLatin1(c) + u':', false, CostWholeDigits, CostDecimalPlaces);
-            cost.fromZero = true;
+            cost.cost = true;
             add(QString::fromLatin1(c), cost);
         }
         for (const char *c : {"Phases", "Poles"})
@@ -256,17 +257,24 @@ int RowPlaces(const RecordRowSpec &spec) { return spec.whole ? 0 : std::max(spec
 
 double RowNumberEnd(const RecordRowSpec &spec)
 {
+    if (spec.cost)
+        return MostItemCost().toDouble();
     return std::pow(10.0, spec.digits) - std::pow(10.0, -RowPlaces(spec));
 }
 
-double RowNumberLeast(const RecordRowSpec &spec) { return spec.fromZero ? 0 : -RowNumberEnd(spec); }
+double RowNumberLeast(const RecordRowSpec &spec) { return spec.cost ? 0 : -RowNumberEnd(spec); }
 
-bool RowTakesNumber(const RecordRowSpec &spec, double value)
+bool RowTakesNumber(const RecordRowSpec &spec, QStringView number)
 {
-    if (!std::isfinite(value) || value < RowNumberLeast(spec))
+    if (spec.cost) {
+        const std::optional<Decimal> cost = Decimal::FromText(number);
+        return cost && ItemCostFault(*cost, false).isEmpty();
+    }
+    const std::optional<double> value = LeadingNumber(number.trimmed());
+    if (!value || !std::isfinite(*value) || *value < RowNumberLeast(spec))
         return false;
     const double end = RowNumberEnd(spec);
     if (spec.whole)
-        return std::fabs(std::nearbyint(value)) <= end;
-    return std::fabs(float(value)) <= float(end);
+        return std::fabs(std::nearbyint(*value)) <= end;
+    return std::fabs(float(*value)) <= float(end);
 }

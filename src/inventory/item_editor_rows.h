@@ -23,7 +23,7 @@ struct RecordRowSpec
     bool whole = false;     // number rows
     int digits = 0;         // number rows: digits before the point
     int places = DefaultRowPlaces; // number rows: decimal places
-    bool fromZero = false;  // number rows: none below 0 (a cost)
+    bool cost = false;      // number rows: a cost, 0 to MostItemCost (ItemCostFault)
     int listWidth = 0;      // list rows
     QString listName;       // list rows
 };
@@ -41,12 +41,13 @@ QList<RecordRow> GetRecordEditorRows(int itemClass);
 int RowLength(const RecordRowSpec &spec);
 // A number row's decimal places (none for a whole row).
 int RowPlaces(const RecordRowSpec &spec);
-// The largest number a number row's box shows: its digits before the point, then its places
-// (its least is the negative of it, or 0 for a row from zero). A decimal row's file keeps a
-// Single: the box refuses at Save a number of more than 7 significant digits, and one of an
-// earlier build came to the Single of this most.
+// The largest number a number row's box shows: a cost row's MostItemCost, another's its digits
+// before the point, then its places; its least is 0 for a cost row, else the negative of it.
+// A decimal row's file keeps a Single: the box refuses at Save a number its Single would not
+// give back as typed.
 double RowNumberEnd(const RecordRowSpec &spec);
 double RowNumberLeast(const RecordRowSpec &spec);
-// Whether a stored number is one a number row's box writes: a whole row's rounded, a decimal
-// row's as its Single keeps it, within the ends.
-bool RowTakesNumber(const RecordRowSpec &spec, double value);
+// Whether a number typed into a number row's box, or stored for it, is one the box takes: a
+// cost as ItemCostFault judges its value, in decimals; a whole row's number rounded, another
+// decimal row's as its Single keeps it, within the ends.
+bool RowTakesNumber(const RecordRowSpec &spec, QStringView number);

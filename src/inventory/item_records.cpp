@@ -4,6 +4,7 @@
 #include "inventory/retail_pricing.h"
 #include "inventory/text_forms.h"
 
+#include <QLocale>
 #include <QtEndian>
 
 #include <cmath>
@@ -445,11 +446,100 @@ QByteArray DbItemRecordToBytes(const DbItemRecord &record)
     return bytes;
 }
 
-bool IsSoundItemCost(float cost)
+namespace {
+
+Decimal PowerOfTen(int n)
 {
-    static const float most = float(std::pow(10.0, CostWholeDigits) - std::pow(10.0, -CostDecimalPlaces));
-    return cost >= 0 && cost <= most;
+    Decimal d(1);
+    for (int i = 0; i < n; ++i)
+        d *= Decimal(10);
+    return d;
 }
+
+QString BelowZeroWords() { return QStringLiteral("less than 0, the least cost the item editor takes"); }
+
+// Beyond the most: a cost past the digits before the point is told by them.
+QString BeyondWords(bool retail, bool pastDigits)
+{
+    if (retail)
+        return QStringLiteral("more than %1, the most a retail price reckoned at %2 % reaches")
+            .arg(MostStoredRetailCost().toPlainText(), QString::number(RetailCostPercentMost));
+    if (pastDigits)
+        return QStringLiteral("more than the %1 digits before the point the item editor takes").arg(CostWholeDigits);
+    return QStringLiteral("more than %1, the most the item editor takes").arg(MostItemCost().toPlainText());
+}
+
+QString PlacesWords()
+{
+    return QStringLiteral("more than the %1 decimal places the item editor takes").arg(CostDecimalPlaces);
+}
+
+} // namespace
+
+Decimal MostItemCost()
+{
+    static const Decimal most = [] {
+        const Decimal step = Decimal(1).shiftedRight(CostDecimalPlaces);
+        Decimal d = PowerOfTen(CostWholeDigits) - step;
+        while (Decimal::FromSingle(d.toSingle()) != d)
+            d -= step;
+        return d;
+    }();
+    return most;
+}
+
+Decimal MostStoredRetailCost()
+{
+    // Earlier builds wrote a Single to seven significant digits, which rounds the Single of
+    // 399999.96 up to 400000.
+    static const Decimal most = [] {
+        const float single = RaisedByPercent(MostItemCost(), Decimal::FromDouble(RetailCostPercentMost)).toSingle();
+        return *Decimal::FromText(QString::number(double(single), 'g', 7));
+    }();
+    return most;
+}
+
+QString ItemCostFault(const Decimal &cost, bool retail)
+{
+    if (cost.isNegative())
+        return BelowZeroWords();
+    if (cost > (retail ? MostStoredRetailCost() : MostItemCost()))
+        return BeyondWords(retail, cost >= PowerOfTen(CostWholeDigits));
+    if (cost.scale() > CostDecimalPlaces)
+        return PlacesWords();
+    return QString();
+}
+
+QString ItemCostFault(float cost, bool retail)
+{
+    if (std::isnan(cost))
+        return QStringLiteral("not a number");
+    return cost < 0 ? BelowZeroWords() : ItemCostFault(Decimal::FromSingle(cost), retail);
+}
+
+QString ItemCostTextFault(QStringView text, bool retail)
+{
+    const QStringView t = text.trimmed();
+    const std::optional<Decimal> cost = Decimal::FromText(t);
+    if (!cost) {
+        // Beyond what a decimal holds: too large, or of too many decimals.
+        bool ok = false;
+        const double v = QLocale::c().toDouble(t, &ok);
+        if (!ok || std::isnan(v))
+            return QStringLiteral("not a number");
+        return v < 0 ? BelowZeroWords() : std::fabs(v) >= 1 ? BeyondWords(retail, true) : PlacesWords();
+    }
+    if (const QString fault = ItemCostFault(*cost, retail); !fault.isEmpty())
+        return fault;
+    const Decimal kept = Decimal::FromSingle(cost->toSingle());
+    if (kept != *cost)
+        return QStringLiteral("a number the inventory keeps as %1").arg(kept.toPlainText());
+    if (t != cost->toPlainText())
+        return QStringLiteral("not written as the program writes a cost");
+    return QString();
+}
+
+bool IsSoundItemCost(float cost, bool retail) { return ItemCostFault(cost, retail).isEmpty(); }
 
 namespace {
 void SetAsideDamagedCosts(DbItemRecord &record, std::vector<SetAsideCost> *setAside)
@@ -459,7 +549,7 @@ void SetAsideDamagedCosts(DbItemRecord &record, std::vector<SetAsideCost> *setAs
         return;
     for (const RecordField f : {pair.myCost, pair.storedRetail}) {
         float *cost = RecordSingle(record, f);
-        if (IsSoundItemCost(*cost))
+        if (IsSoundItemCost(*cost, f == pair.storedRetail))
             continue;
         if (setAside)
             setAside->push_back({f == pair.storedRetail, *cost});

@@ -50,10 +50,8 @@ void TellSetAsideCosts(const QString &path, const std::vector<SetAsideItemCost> 
     for (const SetAsideItemCost &item : setAside) {
         const float v = item.Cost.stored;
         const QString was = !std::isfinite(v) ? QStringLiteral("is not a number")
-                            : v < 0 ? QStringLiteral("is %1, less than 0, the least a cost can be").arg(QString::number(double(v), 'g', 7))
-                                    : QStringLiteral("is %1, more than %2 digits before the point can hold")
-                                          .arg(QString::number(double(v), 'g', 7))
-                                          .arg(CostWholeDigits);
+                                              : QStringLiteral("is %1, %2")
+                                                    .arg(Decimal::FromSingle(v).toPlainText(), ItemCostFault(v, item.Cost.retail));
         NoteProjectDamage(QStringLiteral("Item %1 \"%2\"").arg(item.RecordId).arg(item.ItemName),
                           QStringLiteral("set aside: its %1 %2: now not entered (0)")
                               .arg(item.Cost.retail ? QStringLiteral("retail cost") : QStringLiteral("my cost"), was));

@@ -328,8 +328,8 @@ void frmDatabaseRecord::AddRow(const RecordRow &row, int &labelCount, int &textC
         edit->setWholeDigits(row.spec.digits);
         if (!row.spec.whole)
             edit->setDecimalPlaces(RowPlaces(row.spec));
-        if (row.spec.fromZero)
-            edit->setRange(0, RowNumberEnd(row.spec));
+        if (row.spec.cost)
+            edit->setRange(RowNumberLeast(row.spec), RowNumberEnd(row.spec));
         edit->setText(QString());
         edit->setValue(0);
         edit->installEventFilter(this);
@@ -649,7 +649,7 @@ std::optional<QString> frmDatabaseRecord::NumberRowRefusal(size_t rowIndex, Nume
     const std::optional<double> typed = TypedBoxNumber(edit, QString(), &problem);
     if (!typed)
         return rc.row.spec.caption + QLatin1Char(' ') + problem + QLatin1Char(' ') + RefusedKeyHint(edit);
-    if (!RowTakesNumber(rc.row.spec, *typed))
+    if (!RowTakesNumber(rc.row.spec, edit->text()))
         return rc.row.spec.caption + QStringLiteral(" \"%1\" is not a number it takes. ").arg(edit->text().trimmed())
                + RefusedKeyHint(edit);
     if (GetRecordFieldInfo(rc.row.field).kind != RecordFieldKind::Single)

@@ -811,13 +811,15 @@ QStringList CheckItemNumbers(const vd::EntityPtr &rec, long n, const QString &se
         QString &value = values[qsizetype(i)];
         const bool cost = fields[i] == costs.myCost || fields[i] == costs.storedRetail;
         const bool number = SoundItemNumber(value, info.kind);
-        // My cost is one the item editor writes: a number, 0 written as 0 (none, or a number
-        // too small for a cost, is not one), with at most its digits before the point.
-        const double read = number ? LeadingValue(value) : 0;
-        const bool written = fields[i] != costs.myCost || (!value.trimmed().isEmpty() && (read == 0 || float(read) != 0));
+        // A cost is one the item editor (or the retail rule) writes, as the program writes it
+        // (ItemCostTextFault); my cost is never none, a retail cost none is 0, reckoned.
+        const bool written = fields[i] != costs.myCost || !value.trimmed().isEmpty();
+        const QString costFault = cost && number && !value.trimmed().isEmpty()
+                                      ? ItemCostTextFault(value, fields[i] == costs.storedRetail)
+                                      : QString();
         const std::optional<RecordRowSpec> row = EditorRowOf(itemClass, fields[i]);
-        const bool inBox = !number || cost || !row || row->control != RecordRowControl::Number || RowTakesNumber(*row, read);
-        if (number && written && inBox && (!cost || IsSoundItemCost(float(read))))
+        const bool inBox = !number || cost || !row || row->control != RecordRowControl::Number || RowTakesNumber(*row, value);
+        if (number && written && inBox && costFault.isEmpty())
             continue;
         const QString was = value.trimmed();
         changed = true;
@@ -828,12 +830,10 @@ QStringList CheckItemNumbers(const vd::EntityPtr &rec, long n, const QString &se
                               StoredNumberText(RowNumberEnd(*row)));
             continue;
         }
-        const QString why = !number    ? QStringLiteral("is \"%1\", %2").arg(was, NotANumberWords(was))
-                            : !written ? QStringLiteral("is \"%1\", not a cost").arg(was)
-                            : read < 0 ? QStringLiteral("is \"%1\", less than 0, the least cost the item editor takes").arg(was)
-                                       : QStringLiteral("is \"%1\", more than the %2 digits before the point the item editor takes")
-                                             .arg(was)
-                                             .arg(CostWholeDigits);
+        const QString why = QStringLiteral("is \"%1\", %2")
+                                .arg(was, !number    ? NotANumberWords(was)
+                                          : !written ? QStringLiteral("not a cost")
+                                                     : costFault);
         if (fields[i] == costs.myCost) {
             const std::optional<float> found = DatabaseCost(itemFile, recordId, itemClass);
             value = SingleText(found.value_or(0.0f));

@@ -5,6 +5,8 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -289,4 +291,38 @@ TEST(ItemRecordEquality, FindDbItemInArray)
     EXPECT_EQ(FindDbItemInArray(wanted, {}, true), -1);
     EXPECT_EQ(FindDbItemInArray(wanted, {other, cheaper, wanted}, true), 2);
     EXPECT_EQ(FindDbItemInArray(wanted, {other, cheaper, wanted}, false), 1);
+}
+
+// The cost boxes' end is the most of their 5 digits and 4 places that a Single gives back as
+// typed. Every cost the program keeps is sound, as a Single and as the text a project keeps:
+// a cost typed at 4 places up to the end as its Single keeps it, written by this build (the
+// shortest text) and by earlier ones (seven digits), and the retail price the retail rule
+// reckons from it at any percentage the project takes; the Single past the end is not.
+TEST(ItemCosts, EveryCostTheProgramKeepsIsSoundAndTheSinglePastTheEndIsNot)
+{
+    EXPECT_EQ(MostItemCost().toPlainText(), QStringLiteral("99999.99"));
+    EXPECT_EQ(Decimal::FromSingle(MostItemCost().toSingle()), MostItemCost());
+    EXPECT_EQ(MostStoredRetailCost().toPlainText(), QStringLiteral("400000"));
+    const Decimal percents[] = {Decimal(0), *Decimal::FromText(u"0.01"), *Decimal::FromText(u"6.35"), Decimal(300)};
+    const auto sound = [](float kept, bool retail) {
+        const QString shortest = kept == 0 ? QStringLiteral("0") : ShortestSingleText(kept);
+        const QString seven = QString::number(double(kept), 'g', 7).replace(QLatin1Char('e'), QLatin1Char('E'));
+        return (ItemCostFault(kept, retail) + ItemCostTextFault(shortest, retail) + ItemCostTextFault(seven, retail)).isEmpty();
+    };
+    // Typed costs across the range by a step that meets every digit, and the end.
+    const qint64 end = 999999900;
+    for (qint64 units = 0;; units = std::min(units + 99991, end)) {
+        const float kept = Decimal(units).shiftedRight(4).toSingle();
+        ASSERT_TRUE(sound(kept, false)) << units;
+        for (const Decimal &p : percents)
+            ASSERT_TRUE(sound(RaisedByPercent(Decimal::FromSingle(kept), p).toSingle(), true)) << units << " at " << p.toPlainText().toStdString();
+        if (units == end)
+            break;
+    }
+    const float past = std::nextafter(MostItemCost().toSingle(), INFINITY);
+    EXPECT_EQ(past, 100000.0f);
+    EXPECT_FALSE(IsSoundItemCost(past));
+    EXPECT_FALSE(IsSoundItemCost(std::nextafter(MostStoredRetailCost().toSingle(), INFINITY), true));
+    EXPECT_FALSE(IsSoundItemCost(-0.0001f));
+    EXPECT_FALSE(IsSoundItemCost(1e-5f));
 }
