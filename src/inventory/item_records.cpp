@@ -514,7 +514,11 @@ QString ItemCostFault(float cost, bool retail)
 {
     if (std::isnan(cost))
         return QStringLiteral("not a number");
-    return cost < 0 ? BelowZeroWords() : ItemCostFault(Decimal::FromSingle(cost), retail);
+    if (cost < 0)
+        return BelowZeroWords();
+    const Decimal value = Decimal::FromSingle(cost);
+    // A Single too small for a decimal's places reads as 0.
+    return value.isZero() && cost != 0 ? PlacesWords() : ItemCostFault(value, retail);
 }
 
 QString ItemCostTextFault(QStringView text, bool retail)

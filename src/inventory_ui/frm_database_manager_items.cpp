@@ -51,7 +51,7 @@ void TellSetAsideCosts(const QString &path, const std::vector<SetAsideItemCost> 
         const float v = item.Cost.stored;
         const QString was = !std::isfinite(v) ? QStringLiteral("is not a number")
                                               : QStringLiteral("is %1, %2")
-                                                    .arg(Decimal::FromSingle(v).toPlainText(), ItemCostFault(v, item.Cost.retail));
+                                                    .arg(ShortestSingleText(v), ItemCostFault(v, item.Cost.retail));
         NoteProjectDamage(QStringLiteral("Item %1 \"%2\"").arg(item.RecordId).arg(item.ItemName),
                           QStringLiteral("set aside: its %1 %2: now not entered (0)")
                               .arg(item.Cost.retail ? QStringLiteral("retail cost") : QStringLiteral("my cost"), was));

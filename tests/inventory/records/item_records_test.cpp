@@ -315,7 +315,8 @@ TEST(ItemCosts, EveryCostTheProgramKeepsIsSoundAndTheSinglePastTheEndIsNot)
         const float kept = Decimal(units).shiftedRight(4).toSingle();
         ASSERT_TRUE(sound(kept, false)) << units;
         for (const Decimal &p : percents)
-            ASSERT_TRUE(sound(RaisedByPercent(Decimal::FromSingle(kept), p).toSingle(), true)) << units << " at " << p.toPlainText().toStdString();
+            ASSERT_TRUE(sound(RaisedByPercent(Decimal::FromSingle(kept), p).toSingle(), true))
+                << units << " at " << p.toPlainText().toStdString();
         if (units == end)
             break;
     }
@@ -325,4 +326,6 @@ TEST(ItemCosts, EveryCostTheProgramKeepsIsSoundAndTheSinglePastTheEndIsNot)
     EXPECT_FALSE(IsSoundItemCost(std::nextafter(MostStoredRetailCost().toSingle(), INFINITY), true));
     EXPECT_FALSE(IsSoundItemCost(-0.0001f));
     EXPECT_FALSE(IsSoundItemCost(1e-5f));
+    EXPECT_FALSE(IsSoundItemCost(1e-45f)) << "too small for a decimal's places";
+    EXPECT_TRUE(IsSoundItemCost(-0.0f)) << "what a box keeps of a typed -0";
 }
