@@ -1,12 +1,10 @@
 #include "inventory/item_editor_rows.h"
 
 #include "inventory/item_classes.h"
-#include "inventory/text_forms.h"
 
 #include <QHash>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -255,26 +253,23 @@ int RowLength(const RecordRowSpec &spec)
 
 int RowPlaces(const RecordRowSpec &spec) { return spec.whole ? 0 : std::max(spec.places, 0); }
 
-double RowNumberEnd(const RecordRowSpec &spec)
+Decimal RowNumberEnd(const RecordRowSpec &spec)
 {
-    if (spec.cost)
-        return MostItemCost().toDouble();
-    return std::pow(10.0, spec.digits) - std::pow(10.0, -RowPlaces(spec));
+    if (spec.whole)
+        return Decimal(1).shiftedRight(-spec.digits) - Decimal(1);
+    return MostKeptAsTyped(spec.digits, RowPlaces(spec));
 }
 
-double RowNumberLeast(const RecordRowSpec &spec) { return spec.cost ? 0 : -RowNumberEnd(spec); }
+Decimal RowNumberLeast(const RecordRowSpec &spec) { return spec.cost ? Decimal(0) : -RowNumberEnd(spec); }
 
-bool RowTakesNumber(const RecordRowSpec &spec, QStringView number)
+bool RowTakesNumber(const RecordRowSpec &spec, const Decimal &value)
 {
-    if (spec.cost) {
-        const std::optional<Decimal> cost = Decimal::FromText(number);
-        return cost && ItemCostFault(*cost, false).isEmpty();
-    }
-    const std::optional<double> value = LeadingNumber(number.trimmed());
-    if (!value || !std::isfinite(*value) || *value < RowNumberLeast(spec))
+    if (spec.cost)
+        return ItemCostFault(value, false).isEmpty();
+    if (value < RowNumberLeast(spec))
         return false;
-    const double end = RowNumberEnd(spec);
+    const Decimal end = RowNumberEnd(spec);
     if (spec.whole)
-        return std::fabs(std::nearbyint(*value)) <= end;
-    return std::fabs(float(*value)) <= float(end);
+        return value.rounded(0, Decimal::Half::ToEven) <= end;
+    return value <= end;
 }

@@ -41,13 +41,13 @@ QList<RecordRow> GetRecordEditorRows(int itemClass);
 int RowLength(const RecordRowSpec &spec);
 // A number row's decimal places (none for a whole row).
 int RowPlaces(const RecordRowSpec &spec);
-// The largest number a number row's box shows: a cost row's MostItemCost, another's its digits
-// before the point, then its places; its least is 0 for a cost row, else the negative of it.
-// A decimal row's file keeps a Single: the box refuses at Save a number its Single would not
-// give back as typed.
-double RowNumberEnd(const RecordRowSpec &spec);
-double RowNumberLeast(const RecordRowSpec &spec);
-// Whether a number typed into a number row's box, or stored for it, is one the box takes: a
-// cost as ItemCostFault judges its value, in decimals; a whole row's number rounded, another
-// decimal row's as its Single keeps it, within the ends.
-bool RowTakesNumber(const RecordRowSpec &spec, QStringView number);
+// A number row's ends, those its box states and takes: a whole row's its digits (99 for 2), a
+// decimal row's the most of its digits and places a Single gives back as typed
+// (MostKeptAsTyped, a cost row's MostItemCost); its least 0 for a cost row, else the negative
+// of its most.
+Decimal RowNumberEnd(const RecordRowSpec &spec);
+Decimal RowNumberLeast(const RecordRowSpec &spec);
+// Whether a number typed into a number row's box, or stored for it (StoredItemNumber), is one
+// the box takes, compared in decimals: a cost as ItemCostFault judges it; another within the
+// ends, a whole row's rounded.
+bool RowTakesNumber(const RecordRowSpec &spec, const Decimal &value);

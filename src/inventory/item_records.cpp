@@ -476,15 +476,22 @@ QString PlacesWords()
 
 } // namespace
 
+Decimal MostKeptAsTyped(int digits, int places)
+{
+    const Decimal top = PowerOfTen(digits) - Decimal(1).shiftedRight(places);
+    // What comes back as typed is a Single's shortest decimal, and no Single above the one
+    // nearest the top has one within it: from that Single down, the first whose shortest
+    // decimal has no more places.
+    for (float single = top.toSingle();; single = std::nextafter(single, 0.0f)) {
+        const Decimal kept = Decimal::FromSingle(single);
+        if (kept <= top && kept.scale() <= places)
+            return kept;
+    }
+}
+
 Decimal MostItemCost()
 {
-    static const Decimal most = [] {
-        const Decimal step = Decimal(1).shiftedRight(CostDecimalPlaces);
-        Decimal d = PowerOfTen(CostWholeDigits) - step;
-        while (Decimal::FromSingle(d.toSingle()) != d)
-            d -= step;
-        return d;
-    }();
+    static const Decimal most = MostKeptAsTyped(CostWholeDigits, CostDecimalPlaces);
     return most;
 }
 

@@ -158,12 +158,17 @@ float *RecordSingle(DbItemRecord &record, RecordField field);
 RecordField SingleField(int n);
 RecordField LongField(int n);
 
+// The largest number of `digits` before the point and `places` after it that a Single gives
+// back as typed (Decimal::FromSingle): the most a decimal box of the item editor states and
+// keeps, its least the negative of it (999999.94 for 6 and 2: the Single of 999999.99 is
+// 1000000, and 999999.95 comes back as 999999.94).
+Decimal MostKeptAsTyped(int digits, int places);
 // The digits before and after the point of a cost: what the item editor takes for "My Cost"
 // and "Retail Cost", from 0 up to MostItemCost.
 constexpr int CostWholeDigits = 5;
 constexpr int CostDecimalPlaces = 4;
-// The most a cost can be: the largest number of those digits and places that the Single the
-// files keep gives back as typed (99999.99: the Single of 99999.9999 is 100000).
+// The most a cost can be: the MostKeptAsTyped of those digits and places (99999.99: the
+// Single of 99999.9999 is 100000).
 Decimal MostItemCost();
 // The most a stored retail cost can be: besides a cost typed, it keeps the retail price the
 // program reckons when an item comes from the inventory (ApplyRetailCost), up to the most cost

@@ -818,7 +818,8 @@ QStringList CheckItemNumbers(const vd::EntityPtr &rec, long n, const QString &se
                                       ? ItemCostTextFault(value, fields[i] == costs.storedRetail)
                                       : QString();
         const std::optional<RecordRowSpec> row = EditorRowOf(itemClass, fields[i]);
-        const bool inBox = !number || cost || !row || row->control != RecordRowControl::Number || RowTakesNumber(*row, value);
+        const bool inBox = !number || cost || !row || row->control != RecordRowControl::Number
+                           || RowTakesNumber(*row, StoredItemNumber(value, info.kind));
         if (number && written && inBox && costFault.isEmpty())
             continue;
         const QString was = value.trimmed();
@@ -826,8 +827,8 @@ QStringList CheckItemNumbers(const vd::EntityPtr &rec, long n, const QString &se
         if (!inBox) {
             value = QStringLiteral("0");
             lines << QStringLiteral("%1 is \"%2\", beyond the %3 to %4 its box in the item editor takes: now 0")
-                         .arg(ItemFieldName(row, fields[i]), was, StoredNumberText(-RowNumberEnd(*row)),
-                              StoredNumberText(RowNumberEnd(*row)));
+                         .arg(ItemFieldName(row, fields[i]), was, RowNumberLeast(*row).toPlainText(),
+                              RowNumberEnd(*row).toPlainText());
             continue;
         }
         const QString why = QStringLiteral("is \"%1\", %2")
