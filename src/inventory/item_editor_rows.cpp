@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -272,4 +273,34 @@ bool RowTakesNumber(const RecordRowSpec &spec, const Decimal &value)
     if (spec.whole)
         return value.rounded(0, Decimal::Half::ToEven) <= end;
     return value <= end;
+}
+
+QString RowName(const RecordRowSpec &spec) { return spec.caption.chopped(spec.caption.endsWith(QLatin1Char(':')) ? 1 : 0); }
+
+QString RowNumberBeyondWords(const RecordRowSpec &spec, const QString &stored)
+{
+    return QStringLiteral("%1 is \"%2\", beyond the %3 to %4 its box in the item editor takes")
+        .arg(RowName(spec), stored, RowNumberLeast(spec).toPlainText(), RowNumberEnd(spec).toPlainText());
+}
+
+QStringList SetAsideNumbersBeyondTheirBoxes(DbItemRecord &record)
+{
+    QStringList told;
+    for (const RecordRow &row : GetRecordEditorRows(int(record.ItemClass))) {
+        if (row.spec.control != RecordRowControl::Number || row.spec.cost)
+            continue;
+        if (qint32 *whole = RecordLong(record, row.field)) {
+            if (!RowTakesNumber(row.spec, Decimal(*whole))) {
+                told << RowNumberBeyondWords(row.spec, QString::number(*whole));
+                *whole = 0;
+            }
+        } else if (float *single = RecordSingle(record, row.field)) {
+            if (!RowTakesNumber(row.spec, Decimal::FromSingle(*single))) {
+                told << (std::isfinite(*single) ? RowNumberBeyondWords(row.spec, ShortestSingleText(*single))
+                                                : RowName(row.spec) + QStringLiteral(" is not a number"));
+                *single = 0;
+            }
+        }
+    }
+    return told;
 }

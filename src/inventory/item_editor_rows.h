@@ -51,3 +51,14 @@ Decimal RowNumberLeast(const RecordRowSpec &spec);
 // the box takes, compared in decimals: a cost as ItemCostFault judges it; another within the
 // ends, a whole row's rounded.
 bool RowTakesNumber(const RecordRowSpec &spec, const Decimal &value);
+// A number row's name in a message: its caption without the colon ("Interrupting Capacity").
+QString RowName(const RecordRowSpec &spec);
+// What a message says of a number, as stored, that a number row's box does not take:
+// "Interrupting Capacity is \"1000000\", beyond the -999999.94 to 999999.94 its box in the
+// item editor takes".
+QString RowNumberBeyondWords(const RecordRowSpec &spec, const QString &stored);
+// An item record's numbers, costs aside (ItemCostFault judges them), that their boxes in the
+// item editor of its class do not take, each set to 0; what each was, in those words (one that
+// is no number is told so). An earlier build kept an Interrupting Capacity typed as 999999.99
+// as 1000000, and an inventory file holds what it kept.
+QStringList SetAsideNumbersBeyondTheirBoxes(DbItemRecord &record);

@@ -1,12 +1,14 @@
 #include "inventory/item_records.h"
 
 #include "platform/cp1252.h"
+#include "inventory/item_editor_rows.h"
 #include "inventory/retail_pricing.h"
 #include "inventory/text_forms.h"
 
 #include <QLocale>
 #include <QtEndian>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -476,7 +478,8 @@ QString PlacesWords()
 
 } // namespace
 
-Decimal MostKeptAsTyped(int digits, int places)
+namespace {
+Decimal WorkOutMostKeptAsTyped(int digits, int places)
 {
     const Decimal top = PowerOfTen(digits) - Decimal(1).shiftedRight(places);
     // What comes back as typed is a Single's shortest decimal, and no Single above the one
@@ -487,6 +490,23 @@ Decimal MostKeptAsTyped(int digits, int places)
         if (kept <= top && kept.scale() <= places)
             return kept;
     }
+}
+} // namespace
+
+Decimal MostKeptAsTyped(int digits, int places)
+{
+    // Asked for on every read of an item's numbers: the boxes' few worked out once.
+    constexpr int Most = 9;
+    static const auto ends = [] {
+        std::array<std::array<Decimal, Most + 1>, Most + 1> t;
+        for (int d = 0; d <= Most; ++d)
+            for (int p = 0; p <= Most; ++p)
+                t[size_t(d)][size_t(p)] = WorkOutMostKeptAsTyped(d, p);
+        return t;
+    }();
+    if (digits >= 0 && digits <= Most && places >= 0 && places <= Most)
+        return ends[size_t(digits)][size_t(places)];
+    return WorkOutMostKeptAsTyped(digits, places);
 }
 
 Decimal MostItemCost()
@@ -553,19 +573,23 @@ QString ItemCostTextFault(QStringView text, bool retail)
 bool IsSoundItemCost(float cost, bool retail) { return ItemCostFault(cost, retail).isEmpty(); }
 
 namespace {
-void SetAsideDamagedCosts(DbItemRecord &record, std::vector<SetAsideCost> *setAside)
+void SetAsideDamagedNumbers(DbItemRecord &record, std::vector<SetAsideCost> *setAside)
 {
     const CostPair pair = GetClassCostPair(int(record.ItemClass));
-    if (!pair.isValid())
-        return;
-    for (const RecordField f : {pair.myCost, pair.storedRetail}) {
-        float *cost = RecordSingle(record, f);
-        if (IsSoundItemCost(*cost, f == pair.storedRetail))
-            continue;
-        if (setAside)
-            setAside->push_back({f == pair.storedRetail, *cost});
-        *cost = 0;
+    if (pair.isValid()) {
+        for (const RecordField f : {pair.myCost, pair.storedRetail}) {
+            float *cost = RecordSingle(record, f);
+            if (IsSoundItemCost(*cost, f == pair.storedRetail))
+                continue;
+            if (setAside)
+                setAside->push_back({f == pair.storedRetail, *cost, QString()});
+            *cost = 0;
+        }
     }
+    const QStringList beyond = SetAsideNumbersBeyondTheirBoxes(record);
+    if (setAside)
+        for (const QString &words : beyond)
+            setAside->push_back({false, 0, words});
 }
 } // namespace
 
@@ -581,7 +605,7 @@ bool DbItemRecordFromBytes(QByteArrayView bytes, DbItemRecord &record, std::vect
 {
     if (!DbItemRecordFromBytesAsStored(bytes, record))
         return false;
-    SetAsideDamagedCosts(record, setAside);
+    SetAsideDamagedNumbers(record, setAside);
     return true;
 }
 
@@ -606,7 +630,7 @@ bool ProjectInventoryItemFromBytes(QByteArrayView bytes, ProjectInventoryItem &i
         return false;
     const char *in = bytes.data();
     ReadDbPart(in, item);
-    SetAsideDamagedCosts(item, nullptr);
+    SetAsideDamagedNumbers(item, nullptr);
     GetText(in + kItemFileNameOffset, item.ItemFileName);
     for (int i = 0; i < 10; ++i)
         item.*kProjectLongs[i] = GetLong(in + kProjectLongOffset + 4 * i);

@@ -186,16 +186,19 @@ QString ItemCostTextFault(QStringView text, bool retail);
 // A cost read from a file that is none the program could have made is set aside: the read
 // takes it as 0, not entered.
 bool IsSoundItemCost(float cost, bool retail = false);
-// A cost a read set aside: my cost or the retail cost entered by hand, as the file holds it.
+// A cost a read set aside: my cost or the retail cost entered by hand, as the file holds it;
+// or, with `beyondBox`, another number that its box in the item editor does not take, told in
+// those words (SetAsideNumbersBeyondTheirBoxes).
 struct SetAsideCost
 {
     bool retail = false;
     float stored = 0;
+    QString beyondBox;
 };
 
 // Byte images. The readers take the first 560 (920) bytes and return false, leaving the
-// record as it was, when fewer are given. They set aside the costs that are not sound,
-// listed in `setAside` when given.
+// record as it was, when fewer are given. They set aside the costs that are not sound, and
+// the numbers their boxes in the item editor do not take, listed in `setAside` when given.
 QByteArray DbItemRecordToBytes(const DbItemRecord &record);
 bool DbItemRecordFromBytes(QByteArrayView bytes, DbItemRecord &record, std::vector<SetAsideCost> *setAside = nullptr);
 // The record as stored, its costs not judged: for the import, which judges a package's

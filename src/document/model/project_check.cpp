@@ -718,8 +718,7 @@ std::optional<RecordRowSpec> EditorRowOf(long itemClass, RecordField field)
 // What a field is called in a message: its row's caption in the item editor, else its name.
 QString ItemFieldName(const std::optional<RecordRowSpec> &row, RecordField field)
 {
-    return row ? row->caption.chopped(row->caption.endsWith(QLatin1Char(':')) ? 1 : 0)
-               : QString::fromLatin1(GetRecordFieldInfo(field).name);
+    return row ? RowName(*row) : QString::fromLatin1(GetRecordFieldInfo(field).name);
 }
 
 // Item n's texts ("<n>_2", "<n>_3"): one longer than its box in the item editor takes (the
@@ -826,9 +825,7 @@ QStringList CheckItemNumbers(const vd::EntityPtr &rec, long n, const QString &se
         changed = true;
         if (!inBox) {
             value = QStringLiteral("0");
-            lines << QStringLiteral("%1 is \"%2\", beyond the %3 to %4 its box in the item editor takes: now 0")
-                         .arg(ItemFieldName(row, fields[i]), was, RowNumberLeast(*row).toPlainText(),
-                              RowNumberEnd(*row).toPlainText());
+            lines << RowNumberBeyondWords(*row, was) + QStringLiteral(": now 0");
             continue;
         }
         const QString why = QStringLiteral("is \"%1\", %2")

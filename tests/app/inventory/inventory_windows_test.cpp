@@ -3,12 +3,15 @@
 // manager's "New Item" opens to a mouse click on an empty sub-category as to the keyboard, an
 // item's cost comes back from the project file as it was typed, the item editor's rows
 // begin at its top, the manager's item columns show their whole captions, and an inventory
-// file's costs no editor could have made are set aside and told once.
+// file's costs no editor could have made, and numbers beyond their boxes, are set aside and
+// told once.
 #include "app/startup/startup.h"
 #include "document/model/project_save.h"
 #include "document/model/version_info.h"
 #include "inventory/database_files.h"
 #include "inventory/file_access.h"
+#include "inventory/item_classes.h"
+#include "inventory/item_editor_rows.h"
 #include "inventory/project/project_inventory.h"
 #include "inventory/retail_pricing.h"
 #include "inventory_ui/frm_database_manager.h"
@@ -42,11 +45,15 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
+#include <vector>
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -88,6 +95,15 @@ std::function<void(QWidget *)> EditFirstProjectItem(const std::function<void(frm
             window->close();
         }
     };
+}
+
+// Whether the item editor of a class has a number row besides the costs.
+bool HasOtherNumberRow(int itemClass)
+{
+    const QList<RecordRow> rows = GetRecordEditorRows(itemClass);
+    return std::any_of(rows.begin(), rows.end(), [](const RecordRow &row) {
+        return row.spec.control == RecordRowControl::Number && !row.spec.cost;
+    });
 }
 
 class InventoryWindowsTest : public StartedProgramTest
@@ -351,13 +367,14 @@ TEST_F(InventoryWindowsTest, TheItemEditorBeginsWithItemNameAtItsTop)
 
 // An inventory file from elsewhere holding costs no item editor could have made (100000, past
 // the boxes' 99999.99; one that is no number; a retail cost of more decimals than the boxes
-// take, or beyond the most the retail rule reckons): listing the category in the manager sets
-// them aside, my cost shown as not entered, and says so once in one message naming the file
+// take, or beyond the most the retail rule reckons), and another number one step past its box's
+// end: listing the category in the manager sets them aside, my cost shown as not entered, and says so once in one message naming the file
 // and the items, with the whole list in the activity log; listing it again says nothing new,
 // and the file stays as it was.
 TEST_F(InventoryWindowsTest, HostileCostsOfAnInventoryFileAreSetAsideAndToldOnce)
 {
-    // The first category of the manager with two items or more, and its file.
+    // The first category or sub-category of the manager with two items or more and a number row
+    // besides the costs, and its file.
     const auto inManager = [](const std::function<void(frmDatabaseManager &)> &work) {
         AnswerEachWindowOnce user([&](QWidget *window) {
             if (auto *manager = qobject_cast<frmDatabaseManager *>(window))
@@ -367,16 +384,23 @@ TEST_F(InventoryWindowsTest, HostileCostsOfAnInventoryFileAreSetAsideAndToldOnce
         MainForm->MainMenuExecute(MenuId::InventoryManager);
         return user.Messages;
     };
-    const auto list = [](frmDatabaseManager &manager, int node) {
-        ClickTreeRow(manager.Treedb, manager.Treedb->topLevelItem(node));
+    // The categories and sub-categories top to bottom.
+    const auto nodes = [](frmDatabaseManager &manager) {
+        std::vector<QTreeWidgetItem *> all;
+        for (QTreeWidgetItemIterator it(manager.Treedb); *it; ++it)
+            all.push_back(*it);
+        return all;
+    };
+    const auto list = [&nodes](frmDatabaseManager &manager, int node) {
+        ClickTreeRow(manager.Treedb, nodes(manager).at(size_t(node)));
         ProcessUntil([&manager] { return !manager.NodeClickBusy; });
     };
     int node = -1;
     QString path;
     inManager([&](frmDatabaseManager &manager) {
-        for (int i = 0; i < manager.Treedb->topLevelItemCount() && node < 0; ++i) {
+        for (int i = 0; i < int(nodes(manager).size()) && node < 0; ++i) {
             list(manager, i);
-            if (manager.ItemRowCount() >= 2) {
+            if (manager.ItemRowCount() >= 2 && HasOtherNumberRow(ItemFileClass(manager.GetItemFileName()))) {
                 node = i;
                 path = ResolvePathNoCase(AppendToPath(DatabasePath, manager.GetItemFileName()));
             }
@@ -394,6 +418,7 @@ TEST_F(InventoryWindowsTest, HostileCostsOfAnInventoryFileAreSetAsideAndToldOnce
                    {std::numeric_limits<float>::quiet_NaN(), 1e6f, QStringLiteral("is not a number"),
                     QStringLiteral("is 1000000, more than 400000, the most a retail price reckoned at 300 % reaches")}};
     QStringList told;
+    bool pastPlaced = false;
     {
         ErrorInfo error;
         DatabaseFile file = OpenDatabaseFile4(path, FileAccess::ReadWrite, FileShare::None, FileCreation::OpenExisting, error);
@@ -404,11 +429,32 @@ TEST_F(InventoryWindowsTest, HostileCostsOfAnInventoryFileAreSetAsideAndToldOnce
             const CostPair pair = GetClassCostPair(record.ItemClass);
             *RecordSingle(record, pair.myCost) = hostile[n - 1].myCost;
             *RecordSingle(record, pair.storedRetail) = hostile[n - 1].retail;
-            ASSERT_TRUE(WriteDbItemRecord(file, n, record).ok());
             const QString item = QStringLiteral("Item %1 \"%2\": set aside: ").arg(record.RecordId).arg(record.ItemName.trimmed());
             told << item + QStringLiteral("its my cost %1: now not entered (0)").arg(hostile[n - 1].myCostTold)
                  << item + QStringLiteral("its retail cost %1: now not entered (0)").arg(hostile[n - 1].retailTold);
+            // And one other number one step past its box's end, as an earlier build kept an
+            // Interrupting Capacity typed as 999999.99 (1000000).
+            for (const RecordRow &row : GetRecordEditorRows(int(record.ItemClass))) {
+                if (pastPlaced || row.spec.control != RecordRowControl::Number || row.spec.cost)
+                    continue;
+                const Decimal end = RowNumberEnd(row.spec);
+                QString past;
+                if (qint32 *whole = RecordLong(record, row.field)) {
+                    *whole = qint32(end.toDouble()) + 1;
+                    past = QString::number(*whole);
+                } else if (float *single = RecordSingle(record, row.field)) {
+                    *single = std::nextafter(end.toSingle(), std::numeric_limits<float>::infinity());
+                    past = ShortestSingleText(*single);
+                } else {
+                    continue;
+                }
+                told << item + QStringLiteral("its %1 is \"%2\", beyond the %3 to %4 its box in the item editor takes: now 0")
+                                   .arg(RowName(row.spec), past, RowNumberLeast(row.spec).toPlainText(), end.toPlainText());
+                pastPlaced = true;
+            }
+            ASSERT_TRUE(WriteDbItemRecord(file, n, record).ok());
         }
+        ASSERT_TRUE(pastPlaced) << "an item with a number row besides its costs";
     }
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -427,7 +473,7 @@ TEST_F(InventoryWindowsTest, HostileCostsOfAnInventoryFileAreSetAsideAndToldOnce
     QFile logFile(home.file("Documents/Tellmar Software/Quorvel 4.0/Program Files/QVL4 Activity Log File.log"));
     ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
     const QString log = QString::fromUtf8(logFile.readAll());
-    EXPECT_TRUE(log.contains(QStringLiteral("Damaged inventory file: %1 (4 found)").arg(name)));
+    EXPECT_TRUE(log.contains(QStringLiteral("Damaged inventory file: %1 (5 found)").arg(name)));
     for (const QString &line : told) {
         EXPECT_TRUE(first[0].contains(QStringLiteral("\n- ") + line)) << line.toStdString() << "\n" << first[0].toStdString();
         EXPECT_TRUE(log.contains(QStringLiteral("    - ") + line)) << line.toStdString();

@@ -1,3 +1,5 @@
+#include "inventory/item_classes.h"
+#include "inventory/item_editor_rows.h"
 #include "inventory/item_records.h"
 #include "inventory/retail_pricing.h"
 #include "test_helpers.h"
@@ -8,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <string>
 
 namespace {
 
@@ -328,4 +332,56 @@ TEST(ItemCosts, EveryCostTheProgramKeepsIsSoundAndTheSinglePastTheEndIsNot)
     EXPECT_FALSE(IsSoundItemCost(1e-5f));
     EXPECT_FALSE(IsSoundItemCost(1e-45f)) << "too small for a decimal's places";
     EXPECT_TRUE(IsSoundItemCost(-0.0f)) << "what a box keeps of a typed -0";
+}
+
+// A number an inventory file holds past its box's end in the item editor (an earlier build kept
+// an Interrupting Capacity typed as 999999.99 as 1000000) is set aside at the read and told in
+// the words the project's judge uses; the ends themselves are kept.
+TEST(ItemRecordBytes, ANumberBeyondItsBoxIsSetAsideAndTold)
+{
+    const auto rowOf = [](const QString &caption) -> std::pair<int, RecordRow> {
+        for (int c = 1; c <= ItemClassCount; ++c)
+            for (const RecordRow &row : GetRecordEditorRows(c))
+                if (row.spec.caption == caption)
+                    return {c, row};
+        return {0, {}};
+    };
+    const QString beyond = QStringLiteral(" its box in the item editor takes");
+    const struct
+    {
+        QString caption;
+        float stored;
+        QString told; // empty: kept
+    } cases[] = {
+        {QStringLiteral("Interrupting Capacity:"), 1000000.0f,
+         QStringLiteral("Interrupting Capacity is \"1000000\", beyond the -999999.94 to 999999.94") + beyond},
+        {QStringLiteral("Interrupting Capacity:"), -1000000.0f,
+         QStringLiteral("Interrupting Capacity is \"-1000000\", beyond the -999999.94 to 999999.94") + beyond},
+        {QStringLiteral("Interrupting Capacity:"), std::numeric_limits<float>::quiet_NaN(),
+         QStringLiteral("Interrupting Capacity is not a number")},
+        {QStringLiteral("Interrupting Capacity:"), 999999.94f, {}},
+        {QStringLiteral("Interrupting Capacity:"), -999999.94f, {}},
+        {QStringLiteral("Amps:"), 999.9999f, {}},
+        {QStringLiteral("Amps:"), 1000.0f, QStringLiteral("Amps is \"1000\", beyond the -999.9999 to 999.9999") + beyond},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption.toStdString() + " " + std::to_string(c.stored));
+        const auto [itemClass, row] = rowOf(c.caption);
+        ASSERT_GT(itemClass, 0);
+        DbItemRecord r = BaseRecord(itemClass);
+        float *field = RecordSingle(r, row.field);
+        ASSERT_TRUE(field);
+        *field = c.stored;
+        DbItemRecord read;
+        std::vector<SetAsideCost> setAside;
+        ASSERT_TRUE(DbItemRecordFromBytes(DbItemRecordToBytes(r), read, &setAside));
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(setAside.empty());
+            EXPECT_EQ(*RecordSingle(read, row.field), c.stored);
+        } else {
+            ASSERT_EQ(setAside.size(), 1u);
+            EXPECT_EQ(setAside[0].beyondBox, c.told);
+            EXPECT_EQ(*RecordSingle(read, row.field), 0.0f);
+        }
+    }
 }
