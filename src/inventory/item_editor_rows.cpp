@@ -62,10 +62,10 @@ const QHash<QString, RecordRowSpec> &RowKinds()
         add(QStringLiteral("Interrupting Capacity"), NumberKind(QStringLiteral("Interrupting Capacity:"), false, 6, 2));
         add(QStringLiteral("HP"), NumberKind(QStringLiteral("HP:"), false, 5));
         add(QStringLiteral("Baud Rate"), NumberKind(QStringLiteral("Baud Rate:"), false, 7));
-        // A cost is none below 0 (IsSoundItemCost).
+        // A cost is 0 to MostItemCost (ItemCostFault).
         for (const char *c : {"My Cost", "Retail Cost"}) {
             RecordRowSpec cost = NumberKind(QString::fromLatin1(c) + u':', false, CostWholeDigits, CostDecimalPlaces);
-            cost.fromZero = true;
+            cost.cost = true;
             add(QString::fromLatin1(c), cost);
         }
         for (const char *c : {"Phases", "Poles"})
@@ -254,19 +254,53 @@ int RowLength(const RecordRowSpec &spec)
 
 int RowPlaces(const RecordRowSpec &spec) { return spec.whole ? 0 : std::max(spec.places, 0); }
 
-double RowNumberEnd(const RecordRowSpec &spec)
+Decimal RowNumberEnd(const RecordRowSpec &spec)
 {
-    return std::pow(10.0, spec.digits) - std::pow(10.0, -RowPlaces(spec));
+    if (spec.whole)
+        return Decimal(1).shiftedRight(-spec.digits) - Decimal(1);
+    return MostKeptAsTyped(spec.digits, RowPlaces(spec));
 }
 
-double RowNumberLeast(const RecordRowSpec &spec) { return spec.fromZero ? 0 : -RowNumberEnd(spec); }
+Decimal RowNumberLeast(const RecordRowSpec &spec) { return spec.cost ? Decimal(0) : -RowNumberEnd(spec); }
 
-bool RowTakesNumber(const RecordRowSpec &spec, double value)
+bool RowTakesNumber(const RecordRowSpec &spec, const Decimal &value)
 {
-    if (!std::isfinite(value) || value < RowNumberLeast(spec))
+    if (spec.cost)
+        return ItemCostFault(value, false).isEmpty();
+    if (value < RowNumberLeast(spec))
         return false;
-    const double end = RowNumberEnd(spec);
+    const Decimal end = RowNumberEnd(spec);
     if (spec.whole)
-        return std::fabs(std::nearbyint(value)) <= end;
-    return std::fabs(float(value)) <= float(end);
+        return value.rounded(0, Decimal::Half::ToEven) <= end;
+    return value <= end;
+}
+
+QString RowName(const RecordRowSpec &spec) { return spec.caption.chopped(spec.caption.endsWith(QLatin1Char(':')) ? 1 : 0); }
+
+QString RowNumberBeyondWords(const RecordRowSpec &spec, const QString &stored)
+{
+    return QStringLiteral("%1 is \"%2\", beyond the %3 to %4 its box in the item editor takes")
+        .arg(RowName(spec), stored, RowNumberLeast(spec).toPlainText(), RowNumberEnd(spec).toPlainText());
+}
+
+QStringList SetAsideNumbersBeyondTheirBoxes(DbItemRecord &record)
+{
+    QStringList told;
+    for (const RecordRow &row : GetRecordEditorRows(int(record.ItemClass))) {
+        if (row.spec.control != RecordRowControl::Number || row.spec.cost)
+            continue;
+        if (qint32 *whole = RecordLong(record, row.field)) {
+            if (!RowTakesNumber(row.spec, Decimal(*whole))) {
+                told << RowNumberBeyondWords(row.spec, QString::number(*whole));
+                *whole = 0;
+            }
+        } else if (float *single = RecordSingle(record, row.field)) {
+            if (!RowTakesNumber(row.spec, Decimal::FromSingle(*single))) {
+                told << (std::isfinite(*single) ? RowNumberBeyondWords(row.spec, ShortestSingleText(*single))
+                                                : RowName(row.spec) + QStringLiteral(" is not a number"));
+                *single = 0;
+            }
+        }
+    }
+    return told;
 }

@@ -23,7 +23,7 @@ struct RecordRowSpec
     bool whole = false;     // number rows
     int digits = 0;         // number rows: digits before the point
     int places = DefaultRowPlaces; // number rows: decimal places
-    bool fromZero = false;  // number rows: none below 0 (a cost)
+    bool cost = false;      // number rows: a cost, 0 to MostItemCost (ItemCostFault)
     int listWidth = 0;      // list rows
     QString listName;       // list rows
 };
@@ -41,12 +41,24 @@ QList<RecordRow> GetRecordEditorRows(int itemClass);
 int RowLength(const RecordRowSpec &spec);
 // A number row's decimal places (none for a whole row).
 int RowPlaces(const RecordRowSpec &spec);
-// The largest number a number row's box shows: its digits before the point, then its places
-// (its least is the negative of it, or 0 for a row from zero). A decimal row's file keeps a
-// Single: the box refuses at Save a number of more than 7 significant digits, and one of an
-// earlier build came to the Single of this most.
-double RowNumberEnd(const RecordRowSpec &spec);
-double RowNumberLeast(const RecordRowSpec &spec);
-// Whether a stored number is one a number row's box writes: a whole row's rounded, a decimal
-// row's as its Single keeps it, within the ends.
-bool RowTakesNumber(const RecordRowSpec &spec, double value);
+// A number row's ends, those its box states and takes: a whole row's its digits (99 for 2), a
+// decimal row's the most of its digits and places a Single gives back as typed
+// (MostKeptAsTyped, a cost row's MostItemCost); its least 0 for a cost row, else the negative
+// of its most.
+Decimal RowNumberEnd(const RecordRowSpec &spec);
+Decimal RowNumberLeast(const RecordRowSpec &spec);
+// Whether a number typed into a number row's box, or stored for it (StoredItemNumber), is one
+// the box takes, compared in decimals: a cost as ItemCostFault judges it; another within the
+// ends, a whole row's rounded.
+bool RowTakesNumber(const RecordRowSpec &spec, const Decimal &value);
+// A number row's name in a message: its caption without the colon ("Interrupting Capacity").
+QString RowName(const RecordRowSpec &spec);
+// What a message says of a number, as stored, that a number row's box does not take:
+// "Interrupting Capacity is \"1000000\", beyond the -999999.94 to 999999.94 its box in the
+// item editor takes".
+QString RowNumberBeyondWords(const RecordRowSpec &spec, const QString &stored);
+// An item record's numbers, costs aside (ItemCostFault judges them), that their boxes in the
+// item editor of its class do not take, each set to 0; what each was, in those words (one that
+// is no number is told so). An earlier build kept an Interrupting Capacity typed as 999999.99
+// as 1000000, and an inventory file holds what it kept.
+QStringList SetAsideNumbersBeyondTheirBoxes(DbItemRecord &record);

@@ -1,11 +1,14 @@
 #include "inventory/item_records.h"
 
 #include "platform/cp1252.h"
+#include "inventory/item_editor_rows.h"
 #include "inventory/retail_pricing.h"
 #include "inventory/text_forms.h"
 
+#include <QLocale>
 #include <QtEndian>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -445,26 +448,148 @@ QByteArray DbItemRecordToBytes(const DbItemRecord &record)
     return bytes;
 }
 
-bool IsSoundItemCost(float cost)
+namespace {
+
+Decimal PowerOfTen(int n)
 {
-    static const float most = float(std::pow(10.0, CostWholeDigits) - std::pow(10.0, -CostDecimalPlaces));
-    return cost >= 0 && cost <= most;
+    Decimal d(1);
+    for (int i = 0; i < n; ++i)
+        d *= Decimal(10);
+    return d;
 }
 
+QString BelowZeroWords() { return QStringLiteral("less than 0, the least cost the item editor takes"); }
+
+// Beyond the most: a cost past the digits before the point is told by them.
+QString BeyondWords(bool retail, bool pastDigits)
+{
+    if (retail)
+        return QStringLiteral("more than %1, the most a retail price reckoned at %2 % reaches")
+            .arg(MostStoredRetailCost().toPlainText(), QString::number(RetailCostPercentMost));
+    if (pastDigits)
+        return QStringLiteral("more than the %1 digits before the point the item editor takes").arg(CostWholeDigits);
+    return QStringLiteral("more than %1, the most the item editor takes").arg(MostItemCost().toPlainText());
+}
+
+QString PlacesWords()
+{
+    return QStringLiteral("more than the %1 decimal places the item editor takes").arg(CostDecimalPlaces);
+}
+
+} // namespace
+
 namespace {
-void SetAsideDamagedCosts(DbItemRecord &record, std::vector<SetAsideCost> *setAside)
+Decimal WorkOutMostKeptAsTyped(int digits, int places)
+{
+    const Decimal top = PowerOfTen(digits) - Decimal(1).shiftedRight(places);
+    // What comes back as typed is a Single's shortest decimal, and no Single above the one
+    // nearest the top has one within it: from that Single down, the first whose shortest
+    // decimal has no more places.
+    for (float single = top.toSingle();; single = std::nextafter(single, 0.0f)) {
+        const Decimal kept = Decimal::FromSingle(single);
+        if (kept <= top && kept.scale() <= places)
+            return kept;
+    }
+}
+} // namespace
+
+Decimal MostKeptAsTyped(int digits, int places)
+{
+    // Asked for on every read of an item's numbers: the boxes' few worked out once.
+    constexpr int Most = 9;
+    static const auto ends = [] {
+        std::array<std::array<Decimal, Most + 1>, Most + 1> t;
+        for (int d = 0; d <= Most; ++d)
+            for (int p = 0; p <= Most; ++p)
+                t[size_t(d)][size_t(p)] = WorkOutMostKeptAsTyped(d, p);
+        return t;
+    }();
+    if (digits >= 0 && digits <= Most && places >= 0 && places <= Most)
+        return ends[size_t(digits)][size_t(places)];
+    return WorkOutMostKeptAsTyped(digits, places);
+}
+
+Decimal MostItemCost()
+{
+    static const Decimal most = MostKeptAsTyped(CostWholeDigits, CostDecimalPlaces);
+    return most;
+}
+
+Decimal MostStoredRetailCost()
+{
+    // Earlier builds wrote a Single to seven significant digits, which rounds the Single of
+    // 399999.96 up to 400000.
+    static const Decimal most = [] {
+        const float single = RaisedByPercent(MostItemCost(), Decimal::FromDouble(RetailCostPercentMost)).toSingle();
+        return *Decimal::FromText(QString::number(double(single), 'g', 7));
+    }();
+    return most;
+}
+
+QString ItemCostFault(const Decimal &cost, bool retail)
+{
+    if (cost.isNegative())
+        return BelowZeroWords();
+    if (cost > (retail ? MostStoredRetailCost() : MostItemCost()))
+        return BeyondWords(retail, cost >= PowerOfTen(CostWholeDigits));
+    if (cost.scale() > CostDecimalPlaces)
+        return PlacesWords();
+    return QString();
+}
+
+QString ItemCostFault(float cost, bool retail)
+{
+    if (std::isnan(cost))
+        return QStringLiteral("not a number");
+    if (cost < 0)
+        return BelowZeroWords();
+    const Decimal value = Decimal::FromSingle(cost);
+    // A Single too small for a decimal's places reads as 0.
+    return value.isZero() && cost != 0 ? PlacesWords() : ItemCostFault(value, retail);
+}
+
+QString ItemCostTextFault(QStringView text, bool retail)
+{
+    const QStringView t = text.trimmed();
+    const std::optional<Decimal> cost = Decimal::FromText(t);
+    if (!cost) {
+        // Beyond what a decimal holds: too large, or of too many decimals.
+        bool ok = false;
+        const double v = QLocale::c().toDouble(t, &ok);
+        if (!ok || std::isnan(v))
+            return QStringLiteral("not a number");
+        return v < 0 ? BelowZeroWords() : std::fabs(v) >= 1 ? BeyondWords(retail, true) : PlacesWords();
+    }
+    if (const QString fault = ItemCostFault(*cost, retail); !fault.isEmpty())
+        return fault;
+    const Decimal kept = Decimal::FromSingle(cost->toSingle());
+    if (kept != *cost)
+        return QStringLiteral("a number the inventory keeps as %1").arg(kept.toPlainText());
+    if (t != cost->toPlainText())
+        return QStringLiteral("not written as the program writes a cost");
+    return QString();
+}
+
+bool IsSoundItemCost(float cost, bool retail) { return ItemCostFault(cost, retail).isEmpty(); }
+
+namespace {
+void SetAsideDamagedNumbers(DbItemRecord &record, std::vector<SetAsideCost> *setAside)
 {
     const CostPair pair = GetClassCostPair(int(record.ItemClass));
-    if (!pair.isValid())
-        return;
-    for (const RecordField f : {pair.myCost, pair.storedRetail}) {
-        float *cost = RecordSingle(record, f);
-        if (IsSoundItemCost(*cost))
-            continue;
-        if (setAside)
-            setAside->push_back({f == pair.storedRetail, *cost});
-        *cost = 0;
+    if (pair.isValid()) {
+        for (const RecordField f : {pair.myCost, pair.storedRetail}) {
+            float *cost = RecordSingle(record, f);
+            if (IsSoundItemCost(*cost, f == pair.storedRetail))
+                continue;
+            if (setAside)
+                setAside->push_back({f == pair.storedRetail, *cost, QString()});
+            *cost = 0;
+        }
     }
+    const QStringList beyond = SetAsideNumbersBeyondTheirBoxes(record);
+    if (setAside)
+        for (const QString &words : beyond)
+            setAside->push_back({false, 0, words});
 }
 } // namespace
 
@@ -480,7 +605,7 @@ bool DbItemRecordFromBytes(QByteArrayView bytes, DbItemRecord &record, std::vect
 {
     if (!DbItemRecordFromBytesAsStored(bytes, record))
         return false;
-    SetAsideDamagedCosts(record, setAside);
+    SetAsideDamagedNumbers(record, setAside);
     return true;
 }
 
@@ -505,7 +630,7 @@ bool ProjectInventoryItemFromBytes(QByteArrayView bytes, ProjectInventoryItem &i
         return false;
     const char *in = bytes.data();
     ReadDbPart(in, item);
-    SetAsideDamagedCosts(item, nullptr);
+    SetAsideDamagedNumbers(item, nullptr);
     GetText(in + kItemFileNameOffset, item.ItemFileName);
     for (int i = 0; i < 10; ++i)
         item.*kProjectLongs[i] = GetLong(in + kProjectLongOffset + 4 * i);

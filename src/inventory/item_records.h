@@ -1,9 +1,12 @@
 #pragma once
+#include "platform/decimal.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <array>
 #include <vector>
@@ -155,23 +158,47 @@ float *RecordSingle(DbItemRecord &record, RecordField field);
 RecordField SingleField(int n);
 RecordField LongField(int n);
 
+// The largest number of `digits` before the point and `places` after it that a Single gives
+// back as typed (Decimal::FromSingle): the most a decimal box of the item editor states and
+// keeps, its least the negative of it (999999.94 for 6 and 2: the Single of 999999.99 is
+// 1000000, and 999999.95 comes back as 999999.94).
+Decimal MostKeptAsTyped(int digits, int places);
 // The digits before and after the point of a cost: what the item editor takes for "My Cost"
-// and "Retail Cost", from 0 up. A cost read from a file below 0 or beyond the largest it takes
-// (99999.9999, kept in the file's Single as 100000), or one that is no number, is none the
-// program could have made: the read sets it aside (reads it as 0, not entered).
+// and "Retail Cost", from 0 up to MostItemCost.
 constexpr int CostWholeDigits = 5;
 constexpr int CostDecimalPlaces = 4;
-bool IsSoundItemCost(float cost);
-// A cost a read set aside: my cost or the retail cost entered by hand, as the file holds it.
+// The most a cost can be: the MostKeptAsTyped of those digits and places (99999.99: the
+// Single of 99999.9999 is 100000).
+Decimal MostItemCost();
+// The most a stored retail cost can be: besides a cost typed, it keeps the retail price the
+// program reckons when an item comes from the inventory (ApplyRetailCost), up to the most cost
+// raised by the most retail percentage, as the program has written its Single (400000).
+Decimal MostStoredRetailCost();
+// Why a cost is none the item editor (or the retail rule, for a stored retail cost) makes, in
+// a message's words after the cost ("less than 0, the least cost the item editor takes"); empty
+// for one it makes: from 0 to its most, with at most CostDecimalPlaces decimals, compared in
+// decimals. A Single as the file keeps it (NaN is none); a text as a project keeps it, which is
+// also in the one form the program writes: the shortest plain decimal of its Single ("12.5";
+// "-0", "1e2", "12.50" or "1234.5678", which its Single keeps as 1234.5677, are not).
+QString ItemCostFault(const Decimal &cost, bool retail);
+QString ItemCostFault(float cost, bool retail);
+QString ItemCostTextFault(QStringView text, bool retail);
+// A cost read from a file that is none the program could have made is set aside: the read
+// takes it as 0, not entered.
+bool IsSoundItemCost(float cost, bool retail = false);
+// A cost a read set aside: my cost or the retail cost entered by hand, as the file holds it;
+// or, with `beyondBox`, another number that its box in the item editor does not take, told in
+// those words (SetAsideNumbersBeyondTheirBoxes).
 struct SetAsideCost
 {
     bool retail = false;
     float stored = 0;
+    QString beyondBox;
 };
 
 // Byte images. The readers take the first 560 (920) bytes and return false, leaving the
-// record as it was, when fewer are given. They set aside the costs that are not sound,
-// listed in `setAside` when given.
+// record as it was, when fewer are given. They set aside the costs that are not sound, and
+// the numbers their boxes in the item editor do not take, listed in `setAside` when given.
 QByteArray DbItemRecordToBytes(const DbItemRecord &record);
 bool DbItemRecordFromBytes(QByteArrayView bytes, DbItemRecord &record, std::vector<SetAsideCost> *setAside = nullptr);
 // The record as stored, its costs not judged: for the import, which judges a package's

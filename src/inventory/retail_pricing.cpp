@@ -55,12 +55,17 @@ bool GetDbItemCosts(const DbItemRecord &record, float &myCost, float &storedReta
     return true;
 }
 
+Decimal RaisedByPercent(const Decimal &myCost, const Decimal &percent)
+{
+    return myCost + (myCost * percent).shiftedRight(2).rounded(3);
+}
+
 Decimal GetRetailPrice(const Decimal &myCost, const Decimal &storedRetail)
 {
     if (!storedRetail.isZero())
         return storedRetail;
     if (RetailCostPercent > 0)
-        return myCost + (myCost * RetailCostPercent).shiftedRight(2).rounded(3);
+        return RaisedByPercent(myCost, RetailCostPercent);
     return myCost;
 }
 

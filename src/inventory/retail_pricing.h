@@ -24,8 +24,10 @@ CostPair GetClassCostPair(int itemClass);
 // 1..64 the outputs are left as they were and the result is false.
 bool GetDbItemCosts(const DbItemRecord &record, float &myCost, float &storedRetail);
 
-// The retail price of a pair under the current RetailCostPercent: the markup is rounded
-// to 3 decimals, half up (away from zero) as every amount of money is.
+// My cost raised by a percentage: the markup is rounded to 3 decimals, half up (away from
+// zero) as every amount of money is.
+Decimal RaisedByPercent(const Decimal &myCost, const Decimal &percent);
+// The retail price of a pair under the current RetailCostPercent.
 Decimal GetRetailPrice(const Decimal &myCost, const Decimal &storedRetail);
 // The same for the Singles of a record, as the Single the record stores.
 float GetRetailCost(float myCost, float storedRetail);

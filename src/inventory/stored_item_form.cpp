@@ -83,6 +83,11 @@ bool IsStoredItemNumberForm(const QString &value, RecordFieldKind kind)
     return t.isEmpty() || (kind == RecordFieldKind::Long ? whole : decimal).match(t).hasMatch();
 }
 
+Decimal StoredItemNumber(const QString &value, RecordFieldKind kind)
+{
+    return kind == RecordFieldKind::Long ? Decimal(ReadLong(value)) : Decimal::FromSingle(ReadSingle(value));
+}
+
 std::optional<ProjectInventoryItem> ReadStoredItem(const vd::XPropList &props, long n, const QString &separator, bool six)
 {
     ProjectInventoryItem item = BlankProjectItem();

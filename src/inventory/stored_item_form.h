@@ -40,6 +40,9 @@ static_assert(std::size(ProjectLongs) == StoredProjectLongs && std::size(Project
 // version writes ("0,89", "0x1", "12 ft") is read by its leading number, which is not the
 // number it was meant to be.
 bool IsStoredItemNumberForm(const QString &value, RecordFieldKind kind);
+// A stored number as the program reads it into its field, in decimals: a Long's whole number,
+// a Single's shortest decimal (Decimal::FromSingle: "999999.95" is read as 999999.94).
+Decimal StoredItemNumber(const QString &value, RecordFieldKind kind);
 
 // Item n of the project inventory record's properties as the program reads it, the values
 // joined by `separator`, with the item file and project values when the form keeps six

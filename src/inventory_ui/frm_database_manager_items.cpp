@@ -32,7 +32,8 @@ constexpr int RecordRole = Qt::UserRole;
 constexpr int StatusRole = Qt::UserRole + 1;
 constexpr int DividerRole = Qt::UserRole + 1;
 
-// An item's cost its file holds that the program could not have made.
+// An item's cost its file holds that the program could not have made, or another number its
+// box in the item editor does not take.
 struct SetAsideItemCost
 {
     long RecordId = 0;
@@ -40,7 +41,7 @@ struct SetAsideItemCost
     SetAsideCost Cost;
 };
 
-// Tells the costs set aside in a file listed, once in a run: listing the same category again
+// Tells the numbers set aside in a file listed, once in a run: listing the same category again
 // says nothing new.
 void TellSetAsideCosts(const QString &path, const std::vector<SetAsideItemCost> &setAside)
 {
@@ -49,14 +50,14 @@ void TellSetAsideCosts(const QString &path, const std::vector<SetAsideItemCost> 
     ClearProjectDamage();
     for (const SetAsideItemCost &item : setAside) {
         const float v = item.Cost.stored;
-        const QString was = !std::isfinite(v) ? QStringLiteral("is not a number")
-                            : v < 0 ? QStringLiteral("is %1, less than 0, the least a cost can be").arg(QString::number(double(v), 'g', 7))
-                                    : QStringLiteral("is %1, more than %2 digits before the point can hold")
-                                          .arg(QString::number(double(v), 'g', 7))
-                                          .arg(CostWholeDigits);
+        const QString cost = item.Cost.retail ? QStringLiteral("retail cost") : QStringLiteral("my cost");
+        const QString was = !item.Cost.beyondBox.isEmpty() ? item.Cost.beyondBox + QStringLiteral(": now 0")
+                            : !std::isfinite(v)
+                                ? cost + QStringLiteral(" is not a number: now not entered (0)")
+                                : QStringLiteral("%1 is %2, %3: now not entered (0)")
+                                      .arg(cost, ShortestSingleText(v), ItemCostFault(v, item.Cost.retail));
         NoteProjectDamage(QStringLiteral("Item %1 \"%2\"").arg(item.RecordId).arg(item.ItemName),
-                          QStringLiteral("set aside: its %1 %2: now not entered (0)")
-                              .arg(item.Cost.retail ? QStringLiteral("retail cost") : QStringLiteral("my cost"), was));
+                          QStringLiteral("set aside: its ") + was);
     }
     TellFileDamageOnce(FileDoor::InventoryFile, path);
 }

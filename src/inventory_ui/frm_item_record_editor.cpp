@@ -328,8 +328,9 @@ void frmDatabaseRecord::AddRow(const RecordRow &row, int &labelCount, int &textC
         edit->setWholeDigits(row.spec.digits);
         if (!row.spec.whole)
             edit->setDecimalPlaces(RowPlaces(row.spec));
-        if (row.spec.fromZero)
-            edit->setRange(0, RowNumberEnd(row.spec));
+        // A decimal row's box carries its ends, which its hint and refusal name.
+        if (!row.spec.whole)
+            edit->setRange(RowNumberLeast(row.spec).toDouble(), RowNumberEnd(row.spec).toDouble());
         edit->setText(QString());
         edit->setValue(0);
         edit->installEventFilter(this);
@@ -649,14 +650,14 @@ std::optional<QString> frmDatabaseRecord::NumberRowRefusal(size_t rowIndex, Nume
     const std::optional<double> typed = TypedBoxNumber(edit, QString(), &problem);
     if (!typed)
         return rc.row.spec.caption + QLatin1Char(' ') + problem + QLatin1Char(' ') + RefusedKeyHint(edit);
-    if (!RowTakesNumber(rc.row.spec, *typed))
+    const Decimal asTyped = Decimal::FromText(edit->text()).value_or(Decimal());
+    if (!RowTakesNumber(rc.row.spec, asTyped))
         return rc.row.spec.caption + QStringLiteral(" \"%1\" is not a number it takes. ").arg(edit->text().trimmed())
                + RefusedKeyHint(edit);
     if (GetRecordFieldInfo(rc.row.field).kind != RecordFieldKind::Single)
         return std::nullopt;
     // The file keeps a Single: a number it cannot give back as typed is refused, not changed
     // into another.
-    const Decimal asTyped = Decimal::FromText(edit->text()).value_or(Decimal());
     const Decimal kept = Decimal::FromSingle(float(*typed));
     if (kept == asTyped)
         return std::nullopt;

@@ -718,8 +718,7 @@ std::optional<RecordRowSpec> EditorRowOf(long itemClass, RecordField field)
 // What a field is called in a message: its row's caption in the item editor, else its name.
 QString ItemFieldName(const std::optional<RecordRowSpec> &row, RecordField field)
 {
-    return row ? row->caption.chopped(row->caption.endsWith(QLatin1Char(':')) ? 1 : 0)
-               : QString::fromLatin1(GetRecordFieldInfo(field).name);
+    return row ? RowName(*row) : QString::fromLatin1(GetRecordFieldInfo(field).name);
 }
 
 // Item n's texts ("<n>_2", "<n>_3"): one longer than its box in the item editor takes (the
@@ -811,29 +810,28 @@ QStringList CheckItemNumbers(const vd::EntityPtr &rec, long n, const QString &se
         QString &value = values[qsizetype(i)];
         const bool cost = fields[i] == costs.myCost || fields[i] == costs.storedRetail;
         const bool number = SoundItemNumber(value, info.kind);
-        // My cost is one the item editor writes: a number, 0 written as 0 (none, or a number
-        // too small for a cost, is not one), with at most its digits before the point.
-        const double read = number ? LeadingValue(value) : 0;
-        const bool written = fields[i] != costs.myCost || (!value.trimmed().isEmpty() && (read == 0 || float(read) != 0));
+        // A cost is one the item editor (or the retail rule) writes, as the program writes it
+        // (ItemCostTextFault); my cost is never none, a retail cost none is 0, reckoned.
+        const bool written = fields[i] != costs.myCost || !value.trimmed().isEmpty();
+        const QString costFault = cost && number && !value.trimmed().isEmpty()
+                                      ? ItemCostTextFault(value, fields[i] == costs.storedRetail)
+                                      : QString();
         const std::optional<RecordRowSpec> row = EditorRowOf(itemClass, fields[i]);
-        const bool inBox = !number || cost || !row || row->control != RecordRowControl::Number || RowTakesNumber(*row, read);
-        if (number && written && inBox && (!cost || IsSoundItemCost(float(read))))
+        const bool inBox = !number || cost || !row || row->control != RecordRowControl::Number
+                           || RowTakesNumber(*row, StoredItemNumber(value, info.kind));
+        if (number && written && inBox && costFault.isEmpty())
             continue;
         const QString was = value.trimmed();
         changed = true;
         if (!inBox) {
             value = QStringLiteral("0");
-            lines << QStringLiteral("%1 is \"%2\", beyond the %3 to %4 its box in the item editor takes: now 0")
-                         .arg(ItemFieldName(row, fields[i]), was, StoredNumberText(-RowNumberEnd(*row)),
-                              StoredNumberText(RowNumberEnd(*row)));
+            lines << RowNumberBeyondWords(*row, was) + QStringLiteral(": now 0");
             continue;
         }
-        const QString why = !number    ? QStringLiteral("is \"%1\", %2").arg(was, NotANumberWords(was))
-                            : !written ? QStringLiteral("is \"%1\", not a cost").arg(was)
-                            : read < 0 ? QStringLiteral("is \"%1\", less than 0, the least cost the item editor takes").arg(was)
-                                       : QStringLiteral("is \"%1\", more than the %2 digits before the point the item editor takes")
-                                             .arg(was)
-                                             .arg(CostWholeDigits);
+        const QString why = QStringLiteral("is \"%1\", %2")
+                                .arg(was, !number    ? NotANumberWords(was)
+                                          : !written ? QStringLiteral("not a cost")
+                                                     : costFault);
         if (fields[i] == costs.myCost) {
             const std::optional<float> found = DatabaseCost(itemFile, recordId, itemClass);
             value = SingleText(found.value_or(0.0f));

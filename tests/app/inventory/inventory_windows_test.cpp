@@ -3,12 +3,15 @@
 // manager's "New Item" opens to a mouse click on an empty sub-category as to the keyboard, an
 // item's cost comes back from the project file as it was typed, the item editor's rows
 // begin at its top, the manager's item columns show their whole captions, and an inventory
-// file's costs no editor could have made are set aside and told once.
+// file's costs no editor could have made, and numbers beyond their boxes, are set aside and
+// told once.
 #include "app/startup/startup.h"
 #include "document/model/project_save.h"
 #include "document/model/version_info.h"
 #include "inventory/database_files.h"
 #include "inventory/file_access.h"
+#include "inventory/item_classes.h"
+#include "inventory/item_editor_rows.h"
 #include "inventory/project/project_inventory.h"
 #include "inventory/retail_pricing.h"
 #include "inventory_ui/frm_database_manager.h"
@@ -42,11 +45,15 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
+#include <vector>
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -88,6 +95,15 @@ std::function<void(QWidget *)> EditFirstProjectItem(const std::function<void(frm
             window->close();
         }
     };
+}
+
+// Whether the item editor of a class has a number row besides the costs.
+bool HasOtherNumberRow(int itemClass)
+{
+    const QList<RecordRow> rows = GetRecordEditorRows(itemClass);
+    return std::any_of(rows.begin(), rows.end(), [](const RecordRow &row) {
+        return row.spec.control == RecordRowControl::Number && !row.spec.cost;
+    });
 }
 
 class InventoryWindowsTest : public StartedProgramTest
@@ -254,20 +270,23 @@ TEST_F(InventoryWindowsTest, TheManagersItemColumnsShowTheirWholeCaptions)
     EXPECT_EQ(cut.join(QStringLiteral(", ")), QString());
 }
 
-// The item file keeps a cost in a Single, which holds 7 significant digits: a cost it cannot
-// give back as typed is refused at Save with the reason, never saved as another number; one it
-// keeps comes back from the project file as typed. A cost an earlier version saved ($100,000
-// for a typed 99999.9999) is shown and saved again without a word, though the box would not
-// take it typed.
+// The item file keeps a cost in a Single, which holds 7 significant digits: the cost boxes take
+// 0 to 99999.99, the most of their 5 digits and 4 places a Single gives back as typed, and
+// refuse at Save, with the reason, a cost beyond it (100000, 99999.9999, whose Single is
+// 100000) or one the Single would keep as another number, never saving another; the end comes
+// back from the project file as typed. A retail price the program reckoned beyond the box's
+// end (from $99,999.99 at 300 %) is shown and saved again without a word, though the box would
+// not take it typed.
 TEST_F(InventoryWindowsTest, AnItemCostComesBackAsTypedOrIsRefusedAtSave)
 {
+    const float reckoned = RaisedByPercent(MostItemCost(), Decimal(300)).toSingle();
     ProjectInventoryItem item;
     ClearProjectItem(item);
     item.ItemClass = 24; // name, my cost (Single1) and retail cost (Single2)
     item.RecordVersion = 1;
     item.ItemName.set(QStringLiteral("Service Call"));
     item.Single1 = 100;
-    item.Single2 = 100000;
+    item.Single2 = reckoned;
     long index = AddProjectInventoryItem(item);
     VersionInfo.InventoryIndexString = QString::number(index);
     VersionInfo.InventoryQuantityString = QStringLiteral("1");
@@ -294,22 +313,24 @@ TEST_F(InventoryWindowsTest, AnItemCostComesBackAsTypedOrIsRefusedAtSave)
         return user.Messages;
     };
 
-    // Untouched, the earlier version's $100,000 is saved again as it is.
+    // Untouched, the reckoned $399,999.97 is saved again as it is.
     EXPECT_EQ(editRetailCost({}), QStringList());
-    EXPECT_EQ(shown, QStringLiteral("100000.0000"));
-    EXPECT_EQ(SymbolDBInfo[index].Single2, 100000.0f);
+    EXPECT_EQ(shown, QStringLiteral("399999.9700"));
+    EXPECT_EQ(SymbolDBInfo[index].Single2, reckoned);
 
-    // Typed: what the file cannot keep is refused with the reason, then 12345.125 is taken.
-    EXPECT_EQ(editRetailCost({QStringLiteral("99999.9999"), QStringLiteral("1234.5678"), QStringLiteral("12345.125")}),
-              (QStringList{QStringLiteral("Valid Numbers: Retail Cost: the item file keeps a number to 7 significant "
-                                          "digits, so 99999.9999 would be kept as 100000. Type a number of at most 7 "
-                                          "digits."),
+    // Typed: what the box does not take, or the file cannot keep, is refused with the reason;
+    // then the end the message names is taken.
+    const QString beyond = QStringLiteral("Type a number from 0 to 99999.99 with at most 4 decimal places.");
+    EXPECT_EQ(editRetailCost({QStringLiteral("100000"), QStringLiteral("99999.9999"), QStringLiteral("1234.5678"),
+                              QStringLiteral("99999.99")}),
+              (QStringList{QStringLiteral("Valid Numbers: Retail Cost: \"100000\" is not a number it takes. ") + beyond,
+                           QStringLiteral("Valid Numbers: Retail Cost: \"99999.9999\" is not a number it takes. ") + beyond,
                            QStringLiteral("Valid Numbers: Retail Cost: the item file keeps a number to 7 significant "
                                           "digits, so 1234.5678 would be kept as 1234.5677. Type a number of at most 7 "
                                           "digits.")}));
-    EXPECT_EQ(SymbolDBInfo[index].Single2, 12345.125f);
+    EXPECT_EQ(Decimal::FromSingle(SymbolDBInfo[index].Single2).toPlainText(), QStringLiteral("99999.99"));
 
-    // Saved with the project and read back from its file.
+    // Saved with the project and read back from its file as typed.
     const QString folder = ProjectsFolder(), name = QStringLiteral("Costs.vdf");
     ASSERT_TRUE(SaveProjectFile(folder, name));
     ClearProjectItem(SymbolDBInfo[index]);
@@ -317,8 +338,8 @@ TEST_F(InventoryWindowsTest, AnItemCostComesBackAsTypedOrIsRefusedAtSave)
     index = long(LeadingNumber(VersionInfo.InventoryIndexString));
     ASSERT_GT(index, 0);
     EXPECT_EQ(editRetailCost({}), QStringList());
-    EXPECT_EQ(shown, QStringLiteral("12345.1250"));
-    EXPECT_EQ(SymbolDBInfo[index].Single2, 12345.125f);
+    EXPECT_EQ(shown, QStringLiteral("99999.9900"));
+    EXPECT_EQ(Decimal::FromSingle(SymbolDBInfo[index].Single2).toPlainText(), QStringLiteral("99999.99"));
 }
 
 // Edit Inventory Item, opened on a project item as the user opens it: its rows begin at the
@@ -344,14 +365,16 @@ TEST_F(InventoryWindowsTest, TheItemEditorBeginsWithItemNameAtItsTop)
     EXPECT_LE(nameLabelTop, rowsApart) << "a blank band above Item Name";
 }
 
-// An inventory file from elsewhere holding costs no item editor could have made (1e11, more
-// than its 5 digits before the point; one that is no number): listing the category in the
-// manager sets them aside, shown as not entered, and says so once in one message naming the
-// file and the items, with the whole list in the activity log; listing it again says nothing
-// new, and the file stays as it was.
+// An inventory file from elsewhere holding costs no item editor could have made (100000, past
+// the boxes' 99999.99; one that is no number; a retail cost of more decimals than the boxes
+// take, or beyond the most the retail rule reckons), and another number one step past its box's
+// end: listing the category in the manager sets them aside, my cost shown as not entered, and says so once in one message naming the file
+// and the items, with the whole list in the activity log; listing it again says nothing new,
+// and the file stays as it was.
 TEST_F(InventoryWindowsTest, HostileCostsOfAnInventoryFileAreSetAsideAndToldOnce)
 {
-    // The first category of the manager with two items or more, and its file.
+    // The first category or sub-category of the manager with two items or more and a number row
+    // besides the costs, and its file.
     const auto inManager = [](const std::function<void(frmDatabaseManager &)> &work) {
         AnswerEachWindowOnce user([&](QWidget *window) {
             if (auto *manager = qobject_cast<frmDatabaseManager *>(window))
@@ -361,16 +384,23 @@ TEST_F(InventoryWindowsTest, HostileCostsOfAnInventoryFileAreSetAsideAndToldOnce
         MainForm->MainMenuExecute(MenuId::InventoryManager);
         return user.Messages;
     };
-    const auto list = [](frmDatabaseManager &manager, int node) {
-        ClickTreeRow(manager.Treedb, manager.Treedb->topLevelItem(node));
+    // The categories and sub-categories top to bottom.
+    const auto nodes = [](frmDatabaseManager &manager) {
+        std::vector<QTreeWidgetItem *> all;
+        for (QTreeWidgetItemIterator it(manager.Treedb); *it; ++it)
+            all.push_back(*it);
+        return all;
+    };
+    const auto list = [&nodes](frmDatabaseManager &manager, int node) {
+        ClickTreeRow(manager.Treedb, nodes(manager).at(size_t(node)));
         ProcessUntil([&manager] { return !manager.NodeClickBusy; });
     };
     int node = -1;
     QString path;
     inManager([&](frmDatabaseManager &manager) {
-        for (int i = 0; i < manager.Treedb->topLevelItemCount() && node < 0; ++i) {
+        for (int i = 0; i < int(nodes(manager).size()) && node < 0; ++i) {
             list(manager, i);
-            if (manager.ItemRowCount() >= 2) {
+            if (manager.ItemRowCount() >= 2 && HasOtherNumberRow(ItemFileClass(manager.GetItemFileName()))) {
                 node = i;
                 path = ResolvePathNoCase(AppendToPath(DatabasePath, manager.GetItemFileName()));
             }
@@ -381,11 +411,14 @@ TEST_F(InventoryWindowsTest, HostileCostsOfAnInventoryFileAreSetAsideAndToldOnce
     // Its first two items' costs made hostile in the file.
     const struct
     {
-        float cost;
-        QString told;
-    } hostile[] = {{1e11f, QStringLiteral("is 1e+11, more than 5 digits before the point can hold")},
-                   {std::numeric_limits<float>::quiet_NaN(), QStringLiteral("is not a number")}};
+        float myCost, retail;
+        QString myCostTold, retailTold;
+    } hostile[] = {{100000.0f, 1e-5f, QStringLiteral("is 100000, more than the 5 digits before the point the item editor takes"),
+                    QStringLiteral("is 0.00001, more than the 4 decimal places the item editor takes")},
+                   {std::numeric_limits<float>::quiet_NaN(), 1e6f, QStringLiteral("is not a number"),
+                    QStringLiteral("is 1000000, more than 400000, the most a retail price reckoned at 300 % reaches")}};
     QStringList told;
+    bool pastPlaced = false;
     {
         ErrorInfo error;
         DatabaseFile file = OpenDatabaseFile4(path, FileAccess::ReadWrite, FileShare::None, FileCreation::OpenExisting, error);
@@ -393,12 +426,35 @@ TEST_F(InventoryWindowsTest, HostileCostsOfAnInventoryFileAreSetAsideAndToldOnce
         for (long n = 1; n <= 2; ++n) {
             DbItemRecord record;
             ASSERT_TRUE(ReadDbItemRecord(file, n, record).ok());
-            *RecordSingle(record, GetClassCostPair(record.ItemClass).myCost) = hostile[n - 1].cost;
+            const CostPair pair = GetClassCostPair(record.ItemClass);
+            *RecordSingle(record, pair.myCost) = hostile[n - 1].myCost;
+            *RecordSingle(record, pair.storedRetail) = hostile[n - 1].retail;
+            const QString item = QStringLiteral("Item %1 \"%2\": set aside: ").arg(record.RecordId).arg(record.ItemName.trimmed());
+            told << item + QStringLiteral("its my cost %1: now not entered (0)").arg(hostile[n - 1].myCostTold)
+                 << item + QStringLiteral("its retail cost %1: now not entered (0)").arg(hostile[n - 1].retailTold);
+            // And one other number one step past its box's end, as an earlier build kept an
+            // Interrupting Capacity typed as 999999.99 (1000000).
+            for (const RecordRow &row : GetRecordEditorRows(int(record.ItemClass))) {
+                if (pastPlaced || row.spec.control != RecordRowControl::Number || row.spec.cost)
+                    continue;
+                const Decimal end = RowNumberEnd(row.spec);
+                QString past;
+                if (qint32 *whole = RecordLong(record, row.field)) {
+                    *whole = qint32(end.toDouble()) + 1;
+                    past = QString::number(*whole);
+                } else if (float *single = RecordSingle(record, row.field)) {
+                    *single = std::nextafter(end.toSingle(), std::numeric_limits<float>::infinity());
+                    past = ShortestSingleText(*single);
+                } else {
+                    continue;
+                }
+                told << item + QStringLiteral("its %1 is \"%2\", beyond the %3 to %4 its box in the item editor takes: now 0")
+                                   .arg(RowName(row.spec), past, RowNumberLeast(row.spec).toPlainText(), end.toPlainText());
+                pastPlaced = true;
+            }
             ASSERT_TRUE(WriteDbItemRecord(file, n, record).ok());
-            told << QStringLiteral("Item %1 \"%2\": set aside: its my cost %3: now not entered (0)")
-                        .arg(record.RecordId)
-                        .arg(record.ItemName.trimmed(), hostile[n - 1].told);
         }
+        ASSERT_TRUE(pastPlaced) << "an item with a number row besides its costs";
     }
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -417,7 +473,7 @@ TEST_F(InventoryWindowsTest, HostileCostsOfAnInventoryFileAreSetAsideAndToldOnce
     QFile logFile(home.file("Documents/Tellmar Software/Quorvel 4.0/Program Files/QVL4 Activity Log File.log"));
     ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
     const QString log = QString::fromUtf8(logFile.readAll());
-    EXPECT_TRUE(log.contains(QStringLiteral("Damaged inventory file: %1 (2 found)").arg(name)));
+    EXPECT_TRUE(log.contains(QStringLiteral("Damaged inventory file: %1 (5 found)").arg(name)));
     for (const QString &line : told) {
         EXPECT_TRUE(first[0].contains(QStringLiteral("\n- ") + line)) << line.toStdString() << "\n" << first[0].toStdString();
         EXPECT_TRUE(log.contains(QStringLiteral("    - ") + line)) << line.toStdString();

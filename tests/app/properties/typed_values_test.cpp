@@ -648,11 +648,10 @@ TEST_F(TypedValuesTest, TheItemEditorSavesTheNumbersAsTypedOrSaysWhy)
     EXPECT_EQ(volts, QStringLiteral("1234"));
     EXPECT_EQ(leftTo, QStringLiteral("Volts")) << "the click that left the box did not act";
     EXPECT_EQ(amps, QStringLiteral("1e3"));
-    EXPECT_EQ(messages, (QStringList{QStringLiteral("Valid Numbers: Volts: \"1234\" has more than 3 digits before the "
-                                                    "point. Type a number of at most 3 digits before the point and 2 "
-                                                    "decimal places."),
-                                     QStringLiteral("Valid Numbers: Amps: \"1e3\" is not a number. Type a number of at "
-                                                    "most 3 digits before the point and 4 decimal places.")}));
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("Valid Numbers: Volts: \"1234\" is not a number it takes. Type a "
+                                                    "number from -999.99 to 999.99 with at most 2 decimal places."),
+                                     QStringLiteral("Valid Numbers: Amps: \"1e3\" is not a number. Type a number from "
+                                                    "-999.9999 to 999.9999 with at most 4 decimal places.")}));
     EXPECT_TRUE(open) << "nothing is saved";
 }
 

@@ -1,3 +1,5 @@
+#include "inventory/item_classes.h"
+#include "inventory/item_editor_rows.h"
 #include "inventory/item_records.h"
 #include "inventory/retail_pricing.h"
 #include "test_helpers.h"
@@ -5,7 +7,11 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <string>
 
 namespace {
 
@@ -289,4 +295,93 @@ TEST(ItemRecordEquality, FindDbItemInArray)
     EXPECT_EQ(FindDbItemInArray(wanted, {}, true), -1);
     EXPECT_EQ(FindDbItemInArray(wanted, {other, cheaper, wanted}, true), 2);
     EXPECT_EQ(FindDbItemInArray(wanted, {other, cheaper, wanted}, false), 1);
+}
+
+// The cost boxes' end is the most of their 5 digits and 4 places that a Single gives back as
+// typed. Every cost the program keeps is sound, as a Single and as the text a project keeps:
+// a cost typed at 4 places up to the end as its Single keeps it, written by this build (the
+// shortest text) and by earlier ones (seven digits), and the retail price the retail rule
+// reckons from it at any percentage the project takes; the Single past the end is not.
+TEST(ItemCosts, EveryCostTheProgramKeepsIsSoundAndTheSinglePastTheEndIsNot)
+{
+    EXPECT_EQ(MostItemCost().toPlainText(), QStringLiteral("99999.99"));
+    EXPECT_EQ(Decimal::FromSingle(MostItemCost().toSingle()), MostItemCost());
+    EXPECT_EQ(MostStoredRetailCost().toPlainText(), QStringLiteral("400000"));
+    const Decimal percents[] = {Decimal(0), *Decimal::FromText(u"0.01"), *Decimal::FromText(u"6.35"), Decimal(300)};
+    const auto sound = [](float kept, bool retail) {
+        const QString shortest = kept == 0 ? QStringLiteral("0") : ShortestSingleText(kept);
+        const QString seven = QString::number(double(kept), 'g', 7).replace(QLatin1Char('e'), QLatin1Char('E'));
+        return (ItemCostFault(kept, retail) + ItemCostTextFault(shortest, retail) + ItemCostTextFault(seven, retail)).isEmpty();
+    };
+    // Typed costs across the range by a step that meets every digit, and the end.
+    const qint64 end = 999999900;
+    for (qint64 units = 0;; units = std::min(units + 99991, end)) {
+        const float kept = Decimal(units).shiftedRight(4).toSingle();
+        ASSERT_TRUE(sound(kept, false)) << units;
+        for (const Decimal &p : percents)
+            ASSERT_TRUE(sound(RaisedByPercent(Decimal::FromSingle(kept), p).toSingle(), true))
+                << units << " at " << p.toPlainText().toStdString();
+        if (units == end)
+            break;
+    }
+    const float past = std::nextafter(MostItemCost().toSingle(), INFINITY);
+    EXPECT_EQ(past, 100000.0f);
+    EXPECT_FALSE(IsSoundItemCost(past));
+    EXPECT_FALSE(IsSoundItemCost(std::nextafter(MostStoredRetailCost().toSingle(), INFINITY), true));
+    EXPECT_FALSE(IsSoundItemCost(-0.0001f));
+    EXPECT_FALSE(IsSoundItemCost(1e-5f));
+    EXPECT_FALSE(IsSoundItemCost(1e-45f)) << "too small for a decimal's places";
+    EXPECT_TRUE(IsSoundItemCost(-0.0f)) << "what a box keeps of a typed -0";
+}
+
+// A number an inventory file holds past its box's end in the item editor (an earlier build kept
+// an Interrupting Capacity typed as 999999.99 as 1000000) is set aside at the read and told in
+// the words the project's judge uses; the ends themselves are kept.
+TEST(ItemRecordBytes, ANumberBeyondItsBoxIsSetAsideAndTold)
+{
+    const auto rowOf = [](const QString &caption) -> std::pair<int, RecordRow> {
+        for (int c = 1; c <= ItemClassCount; ++c)
+            for (const RecordRow &row : GetRecordEditorRows(c))
+                if (row.spec.caption == caption)
+                    return {c, row};
+        return {0, {}};
+    };
+    const QString beyond = QStringLiteral(" its box in the item editor takes");
+    const struct
+    {
+        QString caption;
+        float stored;
+        QString told; // empty: kept
+    } cases[] = {
+        {QStringLiteral("Interrupting Capacity:"), 1000000.0f,
+         QStringLiteral("Interrupting Capacity is \"1000000\", beyond the -999999.94 to 999999.94") + beyond},
+        {QStringLiteral("Interrupting Capacity:"), -1000000.0f,
+         QStringLiteral("Interrupting Capacity is \"-1000000\", beyond the -999999.94 to 999999.94") + beyond},
+        {QStringLiteral("Interrupting Capacity:"), std::numeric_limits<float>::quiet_NaN(),
+         QStringLiteral("Interrupting Capacity is not a number")},
+        {QStringLiteral("Interrupting Capacity:"), 999999.94f, {}},
+        {QStringLiteral("Interrupting Capacity:"), -999999.94f, {}},
+        {QStringLiteral("Amps:"), 999.9999f, {}},
+        {QStringLiteral("Amps:"), 1000.0f, QStringLiteral("Amps is \"1000\", beyond the -999.9999 to 999.9999") + beyond},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption.toStdString() + " " + std::to_string(c.stored));
+        const auto [itemClass, row] = rowOf(c.caption);
+        ASSERT_GT(itemClass, 0);
+        DbItemRecord r = BaseRecord(itemClass);
+        float *field = RecordSingle(r, row.field);
+        ASSERT_TRUE(field);
+        *field = c.stored;
+        DbItemRecord read;
+        std::vector<SetAsideCost> setAside;
+        ASSERT_TRUE(DbItemRecordFromBytes(DbItemRecordToBytes(r), read, &setAside));
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(setAside.empty());
+            EXPECT_EQ(*RecordSingle(read, row.field), c.stored);
+        } else {
+            ASSERT_EQ(setAside.size(), 1u);
+            EXPECT_EQ(setAside[0].beyondBox, c.told);
+            EXPECT_EQ(*RecordSingle(read, row.field), 0.0f);
+        }
+    }
 }

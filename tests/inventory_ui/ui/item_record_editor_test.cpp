@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
+#include <QHash>
 
 namespace {
 
@@ -82,6 +84,46 @@ TEST(RecordEditorRowsTest, RowsFitTheirFieldsAndCostsMatchTheModel)
             << cls;
         EXPECT_EQ(rows[0].field, RecordField::ItemName) << cls;
     }
+}
+
+// A decimal row's box states as its most the largest number of its digits and places that a
+// Single gives back as typed, and its negative as its least (a cost's 0): both come back as
+// typed and are taken, compared in decimals; no number of its places past the most up to its
+// digits comes back as typed, and one place past either end is refused.
+TEST(RecordEditorRowsTest, DecimalRowsEndAtTheMostASingleGivesBackAsTyped)
+{
+    const QHash<QString, QString> most = {{"Volts:", "999.99"},
+                                          {"Coil Volts:", "999.99"},
+                                          {"Amps:", "999.9999"},
+                                          {"Watts:", "99999.99"},
+                                          {"HP:", "99999.99"},
+                                          {"Interrupting Capacity:", "999999.94"}, // 999999.95 to .99 come back as .94 or 1000000
+                                          {"Baud Rate:", "9999999"},               // kept in a Long; 9999999.01 to .99 come back whole
+                                          {"My Cost:", "99999.99"},
+                                          {"Retail Cost:", "99999.99"}};
+    QSet<QString> seen;
+    for (int cls = 1; cls <= 64; ++cls)
+        for (const RecordRow &row : GetRecordEditorRows(cls)) {
+            if (row.spec.control != RecordRowControl::Number || row.spec.whole || seen.contains(row.spec.caption))
+                continue;
+            seen.insert(row.spec.caption);
+            SCOPED_TRACE(row.spec.caption.toStdString());
+            ASSERT_TRUE(most.contains(row.spec.caption));
+            const Decimal end = RowNumberEnd(row.spec), least = RowNumberLeast(row.spec);
+            EXPECT_EQ(end.toPlainText(), most.value(row.spec.caption));
+            EXPECT_EQ(least, row.spec.cost ? Decimal(0) : -end);
+            const Decimal step = Decimal(1).shiftedRight(RowPlaces(row.spec));
+            for (const Decimal &kept : {end, least}) {
+                EXPECT_EQ(Decimal::FromSingle(kept.toSingle()), kept);
+                EXPECT_TRUE(RowTakesNumber(row.spec, kept));
+            }
+            EXPECT_FALSE(RowTakesNumber(row.spec, end + step));
+            EXPECT_FALSE(RowTakesNumber(row.spec, least - step));
+            const Decimal digits = Decimal(1).shiftedRight(-row.spec.digits);
+            for (Decimal past = end + step; past < digits; past += step)
+                ASSERT_NE(Decimal::FromSingle(past.toSingle()), past) << past.toPlainText().toStdString();
+        }
+    EXPECT_EQ(seen.size(), most.size());
 }
 
 TEST(RecordEditorWireSizeTest, AcceptsCommonFormatsOnly)
