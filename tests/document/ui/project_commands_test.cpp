@@ -9,6 +9,7 @@
 #include "document/model/project_files.h"
 #include "document/model/project_services.h"
 #include "document/model/version_info.h"
+#include "shell/core/app_paths.h"
 #include "shell/dialogs/message_box.h"
 #include "shell/window/window_test_util.h"
 
@@ -100,7 +101,8 @@ TEST_F(ProjectCommandsTest, MissingTemplatesShowTheCommandsMessage)
                                     "project template may be missing or corrupted."}}) {
         messages.clear();
         MainForm->MainMenuExecute(c.id);
-        EXPECT_EQ(messages, QStringList({c.message}));
+        // The command's own words, then the cause.
+        EXPECT_EQ(messages, QStringList({QLatin1String(c.message) + NewLine2 + QStringLiteral("File not found.")}));
         EXPECT_EQ(MainDrawing().count(), 0);
         EXPECT_TRUE(MainForm->isEnabled());
         EXPECT_FALSE(Menu()->IsEnabled(MenuId::Edit));
