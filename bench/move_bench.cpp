@@ -85,7 +85,8 @@ void BlankProjectOnCircuit(bool pick = true)
 }
 
 // The synthetic plan as one paste takes it: its walls drawn with the polyline tool on the floor
-// plan, its symbols on Circuit 1 linked to the project's items in turn.
+// plan, its symbols on Circuit 1 linked to the project's items in turn; its bare texts left out
+// (the program draws a text only as a text box's part, and a move lands no unlabelled object).
 void MakePlan(int target)
 {
     vd::Document &doc = MainDrawing();
@@ -101,6 +102,13 @@ void MakePlan(int target)
         if (n == 1)
             first = at;
     }
+    std::vector<vd::EntityPtr> bare;
+    doc.forEach([&](const vd::EntityPtr &e) {
+        if (e->kind() == vd::EntityKind::Text && e->label().isEmpty())
+            bare.push_back(e);
+    });
+    for (const vd::EntityPtr &e : bare)
+        doc.erase(e);
     long symbol = 0;
     const QString comma = QStringLiteral(",");
     doc.forEach([&](const vd::EntityPtr &e) {
@@ -155,6 +163,7 @@ int main(int argc, char **argv)
     for (int target : sizes) {
         QString folderName = folder, project = QStringLiteral("Move %1.vdf").arg(target), snippet = QStringLiteral("Move %1 snippet.vdf").arg(target);
         BlankProjectOnCircuit(false);
+        const long own = PlanObjects();
         MakePlan(target);
         const long objects = PlanObjects();
         if (!SaveFileProcedure(false, folderName, project, false, false).ok()) {
@@ -171,7 +180,7 @@ int main(int argc, char **argv)
         bench::Run(MenuId::Copy);
         // What moves: the plan's objects, the blank project's own left out.
         const long moving = ClipboardObjectCount();
-        if (!bench::Check(QFileInfo::exists(QDir(folder).filePath(snippet)) && moving >= target,
+        if (!bench::Check(QFileInfo::exists(QDir(folder).filePath(snippet)) && moving == objects - own,
                           QStringLiteral("of the plan's %1 objects the snippet was%2 written and the clipboard holds %3")
                               .arg(objects)
                               .arg(QFileInfo::exists(QDir(folder).filePath(snippet)) ? QString() : QStringLiteral(" not"))
