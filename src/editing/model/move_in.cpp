@@ -9,6 +9,7 @@
 #include "editing/model/paste.h"
 #include "editing/model/snippet_files.h"
 #include "editing/model/undo_history.h"
+#include "inventory/project/object_inventory_links.h"
 #include "libraries/model/text_boxes.h"
 #include "plan/model/circuits.h"
 #include "platform/vd/vd_copy.h"
@@ -78,6 +79,39 @@ void CopySmartBlockTextStyles(vd::Document &mainDrawing, const vd::Document &sou
         }
     }
 }
+
+// A copy's label, its links numbered into the project and landed in the category: worked out
+// once for each label a move meets (and whether the object can hold links), as most repeat.
+class Relabel
+{
+public:
+    Relabel(const LinkNumbers &links, const std::optional<Landing> &into) : m_links(links), m_into(into) {}
+    void operator()(vd::Entity &copy)
+    {
+        const QString &from = copy.label();
+        const bool holdsLinks = HoldsInventoryLinks(copy);
+        QHash<QString, QString> &known = m_known[holdsLinks ? 1 : 0];
+        auto it = known.constFind(from);
+        if (it == known.cend()) {
+            QString label = holdsLinks ? RenumberedLinks(from, m_links) : from;
+            if (m_into) {
+                SetDataStringField(label, 1, QString::number(m_into->MainCategory), Comma);
+                SetDataStringField(label, 2, QString::number(m_into->SubCategory), Comma);
+                SetDataStringField(label, CircuitNameLabelField, m_into->NodeText, Comma);
+            }
+            it = known.insert(from, label);
+        }
+        if (*it != from)
+            copy.setLabel(*it);
+        if (m_into)
+            copy.setLayerName(m_into->Layer);
+    }
+
+private:
+    const LinkNumbers &m_links;
+    const std::optional<Landing> &m_into;
+    QHash<QString, QString> m_known[2];
+};
 
 // The main drawing's style of each of the source's styles, found once a move.
 struct StyleMatches
@@ -173,16 +207,6 @@ void MoveCheckpoint::PutBack()
     CanvasServices.SetupPropertiesForSelection();
 }
 
-void LandInCategory(vd::Entity &copy, long mainCategory, long subCategory, const QString &nodeText, const QString &layer)
-{
-    QString label = copy.label();
-    SetDataStringField(label, 1, QString::number(mainCategory), Comma);
-    SetDataStringField(label, 2, QString::number(subCategory), Comma);
-    SetDataStringField(label, CircuitNameLabelField, nodeText, Comma);
-    copy.setLabel(label);
-    copy.setLayerName(layer);
-}
-
 MovedIn MoveObjectsIn(vd::Document &mainDrawing, const MoveIn &move)
 {
     MovedIn result;
@@ -208,9 +232,10 @@ MovedIn MoveObjectsIn(vd::Document &mainDrawing, const MoveIn &move)
         const LinkNumbers links = result.Taken ? result.Taken->Numbers : ProjectItemNumbers();
 
         StyleMatches styles;
-        std::vector<vd::EntityPtr> smartBlocks;
-        QStringList handles;
+        Relabel relabel(links, move.Into);
+        std::vector<vd::EntityPtr> smartBlocks, selected;
         QStringList circuitKeys;
+        QSet<QString> noted; // the labels whose circuit is noted
         {
             const BulkScope bulk(mainDrawing);
             for (const vd::EntityPtr &e : move.Objects) {
@@ -219,20 +244,22 @@ MovedIn MoveObjectsIn(vd::Document &mainDrawing, const MoveIn &move)
                 if (GetSmartBlockInsertInfo(e, first, second) != 0)
                     smartBlocks.push_back(e);
                 vd::EntityPtr copy = CopyInMainStyle(mainDrawing, source, *e, styles);
-                RenumberLinks(*copy, links);
-                move.Land(*copy);
+                relabel(*copy);
                 mainDrawing.add(copy);
                 if (const auto image = vd::entityCast<vd::ImageEnt>(copy))
                     EmbedImagePicture(mainDrawing, *image, source);
                 copy->update();
                 pasted->add(copy);
                 if (role == TextBoxNone || role == TextBoxPrimary)
-                    handles << copy->handle();
-                NoteCircuitToRecount(copy->label(), circuitKeys);
+                    selected.push_back(copy);
+                if (!noted.contains(copy->label())) {
+                    noted.insert(copy->label());
+                    NoteCircuitToRecount(copy->label(), circuitKeys);
+                }
             }
         }
         CopySmartBlockTextStyles(mainDrawing, source, smartBlocks);
-        SelectAndRescaleMerged(mainDrawing, pasted->items(), handles, circuitKeys, move.SourceRatio, blocks);
+        SelectAndRescaleMerged(mainDrawing, pasted->items(), selected, circuitKeys, move.SourceRatio, blocks);
 
         if (vd::SelectionSet *working = mainDrawing.sets().find(WorkingSetName); working && working->count() > 0) {
             const vd::Box box = working->bbox();

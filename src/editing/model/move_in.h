@@ -48,6 +48,15 @@ private:
     std::vector<vd::EntityPtr> m_selection;
 };
 
+// A category, its circuit (the node's text) and its layer, where a move's objects land.
+struct Landing
+{
+    long MainCategory = 0;
+    long SubCategory = 0;
+    QString NodeText;
+    QString Layer;
+};
+
 // One move: where its objects come from and how they land.
 struct MoveIn
 {
@@ -58,8 +67,8 @@ struct MoveIn
     // Makes the destination show the objects, before any comes; false ends the move with
     // nothing brought (the user keeps it hidden).
     std::function<bool()> ShowDestination;
-    // The copy's category, layer and circuit, before it is added.
-    std::function<void(vd::Entity &copy)> Land;
+    // The category every copy lands in; none: each keeps its own.
+    std::optional<Landing> Into;
     // How far the group moves, from its box at the project's ratio.
     std::function<vd::Pt(const vd::Box &box)> Offset;
 };
@@ -78,6 +87,3 @@ struct MovedIn
 // leaves everything as it was (MoveCheckpoint) and goes on to the caller, who tells it.
 MovedIn MoveObjectsIn(vd::Document &mainDrawing, const MoveIn &move);
 
-// A copy landed in a category: its label's category, sub-category and node text (field 17),
-// and the category's layer.
-void LandInCategory(vd::Entity &copy, long mainCategory, long subCategory, const QString &nodeText, const QString &layer);

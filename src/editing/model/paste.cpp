@@ -31,6 +31,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <exception>
@@ -185,14 +186,11 @@ void NoteCircuitToRecount(const QString &label, QStringList &circuitKeys)
 }
 
 void SelectAndRescaleMerged(vd::Document &mainDrawing, const std::vector<vd::EntityPtr> &merged,
-                            const QStringList &handles, const QStringList &circuitKeys, const vd::Pt3 &sourceRatio,
+                            const std::vector<vd::EntityPtr> &selected, const QStringList &circuitKeys, const vd::Pt3 &sourceRatio,
                             int firstNewBlock)
 {
     RelinkPastedTextBoxes(merged);
-    for (const QString &h : handles) {
-        if (vd::EntityPtr e = mainDrawing.findByHandle(h))
-            AddObjectToSelectionSet(mainDrawing, e, WorkingSetName);
-    }
+    AddObjectsToSelectionSet(mainDrawing, selected, WorkingSetName);
     const double a = sourceRatio[0], b = sourceRatio[1];
     ScaleCopiedObjects(mainDrawing, WorkingSetName, b != 0 ? a / b : 0.0, ProjectInfo.ScaleRatioValue, false);
     // At the project's ratio and pages, as its next open will judge them.
@@ -341,8 +339,13 @@ void ResetPasteServices() { PasteServices = PasteNeighbourServices(); }
 QString GetIncompatiblePasteCategory(const vd::Document &clipboard, const QString &destinationLayer,
                                      const QString &destinationCircuit, bool skipDrawingTools)
 {
+    // A label judged once: most repeat.
+    QSet<QString> judged;
     for (const vd::EntityPtr &e : ClipboardObjects(clipboard)) {
         const QString &label = e->label();
+        if (judged.contains(label))
+            continue;
+        judged.insert(label);
         if (label.split(Comma).size() < CircuitNameLabelField)
             continue;
         if (skipDrawingTools && IsBuiltInObjectType(label))
@@ -461,26 +464,24 @@ void PasteProcedure(vd::Document &clipboard, vd::Document &mainDrawing, long mai
         .What = QStringLiteral("Paste"), .Source = &clipboard, .Objects = objects, .SourceRatio = ratio->toPoint(),
         .ShowDestination =
             [&] {
-                for (const vd::EntityPtr &e : objects) {
-                    if (!IsBlocked(*e, ReadDestinationState(destination), destination))
-                        continue;
-                    PasteServices.RedrawMainDrawing();
-                    const long answer = ProjectServices.ShowMessage(
-                        QStringLiteral("One or more items are being pasted to categories that are currently invisible or "
-                                       "locked.\r\n\r\nWould you like to unlock or turn these layers back on to continue "
-                                       "pasting?"),
-                        MsgYesNoQuestion, QStringLiteral("Locked Or Invisible Categories"));
-                    if (answer == MsgResultNo)
-                        return false;
-                    break;
-                }
-                for (const vd::EntityPtr &e : objects) {
-                    if (IsBlocked(*e, ReadDestinationState(destination), destination))
-                        RepairDestination(*e, destination, layer, nodeText);
-                }
+                // All land in one destination, and what blocks any object blocks a wire: a
+                // wire, if there is one, stands for them all, and the destination is read once.
+                const auto wire = std::find_if(objects.begin(), objects.end(), [](const vd::EntityPtr &e) { return IsWire(*e); });
+                const vd::Entity &standIn = wire != objects.end() ? **wire : *objects.front();
+                if (!IsBlocked(standIn, ReadDestinationState(destination), destination))
+                    return true;
+                PasteServices.RedrawMainDrawing();
+                const long answer = ProjectServices.ShowMessage(
+                    QStringLiteral("One or more items are being pasted to categories that are currently invisible or "
+                                   "locked.\r\n\r\nWould you like to unlock or turn these layers back on to continue "
+                                   "pasting?"),
+                    MsgYesNoQuestion, QStringLiteral("Locked Or Invisible Categories"));
+                if (answer == MsgResultNo)
+                    return false;
+                RepairDestination(standIn, destination, layer, nodeText);
                 return true;
             },
-        .Land = [&](vd::Entity &copy) { LandInCategory(copy, a, b, nodeText, layer); },
+        .Into = Landing{a, b, nodeText, layer},
         // The group's lower-left corner on the cursor.
         .Offset =
             [](const vd::Box &box) {

@@ -78,13 +78,13 @@ QStringList CopyMissingBlocks(vd::Document &mainDrawing, const vd::Document &sou
 void NoteCircuitToRecount(const QString &label, QStringList &circuitKeys);
 // That key of an object's label; "" for an object outside the circuits.
 QString CircuitKeyOfLabel(const QString &label);
-// After a merge: text boxes relinked, the objects whose handles are given made the working
-// selection, the selection rescaled from the source's scale ratio (x over y) to the project's,
+// After a merge: text boxes relinked, the objects given (`selected`) made the working
+// selection in one batch, the selection rescaled from the source's scale ratio (x over y) to the project's,
 // what was merged (and the blocks copied with it, from `firstNewBlock` on) judged there as the
 // project's open judges it (JudgeLandedObjects, its findings noted for the caller to tell) and
 // the noted circuits recounted.
 void SelectAndRescaleMerged(vd::Document &mainDrawing, const std::vector<vd::EntityPtr> &merged,
-                            const QStringList &handles, const QStringList &circuitKeys, const vd::Pt3 &sourceRatio,
+                            const std::vector<vd::EntityPtr> &selected, const QStringList &circuitKeys, const vd::Pt3 &sourceRatio,
                             int firstNewBlock);
 
 // What the paste needs of the windows above it. Each default suits a program without that

@@ -380,11 +380,25 @@ bool InsertSnippetObjects(vd::Document &snippet, vd::Document &mainDrawing, long
         .What = QStringLiteral("Paste"), .Source = &snippet, .Objects = objects, .SourceRatio = ratio->toPoint(),
         .ShowDestination =
             [&] {
-                for (const vd::EntityPtr &e : objects)
-                    repaired = ShowTargetSilently(*e, targetOf(*e)) || repaired;
+                // Each label once (it gives the target and whether the object is a wire): what one
+                // turned on holds for the rest.
+                const auto firstOf = [](QSet<QString> &seen, const vd::Entity &e) {
+                    if (seen.contains(e.label()))
+                        return false;
+                    seen.insert(e.label());
+                    return true;
+                };
+                QSet<QString> shown;
+                for (const vd::EntityPtr &e : objects) {
+                    if (firstOf(shown, *e))
+                        repaired = ShowTargetSilently(*e, targetOf(*e)) || repaired;
+                }
                 // The circuits the objects name that the project lacks, in the order they are named.
                 if (ownTargets) {
+                    QSet<QString> named;
                     for (const vd::EntityPtr &e : objects) {
+                        if (!firstOf(named, *e))
+                            continue;
                         const Target own = OwnTarget(*e);
                         const long main = own.Record.MainCategory, sub = own.Record.SubCategory;
                         if ((sub == PowerSubCategory || sub == StructuredSubCategory) && IsMissingCircuit(main, sub, own.NodeText))
@@ -393,11 +407,7 @@ bool InsertSnippetObjects(vd::Document &snippet, vd::Document &mainDrawing, long
                 }
                 return true;
             },
-        .Land =
-            [&](vd::Entity &copy) {
-                if (!ownTargets)
-                    LandInCategory(copy, a, b, destination.NodeText, destination.Layer);
-            },
+        .Into = ownTargets ? std::nullopt : std::optional<Landing>(Landing{a, b, destination.NodeText, destination.Layer}),
         // The group centred in the view.
         .Offset =
             [](const vd::Box &box) {
