@@ -21,6 +21,7 @@
 #include "plan/model/circuit_store.h"
 #include "plan/ui/project_tree.h"
 #include "shell/core/delimited.h"
+#include "shell/core/log.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
 
@@ -39,6 +40,9 @@ namespace {
 
 const QString Circuit = QStringLiteral("Circuit 1");
 constexpr long LinkedItems = 50;
+// A move is logged as an open logs a load, in a few lines and a count, however many objects.
+constexpr long MostLogLines = 200;
+long LogLines = 0;
 
 // Processor time of this process in milliseconds.
 double ProcessorMs()
@@ -128,7 +132,7 @@ void MakePlan(int target)
 int main(int argc, char **argv)
 {
     if (bench::AnswerHelp(argc, argv,
-                          "usage: move_bench [--rounds N] [ENTITIES...]\nIn the started program (offscreen): the synthetic plan (default 10000 and 50000 entities), its\nwalls as polylines of the drawing tools and its symbols and wires on Circuit 1 linked to 50\nproject items, saved as a project and as a snippet and copied; then N rounds (default 3) of\nFile > Open of the project, Insert A Snippet of it into a blank project and Edit > Paste of it\ninto one. Processor and elapsed milliseconds, median (min to max), and the insert's and the\npaste's processor time over the open's, round by round. Target: within 2x.\n"))
+                          "usage: move_bench [--rounds N] [ENTITIES...]\nIn the started program (offscreen): the synthetic plan (default 10000 and 50000 entities), its\nwalls as polylines of the drawing tools and its symbols and wires on Circuit 1 linked to 50\nproject items, saved as a project and as a snippet and copied; then N rounds (default 3) of\nFile > Open of the project, Insert A Snippet of it into a blank project and Edit > Paste of it\ninto one. Processor and elapsed milliseconds, median (min to max), and the insert's and the\npaste's processor time over the open's, round by round. Target: within 2x. Each move is checked\nto land every object in one undo step, logged in at most 200 lines.\n"))
         return 0;
     bench::EndWithTheRun();
     bench::UseOffscreenUnlessSet();
@@ -197,13 +201,21 @@ int main(int argc, char **argv)
         long blank = 0;
         const auto moved = [&](const char *what) {
             const long landed = PlanObjects() - blank;
-            return bench::Check(landed == moving && UndoPosition == 1 && UndoStepCount() == 1 && told.isEmpty(),
-                                QStringLiteral("%1 brought %2 objects of %3 in %4 undo steps; told: %5")
+            return bench::Check(landed == moving && UndoPosition == 1 && UndoStepCount() == 1 && told.isEmpty() && LogLines <= MostLogLines,
+                                QStringLiteral("%1 brought %2 objects of %3 in %4 undo steps and %5 log lines; told: %6")
                                     .arg(QString::fromLatin1(what))
                                     .arg(landed)
                                     .arg(moving)
                                     .arg(UndoStepCount())
+                                    .arg(LogLines)
                                     .arg(told.join(QStringLiteral(" | "))));
+        };
+        // The lines the activity log gets while a move runs.
+        const auto logged = [](const std::function<void()> &move) {
+            LogLines = 0;
+            LogObserver = [](long, const QString &) { ++LogLines; };
+            move();
+            LogObserver = nullptr;
         };
         for (int round = 0; round < rounds; ++round) {
             const Took o = Time([] { bench::Run(MenuId::OpenProject); });
@@ -212,12 +224,12 @@ int main(int argc, char **argv)
                 return quit();
             BlankProjectOnCircuit();
             blank = PlanObjects();
-            const Took i = Time([] { bench::Run(MenuId::InsertSnippet); });
+            const Took i = Time([&] { logged([] { bench::Run(MenuId::InsertSnippet); }); });
             if (!moved("Insert A Snippet"))
                 return quit();
             BlankProjectOnCircuit();
             blank = PlanObjects();
-            const Took p = Time([] { bench::Run(MenuId::Paste); });
+            const Took p = Time([&] { logged([] { bench::Run(MenuId::Paste); }); });
             if (!moved("Paste"))
                 return quit();
             open.push_back(o.processor);

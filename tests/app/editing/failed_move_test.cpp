@@ -3,7 +3,8 @@
 // step opened and the objects before it came in), leave the project (its objects, records,
 // layers, blocks, styles, pictures, display flags, circuits and inventory), the selection, the
 // modified mark, the undo history and the clipboard as they were, and say why once. The
-// project saved then validates, and the same move without the failure is one step.
+// project saved then validates, and the same move without the failure is one step, its objects
+// selected in one batch and counted in the activity log.
 #include "document/model/editing_services.h"
 #include "document/model/main_drawing.h"
 #include "editing/model/clipboard.h"
@@ -13,6 +14,7 @@
 #include "plan/ui/project_tree.h"
 #include "platform/vd/vd_copy.h"
 #include "shell/core/delimited.h"
+#include "shell/core/log.h"
 #include "support/drawing_bytes.h"
 #include "support/furnished_project.h"
 #include "support/started_program.h"
@@ -20,13 +22,17 @@
 #include "support/user_input.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 namespace {
+
+QStringList Logged; // the activity log's lines, while a move is watched
 
 // The key of the head's handle seed in a drawing file (vd_file.cpp): a move taken back may have
 // handed out handles, which are never handed out again.
@@ -72,6 +78,7 @@ protected:
     void TearDown() override
     {
         vd::CopyEntityProbe = nullptr;
+        LogObserver = nullptr;
         DeskProgramTest::TearDown();
     }
 
@@ -243,13 +250,24 @@ TEST_F(FailedMoveTest, AMoveThatFailsPartWayLeavesEverythingAsItWasAndSaysWhyOnc
         const ToolRun validate = Vdftool({QStringLiteral("validate"), folder + QLatin1Char('/') + saved});
         EXPECT_EQ(validate.code, 0) << validate.out.toStdString() << validate.err.toStdString();
 
-        // The same move without the failure: one step (a copy none).
+        // The same move without the failure: one step (a copy none), logged as the open logs a
+        // load, in a few lines and a count.
+        Logged.clear();
+        LogObserver = [](long, const QString &text) { Logged << text; };
         {
             ModalHandler user(PressButton(QStringLiteral("Yes")));
             row.move();
         }
+        LogObserver = nullptr;
+        const QStringList logged = std::exchange(Logged, {});
         if (!row.intoTheProject) {
             EXPECT_EQ(ClipboardObjectCount(), row.objects);
+        } else {
+            // Selected in one batch, not an entry for each object.
+            EXPECT_EQ(logged.filter(QRegularExpression(QStringLiteral("^Add Objects To Selection Set: \\d+$"))).size(), 1);
+            EXPECT_FALSE(logged.contains(QStringLiteral("Add Object To Selection Set")));
+            EXPECT_EQ(logged.count(QStringLiteral("    - objects brought in: %1").arg(row.objects)), 1)
+                << logged.join(QLatin1Char('\n')).toStdString();
         }
         EXPECT_EQ(UndoPosition, row.caption.isEmpty() ? 0 : 1);
         EXPECT_TRUE(UndoCommandCaption().startsWith(row.caption.isEmpty() ? QStringLiteral("Undo") : row.caption))
