@@ -81,7 +81,8 @@ void CopySmartBlockTextStyles(vd::Document &mainDrawing, const vd::Document &sou
 }
 
 // A copy's label, its links numbered into the project and landed in the category: worked out
-// once for each label a move meets (and whether the object can hold links), as most repeat.
+// once for each label a move meets (of a symbol or of another object: whether it can hold
+// links follows from the two), as most repeat.
 class Relabel
 {
 public:
@@ -89,11 +90,10 @@ public:
     void operator()(vd::Entity &copy)
     {
         const QString &from = copy.label();
-        const bool holdsLinks = HoldsInventoryLinks(copy);
-        QHash<QString, QString> &known = m_known[holdsLinks ? 1 : 0];
+        QHash<QString, QString> &known = m_known[copy.kind() == vd::EntityKind::Insert ? 1 : 0];
         auto it = known.constFind(from);
         if (it == known.cend()) {
-            QString label = holdsLinks ? RenumberedLinks(from, m_links) : from;
+            QString label = HoldsInventoryLinks(copy) ? RenumberedLinks(from, m_links) : from;
             if (m_into) {
                 SetDataStringField(label, 1, QString::number(m_into->MainCategory), Comma);
                 SetDataStringField(label, 2, QString::number(m_into->SubCategory), Comma);
