@@ -316,6 +316,16 @@ TEST_F(PasteTest, HiddenWiresAskAndAreShownAfterYes)
     EXPECT_EQ(GetCircuitFlags(4, QStringLiteral("Kitchen")), 5);
     ASSERT_EQ(Drawn().size(), 1u);
     EXPECT_NE(Drawn()[0]->highLight(), 2);
+
+    // An outlet ahead of the wire: the wire still asks, and its wires are shown.
+    SetObjectXProperty(circuits, QStringLiteral("Kitchen"), QString::number(kitchenFlags), false, 3);
+    CopyAndErase({sel::Insert({5, 0}, QStringLiteral("OUTLET"), QStringLiteral("POWER"), OutletLabel),
+                  Polyline({{0, 1}, {5, 1}}, QStringLiteral("POWER"), PowerWireLabel(QStringLiteral("Kitchen")))});
+    messages.clear();
+    Paste(1, 4, QStringLiteral("Kitchen"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Locked Or Invisible Categories: ")));
+    EXPECT_EQ(GetCircuitFlags(4, QStringLiteral("Kitchen")), 5);
 }
 
 TEST_F(PasteTest, HiddenAndLockedSubCategoryIsOpenedAfterYes)
