@@ -18,6 +18,7 @@ const QString Comma = QStringLiteral(",");
 
 // Message box flags and the label field that names a circuit.
 constexpr long MsgOkInformation = 64;
+constexpr long MsgOkExclamation = 48;
 constexpr int CircuitField = 17;
 
 long ItemTypeOf(const QString &label) { return long(GETVALUEFROMSTRINGBYPOSITION(label, 3, Comma)); }
@@ -119,21 +120,23 @@ long CopySelection(vd::Document &source, vd::Document &clipboard, const QString 
 
     long copied = 0;
     try {
-        clipboard.clear();
-        AddClipboardRecord(clipboard);
-
+        // Built aside and taken over whole: a copy that fails part way leaves the clipboard as
+        // it was.
+        vd::Document fresh;
+        AddClipboardRecord(fresh);
         const vd::SelectionSet *set = source.sets().find(setName);
         if (!set || set->count() == 0) {
+            clipboard.swapContents(fresh);
             LogLine(QStringLiteral("    - nothing selected"));
             UpdateToolbarButtonsForSelectionSet();
             return 0;
         }
         for (const auto &s : source.textStyles()) {
             if (s->name().toUpper() != QLatin1String("STANDARD"))
-                vd::copyTextStyleTo(clipboard, *s);
+                vd::copyTextStyleTo(fresh, *s);
         }
         for (const auto &d : source.dimStyles())
-            vd::copyDimStyleTo(clipboard, *d);
+            vd::copyDimStyleTo(fresh, *d);
 
         // The project items the objects link to go with them, their links numbered into them.
         const CarriedItems carried = GatherCarriedItems(set->items());
@@ -141,18 +144,21 @@ long CopySelection(vd::Document &source, vd::Document &clipboard, const QString 
             // Objects erased since they were selected have nothing left to copy.
             if (!e || !e->isInDocument() || e->document() != &source)
                 continue;
-            if (auto insert = vd::entityCast<vd::InsertEnt>(e); insert && !clipboard.blocks().find(insert->blockName()))
-                vd::copyBlockTo(clipboard, source, insert->blockName());
-            const vd::EntityPtr copy = vd::copyEntityTo(clipboard, *e);
+            if (auto insert = vd::entityCast<vd::InsertEnt>(e); insert && !fresh.blocks().find(insert->blockName()))
+                vd::copyBlockTo(fresh, source, insert->blockName());
+            const vd::EntityPtr copy = vd::copyEntityTo(fresh, *e);
             RoundHeldOpenWireCopy(source, *e, copy);
             RenumberLinks(*copy, carried.Numbers);
-            clipboard.add(copy);
+            fresh.add(copy);
             ++copied;
         }
-        AddCarriedItemsRecord(clipboard, carried.Items);
+        AddCarriedItemsRecord(fresh, carried.Items);
+        clipboard.swapContents(fresh);
     } catch (const std::exception &ex) {
-        // The drawing failed: the copy ends where it stands and counts as refused.
         LogLine(QStringLiteral("    - Error: ") + QString::fromLocal8Bit(ex.what()));
+        ProjectServices.ShowMessage(QStringLiteral("The selected objects could not be copied: ") + QString::fromLocal8Bit(ex.what())
+                                        + QStringLiteral("\r\n\r\nThe clipboard holds what it held before."),
+                                    MsgOkExclamation, QStringLiteral("Copying"));
         UpdateToolbarButtonsForSelectionSet();
         return 0;
     }

@@ -15,6 +15,7 @@
 #include "document/model/undo_steps.h"
 #include "editing/model/bulk_scope.h"
 #include "editing/model/clipboard.h"
+#include "editing/model/move_in.h"
 #include "editing/model/scale_objects.h"
 #include "inventory/project/linked_items.h"
 #include "libraries/model/object_files.h"
@@ -30,6 +31,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <exception>
@@ -40,9 +42,9 @@ const QVector<long> PasteAllowedTypes = {-3, -11, -4, -5, -6, -1, -2, -7, -9, 10
 namespace {
 const QString Comma = QStringLiteral(",");
 const QString WorkingSetName = QStringLiteral("0");
-const QString PastedSetName = QStringLiteral("temp_copy");
 
 constexpr long MsgOkInformation = 64;
+constexpr long MsgOkExclamation = 48;
 constexpr long MsgYesNoQuestion = 4 + 32;
 constexpr long MsgResultNo = 7;
 
@@ -136,28 +138,6 @@ void RepairDestination(const vd::Entity &e, const CategoryRecord &destination, c
         ShowSubCategory(a, b);
 }
 
-// Text styles of the text boxes inside the smart blocks: the main drawing gets those it lacks.
-void CopySmartBlockTextStyles(vd::Document &mainDrawing, const vd::Document &clipboard,
-                              const std::vector<vd::EntityPtr> &smartBlocks)
-{
-    for (const vd::EntityPtr &e : smartBlocks) {
-        const auto insert = vd::entityCast<vd::InsertEnt>(e);
-        if (!insert)
-            continue;
-        vd::Document scratch;
-        vd::copyBlockTo(scratch, clipboard, insert->blockName());
-        vd::EntityPtr copy = vd::copyEntityTo(scratch, *insert);
-        scratch.add(copy);
-        for (const vd::EntityPtr &part : scratch.explode(copy)) {
-            const auto text = vd::entityCast<vd::TextEnt>(part);
-            if (!text || TextBoxRoleOf(*text) != TextBoxPrimary || mainDrawing.textStyles().find(text->styleName()))
-                continue;
-            if (const vd::TextStyle *s = clipboard.textStyles().find(text->styleName()))
-                vd::copyTextStyleTo(mainDrawing, *s);
-        }
-    }
-}
-
 } // namespace
 
 void WriteCircuitFlags(long subCategory, const QString &circuit, long flags)
@@ -190,18 +170,6 @@ QStringList CopyMissingBlocks(vd::Document &mainDrawing, const vd::Document &sou
     return copied;
 }
 
-void ReconcileObjectStyles(vd::Document &mainDrawing, vd::Document &source, const vd::EntityPtr &e)
-{
-    if (TextBoxRoleOf(*e) == TextBoxPrimary) {
-        if (const auto text = vd::entityCast<vd::TextEnt>(e)) {
-            text->setStyleName(ReconcileTextStyle(mainDrawing, source, text->styleName()));
-            text->update();
-        }
-    } else if (const auto dim = vd::entityCast<vd::DimensionEnt>(e)) {
-        ReconcileDimensionStyle(mainDrawing, source, *dim);
-    }
-}
-
 QString CircuitKeyOfLabel(const QString &label)
 {
     const long itemType = LabelNumber(label, 3);
@@ -218,14 +186,11 @@ void NoteCircuitToRecount(const QString &label, QStringList &circuitKeys)
 }
 
 void SelectAndRescaleMerged(vd::Document &mainDrawing, const std::vector<vd::EntityPtr> &merged,
-                            const QStringList &handles, const QStringList &circuitKeys, const vd::Pt3 &sourceRatio,
+                            const std::vector<vd::EntityPtr> &selected, const QStringList &circuitKeys, const vd::Pt3 &sourceRatio,
                             int firstNewBlock)
 {
     RelinkPastedTextBoxes(merged);
-    for (const QString &h : handles) {
-        if (vd::EntityPtr e = mainDrawing.findByHandle(h))
-            AddObjectToSelectionSet(mainDrawing, e, WorkingSetName);
-    }
+    AddObjectsToSelectionSet(mainDrawing, selected, WorkingSetName);
     const double a = sourceRatio[0], b = sourceRatio[1];
     ScaleCopiedObjects(mainDrawing, WorkingSetName, b != 0 ? a / b : 0.0, ProjectInfo.ScaleRatioValue, false);
     // At the project's ratio and pages, as its next open will judge them.
@@ -240,11 +205,11 @@ void SelectAndRescaleMerged(vd::Document &mainDrawing, const std::vector<vd::Ent
     CanvasServices.AnalyzeSelectionSet();
 }
 
-// A text style the main drawing has with the look of the clipboard's style (copied over
-// when there is none); the clipboard gets that name too, so the copied object finds it.
-QString ReconcileTextStyle(vd::Document &mainDrawing, vd::Document &clipboard, const QString &styleName)
+// A text style the main drawing has with the look of the source's style (copied over when
+// there is none).
+QString ReconcileTextStyle(vd::Document &mainDrawing, const vd::Document &source, const QString &styleName)
 {
-    const vd::TextStyle *s = clipboard.textStyles().find(styleName);
+    const vd::TextStyle *s = source.textStyles().find(styleName);
     if (!s)
         return styleName;
     QString n = FindMatchingTextStyleName(mainDrawing, s);
@@ -255,17 +220,15 @@ QString ReconcileTextStyle(vd::Document &mainDrawing, vd::Document &clipboard, c
             copy.setName(GetUniqueTextStyleName(mainDrawing));
         n = mainDrawing.textStyles().add(copy)->name();
     }
-    if (!clipboard.textStyles().find(n))
-        vd::copyTextStyleTo(clipboard, *mainDrawing.textStyles().find(n));
     return n;
 }
 
-void ReconcileDimensionStyle(vd::Document &mainDrawing, vd::Document &clipboard, vd::DimensionEnt &dim)
+QString ReconcileDimensionStyleName(vd::Document &mainDrawing, const vd::Document &source, const QString &styleName)
 {
-    const vd::DimStyle *d = clipboard.dimStyles().find(dim.styleName());
+    const vd::DimStyle *d = source.dimStyles().find(styleName);
     if (!d)
-        return;
-    const QString n = ReconcileTextStyle(mainDrawing, clipboard, d->textStyleName());
+        return styleName;
+    const QString n = ReconcileTextStyle(mainDrawing, source, d->textStyleName());
     QString m = FindMatchingDimensionStyle(mainDrawing, d);
     if (m.isEmpty()) {
         vd::DimStyle copy(*d);
@@ -274,8 +237,14 @@ void ReconcileDimensionStyle(vd::Document &mainDrawing, vd::Document &clipboard,
         copy.setTextStyleName(n);
         m = mainDrawing.dimStyles().add(copy)->name();
     }
-    if (!clipboard.dimStyles().find(m))
-        vd::copyDimStyleTo(clipboard, *mainDrawing.dimStyles().find(m));
+    return m;
+}
+
+void ReconcileDimensionStyle(vd::Document &mainDrawing, const vd::Document &source, vd::DimensionEnt &dim)
+{
+    const QString m = ReconcileDimensionStyleName(mainDrawing, source, dim.styleName());
+    if (m == dim.styleName())
+        return;
     dim.setStyleName(m);
     dim.update();
 }
@@ -370,8 +339,13 @@ void ResetPasteServices() { PasteServices = PasteNeighbourServices(); }
 QString GetIncompatiblePasteCategory(const vd::Document &clipboard, const QString &destinationLayer,
                                      const QString &destinationCircuit, bool skipDrawingTools)
 {
+    // A label judged once: most repeat.
+    QSet<QString> judged;
     for (const vd::EntityPtr &e : ClipboardObjects(clipboard)) {
         const QString &label = e->label();
+        if (judged.contains(label))
+            continue;
+        judged.insert(label);
         if (label.split(Comma).size() < CircuitNameLabelField)
             continue;
         if (skipDrawingTools && IsBuiltInObjectType(label))
@@ -478,105 +452,57 @@ void PasteProcedure(vd::Document &clipboard, vd::Document &mainDrawing, long mai
         return done();
     }
 
-    // The objects come in as one step.
-    std::optional<UndoGroup> step(std::in_place, QStringLiteral("Paste"));
-    if (step->Refused())
-        return done();
-    ClearSelection(1);
-    ClearProjectDamage();
-
     // The destination's state is read with the circuit only: a sub-category's own caption
     // names no circuit.
     CategoryRecord destination;
     destination.MainCategory = a;
     destination.SubCategory = b;
     destination.CircuitName = circuit;
-    for (const vd::EntityPtr &e : objects) {
-        if (!IsBlocked(*e, ReadDestinationState(destination), destination))
-            continue;
-        PasteServices.RedrawMainDrawing();
-        const long answer = ProjectServices.ShowMessage(
-            QStringLiteral("One or more items are being pasted to categories that are currently invisible or locked.\r\n\r\n"
-                           "Would you like to unlock or turn these layers back on to continue pasting?"),
-            MsgYesNoQuestion, QStringLiteral("Locked Or Invisible Categories"));
-        if (answer == MsgResultNo) {
-            LogLine(QStringLiteral("    - the destination stays hidden: nothing pasted"));
-            return done();
-        }
-        break;
-    }
-    for (const vd::EntityPtr &e : objects) {
-        if (IsBlocked(*e, ReadDestinationState(destination), destination))
-            RepairDestination(*e, destination, layer, nodeText);
-    }
+    ClearProjectDamage();
 
-    vd::SelectionSet *pasted = mainDrawing.sets().open(PastedSetName);
-    pasted->clear();
-    std::optional<CarriedItemsTaken> taken;
+    const MoveIn move{
+        .What = QStringLiteral("Paste"), .Source = &clipboard, .Objects = objects, .SourceRatio = ratio->toPoint(),
+        .ShowDestination =
+            [&] {
+                // All land in one destination, and what blocks any object blocks a wire: a
+                // wire, if there is one, stands for them all, and the destination is read once.
+                const auto wire = std::find_if(objects.begin(), objects.end(), [](const vd::EntityPtr &e) { return IsWire(*e); });
+                const vd::Entity &standIn = wire != objects.end() ? **wire : *objects.front();
+                if (!IsBlocked(standIn, ReadDestinationState(destination), destination))
+                    return true;
+                PasteServices.RedrawMainDrawing();
+                const long answer = ProjectServices.ShowMessage(
+                    QStringLiteral("One or more items are being pasted to categories that are currently invisible or "
+                                   "locked.\r\n\r\nWould you like to unlock or turn these layers back on to continue "
+                                   "pasting?"),
+                    MsgYesNoQuestion, QStringLiteral("Locked Or Invisible Categories"));
+                if (answer == MsgResultNo)
+                    return false;
+                RepairDestination(standIn, destination, layer, nodeText);
+                return true;
+            },
+        .Into = Landing{a, b, nodeText, layer},
+        // The group's lower-left corner on the cursor.
+        .Offset =
+            [](const vd::Box &box) {
+                const vd::Pt cursor = PasteServices.CursorPoint();
+                return vd::Pt{cursor.x - box.xmin, cursor.y - box.ymin};
+            },
+    };
+    MovedIn moved;
     try {
-        // Blocks the main drawing lacks (a block of the same name there is kept as it is).
-        const int blocks = mainDrawing.blocks().count();
-        CopyMissingBlocks(mainDrawing, clipboard);
-        // The items the objects link to, found in the project inventory or added to it.
-        taken = TakeCarriedItems(clipboard);
-
-        std::vector<vd::EntityPtr> smartBlocks;
-        QStringList handles;
-        QStringList circuitKeys;
-        std::optional<BulkScope> bulk(std::in_place, mainDrawing);
-        for (const vd::EntityPtr &e : objects) {
-            const int role = TextBoxRoleOf(*e);
-            ReconcileObjectStyles(mainDrawing, clipboard, e);
-            QString first, second;
-            if (GetSmartBlockInsertInfo(e, first, second) != 0)
-                smartBlocks.push_back(e);
-
-            vd::EntityPtr copy = vd::copyEntityTo(mainDrawing, *e);
-            if (taken)
-                RenumberLinks(*copy, taken->Numbers);
-            QString label = copy->label();
-            SetDataStringField(label, 1, QString::number(a), Comma);
-            SetDataStringField(label, 2, QString::number(b), Comma);
-            SetDataStringField(label, CircuitNameLabelField, nodeText, Comma);
-            copy->setLabel(label);
-            copy->setLayerName(layer);
-            copy->update();
-            mainDrawing.add(copy);
-            pasted->add(copy);
-
-            if (role == TextBoxNone || role == TextBoxPrimary)
-                handles << copy->handle();
-            NoteCircuitToRecount(label, circuitKeys);
-        }
-        bulk.reset();
-
-        CopySmartBlockTextStyles(mainDrawing, clipboard, smartBlocks);
-        SelectAndRescaleMerged(mainDrawing, pasted->items(), handles, circuitKeys, ratio->toPoint(), blocks);
-
-        if (vd::SelectionSet *working = mainDrawing.sets().find(WorkingSetName); working && working->count() > 0) {
-            const vd::Box box = working->bbox();
-            const vd::Pt cursor = PasteServices.CursorPoint();
-            if (!box.isEmpty() && box.isFinite()) {
-                const BulkScope moving(mainDrawing);
-                working->transform(vd::Affine2D::translation(cursor.x - box.xmin, cursor.y - box.ymin));
-            }
-            AddUndoStepForSelectionSet(QStringLiteral("Paste"), UndoActionCreation, WorkingSetName);
-            AddUndoStepForSelectionSet(QStringLiteral("Paste"), UndoActionCreation, WorkingSetName);
-        }
-
-        UpdateToolbarButtonsForSelectionSet();
-        SetTreeFloorPlanCheckboxes();
-        CanvasServices.SelectTreeNodeForSelection();
-        CanvasServices.SetupPropertiesForSelection();
-        LogLine(QStringLiteral("    - objects pasted: ") + QString::number(pasted->count()));
+        moved = MoveObjectsIn(mainDrawing, move);
     } catch (const std::exception &ex) {
-        // The drawing failed: the paste ends where it stands.
-        LogLine(QStringLiteral("    - Error: ") + QString::fromLocal8Bit(ex.what()));
+        // Nothing was pasted: the project is as it was.
+        ProjectServices.ShowMessage(QStringLiteral("The objects could not be pasted: ") + QString::fromLocal8Bit(ex.what())
+                                        + QStringLiteral("\r\n\r\nNothing was pasted."),
+                                    MsgOkExclamation, QStringLiteral("Paste"));
+        return done();
     }
-    mainDrawing.sets().remove(PastedSetName);
-    step.reset();
+    if (!moved.Placed)
+        return done();
     // What the project's reach repaired, told once the step is recorded.
     TellFileDamage(FileDoor::Paste, QString());
-    TellCarriedCosts(taken, QStringLiteral("The pasted objects"));
+    TellCarriedCosts(moved.Taken, QStringLiteral("The pasted objects"));
     done();
 }

@@ -9,9 +9,10 @@
 #include "platform/vd/vd_document.h"
 
 // Paste: the clipboard drawing's objects are merged into the main drawing, into the category
-// shown and the node selected in the project tree (a circuit in Power and Structured). The
-// merge steps here (admission by category, text and dimension style reconciliation, text
-// box relinking, circuit recounts) are shared with snippet insertion.
+// shown and the node selected in the project tree (a circuit in Power and Structured), by the
+// move that Insert A Snippet shares (move_in.h). The merge steps here (admission by category,
+// text and dimension style reconciliation, text box relinking, circuit recounts) are shared
+// with snippet insertion.
 
 // Item types that may be pasted outside the floor plan: rectangle, box, circle, ellipse,
 // arc, line, polyline, text box, image, smart block.
@@ -20,7 +21,8 @@ extern const QVector<long> PasteAllowedTypes;
 // Pastes the clipboard's objects into the main drawing (category and sub-category given;
 // the node text and circuit come from the project tree's selected node). They become the
 // working selection, are rescaled from the clipboard's scale ratio to the project's, moved
-// so that their lower-left corner lies on the cursor and recorded as one undo step "Paste".
+// so that their lower-left corner lies on the cursor and recorded as one undo step "Paste". A
+// paste that fails part way leaves everything as it was and says why, once.
 void PasteProcedure(vd::Document &clipboard, vd::Document &mainDrawing, long mainCategory, long subCategory);
 
 // The category description of the first clipboard object whose layer is not the destination
@@ -49,11 +51,12 @@ long SumByIndexList(const std::vector<long> &values, const QString &indexes);
 
 // The name of a text style of the main drawing with the look of the source's style of that
 // name: an equal one found by font and flags, else a copy (under a new name when the name is
-// taken by another look). The source gets that name too, so its objects resolve it there.
-QString ReconcileTextStyle(vd::Document &mainDrawing, vd::Document &source, const QString &styleName);
-// The same for a dimension of the source: its style (and the style's text style) found or
-// copied in the main drawing, and the dimension set to it.
-void ReconcileDimensionStyle(vd::Document &mainDrawing, vd::Document &source, vd::DimensionEnt &dim);
+// taken by another look). The source is left as it is.
+QString ReconcileTextStyle(vd::Document &mainDrawing, const vd::Document &source, const QString &styleName);
+// The same for a dimension style of the source (with the style's text style).
+QString ReconcileDimensionStyleName(vd::Document &mainDrawing, const vd::Document &source, const QString &styleName);
+// A dimension of the main drawing (inside a block copied from the source) set to that style.
+void ReconcileDimensionStyle(vd::Document &mainDrawing, const vd::Document &source, vd::DimensionEnt &dim);
 // Links the parts of every text box among the newly added objects (in the order a selection
 // holds a box: background, boundary, primary, lines) to each other by their new handles.
 void RelinkPastedTextBoxes(const std::vector<vd::EntityPtr> &pasted);
@@ -70,21 +73,18 @@ void ShowFloorPlanObjectsRefused();
 // Copies the source's blocks the main drawing lacks (a block of the same name there is
 // kept as it is); the names of those copied.
 QStringList CopyMissingBlocks(vd::Document &mainDrawing, const vd::Document &source);
-// A source object's text style (text box primaries) or dimension style made the main
-// drawing's, before the object is copied over.
-void ReconcileObjectStyles(vd::Document &mainDrawing, vd::Document &source, const vd::EntityPtr &e);
 // Adds "sub-category,circuit" of a merged Power or Structured object (item types 1 to
 // 254) to the circuits to recount, once (any case).
 void NoteCircuitToRecount(const QString &label, QStringList &circuitKeys);
 // That key of an object's label; "" for an object outside the circuits.
 QString CircuitKeyOfLabel(const QString &label);
-// After a merge: text boxes relinked, the objects whose handles are given made the working
-// selection, the selection rescaled from the source's scale ratio (x over y) to the project's,
+// After a merge: text boxes relinked, the objects given (`selected`) made the working
+// selection in one batch, the selection rescaled from the source's scale ratio (x over y) to the project's,
 // what was merged (and the blocks copied with it, from `firstNewBlock` on) judged there as the
 // project's open judges it (JudgeLandedObjects, its findings noted for the caller to tell) and
 // the noted circuits recounted.
 void SelectAndRescaleMerged(vd::Document &mainDrawing, const std::vector<vd::EntityPtr> &merged,
-                            const QStringList &handles, const QStringList &circuitKeys, const vd::Pt3 &sourceRatio,
+                            const std::vector<vd::EntityPtr> &selected, const QStringList &circuitKeys, const vd::Pt3 &sourceRatio,
                             int firstNewBlock);
 
 // What the paste needs of the windows above it. Each default suits a program without that

@@ -12,6 +12,7 @@
 #include "document/model/undo_steps.h"
 #include "editing/model/bulk_scope.h"
 #include "editing/model/clipboard.h"
+#include "editing/model/move_in.h"
 #include "editing/model/paste.h"
 #include "editing/model/scale_objects.h"
 #include "inventory/project/linked_items.h"
@@ -38,8 +39,6 @@
 
 namespace {
 const QString Comma = QStringLiteral(",");
-const QString WorkingSetName = QStringLiteral("0");
-const QString PastedSetName = QStringLiteral("temp_copy");
 
 constexpr long MsgOkInformation = 64;
 constexpr long PowerSubCategory = 4, StructuredSubCategory = 5;
@@ -188,24 +187,6 @@ bool CircuitsWithinLimits(const std::vector<vd::EntityPtr> &objects)
         }
     }
     return true;
-}
-
-// Pictures and dimension styles inside the blocks copied from the snippet: a picture whose
-// name the main drawing already uses for another picture gets its own name; a dimension
-// takes the main drawing's style of the same look (or a copy of its own).
-void ReconcileCopiedBlocks(vd::Document &mainDrawing, vd::Document &snippet, const QStringList &copiedBlocks)
-{
-    for (const QString &name : copiedBlocks) {
-        vd::Block *block = mainDrawing.blocks().find(name);
-        if (!block)
-            continue;
-        for (const vd::EntityPtr &e : block->entities()) {
-            if (const auto image = vd::entityCast<vd::ImageEnt>(e))
-                EmbedImagePicture(mainDrawing, *image, snippet);
-            else if (const auto dim = vd::entityCast<vd::DimensionEnt>(e))
-                ReconcileDimensionStyle(mainDrawing, snippet, *dim);
-        }
-    }
 }
 
 } // namespace
@@ -394,95 +375,55 @@ bool InsertSnippetObjects(vd::Document &snippet, vd::Document &mainDrawing, long
     const auto targetOf = [&](const vd::Entity &e) { return ownTargets ? OwnTarget(e) : destination; };
 
     // The circuits the objects bring with them and the objects are one step.
-    std::optional<UndoGroup> step(std::in_place, QStringLiteral("Paste"));
-    if (step->Refused())
-        return false;
-    ClearSelection(1);
-
     bool repaired = false;
-    for (const vd::EntityPtr &e : objects)
-        repaired = ShowTargetSilently(*e, targetOf(*e)) || repaired;
-
-    vd::SelectionSet *pasted = mainDrawing.sets().open(PastedSetName);
-    pasted->clear();
-    std::optional<CarriedItemsTaken> taken;
-    try {
-        // Blocks the main drawing lacks (a block of the same name there is kept as it is).
-        const int blocks = mainDrawing.blocks().count();
-        ReconcileCopiedBlocks(mainDrawing, snippet, CopyMissingBlocks(mainDrawing, snippet));
-        // The items the objects link to, found in the project inventory or added to it; a
-        // snippet that carries none links by number.
-        taken = TakeCarriedItems(snippet);
-        const LinkNumbers links = taken ? taken->Numbers : ProjectItemNumbers();
-
-        QStringList handles;
-        QStringList circuitKeys;
-        std::optional<BulkScope> bulk(std::in_place, mainDrawing);
-        for (const vd::EntityPtr &e : objects) {
-            const int role = TextBoxRoleOf(*e);
-            ReconcileObjectStyles(mainDrawing, snippet, e);
-
-            if (ownTargets) {
-                const Target own = OwnTarget(*e);
-                const long main = own.Record.MainCategory, sub = own.Record.SubCategory;
-                if ((sub == PowerSubCategory || sub == StructuredSubCategory) && IsMissingCircuit(main, sub, own.NodeText))
-                    AddCircuit(sub, own.NodeText, AllOrganizerCodes(main, sub), true);
-            }
-
-            vd::EntityPtr copy = vd::copyEntityTo(mainDrawing, *e);
-            RenumberLinks(*copy, links);
-            if (!ownTargets) {
-                QString label = copy->label();
-                SetDataStringField(label, 1, QString::number(a), Comma);
-                SetDataStringField(label, 2, QString::number(b), Comma);
-                SetDataStringField(label, CircuitNameLabelField, destination.NodeText, Comma);
-                copy->setLabel(label);
-                copy->setLayerName(destination.Layer);
-            }
-            mainDrawing.add(copy);
-            if (const auto image = vd::entityCast<vd::ImageEnt>(copy))
-                EmbedImagePicture(mainDrawing, *image, snippet);
-            copy->update();
-            pasted->add(copy);
-
-            if (role == TextBoxNone || role == TextBoxPrimary)
-                handles << copy->handle();
-            NoteCircuitToRecount(copy->label(), circuitKeys);
-        }
-        bulk.reset();
-
-        SelectAndRescaleMerged(mainDrawing, pasted->items(), handles, circuitKeys, ratio->toPoint(), blocks);
-
-        if (vd::SelectionSet *working = mainDrawing.sets().find(WorkingSetName); working && working->count() > 0) {
-            const vd::Box box = working->bbox();
-            const vd::Pt centre = SnippetServices.ViewCenter();
-            if (!box.isEmpty() && box.isFinite()) {
-                const BulkScope moving(mainDrawing);
-                working->transform(vd::Affine2D::translation(centre.x - (box.xmin + box.xmax) / 2,
-                                                             centre.y - (box.ymin + box.ymax) / 2));
-            }
-            AddUndoStepForSelectionSet(QStringLiteral("Paste"), UndoActionCreation, WorkingSetName);
-            AddUndoStepForSelectionSet(QStringLiteral("Paste"), UndoActionCreation, WorkingSetName);
-        }
-
-        UpdateToolbarButtonsForSelectionSet();
-        // The tree's check boxes show what was turned back on.
-        if (repaired)
-            SetTreeFloorPlanCheckboxes();
-        CanvasServices.SelectTreeNodeForSelection();
-        CanvasServices.SetupPropertiesForSelection();
-        LogLine(QStringLiteral("    - objects inserted: ") + QString::number(pasted->count()));
-    } catch (const std::exception &ex) {
-        // The drawing failed: the insertion ends where it stands.
-        LogLine(QStringLiteral("    - Error: ") + QString::fromLocal8Bit(ex.what()));
-    }
-    step.reset();
+    const MoveIn move{
+        .What = QStringLiteral("Paste"), .Source = &snippet, .Objects = objects, .SourceRatio = ratio->toPoint(),
+        .ShowDestination =
+            [&] {
+                // Each label once (it gives the target and whether the object is a wire): what one
+                // turned on holds for the rest.
+                const auto firstOf = [](QSet<QString> &seen, const vd::Entity &e) {
+                    if (seen.contains(e.label()))
+                        return false;
+                    seen.insert(e.label());
+                    return true;
+                };
+                QSet<QString> shown;
+                for (const vd::EntityPtr &e : objects) {
+                    if (firstOf(shown, *e))
+                        repaired = ShowTargetSilently(*e, targetOf(*e)) || repaired;
+                }
+                // The circuits the objects name that the project lacks, in the order they are named.
+                if (ownTargets) {
+                    QSet<QString> named;
+                    for (const vd::EntityPtr &e : objects) {
+                        if (!firstOf(named, *e))
+                            continue;
+                        const Target own = OwnTarget(*e);
+                        const long main = own.Record.MainCategory, sub = own.Record.SubCategory;
+                        if ((sub == PowerSubCategory || sub == StructuredSubCategory) && IsMissingCircuit(main, sub, own.NodeText))
+                            AddCircuit(sub, own.NodeText, AllOrganizerCodes(main, sub), true);
+                    }
+                }
+                return true;
+            },
+        .Into = ownTargets ? std::nullopt : std::optional<Landing>(Landing{a, b, destination.NodeText, destination.Layer}),
+        // The group centred in the view.
+        .Offset =
+            [](const vd::Box &box) {
+                const vd::Pt centre = SnippetServices.ViewCenter();
+                return vd::Pt{centre.x - (box.xmin + box.xmax) / 2, centre.y - (box.ymin + box.ymax) / 2};
+            },
+    };
+    // A failure part way leaves everything as it was and goes on to the caller, who tells it.
+    const MovedIn moved = MoveObjectsIn(mainDrawing, move);
+    if (!moved.Placed)
+        return false;
     if (repaired)
         ProjectServices.ShowMessage(QStringLiteral("One or more items were being pasted to a circuit or category that was "
                                                    "turned off. The circuits or categories were turned back on in order to "
                                                    "see the items that were pasted."),
                                     MsgOkInformation, QStringLiteral("Pasting"));
-    TellCarriedCosts(taken, QStringLiteral("The snippet's objects"));
-    mainDrawing.sets().remove(PastedSetName);
+    TellCarriedCosts(moved.Taken, QStringLiteral("The snippet's objects"));
     return true;
 }

@@ -48,12 +48,14 @@ ErrorInfo WriteSnippetFile(const QString &folder, const QString &fileName, const
 
 // Reads a snippet file and merges it into the main drawing, into the category shown
 // (CurrentCategory). A file of a newer version is refused with a message and counts as no
-// error. Codes above for a missing file, one that cannot be opened or that is no snippet.
+// error. Codes above for a missing file, one that cannot be opened or that is no snippet; a
+// merge that failed part way (nothing merged) gives what failed.
 ErrorInfo InsertSnippetFile(const QString &fullPath);
 
 // The merge of a snippet drawing into the main drawing for the category (main category,
 // sub-category) shown; the node selected in the project tree gives the circuit. False when
-// nothing was merged (refused, or nothing to insert).
+// nothing was merged (refused, or nothing to insert). A merge that fails part way leaves
+// everything as it was and throws what failed (MoveObjectsIn, move_in.h).
 bool InsertSnippetObjects(vd::Document &snippet, vd::Document &mainDrawing, long mainCategory, long subCategory);
 
 // The distinct (sub-category, circuit) pairs a snippet brings.

@@ -1472,6 +1472,22 @@ void DropLastUndoStep()
     NotifyHistoryChanged();
 }
 
+void TakeBackEntriesPast(long upperBound)
+{
+    if (upperBound < 0 || upperBound >= UndoStepsUpperBound())
+        return;
+    // The "before" entry of each pair (odd), the last pair first.
+    QSet<QString> circuitKeys;
+    for (long e = UndoStepsUpperBound(); e > upperBound; --e) {
+        if (e % 2 == 1)
+            ReplayEntry(e, 0, false, circuitKeys);
+    }
+    UndoSteps.resize(size_t(upperBound) + 1);
+    ForgetGroupStepPast(upperBound);
+    Renumber();
+    NotifyHistoryChanged();
+}
+
 void DropLastUndoStepItems()
 {
     // An entry keeps its own items: they went with it.

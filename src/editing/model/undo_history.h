@@ -236,6 +236,10 @@ bool UndoHistoryHolds(long stepId);
 // Drops the last entry: the "before" entry of a step that is not to be (a drag taken back).
 void DropLastUndoStep();
 void DropLastUndoStepItems();
+// Takes back what the step being recorded holds past `upperBound` (UndoStepsUpperBound() when
+// it was taken): its "before" entries replayed, the last pair first, and the entries dropped,
+// so the history is as it was then (a move that failed part way, inside its open group).
+void TakeBackEntriesPast(long upperBound);
 void ReplaceUndoItemHandle(const QString &oldHandle, const QString &newHandle);
 // Field n (Chr(127)-separated) of the stored URL of every item with that handle.
 void SetUndoEntryDataField(const QString &handle, int n, const QString &value);

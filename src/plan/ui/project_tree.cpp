@@ -25,6 +25,7 @@
 #include "shell/window/main_services.h"
 #include "shell/window/main_setup.h"
 
+#include <QSet>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -585,9 +586,14 @@ long GetSelectionNodeInfo(std::vector<NodeInfo> &infos, const QString &setName)
         return 0;
     const bool ruler = GetSelectedRulerIndex() != -1;
     long appended = 0;
+    // Each label read once: most repeat.
+    QSet<QString> read;
     for (const vd::EntityPtr &e : set->items()) {
         NodeInfo info;
         if (!ruler) {
+            if (read.contains(e->label()))
+                continue;
+            read.insert(e->label());
             const QStringList f = e->label().split(QLatin1Char(','));
             if (f.size() < CircuitNameLabelField) {
                 infos.assign(1, NodeInfo());

@@ -31,7 +31,7 @@ Block *copyBlockDepth(Document &dst, const Document &src, const QString &name, b
     return to;
 }
 
-void copyReferences(Document &dst, const Document &src, const Entity &e, int depth)
+void copyLayer(Document &dst, const Document &src, const Entity &e)
 {
     if (const Layer *l = src.layers().find(e.layerName()); l && !dst.layers().find(l->name())) {
         Layer *n = dst.layers().add(l->name());
@@ -39,6 +39,11 @@ void copyReferences(Document &dst, const Document &src, const Entity &e, int dep
         n->setLocked(l->locked());
         n->setColor(l->color());
     }
+}
+
+void copyReferences(Document &dst, const Document &src, const Entity &e, int depth)
+{
+    copyLayer(dst, src, e);
     switch (e.kind()) {
     case EntityKind::Insert:
         copyBlockDepth(dst, src, static_cast<const InsertEnt &>(e).blockName(), true, depth);
@@ -90,11 +95,31 @@ Block *copyBlockTo(Document &dst, const Document &src, const QString &name, bool
     return copyBlockDepth(dst, src, name, withNested, 0);
 }
 
+std::function<void(const Document &dst, const Entity &src)> CopyEntityProbe;
+
 EntityPtr copyEntityTo(Document &dst, const Entity &src)
 {
+    if (CopyEntityProbe)
+        CopyEntityProbe(dst, src);
     if (const Document *from = src.document(); from && from != &dst)
         copyReferences(dst, *from, src, 0);
     return src.cloneFor(&dst);
+}
+
+EntityPtr copyEntityTo(Document &dst, const Entity &src, const QString &styleName)
+{
+    if (src.kind() != EntityKind::Text && src.kind() != EntityKind::Dimension)
+        return copyEntityTo(dst, src);
+    if (CopyEntityProbe)
+        CopyEntityProbe(dst, src);
+    if (const Document *from = src.document(); from && from != &dst)
+        copyLayer(dst, *from, src);
+    EntityPtr c = src.cloneFor(&dst);
+    if (const auto text = entityCast<TextEnt>(c))
+        text->setStyleName(styleName);
+    else if (const auto dim = entityCast<DimensionEnt>(c))
+        dim->setStyleName(styleName);
+    return c;
 }
 
 Block *Document::openAsBlock(const QString &path, const QString &blockName)

@@ -316,6 +316,16 @@ TEST_F(PasteTest, HiddenWiresAskAndAreShownAfterYes)
     EXPECT_EQ(GetCircuitFlags(4, QStringLiteral("Kitchen")), 5);
     ASSERT_EQ(Drawn().size(), 1u);
     EXPECT_NE(Drawn()[0]->highLight(), 2);
+
+    // An outlet ahead of the wire: the wire still asks, and its wires are shown.
+    SetObjectXProperty(circuits, QStringLiteral("Kitchen"), QString::number(kitchenFlags), false, 3);
+    CopyAndErase({sel::Insert({5, 0}, QStringLiteral("OUTLET"), QStringLiteral("POWER"), OutletLabel),
+                  Polyline({{0, 1}, {5, 1}}, QStringLiteral("POWER"), PowerWireLabel(QStringLiteral("Kitchen")))});
+    messages.clear();
+    Paste(1, 4, QStringLiteral("Kitchen"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Locked Or Invisible Categories: ")));
+    EXPECT_EQ(GetCircuitFlags(4, QStringLiteral("Kitchen")), 5);
 }
 
 TEST_F(PasteTest, HiddenAndLockedSubCategoryIsOpenedAfterYes)
@@ -447,8 +457,9 @@ TEST_F(PasteTest, DimensionStylesAreFoundOrCopiedWithTheirTextStyle)
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(copied->textStyleName(), QStringLiteral("Mono"));
     EXPECT_DOUBLE_EQ(copied->arrowSize(), 0.2);
-    EXPECT_NE(source.dimStyles().find(m), nullptr);
-    EXPECT_NE(source.textStyles().find(QStringLiteral("Mono")), nullptr);
+    // The source is left as it is.
+    EXPECT_EQ(source.dimStyles().find(m), nullptr);
+    EXPECT_EQ(source.textStyles().find(QStringLiteral("Mono")), nullptr);
 
     // Once the main drawing has the look, it is found again rather than copied twice.
     const int styles = Doc().dimStyles().count();

@@ -410,6 +410,19 @@ TEST_F(SnippetTest, HiddenCircuitIsShownWithoutAskingAndStaysLocked)
     ASSERT_EQ(Drawn().size(), 1u);
     EXPECT_NE(Drawn()[0]->highLight(), 2);
 
+    // Its wires hidden too: an outlet first, then wires of one label, all shown, told once.
+    messages.clear();
+    SetObjectXProperty(circuits, QStringLiteral("Kitchen"), QString::number(2), false, 3);
+    const QString withWires = Save({sel::Insert({5, 0}, QStringLiteral("OUTLET"), QStringLiteral("POWER"), OutletLabel),
+                                    Polyline({{0, 0}, {5, 0}}, QStringLiteral("POWER"), PowerWireLabel(QStringLiteral("Kitchen"))),
+                                    Polyline({{0, 1}, {5, 1}}, QStringLiteral("POWER"), PowerWireLabel(QStringLiteral("Kitchen")))},
+                                   QStringLiteral("wires"));
+    ASSERT_TRUE(InsertFile(withWires, 1, 1, QStringLiteral("Walls")).ok());
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(GetCircuitFlags(4, QStringLiteral("Kitchen")), 2 | 1 | 4);
+    for (const vd::EntityPtr &e : Drawn())
+        EXPECT_NE(e->highLight(), 2) << e->label().toStdString();
+
     // A hidden sub-category is turned on likewise; a visible one asks nothing.
     messages.clear();
     SetSubCategoryDisplayFlags(1, 2);
