@@ -25,11 +25,11 @@
 #include "shell/window/main_services.h"
 #include "shell/window/main_setup.h"
 
-#include <QSet>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
