@@ -2,8 +2,9 @@
 //
 //   vdftool dump FILE                 layers, styles, images, blocks and entities
 //   vdftool validate FILE...          checks each file as its door checks it (a snippet, a
-//                                     smart block or a graphic object by its record, else as a
-//                                     project's open); exit code 0 when every one reads
+//                                     smart block or a graphic object by its record, a project
+//                                     or template by its records as the open, else a symbol's
+//                                     drawing by the open's check); exit code 0 when every one reads
 //                                     cleanly, is not refused and nothing in it is damaged
 //                                     (document/model/project_damage.h), and a snippet whose
 //                                     objects link to items carries them
@@ -176,7 +177,8 @@ int dump(const QString &path)
 }
 
 // Judges a drawing as the door its record names judges it, with the same function: a smart
-// block, a graphic object, a snippet, else a project (or a template). What goes into a project
+// block, a graphic object, a snippet, a project (or a template), else a drawing of none of
+// them (a symbol's) by the open's check of what it holds. What goes into a project
 // is then judged as landed in the least project it could go into (JudgeLandingInPlace,
 // JudgeLandingAsSymbol). What refuses it, in the door's words; success when it comes in
 // (damage noted, project_damage.h).
@@ -214,9 +216,10 @@ ErrorInfo judgeByItsDoor(Document &doc, QString &refusal)
             return judged;
         }
     }
-    // The open refuses it before it judges anything else, and tells nothing else of it.
+    // The open refuses a project before it judges anything else, and tells nothing else of it;
+    // a symbol's drawing, which holds no record of a project, it would refuse as no project.
     bool newer = false;
-    const ErrorInfo refused = ProjectFileRefusal(doc, newer);
+    const ErrorInfo refused = HoldsProjectRecords(doc) ? ProjectFileRefusal(doc, newer) : ErrorInfo::success();
     if (!refused.ok()) {
         refusal = newer ? NewerFileFormatTitle() : QStringLiteral("Error Loading File");
         return refused;

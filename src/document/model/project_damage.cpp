@@ -427,5 +427,17 @@ ErrorInfo ProjectFileRefusal(const vd::Document &doc, bool &newer)
     if (const QString missing = MissingVersionKeyText(doc); !missing.isEmpty())
         return ErrorInfo::failure(vd::DrawError::ObjectMissing, missing);
     newer = IsNewerFileFormat(doc);
-    return newer ? ErrorInfo::failure(-1, NewerFileFormatText()) : ErrorInfo::success();
+    if (newer)
+        return ErrorInfo::failure(-1, NewerFileFormatText());
+    if (const QString missing = MissingProjectInventoryText(doc); !missing.isEmpty())
+        return ErrorInfo::failure(vd::DrawError::ObjectMissing, missing);
+    return ErrorInfo::success();
+}
+
+bool HoldsProjectRecords(const vd::Document &doc)
+{
+    for (const vd::EntityPtr &e : doc.entitiesOnLayer(PropertiesLayerName()))
+        if (const StoredRecord *kind = StoredRecordOf(e->label()); kind && kind->projectOnly)
+            return true;
+    return false;
 }

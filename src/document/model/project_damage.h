@@ -131,9 +131,13 @@ QString NewerFileFormatText();
 // Why the open refuses a project file read whole, in the words it refuses it with, judged
 // before anything of it is taken and before the open project is closed: a version record that
 // lacks a key its reading needs (MissingVersionKeyText), then a newer file format
-// (NewerFileFormatText: `newer` is set, as that message has a title of its own). Success when
-// neither refuses it. `vdftool validate` refuses by the same.
+// (NewerFileFormatText: `newer` is set, as that message has a title of its own), then no
+// project inventory record (MissingProjectInventoryText). Success when none refuses it.
+// `vdftool validate` refuses by the same a drawing that holds a project's records.
 ErrorInfo ProjectFileRefusal(const vd::Document &doc, bool &newer);
+// Whether a drawing holds a record only a project or a template keeps (StoredRecord::projectOnly):
+// a project that lost one record is still told from a symbol's drawing, which holds none.
+bool HoldsProjectRecords(const vd::Document &doc);
 
 // The open's message and log lines.
 QString ProjectDamageMessage(const QString &fileName, size_t shown = 8);

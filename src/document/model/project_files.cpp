@@ -118,11 +118,7 @@ struct PaintHold
 void RefuseUnopenableFile(const vd::Document &read)
 {
     bool newer = false;
-    ErrorInfo refusal = ProjectFileRefusal(read, newer);
-    if (refusal.ok()) {
-        if (const QString missing = MissingProjectInventoryText(read); !missing.isEmpty())
-            refusal = ErrorInfo::failure(vd::DrawError::ObjectMissing, missing);
-    }
+    const ErrorInfo refusal = ProjectFileRefusal(read, newer);
     if (refusal.ok())
         return;
     Log(QStringLiteral("Project file refused: ") + refusal.Description);

@@ -295,21 +295,21 @@ const StoredField SmartBlockFileFields[] = {
 #undef PART
 
 const StoredRecord Records[] = {
-    {StoredKey::VersionRecord, "Project settings", VersionFields},
-    {StoredKey::ProjectRecord, "Measurement settings", ProjectFields},
-    {StoredKey::PageRecord, "Page setup of Floor Plans", PageFields},
-    {"DOCUMENTPROPERTIES", "Page setup of Documents", PageFields},
-    {"INVOICEPROPERTIES", "Page setup of Invoices", PageFields},
-    {"ESTIMATEPROPERTIES", "Page setup of Estimates", PageFields},
-    {"INVENTORYPROPERTIES", "Page setup of Inventory", PageFields},
-    {"LABELPROPERTIES", "Page setup of Labels", PageFields},
-    {StoredKey::SubCategoryRecord, "Floor plan layer", SubCategoryFields},
-    {StoredKey::CircuitRecord, "Circuits", CircuitFields},
-    {StoredKey::InventoryRecord, "Project inventory", InventoryFields},
-    {StoredKey::ObjectFileRecord, "File properties", ObjectFileFields},
-    {StoredKey::LinkedItemsRecord, "Linked items", LinkedItemsFields},
-    {"BUILDINGBLOCKFILEPROPERTIES", "Smart block properties", SmartBlockFileFields},
-    {"PAGEINFOPROPERTIES", "Page setup", PageFields},
+    {StoredKey::VersionRecord, "Project settings", VersionFields, true},
+    {StoredKey::ProjectRecord, "Measurement settings", ProjectFields, true},
+    {StoredKey::PageRecord, "Page setup of Floor Plans", PageFields, true},
+    {"DOCUMENTPROPERTIES", "Page setup of Documents", PageFields, true},
+    {"INVOICEPROPERTIES", "Page setup of Invoices", PageFields, true},
+    {"ESTIMATEPROPERTIES", "Page setup of Estimates", PageFields, true},
+    {"INVENTORYPROPERTIES", "Page setup of Inventory", PageFields, true},
+    {"LABELPROPERTIES", "Page setup of Labels", PageFields, true},
+    {StoredKey::SubCategoryRecord, "Floor plan layer", SubCategoryFields, true},
+    {StoredKey::CircuitRecord, "Circuits", CircuitFields, true},
+    {StoredKey::InventoryRecord, "Project inventory", InventoryFields, true},
+    {StoredKey::ObjectFileRecord, "File properties", ObjectFileFields, false},
+    {StoredKey::LinkedItemsRecord, "Linked items", LinkedItemsFields, false},
+    {"BUILDINGBLOCKFILEPROPERTIES", "Smart block properties", SmartBlockFileFields, false},
+    {"PAGEINFOPROPERTIES", "Page setup", PageFields, false},
 };
 
 // Whether a name matches a pattern whose trailing '*' stands for any ending.

@@ -82,12 +82,15 @@ struct StoredField
 };
 
 // A record kind: its name (a trailing '*' stands for any ending: one record per page
-// category, per sub-category), how the message names it, its fields.
+// category, per sub-category), how the message names it, its fields, and whether only a project
+// (or a template) keeps it: a symbol's drawing, a snippet, a graphic object and a smart block
+// never do.
 struct StoredRecord
 {
     const char *name;
     const char *words;
     std::span<const StoredField> fields;
+    bool projectOnly;
 };
 
 // Every record kind a project keeps, in the order the open judges them.

@@ -1,8 +1,9 @@
 // A file the open refuses once it has read it (a version record without a key the open reads,
-// a newer format) is refused at every door that would replace the open project: File > Open,
-// the recent projects, File > New from a template, picked or recent, and the default new
-// project. The open project stays as it was: its objects, name, caption, tree, undo history and
-// modified mark; the refusal is told once.
+// a newer format, a project that lost its project inventory record) is refused at every door
+// that would replace the open project: File > Open, the recent projects, File > New from a
+// template, picked or recent, and the default new project. The open project stays as it was:
+// its objects, name, caption, tree, undo history and modified mark; the refusal is told once.
+// `vdftool validate` refuses each in the same words.
 #include "document/model/main_drawing.h"
 #include "document/model/project_files.h"
 #include "document/model/property_records.h"
@@ -14,6 +15,7 @@
 #include "shell/window/recent_menu.h"
 #include "support/modal_handler.h"
 #include "support/started_program.h"
+#include "support/tool_run.h"
 
 #include <QDir>
 #include <QTreeWidgetItemIterator>
@@ -72,17 +74,26 @@ TEST_F(RefusedOpenTest, AFileRefusedAtAnyDoorLeavesTheOpenProjectAsItWas)
 
     // The files refused, made from the project as another program or a damage leaves them; each
     // also as the default new project of a templates folder of its own.
-    const auto variant = [&](const QString &name, const std::function<void(vd::XPropList &)> &change) {
+    const auto variant = [&](const QString &name, const std::function<void(vd::Document &)> &change) {
         vd::Document doc;
         ASSERT_TRUE(doc.open(folder + QStringLiteral("/House.vdf")));
-        change(GetMainPropertyObjectProcedure(doc, QStringLiteral("VERSIONINFOPROPERTIES"))->xprops());
+        change(doc);
         ASSERT_TRUE(vd::saveDrawing(doc, folder + QLatin1Char('/') + name).ok());
         ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/templates ") + name));
         ASSERT_TRUE(vd::saveDrawing(doc, folder + QStringLiteral("/templates ") + name + QStringLiteral("/Default New Project.vdf")).ok());
     };
+    const auto version = [](vd::Document &doc) -> vd::XPropList & {
+        return GetMainPropertyObjectProcedure(doc, QStringLiteral("VERSIONINFOPROPERTIES"))->xprops();
+    };
     const QString noNote = QStringLiteral("No note.vdf"), newer = QStringLiteral("Newer.vdf");
-    variant(noNote, [](vd::XPropList &x) { ASSERT_TRUE(x.remove(QStringLiteral("OWNERNOTE"))); });
-    variant(newer, [](vd::XPropList &x) { x.setValue(QStringLiteral("FILEVERSION"), 1.3); });
+    const QString noInventory = QStringLiteral("No inventory.vdf");
+    variant(noNote, [&](vd::Document &doc) { ASSERT_TRUE(version(doc).remove(QStringLiteral("OWNERNOTE"))); });
+    variant(newer, [&](vd::Document &doc) { version(doc).setValue(QStringLiteral("FILEVERSION"), 1.3); });
+    variant(noInventory, [](vd::Document &doc) {
+        const vd::EntityPtr inventory = GetMainPropertyObjectProcedure(doc, QStringLiteral("SYMBOLDBINFOPROPERTIES"));
+        ASSERT_TRUE(inventory);
+        doc.erase(inventory);
+    });
     const struct
     {
         QString file;
@@ -97,7 +108,22 @@ TEST_F(RefusedOpenTest, AFileRefusedAtAnyDoorLeavesTheOpenProjectAsItWas)
          QStringLiteral("The file being loaded was created with a newer version of the program and it cannot be loaded "
                         "with this older version of the program."),
          true},
+        {noInventory, QStringLiteral("Error Loading File"),
+         QStringLiteral("The following error occurred while trying to load the file No inventory.vdf:\n\n"
+                        "The file has no project inventory record (SYMBOLDBINFOPROPERTIES); it is not a project or "
+                        "template of this program, or it is damaged."),
+         false},
     };
+    // vdftool validate gives each the open's verdict, in its words, and passes the project.
+    for (const auto &r : refusals) {
+        const QString path = folder + QLatin1Char('/') + r.file;
+        const ToolRun validate = Vdftool({QStringLiteral("validate"), path});
+        EXPECT_EQ(validate.code, 1) << r.file.toStdString();
+        EXPECT_EQ(validate.out.toStdString(), "");
+        EXPECT_EQ(validate.err.trimmed().toStdString(),
+                  (path + QStringLiteral(": ") + r.title + QStringLiteral(": ") + r.told.section(QStringLiteral("\n\n"), -1)).toStdString());
+    }
+    EXPECT_EQ(Vdftool({QStringLiteral("validate"), folder + QStringLiteral("/House.vdf")}).code, 0);
     const struct
     {
         const char *door;
