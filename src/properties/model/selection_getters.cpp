@@ -63,13 +63,18 @@ public:
     {
         if (n < 1 || n > Kept)
             return ::Number(Field(n));
-        if (!(m_numbersRead & (1u << n))) {
-            m_numbers[size_t(n)] = ::Number(Field(n));
-            m_numbersRead |= 1u << n;
-        }
+        Read(n);
         return m_numbers[size_t(n)];
     }
-    long ItemType() const { return RoundHalfEven(Number(3)); }
+    // That number rounded, halves to the even neighbour.
+    long Whole(int n) const
+    {
+        if (n < 1 || n > Kept)
+            return RoundHalfEven(Number(n));
+        Read(n);
+        return m_wholes[size_t(n)];
+    }
+    long ItemType() const { return Whole(3); }
     int Role() const
     {
         if (m_role < 0)
@@ -80,6 +85,29 @@ public:
 
 private:
     static constexpr int Kept = 24;
+    // Most fields hold a few digits: read as the number reader and the rounding would read them.
+    void Read(int n) const
+    {
+        if (m_numbersRead & (1u << n))
+            return;
+        const QStringView f = Field(n);
+        long whole = 0;
+        const qsizetype from = f.startsWith(QLatin1Char('-')) ? 1 : 0;
+        bool plain = f.size() > from && f.size() - from <= 9;
+        for (qsizetype i = from; plain && i < f.size(); ++i) {
+            plain = f[i] >= QLatin1Char('0') && f[i] <= QLatin1Char('9');
+            whole = whole * 10 + (f[i].unicode() - u'0');
+        }
+        if (plain && !(from == 1 && whole == 0)) { // "-0" is the number -0
+            whole = from == 1 ? -whole : whole;
+            m_numbers[size_t(n)] = double(whole);
+            m_wholes[size_t(n)] = whole;
+        } else {
+            m_numbers[size_t(n)] = ::Number(f);
+            m_wholes[size_t(n)] = RoundHalfEven(m_numbers[size_t(n)]);
+        }
+        m_numbersRead |= 1u << n;
+    }
     void Cut() const
     {
         if (m_count >= 0)
@@ -102,6 +130,7 @@ private:
     mutable qsizetype m_count = -1;
     mutable std::array<qsizetype, Kept + 1> m_starts{};
     mutable std::array<double, Kept + 1> m_numbers{};
+    mutable std::array<long, Kept + 1> m_wholes{};
     mutable quint32 m_numbersRead = 0;
     mutable int m_role = -1;
 };
@@ -321,7 +350,7 @@ struct HatchBlockWalk
 auto HatchScaleIndexWalk()
 {
     return CommonValueOf(StopAt({vd::EntityKind::Insert, vd::EntityKind::Text}),
-                         [](const ObjectRead &o) { return double(RoundHalfEven(o.Number(18))); });
+                         [](const ObjectRead &o) { return double(o.Whole(18)); });
 }
 
 auto HatchAngleWalk()
@@ -346,7 +375,7 @@ auto WireBulgeWalk()
 {
     return CommonValueOf(
         [](const ObjectRead &o) {
-            const bool sweeping = o.Is(vd::EntityKind::Polyline) && o.ItemType() == 254 && RoundHalfEven(o.Number(4)) == 3;
+            const bool sweeping = o.Is(vd::EntityKind::Polyline) && o.ItemType() == 254 && o.Whole(4) == 3;
             return sweeping ? Step::Use : Step::Stop;
         },
         FirstVertexBulge);
@@ -561,7 +590,7 @@ auto ScaleWalk()
             const long t = o.ItemType();
             if (t == 10101 || t == 10201)
                 return Step::Use;
-            const long main = RoundHalfEven(o.Number(1)), sub = RoundHalfEven(o.Number(2));
+            const long main = o.Whole(1), sub = o.Whole(2);
             return main == 1 && (sub == 4 || sub == 5) && t > 0 ? Step::Use : Step::Stop;
         },
         [](const ObjectRead &o) {
@@ -604,7 +633,7 @@ struct MainInventoryIndexWalk
             value = -2;
             return false;
         }
-        const long index = RoundHalfEven(o.Number(15));
+        const long index = o.Whole(15);
         if (first) {
             value = index > SymbolDBInfoCount() ? 0 : index;
             first = false;
@@ -677,7 +706,7 @@ struct SizeOf
 SizeOf MeasureObject(const ObjectRead &o)
 {
     SizeOf s;
-    const long main = RoundHalfEven(o.Number(1)), sub = RoundHalfEven(o.Number(2));
+    const long main = o.Whole(1), sub = o.Whole(2);
     const long t = o.ItemType();
     if (main == 1 && sub == 1 && t == 1)
         return {1, 1, o.Number(11), o.Number(12)};
@@ -767,7 +796,7 @@ struct FieldBitsWalk
     long bits = 0;
     bool Take(const ObjectRead &o)
     {
-        const long v = RoundHalfEven(o.Number(field));
+        const long v = o.Whole(field);
         // Values outside a 32-bit set have no bit to record.
         if (v >= 0 && v < 32)
             SETBIT(bits, int(v));
@@ -787,7 +816,7 @@ struct ItemTypesWalk
         if (raw < 0 && (raw < -14 || raw > -12)) {
             if (-raw < 32)
                 SETBIT(toolTypeBits, int(-raw));
-            const long mode = RoundHalfEven(o.Number(5));
+            const long mode = o.Whole(5);
             if (mode >= 0 && mode < 32)
                 SETBIT(toolModeBits, int(mode));
             return true;
@@ -810,7 +839,7 @@ struct ItemKindsWalk
         auto it = std::find_if(kinds.begin(), kinds.end(), [t](const auto &k) { return k.first == t; });
         if (it == kinds.end())
             it = kinds.insert(kinds.end(), {t, ItemList()});
-        const long kind = RoundHalfEven(o.Number(4));
+        const long kind = o.Whole(4);
         if (!HasItem(it->second, kind))
             AppendItem(it->second, kind);
         return true;
