@@ -1032,9 +1032,10 @@ struct CreationCaptured
 };
 CreationCaptured LastCreation;
 
-// A creation records its pair once it stands, the "after" entry with nothing changed since the
-// "before" one (undo_steps.h): the same objects then give the same items, which FinishEntry
-// would share with the "before" entry once captured again.
+// A creation records its pair once it stands (undo_steps.h), the two entries one after the
+// other with nothing changed between: the same objects give the same items, which FinishEntry
+// would share with the "before" entry once captured again. Anything recorded between (an item
+// added to the "before" entry, another entry) captures them again.
 bool RepeatsLastCreation(const QString &description, const std::vector<vd::EntityPtr> &objects)
 {
     if (UndoStepsUpperBound() < 2 || UndoStepsUpperBound() % 2 != 0)
