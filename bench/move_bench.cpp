@@ -167,7 +167,7 @@ void MakePlan(int target)
 int main(int argc, char **argv)
 {
     if (bench::AnswerHelp(argc, argv,
-                          "usage: move_bench [--rounds N] [ENTITIES...]\nIn the started program (offscreen): the synthetic plan (default 10000 and 50000 entities), its\nwalls as polylines of the drawing tools and its symbols and wires on Circuit 1 linked to 50\nproject items, saved as a project and as a snippet and copied; then N rounds (default 3) of\nFile > Open of the project, Insert A Snippet of it into a blank project and Edit > Paste of it\ninto one. Processor and elapsed milliseconds, median (min to max), and the insert's and the\npaste's processor time over the open's, round by round. Target: within 2x. Each move is checked\nto land every object in one undo step, logged in at most 200 lines.\n"))
+                          "usage: move_bench [--rounds N] [ENTITIES...]\nIn the started program (offscreen): the synthetic plan (default 10000 and 50000 entities), its\nwalls as polylines of the drawing tools and its symbols and wires on Circuit 1 with their\ninventory category, linked to 50 project items and the starter symbols' additional items,\nsaved as a project and as a snippet and copied; then N rounds (default 3) of File > Open of\nthe project, Insert A Snippet of it into a blank project and Edit > Paste of it into one.\nProcessor and elapsed milliseconds, median (min to max), and the insert's and the paste's\nprocessor time over the open's, round by round. Target: within 2x. Each move is checked\nto land every object in one undo step, logged in at most 200 lines.\n"))
         return 0;
     bench::EndWithTheRun();
     bench::UseOffscreenUnlessSet();
