@@ -1,6 +1,7 @@
 // Moving a plan into a project beside opening it: the same objects (the synthetic plan, its
 // walls drawn as the polyline tool draws them and all its symbols and wires on Circuit 1, so
-// that one paste takes them, its symbols linked to 50 project items) opened with File > Open,
+// that one paste takes them, its symbols linked to 50 project items and carrying the
+// additional items of the starter symbols they stand for) opened with File > Open,
 // put into a blank project with Insert A Snippet and pasted into one with Edit > Paste, in the
 // started program through its menus.
 //   move_bench              10,000 and 50,000 entities
@@ -17,6 +18,7 @@
 #include "editing/model/undo_history.h"
 #include "editing/ui/snippet_commands.h"
 #include "inventory/item_records.h"
+#include "inventory/project/object_inventory_links.h"
 #include "inventory/project/project_inventory.h"
 #include "plan/model/circuit_store.h"
 #include "plan/ui/project_tree.h"
@@ -95,17 +97,31 @@ void MakePlan(int target)
 {
     vd::Document &doc = MainDrawing();
     bench::BuildSyntheticPlan(doc, target);
-    long first = 0;
-    for (long n = 1; n <= LinkedItems; ++n) {
+    const auto addItem = [](const QString &name) {
         ProjectInventoryItem item;
         ClearProjectItem(item);
         item.ItemClass = 1;
         item.RecordVersion = 1;
-        item.ItemName.set(QStringLiteral("Item %1").arg(n));
-        const long at = AddProjectInventoryItem(item);
+        item.ItemName.set(name);
+        return AddProjectInventoryItem(item);
+    };
+    long first = 0;
+    for (long n = 1; n <= LinkedItems; ++n) {
+        const long at = addItem(QStringLiteral("Item %1").arg(n));
         if (n == 1)
             first = at;
     }
+    // The additional items the starter symbols carry: a box, a plate and the installation.
+    const QString box = QString::number(addItem(QStringLiteral("1-Gang Nail-On Box"))),
+                  duplexPlate = QString::number(addItem(QStringLiteral("1-Gang Duplex Plate"))),
+                  togglePlate = QString::number(addItem(QStringLiteral("1-Gang Toggle Plate"))),
+                  device = QString::number(addItem(QStringLiteral("Labor - Device Installation"))),
+                  ceilingBox = QString::number(addItem(QStringLiteral("4in Round Ceiling Box"))),
+                  fixture = QString::number(addItem(QStringLiteral("Labor - Fixture Installation")));
+    const QString list = InventoryListDelimiter();
+    const QStringList outlet{box + list + duplexPlate + list + device, QStringLiteral("1;1;1")},
+        lightSwitch{box + list + togglePlate + list + device, QStringLiteral("1;1;1")},
+        light{ceilingBox + list + fixture, QStringLiteral("1;1")};
     std::vector<vd::EntityPtr> bare;
     doc.forEach([&](const vd::EntityPtr &e) {
         if (e->kind() == vd::EntityKind::Text && e->label().isEmpty())
@@ -121,10 +137,29 @@ void MakePlan(int target)
             e->setLabel(QStringLiteral("1,0,-2,0,0,1,1,0,0,0,0,1,,,0,,,100,"));
         } else if (e->kind() == vd::EntityKind::Insert) {
             QString label = e->label();
-            SetDataStringField(label, 15, QString::number(first + symbol++ % LinkedItems), comma);
+            SetDataStringField(label, MainInventoryField, QString::number(first + symbol++ % LinkedItems), comma);
+            const long type = LabelFieldValue(GetDelimitedField(label, 3, comma));
+            const QStringList &additional = type == 1 ? outlet : type == 5 ? lightSwitch : light;
+            SetDataStringField(label, AdditionalInventoryField, additional[0], comma);
+            SetDataStringField(label, AdditionalQuantityField, additional[1], comma);
             e->setLabel(label);
         }
     });
+    // The power plan first, the floor plan's drawing objects after it: the properties window's
+    // look reads a selection's labels up to its first object without an inventory category
+    // (field 16, which the drawing tools leave empty), so it reads every symbol and wire, as it
+    // does in a selection of them alone.
+    std::vector<vd::EntityPtr> drawn;
+    doc.forEach([&](const vd::EntityPtr &e) {
+        if (e->layerName() != QLatin1String("PROPERTIES")
+            && GetDelimitedField(e->label(), InventoryCategoryField, comma).isEmpty())
+            drawn.push_back(e);
+    });
+    for (const vd::EntityPtr &e : drawn) {
+        const vd::EntityPtr again = e->clone();
+        doc.erase(e);
+        doc.add(again);
+    }
 }
 
 } // namespace
@@ -132,7 +167,7 @@ void MakePlan(int target)
 int main(int argc, char **argv)
 {
     if (bench::AnswerHelp(argc, argv,
-                          "usage: move_bench [--rounds N] [ENTITIES...]\nIn the started program (offscreen): the synthetic plan (default 10000 and 50000 entities), its\nwalls as polylines of the drawing tools and its symbols and wires on Circuit 1 linked to 50\nproject items, saved as a project and as a snippet and copied; then N rounds (default 3) of\nFile > Open of the project, Insert A Snippet of it into a blank project and Edit > Paste of it\ninto one. Processor and elapsed milliseconds, median (min to max), and the insert's and the\npaste's processor time over the open's, round by round. Target: within 2x. Each move is checked\nto land every object in one undo step, logged in at most 200 lines.\n"))
+                          "usage: move_bench [--rounds N] [ENTITIES...]\nIn the started program (offscreen): the synthetic plan (default 10000 and 50000 entities), its\nwalls as polylines of the drawing tools and its symbols and wires on Circuit 1 with their\ninventory category, linked to 50 project items and the starter symbols' additional items,\nsaved as a project and as a snippet and copied; then N rounds (default 3) of File > Open of\nthe project, Insert A Snippet of it into a blank project and Edit > Paste of it into one.\nProcessor and elapsed milliseconds, median (min to max), and the insert's and the paste's\nprocessor time over the open's, round by round. Target: within 2x. Each move is checked\nto land every object in one undo step, logged in at most 200 lines.\n"))
         return 0;
     bench::EndWithTheRun();
     bench::UseOffscreenUnlessSet();

@@ -65,23 +65,27 @@ inline PlanStats BuildSyntheticPlan(vd::Document &doc, int target)
             doc.add(wall);
         }
         // 4 sweeping wires: their arcs are kept as drawn (a curved wire's are the program's
-        // own rounding of its corners, which an undo makes again).
+        // own rounding of its corners, which an undo makes again); the wire tool's inventory
+        // category in field 16.
         for (int w = 0; w < 4; ++w) {
             auto wire = vd::entityCast<vd::PolylineEnt>(vd::createEntity(vd::EntityKind::Polyline, &doc));
             const double y = y0 + 30 + 20 * w;
             wire->setVertices({{x0 + 20, y, 0.3}, {x0 + 60, y + 10, -0.2}, {x0 + 100, y, 0.25}, {x0 + 120, y + 5, 0}});
             wire->setLayerName(QStringLiteral("POWER"));
-            wire->setLabel(QStringLiteral("1,4,254,3,1,1,1,0,0,0,0,1,,,0,,Circuit 1,25,"));
+            wire->setLabel(QStringLiteral("1,4,254,3,1,1,1,0,0,0,0,1,,,0,WIRE,Circuit 1,25,"));
             doc.add(wire);
         }
-        // 7 symbol inserts.
+        // 7 symbol inserts: 3 outlets, 2 switches and 2 lights, labelled as the starter symbols
+        // are placed (their inventory category in field 16).
         for (int s = 0; s < 7; ++s) {
             auto insert = vd::entityCast<vd::InsertEnt>(vd::createEntity(vd::EntityKind::Insert, &doc));
             insert->setBlockName(QStringLiteral("SYMBOL_%1").arg((r * 7 + s) % blockCount));
             insert->setInsertionPoint({x0 + 15 + s * 17, y0 + 15 + (s % 3) * 40});
             insert->setRotation(s * 0.5);
             insert->setLayerName(s % 2 ? QStringLiteral("POWER") : QStringLiteral("STRUCTURED"));
-            insert->setLabel(QStringLiteral("1,4,20,1,1,1,1,1,0,100,0,0,Duplex Receptacle,Duplex Receptacles,0,,Circuit 1,0,"));
+            insert->setLabel(s < 3   ? QStringLiteral("1,4,1,1,1,1,1,1,0,100,0,0,Duplex Outlet,Outlets,0,RECEPTACLES,Circuit 1,0,")
+                             : s < 5 ? QStringLiteral("1,4,5,1,1,1,1,1,0,100,0,0,Single Pole Switch,Switches,0,SWITCHES,Circuit 1,0,")
+                                     : QStringLiteral("1,4,2,1,1,1,1,1,0,100,0,0,Ceiling Light,Lights,0,LIGHTS,Circuit 1,0,"));
             doc.add(insert);
         }
         // 2 texts, 2 dimensions, 1 circle.

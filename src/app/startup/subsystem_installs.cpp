@@ -116,10 +116,6 @@ void InstallSubsystems()
         if (wire)
             ApplySymbolDefaultInventory(*wire);
     };
-    SelectionSummaryServices.GetCommonAdditionalInventory = [](QString &common, QString &quantities, QString &others,
-                                                              const QString &set) {
-        GetCommonAdditionalInventory(common, quantities, others, set);
-    };
     GraphicObjectWindows.SelectionScaleReference = [] {
         AnalyzeSelectionSet(QStringLiteral("0"));
         return CurrentSelectionInfo.ScaleReference;

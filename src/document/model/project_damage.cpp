@@ -145,11 +145,15 @@ void KeepRescaleWithinBounds(vd::Document &snippet, const vd::EntityPtr &record)
     const vd::Pt3 v = record->xprops().find(SnippetScaleRatioKey())->toPoint();
     // Sound by now: 1:N.
     const double factor = ProjectInfo.ScaleRatioValue / (v[0] / v[1]);
+    // Objects that do not grow stay within bounds: their extent is not needed.
+    if (factor <= 1)
+        return;
     vd::Box box;
+    const QString recordName = SnippetRecordName(), properties = vd::nameKey(PropertiesLayerName());
     for (const vd::EntityPtr &e : snippet.entities())
-        if (e->label() != SnippetRecordName() && vd::nameKey(e->layerName()) != vd::nameKey(PropertiesLayerName()))
+        if (e->label() != recordName && vd::nameKey(e->layerName()) != properties)
             box.add(e->bbox()); // its objects, as the insertion takes them
-    if (box.isEmpty() || factor <= 1 || (box.width() * factor <= vd::kMaxCoordinate && box.height() * factor <= vd::kMaxCoordinate))
+    if (box.isEmpty() || (box.width() * factor <= vd::kMaxCoordinate && box.height() * factor <= vd::kMaxCoordinate))
         return;
     const double a = double(ProjectInfo.ScaleRatio[0]), b = double(ProjectInfo.ScaleRatio[1]);
     WriteStoredField(record, StoredKey::ObjectFileRecord, StoredKey::ScaleRatio, QVariantList{a, b, 0.0});

@@ -1020,9 +1020,47 @@ long RecordUndoStepForSelectionSet(const QString &description, long action, cons
     return RecordUndoStepForObjects(description, action, set ? set->items() : std::vector<vd::EntityPtr>());
 }
 
+namespace {
+// The objects of the last creation's "before" entry, while its items are as they were captured.
+struct CreationCaptured
+{
+    long StepId = 0;
+    QString Description;
+    std::vector<std::weak_ptr<vd::Entity>> Objects;
+    std::shared_ptr<UndoItemPack> Items;
+    size_t Count = 0;
+};
+CreationCaptured LastCreation;
+
+// A creation records its pair once it stands (undo_steps.h), the two entries one after the
+// other with nothing changed between: the same objects give the same items, which FinishEntry
+// would share with the "before" entry once captured again. Anything recorded between (an item
+// added to the "before" entry, another entry) captures them again.
+bool RepeatsLastCreation(const QString &description, const std::vector<vd::EntityPtr> &objects)
+{
+    if (UndoStepsUpperBound() < 2 || UndoStepsUpperBound() % 2 != 0)
+        return false;
+    const UndoStep &before = UndoSteps[UndoSteps.size() - 2];
+    const CreationCaptured &c = LastCreation;
+    if (c.StepId == 0 || before.StepId != c.StepId || before.Action != UndoActionCreation || c.Description != description
+        || before.Items != c.Items || (c.Items && c.Items->count() != c.Count) || c.Objects.size() != objects.size())
+        return false;
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (c.Objects[i].owner_before(objects[i]) || objects[i].owner_before(c.Objects[i]))
+            return false;
+    return true;
+}
+} // namespace
+
 long RecordUndoStepForObjects(const QString &description, long action, const std::vector<vd::EntityPtr> &objects)
 {
     const long id = AppendUndoEntry(WithCategory(description).trimmed(), action);
+    if (action == UndoActionCreation && RepeatsLastCreation(description, objects)) {
+        UndoSteps.back().Items = UndoSteps[UndoSteps.size() - 2].Items;
+        LastCreation = CreationCaptured();
+        FinishEntry();
+        return id;
+    }
     if (!objects.empty())
         LastEntryItems().reserve(objects.size());
     for (const vd::EntityPtr &e : objects) {
@@ -1031,7 +1069,13 @@ long RecordUndoStepForObjects(const QString &description, long action, const std
     }
     if (UndoSteps.back().Items && UndoSteps.back().Items->count() == 0)
         UndoSteps.back().Items.reset();
+    LastCreation = CreationCaptured();
     FinishEntry();
+    if (action == UndoActionCreation && UndoStepsUpperBound() % 2 != 0 && UndoSteps.back().StepId == id) {
+        const std::shared_ptr<UndoItemPack> &items = UndoSteps.back().Items;
+        LastCreation = {id, description, std::vector<std::weak_ptr<vd::Entity>>(objects.begin(), objects.end()), items,
+                        items ? items->count() : 0};
+    }
     return id;
 }
 

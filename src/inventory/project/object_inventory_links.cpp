@@ -220,6 +220,82 @@ long CompareSelectionSetInventoryCategory(const QString &categoryKey, const QStr
     return result;
 }
 
+bool CommonAdditionalInventory::Take(QStringView category, QStringView items, QStringView itemQuantities)
+{
+    if (m_status != QLatin1String("1"))
+        return false;
+    if (category.trimmed().isEmpty()) {
+        m_status = QStringLiteral("254");
+        return false;
+    }
+    try {
+        if (m_first) {
+            m_common = items.toString();
+            m_quantities = itemQuantities.toString();
+            m_first = false;
+            return true;
+        }
+        // A plan's objects carry a few lists over and over: one that changed nothing since
+        // the common lists last changed changes nothing again.
+        for (const auto &[seenItems, seenQuantities] : m_unchanging)
+            if (seenItems == items && seenQuantities == itemQuantities)
+                return true;
+        const QString list = items.toString(), listQuantities = itemQuantities.toString();
+        const QString common = m_common, quantities = m_quantities;
+        Merge(list, listQuantities);
+        if (m_common == common && m_quantities == quantities) {
+            if (m_unchanging.size() < 16)
+                m_unchanging.emplace_back(list, listQuantities);
+        } else {
+            m_unchanging.clear();
+        }
+    } catch (const std::exception &) {
+        m_status = QStringLiteral("-2");
+        return false;
+    }
+    return true;
+}
+
+void CommonAdditionalInventory::Merge(const QString &list, const QString &listQuantities)
+{
+    const QString sep = InventoryListDelimiter();
+    const auto addOther = [&](const QString &x) {
+        if (FindListElement(m_others, x) == 0)
+            m_others = AppendListElement(m_others, x);
+    };
+    const QStringList mine = ListElements(list);
+    const QStringList mineQuantities = ListElements(listQuantities);
+    QStringList common2, quantities2;
+    for (int j = 0; j < mine.size(); ++j) {
+        const QString x = mine[j].trimmed();
+        const int inCommon = FindListElement(m_common, x);
+        if (inCommon == 0) {
+            addOther(x);
+            continue;
+        }
+        if (common2.contains(x))
+            continue;
+        const QString q = j < mineQuantities.size() ? mineQuantities[j].trimmed() : QString();
+        const QString p = GetDelimitedField(m_quantities, inCommon, sep).trimmed();
+        common2 << x;
+        quantities2 << (q == p ? q : QStringLiteral("-"));
+    }
+    for (const QString &x : ListElements(m_common))
+        if (FindListElement(list, x) == 0)
+            addOther(x.trimmed());
+    m_common = common2.join(sep);
+    m_quantities = quantities2.join(sep);
+}
+
+QString CommonAdditionalInventory::Finish(QString &common, QString &quantities, QString &others)
+{
+    common = m_common;
+    quantities = m_quantities;
+    others = m_others;
+    quantities.replace(QLatin1Char('-'), QLatin1Char(' '));
+    return m_status;
+}
+
 QString GetCommonAdditionalInventory(QString &common, QString &quantities, QString &others, const QString &setName)
 {
     common.clear();
@@ -228,53 +304,12 @@ QString GetCommonAdditionalInventory(QString &common, QString &quantities, QStri
     const std::vector<vd::EntityPtr> entities = SetItems(setName);
     if (entities.empty())
         return QStringLiteral("0");
-    QString status = QStringLiteral("1");
-    const QString sep = InventoryListDelimiter();
-    const auto addOther = [&](const QString &x) {
-        if (FindListElement(others, x) == 0)
-            others = AppendListElement(others, x);
-    };
-    try {
-        bool first = true;
-        for (const vd::EntityPtr &e : entities) {
-            if (GetEntityLabelField(*e, InventoryCategoryField).trimmed().isEmpty()) {
-                status = QStringLiteral("254");
-                break;
-            }
-            const QString list = GetEntityLabelField(*e, AdditionalInventoryField);
-            const QString listQuantities = GetEntityLabelField(*e, AdditionalQuantityField);
-            if (first) {
-                common = list;
-                quantities = listQuantities;
-                first = false;
-                continue;
-            }
-            const QStringList mine = ListElements(list);
-            const QStringList mineQuantities = ListElements(listQuantities);
-            QStringList common2, quantities2;
-            for (int j = 0; j < mine.size(); ++j) {
-                const QString x = mine[j].trimmed();
-                const int inCommon = FindListElement(common, x);
-                if (inCommon == 0) {
-                    addOther(x);
-                    continue;
-                }
-                if (common2.contains(x))
-                    continue;
-                const QString q = j < mineQuantities.size() ? mineQuantities[j].trimmed() : QString();
-                const QString p = GetDelimitedField(quantities, inCommon, sep).trimmed();
-                common2 << x;
-                quantities2 << (q == p ? q : QStringLiteral("-"));
-            }
-            for (const QString &x : ListElements(common))
-                if (FindListElement(list, x) == 0)
-                    addOther(x.trimmed());
-            common = common2.join(sep);
-            quantities = quantities2.join(sep);
-        }
-    } catch (const std::exception &) {
-        status = QStringLiteral("-2");
+    CommonAdditionalInventory merged;
+    for (const vd::EntityPtr &e : entities) {
+        const QString &label = e->label();
+        const auto field = [&label](int n) { return DelimitedFieldView(label, n, u",").value_or(QStringView()); };
+        if (!merged.Take(field(InventoryCategoryField), field(AdditionalInventoryField), field(AdditionalQuantityField)))
+            break;
     }
-    quantities.replace(QLatin1Char('-'), QLatin1Char(' '));
-    return status;
+    return merged.Finish(common, quantities, others);
 }

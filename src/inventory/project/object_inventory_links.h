@@ -5,6 +5,10 @@
 #include "platform/vd/vd_entity.h"
 
 #include <QString>
+#include <QStringView>
+
+#include <utility>
+#include <vector>
 
 // How drawing objects point into the project inventory: the label fields of block inserts
 // and wires (inventory/stored_item_form.h). The operations below edit those fields over a
@@ -49,6 +53,25 @@ long GetMaxAdditionalItemsAfterAdd(const ProjectItemArray &items, const QString 
 // -2 missing or empty set or an entity without a category key; else 1 when the key fits every
 // entity (equals or begins with its field 16), 0 when it fits none, -1 when mixed.
 long CompareSelectionSetInventoryCategory(const QString &categoryKey, const QString &setName);
+// The additional lists of objects merged one object at a time, in set order, as
+// GetCommonAdditionalInventory merges a set's (the properties window reads each object once).
+class CommonAdditionalInventory
+{
+public:
+    // An object's label fields 16, 19 and 20; false once the merge has its answer (an object
+    // without a category key, or an error).
+    bool Take(QStringView category, QStringView items, QStringView itemQuantities);
+    // The lists and the status, as GetCommonAdditionalInventory gives them.
+    QString Finish(QString &common, QString &quantities, QString &others);
+
+private:
+    void Merge(const QString &list, const QString &listQuantities);
+    QString m_status = QStringLiteral("1");
+    bool m_first = true;
+    QString m_common, m_quantities, m_others;
+    std::vector<std::pair<QString, QString>> m_unchanging; // lists that left the common lists as they were
+};
+
 // Merges the additional lists of the set: the items all objects hold (with a blank quantity
 // where the quantities differ) and the others. Status "1", "254" an object without a
 // category key, "0" missing or empty set, "-2" stopped by an error.

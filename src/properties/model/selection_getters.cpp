@@ -5,43 +5,139 @@
 #include "document/model/main_drawing.h"
 #include "document/model/object_kind.h"
 #include "document/model/project_inventory.h"
+#include "inventory/project/object_inventory_links.h"
 #include "platform/qvl/geometry.h"
 #include "platform/qvl/qvl_text.h"
 #include "platform/vd/vd_document.h"
 #include "shell/core/delimited.h"
 #include "shell/core/numbers.h"
 
+#include <algorithm>
+#include <array>
 #include <cfenv>
 #include <cmath>
-#include <functional>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace {
-const QString Comma = QStringLiteral(",");
-
 enum class Step { Use, Skip, Stop };
-
-using Classify = std::function<Step(const vd::Entity &)>;
 
 vd::SelectionSet *FindSet(const QString &name) { return MainDrawing().sets().find(name); }
 
-QString LabelField(const vd::Entity &e, int n) { return GetDelimitedField(e.label(), n, Comma); }
-
-double Number(const QString &text)
+double Number(QStringView text)
 {
     bool ok = false;
     const double v = NumberFromText(text, &ok);
     return ok ? v : 0;
 }
 
-double LabelNumber(const vd::Entity &e, int n) { return Number(LabelField(e, n)); }
-long ItemTypeOf(const vd::Entity &e) { return RoundHalfEven(LabelNumber(e, 3)); }
-int Role(const vd::Entity &e) { return ISOBJECTPARTOFTEXTBOX(e.url()); }
-bool Is(const vd::Entity &e, vd::EntityKind k) { return e.kind() == k; }
-
-template <class T> const T &As(const vd::Entity &e)
+// One object as the getters read it: its label cut into fields once, a field's number and the
+// text-box role read once when first asked. The summary reads every object of a selection
+// this way in one walk.
+class ObjectRead
 {
-    const T *p = dynamic_cast<const T *>(&e);
+public:
+    explicit ObjectRead(const vd::Entity &e) : E(e), m_label(e.label()) {}
+    const vd::Entity &E;
+
+    // Field n (from 1) of the label; empty when it has none.
+    QStringView Field(int n) const
+    {
+        Cut();
+        if (n < 1 || n > m_count)
+            return {};
+        if (n > Kept)
+            return DelimitedFieldView(m_label, n, u",").value_or(QStringView());
+        const qsizetype end = n < m_count ? m_starts[size_t(n)] - 1 : m_label.size();
+        return QStringView(m_label).sliced(m_starts[size_t(n - 1)], end - m_starts[size_t(n - 1)]);
+    }
+    // The fields as QString::split counts them (an empty label is one empty field).
+    qsizetype FieldCount() const
+    {
+        Cut();
+        return std::max<qsizetype>(m_count, 1);
+    }
+    // The number field n holds; 0 when none.
+    double Number(int n) const
+    {
+        if (n < 1 || n > Kept)
+            return ::Number(Field(n));
+        Read(n);
+        return m_numbers[size_t(n)];
+    }
+    // That number rounded, halves to the even neighbour.
+    long Whole(int n) const
+    {
+        if (n < 1 || n > Kept)
+            return RoundHalfEven(Number(n));
+        Read(n);
+        return m_wholes[size_t(n)];
+    }
+    long ItemType() const { return Whole(3); }
+    int Role() const
+    {
+        if (m_role < 0)
+            m_role = ISOBJECTPARTOFTEXTBOX(E.url());
+        return m_role;
+    }
+    bool Is(vd::EntityKind k) const { return E.kind() == k; }
+
+private:
+    static constexpr int Kept = 24;
+    // Most fields hold a few digits: read as the number reader and the rounding would read them.
+    void Read(int n) const
+    {
+        if (m_numbersRead & (1u << n))
+            return;
+        const QStringView f = Field(n);
+        long whole = 0;
+        const qsizetype from = f.startsWith(QLatin1Char('-')) ? 1 : 0;
+        bool plain = f.size() > from && f.size() - from <= 9;
+        for (qsizetype i = from; plain && i < f.size(); ++i) {
+            plain = f[i] >= QLatin1Char('0') && f[i] <= QLatin1Char('9');
+            whole = whole * 10 + (f[i].unicode() - u'0');
+        }
+        if (plain && !(from == 1 && whole == 0)) { // "-0" is the number -0
+            whole = from == 1 ? -whole : whole;
+            m_numbers[size_t(n)] = double(whole);
+            m_wholes[size_t(n)] = whole;
+        } else {
+            m_numbers[size_t(n)] = ::Number(f);
+            m_wholes[size_t(n)] = RoundHalfEven(m_numbers[size_t(n)]);
+        }
+        m_numbersRead |= 1u << n;
+    }
+    void Cut() const
+    {
+        if (m_count >= 0)
+            return;
+        m_count = 0;
+        if (m_label.isEmpty())
+            return;
+        const QChar *p = m_label.constData();
+        m_starts[0] = 0;
+        m_count = 1;
+        for (qsizetype i = 0; i < m_label.size(); ++i) {
+            if (p[i] != QLatin1Char(','))
+                continue;
+            if (m_count <= Kept)
+                m_starts[size_t(m_count)] = i + 1;
+            ++m_count;
+        }
+    }
+    const QString &m_label;
+    mutable qsizetype m_count = -1;
+    mutable std::array<qsizetype, Kept + 1> m_starts{};
+    mutable std::array<double, Kept + 1> m_numbers{};
+    mutable std::array<long, Kept + 1> m_wholes{};
+    mutable quint32 m_numbersRead = 0;
+    mutable int m_role = -1;
+};
+
+template <class T> const T &As(const ObjectRead &o)
+{
+    const T *p = dynamic_cast<const T *>(&o.E);
     if (!p)
         throw vd::DrawError(vd::DrawError::ObjectMissing, QStringLiteral("Object does not support this property"));
     return *p;
@@ -50,76 +146,115 @@ template <class T> const T &As(const vd::Entity &e)
 bool ExactlyEqual(double a, double b) { return a == b; }
 bool EqualAt3(double a, double b) { return RoundHalfEven(a, 3) == RoundHalfEven(b, 3); }
 
+// Every getter is a walk: it takes the set's objects in order and answers false once it has
+// its answer. Alone it walks the set; the summary walks the set once for all of them.
+template <class Walk> Walk Walked(const QString &setName, Walk walk)
+{
+    if (vd::SelectionSet *set = FindSet(setName))
+        for (const vd::EntityPtr &e : set->items())
+            if (!walk.Take(ObjectRead(*e)))
+                break;
+    return walk;
+}
+
 // The common-value walk: -2 at a stopping object, the first value taken while the value is
 // still -2, -1 once an object differs (then only stopping objects matter).
-double CommonValue(const QString &setName, const Classify &classify, const std::function<double(const vd::Entity &)> &valueOf,
-                   const std::function<bool(double, double)> &equal = ExactlyEqual,
-                   const std::function<double(double)> &firstValue = nullptr)
+template <class Classify, class ValueOf> struct CommonValue
 {
-    vd::SelectionSet *set = FindSet(setName);
-    if (!set || set->count() == 0)
-        return -2;
+    Classify classify;
+    ValueOf valueOf;
+    bool (*equal)(double, double) = ExactlyEqual;
+    double (*firstValue)(double) = nullptr;
     double value = -2;
-    try {
-        for (const vd::EntityPtr &e : set->items()) {
-            const Step step = classify(*e);
-            if (step == Step::Stop)
-                return -2;
+
+    bool Take(const ObjectRead &o)
+    {
+        try {
+            const Step step = classify(o);
+            if (step == Step::Stop) {
+                value = -2;
+                return false;
+            }
             if (step == Step::Skip)
-                continue;
+                return true;
             if (value == -2) {
-                value = valueOf(*e);
+                value = valueOf(o);
                 if (firstValue)
                     value = firstValue(value);
-            } else if (value != -1 && !equal(valueOf(*e), value)) {
+            } else if (value != -1 && !equal(valueOf(o), value)) {
                 value = -1;
             }
+        } catch (const std::exception &) {
+            value = -2;
+            return false;
         }
-    } catch (const std::exception &) {
-        return -2;
+        return true;
     }
-    return value;
+};
+template <class Classify, class ValueOf>
+CommonValue<Classify, ValueOf> CommonValueOf(Classify classify, ValueOf valueOf, bool (*equal)(double, double) = ExactlyEqual,
+                                             double (*firstValue)(double) = nullptr)
+{
+    return {classify, valueOf, equal, firstValue};
 }
+
+QString Owned(const QString &text) { return text; }
+QString Owned(QStringView text) { return text.toString(); }
 
 // The state-and-text walk: the first relevant object sets the text (state 1), a differing
 // later one empties it (state -1), a stopping object ends the walk with state -2.
-long CommonText(QString &text, const QString &setName, const Classify &classify,
-                const std::function<QString(const vd::Entity &)> &textOf, Qt::CaseSensitivity cs = Qt::CaseSensitive,
-                const std::function<QString(const QString &)> &firstText = nullptr)
+template <class Classify, class TextOf> struct CommonText
 {
-    text.clear();
+    Classify classify;
+    TextOf textOf;
+    Qt::CaseSensitivity cs = Qt::CaseSensitive;
+    QString (*firstText)(const QString &) = nullptr;
+    QString text;
     long state = -2;
-    vd::SelectionSet *set = FindSet(setName);
-    if (!set)
-        return state;
-    try {
-        for (const vd::EntityPtr &e : set->items()) {
-            const Step step = classify(*e);
-            if (step == Step::Stop)
-                return -2;
+
+    bool Take(const ObjectRead &o)
+    {
+        try {
+            const Step step = classify(o);
+            if (step == Step::Stop) {
+                state = -2;
+                return false;
+            }
             if (step == Step::Skip || state == -1)
-                continue;
-            const QString t = textOf(*e);
+                return true;
+            const auto t = textOf(o);
             if (state == -2) {
-                text = firstText ? firstText(t) : t;
+                text = firstText ? firstText(Owned(t)) : Owned(t);
                 state = 1;
-            } else if (t.compare(text, cs) != 0) {
+            } else if (QStringView(t).compare(text, cs) != 0) {
                 text.clear();
                 state = -1;
             }
+        } catch (const std::exception &) {
+            state = -2;
+            return false;
         }
-    } catch (const std::exception &) {
-        return -2;
+        return true;
     }
-    return state;
+    long Answer(QString &out) const
+    {
+        out = text;
+        return state;
+    }
+};
+template <class Classify, class TextOf>
+CommonText<Classify, TextOf> CommonTextOf(Classify classify, TextOf textOf, Qt::CaseSensitivity cs = Qt::CaseSensitive,
+                                          QString (*firstText)(const QString &) = nullptr)
+{
+    return {classify, textOf, cs, firstText, QString(), -2};
 }
 
-Classify StopAt(std::initializer_list<vd::EntityKind> kinds)
+auto StopAt(std::initializer_list<vd::EntityKind> kinds)
 {
-    const std::vector<vd::EntityKind> list(kinds);
-    return [list](const vd::Entity &e) {
+    std::vector<vd::EntityKind> list(kinds);
+    return [list](const ObjectRead &o) {
         for (vd::EntityKind k : list)
-            if (e.kind() == k)
+            if (o.Is(k))
                 return Step::Stop;
         return Step::Use;
     };
@@ -127,180 +262,149 @@ Classify StopAt(std::initializer_list<vd::EntityKind> kinds)
 
 const auto InsertImageDimText = {vd::EntityKind::Insert, vd::EntityKind::Image, vd::EntityKind::Dimension, vd::EntityKind::Text};
 
-bool IsArc(const vd::Entity &e) { return Is(e, vd::EntityKind::Polyline) && ItemTypeOf(e) == -6; }
-} // namespace
+bool IsArc(const ObjectRead &o) { return o.Is(vd::EntityKind::Polyline) && o.ItemType() == -6; }
+double FirstVertexBulge(const ObjectRead &o) { return As<vd::PolylineEnt>(o).vertexAt(0).bulge; }
 
-long RoundHalfEven(double value)
+auto PenColorWalk()
 {
-    const int previous = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double r = std::nearbyint(value);
-    std::fesetround(previous);
-    return long(r);
-}
-
-double RoundHalfEven(double value, int decimals)
-{
-    const double f = std::pow(10.0, decimals);
-    const double scaled = value * f;
-    // The decimal text of the value decides the half (1.2345 is a half, not 1.23449999).
-    const double fixed = QString::number(scaled, 'g', 15).toDouble();
-    return double(RoundHalfEven(fixed)) / f;
-}
-
-long ConvertInchesToPoints(double inches) { return RoundHalfEven(inches / (1.0 / 72.0)); }
-
-long GetSelectionPenColor(const QString &setName)
-{
-    return long(CommonValue(
-        setName,
-        [](const vd::Entity &e) {
-            if (Is(e, vd::EntityKind::Image))
+    return CommonValueOf(
+        [](const ObjectRead &o) {
+            if (o.Is(vd::EntityKind::Image))
                 return Step::Stop;
-            const int role = Role(e);
+            const int role = o.Role();
             return role >= 1 && role <= 3 ? Step::Skip : Step::Use;
         },
-        [](const vd::Entity &e) { return double(e.penColor().colorIndex()); }));
+        [](const ObjectRead &o) { return double(o.E.penColor().colorIndex()); });
 }
 
-long GetSelectionPenStyle(const QString &setName)
+auto PenStyleWalk()
 {
-    const double v = CommonValue(setName, StopAt(InsertImageDimText), [](const vd::Entity &e) { return double(e.penStyle()); });
-    if (v >= 0)
-        return FindPenStyleIndex(long(v));
-    return long(v);
+    return CommonValueOf(StopAt(InsertImageDimText), [](const ObjectRead &o) { return double(o.E.penStyle()); });
 }
 
-double GetSelectionPenWidth(const QString &setName)
-{
-    return CommonValue(setName, StopAt(InsertImageDimText), [](const vd::Entity &e) { return e.penWidth(); });
-}
+auto PenWidthWalk() { return CommonValueOf(StopAt(InsertImageDimText), [](const ObjectRead &o) { return o.E.penWidth(); }); }
 
-double GetSelectionFillMode(const QString &setName)
+auto FillModeWalk()
 {
-    return CommonValue(
-        setName,
-        [](const vd::Entity &e) {
-            const vd::EntityKind k = e.kind();
+    return CommonValueOf(
+        [](const ObjectRead &o) {
+            const vd::EntityKind k = o.E.kind();
             if (k != vd::EntityKind::Rect && k != vd::EntityKind::Circle && k != vd::EntityKind::Ellipse
                 && k != vd::EntityKind::Polyline)
                 return Step::Stop;
-            return IsArc(e) ? Step::Stop : Step::Use;
+            return IsArc(o) ? Step::Stop : Step::Use;
         },
-        [](const vd::Entity &e) { return double(e.fillMode()); });
+        [](const ObjectRead &o) { return double(o.E.fillMode()); });
 }
 
-double GetSelectionFillColor(const QString &setName)
+auto FillColorWalk()
 {
-    return CommonValue(
-        setName,
-        [](const vd::Entity &e) {
-            if (Is(e, vd::EntityKind::Insert) || Is(e, vd::EntityKind::Image))
+    return CommonValueOf(
+        [](const ObjectRead &o) {
+            if (o.Is(vd::EntityKind::Insert) || o.Is(vd::EntityKind::Image))
                 return Step::Stop;
-            const int role = Role(e);
+            const int role = o.Role();
             return role >= 2 && role <= 4 ? Step::Skip : Step::Use;
         },
-        [](const vd::Entity &e) {
+        [](const ObjectRead &o) {
             // The text colour of a text box is its primary part's pen.
-            return double(Role(e) == 1 ? e.penColor().colorIndex() : e.fillColor().colorIndex());
+            return double(o.Role() == 1 ? o.E.penColor().colorIndex() : o.E.fillColor().colorIndex());
         });
 }
 
-double GetSelectionFillBackColor(const QString &setName)
+auto FillBackColorWalk()
 {
-    return CommonValue(
-        setName,
-        [](const vd::Entity &e) {
-            if (Is(e, vd::EntityKind::Insert) || Is(e, vd::EntityKind::Image))
+    return CommonValueOf(
+        [](const ObjectRead &o) {
+            if (o.Is(vd::EntityKind::Insert) || o.Is(vd::EntityKind::Image))
                 return Step::Stop;
-            const int role = Role(e);
+            const int role = o.Role();
             return role >= 1 && role <= 3 ? Step::Skip : Step::Use;
         },
-        [](const vd::Entity &e) {
-            return double(Role(e) == 4 ? e.fillColor().colorIndex() : e.fillBkColor().colorIndex());
+        [](const ObjectRead &o) {
+            return double(o.Role() == 4 ? o.E.fillColor().colorIndex() : o.E.fillBkColor().colorIndex());
         });
 }
 
-QString GetSelectionHatchBlock(const QString &setName)
+struct HatchBlockWalk
 {
-    const QString NotSupported = QStringLiteral("_NOT_SUPPORTED_");
-    vd::SelectionSet *set = FindSet(setName);
-    if (!set || set->count() == 0)
-        return NotSupported;
     QString value = QStringLiteral("_NOT_SET_");
-    for (const vd::EntityPtr &e : set->items()) {
-        if (Is(*e, vd::EntityKind::Insert) || Is(*e, vd::EntityKind::Image) || Is(*e, vd::EntityKind::Text))
-            return NotSupported;
-        const QString name = e->hatchBlock().trimmed().toUpper();
+    bool seen = false, supported = true;
+    bool Take(const ObjectRead &o)
+    {
+        seen = true;
+        if (o.Is(vd::EntityKind::Insert) || o.Is(vd::EntityKind::Image) || o.Is(vd::EntityKind::Text)) {
+            supported = false;
+            return false;
+        }
+        const QString name = o.E.hatchBlock().trimmed().toUpper();
         if (value == QLatin1String("_NOT_SET_"))
             value = name;
         else if (value != QLatin1String("_MIXED_BLOCKS_") && name != value)
             value = QStringLiteral("_MIXED_BLOCKS_");
+        return true;
     }
-    return value;
+    QString Answer() const { return seen && supported ? value : QStringLiteral("_NOT_SUPPORTED_"); }
+};
+
+auto HatchScaleIndexWalk()
+{
+    return CommonValueOf(StopAt({vd::EntityKind::Insert, vd::EntityKind::Text}),
+                         [](const ObjectRead &o) { return double(o.Whole(18)); });
 }
 
-long GetSelectionHatchScaleIndex(const QString &setName)
+auto HatchAngleWalk()
 {
-    return long(CommonValue(setName, StopAt({vd::EntityKind::Insert, vd::EntityKind::Text}),
-                            [](const vd::Entity &e) { return double(RoundHalfEven(LabelNumber(e, 18))); }));
+    return CommonValueOf(StopAt({vd::EntityKind::Insert, vd::EntityKind::Text}),
+                         [](const ObjectRead &o) { return o.E.hatchAngle(); });
 }
 
-long GetSelectionHatchAngle(const QString &setName)
+long HatchAngleAnswer(double v)
 {
-    double v = CommonValue(setName, StopAt({vd::EntityKind::Insert, vd::EntityKind::Text}),
-                           [](const vd::Entity &e) { return e.hatchAngle(); });
     if (v > -1)
         v = RadiansToDegrees(v);
     return RoundHalfEven(v);
 }
 
-double GetSelectionPolylineBulge(const QString &setName)
+auto PolylineBulgeWalk()
 {
-    return CommonValue(
-        setName, [](const vd::Entity &e) { return IsArc(e) ? Step::Use : Step::Stop; },
-        [](const vd::Entity &e) { return As<vd::PolylineEnt>(e).vertexAt(0).bulge; });
+    return CommonValueOf([](const ObjectRead &o) { return IsArc(o) ? Step::Use : Step::Stop; }, FirstVertexBulge);
 }
 
-double GetSelectionWireBulge(const QString &setName)
+auto WireBulgeWalk()
 {
-    return CommonValue(
-        setName,
-        [](const vd::Entity &e) {
-            const bool sweeping = Is(e, vd::EntityKind::Polyline) && ItemTypeOf(e) == 254
-                                  && RoundHalfEven(LabelNumber(e, 4)) == 3;
+    return CommonValueOf(
+        [](const ObjectRead &o) {
+            const bool sweeping = o.Is(vd::EntityKind::Polyline) && o.ItemType() == 254 && o.Whole(4) == 3;
             return sweeping ? Step::Use : Step::Stop;
         },
-        [](const vd::Entity &e) { return As<vd::PolylineEnt>(e).vertexAt(0).bulge; });
+        FirstVertexBulge);
 }
 
-long GetSelectionTextBoxText(QString &text, const QString &setName)
+auto TextBoxTextWalk()
 {
-    return CommonText(
-        text, setName,
-        [](const vd::Entity &e) {
-            const int role = Role(e);
+    return CommonTextOf(
+        [](const ObjectRead &o) {
+            const int role = o.Role();
             if (role == 0)
                 return Step::Stop;
             return role == 1 ? Step::Use : Step::Skip;
         },
-        [](const vd::Entity &e) { return GetDelimitedField(e.url(), 4, DataStringDelimiter()); });
+        [](const ObjectRead &o) { return GetDelimitedField(o.E.url(), 4, DataStringDelimiter()); });
 }
 
-long GetSelectionTextBoxOpaque(const QString &setName)
+auto TextBoxOpaqueWalk()
 {
-    return long(CommonValue(
-        setName,
-        [](const vd::Entity &e) {
-            const int role = Role(e);
+    return CommonValueOf(
+        [](const ObjectRead &o) {
+            const int role = o.Role();
             if (role == 0)
                 return Step::Stop;
             return role == 4 ? Step::Use : Step::Skip;
         },
-        [](const vd::Entity &e) { return e.highLight() == 2 ? 1.0 : 0.0; }));
+        [](const ObjectRead &o) { return o.E.highLight() == 2 ? 1.0 : 0.0; });
 }
 
-namespace {
 // Merges one object's font into the common record: the first sets every field, later ones
 // mark what differs.
 void MergeStyle(TextStyleInfo &common, const TextStyleInfo &one, bool first)
@@ -341,24 +445,37 @@ const vd::TextStyle &StyleOf(const vd::Document *doc, const QString &name)
         throw vd::DrawError(vd::DrawError::ObjectMissing, QStringLiteral("Text style missing"));
     return *style;
 }
-} // namespace
 
-void GetSelectionTextStyle(TextStyleInfo &style, const QString &setName)
+// The common font of the objects a style is read from; the default record when an object
+// ends the walk (or its style cannot be read).
+struct StyleWalk
 {
-    style = TextStyleInfo();
-    vd::SelectionSet *set = FindSet(setName);
-    if (!set)
-        return;
     TextStyleInfo common;
-    bool first = true;
-    try {
-        for (const vd::EntityPtr &e : set->items()) {
-            const int role = Role(*e);
+    bool first = true, ended = false;
+    void Merge(const TextStyleInfo &one)
+    {
+        MergeStyle(common, one, first);
+        first = false;
+    }
+    bool End()
+    {
+        ended = true;
+        return false;
+    }
+    TextStyleInfo Answer() const { return ended ? TextStyleInfo() : common; }
+};
+
+struct TextStyleWalk : StyleWalk
+{
+    bool Take(const ObjectRead &o)
+    {
+        try {
+            const int role = o.Role();
             if (role == 0)
-                return;
+                return End();
             if (role != 1)
-                continue;
-            const auto &text = As<vd::TextEnt>(*e);
+                return true;
+            const auto &text = As<vd::TextEnt>(o);
             const vd::TextStyle &ts = StyleOf(text.document(), text.styleName());
             TextStyleInfo one;
             one.FontName = ts.fontName();
@@ -368,60 +485,52 @@ void GetSelectionTextStyle(TextStyleInfo &style, const QString &setName)
             one.TextFlag2 = EXAMINEBIT(long(text.flag()), 2);
             one.HorizontalAlignment = text.horJustify();
             one.VerticalAlignment = RoundHalfEven(Number(GetDelimitedField(text.url(), 3, DataStringDelimiter())));
-            MergeStyle(common, one, first);
-            first = false;
+            Merge(one);
+        } catch (const std::exception &) {
+            return End();
         }
-    } catch (const std::exception &) {
-        return;
+        return true;
     }
-    style = common;
-}
+};
 
-void GetSelectionDimensionTextStyle(TextStyleInfo &style, const QString &setName)
+struct DimensionTextStyleWalk : StyleWalk
 {
-    style = TextStyleInfo();
-    vd::SelectionSet *set = FindSet(setName);
-    if (!set)
-        return;
-    TextStyleInfo common;
-    bool first = true;
-    try {
-        for (const vd::EntityPtr &e : set->items()) {
-            if (!Is(*e, vd::EntityKind::Dimension))
-                return;
-            const auto &dim = As<vd::DimensionEnt>(*e);
+    bool Take(const ObjectRead &o)
+    {
+        try {
+            if (!o.Is(vd::EntityKind::Dimension))
+                return End();
+            const auto &dim = As<vd::DimensionEnt>(o);
             const vd::DimStyle *ds = dim.document() ? dim.document()->dimStyles().find(dim.styleName()) : nullptr;
             if (!ds)
-                return;
+                return End();
             const vd::TextStyle &ts = StyleOf(dim.document(), ds->textStyleName());
             TextStyleInfo one;
             one.FontName = ts.fontName();
             one.PointSize = ConvertInchesToPoints(ds->textHeight());
             FontBits(one, ts.flags());
-            MergeStyle(common, one, first);
-            first = false;
+            Merge(one);
+        } catch (const std::exception &) {
+            return End();
         }
-    } catch (const std::exception &) {
-        return;
+        return true;
     }
-    style = common;
-}
+};
 
-long GetSelectionDimensionText(QString &text, const QString &setName)
+Step DimensionsOnly(const ObjectRead &o) { return o.Is(vd::EntityKind::Dimension) ? Step::Use : Step::Stop; }
+
+auto DimensionTextWalk()
 {
-    return CommonText(
-        text, setName, [](const vd::Entity &e) { return Is(e, vd::EntityKind::Dimension) ? Step::Use : Step::Stop; },
-        [](const vd::Entity &e) { return GetDelimitedField(e.url(), 2, DataStringDelimiter()); });
+    return CommonTextOf(DimensionsOnly,
+                        [](const ObjectRead &o) { return GetDelimitedField(o.E.url(), 2, DataStringDelimiter()); });
 }
 
-double GetSelectionDimensionAutoText(const QString &setName)
+auto DimensionAutoTextWalk()
 {
-    return CommonValue(
-        setName, [](const vd::Entity &e) { return Is(e, vd::EntityKind::Dimension) ? Step::Use : Step::Stop; },
-        [](const vd::Entity &e) { return Number(GetDelimitedField(e.url(), 1, DataStringDelimiter())); });
+    return CommonValueOf(DimensionsOnly,
+                         [](const ObjectRead &o) { return Number(GetDelimitedField(o.E.url(), 1, DataStringDelimiter())); });
 }
 
-namespace {
 // Length of an extension line: from the definition point to the dimension line through
 // LinePosition at angle r, along r + 90 degrees.
 double ExtensionLength(vd::Pt defPoint, vd::Pt linePosition, double r)
@@ -433,152 +542,157 @@ double ExtensionLength(vd::Pt defPoint, vd::Pt linePosition, double r)
     return vd::distance(defPoint, *foot);
 }
 
-Classify DimensionsOnly()
-{
-    return [](const vd::Entity &e) { return Is(e, vd::EntityKind::Dimension) ? Step::Use : Step::Stop; };
-}
-} // namespace
+double RoundAt3(double first) { return RoundHalfEven(first, 3); }
 
-double GetSelectionDimExtLine1(const QString &setName)
+auto DimExtLine1Walk()
 {
-    return CommonValue(
-        setName, DimensionsOnly(),
-        [](const vd::Entity &e) {
-            const auto &d = As<vd::DimensionEnt>(e);
-            return ExtensionLength(d.defPoint1(), d.linePosition(), LabelNumber(e, 9));
+    return CommonValueOf(
+        DimensionsOnly,
+        [](const ObjectRead &o) {
+            const auto &d = As<vd::DimensionEnt>(o);
+            return ExtensionLength(d.defPoint1(), d.linePosition(), o.Number(9));
         },
-        EqualAt3, [](double first) { return RoundHalfEven(first, 3); });
+        EqualAt3, RoundAt3);
 }
 
-double GetSelectionDimExtLine2(const QString &setName)
+auto DimExtLine2Walk()
 {
-    return CommonValue(
-        setName, DimensionsOnly(),
-        [](const vd::Entity &e) {
-            const auto &d = As<vd::DimensionEnt>(e);
+    return CommonValueOf(
+        DimensionsOnly,
+        [](const ObjectRead &o) {
+            const auto &d = As<vd::DimensionEnt>(o);
             return ExtensionLength(d.defPoint2(), d.linePosition(), d.rotation());
         },
         EqualAt3);
 }
 
-double GetSelectionRotation(const QString &setName)
+struct RotationWalk
 {
-    vd::SelectionSet *set = FindSet(setName);
-    if (!set || set->count() == 0)
-        return -2;
     double value = -2;
-    for (const vd::EntityPtr &e : set->items()) {
-        const double r = LabelNumber(*e, 9);
+    bool Take(const ObjectRead &o)
+    {
+        const double r = o.Number(9);
         if (value == -2)
             value = r;
         else if (value != -999 && r != value)
             value = -999;
+        return true;
     }
-    if (value > -1)
-        value = RadiansToDegrees(value);
-    return value;
-}
+    double Answer() const { return value > -1 ? RadiansToDegrees(value) : value; }
+};
 
-double GetSelectionScale(const QString &setName)
+auto ScaleWalk()
 {
-    return CommonValue(
-        setName,
-        [](const vd::Entity &e) {
-            if (!Is(e, vd::EntityKind::Insert))
+    return CommonValueOf(
+        [](const ObjectRead &o) {
+            if (!o.Is(vd::EntityKind::Insert))
                 return Step::Stop;
-            const long t = ItemTypeOf(e);
+            const long t = o.ItemType();
             if (t == 10101 || t == 10201)
                 return Step::Use;
-            const long main = RoundHalfEven(LabelNumber(e, 1)), sub = RoundHalfEven(LabelNumber(e, 2));
+            const long main = o.Whole(1), sub = o.Whole(2);
             return main == 1 && (sub == 4 || sub == 5) && t > 0 ? Step::Use : Step::Stop;
         },
-        [](const vd::Entity &e) {
-            const long t = ItemTypeOf(e);
+        [](const ObjectRead &o) {
+            const long t = o.ItemType();
             if (t == 10101 || t == 10201)
-                return As<vd::InsertEnt>(e).xScale();
-            return LabelNumber(e, 10) / 100.0;
+                return As<vd::InsertEnt>(o).xScale();
+            return o.Number(10) / 100.0;
         });
 }
 
-double GetSelectionScaleReference(const QString &setName)
+auto ScaleReferenceWalk()
 {
-    return CommonValue(
-        setName,
-        [](const vd::Entity &e) {
-            const int role = Role(e);
+    return CommonValueOf(
+        [](const ObjectRead &o) {
+            const int role = o.Role();
             return role >= 2 && role <= 4 ? Step::Skip : Step::Use;
         },
-        [](const vd::Entity &e) {
-            const long t = ItemTypeOf(e);
-            return t == 10101 || t == 10201 ? LabelNumber(e, 15) : double(MeasuringScaleReference(e.label()));
+        [](const ObjectRead &o) {
+            const long t = o.ItemType();
+            return t == 10101 || t == 10201 ? o.Number(15) : double(MeasuringScaleReference(o.E.label()));
         });
 }
 
-long GetSelectionLabelField16(QString &text, const QString &setName)
+auto LabelField16Walk()
 {
-    return CommonText(
-        text, setName, [](const vd::Entity &e) { return LabelField(e, 16).trimmed().isEmpty() ? Step::Stop : Step::Use; },
-        [](const vd::Entity &e) { return LabelField(e, 16); }, Qt::CaseInsensitive);
+    return CommonTextOf([](const ObjectRead &o) { return o.Field(16).trimmed().isEmpty() ? Step::Stop : Step::Use; },
+                        [](const ObjectRead &o) { return o.Field(16); }, Qt::CaseInsensitive);
 }
 
-long GetSelectionMainInventoryIndex(const QString &setName)
+struct MainInventoryIndexWalk
 {
-    vd::SelectionSet *set = FindSet(setName);
-    if (!set || set->count() == 0)
-        return 0;
     long value = -2;
-    bool first = true;
-    for (const vd::EntityPtr &e : set->items()) {
-        const QStringList fields = e->label().split(Comma);
-        if (fields.size() < 16)
-            continue;
-        if (fields[15].trimmed().isEmpty())
-            return -2;
-        const long index = RoundHalfEven(Number(fields[14]));
+    bool seen = false, first = true;
+    bool Take(const ObjectRead &o)
+    {
+        seen = true;
+        if (o.FieldCount() < 16)
+            return true;
+        if (o.Field(16).trimmed().isEmpty()) {
+            value = -2;
+            return false;
+        }
+        const long index = o.Whole(15);
         if (first) {
             value = index > SymbolDBInfoCount() ? 0 : index;
             first = false;
         } else if (value != -1 && index != value) {
             value = -1;
         }
+        return true;
     }
-    return value;
+    long Answer() const { return seen ? value : 0; }
+};
+
+struct AdditionalInventoryWalk
+{
+    CommonAdditionalInventory merged;
+    bool Take(const ObjectRead &o)
+    {
+        return merged.Take(o.Field(InventoryCategoryField), o.Field(AdditionalInventoryField), o.Field(AdditionalQuantityField));
+    }
+};
+
+QString NoDescription(const QString &first)
+{
+    return first.trimmed().isEmpty() ? QStringLiteral("<No Description Available>") : first;
 }
 
-long GetSelectionSmartBlockDescription(QString &text, const QString &setName)
+auto SmartBlockDescriptionWalk()
 {
-    return CommonText(
-        text, setName, [](const vd::Entity &e) { return ItemTypeOf(e) == 10101 ? Step::Use : Step::Stop; },
-        [](const vd::Entity &e) { return LabelField(e, 13); }, Qt::CaseSensitive,
-        [](const QString &first) {
-            return first.trimmed().isEmpty() ? QStringLiteral("<No Description Available>") : first;
-        });
+    return CommonTextOf([](const ObjectRead &o) { return o.ItemType() == 10101 ? Step::Use : Step::Stop; },
+                        [](const ObjectRead &o) { return o.Field(13); }, Qt::CaseSensitive, NoDescription);
 }
 
-ImageNameValue GetCommonImageFileName(const QString &setName)
+struct ImageFileNameWalk
 {
-    vd::SelectionSet *set = FindSet(setName);
-    if (!set || set->count() == 0)
-        return ImageNameValue::Of(-2);
-    // Images name their source in the tool tip; a blank one reads as "<No File Name>".
-    auto nameOf = [](const vd::Entity &e) {
-        const QString t = e.toolTip().trimmed();
-        return t.isEmpty() ? QStringLiteral("<No File Name>") : t;
-    };
     QString stored;
-    bool differ = false;
-    for (const vd::EntityPtr &e : set->items()) {
-        if (!Is(*e, vd::EntityKind::Image))
-            return ImageNameValue::Of(-2);
+    bool seen = false, images = true, differ = false;
+    bool Take(const ObjectRead &o)
+    {
+        seen = true;
+        if (!o.Is(vd::EntityKind::Image)) {
+            images = false;
+            return false;
+        }
+        // Images name their source in the tool tip; a blank one reads as "<No File Name>".
+        const QString t = o.E.toolTip().trimmed();
+        const QString name = t.isEmpty() ? QStringLiteral("<No File Name>") : t;
         if (stored.isEmpty())
-            stored = nameOf(*e);
-        else if (nameOf(*e).toUpper() != stored.toUpper())
+            stored = name;
+        else if (name.toUpper() != stored.toUpper())
             differ = true;
+        return true;
     }
-    return differ ? ImageNameValue::Of(-1) : ImageNameValue::Of(stored);
-}
+    ImageNameValue Answer() const
+    {
+        if (!seen || !images)
+            return ImageNameValue::Of(-2);
+        return differ ? ImageNameValue::Of(-1) : ImageNameValue::Of(stored);
+    }
+};
 
-namespace {
 // The size kind of an object and its width and height (-2 for none); kind 0 when its item
 // type has no size.
 struct SizeOf
@@ -589,37 +703,37 @@ struct SizeOf
     double Height = -2;
 };
 
-SizeOf MeasureObject(const vd::Entity &e)
+SizeOf MeasureObject(const ObjectRead &o)
 {
     SizeOf s;
-    const long main = RoundHalfEven(LabelNumber(e, 1)), sub = RoundHalfEven(LabelNumber(e, 2));
-    const long t = ItemTypeOf(e);
+    const long main = o.Whole(1), sub = o.Whole(2);
+    const long t = o.ItemType();
     if (main == 1 && sub == 1 && t == 1)
-        return {1, 1, LabelNumber(e, 11), LabelNumber(e, 12)};
+        return {1, 1, o.Number(11), o.Number(12)};
     switch (t) {
     case -3:
-        return {2, 2, std::abs(As<vd::RectEnt>(e).width()), std::abs(As<vd::RectEnt>(e).height())};
+        return {2, 2, std::abs(As<vd::RectEnt>(o).width()), std::abs(As<vd::RectEnt>(o).height())};
     case -11:
-        return {3, 3, std::abs(As<vd::RectEnt>(e).width()), std::abs(As<vd::RectEnt>(e).height())};
+        return {3, 3, std::abs(As<vd::RectEnt>(o).width()), std::abs(As<vd::RectEnt>(o).height())};
     case -1: {
-        const auto &l = As<vd::LineEnt>(e);
+        const auto &l = As<vd::LineEnt>(o);
         return {4, 0, vd::distance(l.startPoint(), l.endPoint()), -2};
     }
     case -4:
-        return {5, 0, 2 * As<vd::CircleEnt>(e).radius(), -2};
+        return {5, 0, 2 * As<vd::CircleEnt>(o).radius(), -2};
     case -10:
-        return {6, 0, As<vd::DimensionEnt>(e).dimLength(), -2};
+        return {6, 0, As<vd::DimensionEnt>(o).dimLength(), -2};
     case -7:
-        return {7, 4, std::abs(As<vd::RectEnt>(e).width()), std::abs(As<vd::RectEnt>(e).height())};
+        return {7, 4, std::abs(As<vd::RectEnt>(o).width()), std::abs(As<vd::RectEnt>(o).height())};
     case 10201: {
-        const vd::EntityPtr copy = As<vd::InsertEnt>(e).clone();
+        const vd::EntityPtr copy = As<vd::InsertEnt>(o).clone();
         auto *level = dynamic_cast<vd::InsertEnt *>(copy.get());
         level->setRotation(0);
         const vd::Box box = level->bbox();
         return {8, 5, box.width(), box.height()};
     }
     case -2: {
-        const vd::Box box = As<vd::PolylineEnt>(e).bbox();
+        const vd::Box box = As<vd::PolylineEnt>(o).bbox();
         return {9, 9, box.width(), box.height()};
     }
     default:
@@ -627,27 +741,23 @@ SizeOf MeasureObject(const vd::Entity &e)
     }
 }
 
-double CommonSize(long kind, const QString &setName, bool width)
+// The common width and height (of one kind of object each; kind 0: the first object's), each
+// object measured once for both.
+struct SizeWalk
 {
-    vd::SelectionSet *set = FindSet(setName);
-    if (!set || set->count() == 0)
-        return -2;
-    double value = -2;
-    bool first = true;
-    try {
-        for (const vd::EntityPtr &e : set->items()) {
-            const int role = Role(*e);
-            if (role == 1 || role == 2 || role == 4)
-                continue;
-            const SizeOf s = MeasureObject(*e);
-            const long k = width ? s.WidthKind : s.HeightKind;
-            if (k == 0)
-                return -2;
-            if (kind == 0)
-                kind = k;
-            if (k != kind)
-                return -2;
-            const double v = width ? s.Width : s.Height;
+    struct Common
+    {
+        long kind = 0;
+        double value = -2;
+        bool first = true, ended = false;
+        void Take(long k, double v)
+        {
+            if (k == 0 || (kind != 0 && k != kind)) {
+                value = -2;
+                ended = true;
+                return;
+            }
+            kind = k;
             if (first) {
                 value = v;
                 first = false;
@@ -655,12 +765,327 @@ double CommonSize(long kind, const QString &setName, bool width)
                 value = -1;
             }
         }
-    } catch (const std::exception &) {
-        return -2;
+    } width, height;
+    SizeWalk(long widthKind = 0, long heightKind = 0)
+    {
+        width.kind = widthKind;
+        height.kind = heightKind;
     }
-    return value;
-}
+    bool Take(const ObjectRead &o)
+    {
+        const int role = o.Role();
+        if (role == 1 || role == 2 || role == 4)
+            return true;
+        try {
+            const SizeOf s = MeasureObject(o);
+            if (!width.ended)
+                width.Take(s.WidthKind, s.Width);
+            if (!height.ended)
+                height.Take(s.HeightKind, s.Height);
+        } catch (const std::exception &) {
+            width = height = Common{0, -2, false, true};
+        }
+        return !(width.ended && height.ended);
+    }
+};
+
+// Bits of label field `field` (values 0 to 31) over the objects.
+struct FieldBitsWalk
+{
+    int field;
+    long bits = 0;
+    bool Take(const ObjectRead &o)
+    {
+        const long v = o.Whole(field);
+        // Values outside a 32-bit set have no bit to record.
+        if (v >= 0 && v < 32)
+            SETBIT(bits, int(v));
+        return true;
+    }
+};
+
+// Tool-type and tool-mode bits of plain drawing objects and the item types of the others.
+struct ItemTypesWalk
+{
+    long &toolTypeBits;
+    long &toolModeBits;
+    ItemList &itemTypes;
+    bool Take(const ObjectRead &o)
+    {
+        const long raw = o.ItemType();
+        if (raw < 0 && (raw < -14 || raw > -12)) {
+            if (-raw < 32)
+                SETBIT(toolTypeBits, int(-raw));
+            const long mode = o.Whole(5);
+            if (mode >= 0 && mode < 32)
+                SETBIT(toolModeBits, int(mode));
+            return true;
+        }
+        const long t = raw >= -14 && raw <= -12 ? 254 : raw;
+        if (!HasItem(itemTypes, t))
+            AppendItem(itemTypes, t);
+        return true;
+    }
+};
+
+// The distinct label field 4 values of each item type, in order of first appearance.
+struct ItemKindsWalk
+{
+    std::vector<std::pair<long, ItemList>> kinds;
+    bool Take(const ObjectRead &o)
+    {
+        const long raw = o.ItemType();
+        const long t = raw >= -14 && raw <= -12 ? 254 : raw;
+        auto it = std::find_if(kinds.begin(), kinds.end(), [t](const auto &k) { return k.first == t; });
+        if (it == kinds.end())
+            it = kinds.insert(kinds.end(), {t, ItemList()});
+        const long kind = o.Whole(4);
+        if (!HasItem(it->second, kind))
+            AppendItem(it->second, kind);
+        return true;
+    }
+    void AddTo(ItemList &list, long itemType) const
+    {
+        for (const auto &[t, of] : kinds)
+            if (t == itemType)
+                for (int i = 1; i < of.size(); ++i)
+                    if (!HasItem(list, of[i]))
+                        AppendItem(list, of[i]);
+    }
+};
+
+// A walk that has its answer takes no further objects.
+template <class Walk> struct Going
+{
+    Walk walk;
+    bool going = true;
+    void Take(const ObjectRead &o)
+    {
+        if (going)
+            going = walk.Take(o);
+    }
+};
+template <class Walk> Going<Walk> Start(Walk walk) { return {std::move(walk), true}; }
+template <class... Walks> void TakeAll(const ObjectRead &o, Walks &...walks) { (walks.Take(o), ...); }
 } // namespace
 
-double GetSelectionWidth(long kind, const QString &setName) { return CommonSize(kind, setName, true); }
-double GetSelectionHeight(long kind, const QString &setName) { return CommonSize(kind, setName, false); }
+long RoundHalfEven(double value)
+{
+    const int previous = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double r = std::nearbyint(value);
+    std::fesetround(previous);
+    return long(r);
+}
+
+double RoundHalfEven(double value, int decimals)
+{
+    const double f = std::pow(10.0, decimals);
+    const double scaled = value * f;
+    // The decimal text of the value decides the half (1.2345 is a half, not 1.23449999).
+    const double fixed = QString::number(scaled, 'g', 15).toDouble();
+    return double(RoundHalfEven(fixed)) / f;
+}
+
+long ConvertInchesToPoints(double inches) { return RoundHalfEven(inches / (1.0 / 72.0)); }
+
+long GetSelectionPenColor(const QString &setName) { return long(Walked(setName, PenColorWalk()).value); }
+
+long GetSelectionPenStyle(const QString &setName)
+{
+    const double v = Walked(setName, PenStyleWalk()).value;
+    if (v >= 0)
+        return FindPenStyleIndex(long(v));
+    return long(v);
+}
+
+double GetSelectionPenWidth(const QString &setName) { return Walked(setName, PenWidthWalk()).value; }
+double GetSelectionFillMode(const QString &setName) { return Walked(setName, FillModeWalk()).value; }
+double GetSelectionFillColor(const QString &setName) { return Walked(setName, FillColorWalk()).value; }
+double GetSelectionFillBackColor(const QString &setName) { return Walked(setName, FillBackColorWalk()).value; }
+QString GetSelectionHatchBlock(const QString &setName) { return Walked(setName, HatchBlockWalk()).Answer(); }
+long GetSelectionHatchScaleIndex(const QString &setName) { return long(Walked(setName, HatchScaleIndexWalk()).value); }
+long GetSelectionHatchAngle(const QString &setName) { return HatchAngleAnswer(Walked(setName, HatchAngleWalk()).value); }
+double GetSelectionPolylineBulge(const QString &setName) { return Walked(setName, PolylineBulgeWalk()).value; }
+double GetSelectionWireBulge(const QString &setName) { return Walked(setName, WireBulgeWalk()).value; }
+long GetSelectionTextBoxText(QString &text, const QString &setName) { return Walked(setName, TextBoxTextWalk()).Answer(text); }
+long GetSelectionTextBoxOpaque(const QString &setName) { return long(Walked(setName, TextBoxOpaqueWalk()).value); }
+void GetSelectionTextStyle(TextStyleInfo &style, const QString &setName) { style = Walked(setName, TextStyleWalk()).Answer(); }
+
+void GetSelectionDimensionTextStyle(TextStyleInfo &style, const QString &setName)
+{
+    style = Walked(setName, DimensionTextStyleWalk()).Answer();
+}
+
+long GetSelectionDimensionText(QString &text, const QString &setName)
+{
+    return Walked(setName, DimensionTextWalk()).Answer(text);
+}
+
+double GetSelectionDimensionAutoText(const QString &setName) { return Walked(setName, DimensionAutoTextWalk()).value; }
+double GetSelectionDimExtLine1(const QString &setName) { return Walked(setName, DimExtLine1Walk()).value; }
+double GetSelectionDimExtLine2(const QString &setName) { return Walked(setName, DimExtLine2Walk()).value; }
+double GetSelectionRotation(const QString &setName) { return Walked(setName, RotationWalk()).Answer(); }
+double GetSelectionScale(const QString &setName) { return Walked(setName, ScaleWalk()).value; }
+double GetSelectionScaleReference(const QString &setName) { return Walked(setName, ScaleReferenceWalk()).value; }
+
+long GetSelectionLabelField16(QString &text, const QString &setName)
+{
+    return Walked(setName, LabelField16Walk()).Answer(text);
+}
+
+long GetSelectionMainInventoryIndex(const QString &setName) { return Walked(setName, MainInventoryIndexWalk()).Answer(); }
+
+long GetSelectionSmartBlockDescription(QString &text, const QString &setName)
+{
+    return Walked(setName, SmartBlockDescriptionWalk()).Answer(text);
+}
+
+ImageNameValue GetCommonImageFileName(const QString &setName) { return Walked(setName, ImageFileNameWalk()).Answer(); }
+double GetSelectionWidth(long kind, const QString &setName) { return Walked(setName, SizeWalk(kind, 0)).width.value; }
+double GetSelectionHeight(long kind, const QString &setName) { return Walked(setName, SizeWalk(0, kind)).height.value; }
+
+long GetSelectionMainCategoryBits(const QString &setName) { return Walked(setName, FieldBitsWalk{1}).bits; }
+long GetSelectionSubCategoryBits(const QString &setName) { return Walked(setName, FieldBitsWalk{2}).bits; }
+long GetSelectionRotateTypeBits(const QString &setName) { return Walked(setName, FieldBitsWalk{6}).bits; }
+
+void GetSelectionItemTypes(long &toolTypeBits, long &toolModeBits, ItemList &itemTypes, const QString &setName)
+{
+    Walked(setName, ItemTypesWalk{toolTypeBits, toolModeBits, itemTypes});
+}
+
+void GetSelectionItemKinds(long itemType, ItemList &kinds, const QString &setName)
+{
+    Walked(setName, ItemKindsWalk()).AddTo(kinds, itemType);
+}
+
+void ReadSelectionSummary(SelectionInfo &s, const QString &setName, const QString &workingSetName)
+{
+    // What is read of the working selection.
+    auto arcBulge = Start(PolylineBulgeWalk());
+    auto wireBulge = Start(WireBulgeWalk());
+    auto fillColor = Start(FillColorWalk());
+    auto fillBackColor = Start(FillBackColorWalk());
+    auto fillMode = Start(FillModeWalk());
+    auto hatchAngle = Start(HatchAngleWalk());
+    auto hatchBlock = Start(HatchBlockWalk());
+    auto hatchScaleIndex = Start(HatchScaleIndexWalk());
+    auto penColor = Start(PenColorWalk());
+    auto penStyle = Start(PenStyleWalk());
+    auto penWidth = Start(PenWidthWalk());
+    auto textBoxText = Start(TextBoxTextWalk());
+    auto textBoxOpaque = Start(TextBoxOpaqueWalk());
+    auto textStyle = Start(TextStyleWalk());
+    auto itemKinds = Start(ItemKindsWalk());
+    auto smartBlock = Start(SmartBlockDescriptionWalk());
+    auto extensionLine1 = Start(DimExtLine1Walk());
+    auto extensionLine2 = Start(DimExtLine2Walk());
+    auto dimensionAutoText = Start(DimensionAutoTextWalk());
+    auto dimensionText = Start(DimensionTextWalk());
+    auto dimensionStyle = Start(DimensionTextStyleWalk());
+    // What is read of the named set.
+    auto mainBits = Start(FieldBitsWalk{1});
+    auto subBits = Start(FieldBitsWalk{2});
+    auto rotateTypeBits = Start(FieldBitsWalk{6});
+    auto itemTypes = Start(ItemTypesWalk{s.ToolTypeBits, s.ToolModeBits, s.ItemTypes});
+    auto scaleReference = Start(ScaleReferenceWalk());
+    auto rotation = Start(RotationWalk());
+    auto scale = Start(ScaleWalk());
+    auto inventoryKey = Start(LabelField16Walk());
+    auto mainInventory = Start(MainInventoryIndexWalk());
+    auto additional = Start(AdditionalInventoryWalk());
+    auto size = Start(SizeWalk());
+    auto image = Start(ImageFileNameWalk());
+
+    const auto takeWorking = [&](const ObjectRead &o) {
+        TakeAll(o, arcBulge, wireBulge, fillColor, fillBackColor, fillMode, hatchAngle, hatchBlock, hatchScaleIndex, penColor,
+                penStyle, penWidth, textBoxText, textBoxOpaque, textStyle, itemKinds, smartBlock, extensionLine1, extensionLine2,
+                dimensionAutoText, dimensionText, dimensionStyle);
+    };
+    const auto takeNamed = [&](const ObjectRead &o) {
+        TakeAll(o, mainBits, subBits, rotateTypeBits, itemTypes);
+        // The scale reference is wanted only of plain objects alone or of one kind of block.
+        const int types = ItemCount(s.ItemTypes);
+        const long first = ItemAt(s.ItemTypes, 1);
+        if (types > 1 || (types == 1 && (s.ToolTypeBits != 0 || (first != 10101 && first != 10201))))
+            scaleReference.going = false;
+        TakeAll(o, scaleReference, rotation, scale, inventoryKey, mainInventory, additional, size, image);
+    };
+    vd::SelectionSet *named = FindSet(setName), *working = FindSet(workingSetName);
+    if (named == working) {
+        if (named)
+            for (const vd::EntityPtr &e : named->items()) {
+                const ObjectRead o(*e);
+                takeWorking(o);
+                takeNamed(o);
+            }
+    } else {
+        if (working)
+            for (const vd::EntityPtr &e : working->items())
+                takeWorking(ObjectRead(*e));
+        if (named)
+            for (const vd::EntityPtr &e : named->items())
+                takeNamed(ObjectRead(*e));
+    }
+
+    s.ArcBulge = arcBulge.walk.value;
+    s.WireBulge = wireBulge.walk.value;
+    s.FillColor = RoundHalfEven(fillColor.walk.value);
+    s.FillBackColor = RoundHalfEven(fillBackColor.walk.value);
+    s.FillMode = RoundHalfEven(fillMode.walk.value);
+    s.HatchAngle = HatchAngleAnswer(hatchAngle.walk.value);
+    s.HatchBlock = hatchBlock.walk.Answer();
+    s.HatchScaleIndex = long(hatchScaleIndex.walk.value);
+    s.PenColor = long(penColor.walk.value);
+    s.PenStyle = penStyle.walk.value >= 0 ? FindPenStyleIndex(long(penStyle.walk.value)) : long(penStyle.walk.value);
+    s.PenWidth = penWidth.walk.value;
+    s.TextBoxTextState = textBoxText.walk.Answer(s.TextBoxText);
+    s.TextBoxOpaque = long(textBoxOpaque.walk.value);
+
+    s.MainCategoryBits = mainBits.walk.bits;
+    s.SubCategoryBits = subBits.walk.bits;
+    if (GETTOTALBITSSET(s.SubCategoryBits) > 1)
+        s.MixedSubCategories = true;
+
+    const int types = ItemCount(s.ItemTypes);
+    if (s.ToolTypeBits > 0 && types > 0)
+        s.MixedObjectsAndItems = true;
+    if (!s.MixedSubCategories && !s.MixedObjectsAndItems && types == 1)
+        itemKinds.walk.AddTo(s.ItemKinds, ItemAt(s.ItemTypes, 1));
+
+    const bool plainOnly = s.ToolTypeBits > 0 && types == 0;
+    const bool blocksOnly = s.ToolTypeBits == 0 && types == 1
+                            && (ItemAt(s.ItemTypes, 1) == 10101 || ItemAt(s.ItemTypes, 1) == 10201);
+    if (plainOnly || blocksOnly)
+        s.ScaleReference = RoundHalfEven(scaleReference.walk.value);
+
+    s.RotateTypeBits = rotateTypeBits.walk.bits;
+    s.Rotation = rotation.walk.Answer();
+    s.Scale = scale.walk.value;
+
+    if (s.TextBoxTextState == 1)
+        s.TextStyle = textStyle.walk.Answer();
+    if (s.ToolTypeBits + types > 0)
+        s.HasObjects = true;
+    if (types == 1 && ItemAt(s.ItemTypes, 1) == 10101)
+        smartBlock.walk.Answer(s.SmartBlockDescription);
+
+    if (s.ToolTypeBits == 1024 && types == 0) {
+        s.ExtensionLine1 = extensionLine1.walk.value;
+        if (s.ToolModeBits == 128)
+            s.ExtensionLine2 = extensionLine2.walk.value;
+        s.DimensionTextMode = RoundHalfEven(dimensionAutoText.walk.value);
+        s.DimensionTextState = dimensionText.walk.Answer(s.DimensionText);
+        if (s.DimensionTextState == 1)
+            s.TextStyle = dimensionStyle.walk.Answer();
+    } else {
+        s.DimensionTextState = -2;
+    }
+
+    inventoryKey.walk.Answer(s.InventoryKey);
+    s.MainInventoryIndex = mainInventory.walk.Answer();
+    additional.walk.merged.Finish(s.AdditionalInventory1, s.AdditionalInventory2, s.AdditionalInventory3);
+    s.Width = size.walk.width.value;
+    s.Height = size.walk.height.value;
+    s.ImageFileName = image.walk.Answer();
+}

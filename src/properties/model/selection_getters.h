@@ -45,6 +45,12 @@ ImageNameValue GetCommonImageFileName(const QString &setName);
 double GetSelectionWidth(long kind, const QString &setName);
 double GetSelectionHeight(long kind, const QString &setName);
 
+// What AnalyzeSelectionSet reads of the objects, into a record it has just reset: the values
+// above (of the working selection or of the named set, as the record takes them) and those of
+// selection_info.h, in one walk that reads each object's label once (two walks when the named
+// set is not the working selection).
+void ReadSelectionSummary(SelectionInfo &s, const QString &setName, const QString &workingSetName);
+
 // inches / (1/72), halves to the even neighbour.
 long ConvertInchesToPoints(double inches);
 // Halves to the even neighbour, as the drawing control's conversions round.

@@ -123,14 +123,9 @@ int GETFIRSTBITSET(long value, int from, int to);
 // Label field 3 read as an item type (wires under construction, -12 to -14, as 254).
 long ItemTypeOfLabel(const QString &label);
 
-// What the summary needs of the inventory data, which lives above it.
+// What the summary takes from outside.
 struct SelectionSummaryHooks
 {
-    // The common additional inventory lists of the set (label fields 19 and 20): the
-    // indexes every object holds, their quantities, the indexes only some hold. The default
-    // gives three empty lists.
-    std::function<void(QString &common, QString &quantities, QString &others, const QString &setName)>
-        GetCommonAdditionalInventory;
     // The time of day in seconds that stamps an analysis (tests fix it).
     std::function<double()> Now;
     SelectionSummaryHooks();

@@ -122,6 +122,14 @@ TEST_F(ObjectLinks, CommonAdditionalInventory)
     EXPECT_EQ(quantities, " ;3");
     EXPECT_EQ(others, "4;1;5");
 
+    // An object whose lists repeat one before it changes nothing.
+    vd::EntityPtr b2 = AddObject(SymbolLabel("", "Power", "3;2;4", "3;5;1"));
+    Select({a, b, b2, c});
+    EXPECT_EQ(GetCommonAdditionalInventory(common, quantities, others, "0"), "1");
+    EXPECT_EQ(common, "2;3");
+    EXPECT_EQ(quantities, " ;3");
+    EXPECT_EQ(others, "4;1;5");
+
     Select({a});
     EXPECT_EQ(GetCommonAdditionalInventory(common, quantities, others, "0"), "1");
     EXPECT_EQ(common, "1;2;3");

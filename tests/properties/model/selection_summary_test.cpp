@@ -245,3 +245,54 @@ TEST(SummaryNumbers, RoundingIsHalfToEven)
     EXPECT_DOUBLE_EQ(RoundHalfEven(1.2345, 3), 1.234);
     EXPECT_DOUBLE_EQ(RoundHalfEven(1.2355, 3), 1.236);
 }
+
+// A selection as a plan of the program's own symbols gives it: outlets, a switch and a light
+// with their inventory category and additional items, then a wall, whose empty category ends
+// the walks of the inventory fields (the wire and the outlet after it are not read by them).
+TEST_F(SummaryTest, MixedSelectionOfSymbolsWiresAndAWall)
+{
+    const auto symbol = [](long type, double rotation, const char *tail) {
+        return Label(1, 4, type, 1, 1, 0, rotation, QString::fromLatin1(tail));
+    };
+    Insert(symbol(1, 0, "100,0,0,Duplex Outlet,Outlets,3,RECEPTACLES,Circuit 1,0,51;52;53,1;1;1"));
+    Insert(symbol(5, 0, "100,0,0,Single Pole Switch,Switches,4,SWITCHES,Circuit 1,0,51;54;53,1;1;1"));
+    Insert(symbol(1, 0, "100,0,0,Duplex Outlet,Outlets,3,receptacles,Circuit 1,0,53;51;52,2;1;1"));
+    Insert(symbol(2, 0, "150,0,0,Ceiling Light,Lights,5,LIGHTS,Circuit 1,0,55;51;53,1;1;1"));
+    Polyline(Label(1, 0, -2, 0, 0, 1, 0, QStringLiteral("0,0,1,,,0,,,100,")));
+    Polyline(Label(1, 4, 254, 3, 1, 0, 0, QStringLiteral("0,0,1,,,0,WIRE,Circuit 1,25,")), 0.3)->setPenColor(vd::Color::index(1));
+    Insert(symbol(1, 0, "100,0,0,Duplex Outlet,Outlets,9,RECEPTACLES,Circuit 1,0,60,1"));
+
+    const SelectionInfo &s = Analyze();
+    EXPECT_TRUE(s.HasObjects);
+    EXPECT_EQ(s.MainCategoryBits, 2);
+    EXPECT_EQ(s.SubCategoryBits, 1 | 16);
+    EXPECT_TRUE(s.MixedSubCategories);
+    EXPECT_EQ(s.ToolTypeBits, 4);
+    EXPECT_EQ(s.ToolModeBits, 1);
+    EXPECT_EQ(s.ItemTypes, Items({1, 5, 2, 254}));
+    EXPECT_TRUE(s.MixedObjectsAndItems);
+    EXPECT_EQ(ItemCount(s.ItemKinds), 0);
+    EXPECT_EQ(s.RotateTypeBits, 1 | 2);
+    EXPECT_EQ(s.Rotation, 0);
+    EXPECT_EQ(s.Scale, -2);
+    EXPECT_EQ(s.ScaleReference, -2);
+    EXPECT_EQ(s.ArcBulge, -2);
+    EXPECT_EQ(s.WireBulge, -2);
+    EXPECT_EQ(s.PenColor, -1);
+    EXPECT_EQ(s.PenWidth, -2);
+    EXPECT_EQ(s.FillColor, -2);
+    EXPECT_EQ(s.HatchBlock, QStringLiteral("_NOT_SUPPORTED_"));
+    EXPECT_EQ(s.TextBoxTextState, -2);
+    EXPECT_EQ(s.DimensionTextState, -2);
+    // The categories differ (their case aside, the outlets' agree), and the wall ends the walk.
+    EXPECT_EQ(s.InventoryKey, QString());
+    EXPECT_EQ(s.MainInventoryIndex, -2);
+    // The items every symbol before the wall holds, in the last one's order, with a blank
+    // where their quantities differ, and the items only some hold.
+    EXPECT_EQ(s.AdditionalInventory1, QStringLiteral("51;53"));
+    EXPECT_EQ(s.AdditionalInventory2, QStringLiteral("1; "));
+    EXPECT_EQ(s.AdditionalInventory3, QStringLiteral("54;52;55"));
+    EXPECT_EQ(s.Width, -2);
+    EXPECT_EQ(s.Height, -2);
+    EXPECT_EQ(s.ImageFileName, ImageNameValue::Of(-2));
+}
