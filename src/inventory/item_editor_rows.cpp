@@ -292,13 +292,13 @@ QStringList SetAsideNumbersBeyondTheirBoxes(DbItemRecord &record)
         if (qint32 *whole = RecordLong(record, row.field)) {
             if (!RowTakesNumber(row.spec, Decimal(*whole))) {
                 told << RowNumberBeyondWords(row.spec, QString::number(*whole));
-                *whole = 0;
+                SetNumberAside(record, row.field);
             }
         } else if (float *single = RecordSingle(record, row.field)) {
             if (!RowTakesNumber(row.spec, Decimal::FromSingle(*single))) {
                 told << (std::isfinite(*single) ? RowNumberBeyondWords(row.spec, ShortestSingleText(*single))
                                                 : RowName(row.spec) + QStringLiteral(" is not a number"));
-                *single = 0;
+                SetNumberAside(record, row.field);
             }
         }
     }

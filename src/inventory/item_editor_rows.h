@@ -58,7 +58,7 @@ QString RowName(const RecordRowSpec &spec);
 // item editor takes".
 QString RowNumberBeyondWords(const RecordRowSpec &spec, const QString &stored);
 // An item record's numbers, costs aside (ItemCostFault judges them), that their boxes in the
-// item editor of its class do not take, each set to 0; what each was, in those words (one that
-// is no number is told so). An earlier build kept an Interrupting Capacity typed as 999999.99
-// as 1000000, and an inventory file holds what it kept.
+// item editor of its class do not take, each set aside (SetNumberAside); what each was, in
+// those words (one that is no number is told so). An earlier build kept an Interrupting
+// Capacity typed as 999999.99 as 1000000, and an inventory file holds what it kept.
 QStringList SetAsideNumbersBeyondTheirBoxes(DbItemRecord &record);

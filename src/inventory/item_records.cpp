@@ -157,10 +157,17 @@ void WriteDbPart(char *out, const DbItemRecord &record)
         case RecordFieldKind::None: break;
         }
     }
+    // A number set aside goes back as its file held it, unless something was put in its place.
+    for (const SetAsideNumber &number : record.NumbersSetAside) {
+        const FieldAccess *f = AccessOf(number.field);
+        if (f && (f->longMember ? record.*f->longMember == 0 : f->singleMember && record.*f->singleMember == 0))
+            qToLittleEndian<quint32>(number.stored, out + f->info.offset);
+    }
 }
 
 void ReadDbPart(const char *in, DbItemRecord &record)
 {
+    record.NumbersSetAside.clear();
     for (const FieldAccess &f : kFields) {
         const char *src = in + f.info.offset;
         switch (f.info.kind) {
@@ -429,6 +436,40 @@ const float *RecordSingle(const DbItemRecord &record, RecordField field)
     return RecordSingle(const_cast<DbItemRecord &>(record), field);
 }
 
+void SetNumberAside(DbItemRecord &record, RecordField field)
+{
+    const FieldAccess *f = AccessOf(field);
+    if (!f || (!f->longMember && !f->singleMember))
+        return;
+    SetAsideNumber number{field, 0};
+    if (f->longMember) {
+        number.stored = quint32(record.*f->longMember);
+        record.*f->longMember = 0;
+    } else {
+        std::memcpy(&number.stored, &(record.*f->singleMember), 4);
+        record.*f->singleMember = 0;
+    }
+    record.NumbersSetAside.removeIf([field](const SetAsideNumber &n) { return n.field == field; });
+    record.NumbersSetAside.append(number);
+}
+
+const SetAsideNumber *FindSetAside(const DbItemRecord &record, RecordField field)
+{
+    for (const SetAsideNumber &number : record.NumbersSetAside)
+        if (number.field == field)
+            return &number;
+    return nullptr;
+}
+
+QString SetAsideText(const SetAsideNumber &number)
+{
+    if (GetRecordFieldInfo(number.field).kind == RecordFieldKind::Long)
+        return QString::number(qint32(number.stored));
+    float value;
+    std::memcpy(&value, &number.stored, 4);
+    return std::isfinite(value) ? ShortestSingleText(value) : QStringLiteral("not a number");
+}
+
 RecordField SingleField(int n)
 {
     return (n >= 1 && n <= 10) ? RecordField(int(RecordField::Single1) + n - 1) : RecordField::None;
@@ -583,7 +624,7 @@ void SetAsideDamagedNumbers(DbItemRecord &record, std::vector<SetAsideCost> *set
                 continue;
             if (setAside)
                 setAside->push_back({f == pair.storedRetail, *cost, QString()});
-            *cost = 0;
+            SetNumberAside(record, f);
         }
     }
     const QStringList beyond = SetAsideNumbersBeyondTheirBoxes(record);
@@ -645,6 +686,7 @@ bool ProjectInventoryItemFromBytes(QByteArrayView bytes, ProjectInventoryItem &i
 
 void ClearDbItemRecord(DbItemRecord &record)
 {
+    record.NumbersSetAside.clear();
     for (const FieldAccess &f : kFields) {
         if (f.info.field == RecordField::RecordId)
             continue;

@@ -84,6 +84,15 @@ private:
     std::array<char, Width> m_bytes{};
 };
 
+enum class RecordField : quint8;
+
+// A number a read set aside (SetNumberAside): its field and the four bytes its file holds.
+struct SetAsideNumber
+{
+    RecordField field{};
+    quint32 stored = 0;
+};
+
 struct DbItemRecord
 {
     qint32 ItemClass = 0;     // item class 1..64, 0 none
@@ -101,6 +110,10 @@ struct DbItemRecord
     qint32 RecordId = 0; // 0 or below: no id yet
     float Single1 = 0, Single2 = 0, Single3 = 0, Single4 = 0, Single5 = 0, Single6 = 0, Single7 = 0,
           Single8 = 0, Single9 = 0, Single10 = 0;
+    // The numbers the read set aside, each read as 0 (not entered). The byte writers put each
+    // back as its file held it while its field still holds that 0, so a record written back
+    // keeps what the user did not type; the item editor leaves out one whose box was typed into.
+    QList<SetAsideNumber> NumbersSetAside;
 };
 
 struct ProjectInventoryItem : DbItemRecord
@@ -154,6 +167,13 @@ qint32 *RecordLong(DbItemRecord &record, RecordField field);
 const float *RecordSingle(const DbItemRecord &record, RecordField field);
 float *RecordSingle(DbItemRecord &record, RecordField field);
 
+// A number of the record set aside: its four bytes kept in NumbersSetAside, the field made 0.
+void SetNumberAside(DbItemRecord &record, RecordField field);
+// The number set aside in a field; null when the field holds its own.
+const SetAsideNumber *FindSetAside(const DbItemRecord &record, RecordField field);
+// A number set aside as its file holds it, for a message: "100000", or "not a number".
+QString SetAsideText(const SetAsideNumber &number);
+
 // Singles 1..10 and Longs 1..9 by number (RecordField::None when out of range).
 RecordField SingleField(int n);
 RecordField LongField(int n);
@@ -198,7 +218,8 @@ struct SetAsideCost
 
 // Byte images. The readers take the first 560 (920) bytes and return false, leaving the
 // record as it was, when fewer are given. They set aside the costs that are not sound, and
-// the numbers their boxes in the item editor do not take, listed in `setAside` when given.
+// the numbers their boxes in the item editor do not take (SetNumberAside), listed in
+// `setAside` when given. The writers put back each number set aside whose field holds 0.
 QByteArray DbItemRecordToBytes(const DbItemRecord &record);
 bool DbItemRecordFromBytes(QByteArrayView bytes, DbItemRecord &record, std::vector<SetAsideCost> *setAside = nullptr);
 // The record as stored, its costs not judged: for the import, which judges a package's

@@ -127,6 +127,22 @@ QString TextRowTitle(int tagKind)
     }
 }
 
+// A number box whose number the item's file holds set aside shows it empty, naming that number;
+// it is kept until the box is typed into.
+void ShowSetAside(NumericEdit *edit, const RecordRowSpec &spec, const SetAsideNumber *aside)
+{
+    if (!aside) {
+        edit->setPlaceholderText(QString());
+        edit->setToolTip(QString());
+        return;
+    }
+    const QString stored = SetAsideText(*aside);
+    edit->setPlaceholderText(QStringLiteral("Set aside: ") + stored);
+    edit->setToolTip(QStringLiteral("The item's file holds %1 here, a number this box does not take (%2 to %3).\nIt "
+                                    "counts as not entered and stays in the file as it is until you type a value here.")
+                         .arg(stored, RowNumberLeast(spec).toPlainText(), RowNumberEnd(spec).toPlainText()));
+}
+
 QString WireSizeMessage()
 {
     return QStringLiteral("The size you entered is not in a valid wire size format.") + MessageBreak()
@@ -406,13 +422,16 @@ void frmDatabaseRecord::FillFormFromRecord(long itemClass, const ProjectInventor
             static_cast<QComboBox *>(control)->setEditText(RecordText(item, row.field).trimmed());
             break;
         case RecordRowControl::Number: {
+            // A number set aside shows empty, named in the box.
+            const SetAsideNumber *aside = FindSetAside(item, row.field);
             QString text;
-            if (kind == RecordFieldKind::Long)
+            if (!aside && kind == RecordFieldKind::Long)
                 text = QString::number(*RecordLong(item, row.field));
-            else if (kind == RecordFieldKind::Single)
+            else if (!aside && kind == RecordFieldKind::Single)
                 text = SingleText(*RecordSingle(item, row.field));
             auto *edit = static_cast<NumericEdit *>(control);
             edit->setNumberText(text);
+            ShowSetAside(edit, row.spec, aside);
             m_rows[i].filledText = edit->text();
             break;
         }
@@ -447,6 +466,8 @@ ProjectInventoryItem frmDatabaseRecord::GetRecordFromForm(long itemClass, long r
                     *l = *RecordLong(m_filledFrom, row.field);
                 else if (float *s = RecordSingle(item, row.field))
                     *s = *RecordSingle(m_filledFrom, row.field);
+                if (const SetAsideNumber *aside = FindSetAside(m_filledFrom, row.field))
+                    item.NumbersSetAside.append(*aside);
                 break;
             }
             const double v = edit->value();

@@ -125,7 +125,8 @@ private:
 
     std::vector<RowControl> m_rows;
     // The item the form was filled from: a number row left as it was filled keeps its value
-    // exactly, even one its box would not take (a value an earlier version saved).
+    // exactly, even one its box would not take (a value an earlier version saved), and a
+    // number its file holds set aside stays so.
     ProjectInventoryItem m_filledFrom;
     std::vector<std::pair<QWidget *, int>> m_tabOrder; // in order of creation
     bool m_activated = false;

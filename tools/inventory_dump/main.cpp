@@ -1,6 +1,7 @@
 // inventory-dump: prints the records of an inventory item file ("<category key>.zqi") as
 // the inventory manager shows them: each item list row under its column captions, and
-// the item's one-line description.
+// the item's one-line description; then each number the manager sets aside (read as not
+// entered) as the file holds it.
 //
 //   inventory-dump [--class N] [--percent P] FILE.zqi
 //
@@ -8,6 +9,7 @@
 // --class gives it; --percent sets the retail percentage used for calculated prices.
 
 #include "inventory/item_classes.h"
+#include "inventory/item_editor_rows.h"
 #include "inventory/item_records.h"
 #include "inventory/item_texts.h"
 #include "inventory/retail_pricing.h"
@@ -104,6 +106,14 @@ int main(int argc, char **argv)
             out << "    " << caption.leftJustified(captionWidth) << " | " << lines[i] << "\n";
         }
         out << "    = " << GetItemDescription(record, parts) << "\n";
+        for (const SetAsideNumber &aside : record.NumbersSetAside) {
+            QString name = QString::fromLatin1(GetRecordFieldInfo(aside.field).name);
+            for (const RecordRow &row : GetRecordEditorRows(int(record.ItemClass)))
+                if (row.field == aside.field)
+                    name = RowName(row.spec);
+            out << "    set aside: " << name << " is " << SetAsideText(aside)
+                << " in the file, shown as not entered (0)\n";
+        }
     }
 
     const qsizetype rest = data.size() % DbItemRecordSize;

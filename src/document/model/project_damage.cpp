@@ -336,8 +336,8 @@ DoorWords WordsOf(FileDoor door)
                 "project's scale ratio and pages it would reach far beyond any plan. This was done:"};
     case FileDoor::InventoryFile:
         return {"Damaged Inventory File", "Damaged inventory file",
-                "The inventory file itself is unchanged. The costs set aside show as not entered: type them again in the "
-                "item editor, or delete the items."};
+                "The inventory file itself is unchanged and keeps the numbers set aside as they are; they count as "
+                "not entered. The item editor names each in its box: type them again there, or delete the items."};
     }
     return {"Damaged File", "Damaged file", "The file itself is unchanged."};
 }
@@ -384,9 +384,13 @@ bool TellFileDamageOnce(FileDoor door, const QString &path)
 {
     if (Found.empty())
         return false;
+    // By what was found, not the file's time: the program's own write of an item that keeps
+    // the numbers set aside changes the file, not what is to be said of it.
     static QSet<QString> told;
     const QFileInfo file(path);
-    const QString key = file.absoluteFilePath() + QLatin1Char('|') + QString::number(file.lastModified().toMSecsSinceEpoch());
+    QString key = file.absoluteFilePath();
+    for (const ProjectDamage &d : Found)
+        key += QLatin1Char('\n') + d.Object + QLatin1Char('|') + d.Done;
     if (told.contains(key))
         return false;
     told.insert(key);

@@ -108,8 +108,8 @@ void LogFileDamage(FileDoor door, const QString &fileName);
 // door's title ("Damaged Snippet"). True when something was told.
 bool TellFileDamage(FileDoor door, const QString &fileName);
 // The same for a file read again and again as it is used (a symbol library's cache at each
-// symbol placed, an inventory file at each listing): told once in a run while the file is
-// unchanged.
+// symbol placed, an inventory file at each listing): told once in a run while what is found
+// in the file is the same.
 bool TellFileDamageOnce(FileDoor door, const QString &path);
 // The title of a door's message: "Damaged Project", "Damaged Snippet", ...
 QString FileDamageTitle(FileDoor door);

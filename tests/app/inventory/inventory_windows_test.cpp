@@ -3,8 +3,8 @@
 // manager's "New Item" opens to a mouse click on an empty sub-category as to the keyboard, an
 // item's cost comes back from the project file as it was typed, the item editor's rows
 // begin at its top, the manager's item columns show their whole captions, and an inventory
-// file's costs no editor could have made, and numbers beyond their boxes, are set aside and
-// told once.
+// file's costs no editor could have made, and numbers beyond their boxes, are set aside, told
+// once and kept in the file until a number is typed into their boxes.
 #include "app/startup/startup.h"
 #include "document/model/project_save.h"
 #include "document/model/version_info.h"
@@ -25,6 +25,7 @@
 #include "shell/dialogs/numeric_edit.h"
 #include "shell/window/frm_main.h"
 #include "shell/window/menu_table.h"
+#include "support/item_editor.h"
 #include "support/modal_handler.h"
 #include "support/screenshot.h"
 #include "support/process_until.h"
@@ -39,6 +40,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
@@ -104,6 +106,62 @@ bool HasOtherNumberRow(int itemClass)
     return std::any_of(rows.begin(), rows.end(), [](const RecordRow &row) {
         return row.spec.control == RecordRowControl::Number && !row.spec.cost;
     });
+}
+
+// The categories and sub-categories of the manager, top to bottom.
+std::vector<QTreeWidgetItem *> ManagerNodes(frmDatabaseManager &manager)
+{
+    std::vector<QTreeWidgetItem *> all;
+    for (QTreeWidgetItemIterator it(manager.Treedb); *it; ++it)
+        all.push_back(*it);
+    return all;
+}
+
+// The user clicks the category `node` (of ManagerNodes) and its items are listed.
+void ListNode(frmDatabaseManager &manager, int node)
+{
+    ClickTreeRow(manager.Treedb, ManagerNodes(manager).at(size_t(node)));
+    ProcessUntil([&manager] { return !manager.NodeClickBusy; });
+}
+
+// The user at the Inventory Manager: `work` done in it, each item editor it opens answered by
+// `edit` (or closed), then the manager closed; the messages shown.
+QStringList InManager(const std::function<void(frmDatabaseManager &)> &work,
+                      const std::function<void(frmDatabaseRecord &)> &edit = {})
+{
+    AnswerEachWindowOnce user([&](QWidget *window) {
+        if (auto *manager = qobject_cast<frmDatabaseManager *>(window))
+            work(*manager);
+        else if (auto *editor = qobject_cast<frmDatabaseRecord *>(window); editor && edit)
+            edit(*editor);
+        window->close();
+    });
+    MainForm->MainMenuExecute(MenuId::InventoryManager);
+    return user.Messages;
+}
+
+// The first category of the manager whose listing `fits`: its node and its file; -1 when none.
+std::pair<int, QString> FirstCategory(const std::function<bool(frmDatabaseManager &)> &fits)
+{
+    int node = -1;
+    QString path;
+    InManager([&](frmDatabaseManager &manager) {
+        for (int i = 0; i < int(ManagerNodes(manager).size()) && node < 0; ++i) {
+            ListNode(manager, i);
+            if (fits(manager)) {
+                node = i;
+                path = ResolvePathNoCase(AppendToPath(DatabasePath, manager.GetItemFileName()));
+            }
+        }
+    });
+    return {node, path};
+}
+
+// The bytes of record n of an item file, as it holds them.
+QByteArray StoredRecord(const QString &path, long n)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().mid((n - 1) * DbItemRecordSize, DbItemRecordSize) : QByteArray();
 }
 
 class InventoryWindowsTest : public StartedProgramTest
@@ -375,36 +433,8 @@ TEST_F(InventoryWindowsTest, HostileCostsOfAnInventoryFileAreSetAsideAndToldOnce
 {
     // The first category or sub-category of the manager with two items or more and a number row
     // besides the costs, and its file.
-    const auto inManager = [](const std::function<void(frmDatabaseManager &)> &work) {
-        AnswerEachWindowOnce user([&](QWidget *window) {
-            if (auto *manager = qobject_cast<frmDatabaseManager *>(window))
-                work(*manager);
-            window->close();
-        });
-        MainForm->MainMenuExecute(MenuId::InventoryManager);
-        return user.Messages;
-    };
-    // The categories and sub-categories top to bottom.
-    const auto nodes = [](frmDatabaseManager &manager) {
-        std::vector<QTreeWidgetItem *> all;
-        for (QTreeWidgetItemIterator it(manager.Treedb); *it; ++it)
-            all.push_back(*it);
-        return all;
-    };
-    const auto list = [&nodes](frmDatabaseManager &manager, int node) {
-        ClickTreeRow(manager.Treedb, nodes(manager).at(size_t(node)));
-        ProcessUntil([&manager] { return !manager.NodeClickBusy; });
-    };
-    int node = -1;
-    QString path;
-    inManager([&](frmDatabaseManager &manager) {
-        for (int i = 0; i < int(nodes(manager).size()) && node < 0; ++i) {
-            list(manager, i);
-            if (manager.ItemRowCount() >= 2 && HasOtherNumberRow(ItemFileClass(manager.GetItemFileName()))) {
-                node = i;
-                path = ResolvePathNoCase(AppendToPath(DatabasePath, manager.GetItemFileName()));
-            }
-        }
+    const auto [node, path] = FirstCategory([](frmDatabaseManager &manager) {
+        return manager.ItemRowCount() >= 2 && HasOtherNumberRow(ItemFileClass(manager.GetItemFileName()));
     });
     ASSERT_GE(node, 0);
 
@@ -462,8 +492,8 @@ TEST_F(InventoryWindowsTest, HostileCostsOfAnInventoryFileAreSetAsideAndToldOnce
     f.close();
 
     QList<long> statuses;
-    const QStringList first = inManager([&](frmDatabaseManager &manager) {
-        list(manager, node);
+    const QStringList first = InManager([&](frmDatabaseManager &manager) {
+        ListNode(manager, node);
         for (int row = 0; row < 2; ++row)
             statuses << manager.ItemRowPriceStatus(row);
     });
@@ -481,7 +511,106 @@ TEST_F(InventoryWindowsTest, HostileCostsOfAnInventoryFileAreSetAsideAndToldOnce
     EXPECT_EQ(statuses, (QList<long>{1, 1})) << "shown as my cost not entered";
 
     // Listed again: nothing new to say; the file is as it was.
-    EXPECT_EQ(inManager([&](frmDatabaseManager &manager) { list(manager, node); }), QStringList());
+    EXPECT_EQ(InManager([&](frmDatabaseManager &manager) { ListNode(manager, node); }), QStringList());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), onDisk);
+}
+
+// A my cost and watts of 100000 in an inventory file, and an Interrupting Capacity of 1000000
+// (as an earlier build kept one typed as 999999.99), set aside by the read: the item editor the
+// user opens from the manager shows each box empty, naming the number its file holds; Save with
+// only the description typed, or with nothing, keeps each in the file as it was; a number typed
+// into such a box takes its place, the others kept.
+TEST_F(InventoryWindowsTest, ANumberSetAsideStaysInItsFileUntilItsBoxIsTypedInto)
+{
+    const struct
+    {
+        QString row; // of the category's class
+        std::vector<std::pair<QString, float>> stored;
+        QString typed; // into the first box stored
+    } cases[] = {
+        {QStringLiteral("Watts:"), {{QStringLiteral("My Cost:"), 100000.0f}, {QStringLiteral("Watts:"), 100000.0f}},
+         QStringLiteral("12.5")},
+        {QStringLiteral("Interrupting Capacity:"), {{QStringLiteral("Interrupting Capacity:"), 1000000.0f}},
+         QStringLiteral("999999.94")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.row.toStdString());
+        // The first category listing an item of a class whose editor has that row.
+        const std::pair<int, QString> category = FirstCategory([&c](frmDatabaseManager &manager) {
+            const QList<RecordRow> rows = GetRecordEditorRows(ItemFileClass(manager.GetItemFileName()));
+            return manager.ItemRowCount() >= 1
+                   && std::any_of(rows.begin(), rows.end(), [&c](const RecordRow &row) { return row.spec.caption == c.row; });
+        });
+        const int node = category.first;
+        const QString path = category.second;
+        ASSERT_GE(node, 0);
+        DbItemRecord record;
+        ASSERT_TRUE(DbItemRecordFromBytesAsStored(StoredRecord(path, 1), record));
+        const QList<RecordRow> rows = GetRecordEditorRows(int(record.ItemClass));
+        const auto fieldOf = [&rows](const QString &caption) {
+            for (const RecordRow &row : rows)
+                if (row.spec.caption == caption)
+                    return row.field;
+            return RecordField::None;
+        };
+        QStringList setAside;
+        for (const auto &[caption, value] : c.stored) {
+            ASSERT_TRUE(RecordSingle(record, fieldOf(caption))) << caption.toStdString();
+            *RecordSingle(record, fieldOf(caption)) = value;
+            setAside << caption + QStringLiteral(" \"\" Set aside: ") + ShortestSingleText(value);
+        }
+        {
+            ErrorInfo error;
+            DatabaseFile file = OpenDatabaseFile4(path, FileAccess::ReadWrite, FileShare::None, FileCreation::OpenExisting, error);
+            long n = 1;
+            ASSERT_TRUE(WriteDbItemRecord(file, n, record).ok());
+        }
+
+        // The first item edited from the manager: `type` in the editor, then Save; what its
+        // boxes of the numbers stored showed.
+        QStringList shown;
+        const auto edit = [&](const std::function<void(frmDatabaseRecord &)> &type) {
+            shown.clear();
+            return InManager(
+                [&](frmDatabaseManager &manager) {
+                    ListNode(manager, node);
+                    ClickTreeRow(manager.ctList1, manager.ctList1->topLevelItem(0));
+                    ClickToolButton(manager.cttbItem, manager.cttbItem->Button(2)); // Edit
+                },
+                [&](frmDatabaseRecord &editor) {
+                    for (const auto &[caption, value] : c.stored) {
+                        const NumericEdit *box = NumberBoxBeside(editor, caption);
+                        ASSERT_TRUE(box);
+                        shown << QStringLiteral("%1 \"%2\" %3").arg(caption, box->text(), box->placeholderText());
+                        EXPECT_TRUE(box->toolTip().contains(ShortestSingleText(value))) << box->toolTip().toStdString();
+                    }
+                    if (&c == &cases[0])
+                        SaveScreenshot(&editor, QStringLiteral("item-editor-set-aside.png"));
+                    type(editor);
+                    ClickWidget(editor.Command1[0]); // Save
+                });
+        };
+
+        // The description typed: the numbers stored stay as they were.
+        const QStringList told = edit([](frmDatabaseRecord &editor) {
+            TypeIntoBox(editor.txtDescription, QStringLiteral("Kept as stored"));
+        });
+        ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(told[0].startsWith(QStringLiteral("Damaged Inventory File: "))) << told[0].toStdString();
+        EXPECT_EQ(shown, setAside);
+        record.Description.set(QStringLiteral("Kept as stored"));
+        EXPECT_EQ(StoredRecord(path, 1), DbItemRecordToBytes(record));
+
+        // Nothing typed: the same again, told no more.
+        EXPECT_EQ(edit([](frmDatabaseRecord &) {}), QStringList());
+        EXPECT_EQ(shown, setAside);
+        EXPECT_EQ(StoredRecord(path, 1), DbItemRecordToBytes(record));
+
+        // A number typed into the first: it takes its place, the others kept.
+        EXPECT_EQ(edit([&](frmDatabaseRecord &editor) { TypeIntoBox(NumberBoxBeside(editor, c.stored[0].first), c.typed); }),
+                  QStringList());
+        *RecordSingle(record, fieldOf(c.stored[0].first)) = Decimal::FromText(c.typed)->toSingle();
+        EXPECT_EQ(StoredRecord(path, 1), DbItemRecordToBytes(record));
+    }
 }

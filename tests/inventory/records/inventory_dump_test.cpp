@@ -51,15 +51,24 @@ TEST(InventoryDump, PrintsRowsAndDescriptionsOfAnItemFile)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(DbItemRecordToBytes(Light(QStringLiteral("Can 6in"), 10)));
     f.write(DbItemRecordToBytes(Light(QStringLiteral("Can 4in"), 8)));
+    // A my cost and watts beyond their boxes, which the manager shows as not entered.
+    DbItemRecord beyond = Light(QStringLiteral("Flood"), 100000);
+    beyond.Single3 = 100000;
+    f.write(DbItemRecordToBytes(beyond));
     f.close();
 
     const DumpResult r = RunDump({QStringLiteral("--percent"), QStringLiteral("15"), path});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("class: 25  records: 2"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("class: 25  records: 3"))) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("= Lights - Can 6in, Type: Recessed, Volts: 120, Watts: 0")))
         << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("= Lights - Can 4in")));
     EXPECT_TRUE(r.out.contains(QStringLiteral("Retail Cost  | $11.500"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("= Lights - Flood, Type: Recessed, Volts: 120, Watts: 0\n"
+                                              "    set aside: My Cost is 100000 in the file, shown as not entered (0)\n"
+                                              "    set aside: Watts is 100000 in the file, shown as not entered (0)\n")))
+        << r.out.toStdString();
+    EXPECT_EQ(r.out.count(QStringLiteral("set aside")), 2);
 }
 
 TEST(InventoryDump, ReportsAPartialRecordAndAMissingFile)

@@ -383,5 +383,48 @@ TEST(ItemRecordBytes, ANumberBeyondItsBoxIsSetAsideAndTold)
             EXPECT_EQ(setAside[0].beyondBox, c.told);
             EXPECT_EQ(*RecordSingle(read, row.field), 0.0f);
         }
+        EXPECT_EQ(DbItemRecordToBytes(read), DbItemRecordToBytes(r)) << "written back as the file holds it";
     }
+}
+
+// What a read set aside (a my cost and watts of 100000, a retail cost that is no number) is
+// written back as the file held it, through a project item and a group's form too, until its
+// field is given another number, or 0 by hand; a cleared record holds none.
+TEST(ItemRecordBytes, ANumberSetAsideIsWrittenBackAsStoredUntilReplaced)
+{
+    DbItemRecord stored = BaseRecord(25); // Watts in Single3, the costs in Single4 and Single5
+    stored.Single3 = 100000;
+    stored.Single4 = 100000;
+    stored.Single5 = std::numeric_limits<float>::quiet_NaN();
+    const QByteArray bytes = DbItemRecordToBytes(stored);
+    DbItemRecord read;
+    ASSERT_TRUE(DbItemRecordFromBytes(bytes, read));
+    EXPECT_EQ(read.Single3, 0.0f);
+    EXPECT_EQ(read.Single4, 0.0f);
+    EXPECT_EQ(read.Single5, 0.0f);
+    ASSERT_TRUE(FindSetAside(read, RecordField::Single4));
+    EXPECT_EQ(SetAsideText(*FindSetAside(read, RecordField::Single4)), QStringLiteral("100000"));
+    EXPECT_EQ(SetAsideText(*FindSetAside(read, RecordField::Single5)), QStringLiteral("not a number"));
+    EXPECT_FALSE(FindSetAside(read, RecordField::Single1));
+
+    EXPECT_EQ(DbItemRecordToBytes(read), bytes);
+    const ProjectInventoryItem item = DbRecordToProjectItem(read, QStringLiteral("Lights.zqi"));
+    EXPECT_EQ(DbItemRecordToBytes(ProjectItemToDbRecord(item)), bytes);
+    ProjectInventoryItem group;
+    ASSERT_TRUE(ProjectInventoryItemFromBytes(ProjectInventoryItemToBytes(item), group));
+    EXPECT_EQ(DbItemRecordToBytes(group), bytes);
+
+    const auto singleAt = [](const QByteArray &b, RecordField f) {
+        DbItemRecord r;
+        DbItemRecordFromBytesAsStored(b, r);
+        return *RecordSingle(r, f);
+    };
+    DbItemRecord typed = read;
+    typed.Single4 = 12.5f;
+    EXPECT_EQ(singleAt(DbItemRecordToBytes(typed), RecordField::Single4), 12.5f);
+    EXPECT_EQ(singleAt(DbItemRecordToBytes(typed), RecordField::Single3), 100000.0f) << "the other kept";
+    typed.NumbersSetAside.clear(); // as the item editor gives back a box typed into
+    EXPECT_EQ(singleAt(DbItemRecordToBytes(typed), RecordField::Single3), 0.0f) << "0 typed";
+    ClearDbItemRecord(read);
+    EXPECT_TRUE(read.NumbersSetAside.isEmpty());
 }
