@@ -9,6 +9,7 @@
 #include "editing/ui/snippet_commands.h"
 #include "plan/ui/project_tree.h"
 #include "platform/vd/vd.h"
+#include "support/screenshot.h"
 #include "support/started_program.h"
 #include "support/tool_run.h"
 
@@ -45,11 +46,12 @@ TEST_F(UnlabelledTextsTest, PastedAndInsertedTheyLandQuietlyAndTheProjectStaysSo
     // and the Power layers.
     const QString floorPlans = GetCategoryLayerName(1, 0), power = GetCategoryLayerName(1, 4);
     LoadPageBoundaries(1, PageBoundaries);
-    const vd::Pt o{PageBoundaries[1].MinX + 2, PageBoundaries[1].MinY + 2};
+    vd::Pt o{PageBoundaries[1].MinX + 2, PageBoundaries[1].MinY + 2};
     for (const auto &[words, layer] : {std::pair{QStringLiteral("North"), floorPlans}, std::pair{QStringLiteral("Panel"), power}}) {
         auto note = vd::entityCast<vd::TextEnt>(vd::createEntity(vd::EntityKind::Text, &MainDrawing()));
         note->setTextString(words);
         note->setInsertionPoint(o);
+        o.y += 1;
         note->setHeight(0.25);
         note->setLayerName(layer);
         MainDrawing().add(note);
@@ -103,6 +105,7 @@ TEST_F(UnlabelledTextsTest, PastedAndInsertedTheyLandQuietlyAndTheProjectStaysSo
         landed.sort();
         EXPECT_EQ(Texts(), landed.join(QLatin1Char('\n')).toStdString());
         EXPECT_EQ(CountSelectionObjects(MainDrawing(), QStringLiteral("0")), 2) << "the copies are selected";
+        SaveScreenshot(MainForm, QStringLiteral("Unlabelled texts, %1.png").arg(QString::fromLatin1(move.what)));
     }
 
     SaveAndOpenQuietly(QStringLiteral("Noted.vdf"), QStringLiteral(VDFTOOL));
