@@ -94,7 +94,11 @@ public:
         auto it = known.constFind(from);
         if (it == known.cend()) {
             QString label = HoldsInventoryLinks(copy) ? RenumberedLinks(from, m_links) : from;
-            if (m_into) {
+            // A label that is blank names no category or circuit, and the open keeps such a
+            // text as it is wherever it lies: it stays blank.
+            if (label.trimmed().isEmpty()) {
+                label.clear();
+            } else if (m_into) {
                 SetDataStringField(label, 1, QString::number(m_into->MainCategory), Comma);
                 SetDataStringField(label, 2, QString::number(m_into->SubCategory), Comma);
                 SetDataStringField(label, CircuitNameLabelField, m_into->NodeText, Comma);

@@ -224,7 +224,13 @@ std::optional<CarriedItemsTaken> TakeCarriedItems(const vd::Document &file)
         const ProjectDatum appended = ProjectItemsAddedData(first, first + long(added.size()) - 1);
         const ProjectDataState before = CaptureProjectData(appended);
         SymbolDBInfo.append(added);
-        RecordProjectDataChange(QStringLiteral("Project Items"), {before}, {CaptureProjectData(appended)});
+        try {
+            RecordProjectDataChange(QStringLiteral("Project Items"), {before}, {CaptureProjectData(appended)});
+        } catch (...) {
+            // Unrecorded, no undo would take them off again: they come off here.
+            SymbolDBInfo.resize(qsizetype(first));
+            throw;
+        }
     }
     LogLine(QStringLiteral("    - items carried: %1, of them new to the project: %2, priced otherwise here: %3%4")
                 .arg(items->size() - 1)

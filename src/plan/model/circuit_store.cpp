@@ -98,16 +98,26 @@ void AddCircuit(long subCategory, const QString &name, const QString &organizerC
         QStringLiteral(","), {QStringLiteral("1"), QString::number(subCategory), QStringLiteral("0"), QString::number(before + 2),
                               QString::number(CategoryNodeType(1, subCategory, 1)), QString(), QString(), QString(), QString(),
                               QString()});
-    if (!CircuitServices.AddCircuitTreeNode(subCategory, name, tag)) {
-        LogLine(QStringLiteral("  - no tree node for the sub-category: nothing added"));
-        LogLine(QStringLiteral("Exit add circuit"));
-        return;
-    }
     const vd::EntityPtr record = CircuitRecordOf(subCategory);
-    SetObjectXProperty(record, name, NewCircuitRecordValue(organizerCode), false, 0, QStringLiteral(","));
-    if (recordUndo && record && record->xprops().find(name.trimmed())) {
-        for (int i = 0; i < 2; ++i)
-            CircuitServices.AddCircuitUndoStep(QStringLiteral("Add Circuit"), UndoActionCreation, subCategory, name);
+    try {
+        if (!CircuitServices.AddCircuitTreeNode(subCategory, name, tag)) {
+            LogLine(QStringLiteral("  - no tree node for the sub-category: nothing added"));
+            LogLine(QStringLiteral("Exit add circuit"));
+            return;
+        }
+        SetObjectXProperty(record, name, NewCircuitRecordValue(organizerCode), false, 0, QStringLiteral(","));
+        if (recordUndo && record && record->xprops().find(name.trimmed())) {
+            for (int i = 0; i < 2; ++i)
+                CircuitServices.AddCircuitUndoStep(QStringLiteral("Add Circuit"), UndoActionCreation, subCategory, name);
+        }
+    } catch (...) {
+        // A circuit whose creation is not recorded would outlive the step taken back (a
+        // node without a record takes objects): its node and its entry go now, as an undo
+        // of the creation takes them.
+        if (record && record->xprops().remove(name.trimmed()))
+            record->update();
+        CircuitServices.RemoveCircuitTreeNode(subCategory, name);
+        throw;
     }
     LogLine(QStringLiteral("Exit add circuit"));
 }

@@ -626,9 +626,13 @@ void SelectTreeNodeForSelection(const QString &setName)
         return;
     std::vector<NodeInfo> infos;
     if (GetSelectionNodeInfo(infos, setName) == 0) {
+        // Nothing selected, or nothing that names its place (a text without a label): the
+        // circuit gives way to its sub-category, and what is selected stays selected.
         QTreeWidgetItem *selected = SelectedTreeNode();
-        if (selected && IsCircuitNode(NodeTagOf(selected)) && selected->parent())
-            SelectTreeNode(selected->parent(), false);
+        if (selected && IsCircuitNode(NodeTagOf(selected)) && selected->parent()) {
+            const vd::SelectionSet *set = MainDrawing().sets().find(setName);
+            SelectTreeNode(selected->parent(), set && set->count() > 0);
+        }
         return;
     }
     QTreeWidgetItem *node = GetCategoryTreeNode(GetCommonNodeInfo(infos));

@@ -48,6 +48,11 @@ int SetDataStringField(QString &text, int n, const QString &value, const QString
     const int count = std::max(1, CountDelimitedFields(text, delimiter));
     if (count < n && !delimiter.isEmpty())
         text += QString(n - count, delimiter.at(0));
+    if (text.isEmpty() && n == 1) {
+        // The one empty field is the text itself.
+        text = value;
+        return int(text.size());
+    }
     return SetDelimitedField(text, n, value, delimiter);
 }
 

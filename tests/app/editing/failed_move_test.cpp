@@ -1,16 +1,20 @@
 // A move that fails part way is all or nothing: Insert A Snippet, Paste, Copy and Cut of a
 // furnished plan, each with a failure thrown while its middle object is copied (after the undo
-// step opened and the objects before it came in), leave the project (its objects, records,
-// layers, blocks, styles, pictures, display flags, circuits and inventory), the selection, the
-// modified mark, the undo history and the clipboard as they were, and say why once. The
-// project saved then validates, and the same move without the failure is one step, its objects
-// selected in one batch and counted in the activity log.
+// step opened and the objects before it came in), and Insert A Snippet and Paste with one
+// thrown as the project items they carry are appended or as a circuit they bring is added
+// (each changed before its undo entry is recorded), leave the project (its objects, records,
+// layers, blocks, styles, pictures, display flags, circuits and inventory), the project tree,
+// the selection, the modified mark, the undo history and the clipboard as they were, and say
+// why once. The project saved then validates, and the same move without the failure is one
+// step, its objects selected in one batch and counted in the activity log.
 #include "document/model/editing_services.h"
 #include "document/model/main_drawing.h"
+#include "document/model/undo_steps.h"
 #include "editing/model/clipboard.h"
 #include "editing/model/undo_history.h"
 #include "editing/ui/snippet_commands.h"
 #include "inventory/project/project_inventory.h"
+#include "plan/model/circuit_store.h"
 #include "plan/ui/project_tree.h"
 #include "platform/vd/vd_copy.h"
 #include "shell/core/delimited.h"
@@ -79,6 +83,9 @@ protected:
     {
         vd::CopyEntityProbe = nullptr;
         LogObserver = nullptr;
+        InstallUndoHistory();
+        if (keptCircuitUndoStep)
+            CircuitServices.AddCircuitUndoStep = keptCircuitUndoStep;
         DeskProgramTest::TearDown();
     }
 
@@ -111,7 +118,12 @@ protected:
     }
 
     QTemporaryDir scratch;
+    std::function<void(const QString &, long, long, const QString &)> keptCircuitUndoStep;
 };
+
+// Where a move fails: as its middle object is copied, as the recording of the project items it
+// appended, or of a circuit it added, fails.
+enum class FailAt { MiddleObject, ItemsAppended, CircuitAdded };
 
 } // namespace
 
@@ -185,26 +197,62 @@ TEST_F(FailedMoveTest, AMoveThatFailsPartWayLeavesEverythingAsItWasAndSaysWhyOnc
             return true;
         };
     };
+    const auto insertSnippet = [&] {
+        pickSnippet();
+        MainForm->MainMenuExecute(MenuId::InsertSnippet);
+    };
+    const auto paste = [] { MainForm->MainMenuExecute(MenuId::Paste); };
+    const QStringList snippetTitles{QStringLiteral("Error Loading Snippet File")};
+    const QStringList pasteTitles{QStringLiteral("Locked Or Invisible Categories"), QStringLiteral("Paste")};
     const struct
     {
         const char *what;
         std::function<void()> move;
+        FailAt at;
         long objects;         // the objects the move copies
         bool intoTheProject;  // the objects before the middle one came into the project
         bool intoCircuit;     // Circuit 1 picked in the tree
         QStringList titles;   // the messages shown
         QString caption;      // of Undo after the move without the failure ("" for none)
     } rows[] = {
-        {"Insert A Snippet", [&] { pickSnippet(); MainForm->MainMenuExecute(MenuId::InsertSnippet); }, snippetObjects, true, false,
-         {QStringLiteral("Error Loading Snippet File")}, QStringLiteral("Undo Paste (")},
-        {"Paste", [] { MainForm->MainMenuExecute(MenuId::Paste); }, clipboardObjects, true, true,
-         {QStringLiteral("Locked Or Invisible Categories"), QStringLiteral("Paste")}, QStringLiteral("Undo Paste (")},
-        {"Copy", [] { MainForm->MainMenuExecute(MenuId::Copy); }, 3, false, false, {QStringLiteral("Copying")}, QString()},
-        {"Cut", [] { MainForm->MainMenuExecute(MenuId::Cut); }, 3, false, false, {QStringLiteral("Copying")}, QStringLiteral("Undo ")},
+        {"Insert A Snippet", insertSnippet, FailAt::MiddleObject, snippetObjects, true, false, snippetTitles, QStringLiteral("Undo Paste (")},
+        {"Paste", paste, FailAt::MiddleObject, clipboardObjects, true, true, pasteTitles, QStringLiteral("Undo Paste (")},
+        {"Insert A Snippet, its items appended", insertSnippet, FailAt::ItemsAppended, snippetObjects, true, false, snippetTitles,
+         QStringLiteral("Undo Paste (")},
+        {"Paste, its items appended", paste, FailAt::ItemsAppended, clipboardObjects, true, true, pasteTitles, QStringLiteral("Undo Paste (")},
+        {"Insert A Snippet, its circuit added", insertSnippet, FailAt::CircuitAdded, snippetObjects, true, false, snippetTitles,
+         QStringLiteral("Undo Paste (")},
+        // Last: they leave the plan's rectangles in the clipboard.
+        {"Copy", [] { MainForm->MainMenuExecute(MenuId::Copy); }, FailAt::MiddleObject, 3, false, false, {QStringLiteral("Copying")}, QString()},
+        {"Cut", [] { MainForm->MainMenuExecute(MenuId::Cut); }, FailAt::MiddleObject, 3, false, false, {QStringLiteral("Copying")},
+         QStringLiteral("Undo ")},
     };
-    const QString cause = QStringLiteral("No room for the middle object");
+    const QString cause = QStringLiteral("No room left");
+    // The recording of the items appended and of a circuit added fails while armed, as the
+    // history's would with no memory left.
+    FailAt armed = FailAt::MiddleObject;
+    int failed = 0;
+    const auto failHere = [&](FailAt at) {
+        if (armed != at)
+            return;
+        armed = FailAt::MiddleObject;
+        ++failed;
+        throw vd::DrawError(vd::DrawError::Overflow, cause);
+    };
+    SetUndoDataRecorder([&](const QString &description, const std::vector<ProjectDataState> &states) {
+        if (description == QLatin1String("Project Items"))
+            failHere(FailAt::ItemsAppended);
+        RecordUndoStepForProjectData(description, states);
+    });
+    keptCircuitUndoStep = CircuitServices.AddCircuitUndoStep;
+    CircuitServices.AddCircuitUndoStep = [&](const QString &description, long action, long subCategory, const QString &name) {
+        failHere(FailAt::CircuitAdded);
+        keptCircuitUndoStep(description, action, subCategory, name);
+    };
+    int n = 0;
     for (const auto &row : rows) {
         SCOPED_TRACE(row.what);
+        ++n;
         OpenKeptProject(QStringLiteral("Destination.vdf"));
         ASSERT_FALSE(HasFatalFailure());
         // The rectangles selected; for the paste Circuit 1 picked in the tree, its destination
@@ -219,14 +267,18 @@ TEST_F(FailedMoveTest, AMoveThatFailsPartWayLeavesEverythingAsItWasAndSaysWhyOnc
         // paste (into the plan), the plan's for a copy.
         long copies = 0, landed = -1;
         const long entities = MainDrawing().count();
-        vd::CopyEntityProbe = [&](const vd::Document &dst, const vd::Entity &src) {
-            const bool ofTheMove = row.intoTheProject ? &dst == &MainDrawing() && src.document() != &MainDrawing()
-                                                      : src.document() == &MainDrawing() && &dst != &MainDrawing();
-            if (ofTheMove && ++copies == row.objects / 2 + 1) {
-                landed = MainDrawing().count() - entities;
-                throw vd::DrawError(vd::DrawError::Overflow, cause);
-            }
-        };
+        if (row.at == FailAt::MiddleObject) {
+            vd::CopyEntityProbe = [&](const vd::Document &dst, const vd::Entity &src) {
+                const bool ofTheMove = row.intoTheProject ? &dst == &MainDrawing() && src.document() != &MainDrawing()
+                                                          : src.document() == &MainDrawing() && &dst != &MainDrawing();
+                if (ofTheMove && ++copies == row.objects / 2 + 1) {
+                    landed = MainDrawing().count() - entities;
+                    throw vd::DrawError(vd::DrawError::Overflow, cause);
+                }
+            };
+        }
+        armed = row.at;
+        failed = 0;
         QStringList titles, messages;
         {
             ModalHandler user(PressButton(QStringLiteral("Yes")));
@@ -235,9 +287,14 @@ TEST_F(FailedMoveTest, AMoveThatFailsPartWayLeavesEverythingAsItWasAndSaysWhyOnc
             messages = user.Messages;
         }
         vd::CopyEntityProbe = nullptr;
-        ASSERT_EQ(copies, row.objects / 2 + 1) << "the move did not reach its middle object: " << messages.join('\n').toStdString();
-        if (row.intoTheProject) {
-            EXPECT_GE(landed, row.objects / 2) << "the objects before the middle one came in";
+        armed = FailAt::MiddleObject;
+        if (row.at == FailAt::MiddleObject) {
+            ASSERT_EQ(copies, row.objects / 2 + 1) << "the move did not reach its middle object: " << messages.join('\n').toStdString();
+            if (row.intoTheProject) {
+                EXPECT_GE(landed, row.objects / 2) << "the objects before the middle one came in";
+            }
+        } else {
+            ASSERT_EQ(failed, 1) << "the move did not reach its failure: " << messages.join('\n').toStdString();
         }
         EXPECT_EQ(titles.join(QStringLiteral(" | ")).toStdString(), row.titles.join(QStringLiteral(" | ")).toStdString())
             << messages.join(QLatin1Char('\n')).toStdString();
@@ -245,7 +302,7 @@ TEST_F(FailedMoveTest, AMoveThatFailsPartWayLeavesEverythingAsItWasAndSaysWhyOnc
         EXPECT_EQ(Project(), before);
 
         // Saved, the project validates.
-        const QString saved = QStringLiteral("After %1.vdf").arg(QString::fromLatin1(row.what));
+        const QString saved = QStringLiteral("After %1.vdf").arg(n);
         ASSERT_TRUE(SaveProjectFile(folder, saved));
         const ToolRun validate = Vdftool({QStringLiteral("validate"), folder + QLatin1Char('/') + saved});
         EXPECT_EQ(validate.code, 0) << validate.out.toStdString() << validate.err.toStdString();

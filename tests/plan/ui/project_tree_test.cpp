@@ -349,11 +349,17 @@ TEST_F(ProjectTreeTest, TheTreeFollowsTheDrawingSelection)
     Selection().clear();
     CanvasServices.SelectTreeNodeForSelection();
     EXPECT_EQ(SelectedTreeNode(), Node("Power"));
-    // An object without the circuit field counts as nothing.
-    SelectTreeNode(Node("Data"), false);
-    Selection().add(AddObject("STRUCTURED", QStringLiteral("1,5,254")));
-    SelectTreeNodeForSelection(QStringLiteral("0"));
-    EXPECT_EQ(SelectedTreeNode(), Node("Structured"));
+    // An object without the circuit field, or without a label, counts as nothing; it stays
+    // selected.
+    CanvasServices.ClearSelection = [](long) { Selection().clear(); };
+    for (const QString &label : {QStringLiteral("1,5,254"), QString()}) {
+        SelectTreeNode(Node("Data"), false);
+        Selection().clear();
+        Selection().add(AddObject("STRUCTURED", label));
+        SelectTreeNodeForSelection(QStringLiteral("0"));
+        EXPECT_EQ(SelectedTreeNode(), Node("Structured")) << label.toStdString();
+        EXPECT_EQ(Selection().count(), 1) << "the drawing selection stays: " << label.toStdString();
+    }
     EXPECT_TRUE(messages.isEmpty());
     // A place the tree does not have.
     Selection().clear();

@@ -36,6 +36,12 @@ TEST(Delimited, SetFieldAndDataString)
     QString blank;
     SetDataStringField(blank, 3, "5", d);
     EXPECT_EQ(blank, d + d + "5");
+    // The one field of an empty text is the text itself.
+    for (QString none : {QString(), QStringLiteral(" ")}) {
+        EXPECT_EQ(SetDataStringField(none, 1, "1", ","), 1);
+        SetDataStringField(none, 2, "0", ",");
+        EXPECT_EQ(none, "1,0");
+    }
 }
 
 TEST(Delimited, RemoveItem)
