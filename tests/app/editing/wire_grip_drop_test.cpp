@@ -38,7 +38,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iostream>
 #include <cmath>
 #include <vector>
 
@@ -456,7 +455,6 @@ TEST_F(WireGripDropTest, AtTheViewAPlanOpensInADropOnTheCornerBesideChangesNothi
     PointerTo(middle);
     ASSERT_TRUE(SnapOn());
     EXPECT_LT(MainDrawing().settings().gridSpacingX, MainToolCanvas().PixelSize());
-    std::cerr << "pixel " << MainToolCanvas().PixelSize() << " grid " << MainDrawing().settings().gridSpacingX << " shown " << shown.xmin << " " << shown.ymin << " " << shown.xmax << " " << shown.ymax << " page " << page.MinX << " " << page.MinY << " " << page.MaxX << " " << page.MaxY << "\n";
 
     // The tool's wires, one a view and snap, below the room's middle.
     double toolRow = middle.y - 0.6;
@@ -468,11 +466,18 @@ TEST_F(WireGripDropTest, AtTheViewAPlanOpensInADropOnTheCornerBesideChangesNothi
 
         ASSERT_NO_FATAL_FAILURE(PickAlone(wire(), vd::midpoint(ends[0].pt(), ends[1].pt()), ruler));
         for (const Snap &snap : Snaps) {
-            SCOPED_TRACE(std::string("the wire's end on its other end's grip, ") + snap.name);
-            const AsItWas was = Now(wire());
-            DragGrip(wire(), 1, ends[1].pt(), ends[0].pt(), snap, ruler);
-            ASSERT_FALSE(HasFatalFailure());
-            ExpectAsItWas(wire(), was);
+            // On the corner's pixel, a pixel across and down from it, and further into its square.
+            for (const vd::Pt onGrip : {vd::Pt{0, 0}, vd::Pt{1, -1}, vd::Pt{-3, 2}}) {
+                SCOPED_TRACE(QStringLiteral("the wire's end on its other end's grip, %1 pixels across and %2 up, %3")
+                                 .arg(onGrip.x)
+                                 .arg(onGrip.y)
+                                 .arg(snap.name)
+                                 .toStdString());
+                const AsItWas was = Now(wire());
+                DragGrip(wire(), 1, ends[1].pt(), ends[0].pt() + onGrip * pixel, snap, ruler);
+                ASSERT_FALSE(HasFatalFailure());
+                ExpectAsItWas(wire(), was);
+            }
         }
 
         ASSERT_NO_FATAL_FAILURE(PickAlone(wall(), vd::midpoint(faces[0].pt(), faces[2].pt()), ruler));
