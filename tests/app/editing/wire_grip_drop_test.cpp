@@ -18,7 +18,6 @@
 #include "plan/ui/project_tree.h"
 #include "platform/gui/drag_state.h"
 #include "platform/vd/vd.h"
-#include "properties/ui/paper_change.h"
 #include "properties/ui/properties_pane.h"
 #include "properties/ui/properties_window.h"
 #include "reports/model/report_rows.h"
@@ -33,7 +32,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -392,17 +390,7 @@ TEST_F(WireGripDropTest, AtTheViewAPlanOpensInADropOnTheCornerBesideChangesNothi
 {
     // The page made a Ledger sheet, upright, with "Change The Paper Type...".
     ASSERT_NEAR(GetScaleRatioValue(), 1.0 / 48, 1e-12) << "a new project is at 1:48";
-    PaperChangeServices.ChoosePaper = [](long, const PageInfo &, PaperChoice &chosen) {
-        chosen.PaperName = QStringLiteral("Ledger");
-        chosen.Width = 11;
-        chosen.Height = 17;
-        chosen.Orientation = 1;
-        chosen.LeftMargin = chosen.RightMargin = chosen.TopMargin = chosen.BottomMargin = 0.25f;
-        return true;
-    };
-    auto *change = MainForm->findChild<QPushButton *>(QStringLiteral("ctcmdPropertiesMainPageInfo"));
-    ASSERT_TRUE(change && change->isVisible());
-    ClickWidget(change);
+    ASSERT_NO_FATAL_FAILURE(ChangePaper(QStringLiteral("Ledger"), 11, 17, 1));
     ASSERT_EQ(PageInfos[1].PaperName, QStringLiteral("Ledger"));
     const PageRect page = PageBoundaries[1];
     const vd::Pt middle{(page.MinX + page.MaxX) / 2, (page.MinY + page.MaxY) / 2};
