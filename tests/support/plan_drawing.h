@@ -9,11 +9,17 @@
 #include "libraries/ui/library_strip.h"
 #include "libraries/ui/library_strip_model.h"
 #include "libraries/ui/symbol_placement_commands.h"
+#include "properties/ui/paper_change.h"
 #include "shell/core/numbers.h"
+#include "shell/window/frm_main.h"
 #include "support/library_entry.h"
+#include "support/user_input.h"
 #include "support/view_mouse.h"
 
 #include <QFileInfo>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -107,4 +113,22 @@ inline void DrawWireWithTool(vd::Pt a, vd::Pt b)
                         ActiveDrawingTool.CursorY);
     EndDrawingToolObject();
     ExitDrawingTool(false);
+}
+
+// "Change The Paper Type..." of the page in the properties pane, its dialog answered with a
+// generic paper: its name, its size in inches as it stands upright, its orientation (1 upright,
+// 2 landscape) and a quarter inch of margin all round.
+inline void ChangePaper(const QString &name, float width, float height, long orientation)
+{
+    PaperChangeServices.ChoosePaper = [=](long, const PageInfo &, PaperChoice &chosen) {
+        chosen.PaperName = name;
+        chosen.Width = width;
+        chosen.Height = height;
+        chosen.Orientation = orientation;
+        chosen.LeftMargin = chosen.RightMargin = chosen.TopMargin = chosen.BottomMargin = 0.25f;
+        return true;
+    };
+    auto *change = MainForm->findChild<QPushButton *>(QStringLiteral("ctcmdPropertiesMainPageInfo"));
+    ASSERT_TRUE(change && change->isVisible()) << "the pane shows no \"Change The Paper Type...\"";
+    ClickWidget(change);
 }

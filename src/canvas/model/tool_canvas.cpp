@@ -1,8 +1,10 @@
 #include "canvas/model/tool_canvas.h"
 
 #include "document/model/main_drawing.h"
+#include "platform/vd/vd_grip.h"
 
-#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 // Draws nothing; the tools still build their objects in the main document.
@@ -12,6 +14,7 @@ public:
     vd::Document &Drawing() override { return MainDrawing(); }
     double PixelSize() override { return 1.0 / 96.0; }
     vd::Pt CursorPoint() override { return m_cursor; }
+    vd::Pt PointerPoint() override { return m_cursor; }
     QPointF ToPixel(vd::Pt p) override { return {p.x * 96.0, -p.y * 96.0}; }
     int SetRasterMode(int mode) override
     {
@@ -64,11 +67,24 @@ ToolCanvas &MainToolCanvas()
 
 void SetMainToolCanvas(ToolCanvas *canvas) { Attached = canvas; }
 
-bool WithinPointerStep(ToolCanvas &canvas, vd::Pt a, vd::Pt b)
+std::optional<vd::Pt> CornerUnderPointer(ToolCanvas &canvas, vd::Pt at, const std::vector<vd::Pt> &corners)
 {
-    const double pixel = canvas.PixelSize();
-    const vd::CurrentSettings &grid = canvas.Drawing().settings();
-    // The snap rounds each axis of the grid to its own spacing; an axis without one is free.
-    const auto along = [&](double spacing) { return grid.gridSnap && spacing > 0 ? std::max(pixel, spacing) : pixel; };
-    return !(vd::distance(a, b) >= std::min(along(grid.gridSpacingX), along(grid.gridSpacingY)));
+    if (corners.empty())
+        return std::nullopt;
+    const double reach = vd::kGripReachPixels * canvas.PixelSize();
+    std::vector<vd::Pt> points{at};
+    if (canvas.CursorPoint() == at)
+        points.push_back(canvas.PointerPoint());
+    std::optional<vd::Pt> landed;
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const vd::Pt corner : corners) {
+        for (const vd::Pt p : points) {
+            const double d = vd::distance(p, corner);
+            if (std::fabs(p.x - corner.x) <= reach && std::fabs(p.y - corner.y) <= reach && d < nearest) {
+                nearest = d;
+                landed = corner;
+            }
+        }
+    }
+    return landed;
 }

@@ -2,6 +2,9 @@
 #include <QPointF>
 #include <QtGlobal>
 
+#include <optional>
+#include <vector>
+
 #include "platform/vd/vd_document.h"
 
 // What the drawing tools need of the canvas they draw on: its document, the mouse point,
@@ -34,6 +37,8 @@ public:
     virtual double PixelSize() = 0;
     // The mouse in drawing units (grid-snapped while snap is on).
     virtual vd::Pt CursorPoint() = 0;
+    // The mouse in drawing units before the grid snap.
+    virtual vd::Pt PointerPoint() = 0;
     virtual QPointF ToPixel(vd::Pt p) = 0;
 
     // ---- the preview surface
@@ -74,11 +79,12 @@ public:
     virtual void SetCrossHairMarkerGap(const vd::Box &) {}
 };
 
-// Whether b lies nearer a than the pointer puts two points apart on the canvas: within a pixel,
-// or within a grid step while the drawing's grid snap is on (the pointer's points are then the
-// grid's). The wire tools make no segment so short, and a wire's grip leaves none: it would be a
-// wire priced that no one sees.
-bool WithinPointerStep(ToolCanvas &canvas, vd::Pt a, vd::Pt b);
+// The corner among `corners` (of the wire or wall being reshaped or drawn) that a point the
+// pointer gave lands on exactly: one whose grip square on screen holds the point, or holds the
+// pointer's own point where the grid snap moved it (the square wins over the grid); the nearest
+// where squares overlap. A grip dropped or a tool's click made on a corner's grip then leaves no
+// stub under the grip, which no one would see and a wire would still price, at any zoom and snap.
+std::optional<vd::Pt> CornerUnderPointer(ToolCanvas &canvas, vd::Pt at, const std::vector<vd::Pt> &corners);
 
 // The canvas of the main drawing; the null canvas when none is attached.
 ToolCanvas &MainToolCanvas();

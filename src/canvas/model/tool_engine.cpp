@@ -72,9 +72,28 @@ void SetLabelField(const vd::EntityPtr &e, int n, const QString &value)
     e->setLabel(label);
 }
 
-// The cursor, snapped from `from` unless the mode is free.
+// The corners of the wire or wall being drawn (none for the other tools): its first point, then
+// the wire's corners in the document.
+std::vector<vd::Pt> DrawnCorners()
+{
+    const DrawingToolInfo &t = T();
+    if (t.ToolType != ToolWall && !IsWireDrawingTool(t.ToolType))
+        return {};
+    const auto pl = vd::entityCast<vd::PolylineEnt>(t.ToolEntity);
+    if (t.ToolState != ToolSegments || !pl || !pl->isInDocument())
+        return {StartPoint()};
+    std::vector<vd::Pt> corners;
+    for (const vd::Vertex &v : pl->vertices())
+        corners.push_back(v.pt());
+    return corners;
+}
+
+// The cursor, snapped from `from` unless the mode is free. A wire's or a wall's end lands
+// exactly on a corner of its own whose grip square the pointer is on, ahead of the snaps.
 vd::Pt SnappedEnd(long mode, vd::Pt from, double x, double y)
 {
+    if (const std::optional<vd::Pt> corner = CornerUnderPointer(Canvas(), {x, y}, DrawnCorners()))
+        return *corner;
     if (mode != ModeFree) {
         if (const std::optional<vd::Pt> p = SnapPointToAngleIncrement(from.x, from.y, x, y, T().AngleIncrement))
             return *p;
@@ -842,6 +861,9 @@ void RubberBandArc(long, double x, double y, bool eraseOnly)
     if (eraseOnly)
         return;
     t.PreviewShown = 1;
+    const vd::Pt end = SnappedEnd(ModeFree, StartPoint(), x, y);
+    x = end.x;
+    y = end.y;
     t.CursorX = t.PreviewEndX = x;
     t.CursorY = t.PreviewEndY = y;
     const double bulge = t.ToolType == ToolSweepingWire ? t.WireBulge : t.ArcBulge;

@@ -77,7 +77,9 @@ long DrawingToolReadoutConversion();
 void ApplyPreviewPen(vd::Entity &e);
 
 // ---- shared with the tool extensions (walls, wires, measuring tools)
-// The cursor snapped from `from` by the tool's angle increment unless the mode is free.
+// The cursor snapped from `from` by the tool's angle increment unless the mode is free; a wire's
+// or a wall's end exactly on a corner of its own whose grip square the pointer is on
+// (CornerUnderPointer), ahead of the snaps.
 vd::Pt SnappedToolEnd(long mode, vd::Pt from, double x, double y);
 void SetToolLabelField(const vd::EntityPtr &e, int n, const QString &value);
 // A creation as the undo list keeps it: two steps in a row.

@@ -6,6 +6,7 @@
 #include "canvas/model/tool_record.h"
 #include "canvas/model/tool_services.h"
 #include "document/model/category_layers.h"
+#include "document/model/project_check.h"
 #include "document/model/project_services.h"
 #include "document/model/property_records.h"
 #include "document/model/undo_steps.h"
@@ -116,12 +117,12 @@ void WallRubberBand(long mode, double x, double y, bool eraseOnly)
     DrawWallPreview(SnappedToolEnd(mode, StartPoint(), x, y));
 }
 
-// A wall less than a pixel long: a click on the chain's own last point (where the snap ended
-// the last wall, which the pointer's own point need not equal to the bit).
+// A wall of no length: a click on the grip square of its first point (the chain's own last
+// point), where its end lands (SnappedToolEnd).
 bool WallOfNoSize()
 {
     const DrawingToolInfo &t = T();
-    return !(vd::distance(StartPoint(), {t.CursorX, t.CursorY}) >= Canvas().PixelSize());
+    return IsOnePoint(StartPoint(), {t.CursorX, t.CursorY});
 }
 
 vd::EntityPtr CompleteWall(double, double)
@@ -268,12 +269,12 @@ void CheckShowWires()
     ProjectServices.SetTreeCheckboxes();
 }
 
-// A segment shorter than the pointer's step (a click on the wire's last corner, or on the grid
-// point beside it): a wire no one would see.
+// A segment of no length: a click on the grip square of the wire's last corner, where the
+// segment's end lands (SnappedToolEnd). A wire no one would see.
 bool WireSegmentOfNoSize()
 {
     const DrawingToolInfo &t = T();
-    return WithinPointerStep(Canvas(), t.LastVertex.value_or(StartPoint()), {t.PreviewEndX, t.PreviewEndY});
+    return IsOnePoint(t.LastVertex.value_or(StartPoint()), {t.PreviewEndX, t.PreviewEndY});
 }
 
 // A right click or Esc on a curved or straight wire with a segment in the document.

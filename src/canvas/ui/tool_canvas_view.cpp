@@ -16,6 +16,8 @@ double DrawingViewToolCanvas::PixelSize() { return m_view->view().pixelSize(); }
 
 vd::Pt DrawingViewToolCanvas::CursorPoint() { return m_view->cursorPoint(); }
 
+vd::Pt DrawingViewToolCanvas::PointerPoint() { return m_view->control().rawCursorPoint(); }
+
 QPointF DrawingViewToolCanvas::ToPixel(vd::Pt p) { return m_view->control().toPixel(p); }
 
 int DrawingViewToolCanvas::SetRasterMode(int mode) { return m_view->surface().setRasterMode(mode); }

@@ -19,6 +19,7 @@ public:
     vd::Document &Drawing() override;
     double PixelSize() override;
     vd::Pt CursorPoint() override;
+    vd::Pt PointerPoint() override;
     QPointF ToPixel(vd::Pt p) override;
     int SetRasterMode(int mode) override;
     void SetPen(vd::Color color, int lineType, double width) override;

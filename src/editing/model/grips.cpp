@@ -242,6 +242,14 @@ bool GripDrag::Begin(vd::Document &drawing, const vd::EntityPtr &entity, long gr
     case GripKind::None:
         break;
     }
+    // A wire's or a wall's other corners, where a drop on their grips lands.
+    m_landings.clear();
+    if (m_kind == GripKind::Wire || m_kind == GripKind::SweepingWire || m_kind == GripKind::Wall) {
+        const std::vector<vd::Pt> corners = entity->gripPoints();
+        for (const vd::Pt corner : corners)
+            if (gripIndex < 0 || size_t(gripIndex) >= corners.size() || corner != corners[size_t(gripIndex)])
+                m_landings.push_back(corner);
+    }
     if (grey && m_kind != GripKind::Other)
         entity->setPenColor(Grey);
     entity->update();
@@ -348,6 +356,8 @@ void GripDrag::Step(vd::Pt p)
 {
     if (!m_begun)
         return;
+    if (const std::optional<vd::Pt> corner = CornerUnderPointer(MainToolCanvas(), p, m_landings))
+        p = *corner;
     const vd::Pt delta = p - m_last;
     m_last = p;
     switch (m_kind) {
@@ -505,7 +515,7 @@ bool GripDrag::LeavesWireSegmentOfNoSize() const
         return false;
     const vd::Pt p = pl->vertexAt(int(m_grip)).pt();
     for (const long beside : {m_grip - 1, m_grip + 1})
-        if (beside >= 0 && beside < n && WithinPointerStep(MainToolCanvas(), p, pl->vertexAt(int(beside)).pt()))
+        if (beside >= 0 && beside < n && IsOnePoint(p, pl->vertexAt(int(beside)).pt()))
             return true;
     return false;
 }

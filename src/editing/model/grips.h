@@ -43,7 +43,8 @@ public:
     // is not reshaped.
     bool Begin(vd::Document &drawing, const vd::EntityPtr &entity, long gripIndex, vd::Pt start);
     // The cursor moved to p (callers skip a point equal to the last one): the previews
-    // follow, the read-outs are written.
+    // follow, the read-outs are written. A wire's or a wall's corner lands exactly on another
+    // corner of its own whose grip square the pointer is on (CornerUnderPointer).
     void Step(vd::Pt p);
     // The entities the preview shows now, drawn in exclusive-or (drawing them again
     // erases them); dimensions draw theirs over the screen snapshot instead.
@@ -60,9 +61,9 @@ public:
     // The cursor is away from where it was pressed: a drag back there changes nothing.
     bool Moved() const { return m_last != m_start; }
     // The drag changes the object: it moved, and it leaves no wall of no length and no wire with
-    // a segment its tools would not draw at this zoom and snap (the dragged corner within the
-    // pointer's step of a corner beside it, WithinPointerStep): a wall that draws nothing, a
-    // wire priced that no one sees. Such a drop changes nothing.
+    // a segment of no length (the dragged corner landed on a corner beside it): a wall that
+    // draws nothing, a wire priced that no one sees. Such a drop changes nothing. A wire's end
+    // landed on a corner further along closes a loop, which is kept.
     bool Changes() const;
     vd::Pt LastPoint() const { return m_last; }
     long Grip() const { return m_grip; }
@@ -93,6 +94,7 @@ private:
     vd::EntityPtr m_copy;
     vd::EntityPtr m_outline;
     std::vector<vd::Vertex> m_startCorners;
+    std::vector<vd::Pt> m_landings; // the corners the dragged one lands on (wires and walls)
     double m_extension1 = 0; // dimensions: the first extension line's length at the start
 };
 

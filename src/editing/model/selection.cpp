@@ -11,6 +11,7 @@
 #include "libraries/model/text_boxes.h"
 #include "plan/model/curved_wire.h"
 #include "platform/qvl/qvl_text.h"
+#include "platform/vd/vd_grip.h"
 #include "shell/core/delimited.h"
 
 #include <QSet>
@@ -19,9 +20,6 @@
 
 namespace {
 const QString Comma = QStringLiteral(",");
-
-// The pick distance of the canvas, in pixels.
-constexpr double PickPixels = 4;
 
 long LabelNumber(const QString &label, int n) { return long(GETVALUEFROMSTRINGBYPOSITION(label, n, Comma)); }
 
@@ -176,7 +174,7 @@ long HitTestObject(vd::Document &drawing, const vd::EntityPtr &object, double x,
 {
     if (!object || object->document() != &drawing || !object->isInDocument())
         return -1;
-    const double tolerance = PickPixels * MainToolCanvas().PixelSize();
+    const double tolerance = vd::kGripReachPixels * MainToolCanvas().PixelSize();
     return object->gripAt({x, y}, std::isfinite(tolerance) && tolerance > 0 ? tolerance : 0);
 }
 

@@ -20,8 +20,8 @@ vd::SelectionSet *SelectObjectsInWindow(vd::Document &drawing, const QStringList
                                         double y1, double x2, double y2, const QString &typeFilter,
                                         const QString &setName);
 
-// The grip of the object under the point (within the pick distance of the main canvas), -1
-// when none; a dimension's text grip counts as none.
+// The grip of the object under the point (on its square on the main canvas), -1 when none; a
+// dimension's text grip counts as none.
 long HitTestObject(vd::Document &drawing, const vd::EntityPtr &object, double x, double y);
 
 // Lines, circles, ellipses, rectangles, texts, dimensions, images, arcs, and polylines of the

@@ -4,6 +4,7 @@
 // off-screen viewport and answer the same questions: pixel size, point to pixel, zooms,
 // hit tests, bitmaps.
 #include "platform/vd/vd_document.h"
+#include "platform/vd/vd_grip.h"
 #include "platform/view/render_surface.h"
 #include "platform/view/renderer.h"
 #include "platform/view/view_state.h"
@@ -61,8 +62,8 @@ public:
     double pickTolerance(double pickPixels = kPickPixels) const;
     EntityPtr entityAtPoint(Pt p, double pickPixels = kPickPixels) const;
     EntityPtr entityAtPixel(QPointF pixel, double pickPixels = kPickPixels) const;
-    // Index of the entity's grip under the point (-1 none), within the grip's size.
-    int gripAt(const Entity &e, Pt p, double pickPixels = kPickPixels) const;
+    // Index of the entity's grip under the point (-1 none), on the grip's square.
+    int gripAt(const Entity &e, Pt p, double pickPixels = kGripReachPixels) const;
 
     // The surface: redraw regenerates (wiping previews), refresh shows what was drawn,
     // invalidate renders one area again.

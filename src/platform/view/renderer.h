@@ -8,6 +8,7 @@
 // and small inserts are drawn from cached pictures of their block (or as their box below
 // a few pixels). A full redraw of the screen keeps what each entity drew, and the next one
 // of the same view replays it (RenderOptions::keepForRedraw).
+#include "platform/vd/vd_grip.h"
 #include "platform/view/view_state.h"
 
 #include <QColor>
@@ -46,7 +47,7 @@ struct RenderOptions
     int spritePixels = 48;
     QRgb highlightColor = qRgb(0, 120, 215);
     QRgb gripColor = qRgb(0, 0, 255);
-    int gripPixels = 7;
+    int gripPixels = kGripPixels;
     // Every colour drawn as its inverse (the not-exclusive-or mode of the render surface).
     bool invertColours = false;
     // Keep what each entity drew, so the next full redraw of the same view replays it (the

@@ -23,7 +23,6 @@
 #include "platform/view/drawing_view.h"
 #include "plan/model/circuit_store.h"
 #include "plan/ui/project_tree.h"
-#include "properties/ui/paper_change.h"
 #include "properties/ui/properties_window.h"
 #include "shell/core/app_paths.h"
 #include "shell/core/numbers.h"
@@ -44,7 +43,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPushButton>
 #include <QTimer>
 #include <QKeyEvent>
 #include <QToolButton>
@@ -122,17 +120,7 @@ TEST_F(PlanOnScreenTest, ANewProjectAndANewPaperShowTheirWholePage)
 
     // "Change The Paper Type..." to a legal sheet, landscape: the new page is shown whole.
     MainView().ZoomScale(4);
-    PaperChangeServices.ChoosePaper = [](long, const PageInfo &, PaperChoice &chosen) {
-        chosen.PaperName = QStringLiteral("Legal");
-        chosen.Width = 8.5f;
-        chosen.Height = 14;
-        chosen.Orientation = 2;
-        chosen.LeftMargin = chosen.RightMargin = chosen.TopMargin = chosen.BottomMargin = 0.25f;
-        return true;
-    };
-    QPushButton *change = MainForm->findChild<QPushButton *>(QStringLiteral("ctcmdPropertiesMainPageInfo"));
-    ASSERT_TRUE(change);
-    change->click();
+    ASSERT_NO_FATAL_FAILURE(ChangePaper(QStringLiteral("Legal"), 8.5f, 14, 2));
     const PageRect legal = PageBoundaries[1];
     EXPECT_NEAR(legal.MaxX - legal.MinX, 14, 0.01);
     const vd::Box now = Shown();

@@ -255,15 +255,15 @@ TEST_F(ScaleChangeTest, TheWallsSizeAndLengthShowAfterATurnANewRatioAndUnitSwitc
 }
 
 // What the tools and the Scale box make at their least and most comes back with nothing to
-// tell at any ratio: the smallest wall the wall tool draws (a pixel and a little long, as thin
-// as its box takes), a wire of each wire tool, outlets at 1 % and at 1000 %, saved, opened and
+// tell at any ratio: the smallest wall the wall tool draws (its end just off its start's grip
+// square, 4 pixels and a little long, as thin as its box takes), a wire of each wire tool, outlets at 1 % and at 1000 %, saved, opened and
 // passed by `vdftool validate` at 1:48, and again after the ratio became 1:768 and then 1:1.
 TEST_F(ScaleChangeTest, WhatTheToolsAndTheScaleBoxMakeOpensQuietlyAtAnyRatio)
 {
     const double f = GetScaleRatioValue();
     WallToolSize = 0.125;
     const double pixel = MainToolCanvas().PixelSize();
-    ASSERT_EQ(DrawWallWithTool({3, 3}, {3 + 1.01 * pixel, 3}).size(), 1u);
+    ASSERT_EQ(DrawWallWithTool({3, 3}, {3 + 4.01 * pixel, 3}).size(), 1u);
     QTreeWidgetItem *circuit = FindCircuitTreeNode(4, QStringLiteral("Circuit 1"));
     ASSERT_TRUE(circuit);
     ProjectTree()->setCurrentItem(circuit);

@@ -350,26 +350,28 @@ TEST_F(WallWireToolTest, NoWireStartsWithoutACircuit)
     EXPECT_EQ(doc().count(), 1) << "only the record";
 }
 
-// The wire tools make no segment shorter than the pointer's step: a click within a pixel of the
-// wire's last corner (1/96 inch with no view), or within a grid step while the snap is on, adds
-// nothing; a click past it adds its corner.
-TEST_F(WallWireToolTest, NoWireSegmentIsShorterThanThePointersStep)
+// A wire or wall tool's click on the grip square of a corner of what it draws (4 pixels from
+// it either way, a pixel 1/96 inch with no view) lands exactly on that corner: on the last one
+// it adds nothing, on one further back it closes the wire's loop there. A click just off the
+// square adds its corner.
+TEST_F(WallWireToolTest, AClickOnTheGripOfACornerDrawnLandsOnIt)
 {
     AddCircuits({"Kitchen"}, 0b111);
-    const double pixel = 1.0 / 96, step = 0.125;
-    vd::CurrentSettings &grid = doc().settings();
-    grid.gridSpacingX = grid.gridSpacingY = step;
+    const double pixel = 1.0 / 96;
     struct Press
     {
         vd::Pt at;
-        bool snap;
-        int corners; // of the wire then, 0 for none yet
+        int corners; // of the tool's polylines then, 0 for none yet
     };
-    const std::vector<Press> segments = {{{0.6 * pixel, 0.5 * pixel}, false, 0}, {{3, 0}, false, 2},
-                                         {{3 + 0.7 * pixel, 0}, false, 2},       {{3, 0.1}, true, 2},
-                                         {{3, 1.01 * step}, true, 3},            {{3, 0.2}, false, 4}};
-    const std::vector<Press> sweeping = {{{0.6 * pixel, 0.5 * pixel}, false, 0}, {{0.1, 0}, true, 0}, {{0.1, 0}, false, 2}};
-    for (const long tool : {ToolCurvedWire, ToolStraightWire, ToolSweepingWire}) {
+    const std::vector<Press> segments = {{{0.6 * pixel, 0.5 * pixel}, 0}, {{3.9 * pixel, -3.9 * pixel}, 0},
+                                         {{3, 0}, 2},                     {{3 + pixel, pixel}, 2},
+                                         {{3, 4.5 * pixel}, 3},           {{3, 0.2}, 4},
+                                         {{2 * pixel, -3 * pixel}, 5}};
+    const std::vector<Press> sweeping = {{{0.6 * pixel, 0.5 * pixel}, 0}, {{3.9 * pixel, 3.9 * pixel}, 0}, {{0.1, 0}, 2}};
+    // Each wall starts the next at its end; a wall is five corners.
+    const std::vector<Press> walls = {{{0.6 * pixel, 0.5 * pixel}, 0}, {{3.9 * pixel, -3.9 * pixel}, 0}, {{3, 0}, 5},
+                                      {{3 + pixel, pixel}, 5},          {{3, 0.2}, 10}};
+    for (const long tool : {ToolCurvedWire, ToolStraightWire, ToolSweepingWire, ToolWall}) {
         SCOPED_TRACE(tool);
         const auto corners = [this] {
             int n = 0;
@@ -379,12 +381,14 @@ TEST_F(WallWireToolTest, NoWireSegmentIsShorterThanThePointersStep)
         };
         const int before = corners();
         StartDrawingTool(tool, ModeFree);
-        grid.gridSnap = false;
         Click(0, 0);
-        for (const Press &c : tool == ToolSweepingWire ? sweeping : segments) {
-            grid.gridSnap = c.snap;
+        for (const Press &c : tool == ToolSweepingWire ? sweeping : tool == ToolWall ? walls : segments) {
             Click(c.at.x, c.at.y);
             EXPECT_EQ(corners() - before, c.corners) << c.at.x << ", " << c.at.y;
+        }
+        if (tool == ToolCurvedWire || tool == ToolStraightWire) {
+            const auto wire = vd::entityCast<vd::PolylineEnt>(OfKind(vd::EntityKind::Polyline).back());
+            EXPECT_EQ(wire->vertexAt(wire->vertexCount() - 1).pt(), (vd::Pt{0, 0})) << "the loop closed on the start";
         }
         RightClick();
         ExitDrawingTool(false);

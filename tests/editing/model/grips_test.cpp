@@ -278,13 +278,14 @@ TEST_F(GripsTest, WallEndsKeepTheOtherEndAndThickness)
     }
 }
 
-// A wall's end dropped on its other end, or a wire's corner within the pointer's step of a
-// corner beside it (a pixel, 1/96 inch with no view; a grid step while the snap is on), would
-// leave what its tool never draws: the drop leaves the object as it was. A step past it changes
-// the wire.
-TEST_F(GripsTest, ADropThatLeavesNoLengthChangesNothing)
+// A wall's or a wire's corner dropped on the grip square of another of its corners (4 pixels
+// from it either way, a pixel 1/96 inch with no view) lands exactly on it. A wall's end on its
+// other end, or a wire's corner on the corner beside it, would leave what its tool never draws:
+// the drop leaves the object as it was. A wire's end on a corner further along closes a loop,
+// and a drop just off the square stays where it was dropped.
+TEST_F(GripsTest, ADropOnAnotherCornersGripLandsOnIt)
 {
-    const double pixel = 1.0 / 96, step = 0.125;
+    const double pixel = 1.0 / 96;
     const auto wire = [this](long kind, std::vector<vd::Vertex> corners) {
         const auto w = Add<vd::PolylineEnt>(Label(254, 0, 0, kind));
         w->setVertices(std::move(corners));
@@ -296,23 +297,25 @@ TEST_F(GripsTest, ADropThatLeavesNoLengthChangesNothing)
         std::function<vd::EntityPtr()> make;
         long grip;
         vd::Pt from, to;
-        bool snap, changes;
+        bool changes;
+        vd::Pt lands; // where the dragged corner is then
     } drops[] = {
-        {"a wall's end on its other end", [] { return AddWall({0, 0}, 48, 4, 0); }, 1, {48, 0}, {0, 0}, false, false},
-        {"a straight wire's end on its start", [&] { return wire(2, {{0, 10, 0}, {5, 10, 0}}); }, 1, {5, 10}, {0, 10}, false, false},
-        {"a sweeping wire's end on its start", [&] { return wire(3, {{0, 20, 0.5}, {5, 20, 0}}); }, 1, {5, 20}, {0, 20}, false, false},
-        {"a straight wire's start half a pixel from its end", [&] { return wire(2, {{0, 10, 0}, {5, 10, 0}}); }, 0, {0, 10},
-         {5 - pixel / 2, 10}, false, false},
-        {"a curved wire's middle corner within a pixel of its last", [&] { return wire(1, {{0, 0, 0}, {5, 0, 0}, {5, 5, 0}}); },
-         1, {5, 0}, {5 - 0.5 * pixel, 5 - 0.6 * pixel}, false, false},
-        {"a straight wire's end within a grid step of its start, snapped",
-         [&] { return wire(2, {{0, 10, 0}, {5, 10, 0}}); }, 1, {5, 10}, {0.06, 10.07}, true, false},
-        {"a straight wire's end a pixel and a little from its start",
-         [&] { return wire(2, {{0, 10, 0}, {5, 10, 0}}); }, 1, {5, 10}, {1.01 * pixel, 10}, false, true},
-        {"a sweeping wire's end a grid step and a little from its start, snapped",
-         [&] { return wire(3, {{0, 20, 0.5}, {5, 20, 0}}); }, 1, {5, 20}, {0, 20 - 1.01 * step}, true, true},
+        {"a wall's end on its other end", [] { return AddWall({0, 0}, 48, 4, 0); }, 1, {48, 0}, {0, 0}, false, {}},
+        {"a wall's end on the square of its other end's far corner", [] { return AddWall({0, 0}, 48, 4, 0); }, 1, {48, 0},
+         {3.9 * pixel, 4 - 3.9 * pixel}, false, {}},
+        {"a straight wire's end on its start", [&] { return wire(2, {{0, 10, 0}, {5, 10, 0}}); }, 1, {5, 10}, {0, 10}, false, {}},
+        {"a sweeping wire's end on its start's square", [&] { return wire(3, {{0, 20, 0.5}, {5, 20, 0}}); }, 1, {5, 20},
+         {pixel, 20 - pixel}, false, {}},
+        {"a straight wire's start on its end's square, diagonally", [&] { return wire(2, {{0, 10, 0}, {5, 10, 0}}); }, 0,
+         {0, 10}, {5 - 3.9 * pixel, 10 + 3.9 * pixel}, false, {}},
+        {"a curved wire's middle corner on its last one's square", [&] { return wire(1, {{0, 0, 0}, {5, 0, 0}, {5, 5, 0}}); },
+         1, {5, 0}, {5 - 2.5 * pixel, 5 - 3 * pixel}, false, {}},
+        {"a straight wire's end just off its start's square", [&] { return wire(2, {{0, 10, 0}, {5, 10, 0}}); }, 1, {5, 10},
+         {4.1 * pixel, 10}, true, {4.1 * pixel, 10}},
+        {"a curved wire's end on its start's square: a loop", [&] { return wire(1, {{0, 0, 0}, {5, 0, 0}, {5, 5, 0}}); }, 2,
+         {5, 5}, {3 * pixel, -2 * pixel}, true, {0, 0}},
         {"a curved wire's middle corner away from both", [&] { return wire(1, {{0, 0, 0}, {5, 0, 0}, {5, 5, 0}}); }, 1,
-         {5, 0}, {3, 1}, false, true},
+         {5, 0}, {3, 1}, true, {3, 1}},
     };
     const auto corners = [](const vd::EntityPtr &e) {
         std::vector<double> all;
@@ -322,21 +325,15 @@ TEST_F(GripsTest, ADropThatLeavesNoLengthChangesNothing)
     };
     for (const auto &d : drops) {
         SCOPED_TRACE(d.what);
-        vd::CurrentSettings &grid = MainDrawing().settings();
-        grid.gridSnap = d.snap;
-        grid.gridSpacingX = grid.gridSpacingY = step;
         const vd::EntityPtr object = d.make();
         const std::vector<double> before = corners(object);
         const GripDrag drag = Drag(object, d.grip, d.from, {d.to});
         EXPECT_TRUE(drag.Moved());
         EXPECT_EQ(drag.Changes(), d.changes);
-        if (d.changes) {
-            const vd::Pt at = vd::entityCast<vd::PolylineEnt>(object)->vertexAt(int(d.grip)).pt();
-            EXPECT_NEAR(at.x, d.to.x, Eps);
-            EXPECT_NEAR(at.y, d.to.y, Eps);
-        } else {
+        if (d.changes)
+            EXPECT_EQ(vd::entityCast<vd::PolylineEnt>(object)->vertexAt(int(d.grip)).pt(), d.lands);
+        else
             EXPECT_EQ(corners(object), before);
-        }
     }
 }
 
