@@ -915,15 +915,13 @@ Verdict JudgeBytes(const QByteArray &bytes, const QString &name)
         vd::Document doc;
         ClearProjectDamage();
         const vd::FileResult r = vd::readDrawing(doc, bytes, vd::ReadDamage::Keep);
+        bool newer = false;
         if (!r.ok()) {
             v.readable = false;
             v.refusal = r.detail;
-        } else if (IsNewerFileFormat(doc)) {
+        } else if (const ErrorInfo refused = ProjectFileRefusal(doc, newer); !refused.ok()) {
             v.readable = false;
-            v.refusal = NewerFileFormatText();
-        } else if (!GetMainPropertyObjectProcedure(doc, QStringLiteral("SYMBOLDBINFOPROPERTIES"))) {
-            v.readable = false;
-            v.refusal = QStringLiteral("no project inventory record");
+            v.refusal = refused.Description;
         } else {
             JudgeProjectFile(doc);
             if (!ProjectDamageFound().empty())
