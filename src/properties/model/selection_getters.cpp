@@ -157,6 +157,26 @@ template <class Walk> Walk Walked(const QString &setName, Walk walk)
     return walk;
 }
 
+// One object of a common walk: a stopping object, or one whose property cannot be read, ends
+// the walk with `answer` set to `stopped`; a skipped one passes; any other goes to `use`.
+template <class Classify, class Answer, class Use>
+bool TakeClassified(Classify &classify, const ObjectRead &o, Answer &answer, Answer stopped, Use use)
+{
+    try {
+        const Step step = classify(o);
+        if (step == Step::Stop) {
+            answer = stopped;
+            return false;
+        }
+        if (step != Step::Skip)
+            use();
+    } catch (const std::exception &) {
+        answer = stopped;
+        return false;
+    }
+    return true;
+}
+
 // The common-value walk: -2 at a stopping object, the first value taken while the value is
 // still -2, -1 once an object differs (then only stopping objects matter).
 template <class Classify, class ValueOf> struct CommonValue
@@ -169,14 +189,7 @@ template <class Classify, class ValueOf> struct CommonValue
 
     bool Take(const ObjectRead &o)
     {
-        try {
-            const Step step = classify(o);
-            if (step == Step::Stop) {
-                value = -2;
-                return false;
-            }
-            if (step == Step::Skip)
-                return true;
+        return TakeClassified(classify, o, value, -2.0, [&] {
             if (value == -2) {
                 value = valueOf(o);
                 if (firstValue)
@@ -184,11 +197,7 @@ template <class Classify, class ValueOf> struct CommonValue
             } else if (value != -1 && !equal(valueOf(o), value)) {
                 value = -1;
             }
-        } catch (const std::exception &) {
-            value = -2;
-            return false;
-        }
-        return true;
+        });
     }
 };
 template <class Classify, class ValueOf>
@@ -214,14 +223,9 @@ template <class Classify, class TextOf> struct CommonText
 
     bool Take(const ObjectRead &o)
     {
-        try {
-            const Step step = classify(o);
-            if (step == Step::Stop) {
-                state = -2;
-                return false;
-            }
-            if (step == Step::Skip || state == -1)
-                return true;
+        return TakeClassified(classify, o, state, -2L, [&] {
+            if (state == -1)
+                return;
             const auto t = textOf(o);
             if (state == -2) {
                 text = firstText ? firstText(Owned(t)) : Owned(t);
@@ -230,11 +234,7 @@ template <class Classify, class TextOf> struct CommonText
                 text.clear();
                 state = -1;
             }
-        } catch (const std::exception &) {
-            state = -2;
-            return false;
-        }
-        return true;
+        });
     }
     long Answer(QString &out) const
     {
