@@ -804,6 +804,9 @@ struct FieldBitsWalk
     }
 };
 
+// An item type as the summary lists it: wires under construction (-12 to -14) as wires (254).
+long SummaryItemType(long raw) { return raw >= -14 && raw <= -12 ? 254 : raw; }
+
 // Tool-type and tool-mode bits of plain drawing objects and the item types of the others.
 struct ItemTypesWalk
 {
@@ -821,7 +824,7 @@ struct ItemTypesWalk
                 SETBIT(toolModeBits, int(mode));
             return true;
         }
-        const long t = raw >= -14 && raw <= -12 ? 254 : raw;
+        const long t = SummaryItemType(raw);
         if (!HasItem(itemTypes, t))
             AppendItem(itemTypes, t);
         return true;
@@ -834,8 +837,7 @@ struct ItemKindsWalk
     std::vector<std::pair<long, ItemList>> kinds;
     bool Take(const ObjectRead &o)
     {
-        const long raw = o.ItemType();
-        const long t = raw >= -14 && raw <= -12 ? 254 : raw;
+        const long t = SummaryItemType(o.ItemType());
         auto it = std::find_if(kinds.begin(), kinds.end(), [t](const auto &k) { return k.first == t; });
         if (it == kinds.end())
             it = kinds.insert(kinds.end(), {t, ItemList()});

@@ -5,27 +5,16 @@
 #include "platform/qvl/qvl_text.h"
 #include "platform/vd/vd_document.h"
 #include "properties/model/selection_getters.h"
-#include "shell/core/delimited.h"
-#include "shell/core/numbers.h"
 
 #include <QTime>
-
 
 SelectionInfo CurrentSelectionInfo;
 SelectionSummaryHooks SelectionSummaryServices;
 
 namespace {
-const QString Comma = QStringLiteral(",");
 const QString WorkingSet = QStringLiteral("0");
 
 vd::SelectionSet *FindSet(const QString &name) { return MainDrawing().sets().find(name); }
-
-double LabelNumber(const QString &label, int n)
-{
-    bool ok = false;
-    const double v = NumberFromText(DelimitedFieldView(label, n, Comma).value_or(QStringView()), &ok);
-    return ok ? v : 0;
-}
 } // namespace
 
 SelectionSummaryHooks::SelectionSummaryHooks()
@@ -64,12 +53,6 @@ int GETFIRSTBITSET(long value, int from, int to)
         if (EXAMINEBIT(value, b) != 0)
             return b;
     return -1;
-}
-
-long ItemTypeOfLabel(const QString &label)
-{
-    const long t = RoundHalfEven(LabelNumber(label, 3));
-    return t >= -14 && t <= -12 ? 254 : t;
 }
 
 void ResetSelectionInfo(bool clearSet)

@@ -120,9 +120,6 @@ int GETTOTALBITSSET(long value);
 // First set bit from `from` to `to`; -1 when none.
 int GETFIRSTBITSET(long value, int from, int to);
 
-// Label field 3 read as an item type (wires under construction, -12 to -14, as 254).
-long ItemTypeOfLabel(const QString &label);
-
 // What the summary takes from outside.
 struct SelectionSummaryHooks
 {
