@@ -307,6 +307,18 @@ ErrorInfo WriteDbItemRecord(DatabaseFile &file, long &n, const DbItemRecord &rec
     return Guarded([&] { return WriteRecordBytes(file, DbItemRecordSize, n, DbItemRecordToBytes(record), true); });
 }
 
+ErrorInfo WriteProjectItemOverDbItemRecord(DatabaseFile &file, long n, const DbItemRecord &item)
+{
+    DbItemRecord stored;
+    if (ErrorInfo e = ReadDbItemRecord(file, n, stored); e.Number != 0)
+        return e;
+    DbItemRecord record = item;
+    for (const SetAsideNumber &number : stored.NumbersSetAside)
+        if (!FindSetAside(record, number.field))
+            record.NumbersSetAside.append(number);
+    return WriteDbItemRecord(file, n, record);
+}
+
 ErrorInfo AppendDbItemRecords(DatabaseFile &file, const QList<DbItemRecord> &records)
 {
     return Guarded([&] {

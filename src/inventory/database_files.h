@@ -62,6 +62,10 @@ ErrorInfo ReadAllDbItemRecords(const DatabaseFile &file, QList<DbItemRecord> &re
 // count + 1 is refused (-1 "Database index number out of range."); a failed write is -1
 // with an empty description.
 ErrorInfo WriteDbItemRecord(DatabaseFile &file, long &n, const DbItemRecord &record);
+// Writes a project's item over record n (1 .. count) of its file. A project keeps no number
+// its file's read set aside, so each the file holds stays where the item holds 0 and sets
+// none aside itself; a record that cannot be read is not written over.
+ErrorInfo WriteProjectItemOverDbItemRecord(DatabaseFile &file, long n, const DbItemRecord &item);
 // Appends records in one change of the file.
 ErrorInfo AppendDbItemRecords(DatabaseFile &file, const QList<DbItemRecord> &records);
 // Inserts after record p (clamped to 0 .. count and given back): the new record is p + 1.

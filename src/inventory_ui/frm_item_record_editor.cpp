@@ -514,7 +514,7 @@ long frmDatabaseRecord::SaveAndUpdateDatabaseBits()
     if (n < 1) {
         SETBIT(bits, RecordEditorBit::NotFound);
     } else {
-        error = WriteDbItemRecord(file, n, ProjectItemToDbRecord(CurrentInventoryItem));
+        error = WriteProjectItemOverDbItemRecord(file, n, ProjectItemToDbRecord(CurrentInventoryItem));
         if (error.Number != 0)
             SETBIT(bits, RecordEditorBit::FileError);
     }

@@ -173,7 +173,7 @@ long UpdateDatabaseFromProjectItems(const ProjectItemArray &items, const QVector
             SETBIT(bits, ProjectUpdateBit::NotFound);
             continue;
         }
-        if (!WriteDbItemRecord(file, n, ProjectItemToDbRecord(item)).ok())
+        if (!WriteProjectItemOverDbItemRecord(file, n, ProjectItemToDbRecord(item)).ok())
             SETBIT(bits, ProjectUpdateBit::FileError);
     }
     return bits;

@@ -614,3 +614,71 @@ TEST_F(InventoryWindowsTest, ANumberSetAsideStaysInItsFileUntilItsBoxIsTypedInto
         EXPECT_EQ(StoredRecord(path, 1), DbItemRecordToBytes(record));
     }
 }
+
+// The same numbers, the item in a saved project (which keeps no number set aside, so holds 0
+// for each): "Update The Database" from Project Inventory, and the item editor's update from
+// it, write the project's description over the record and keep each number as its file held it.
+TEST_F(InventoryWindowsTest, AProjectItemWrittenOverItsRecordKeepsTheNumbersItsFileSetAside)
+{
+    const std::pair<int, QString> category = FirstCategory([](frmDatabaseManager &manager) {
+        const QList<RecordRow> rows = GetRecordEditorRows(ItemFileClass(manager.GetItemFileName()));
+        return manager.ItemRowCount() >= 1 && std::any_of(rows.begin(), rows.end(), [](const RecordRow &row) {
+                   return row.spec.caption == QStringLiteral("Watts:");
+               });
+    });
+    const QString path = category.second;
+    ASSERT_GE(category.first, 0);
+    DbItemRecord record;
+    ASSERT_TRUE(DbItemRecordFromBytesAsStored(StoredRecord(path, 1), record));
+    for (const QString &caption : {QStringLiteral("My Cost:"), QStringLiteral("Watts:")})
+        for (const RecordRow &row : GetRecordEditorRows(int(record.ItemClass)))
+            if (row.spec.caption == caption)
+                *RecordSingle(record, row.field) = 100000.0f;
+    {
+        ErrorInfo error;
+        DatabaseFile file = OpenDatabaseFile4(path, FileAccess::ReadWrite, FileShare::None, FileCreation::OpenExisting, error);
+        long n = 1;
+        ASSERT_TRUE(WriteDbItemRecord(file, n, record).ok());
+    }
+    // The item as the saved project holds it: each number its file's read set aside is 0.
+    DbItemRecord read;
+    {
+        ErrorInfo error;
+        DatabaseFile file = OpenDatabaseFile4(path, FileAccess::Read, FileShare::Read, FileCreation::OpenExisting, error);
+        ASSERT_TRUE(ReadDbItemRecord(file, 1, read).ok());
+    }
+    ASSERT_EQ(read.NumbersSetAside.size(), 2);
+    ProjectInventoryItem item = DbRecordToProjectItem(read, QFileInfo(path).fileName());
+    item.NumbersSetAside.clear();
+    item.Description.set(QStringLiteral("Update The Database")); // as the project changed it
+    const long index = AddProjectInventoryItem(item);
+    VersionInfo.InventoryIndexString = QString::number(index);
+    VersionInfo.InventoryQuantityString = QStringLiteral("1");
+
+    const struct
+    {
+        const char *door;
+        std::function<void(QWidget *)> user;
+    } doors[] = {
+        {"Update The Database",
+         [](QWidget *window) {
+             if (auto *project = qobject_cast<frmProjectInventory *>(window)) {
+                 ClickTreeRow(project->ctlistItems, project->ctlistItems->topLevelItem(0));
+                 ClickToolButton(project->cttbToolbar, project->ToolbarButton[14]);
+             }
+             window->close();
+         }},
+        {"Save And Update The Database", EditFirstProjectItem([](frmDatabaseRecord &editor) {
+             TypeIntoBox(editor.txtDescription, QStringLiteral("Save And Update The Database"));
+             ClickWidget(editor.Command1[2]);
+         })},
+    };
+    for (const auto &door : doors) {
+        SCOPED_TRACE(door.door);
+        AnswerEachWindowOnce user(door.user);
+        MainForm->MainMenuExecute(181);
+        EXPECT_EQ(user.Messages.size(), 1) << user.Messages.join(QLatin1Char('|')).toStdString();
+        record.Description.set(QString::fromLatin1(door.door));
+        EXPECT_EQ(StoredRecord(path, 1), DbItemRecordToBytes(record));
+    }
+}
