@@ -282,6 +282,9 @@ auto PenStyleWalk()
     return CommonValueOf(StopAt(InsertImageDimText), [](const ObjectRead &o) { return double(o.E.penStyle()); });
 }
 
+// A common pen style as the pane lists it: its index among the styles, or -1 / -2 as walked.
+long PenStyleAnswer(double v) { return v >= 0 ? FindPenStyleIndex(long(v)) : long(v); }
+
 auto PenWidthWalk() { return CommonValueOf(StopAt(InsertImageDimText), [](const ObjectRead &o) { return o.E.penWidth(); }); }
 
 auto FillModeWalk()
@@ -893,13 +896,7 @@ long ConvertInchesToPoints(double inches) { return RoundHalfEven(inches / (1.0 /
 
 long GetSelectionPenColor(const QString &setName) { return long(Walked(setName, PenColorWalk()).value); }
 
-long GetSelectionPenStyle(const QString &setName)
-{
-    const double v = Walked(setName, PenStyleWalk()).value;
-    if (v >= 0)
-        return FindPenStyleIndex(long(v));
-    return long(v);
-}
+long GetSelectionPenStyle(const QString &setName) { return PenStyleAnswer(Walked(setName, PenStyleWalk()).value); }
 
 double GetSelectionPenWidth(const QString &setName) { return Walked(setName, PenWidthWalk()).value; }
 double GetSelectionFillMode(const QString &setName) { return Walked(setName, FillModeWalk()).value; }
@@ -1039,7 +1036,7 @@ void ReadSelectionSummary(SelectionInfo &s, const QString &setName, const QStrin
     s.HatchBlock = hatchBlock.walk.Answer();
     s.HatchScaleIndex = long(hatchScaleIndex.walk.value);
     s.PenColor = long(penColor.walk.value);
-    s.PenStyle = penStyle.walk.value >= 0 ? FindPenStyleIndex(long(penStyle.walk.value)) : long(penStyle.walk.value);
+    s.PenStyle = PenStyleAnswer(penStyle.walk.value);
     s.PenWidth = penWidth.walk.value;
     s.TextBoxTextState = textBoxText.walk.Answer(s.TextBoxText);
     s.TextBoxOpaque = long(textBoxOpaque.walk.value);
